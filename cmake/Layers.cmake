@@ -1,0 +1,41 @@
+# Helpers that keep the root CMakeLists.txt free of file lists: every layer is the set of
+# sources in its folder, and every test program the set of sources in its test folder.
+
+function(lumivex_layer name)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/lumivex/${name}/*.cpp)
+    # A layer may not have sources yet; an empty unit keeps it a valid library.
+    set(anchor ${PROJECT_BINARY_DIR}/layers/${name}.cpp)
+    if(NOT EXISTS ${anchor})
+        file(WRITE ${anchor} "// The ${name} layer.\n")
+    endif()
+    add_library(lumivex_${name} STATIC ${sources} ${anchor})
+    target_include_directories(lumivex_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(lumivex_${name} PUBLIC
+        LUMIVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        LUMIVEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    foreach(dep IN LISTS ARGN)
+        target_link_libraries(lumivex_${name} PUBLIC lumivex_${dep})
+    endforeach()
+endfunction()
+
+function(lumivex_layer_tests layer)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${layer}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(tests_${layer} ${sources})
+    target_link_libraries(tests_${layer} PRIVATE lumivex_${layer} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(tests_${layer} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    gtest_discover_tests(tests_${layer}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "TZ=UTC;LUMIVEX_TEST=1")
+endfunction()
+
+function(lumivex_subdirectories parent)
+    file(GLOB children LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/${parent}/*)
+    foreach(child IN LISTS children)
+        if(EXISTS ${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()

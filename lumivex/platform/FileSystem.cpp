@@ -1,0 +1,448 @@
+#include "lumivex/platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+#include "lumivex/platform/Text.h"
+
+namespace lumivex {
+
+std::string joinPath(std::string_view directory, std::string_view name) {
+    std::string out(directory);
+    if (!out.empty() && out.back() != '/') out.push_back('/');
+    out += name;
+    return out;
+}
+
+std::string parentPath(std::string_view path) {
+    const auto pos = path.find_last_of('/');
+    if (pos == std::string_view::npos) return ".";
+    if (pos == 0) return "/";
+    return std::string(path.substr(0, pos));
+}
+
+std::string fileName(std::string_view path) {
+    const auto pos = path.find_last_of('/');
+    return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+namespace {
+
+Error errnoError(std::string_view what, const std::string& path, int code = errno) {
+    return Error{code, std::string(what) + " " + path + ": " + std::strerror(code)};
+}
+
+std::string home() {
+    if (const char* h = std::getenv("HOME"); h && *h) return h;
+    return "/tmp";
+}
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    // XDG: relative paths are invalid and must be ignored.
+    if (v && *v == '/') return v;
+    return fallback;
+}
+
+Status writeAll(int fd, std::string_view bytes, const std::string& path) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errnoError("write", path);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return std::nullopt;
+}
+
+std::string uniqueSuffix() {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rng()));
+    return buf;
+}
+
+}  // namespace
+
+std::string PosixFileSystem::dataHome() const { return envOr("XDG_DATA_HOME", home() + "/.local/share"); }
+std::string PosixFileSystem::configHome() const { return envOr("XDG_CONFIG_HOME", home() + "/.config"); }
+std::string PosixFileSystem::tempDirectory() const { return envOr("TMPDIR", "/tmp"); }
+
+std::optional<std::string> PosixFileSystem::runtimeDirectory() const {
+    const char* v = std::getenv("XDG_RUNTIME_DIR");
+    if (!v || *v != '/') return std::nullopt;
+    struct stat st {};
+    if (::lstat(v, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+        return std::nullopt;
+    }
+    return std::string(v);
+}
+
+std::optional<FileInfo> PosixFileSystem::info(const std::string& path) const {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    FileInfo i;
+    i.size = static_cast<std::uint64_t>(st.st_size);
+    i.modified = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+    i.isRegular = S_ISREG(st.st_mode);
+    i.isDirectory = S_ISDIR(st.st_mode);
+    i.isSymlink = S_ISLNK(st.st_mode);
+    i.mode = st.st_mode & 07777;
+    i.owner = st.st_uid;
+    return i;
+}
+
+Status PosixFileSystem::createDirectories(const std::string& path, unsigned mode) {
+    if (path.empty()) return Error{EINVAL, "empty path"};
+    std::string partial = path[0] == '/' ? "" : ".";
+    for (const auto& piece : text::split(path, '/')) {
+        partial += "/" + piece;
+        if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST) return errnoError("mkdir", partial);
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Error{ENOTDIR, "not a folder: " + path};
+    return std::nullopt;
+}
+
+Status PosixFileSystem::createFile(const std::string& path, unsigned mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) return errnoError("create", path);
+    ::close(fd);
+    return std::nullopt;
+}
+
+Status PosixFileSystem::setPermissions(const std::string& path, unsigned mode) {
+    if (::chmod(path.c_str(), mode) != 0) return errnoError("chmod", path);
+    return std::nullopt;
+}
+
+Status PosixFileSystem::append(const std::string& path, std::string_view bytes, unsigned mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) return errnoError("open", path);
+    auto status = writeAll(fd, bytes, path);
+    if (::close(fd) != 0 && !status) status = errnoError("close", path);
+    return status;
+}
+
+Result<std::string> PosixFileSystem::read(const std::string& path) const {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errnoError("open", path);
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const auto e = errnoError("read", path);
+            ::close(fd);
+            return e;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+Status PosixFileSystem::writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+    const std::string dir = parentPath(path);
+    const std::string temp = joinPath(dir, "." + fileName(path) + ".tmp-" + uniqueSuffix());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return errnoError("create", temp);
+    Status status = writeAll(fd, bytes, temp);
+    if (!status && ::fchmod(fd, mode) != 0) status = errnoError("chmod", temp);
+    if (!status && ::fsync(fd) != 0) status = errnoError("fsync", temp);
+    if (::close(fd) != 0 && !status) status = errnoError("close", temp);
+    if (!status && ::rename(temp.c_str(), path.c_str()) != 0) status = errnoError("rename", path);
+    if (status) {
+        ::unlink(temp.c_str());
+        return status;
+    }
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);  // best effort: some file systems refuse fsync on folders
+        ::close(dfd);
+    }
+    return std::nullopt;
+}
+
+Status PosixFileSystem::truncate(const std::string& path) {
+    if (::truncate(path.c_str(), 0) != 0) return errnoError("truncate", path);
+    return std::nullopt;
+}
+
+Status PosixFileSystem::remove(const std::string& path) {
+    if (::unlink(path.c_str()) == 0) return std::nullopt;
+    if (errno == EISDIR || errno == EPERM) {
+        if (::rmdir(path.c_str()) == 0) return std::nullopt;
+    }
+    return errnoError("remove", path);
+}
+
+Status PosixFileSystem::rename(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return errnoError("rename", from);
+    return std::nullopt;
+}
+
+Status PosixFileSystem::moveToTrash(const std::string& path) {
+    const std::string trash = joinPath(dataHome(), "Trash");
+    if (auto e = createDirectories(joinPath(trash, "files"), 0700)) return e;
+    if (auto e = createDirectories(joinPath(trash, "info"), 0700)) return e;
+    std::string name = fileName(path);
+    std::string target = joinPath(joinPath(trash, "files"), name);
+    for (int n = 2; exists(target) || exists(joinPath(joinPath(trash, "info"), name + ".trashinfo")); ++n) {
+        name = fileName(path) + "." + std::to_string(n);
+        target = joinPath(joinPath(trash, "files"), name);
+    }
+    char when[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &local);
+    std::string encoded;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            encoded.push_back(static_cast<char>(c));
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            encoded += buf;
+        }
+    }
+    const std::string infoText = "[Trash Info]\nPath=" + encoded + "\nDeletionDate=" + when + "\n";
+    const std::string infoPath = joinPath(joinPath(trash, "info"), name + ".trashinfo");
+    if (auto e = writeAtomically(infoPath, infoText, 0600)) return e;
+    if (auto e = rename(path, target)) {
+        ::unlink(infoPath.c_str());
+        return e;
+    }
+    return std::nullopt;
+}
+
+Result<std::vector<std::string>> PosixFileSystem::list(const std::string& directory) const {
+    DIR* d = ::opendir(directory.c_str());
+    if (!d) return errnoError("list", directory);
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+    return names;
+}
+
+// ---- MemoryFileSystem ----
+
+MemoryFileSystem::MemoryFileSystem(std::string home) : home_(std::move(home)) {
+    nodes_["/"] = Node{true, false, {}, 0755, 0};
+    nodes_["/tmp"] = Node{true, false, {}, 0777, 0};
+}
+
+Status MemoryFileSystem::spend(std::size_t bytes) {
+    if (failures_.diskFull && bytes > 0) return Error{ENOSPC, "No space left on device"};
+    if (failures_.writeBudget) {
+        if (*failures_.writeBudget < bytes) {
+            failures_.writeBudget = 0;
+            return Error{EIO, "Input/output error"};
+        }
+        *failures_.writeBudget -= bytes;
+    }
+    return std::nullopt;
+}
+
+bool MemoryFileSystem::parentExists(const std::string& path) const {
+    const auto it = nodes_.find(parentPath(path));
+    return it != nodes_.end() && it->second.directory;
+}
+
+void MemoryFileSystem::put(const std::string& path, std::string content, unsigned mode) {
+    std::lock_guard lock(mutex_);
+    std::string partial;
+    for (const auto& piece : text::split(parentPath(path), '/')) {
+        partial += "/" + piece;
+        nodes_.try_emplace(partial, Node{true, false, {}, 0700, tick_});
+    }
+    nodes_[path] = Node{false, false, std::move(content), mode, tick_};
+}
+
+std::optional<std::string> MemoryFileSystem::contents(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto it = nodes_.find(path);
+    if (it == nodes_.end() || it->second.directory) return std::nullopt;
+    return it->second.content;
+}
+
+unsigned MemoryFileSystem::mode(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto it = nodes_.find(path);
+    return it == nodes_.end() ? 0 : it->second.mode;
+}
+
+void MemoryFileSystem::setModified(const std::string& path, double modified) {
+    std::lock_guard lock(mutex_);
+    if (auto it = nodes_.find(path); it != nodes_.end()) it->second.modified = modified;
+}
+
+void MemoryFileSystem::makeSymlink(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    nodes_[path] = Node{false, true, {}, 0777, tick_};
+}
+
+std::vector<std::string> MemoryFileSystem::paths() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [p, n] : nodes_) {
+        if (!n.directory) out.push_back(p);
+    }
+    return out;
+}
+
+std::optional<FileInfo> MemoryFileSystem::info(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto it = nodes_.find(path);
+    if (it == nodes_.end()) return std::nullopt;
+    FileInfo i;
+    i.size = it->second.content.size();
+    i.modified = it->second.modified;
+    i.isDirectory = it->second.directory;
+    i.isSymlink = it->second.symlink;
+    i.isRegular = !i.isDirectory && !i.isSymlink;
+    i.mode = it->second.mode;
+    i.owner = ::getuid();
+    return i;
+}
+
+Status MemoryFileSystem::createDirectories(const std::string& path, unsigned mode) {
+    std::lock_guard lock(mutex_);
+    if (failures_.createDirectories) return Error{EACCES, "Permission denied: " + path};
+    std::string partial;
+    for (const auto& piece : text::split(path, '/')) {
+        partial += "/" + piece;
+        auto [it, inserted] = nodes_.try_emplace(partial, Node{true, false, {}, mode, tick_});
+        if (!inserted && !it->second.directory) return Error{ENOTDIR, "not a folder: " + partial};
+    }
+    return std::nullopt;
+}
+
+Status MemoryFileSystem::createFile(const std::string& path, unsigned mode) {
+    std::lock_guard lock(mutex_);
+    if (failures_.open) return Error{EACCES, "Permission denied: " + path};
+    if (!parentExists(path)) return Error{ENOENT, "No such file or directory: " + path};
+    nodes_.try_emplace(path, Node{false, false, {}, mode, ++tick_});
+    return std::nullopt;
+}
+
+Status MemoryFileSystem::setPermissions(const std::string& path, unsigned mode) {
+    std::lock_guard lock(mutex_);
+    const auto it = nodes_.find(path);
+    if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
+    it->second.mode = mode;
+    return std::nullopt;
+}
+
+Status MemoryFileSystem::append(const std::string& path, std::string_view bytes, unsigned mode) {
+    std::lock_guard lock(mutex_);
+    if (failures_.open) return Error{EACCES, "Permission denied: " + path};
+    if (!parentExists(path)) return Error{ENOENT, "No such file or directory: " + path};
+    auto [it, inserted] = nodes_.try_emplace(path, Node{false, false, {}, mode, tick_});
+    if (it->second.directory) return Error{EISDIR, "Is a directory: " + path};
+    if (failures_.writeBudget && *failures_.writeBudget < bytes.size()) {
+        // A short write: what fits lands, the rest does not (a torn line).
+        it->second.content.append(bytes.substr(0, *failures_.writeBudget));
+        failures_.writeBudget = 0;
+        return Error{EIO, "Input/output error"};
+    }
+    if (auto e = spend(bytes.size())) return e;
+    it->second.content.append(bytes);
+    it->second.modified = ++tick_;
+    return std::nullopt;
+}
+
+Result<std::string> MemoryFileSystem::read(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    if (failures_.open) return Error{EACCES, "Permission denied: " + path};
+    const auto it = nodes_.find(path);
+    if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
+    if (it->second.directory) return Error{EISDIR, "Is a directory: " + path};
+    return it->second.content;
+}
+
+Status MemoryFileSystem::writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+    std::lock_guard lock(mutex_);
+    if (failures_.open) return Error{EACCES, "Permission denied: " + path};
+    if (!parentExists(path)) return Error{ENOENT, "No such file or directory: " + path};
+    if (auto e = spend(bytes.size())) return e;
+    if (failures_.rename) return Error{EXDEV, "rename failed: " + path};
+    nodes_[path] = Node{false, false, std::string(bytes), mode, ++tick_};
+    return std::nullopt;
+}
+
+Status MemoryFileSystem::truncate(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (failures_.truncate) return Error{EACCES, "Permission denied: " + path};
+    const auto it = nodes_.find(path);
+    if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
+    it->second.content.clear();
+    return std::nullopt;
+}
+
+Status MemoryFileSystem::remove(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (failures_.remove) return Error{EACCES, "Permission denied: " + path};
+    const auto it = nodes_.find(path);
+    if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
+    if (it->second.directory) {
+        const std::string prefix = path + "/";
+        for (const auto& [p, n] : nodes_) {
+            if (p.rfind(prefix, 0) == 0) return Error{ENOTEMPTY, "Directory not empty: " + path};
+        }
+    }
+    nodes_.erase(it);
+    return std::nullopt;
+}
+
+Status MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+    std::lock_guard lock(mutex_);
+    if (failures_.rename) return Error{EXDEV, "rename failed: " + from};
+    const auto it = nodes_.find(from);
+    if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + from};
+    if (!parentExists(to)) return Error{ENOENT, "No such file or directory: " + to};
+    Node node = std::move(it->second);
+    nodes_.erase(it);
+    nodes_[to] = std::move(node);
+    return std::nullopt;
+}
+
+Status MemoryFileSystem::moveToTrash(const std::string& path) {
+    if (failures_.trash) return Error{EACCES, "Permission denied: " + path};
+    const std::string files = joinPath(joinPath(dataHome(), "Trash"), "files");
+    if (auto e = createDirectories(files, 0700)) return e;
+    return rename(path, joinPath(files, fileName(path)));
+}
+
+Result<std::vector<std::string>> MemoryFileSystem::list(const std::string& directory) const {
+    std::lock_guard lock(mutex_);
+    const auto it = nodes_.find(directory);
+    if (it == nodes_.end() || !it->second.directory) return Error{ENOENT, "No such file or directory: " + directory};
+    std::vector<std::string> names;
+    const std::string prefix = directory == "/" ? "/" : directory + "/";
+    for (const auto& [p, n] : nodes_) {
+        if (p.size() > prefix.size() && p.rfind(prefix, 0) == 0 && p.find('/', prefix.size()) == std::string::npos) {
+            names.push_back(p.substr(prefix.size()));
+        }
+    }
+    return names;
+}
+
+}  // namespace lumivex

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace lumivex {
+
+// Ends a subscription when destroyed (or on reset). Safe to outlive what it subscribed to.
+class Subscription {
+public:
+    Subscription() = default;
+    explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+    Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            reset();
+            cancel_ = std::exchange(other.cancel_, nullptr);
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { reset(); }
+
+    void reset() {
+        if (auto cancel = std::exchange(cancel_, nullptr)) cancel();
+    }
+    explicit operator bool() const { return static_cast<bool>(cancel_); }
+
+private:
+    std::function<void()> cancel_;
+};
+
+// A list of observers called in the order they subscribed. Observers may subscribe or
+// unsubscribe while being called; a change takes effect from the next emit.
+template <class... Args>
+class Signal {
+public:
+    using Observer = std::function<void(const Args&...)>;
+
+    Signal() : slots_(std::make_shared<Slots>()) {}
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+
+    [[nodiscard]] Subscription subscribe(Observer observer) {
+        const auto id = slots_->next++;
+        slots_->list.emplace_back(id, std::make_shared<Observer>(std::move(observer)));
+        std::weak_ptr<Slots> weak = slots_;
+        return Subscription([weak, id] {
+            if (auto slots = weak.lock()) {
+                std::erase_if(slots->list, [id](const auto& s) { return s.first == id; });
+            }
+        });
+    }
+
+    void emit(const Args&... args) const {
+        const auto snapshot = slots_->list;
+        for (const auto& [id, observer] : snapshot) {
+            const bool stillThere = std::any_of(slots_->list.begin(), slots_->list.end(),
+                                                [id = id](const auto& s) { return s.first == id; });
+            if (stillThere) (*observer)(args...);
+        }
+    }
+
+    std::size_t observerCount() const { return slots_->list.size(); }
+
+private:
+    struct Slots {
+        std::uint64_t next = 0;
+        std::vector<std::pair<std::uint64_t, std::shared_ptr<Observer>>> list;
+    };
+    std::shared_ptr<Slots> slots_;
+};
+
+// An observable value. Observers are told the new value before it is stored, as the views
+// expect of a published property.
+template <class T>
+class Published {
+public:
+    Published() = default;
+    explicit Published(T value) : value_(std::move(value)) {}
+    Published(const Published&) = delete;
+    Published& operator=(const Published&) = delete;
+
+    const T& get() const { return value_; }
+    const T& operator*() const { return value_; }
+    const T* operator->() const { return &value_; }
+
+    void set(T value) {
+        willChange_.emit(value);
+        value_ = std::move(value);
+    }
+    // Stores and tells observers only when the value differs. Returns whether it changed.
+    bool setIfChanged(T value) {
+        if (value_ == value) return false;
+        set(std::move(value));
+        return true;
+    }
+
+    [[nodiscard]] Subscription subscribe(typename Signal<T>::Observer observer) {
+        return willChange_.subscribe(std::move(observer));
+    }
+
+private:
+    T value_{};
+    Signal<T> willChange_;
+};
+
+}  // namespace lumivex

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Json.h"
+#include "lumivex/platform/Signal.h"
+
+namespace lumivex {
+
+// The preferences domain every store reads and writes. Values keep their kind apart: data (a JSON
+// binary value), string, number (integer or double), bool, array and dictionary, so readers can
+// ask "is it a number", "an array of all strings", "any object".
+class UserDefaults {
+public:
+    virtual ~UserDefaults() = default;
+
+    virtual std::optional<Json> object(std::string_view key) const = 0;
+    virtual void set(std::string_view key, Json value) = 0;
+    virtual void remove(std::string_view key) = 0;
+    virtual std::vector<std::string> keys() const = 0;
+
+    bool contains(std::string_view key) const { return object(key).has_value(); }
+
+    // Typed reads: none when the key is absent or holds another kind.
+    std::optional<std::string> data(std::string_view key) const;
+    std::optional<std::string> string(std::string_view key) const;
+    std::optional<double> number(std::string_view key) const;  // integer or double, never bool
+    std::optional<std::int64_t> integer(std::string_view key) const;
+    std::optional<bool> boolean(std::string_view key) const;
+    std::optional<Json> array(std::string_view key) const;
+    std::optional<std::vector<std::string>> stringArray(std::string_view key) const;  // all strings
+    std::optional<Json> dictionary(std::string_view key) const;
+
+    void setData(std::string_view key, std::string_view bytes);
+    void setString(std::string_view key, std::string_view value) { set(key, Json(std::string(value))); }
+    void setDouble(std::string_view key, double value) { set(key, Json(value)); }
+    void setInteger(std::string_view key, std::int64_t value) { set(key, Json(value)); }
+    void setBool(std::string_view key, bool value) { set(key, Json(value)); }
+
+    // Told after the value under `key` changed (set or removed).
+    [[nodiscard]] Subscription onChange(std::string key, std::function<void()> observer);
+
+protected:
+    void notify(std::string_view key);
+
+private:
+    Signal<std::string> changed_;
+};
+
+class MemoryDefaults final : public UserDefaults {
+public:
+    std::optional<Json> object(std::string_view key) const override;
+    void set(std::string_view key, Json value) override;
+    void remove(std::string_view key) override;
+    std::vector<std::string> keys() const override;
+
+private:
+    std::map<std::string, Json, std::less<>> values_;
+};
+
+// User defaults kept in one JSON file (in the XDG config folder), rewritten atomically on every
+// change. A file that cannot be read is kept aside under "<name>.unreadable-<n>" before anything
+// is written over it, and the problem is reported by `loadError`.
+class FileDefaults final : public UserDefaults {
+public:
+    FileDefaults(FileSystem& fs, std::string path);
+    static std::string defaultPath(const FileSystem& fs, std::string_view domain = "lumivex");
+
+    std::optional<Json> object(std::string_view key) const override;
+    void set(std::string_view key, Json value) override;
+    void remove(std::string_view key) override;
+    std::vector<std::string> keys() const override;
+
+    const std::optional<std::string>& loadError() const { return loadError_; }
+    const Status& lastWriteError() const { return lastWriteError_; }
+
+private:
+    void save();
+
+    FileSystem& fs_;
+    std::string path_;
+    std::map<std::string, Json, std::less<>> values_;
+    std::optional<std::string> loadError_;
+    Status lastWriteError_;
+};
+
+}  // namespace lumivex

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Text.h"
+
+namespace lumivex {
+namespace {
+
+TEST(Calendar, StartOfDayWeekdayAndComponentsInAZoneEastOfUtc) {
+    const Calendar tokyo("Asia/Tokyo");
+    const Date d = Date::fromUnix(1'765'702'469);  // 2025-12-14 08:54:29 UTC = 17:54 in Tokyo
+    const auto c = tokyo.components(d);
+    EXPECT_EQ(c.year, 2025);
+    EXPECT_EQ(c.day, 14);
+    EXPECT_EQ(c.hour, 17);
+    EXPECT_EQ(c.weekday, 1);  // a Sunday
+    EXPECT_EQ(tokyo.dayString(d), "2025-12-14");
+    EXPECT_EQ(tokyo.startOfDay(d).unixSeconds(), 1'765'638'000);  // 2025-12-13T15:00:00Z
+}
+
+TEST(Calendar, DaylightSavingDays) {
+    const Calendar berlin("Europe/Berlin");
+    // 2025-03-30: clocks jump from 02:00 to 03:00; the day lasts 23 hours.
+    const Date dayStart = berlin.date(2025, 3, 30);
+    const Date next = berlin.addingDays(dayStart, 1);
+    EXPECT_DOUBLE_EQ(next - dayStart, 23 * 3600);
+    EXPECT_EQ(berlin.components(berlin.addingDays(berlin.date(2025, 3, 29, 10, 30), 1)).hour, 10);
+    // 02:30 does not exist that day; it moves forward to 03:00.
+    EXPECT_EQ(berlin.components(berlin.date(2025, 3, 30, 2, 30)).hour, 3);
+    EXPECT_EQ(berlin.secondsFromGMT(berlin.date(2025, 7, 1)), 7200);
+}
+
+TEST(Calendar, UnknownZoneFallsBackToUtc) {
+    const Calendar c("Nowhere/Atlantis");
+    EXPECT_EQ(c.timeZoneName(), "UTC");
+}
+
+TEST(Localizer, SubstitutionPluralsTimesAndLists) {
+    CatalogLocalizer en("en_US");
+    EXPECT_EQ(Localizer::substitute("Block %lld, %@", {std::int64_t{3}, std::string("go")}), "Block 3, go");
+    EXPECT_EQ(Localizer::substitute("%2$@ before %1$@", {std::string("a"), std::string("b")}), "b before a");
+    EXPECT_EQ(Localizer::substitute("100%% and %q", {}), "100% and %q");
+    en.addPlural("%lld sites", {{"one", "%lld site"}, {"other", "%lld sites"}});
+    EXPECT_EQ(en.plural("%lld sites", "", 1), "1 site");
+    EXPECT_EQ(en.plural("%lld sites", "", 2), "2 sites");
+    EXPECT_EQ(en.plural("%lld apps", "", 1), "1 apps");  // no forms given: the key itself
+    EXPECT_EQ(en.andList({"a", "b", "c"}), "a, b, and c");
+    EXPECT_EQ(en.andList({"a", "b"}), "a and b");
+    const Calendar utc = Calendar::utc();
+    const std::string t = en.shortTime(Date::fromUnix(10 * 3600 + 30 * 60), utc);
+    EXPECT_EQ(t.substr(0, 5), "10:30");
+    EXPECT_NE(t.find("AM"), std::string::npos);
+    CatalogLocalizer de("de_DE");
+    EXPECT_EQ(de.shortTime(Date::fromUnix(22 * 3600 + 5 * 60), utc), "22:05");
+    EXPECT_EQ(de.language(), "de");
+}
+
+TEST(Text, TrimGraphemesAndClasses) {
+    EXPECT_EQ(text::trim(" \t\n a b \u00a0\r\n"), "a b");
+    EXPECT_EQ(text::trim("\u2028x\u3000"), "x");
+    EXPECT_EQ(text::graphemeCount("abc"), 3u);
+    EXPECT_EQ(text::graphemeCount("e\u0301"), 1u);                        // combining mark
+    EXPECT_EQ(text::graphemeCount("\U0001F469\u200D\U0001F4BB!"), 2u);     // ZWJ sequence
+    EXPECT_EQ(text::graphemeCount("\U0001F1E9\U0001F1EA"), 1u);            // flag
+    EXPECT_EQ(text::graphemePrefix("e\u0301x", 1), "e\u0301");
+    EXPECT_TRUE(text::isAlphanumeric(U'ж'));
+    EXPECT_TRUE(text::isAlphanumeric(U'٣'));
+    EXPECT_FALSE(text::isAlphanumeric(U'_'));
+    EXPECT_TRUE(text::isNumeric(U'٣'));
+    EXPECT_EQ(text::lowercase("ÄBC"), "äbc");
+    EXPECT_EQ(text::foldCase("Straße"), text::foldCase("STRASSE"));
+    EXPECT_EQ(text::escapeLineBreaks("a\r\nb"), "a\\r\\nb");
+    EXPECT_EQ(text::split("/a//b/", '/'), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(text::isValidUtf8("\xc0\xaf"));
+    EXPECT_EQ(text::sanitizeUtf8("a\xe2\x82"), "a\uFFFD");
+}
+
+}  // namespace
+}  // namespace lumivex
