@@ -18,17 +18,33 @@ function(lumivex_layer name)
     endforeach()
 endfunction()
 
-function(lumivex_layer_tests layer)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${layer}/*.cpp)
-    if(NOT sources)
-        return()
-    endif()
-    add_executable(tests_${layer} ${sources})
-    target_link_libraries(tests_${layer} PRIVATE lumivex_${layer} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_include_directories(tests_${layer} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    gtest_discover_tests(tests_${layer}
+function(lumivex_test_program name layer sources)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE lumivex_${layer} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "TZ=UTC;LUMIVEX_TEST=1")
+        PROPERTIES ENVIRONMENT "TZ=UTC;LUMIVEX_TEST=1;LUMIVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# tests/<layer>/*.cpp make the program tests_<layer>; every subfolder tests/<layer>/<sub>/ makes
+# a program of its own, tests_<layer>_<sub>, so areas of one layer build and fail apart.
+function(lumivex_layer_tests layer)
+    set(root ${PROJECT_SOURCE_DIR}/tests/${layer})
+    file(GLOB top CONFIGURE_DEPENDS ${root}/*.cpp)
+    if(top)
+        lumivex_test_program(tests_${layer} ${layer} "${top}")
+    endif()
+    file(GLOB children LIST_DIRECTORIES true ${root}/*)
+    foreach(child IN LISTS children)
+        if(IS_DIRECTORY ${child})
+            get_filename_component(sub ${child} NAME)
+            file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${child}/*.cpp)
+            if(sources)
+                lumivex_test_program(tests_${layer}_${sub} ${layer} "${sources}")
+            endif()
+        endif()
+    endforeach()
 endfunction()
 
 function(lumivex_subdirectories parent)
