@@ -27,6 +27,10 @@ public:
 
     bool contains(std::string_view key) const { return object(key).has_value(); }
 
+    // The failure of the most recent write to the backing store, if it failed. A store that
+    // keeps values only in memory never fails.
+    virtual Status lastWriteError() const { return std::nullopt; }
+
     // Typed reads: none when the key is absent or holds another kind.
     std::optional<std::string> data(std::string_view key) const;
     std::optional<std::string> string(std::string_view key) const;
@@ -78,7 +82,7 @@ public:
     std::vector<std::string> keys() const override;
 
     const std::optional<std::string>& loadError() const { return loadError_; }
-    const Status& lastWriteError() const { return lastWriteError_; }
+    Status lastWriteError() const override { return lastWriteError_; }
 
 private:
     void save();
