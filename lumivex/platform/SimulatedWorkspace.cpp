@@ -1,0 +1,144 @@
+#include "lumivex/platform/SimulatedWorkspace.h"
+
+#include <algorithm>
+
+namespace lumivex {
+
+void SimulatedWorkspace::addApplication(RunningApplication app) {
+    std::lock_guard lock(mutex_);
+    auto it =
+        std::find_if(apps_.begin(), apps_.end(), [&](const auto& a) { return a.pid == app.pid; });
+    if (it != apps_.end()) {
+        *it = std::move(app);
+    } else {
+        apps_.push_back(std::move(app));
+    }
+}
+
+void SimulatedWorkspace::removeApplication(std::int32_t pid) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(apps_, [&](const auto& a) { return a.pid == pid; });
+    if (frontmost_ == pid) frontmost_.reset();
+}
+
+void SimulatedWorkspace::setTerminated(std::int32_t pid, bool terminated) {
+    std::lock_guard lock(mutex_);
+    for (auto& a : apps_) {
+        if (a.pid == pid) a.terminated = terminated;
+    }
+}
+
+void SimulatedWorkspace::setFrontmost(std::optional<std::int32_t> pid) {
+    std::lock_guard lock(mutex_);
+    frontmost_ = pid;
+}
+
+void SimulatedWorkspace::setApplicationLocation(std::string bundleIdentifier,
+                                                std::optional<std::string> location) {
+    std::lock_guard lock(mutex_);
+    locations_[std::move(bundleIdentifier)] = std::move(location);
+}
+
+void SimulatedWorkspace::setBundleInfoValue(std::string bundleLocation, std::string key,
+                                            std::optional<Json> value) {
+    std::lock_guard lock(mutex_);
+    auto k = std::make_pair(std::move(bundleLocation), std::move(key));
+    if (value) {
+        infoValues_[std::move(k)] = std::move(*value);
+    } else {
+        infoValues_.erase(k);
+    }
+}
+
+void SimulatedWorkspace::setRefusesHide(std::int32_t pid, bool refuses) {
+    std::lock_guard lock(mutex_);
+    if (refuses) {
+        refusesHide_.insert(pid);
+    } else {
+        refusesHide_.erase(pid);
+    }
+}
+
+void SimulatedWorkspace::setOpenAddressResult(bool accepted) {
+    std::lock_guard lock(mutex_);
+    openAddressResult_ = accepted;
+}
+
+std::vector<std::string> SimulatedWorkspace::openedAddresses() const {
+    std::lock_guard lock(mutex_);
+    return openedAddresses_;
+}
+
+std::vector<std::pair<std::string, bool>> SimulatedWorkspace::openedApplications() const {
+    std::lock_guard lock(mutex_);
+    return openedApplications_;
+}
+
+std::size_t SimulatedWorkspace::runningApplicationQueries() const {
+    std::lock_guard lock(mutex_);
+    return runningQueries_;
+}
+
+std::optional<RunningApplication> SimulatedWorkspace::frontmostApplication() const {
+    std::lock_guard lock(mutex_);
+    if (!frontmost_) return std::nullopt;
+    for (const auto& a : apps_) {
+        if (a.pid == *frontmost_ && !a.terminated) return a;
+    }
+    return std::nullopt;
+}
+
+std::vector<RunningApplication> SimulatedWorkspace::runningApplications() const {
+    std::lock_guard lock(mutex_);
+    ++runningQueries_;
+    return apps_;
+}
+
+std::optional<std::string> SimulatedWorkspace::applicationLocation(
+    std::string_view bundleIdentifier) const {
+    std::lock_guard lock(mutex_);
+    auto it = locations_.find(bundleIdentifier);
+    if (it == locations_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<Json> SimulatedWorkspace::bundleInfoValue(std::string_view bundleLocation,
+                                                        std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto it = infoValues_.find(std::make_pair(std::string(bundleLocation), std::string(key)));
+    if (it == infoValues_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool SimulatedWorkspace::openAddress(std::string_view address) {
+    std::lock_guard lock(mutex_);
+    openedAddresses_.emplace_back(address);
+    return openAddressResult_;
+}
+
+void SimulatedWorkspace::openApplication(std::string_view location, bool activates,
+                                         std::function<void(bool)> completion) {
+    bool known = false;
+    {
+        std::lock_guard lock(mutex_);
+        openedApplications_.emplace_back(std::string(location), activates);
+        for (const auto& [id, loc] : locations_) {
+            if (loc && *loc == location) known = true;
+        }
+    }
+    if (completion) completion(known);
+}
+
+bool SimulatedWorkspace::hide(std::int32_t pid) {
+    std::lock_guard lock(mutex_);
+    if (refusesHide_.contains(pid)) return false;
+    for (auto& a : apps_) {
+        if (a.pid == pid && !a.terminated) {
+            a.hidden = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace lumivex

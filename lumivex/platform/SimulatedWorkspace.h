@@ -1,0 +1,59 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "lumivex/platform/Workspace.h"
+
+namespace lumivex {
+
+// A scripted desktop of running applications for tests and the simulator. Every query reads the
+// script as it stands; the test changes it between steps. Safe to use from several threads.
+class SimulatedWorkspace final : public Workspace {
+  public:
+    explicit SimulatedWorkspace(std::int32_t ownPID = 1000) : ownPID_(ownPID) {}
+
+    // Adds or replaces (by process id) an application, keeping the order of first addition.
+    void addApplication(RunningApplication app);
+    void removeApplication(std::int32_t pid);
+    void setTerminated(std::int32_t pid, bool terminated = true);
+    // The frontmost application by process id; none for no frontmost application.
+    void setFrontmost(std::optional<std::int32_t> pid);
+    void setApplicationLocation(std::string bundleIdentifier, std::optional<std::string> location);
+    void setBundleInfoValue(std::string bundleLocation, std::string key, std::optional<Json> value);
+    // Whether hide requests of this process are refused.
+    void setRefusesHide(std::int32_t pid, bool refuses);
+    void setOpenAddressResult(bool accepted);
+
+    std::vector<std::string> openedAddresses() const;
+    std::vector<std::pair<std::string, bool>> openedApplications() const;  // location, activates
+    std::size_t runningApplicationQueries() const;
+
+    std::optional<RunningApplication> frontmostApplication() const override;
+    std::vector<RunningApplication> runningApplications() const override;
+    std::int32_t ownProcessID() const override { return ownPID_; }
+    std::optional<std::string> applicationLocation(
+        std::string_view bundleIdentifier) const override;
+    std::optional<Json> bundleInfoValue(std::string_view bundleLocation,
+                                        std::string_view key) const override;
+    bool openAddress(std::string_view address) override;
+    void openApplication(std::string_view location, bool activates,
+                         std::function<void(bool)> completion) override;
+    bool hide(std::int32_t pid) override;
+
+  private:
+    const std::int32_t ownPID_;
+    mutable std::mutex mutex_;
+    std::vector<RunningApplication> apps_;
+    std::optional<std::int32_t> frontmost_;
+    std::map<std::string, std::optional<std::string>, std::less<>> locations_;
+    std::map<std::pair<std::string, std::string>, Json> infoValues_;
+    std::set<std::int32_t> refusesHide_;
+    bool openAddressResult_ = true;
+    std::vector<std::string> openedAddresses_;
+    std::vector<std::pair<std::string, bool>> openedApplications_;
+    mutable std::size_t runningQueries_ = 0;
+};
+
+}  // namespace lumivex

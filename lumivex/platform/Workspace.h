@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivex/platform/Json.h"
+#include "lumivex/platform/Signal.h"
+
+namespace lumivex {
+
+// How an application takes part in the desktop: a regular app with windows and a dock icon, an
+// accessory (menu-bar or agent app that may show windows), or a background-only process.
+enum class ActivationPolicy { regular, accessory, prohibited };
+
+// One running application as the workspace lists it.
+struct RunningApplication {
+    std::int32_t pid = 0;
+    std::optional<std::string> bundleIdentifier;
+    std::optional<std::string> localizedName;
+    // Where the application's bundle lives (a folder path); none for a bare executable.
+    std::optional<std::string> bundleLocation;
+    ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    bool terminated = false;
+    bool finishedLaunching = true;
+    bool hidden = false;
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// The desktop's running applications and the workspace services around them. Queries may be made
+// from any thread; the signals are emitted on the main loop.
+class Workspace {
+  public:
+    virtual ~Workspace() = default;
+
+    // The application whose window has the keyboard focus; none when there is none.
+    virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    // Every running application, in the order the system gives.
+    virtual std::vector<RunningApplication> runningApplications() const = 0;
+    virtual std::int32_t ownProcessID() const = 0;
+
+    // Where the application with this bundle identifier is installed; none when it is not.
+    virtual std::optional<std::string> applicationLocation(
+        std::string_view bundleIdentifier) const = 0;
+    // A value of the information dictionary of the bundle at `bundleLocation` (for example
+    // "LSApplicationCategoryType"), of whatever type the bundle declares it; none when the bundle
+    // cannot be opened or does not have the key.
+    virtual std::optional<Json> bundleInfoValue(std::string_view bundleLocation,
+                                                std::string_view key) const = 0;
+
+    // Opens an address (a web page or a settings pane) with its default handler; false when the
+    // address was refused.
+    virtual bool openAddress(std::string_view address) = 0;
+    // Starts the application at `location`, bringing it to the front only when `activates`. The
+    // completion tells whether it started; it may come on any thread.
+    virtual void openApplication(std::string_view location, bool activates,
+                                 std::function<void(bool started)> completion) = 0;
+    // Asks the application to hide; false when it refused or does not run.
+    virtual bool hide(std::int32_t pid) = 0;
+
+    // Desktop events, emitted on the main loop.
+    Signal<std::int32_t> applicationActivated;                 // process id
+    Signal<std::optional<std::string>> applicationTerminated;  // bundle identifier
+    Signal<> screensDidSleep;
+    Signal<> screensDidWake;
+    Signal<> screenLocked;
+    Signal<> screenUnlocked;
+    Signal<> sessionWillEnd;
+};
+
+}  // namespace lumivex
