@@ -1,0 +1,184 @@
+#include "lumivex/classifier/NativeClassifier.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+#include <cmath>
+#include <limits>
+
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/HashedSentenceEmbedding.h"
+#include "lumivex/platform/Text.h"
+
+namespace lumivex {
+namespace {
+
+// Byte offsets where the first `limit` user-perceived characters start, plus the offset where the
+// last of them ends. Stops early, so a huge text costs only what the windows can reach.
+std::vector<std::size_t> characterStarts(std::string_view s, std::size_t limit) {
+    std::vector<std::size_t> bounds;
+    bounds.push_back(0);
+    UErrorCode status = U_ZERO_ERROR;
+    // The iterator is made once per thread; making one is far dearer than using it.
+    thread_local std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    UText* ut = nullptr;
+    if (iterator) {
+        status = U_ZERO_ERROR;
+        ut = utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &status);
+    }
+    if (!iterator || !ut || U_FAILURE(status)) {
+        if (ut) utext_close(ut);
+        // Without ICU data, count scalars.
+        const auto scalars = text::graphemeBoundaries(s);
+        for (std::size_t i = 1; i < scalars.size() && bounds.size() <= limit; ++i)
+            bounds.push_back(scalars[i]);
+        return bounds;
+    }
+    status = U_ZERO_ERROR;
+    iterator->setText(ut, status);
+    for (int32_t next = iterator->next();
+         next != icu::BreakIterator::DONE && bounds.size() <= limit; next = iterator->next()) {
+        bounds.push_back(static_cast<std::size_t>(next));
+    }
+    utext_close(ut);
+    return bounds;
+}
+
+}  // namespace
+
+NativeClassifier::NativeClassifier(EmbeddingProvider embeddingProvider,
+                                   HeadDataProvider headDataProvider)
+    : embeddingProvider_(std::move(embeddingProvider)),
+      headDataProvider_(std::move(headDataProvider)) {}
+
+std::unique_ptr<NativeClassifier> NativeClassifier::withDefaultProviders() {
+    return std::make_unique<NativeClassifier>(
+        embeddingProvider(std::make_shared<HashedSentenceEmbedding>()),
+        headFile(defaultHeadPath()));
+}
+
+NativeClassifier::EmbeddingProvider NativeClassifier::embeddingProvider(
+    std::shared_ptr<const SentenceEmbedding> embedding) {
+    return [embedding = std::move(embedding)]() -> std::optional<NativeEmbeddingSource> {
+        if (!embedding) return std::nullopt;
+        const auto dimension = embedding->dimension();
+        if (!dimension) return std::nullopt;
+        return NativeEmbeddingSource{
+            *dimension, [embedding](std::string_view text) { return embedding->vector(text); }};
+    };
+}
+
+NativeClassifier::HeadDataProvider NativeClassifier::headFile(std::string path) {
+    return [path = std::move(path)]() -> std::optional<std::string> {
+        PosixFileSystem files;
+        const auto info = files.info(path);
+        if (!info || !info->isRegular || info->size > maxHeadFileBytes) return std::nullopt;
+        auto bytes = files.read(path);
+        if (!bytes || bytes->size() > maxHeadFileBytes) return std::nullopt;
+        return std::move(*bytes);
+    };
+}
+
+std::string NativeClassifier::defaultHeadPath() {
+    return std::string(LUMIVEX_SOURCE_DIR) + "/resources/classifier/head.json";
+}
+
+void NativeClassifier::start() {
+    embedding_.reset();
+    head_.reset();
+    failure_.reset();
+
+    auto embedding = embeddingProvider_ ? embeddingProvider_() : std::nullopt;
+    if (!embedding || embedding->dimension <= 0 || !embedding->vector) {
+        failure_ = std::string(noEmbedderFailure);
+        return;
+    }
+    const auto bytes = headDataProvider_ ? headDataProvider_() : std::nullopt;
+    if (!bytes) {
+        failure_ = std::string(headFailure);
+        return;
+    }
+    auto loaded = loadNativeHead(*bytes, embedding->dimension);
+    if (auto* head = std::get_if<Head>(&loaded)) {
+        embedding_ = std::move(embedding);
+        head_ = std::move(*head);
+        return;
+    }
+    failure_ = std::string(headFailure);
+}
+
+std::vector<std::string> NativeClassifier::windows(std::string_view raw) {
+    const std::string trimmed = text::trim(raw);
+    const std::size_t reach = (maxWindows - 1) * stride + chunk;
+    const auto starts = characterStarts(trimmed, reach);
+    const std::size_t count = starts.size() - 1;  // characters, at most `reach`
+    if (count < shortestText) return {};
+    if (count <= chunk) return {trimmed};
+
+    std::vector<std::string> out;
+    for (std::size_t start = 0; out.size() < maxWindows && start < count; start += stride) {
+        const std::size_t end = std::min(start + chunk, count);
+        if (end - start < shortestWindow) {
+            // Only the tail can be this short; the text beyond it is out of reach.
+            break;
+        }
+        out.emplace_back(trimmed.substr(starts[start], starts[end] - starts[start]));
+    }
+    return out;
+}
+
+std::optional<std::vector<double>> NativeClassifier::unitVector(const std::vector<double>& vector,
+                                                                std::size_t dim) {
+    if (vector.size() != dim) return std::nullopt;
+    double sum = 0;
+    for (double x : vector) {
+        if (!std::isfinite(x)) return std::nullopt;
+        sum += x * x;
+    }
+    const double norm = std::sqrt(sum);
+    if (!(norm > 0) || !std::isfinite(norm)) return std::nullopt;
+    std::vector<double> unit(vector);
+    for (double& x : unit) x /= norm;
+    return unit;
+}
+
+std::optional<ChunkTop> NativeClassifier::score(const Head& head,
+                                                const std::vector<double>& vector) {
+    const auto unit = unitVector(vector, static_cast<std::size_t>(head.dim));
+    if (!unit) return std::nullopt;
+
+    const std::size_t rows = head.coef.size();
+    std::vector<double> logits(rows);
+    double largest = -std::numeric_limits<double>::infinity();
+    for (std::size_t r = 0; r < rows; ++r) {
+        double logit = head.intercept[r];
+        const auto& row = head.coef[r];
+        for (std::size_t i = 0; i < unit->size(); ++i) logit += row[i] * (*unit)[i];
+        if (!std::isfinite(logit)) return std::nullopt;
+        logits[r] = logit;
+        largest = std::max(largest, logit);
+    }
+    double sum = 0;
+    std::size_t top = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        logits[r] = std::exp(logits[r] - largest);
+        sum += logits[r];
+        if (logits[r] > logits[top]) top = r;
+    }
+    if (!(sum > 0) || !std::isfinite(sum)) return std::nullopt;
+    return ChunkTop{head.classes[top], logits[top] / sum};
+}
+
+std::optional<NativeResult> NativeClassifier::classify(std::string_view text) const {
+    if (!embedding_ || !head_) return std::nullopt;
+    std::vector<ChunkTop> tops;
+    for (const auto& window : windows(text)) {
+        const auto vector = embedding_->vector(window);
+        if (!vector) continue;
+        if (auto top = score(*head_, *vector)) tops.push_back(std::move(*top));
+    }
+    return agreeOnChunks(tops);
+}
+
+}  // namespace lumivex

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace lumivex {
+
+// The native tier's linear head: one row of weights and one bias per class, over unit-length
+// sentence vectors of `dim` values.
+struct NativeHead {
+    std::vector<std::string> classes;  // row order
+    int dim = 0;
+    std::vector<std::vector<double>> coef;
+    std::vector<double> intercept;
+};
+
+// Why a head file was refused. `undecodable` covers a file that is not the JSON object described
+// below at all (bad JSON, a key missing, a value of the wrong type).
+enum class HeadLoadError {
+    missingResource,
+    undecodable,
+    invalidDimension,
+    invalidClasses,
+    invalidRowCount,
+    invalidRowDimension,
+    invalidCoefficient,
+    invalidIntercept,
+};
+
+// The only classes the native tier may produce. There is no "Gambling" class in this tier.
+inline constexpr std::array<std::string_view, 8> kNativeSupportedClasses = {
+    "Adult", "Games & Gaming", "Movies & TV",  "News & Media",
+    "Other", "Shopping",       "Social Media", "Sports",
+};
+
+// Decodes "head.json" (an object with "classes", "dim", "coef" and "intercept"; the strings
+// "Infinity", "-Infinity" and "NaN" stand for those numbers) and checks it against the embedder's
+// dimension, giving the first failure in this order: dimension, classes, row count, row length,
+// finite coefficients, finite intercepts.
+std::variant<NativeHead, HeadLoadError> loadNativeHead(std::string_view bytes,
+                                                       int embeddingDimension);
+
+}  // namespace lumivex

@@ -1,0 +1,128 @@
+#include "lumivex/platform/HashedSentenceEmbedding.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "lumivex/platform/Text.h"
+
+namespace lumivex {
+namespace {
+
+constexpr std::uint64_t kOffsetBasis = 14695981039346656037ULL;
+constexpr std::uint64_t kPrime = 1099511628211ULL;
+
+// FNV-1a over whole scalars, so the hash never depends on the text's encoding.
+constexpr std::uint64_t mix(std::uint64_t h, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        h ^= (value >> (8 * i)) & 0xFF;
+        h *= kPrime;
+    }
+    return h;
+}
+
+// Feature families are kept apart by a leading tag.
+constexpr std::uint32_t kWordTag = 0x110001;
+constexpr std::uint32_t kPairTag = 0x110002;
+constexpr std::uint32_t kPieceTag = 0x110003;
+constexpr std::uint32_t kGap = 0x110004;  // between the two words of a pair
+
+constexpr double kWordWeight = 1.0;
+constexpr double kPairWeight = 0.5;
+constexpr double kPieceWeight = 1.0;  // shared by all of one word's pieces
+constexpr std::size_t kLongestPieceWord =
+    48;  // longer runs (keys, hashes) give pieces of their start
+
+void add(std::vector<double>& v, std::uint64_t h, double weight) {
+    // A final avalanche spreads FNV's weak low bits before the place is taken.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    const auto place = static_cast<std::size_t>(h % HashedSentenceEmbedding::kDimension);
+    v[place] += (h >> 63) ? -weight : weight;
+}
+
+char32_t normalised(char32_t c) {
+    if (u_isdigit(static_cast<UChar32>(c)) || text::isNumeric(c)) return U'0';
+    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
+void addPieces(std::vector<double>& v, std::u32string_view word) {
+    // "<word>" with its 3-, 4- and 5-scalar pieces.
+    const std::size_t length = std::min(word.size(), kLongestPieceWord) + 2;
+    auto at = [&](std::size_t i) -> std::uint32_t {
+        if (i == 0) return U'<';
+        if (i == length - 1) return U'>';
+        return static_cast<std::uint32_t>(word[i - 1]);
+    };
+    std::size_t count = 0;
+    for (std::size_t n = 3; n <= 5; ++n) {
+        if (length >= n) count += length - n + 1;
+    }
+    if (count == 0) return;
+    const double weight = kPieceWeight / std::sqrt(static_cast<double>(count));
+    for (std::size_t start = 0; start + 3 <= length; ++start) {
+        std::uint64_t h = mix(kOffsetBasis, kPieceTag);
+        for (std::size_t n = 1; n <= 5 && start + n <= length; ++n) {
+            h = mix(h, at(start + n - 1));
+            if (n >= 3) add(v, h, weight);
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_view utf8) const {
+    const std::u32string scalars = text::decode(utf8);
+    std::vector<double> v(kDimension, 0.0);
+    std::u32string word;
+    std::uint64_t previousWord = 0;
+    bool havePrevious = false;
+    bool anyWord = false;
+
+    auto endWord = [&] {
+        if (word.empty()) return;
+        anyWord = true;
+        std::uint64_t h = mix(kOffsetBasis, kWordTag);
+        std::uint64_t body = kOffsetBasis;
+        for (char32_t c : word) {
+            h = mix(h, c);
+            body = mix(body, c);
+        }
+        add(v, h, kWordWeight);
+        if (havePrevious) {
+            std::uint64_t pair = mix(kOffsetBasis, kPairTag);
+            pair = mix(pair, static_cast<std::uint32_t>(previousWord));
+            pair = mix(pair, static_cast<std::uint32_t>(previousWord >> 32));
+            pair = mix(pair, kGap);
+            pair = mix(pair, static_cast<std::uint32_t>(body));
+            pair = mix(pair, static_cast<std::uint32_t>(body >> 32));
+            add(v, pair, kPairWeight);
+        }
+        addPieces(v, word);
+        previousWord = body;
+        havePrevious = true;
+        word.clear();
+    };
+
+    for (char32_t c : scalars) {
+        if (text::isAlphanumeric(c)) {
+            word.push_back(normalised(c));
+        } else {
+            endWord();
+        }
+    }
+    endWord();
+    if (!anyWord) return std::nullopt;
+
+    double sum = 0;
+    for (double x : v) sum += x * x;
+    const double norm = std::sqrt(sum);
+    if (!(norm > 0) || !std::isfinite(norm)) return std::nullopt;
+    for (double& x : v) x /= norm;
+    return v;
+}
+
+}  // namespace lumivex

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumivex {
+
+// The machine's sentence embedding: text in, a fixed-length vector out.
+class SentenceEmbedding {
+  public:
+    virtual ~SentenceEmbedding() = default;
+    // The length of every vector; none when this machine has no sentence embedder.
+    virtual std::optional<int> dimension() const = 0;
+    // The sentence vector of `text`, `dimension()` values long; none when the text can't be
+    // embedded. Safe to call from any thread.
+    virtual std::optional<std::vector<double>> vector(std::string_view text) const = 0;
+};
+
+// The tests' embedder: vectors looked up by exact text, with an optional fall-back for the rest.
+class LookupSentenceEmbedding final : public SentenceEmbedding {
+  public:
+    using Fallback = std::function<std::optional<std::vector<double>>(std::string_view)>;
+
+    explicit LookupSentenceEmbedding(std::optional<int> dimension) : dimension_(dimension) {}
+
+    void set(std::string text, std::vector<double> vector) {
+        std::lock_guard lock(mutex_);
+        vectors_[std::move(text)] = std::move(vector);
+    }
+    void setFallback(Fallback fallback) {
+        std::lock_guard lock(mutex_);
+        fallback_ = std::move(fallback);
+    }
+
+    std::optional<int> dimension() const override { return dimension_; }
+    std::optional<std::vector<double>> vector(std::string_view text) const override {
+        std::lock_guard lock(mutex_);
+        if (auto it = vectors_.find(std::string(text)); it != vectors_.end()) return it->second;
+        if (fallback_) return fallback_(text);
+        return std::nullopt;
+    }
+
+  private:
+    std::optional<int> dimension_;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::vector<double>> vectors_;
+    Fallback fallback_;
+};
+
+}  // namespace lumivex
