@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -66,6 +68,62 @@ Status writeAll(int fd, std::string_view bytes, const std::string& path) {
     return std::nullopt;
 }
 
+class CopiedBytes final : public FileBytes {
+public:
+    explicit CopiedBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::string_view bytes() const override { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+class CopiedReader final : public FileReader {
+public:
+    explicit CopiedReader(std::string bytes) : bytes_(std::move(bytes)) {}
+    Result<std::size_t> read(std::span<char> into) override {
+        const std::size_t n = std::min(into.size(), bytes_.size() - offset_);
+        std::memcpy(into.data(), bytes_.data() + offset_, n);
+        offset_ += n;
+        return n;
+    }
+
+private:
+    std::string bytes_;
+    std::size_t offset_ = 0;
+};
+
+class MappedBytes final : public FileBytes {
+public:
+    MappedBytes(void* base, std::size_t size) : base_(base), size_(size) {}
+    ~MappedBytes() override { ::munmap(base_, size_); }
+    MappedBytes(const MappedBytes&) = delete;
+    MappedBytes& operator=(const MappedBytes&) = delete;
+    std::string_view bytes() const override { return {static_cast<const char*>(base_), size_}; }
+
+private:
+    void* base_;
+    std::size_t size_;
+};
+
+class DescriptorReader final : public FileReader {
+public:
+    DescriptorReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~DescriptorReader() override { ::close(fd_); }
+    DescriptorReader(const DescriptorReader&) = delete;
+    DescriptorReader& operator=(const DescriptorReader&) = delete;
+    Result<std::size_t> read(std::span<char> into) override {
+        for (;;) {
+            const ssize_t n = ::read(fd_, into.data(), into.size());
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) return errnoError("read", path_);
+        }
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
 std::string uniqueSuffix() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     char buf[24];
@@ -74,6 +132,18 @@ std::string uniqueSuffix() {
 }
 
 }  // namespace
+
+Result<std::shared_ptr<const FileBytes>> FileSystem::mapRead(const std::string& path) const {
+    auto bytes = read(path);
+    if (!bytes) return bytes.error();
+    return std::shared_ptr<const FileBytes>(std::make_shared<CopiedBytes>(std::move(*bytes)));
+}
+
+Result<std::unique_ptr<FileReader>> FileSystem::openRead(const std::string& path) const {
+    auto bytes = read(path);
+    if (!bytes) return bytes.error();
+    return std::unique_ptr<FileReader>(std::make_unique<CopiedReader>(std::move(*bytes)));
+}
 
 std::string PosixFileSystem::dataHome() const { return envOr("XDG_DATA_HOME", home() + "/.local/share"); }
 std::string PosixFileSystem::configHome() const { return envOr("XDG_CONFIG_HOME", home() + "/.config"); }
@@ -153,6 +223,34 @@ Result<std::string> PosixFileSystem::read(const std::string& path) const {
     }
     ::close(fd);
     return out;
+}
+
+Result<std::shared_ptr<const FileBytes>> PosixFileSystem::mapRead(const std::string& path) const {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errnoError("open", path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const auto e = errnoError("stat", path);
+        ::close(fd);
+        return e;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size == 0) {
+        // Nothing to map (an empty file, or not a plain file): read it the ordinary way.
+        ::close(fd);
+        return FileSystem::mapRead(path);
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    const int mapErrno = errno;
+    ::close(fd);
+    if (base == MAP_FAILED) return errnoError("map", path, mapErrno);
+    return std::shared_ptr<const FileBytes>(std::make_shared<MappedBytes>(base, size));
+}
+
+Result<std::unique_ptr<FileReader>> PosixFileSystem::openRead(const std::string& path) const {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errnoError("open", path);
+    return std::unique_ptr<FileReader>(std::make_unique<DescriptorReader>(fd, path));
 }
 
 Status PosixFileSystem::writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) {

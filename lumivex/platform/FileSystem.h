@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,22 @@ struct FileInfo {
     bool isSymlink = false;
     unsigned mode = 0;  // permission bits
     uid_t owner = 0;
+};
+
+// A whole file's bytes, read-only: mapped where the system can, else a copy. The bytes stay valid
+// for the object's life.
+class FileBytes {
+public:
+    virtual ~FileBytes() = default;
+    virtual std::string_view bytes() const = 0;
+};
+
+// Reads one open file front to back.
+class FileReader {
+public:
+    virtual ~FileReader() = default;
+    // Reads up to `into.size()` bytes; 0 at the end of the file.
+    virtual Result<std::size_t> read(std::span<char> into) = 0;
 };
 
 // The file system as the stores see it. Paths are plain UTF-8 strings. Nothing here follows a
@@ -52,6 +70,12 @@ public:
     // with `mode` when missing.
     virtual Status append(const std::string& path, std::string_view bytes, unsigned mode = 0600) = 0;
     virtual Result<std::string> read(const std::string& path) const = 0;
+    // The whole file without copying it where the system can map it (large model files). The
+    // default copies through `read`.
+    virtual Result<std::shared_ptr<const FileBytes>> mapRead(const std::string& path) const;
+    // Opens the file for reading in pieces (hashing a large file through one small buffer). The
+    // default serves the bytes of `read`.
+    virtual Result<std::unique_ptr<FileReader>> openRead(const std::string& path) const;
     // Replaces the file's content so that a crash leaves either the old or the new content:
     // temp file in the same folder, fsync, rename over, fsync the folder.
     virtual Status writeAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0600) = 0;
@@ -81,6 +105,8 @@ public:
     Status setPermissions(const std::string& path, unsigned mode) override;
     Status append(const std::string& path, std::string_view bytes, unsigned mode) override;
     Result<std::string> read(const std::string& path) const override;
+    Result<std::shared_ptr<const FileBytes>> mapRead(const std::string& path) const override;
+    Result<std::unique_ptr<FileReader>> openRead(const std::string& path) const override;
     Status writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) override;
     Status truncate(const std::string& path) override;
     Status remove(const std::string& path) override;
