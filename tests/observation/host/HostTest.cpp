@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lumivex/observation/Host.h"
+
+namespace lumivex {
+namespace {
+
+using Detector::hostOf;
+using Detector::matchingRuleDomain;
+
+struct HostCase {
+    std::string input;
+    std::optional<std::string> expected;
+};
+
+void expectTable(const std::vector<HostCase>& cases) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(hostOf(c.input), c.expected) << "input: \"" << c.input << "\"";
+    }
+}
+
+TEST(HostOf, ReducesAddressesToTheBareLowerCaseHost) {
+    expectTable({
+        {"  Example.COM \n", "example.com"},
+        {"\t\u00A0example.com\u3000", "example.com"},  // Unicode blanks at both ends
+        {"example.com:8080", "example.com"},
+        {"https://example.com:443/a/b?q=1#frag", "example.com"},
+        {"HTTP://News.Example.com/path", "news.example.com"},
+        {"example.com/path?x=1#y", "example.com"},
+        {"example.com?x=1", "example.com"},
+        {"example.com#top", "example.com"},
+        {"https://example.com:", "example.com"},  // empty port
+        {"http://192.168.0.1:8080/admin", "192.168.0.1"},
+        {"BÜCHER.de", "bücher.de"},  // letters of any script count
+    });
+}
+
+TEST(HostOf, RemovesOneLeadingWwwAndTrailingDots) {
+    expectTable({
+        {"www.example.com", "example.com"},
+        {"https://WWW.Example.com/", "example.com"},
+        {"www.www.example.com", "www.example.com"},
+        {"example.com.", "example.com"},
+        {"www.example.com.", "example.com"},
+        {"example.com..", std::nullopt},  // two dots in a row
+        {".", std::nullopt},
+        {"...", std::nullopt},
+    });
+}
+
+TEST(HostOf, RefusesWhatIsNoDottedWebHost) {
+    expectTable({
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"missing value", std::nullopt},
+        {"  missing value  ", std::nullopt},
+        {"localhost", std::nullopt},
+        {"example..com", std::nullopt},
+        {"exa_mple.com", std::nullopt},
+        {"exa%41mple.com", std::nullopt},
+        {"exa mple.com", std::nullopt},
+        {"example.com\\path", std::nullopt},
+        {"https://example.com\\@evil.com", std::nullopt},
+        {"user@example.com", std::nullopt},
+        {"https://user:pass@example.com/", std::nullopt},
+        {"https://@example.com/", std::nullopt},
+        {"ftp://example.com", std::nullopt},
+        {"file:///etc/hosts", std::nullopt},
+        {"mailto:someone@example.com", std::nullopt},
+        {"https://", std::nullopt},
+        {"https:///path", std::nullopt},
+        {"//example.com", std::nullopt},
+        {"://example.com", std::nullopt},
+        {"example.com:80x", std::nullopt},
+        {"example.com:80:90", std::nullopt},
+        {"[::1]", std::nullopt},
+        {"https://[2001:db8::1]:8080/", std::nullopt},
+        {"https://[example.com]/", std::nullopt},
+    });
+}
+
+TEST(HostOf, SchemeMarkerOnlyInsideTheQueryLeavesTheAddressWithoutScheme) {
+    // With "://" somewhere in the text nothing is put in front, and the text has no scheme of its
+    // own.
+    expectTable({
+        {"example.com/?next=https://other.com", std::nullopt},
+        {"example.com?u=http://other.com", std::nullopt},
+        {"example.com#https://other.com", std::nullopt},
+        {"https://example.com/?next=https://other.com", "example.com"},
+    });
+}
+
+TEST(HostOf, MendedSingleLabelsAreRefused) {
+    // A single label followed by dots, or "www." and one label, is no site: refused, since a rule
+    // made of it could never match anything.
+    expectTable({
+        {"com.", std::nullopt},
+        {"com...", std::nullopt},
+        {"www.com", std::nullopt},
+        {"www.com.", std::nullopt},
+        {"https://www.com/", std::nullopt},
+        {"www.", std::nullopt},
+        {"www.co.uk", "co.uk"},
+    });
+}
+
+TEST(HostOf, HostLengthIsLimitedTo253Bytes) {
+    auto hostOfLength = [](std::size_t n) {
+        std::string h;
+        while (h.size() + 4 < n) h += "abc.";
+        h += std::string(n - h.size(), 'x');
+        return h;
+    };
+    const std::string ok = hostOfLength(253);
+    const std::string tooLong = hostOfLength(254);
+    ASSERT_EQ(ok.size(), 253u);
+    ASSERT_EQ(tooLong.size(), 254u);
+    EXPECT_EQ(hostOf(ok), ok);
+    EXPECT_EQ(hostOf(tooLong), std::nullopt);
+    EXPECT_EQ(hostOf("https://" + tooLong + "/"), std::nullopt);
+    // The length is measured before the trailing dot is cut.
+    EXPECT_EQ(hostOf(hostOfLength(252) + "."), hostOfLength(252));
+    EXPECT_EQ(hostOf(ok + "."), std::nullopt);
+    // A long path costs nothing and does not count.
+    EXPECT_EQ(hostOf("example.com/" + std::string(100000, 'a')), "example.com");
+}
+
+TEST(HostOf, IllFormedTextNeverPasses) {
+    expectTable({
+        {std::string("exa\xff"
+                     "mple.com"),
+         std::nullopt},
+        {std::string("\xe2\x80"), std::nullopt},
+        {std::string("example.com\xc3"), std::nullopt},
+        {std::string("example.com/\xff\xfe"), "example.com"},
+        {std::string("\0example.com", 12), std::nullopt},
+    });
+}
+
+TEST(MatchingRuleDomain, MatchesTheDomainAndItsSubdomainsOnly) {
+    const std::vector<std::string> table{"example.com", "Bet.Example.org", "www.casino.net"};
+    EXPECT_EQ(matchingRuleDomain("example.com", table), "example.com");
+    EXPECT_EQ(matchingRuleDomain("https://a.b.example.com/x", table), "example.com");
+    EXPECT_EQ(matchingRuleDomain("notexample.com", table), std::nullopt);
+    EXPECT_EQ(matchingRuleDomain("live.bet.example.org", table), "Bet.Example.org");  // as stored
+    EXPECT_EQ(matchingRuleDomain("casino.net", table), "www.casino.net");
+    EXPECT_EQ(matchingRuleDomain("example.org", table), std::nullopt);
+    EXPECT_EQ(matchingRuleDomain("not a host", table), std::nullopt);
+
+    const std::set<std::string> withBroken{"bad_domain.com", "example.com"};
+    EXPECT_EQ(matchingRuleDomain("www.example.com", withBroken), "example.com");
+    const std::vector<std::string_view> views{"example.com"};
+    EXPECT_EQ(matchingRuleDomain("m.example.com", views), "example.com");
+}
+
+}  // namespace
+}  // namespace lumivex
