@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lumivex/history/BetaEventKind.h"
+#include "lumivex/history/EventScope.h"
+#include "lumivex/history/EventVocabulary.h"
+#include "lumivex/history/PersistedCapabilitySnapshot.h"
+#include "lumivex/platform/Date.h"
+#include "lumivex/platform/Json.h"
+#include "lumivex/platform/Uuid.h"
+
+namespace lumivex {
+
+// The fields a writer chooses for a new event; the store adds the identity and the time.
+struct BetaEventFields {
+    BetaEventKind kind = BetaEventKind::rehearsalCompleted;
+    std::optional<EventScope> scope = std::nullopt;
+    std::optional<BetaEventSource> source = std::nullopt;
+    std::optional<InterventionMode> mode = std::nullopt;
+    std::optional<BetaEventOutcome> outcome = std::nullopt;
+    std::optional<LatencyBucket> latency = std::nullopt;
+    std::optional<PersistedCapabilitySnapshot> capability = std::nullopt;
+
+    bool operator==(const BetaEventFields&) const = default;
+};
+
+// One recorded happening: one line of the event log.
+struct BetaEvent {
+    Uuid id;
+    Date at;
+    BetaEventKind kind = BetaEventKind::rehearsalCompleted;
+    std::optional<EventScope> scope;
+    std::optional<BetaEventSource> source;
+    std::optional<InterventionMode> mode;
+    std::optional<BetaEventOutcome> outcome;
+    std::optional<LatencyBucket> latency;
+    std::optional<PersistedCapabilitySnapshot> capability;
+
+    BetaEvent() = default;
+    BetaEvent(Uuid identity, Date time, const BetaEventFields& fields)
+        : id(identity),
+          at(time),
+          kind(fields.kind),
+          scope(fields.scope),
+          source(fields.source),
+          mode(fields.mode),
+          outcome(fields.outcome),
+          latency(fields.latency),
+          capability(fields.capability) {}
+
+    bool operator==(const BetaEvent&) const = default;
+
+    // The event as a JSON object: absent fields left out, "at" as whole-second ISO 8601 UTC.
+    Json toJson() const;
+    // Reads an object as the log holds it: "id", "at" and "kind" required; optional keys may be
+    // missing or null; a present value must be valid; unknown keys are ignored.
+    static std::optional<BetaEvent> fromJson(const Json& value);
+};
+
+// Appends the event's log line (compact, keys sorted, "\/", then a line feed) to `out`.
+void appendEventLine(std::string& out, const BetaEvent& event);
+std::string eventLine(const BetaEvent& event);
+// Reads one line of the log (with or without its line feed); none when it is unreadable.
+std::optional<BetaEvent> parseEventLine(std::string_view line);
+
+}  // namespace lumivex

@@ -1,0 +1,136 @@
+// Queries over the counts, the guarded day, deletion and the old log.
+#include <unordered_map>
+
+#include "lumivex/history/BetaEventStore.h"
+
+namespace lumivex {
+
+std::int64_t BetaEventStore::aggregateCount(BetaEventKind kind, Date on) const {
+    const Date day = calendar_.startOfDay(on);
+    std::int64_t total = 0;
+    for (const auto& row : dailyAggregates_.get()) {
+        if (row.day == day && row.kind == kind) total += row.count;
+    }
+    return total;
+}
+
+std::map<BetaEventOutcome, std::int64_t> BetaEventStore::outcomeCounts(
+    std::span<const BetaEventKind> kinds, Date since) const {
+    const Date start = calendar_.startOfDay(since);
+    std::map<BetaEventOutcome, std::int64_t> counts;
+    for (const auto& row : dailyAggregates_.get()) {
+        if (!row.outcome || row.day < start) continue;
+        if (std::find(kinds.begin(), kinds.end(), row.kind) == kinds.end()) continue;
+        counts[*row.outcome] += row.count;
+    }
+    return counts;
+}
+
+ReviewAnswerCounts BetaEventStore::answerCounts(Date since) const {
+    const auto counts = outcomeCounts(kAnswerKinds, since);
+    const auto count = [&](BetaEventOutcome outcome) -> std::int64_t {
+        const auto it = counts.find(outcome);
+        return it == counts.end() ? 0 : it->second;
+    };
+    ReviewAnswerCounts answers;
+    answers.left = count(BetaEventOutcome::leftTarget);
+    answers.continuedIntentionally = count(BetaEventOutcome::continuedIntentionally);
+    answers.wrongCall = count(BetaEventOutcome::wrongCall);
+    answers.stayed = count(BetaEventOutcome::dismissed) + count(BetaEventOutcome::ignored);
+    return answers;
+}
+
+std::vector<BetaEvent> BetaEventStore::withoutHoldResummons(std::vector<BetaEvent> events) {
+    constexpr TimeInterval kResummonWindow = 600;
+    std::stable_sort(events.begin(), events.end(),
+                     [](const BetaEvent& a, const BetaEvent& b) { return a.at < b.at; });
+    std::unordered_map<std::optional<EventScope>, Date> lastKept;
+    std::vector<BetaEvent> kept;
+    kept.reserve(events.size());
+    for (auto& event : events) {
+        if (event.kind == BetaEventKind::ambientHoldAnswered) {
+            lastKept.erase(event.scope);
+        } else if (event.kind == BetaEventKind::ambientHoldPresented) {
+            const auto it = lastKept.find(event.scope);
+            if (it != lastKept.end() && event.at - it->second < kResummonWindow) continue;
+            lastKept[event.scope] = event.at;
+        }
+        kept.push_back(std::move(event));
+    }
+    return kept;
+}
+
+bool BetaEventStore::recordGuardArmedDayIfNeeded(std::optional<std::uint64_t> requiring) {
+    if (aggregateCount(BetaEventKind::guardArmedDay, now()) != 0) return false;
+    if (requiring && *requiring != historyGeneration_) return false;
+    record({.kind = BetaEventKind::guardArmedDay,
+            .scope = EventScope::product(),
+            .source = BetaEventSource::system});
+    return true;
+}
+
+// ---- Deletion ----
+
+Subscription BetaEventStore::addDeletionHook(DeletionHook hook) {
+    const auto token = nextHookToken_++;
+    deletionHooks_.emplace(token, std::move(hook));
+    return Subscription([this, weak = lifetime_.weak(), token] {
+        if (!weak.expired()) deletionHooks_.erase(token);
+    });
+}
+
+bool BetaEventStore::deleteInterventionHistory() {
+    notifyEventsChange();
+    events_.clear();
+    oldestEventAt_.reset();
+    publish(dailyAggregates_, {});
+    scopedStates_.clear();
+    publish(loadWarning_, std::optional<std::string>());
+    publish(persistenceWarning_, std::optional<std::string>());
+
+    ++historyGeneration_;  // unsigned: wraps around at the top
+    preferences_.set(kGenerationKey, Json(historyGeneration_));
+    preferences_.remove(kAggregateKey);
+    preferences_.remove(kScopedStateKey);
+    preferences_.remove("nurture.firstMarkLanded.v1");
+    preferences_.remove("nurture.lastShownMarks.v1");
+
+    const std::set<StoredScopedState::Kind> allKinds(kAllScopedStateKinds.begin(),
+                                                     kAllScopedStateKinds.end());
+    const auto hooks = deletionHooks_;  // a hook may add or remove hooks
+    for (const auto& [token, hook] : hooks) {
+        if (hook) hook(allKinds);
+    }
+
+    cancelRetentionMaintenance();
+    log_.close();
+    const auto info = fs_.info(log_.path());
+    if (!info || info->isDirectory) return true;  // no log file; a folder there is not ours
+    auto error = fs_.remove(log_.path());
+    if (!error) {
+        log_.forget();
+        return true;
+    }
+    // Left on disk, the deleted history would come back at the next launch, and the next record
+    // would add to it. Empty it now if possible, and have the next write replace it whole.
+    (void)fs_.truncate(log_.path());
+    log_.markStale();
+    warnPersistence(historyWarnings::kFileNotCleared, *error);
+    return false;
+}
+
+// ---- The old log ----
+
+bool BetaEventStore::moveLegacyHistoryToTrash() {
+    refreshLegacyHistoryPresence();
+    if (!legacyHistoryPresent_.get()) return true;
+    if (auto error = fs_.moveToTrash(legacyLogPath())) {
+        warnPersistence(historyWarnings::kLegacyNotTrashed, *error);
+        refreshLegacyHistoryPresence();
+        return false;
+    }
+    refreshLegacyHistoryPresence();
+    return !legacyHistoryPresent_.get();
+}
+
+}  // namespace lumivex

@@ -1,0 +1,92 @@
+#include "lumivex/history/EventLogFile.h"
+
+#include <cerrno>
+
+namespace lumivex {
+
+std::string_view toRaw(BetaStoreIOError error) {
+    switch (error) {
+        case BetaStoreIOError::eventLogIsDirectory:
+            return "eventLogIsDirectory";
+        case BetaStoreIOError::couldNotCreateEventLog:
+            return "couldNotCreateEventLog";
+        case BetaStoreIOError::eventLogUnavailable:
+            return "eventLogUnavailable";
+    }
+    return "eventLogUnavailable";
+}
+
+Error makeError(BetaStoreIOError error) {
+    const int code = error == BetaStoreIOError::eventLogIsDirectory ? EISDIR : EIO;
+    return Error{code, std::string(toRaw(error))};
+}
+
+EventLogFile::EventLogFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+
+Status EventLogFile::openAtEnd() {
+    close();
+    // A failure here shows up below as a file that cannot be created.
+    (void)fs_.createDirectories(parentPath(path_));
+    if (!fs_.exists(path_) && fs_.createFile(path_, 0600)) {
+        return makeError(BetaStoreIOError::couldNotCreateEventLog);
+    }
+    const auto info = fs_.info(path_);
+    if (!info || info->isDirectory) return makeError(BetaStoreIOError::eventLogIsDirectory);
+    // Only a plain file: appending through a link or to a pipe is not ours to do.
+    if (!info->isRegular) return makeError(BetaStoreIOError::eventLogUnavailable);
+    if (auto e = fs_.setPermissions(path_, 0600)) return e;
+    open_ = true;
+    return std::nullopt;
+}
+
+Status EventLogFile::append(std::string_view bytes) {
+    if (needsRewrite_) return makeError(BetaStoreIOError::eventLogUnavailable);
+    if (!open_) {
+        if (auto e = openAtEnd()) return e;
+    }
+    if (auto e = fs_.append(path_, bytes, 0600)) {
+        needsRewrite_ = true;
+        return e;
+    }
+    return std::nullopt;
+}
+
+Status EventLogFile::rewrite(std::string_view content) {
+    close();
+    if (content.empty()) {
+        if (fs_.exists(path_)) {
+            if (auto e = fs_.remove(path_)) return e;
+        }
+        needsRewrite_ = false;
+        return std::nullopt;
+    }
+    (void)fs_.createDirectories(parentPath(path_));
+    if (auto e = fs_.writeAtomically(path_, content, 0600)) return e;
+    needsRewrite_ = false;
+    if (auto e = fs_.setPermissions(path_, 0600)) return e;
+    return openAtEnd();
+}
+
+EventLogFile::Parsed EventLogFile::parse(std::string_view content) {
+    Parsed parsed;
+    parsed.missingFinalLineFeed = !content.empty() && content.back() != '\n';
+    parsed.events.reserve(content.size() / 150 + 1);
+    std::size_t start = 0;
+    while (start < content.size()) {
+        auto end = content.find('\n', start);
+        if (end == std::string_view::npos) end = content.size();
+        const auto line = content.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        auto event = parseEventLine(line);
+        if (!event || event->kind == BetaEventKind::observationRecorded ||
+            event->kind == BetaEventKind::historyDeleted) {
+            ++parsed.discarded;
+            continue;
+        }
+        parsed.events.push_back(std::move(*event));
+    }
+    return parsed;
+}
+
+}  // namespace lumivex

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivex/history/BetaEvent.h"
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Result.h"
+
+namespace lumivex {
+
+// The event store's own failures, apart from those the file system reports.
+enum class BetaStoreIOError { eventLogIsDirectory, couldNotCreateEventLog, eventLogUnavailable };
+std::string_view toRaw(BetaStoreIOError error);
+// An Error whose message names the case.
+Error makeError(BetaStoreIOError error);
+
+// The JSON-lines event log on disk: one event per line, owner read and write only.
+//
+// "Open" means the file has been checked (a plain file, mode 600) and appends may go to it;
+// each append opens the path with O_APPEND, so a log replaced or removed behind our back is
+// never written through a stale descriptor.
+class EventLogFile {
+  public:
+    EventLogFile(FileSystem& fs, std::string path);
+
+    const std::string& path() const { return path_; }
+    bool isOpen() const { return open_; }
+
+    // Creates the folder and an empty file (600) when missing, checks what stands at the path and
+    // sets its permissions to 600.
+    Status openAtEnd();
+    void close() { open_ = false; }
+    // Appends bytes, opening the log first when it is closed. After a failed append the file may
+    // end in a torn line, so the next append is refused with the failure until `rewrite` succeeds;
+    // the store answers that by rewriting the whole log from memory.
+    Status append(std::string_view bytes);
+    bool needsRewrite() const { return needsRewrite_; }
+    // The file holds lines that must not be added to (a deletion could not remove it): the next
+    // write replaces it whole.
+    void markStale() { needsRewrite_ = true; }
+    // The file was removed: nothing of it is left to repair.
+    void forget() {
+        open_ = false;
+        needsRewrite_ = false;
+    }
+    // Replaces the whole content atomically (temp file in the same folder, fsync, rename over,
+    // fsync the folder). Empty content removes the file instead. Leaves the log open on success
+    // (closed after a removal).
+    Status rewrite(std::string_view content);
+
+    struct Parsed {
+        std::vector<BetaEvent> events;
+        std::size_t discarded = 0;
+        // The last line had no line feed: a torn append, or a file edited by hand.
+        bool missingFinalLineFeed = false;
+    };
+    // Splits at line feeds (blank pieces skipped), decodes each line and drops, counting them,
+    // the lines that do not decode and the obsolete kinds observationRecorded and historyDeleted.
+    static Parsed parse(std::string_view content);
+
+  private:
+    FileSystem& fs_;
+    std::string path_;
+    bool open_ = false;
+    bool needsRewrite_ = false;
+};
+
+}  // namespace lumivex
