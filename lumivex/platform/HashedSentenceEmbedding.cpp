@@ -31,7 +31,7 @@ constexpr std::uint32_t kGap = 0x110004;  // between the two words of a pair
 
 constexpr double kWordWeight = 1.0;
 constexpr double kPairWeight = 0.5;
-constexpr double kPieceWeight = 1.0;  // shared by all of one word's pieces
+constexpr double kPieceWeight = 3.0;  // shared by all of one word's pieces
 constexpr std::size_t kLongestPieceWord =
     48;  // longer runs (keys, hashes) give pieces of their start
 

@@ -16,7 +16,7 @@ namespace lumivex {
 // vector is scaled to unit length. Text without a single word can't be embedded.
 class HashedSentenceEmbedding final : public SentenceEmbedding {
   public:
-    static constexpr int kDimension = 1024;
+    static constexpr int kDimension = 2048;
 
     std::optional<int> dimension() const override { return kDimension; }
     std::optional<std::vector<double>> vector(std::string_view text) const override;
