@@ -1,6 +1,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -70,10 +71,10 @@ std::optional<Array1D<T>> loadFlat(const FileSystem& fs, const std::string& path
     Array1D<T> out;
     out.values.resize(count);
     const char* p = inflated->data();
-    for (std::size_t i = 0; i < count; ++i) {
-        if constexpr (sizeof(T) == 1) {
-            out.values[i] = static_cast<T>(static_cast<unsigned char>(p[i]));
-        } else {
+    if constexpr (sizeof(T) == 1 || std::endian::native == std::endian::little) {
+        std::memcpy(out.values.data(), p, std::size_t{count} * sizeof(T));
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
             out.values[i] = std::bit_cast<T>(littleEndian::u32At(p + 4 * i));
         }
     }
