@@ -1,0 +1,92 @@
+#include "lumivex/classifier/VerdictCache.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "lumivex/platform/Text.h"
+
+namespace lumivex {
+namespace {
+
+bool isWhiteSpace(char32_t c) {
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+
+bool hasNumericType(char32_t c) {
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+// The longest prefix of `s` that holds at most `limit` characters, cut the way a character-by-
+// character builder stops: right after the first scalar of the character that reaches the limit.
+std::string_view cutAtCharacters(std::string_view s, std::size_t limit, std::size_t scalars) {
+    if (scalars <= limit) return s;  // never more characters than scalars
+    const auto bounds = text::graphemeBoundaries(s);
+    if (bounds.size() - 1 < limit) return s;
+    const std::size_t start = bounds[limit - 1];  // where the limit-th character begins
+    std::size_t end = start + 1;
+    while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
+    return s.substr(0, end);
+}
+
+}  // namespace
+
+std::string VerdictCache::key(std::string_view host, std::string_view text) {
+    std::string normalised;
+    normalised.reserve(std::min(text.size(), keyTextLimit * 4));
+    std::size_t scalars = 0;
+    bool afterSpace = true;
+    for (char32_t c : text::decode(text)) {
+        if (isWhiteSpace(c)) {
+            if (!afterSpace) {
+                normalised.push_back(' ');
+                ++scalars;
+            }
+            afterSpace = true;
+        } else if (hasNumericType(c)) {
+            // Dropped; the white-space flag stays as it was.
+        } else {
+            text::appendUtf8(normalised, c);
+            ++scalars;
+            afterSpace = false;
+        }
+    }
+    const std::string_view kept = cutAtCharacters(normalised, keyTextLimit, scalars);
+    std::string key = text::lowercase(host);
+    key.push_back('\t');
+    key += text::lowercase(kept);
+    return key;
+}
+
+std::optional<CachedVerdict> VerdictCache::lookup(const std::string& key, TimeInterval now,
+                                                  bool accurateReady) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return std::nullopt;
+    const CachedVerdict& verdict = it->second.verdict;
+    if (now - verdict.at < lifetime && (verdict.gemma || !accurateReady)) return verdict;
+    order_.erase(it->second.place);
+    entries_.erase(it);
+    return std::nullopt;
+}
+
+void VerdictCache::store(const std::string& key, NativeResult result, TimeInterval now,
+                         bool gemma) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        order_.push_back(key);
+        it = entries_.emplace(key, Entry{{}, std::prev(order_.end())}).first;
+    }
+    it->second.verdict = CachedVerdict{std::move(result), now, gemma};
+    while (order_.size() > capacity) {
+        entries_.erase(order_.front());
+        order_.pop_front();
+    }
+}
+
+void VerdictCache::clear() {
+    entries_.clear();
+    order_.clear();
+}
+
+}  // namespace lumivex

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/platform/Date.h"
+
+namespace lumivex {
+
+// A cached verdict: the result, when it was stored (monotonic seconds), and whether the accurate
+// tier produced it.
+struct CachedVerdict {
+    NativeResult result;
+    TimeInterval at = 0;
+    bool gemma = false;
+};
+
+// The classifier front's short-lived verdict cache: entries live 600 s, at most 256 keys, oldest
+// key evicted first. Every key holds exactly one place in the eviction order.
+class VerdictCache {
+  public:
+    static constexpr TimeInterval lifetime = 600;
+    static constexpr std::size_t capacity = 256;
+    static constexpr std::size_t keyTextLimit = 1500;  // characters of normalised text in a key
+
+    // The host in lower case, a tab, then the text in lower case with its digits and other numeric
+    // characters dropped, its runs of white space made one blank and leading white space removed,
+    // cut after 1500 characters. Texts that differ only in digits, spacing or case share a key.
+    static std::string key(std::string_view host, std::string_view text);
+
+    // The entry under `key` when it is younger than 600 s and came from the accurate tier or the
+    // accurate tier is not ready; any other entry under `key` is dropped, with its place.
+    std::optional<CachedVerdict> lookup(const std::string& key, TimeInterval now,
+                                        bool accurateReady);
+    // Stores a verdict, replacing the entry under `key` (which keeps its place), then evicts the
+    // oldest keys beyond 256.
+    void store(const std::string& key, NativeResult result, TimeInterval now, bool gemma);
+    void clear();
+
+    std::size_t size() const { return entries_.size(); }
+    bool contains(const std::string& key) const { return entries_.contains(key); }
+    // Keys oldest first.
+    std::vector<std::string> order() const { return {order_.begin(), order_.end()}; }
+
+  private:
+    struct Entry {
+        CachedVerdict verdict;
+        std::list<std::string>::iterator place;
+    };
+    std::unordered_map<std::string, Entry> entries_;
+    std::list<std::string> order_;
+};
+
+}  // namespace lumivex
