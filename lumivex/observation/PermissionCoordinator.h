@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivex/observation/PermissionState.h"
+#include "lumivex/observation/PermissionSystem.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/WorkQueue.h"
+
+namespace lumivex {
+
+// Knows the state of the permissions granted per source besides Accessibility: automation of each
+// supported browser and Screen Recording. Probes and asks for them, watches for a Screen Recording
+// grant after asking, and remembers in user defaults that a permission was granted once.
+//
+// Used on the main loop only. Probes and automation requests run on the shared user-initiated
+// queue, because they may block; each has a time limit, and one that does not answer in time
+// leaves the permission `degraded` with the reason (its answer, when it comes later, still counts).
+class PermissionCoordinator {
+  public:
+    using Browser = PermissionBrowser;
+    using State = PermissionState;
+    using Capability = PermissionCapability;
+    using Completion = std::function<void()>;
+
+    struct Snapshot {
+        std::map<Browser, State> browserAutomation;
+        State screenRecording = State::notRequested();
+        bool operator==(const Snapshot&) const = default;
+    };
+
+    enum class ScreenRecordingRemedy {
+        ask,             // let the system ask, in the app
+        systemSettings,  // send the person to System Settings
+    };
+
+    // The system work, by default the checks of PermissionSystem. `screenProbe` is also run on the
+    // main loop by the Screen Recording watch, and `screenRequest` and `openSettings` only there:
+    // those must answer at once.
+    struct Functions {
+        std::function<State(Browser)> browserProbe;    // checks automation without asking
+        std::function<State(Browser)> browserRequest;  // asks for automation
+        std::function<State()> screenProbe;
+        std::function<State()> screenRequest;
+        std::function<bool(Capability)> openSettings;
+
+        // The checks of `system`, which must outlive the coordinator and any probe it started.
+        static Functions system(const PermissionSystem& system);
+    };
+
+    struct Options {
+        // How long the watch after a Screen Recording request waits for a grant.
+        TimeInterval screenGrantWindow = 180.0;
+        // How long a probe without asking, and an automation request (which may launch the browser
+        // and wait on the consent prompt), may take before the permission shows as degraded.
+        TimeInterval probeTimeLimit = 10.0;
+        TimeInterval requestTimeLimit = 60.0;
+    };
+
+    static constexpr std::string_view kEverGrantedPrefix = "capabilityEverGranted.";
+
+    // Starts from the ever-granted flags: a permission granted once is `degraded` ("Checking
+    // access") until probed, any other `notRequested`. Probes nothing.
+    PermissionCoordinator(MainLoop& loop, WorkQueues& queues, UserDefaults& defaults,
+                          const Localizer& localizer, Functions functions, Options options);
+    PermissionCoordinator(MainLoop& loop, WorkQueues& queues, UserDefaults& defaults,
+                          const Localizer& localizer, Functions functions)
+        : PermissionCoordinator(loop, queues, defaults, localizer, std::move(functions),
+                                Options{}) {}
+    ~PermissionCoordinator();
+    PermissionCoordinator(const PermissionCoordinator&) = delete;
+    PermissionCoordinator& operator=(const PermissionCoordinator&) = delete;
+
+    const Snapshot& snapshot() const { return snapshot_.get(); }
+    // Told of every change of the snapshot, with the new value, before it is stored.
+    [[nodiscard]] Subscription subscribe(std::function<void(const Snapshot&)> observer) {
+        return snapshot_.subscribe(std::move(observer));
+    }
+
+    // The browser's automation state; `unsupported` ("Unknown browser") when it has none.
+    State state(Browser browser) const;
+
+    // Probes one capability again without asking. `completion` runs on the main loop when done.
+    void retry(Capability capability, Completion completion = {});
+    // Asks for automation of one browser (may start the browser and wait on the consent prompt).
+    void requestAutomation(Browser browser, Completion completion = {});
+    // Asks for Screen Recording, here on the main loop; unless granted at once, watches for a grant
+    // every second for `screenGrantWindow` and ends `denied` when none comes. A new request while a
+    // watch runs completes that watch first.
+    void requestScreenRecording(Completion completion = {});
+    bool openSettings(Capability capability) const;
+
+    // `ask` when Screen Recording was never requested nor granted; `systemSettings` otherwise.
+    ScreenRecordingRemedy screenRecordingRemedy() const;
+    // Permissions granted once and now `notRequested` or `denied`: Safari, Chrome, Screen
+    // Recording.
+    std::vector<Capability> lostCapabilities() const;
+    // The notes under the browser rows of Settings for these states, in order.
+    static std::vector<std::string> browserNote(const std::vector<State>& states,
+                                                const Localizer& localizer);
+
+    static std::string everGrantedKey(Capability capability);
+    bool everGranted(Capability capability) const;
+    bool screenWatchRunning() const { return watch_.has_value(); }
+
+  private:
+    // One probe or request in flight. Touched on the main loop only.
+    struct Operation {
+        Capability capability;
+        std::uint64_t sequence = 0;
+        bool retry = false;  // a retry keeps a Screen Recording `denied` against `notRequested`
+        bool done = false;   // the completion ran
+        Completion completion;
+        TaskHandle deadline;
+    };
+    struct Watch {
+        TimeInterval deadline = 0;  // monotonic
+        Completion completion;
+        TaskHandle timer;
+    };
+
+    void start(Capability capability, bool retry, std::function<State()> work, TimeInterval limit,
+               Completion completion);
+    void settle(const std::shared_ptr<Operation>& op, State result);
+    void timeOut(const std::shared_ptr<Operation>& op);
+    static void complete(Operation& op);
+    bool isLatest(const Operation& op) const;
+
+    void beginScreenRecordingWatch(Completion completion);
+    void watchFired();
+    void finishWatch(State result);
+
+    void markEverGranted(Capability capability);
+    void store(Capability capability, State state);
+    std::string timeoutReason(Capability capability) const;
+
+    MainLoop& loop_;
+    std::shared_ptr<WorkQueue> queue_;
+    UserDefaults& defaults_;
+    const Localizer& localizer_;
+    Functions functions_;
+    Options options_;
+    Published<Snapshot> snapshot_;
+    std::optional<Watch> watch_;
+    std::map<Capability, std::uint64_t> latest_;
+    std::uint64_t nextSequence_ = 0;
+    std::vector<std::weak_ptr<Operation>> pending_;
+    Lifetime lifetime_;  // last: dies first
+};
+
+}  // namespace lumivex

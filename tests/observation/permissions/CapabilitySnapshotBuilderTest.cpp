@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lumivex/observation/CapabilitySnapshotBuilder.h"
+#include "lumivex/platform/ManualLoop.h"
+
+namespace lumivex {
+namespace {
+
+using A = CapabilityAvailability;
+using State = PermissionState;
+
+TEST(PermissionStateMapping, EachStateHasOneAvailability) {
+    const std::vector<std::pair<State, A>> table = {
+        {State::granted(), A::ready()},
+        {State::notRequested(), A::needsConsent()},
+        {State::denied(), A::denied()},
+        {State::unsupported("Google Chrome is not installed"), A::unavailable()},
+        {State::degraded("Open Safari, then retry"), A::failed("Open Safari, then retry")},
+    };
+    for (const auto& [state, availability] : table) {
+        EXPECT_EQ(capabilityAvailability(state), availability) << caseName(state.kind());
+    }
+}
+
+class CapabilitySnapshotBuilderTest : public ::testing::Test {
+  protected:
+    CapabilitySnapshotBuilderTest() {
+        functions.browserProbe = [this](PermissionBrowser b) {
+            return b == PermissionBrowser::safari ? safari : chrome;
+        };
+        functions.screenProbe = [this] { return screen; };
+    }
+
+    ManualLoop loop;
+    LoopWorkQueues queues{loop};
+    MemoryDefaults defaults;
+    CatalogLocalizer localizer;
+    PermissionCoordinator::Functions functions;
+    State safari = State::granted();
+    State chrome = State::unsupported("Google Chrome is not installed");
+    State screen = State::notRequested();
+};
+
+TEST_F(CapabilitySnapshotBuilderTest, MapsEverySource) {
+    PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
+    coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::safari));
+    coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::chrome));
+    coordinator.retry(PermissionCapability::screenRecording());
+    loop.runUntilIdle();
+
+    const auto snapshot =
+        buildCapabilitySnapshot(coordinator, true, ClassifierHealth{true, ""}, localizer);
+    EXPECT_EQ(snapshot, (CapabilitySnapshot{{
+                            {CapabilityID::safariObservation, A::ready()},
+                            {CapabilityID::chromeObservation, A::unavailable()},
+                            {CapabilityID::accessibilityObservation, A::ready()},
+                            {CapabilityID::screenObservation, A::needsConsent()},
+                            {CapabilityID::nativeClassifier, A::ready()},
+                        }}));
+    EXPECT_TRUE(snapshot.addressReady());
+
+    const auto untrusted =
+        buildCapabilitySnapshot(coordinator, false, ClassifierHealth{true, ""}, localizer);
+    EXPECT_EQ(*untrusted.availability(CapabilityID::accessibilityObservation), A::needsConsent());
+}
+
+TEST_F(CapabilitySnapshotBuilderTest, ClassifierFailureCarriesTheClassifiersOwnReason) {
+    PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
+    const auto failed = [&](const ClassifierHealth& health) {
+        return *buildCapabilitySnapshot(coordinator, true, health, localizer)
+                    .availability(CapabilityID::nativeClassifier);
+    };
+    EXPECT_EQ(failed({false, "The native head could not be read"}),
+              A::failed("The native head could not be read"));
+    EXPECT_EQ(failed({false, ""}), A::failed("Classifier unavailable"));
+    EXPECT_EQ(failed({false, " \n"}), A::failed("Classifier unavailable"));
+    EXPECT_EQ(failed({true, "stale reason"}), A::ready());
+}
+
+}  // namespace
+}  // namespace lumivex
