@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivex/observation/DetectorTables.h"
+#include "lumivex/platform/Workspace.h"
+
+namespace lumivex::Detector {
+
+// The display name of a known browser; none for no identifier or one outside the browser table.
+std::optional<std::string> browserName(const std::optional<std::string>& bundleIdentifier,
+                                       const DetectorTables& tables = *DetectorTables::shared());
+
+// The process ids of the running, non-background instances of the browser with this display
+// name, in the workspace's order.
+std::vector<std::int32_t> browserProcessIDs(
+    const Workspace& workspace, std::string_view name,
+    const DetectorTables& tables = *DetectorTables::shared());
+
+}  // namespace lumivex::Detector

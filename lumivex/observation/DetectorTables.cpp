@@ -1,0 +1,179 @@
+#include "lumivex/observation/DetectorTables.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Json.h"
+#include "lumivex/platform/Text.h"
+
+#ifndef LUMIVEX_SOURCE_DIR
+#define LUMIVEX_SOURCE_DIR "."
+#endif
+
+namespace lumivex {
+
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+constexpr std::array<std::string_view, 8> kCategories = {
+    "Social Media", "Movies & TV", "Games & Gaming", "News & Media",
+    "Shopping",     "Sports",      "Adult",          "Gambling"};
+
+Error fault(std::string message) {
+    return Error{EINVAL, "detector tables: " + std::move(message)};
+}
+
+std::string inQuotes(std::string_view s) {
+    return "\"" + text::escapeLineBreaks(s) + "\"";
+}
+
+// A required array of non-empty strings without repeats.
+Result<std::vector<std::string>> stringList(const Json& root, const char* key) {
+    auto it = root.find(key);
+    if (it == root.end() || !it->is_array())
+        return fault(inQuotes(key) + " must be a list of texts");
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (const auto& item : *it) {
+        if (!item.is_string() || item.get<std::string>().empty()) {
+            return fault(inQuotes(key) + " holds an entry that is not a non-empty text");
+        }
+        auto value = item.get<std::string>();
+        if (!seen.insert(value).second) return fault(inQuotes(key) + " repeats " + inQuotes(value));
+        out.push_back(std::move(value));
+    }
+    return out;
+}
+
+// A required object whose values are non-empty texts.
+Result<std::map<std::string, std::string, std::less<>>> stringMap(const Json& root,
+                                                                  const char* key) {
+    auto it = root.find(key);
+    if (it == root.end() || !it->is_object())
+        return fault(inQuotes(key) + " must be an object of texts");
+    std::map<std::string, std::string, std::less<>> out;
+    for (const auto& [k, v] : it->items()) {
+        if (k.empty() || !v.is_string() || v.get<std::string>().empty()) {
+            return fault(inQuotes(key) + " entry " + inQuotes(k) + " must map to a non-empty text");
+        }
+        out.emplace(k, v.get<std::string>());
+    }
+    return out;
+}
+
+Result<std::vector<std::string>> domainList(const Json& root, const char* key) {
+    auto list = stringList(root, key);
+    if (!list) return list.error();
+    for (const auto& domain : *list) {
+        if (Detector::hostOf(domain) != domain) {
+            return fault(inQuotes(key) + " entry " + inQuotes(domain) +
+                         " is not a host in normal form");
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+Result<DetectorTables> DetectorTables::parse(std::string_view jsonText) {
+    const auto root = json::parse(jsonText);
+    if (!root || !root->is_object()) return fault("the file is not a JSON object");
+    DetectorTables t;
+
+    auto browserMap = stringMap(*root, "browsers");
+    if (!browserMap) return browserMap.error();
+    t.browserNamesByBundleIdentifier = std::move(*browserMap);
+    for (const auto& [id, name] : t.browserNamesByBundleIdentifier) t.browsers.insert(name);
+
+    auto adult = domainList(*root, "adultDomains");
+    if (!adult) return adult.error();
+    t.adultDomains = std::move(*adult);
+    auto gambling = domainList(*root, "gamblingDomains");
+    if (!gambling) return gambling.error();
+    t.gamblingDomains = std::move(*gambling);
+    auto moderated = domainList(*root, "moderatedPlatforms");
+    if (!moderated) return moderated.error();
+    t.moderatedPlatforms = std::move(*moderated);
+
+    auto bundles = stringList(*root, "moderatedAppBundles");
+    if (!bundles) return bundles.error();
+    t.moderatedAppBundles.insert(bundles->begin(), bundles->end());
+
+    auto names = stringList(*root, "moderatedAppNames");
+    if (!names) return names.error();
+    for (const auto& name : *names) {
+        if (text::lowercase(name) != name) {
+            return fault("\"moderatedAppNames\" entry " + inQuotes(name) + " is not in lower case");
+        }
+    }
+    t.moderatedAppNames = std::move(*names);
+
+    auto categories = stringMap(*root, "applicationCategories");
+    if (!categories) return categories.error();
+    for (const auto& [declared, category] : *categories) {
+        if (std::find(kCategories.begin(), kCategories.end(), category) == kCategories.end()) {
+            return fault("\"applicationCategories\" entry " + inQuotes(declared) + " maps to " +
+                         inQuotes(category) + ", which is no category");
+        }
+    }
+    t.applicationCategoryMap = std::move(*categories);
+
+    auto suffixes = stringList(*root, "titleSuffixes");
+    if (!suffixes) return suffixes.error();
+    t.titleSuffixes = std::move(*suffixes);
+    return t;
+}
+
+Result<DetectorTables> DetectorTables::load(const FileSystem& fileSystem, const std::string& path) {
+    if (const auto info = fileSystem.info(path); info && info->size > kMaxFileBytes) {
+        return fault(path + " is larger than 1 MiB");
+    }
+    auto bytes = fileSystem.read(path);
+    if (!bytes) {
+        return Error{bytes.error().code,
+                     "detector tables: cannot read " + path + ": " + bytes.error().message};
+    }
+    auto tables = parse(*bytes);
+    if (!tables) return Error{tables.error().code, tables.error().message + " (" + path + ")"};
+    return tables;
+}
+
+std::string DetectorTables::bundledPath() {
+    return std::string(LUMIVEX_SOURCE_DIR) + "/resources/observation/detector-tables.json";
+}
+
+namespace {
+struct SharedTables {
+    std::shared_ptr<const DetectorTables> tables;
+    Status error;
+};
+
+const SharedTables& sharedTables() {
+    static const SharedTables shared = [] {
+        SharedTables s;
+        PosixFileSystem fileSystem;
+        auto loaded = DetectorTables::load(fileSystem, DetectorTables::bundledPath());
+        if (loaded) {
+            s.tables = std::make_shared<const DetectorTables>(std::move(*loaded));
+        } else {
+            s.tables = std::make_shared<const DetectorTables>();
+            s.error = loaded.error();
+        }
+        return s;
+    }();
+    return shared;
+}
+}  // namespace
+
+const std::shared_ptr<const DetectorTables>& DetectorTables::shared() {
+    return sharedTables().tables;
+}
+
+const Status& DetectorTables::sharedLoadError() {
+    return sharedTables().error;
+}
+
+}  // namespace lumivex

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Result.h"
+
+namespace lumivex {
+
+// The detector's fixed tables: the known browsers, the built-in Adult and Gambling domains, the
+// moderated platforms and apps, the categories applications declare, and the page-title suffixes
+// worth removing. They live in one data file, "resources/observation/detector-tables.json", read
+// once and never changed afterwards; safe to read from any thread.
+struct DetectorTables {
+    // Bundle identifier → display name.
+    std::map<std::string, std::string, std::less<>> browserNamesByBundleIdentifier;
+    // The display names of that map.
+    std::set<std::string, std::less<>> browsers;
+    // Registrable domains in normal host form, in file order.
+    std::vector<std::string> adultDomains;
+    std::vector<std::string> gamblingDomains;
+    std::vector<std::string> moderatedPlatforms;
+    std::set<std::string, std::less<>> moderatedAppBundles;
+    // Lower-case names tested as substrings of an application's lower-cased name, in file order.
+    std::vector<std::string> moderatedAppNames;
+    // Declared "LSApplicationCategoryType" → category name, compared exactly.
+    std::map<std::string, std::string, std::less<>> applicationCategoryMap;
+    // Removed from the end of page titles, in this order.
+    std::vector<std::string> titleSuffixes;
+
+    // Reads the tables from the data file's JSON text. Every entry is checked (domains must be in
+    // normal host form, names in lower case, categories among the eight); the first fault comes
+    // back as an error naming the key and the entry.
+    static Result<DetectorTables> parse(std::string_view jsonText);
+    static Result<DetectorTables> load(const FileSystem& fileSystem, const std::string& path);
+
+    // The data file in the source tree's resources.
+    static std::string bundledPath();
+    // The bundled tables, loaded on first use. When the file cannot be read or is faulty the
+    // tables are empty (no browser, no built-in domain) and `sharedLoadError` says why, so the
+    // caller can show a health warning while the classifier goes on protecting.
+    static const std::shared_ptr<const DetectorTables>& shared();
+    static const Status& sharedLoadError();
+};
+
+}  // namespace lumivex

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "lumivex/observation/CoarseVerdict.h"
+#include "lumivex/observation/DetectorServices.h"
+
+namespace lumivex::Detector {
+
+// Reads a browser's front tab: (display name, process id, timeout in seconds) → payload or none.
+using BrowserReader = std::function<std::optional<std::string>(const std::string& browser,
+                                                               std::int32_t pid, double timeout)>;
+
+// Observes the front tab of a browser process: the payload is read on the utility queue (by
+// `reader`, or readBrowserPayload when it is empty), then on the main loop reduced to host and
+// text and judged: the built-in Adult and Gambling tables first, else the classifier on text and
+// host (none from it gives `unknown`). Called on the main loop; returns at once. `done` runs
+// exactly once, on the main loop, with none when there was no process, no known browser, no
+// payload or no web host.
+void observeBrowser(const Services& services, const std::string& browser, std::uint64_t generation,
+                    std::optional<std::int32_t> processID, double timeout, Classifier classifier,
+                    BrowserReader reader,
+                    std::function<void(std::optional<BrowserObservation>)> done);
+
+}  // namespace lumivex::Detector

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "ExampleTables.h"
+#include "lumivex/observation/DetectorTables.h"
+#include "lumivex/platform/FileSystem.h"
+
+namespace lumivex {
+namespace {
+
+TEST(DetectorTables, BundledFileLoadsWithEveryTable) {
+    ASSERT_FALSE(DetectorTables::sharedLoadError().has_value())
+        << DetectorTables::sharedLoadError()->message;
+    const auto& t = *DetectorTables::shared();
+    EXPECT_EQ(t.browserNamesByBundleIdentifier.size(), 7u);
+    EXPECT_EQ(t.browsers.size(), 7u);
+    EXPECT_EQ(t.adultDomains.size(), 24u);
+    EXPECT_EQ(t.gamblingDomains.size(), 10u);
+    EXPECT_EQ(t.moderatedPlatforms.size(), 12u);
+    EXPECT_EQ(t.moderatedAppBundles.size(), 8u);
+    EXPECT_EQ(t.moderatedAppNames.size(), 19u);
+    EXPECT_EQ(t.applicationCategoryMap.size(), 23u);
+    EXPECT_EQ(t.titleSuffixes, (std::vector<std::string>{" - YouTube", " / X", " | Reddit"}));
+    EXPECT_EQ(t.browserNamesByBundleIdentifier.at("com.google.Chrome"), "Google Chrome");
+    EXPECT_EQ(t.applicationCategoryMap.at("public.app-category.casino-games"), "Gambling");
+    EXPECT_EQ(t.moderatedAppNames.front(), "rednote");
+}
+
+// Each faulty file is refused with a message that names what is wrong.
+TEST(DetectorTables, FaultyFilesAreRefusedWithTheFaultNamed) {
+    const std::string good = R"("browsers": {"a.b": "Safari"}, "adultDomains": ["adult.example"],
+        "gamblingDomains": [], "moderatedPlatforms": [], "moderatedAppBundles": [],
+        "moderatedAppNames": ["tube"], "applicationCategories": {"x": "Sports"}, "titleSuffixes": [])";
+    ASSERT_TRUE(DetectorTables::parse("{" + good + "}").ok());
+
+    struct Case {
+        std::string text;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {"not json", "not a JSON object"},
+        {"[1, 2]", "not a JSON object"},
+        {R"({"browsers": {}})", "adultDomains"},
+        {"{" + good + R"(, "adultDomains": ["WWW.Adult.example"]})", "WWW.Adult.example"},
+        {"{" + good + R"(, "gamblingDomains": ["bet.example", "bet.example"]})", "repeats"},
+        {"{" + good + R"(, "moderatedPlatforms": ["no-dot"]})", "no-dot"},
+        {"{" + good + R"(, "moderatedAppNames": ["YouTube"]})", "lower case"},
+        {"{" + good + R"(, "applicationCategories": {"x": "Cooking"}})", "Cooking"},
+        {"{" + good + R"(, "titleSuffixes": [""]})", "titleSuffixes"},
+        {"{" + good + R"(, "browsers": {"a.b": 3}})", "browsers"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = DetectorTables::parse(c.text);
+        ASSERT_FALSE(parsed.ok()) << c.text;
+        EXPECT_NE(parsed.error().message.find(c.mentions), std::string::npos)
+            << parsed.error().message;
+    }
+}
+
+TEST(DetectorTables, UnreadableFileIsAnErrorThatNamesThePath) {
+    MemoryFileSystem fs;
+    const auto loaded = DetectorTables::load(fs, "/missing/tables.json");
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error().message.find("/missing/tables.json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumivex
