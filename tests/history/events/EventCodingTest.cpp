@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+#include "lumivex/history/BetaDailyAggregate.h"
+#include "lumivex/history/BetaEvent.h"
+#include "lumivex/history/StoredScopedState.h"
+
+namespace lumivex {
+namespace {
+
+const Uuid kID = *Uuid::parse("0A1B2C3D-0000-4000-8000-00000000000F");
+const Date k0815 = *json::parseIso8601("2027-01-15T08:15:00Z");
+
+TEST(EventLine, GuardedDayIsFiveKeysInOrder) {
+    const BetaEvent event(kID, k0815,
+                          {.kind = BetaEventKind::guardArmedDay,
+                           .scope = EventScope::product(),
+                           .source = BetaEventSource::system});
+    EXPECT_EQ(
+        eventLine(event),
+        "{\"at\":\"2027-01-15T08:15:00Z\",\"id\":\"0A1B2C3D-0000-4000-8000-00000000000F\","
+        "\"kind\":\"guardArmedDay\",\"scope\":{\"kind\":\"product\"},\"source\":\"system\"}\n");
+}
+
+TEST(EventLine, EveryFieldSortedEscapedAndEqualToTheTreeForm) {
+    const BetaEvent event(
+        kID, k0815,
+        {.kind = BetaEventKind::holdEnded,
+         .scope = EventScope(EventScope::Kind::category, "a/b \"q\" \xC3\xA9"),
+         .source = BetaEventSource::userAction,
+         .mode = InterventionMode::contextSwitch,
+         .outcome = BetaEventOutcome::wrongCall,
+         .latency = LatencyBucket::oneToTenMinutes,
+         .capability = PersistedCapabilitySnapshot{PersistedCapabilityID::chromeAutomation,
+                                                   PersistedCapabilityState::stale}});
+    const std::string line = eventLine(event);
+    EXPECT_EQ(line,
+              "{\"at\":\"2027-01-15T08:15:00Z\",\"capability\":{\"id\":\"chromeAutomation\","
+              "\"state\":\"stale\"},"
+              "\"id\":\"0A1B2C3D-0000-4000-8000-00000000000F\",\"kind\":\"holdEnded\",\"latency\":"
+              "\"oneToTenMinutes\","
+              "\"mode\":\"contextSwitch\",\"outcome\":\"wrongCall\","
+              "\"scope\":{\"identifier\":\"a\\/b \\\"q\\\" \xC3\xA9\",\"kind\":\"category\"},"
+              "\"source\":\"userAction\"}\n");
+    EXPECT_EQ(line, json::dump(event.toJson()) + "\n");
+    EXPECT_EQ(line.find("null"), std::string::npos);
+    EXPECT_EQ(parseEventLine(line), event);
+}
+
+TEST(EventLine, FractionOfASecondIsCutNotRounded) {
+    const BetaEvent event(kID, k0815 + 0.9, {.kind = BetaEventKind::quitPaused});
+    const std::string line = eventLine(event);
+    EXPECT_NE(line.find("\"at\":\"2027-01-15T08:15:00Z\""), std::string::npos);
+    const auto back = parseEventLine(line);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->at, k0815);
+    EXPECT_FALSE(back->scope);
+    EXPECT_FALSE(back->source);
+}
+
+TEST(EventLine, ReadingIsTolerantWhereItMayBeAndStrictElsewhere) {
+    const std::string id = "\"id\":\"0a1b2c3d-0000-4000-8000-00000000000f\"";
+    const std::string at = "\"at\":\"2027-01-15T08:15:00Z\"";
+    struct Case {
+        const char* name;
+        std::string line;
+        bool readable;
+    };
+    const std::vector<Case> cases = {
+        {"minimal, lower-case id", "{" + at + "," + id + ",\"kind\":\"leftTarget\"}", true},
+        {"null outcome", "{" + at + "," + id + ",\"kind\":\"leftTarget\",\"outcome\":null}", true},
+        {"null scope and capability",
+         "{" + at + "," + id + ",\"kind\":\"leftTarget\",\"scope\":null,\"capability\":null}",
+         true},
+        {"extra key", "{" + at + "," + id + ",\"kind\":\"leftTarget\",\"note\":[1,2]}", true},
+        {"trailing CR", "{" + at + "," + id + ",\"kind\":\"leftTarget\"}\r", true},
+        {"blanks around tokens", " { " + at + " , " + id + " , \"kind\" : \"leftTarget\" } ", true},
+        {"scope identifier null",
+         "{" + at + "," + id +
+             ",\"kind\":\"leftTarget\",\"scope\":{\"identifier\":null,\"kind\":\"rule\"}}",
+         true},
+        {"offset instead of Z",
+         "{\"at\":\"2027-01-15T09:15:00+01:00\"," + id + ",\"kind\":\"leftTarget\"}", true},
+        {"bad date", "{\"at\":\"yesterday\"," + id + ",\"kind\":\"leftTarget\"}", false},
+        {"date as a number", "{\"at\":1800000000," + id + ",\"kind\":\"leftTarget\"}", false},
+        {"date with a fraction",
+         "{\"at\":\"2027-01-15T08:15:00.5Z\"," + id + ",\"kind\":\"leftTarget\"}", false},
+        {"unknown kind", "{" + at + "," + id + ",\"kind\":\"somethingNew\"}", false},
+        {"missing kind", "{" + at + "," + id + "}", false},
+        {"missing id", "{" + at + ",\"kind\":\"leftTarget\"}", false},
+        {"bad id", "{" + at + ",\"id\":\"not-a-uuid\",\"kind\":\"leftTarget\"}", false},
+        {"unknown outcome", "{" + at + "," + id + ",\"kind\":\"leftTarget\",\"outcome\":\"maybe\"}",
+         false},
+        {"capital scope kind",
+         "{" + at + "," + id + ",\"kind\":\"leftTarget\",\"scope\":{\"kind\":\"Product\"}}", false},
+        {"numeric identifier",
+         "{" + at + "," + id +
+             ",\"kind\":\"leftTarget\",\"scope\":{\"identifier\":7,\"kind\":\"rule\"}}",
+         false},
+        {"half a capability",
+         "{" + at + "," + id +
+             ",\"kind\":\"leftTarget\",\"capability\":{\"id\":\"appObservation\"}}",
+         false},
+        {"an array", "[" + at + "]", false},
+        {"torn", "{" + at + "," + id + ",\"kind\":\"leftTa", false},
+        {"two objects", "{" + at + "," + id + ",\"kind\":\"leftTarget\"}{}", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseEventLine(c.line).has_value(), c.readable) << c.name;
+    }
+    const auto offset = parseEventLine(cases[7].line);
+    ASSERT_TRUE(offset);
+    EXPECT_EQ(offset->at, k0815);
+}
+
+TEST(Vocabulary, RawValuesRoundTripInDeclarationOrder) {
+    const auto& kinds = allBetaEventKinds();
+    ASSERT_EQ(kinds.size(), 43u);
+    EXPECT_EQ(toRaw(kinds[0]), "rehearsalCompleted");
+    EXPECT_EQ(toRaw(kinds[7]), "observationRecorded");
+    EXPECT_EQ(toRaw(kinds[31]), "ambientHoldPresented");
+    EXPECT_EQ(toRaw(kinds[42]), "guardArmedDay");
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(static_cast<std::size_t>(kinds[i]), i);
+        EXPECT_EQ(fromRaw<BetaEventKind>(toRaw(kinds[i])), kinds[i]);
+    }
+    EXPECT_FALSE(fromRaw<BetaEventKind>("GuardArmedDay"));
+    EXPECT_FALSE(fromRaw<BetaEventKind>(""));
+
+    EXPECT_EQ(toRaw(BetaEventSource::system), "system");
+    EXPECT_EQ(fromRaw<BetaEventSource>("newCommitment"), BetaEventSource::newCommitment);
+    EXPECT_EQ(toRaw(BetaEventOutcome::chosenMoreRest), "chosenMoreRest");
+    EXPECT_EQ(fromRaw<BetaEventOutcome>("absentAt60Seconds"), BetaEventOutcome::absentAt60Seconds);
+    EXPECT_EQ(static_cast<int>(BetaEventOutcome::chosenMoreRest), 21);
+    EXPECT_EQ(fromRaw<InterventionMode>("rehearsal"), InterventionMode::rehearsal);
+    EXPECT_EQ(fromRaw<LatencyBucket>("overTenMinutes"), LatencyBucket::overTenMinutes);
+    EXPECT_EQ(fromRaw<PersistedCapabilityState>("degraded"), PersistedCapabilityState::degraded);
+    EXPECT_FALSE(fromRaw<PersistedCapabilityID>("screenRecording"));
+    EXPECT_EQ(toRaw(StoredScopedState::Kind::leaveHold), "leaveHold");
+    EXPECT_EQ(fromRaw<StoredScopedState::Kind>("holdCooldown"),
+              StoredScopedState::Kind::holdCooldown);
+}
+
+TEST(CoarseCategory, NamesMapExactlyAndEverythingElseIsUnknown) {
+    const std::vector<std::pair<std::string, CoarseCategoryID>> table = {
+        {"Adult", CoarseCategoryID::adult},
+        {"Gambling", CoarseCategoryID::gambling},
+        {"Games & Gaming", CoarseCategoryID::gamesGaming},
+        {"Social Media", CoarseCategoryID::socialMedia},
+        {"Movies & TV", CoarseCategoryID::moviesTV},
+        {"Shopping", CoarseCategoryID::shopping},
+        {"Sports", CoarseCategoryID::sports},
+        {"News & Media", CoarseCategoryID::newsMedia},
+        {"Blocked site", CoarseCategoryID::blockedSite},
+        {"Blocked app", CoarseCategoryID::blockedApp},
+        {"games & gaming", CoarseCategoryID::unknown},
+        {"Adult ", CoarseCategoryID::unknown},
+        {"", CoarseCategoryID::unknown},
+    };
+    for (const auto& [name, id] : table) EXPECT_EQ(coarseCategoryID(name), id) << name;
+    EXPECT_EQ(EventScope::category(coarseCategoryID("Games & Gaming")).identifier, "gamesGaming");
+
+    EXPECT_EQ(fromRaw<CoarseCategoryID>("unknown"), CoarseCategoryID::unknown);
+    EXPECT_EQ(fromRaw<CoarseCategoryID>("moviesTV"), CoarseCategoryID::moviesTV);
+    EXPECT_FALSE(fromRaw<CoarseCategoryID>("Adult"));
+    EXPECT_FALSE(fromRaw<CoarseCategoryID>("other"));
+    ASSERT_EQ(kAllCoarseCategoryIDs.size(), 11u);
+    EXPECT_EQ(kAllCoarseCategoryIDs.back(), CoarseCategoryID::unknown);
+}
+
+TEST(EventScopeValue, EqualityHashingAndRuleIdentifiers) {
+    const auto rule = *Uuid::parse("ABCDEF01-2345-4678-9ABC-DEF012345678");
+    const auto ruleScope = EventScope::rule(rule);
+    EXPECT_EQ(ruleScope.identifier, "abcdef01-2345-4678-9abc-def012345678");
+    EXPECT_NE(*ruleScope.identifier, rule.string());
+
+    const EventScope adult = EventScope::category(CoarseCategoryID::adult);
+    const EventScope bareCategory(EventScope::Kind::category);
+    const EventScope product = EventScope::product();
+    EXPECT_NE(adult, bareCategory);
+    EXPECT_NE(bareCategory, product);
+    EXPECT_EQ(adult, EventScope(EventScope::Kind::category, "adult"));
+    std::unordered_set<EventScope> keys{adult, bareCategory, product, adult};
+    EXPECT_EQ(keys.size(), 3u);
+
+    EXPECT_EQ(json::dump(adult.toJson()), "{\"identifier\":\"adult\",\"kind\":\"category\"}");
+    EXPECT_EQ(json::dump(product.toJson()), "{\"kind\":\"product\"}");
+    EXPECT_EQ(EventScope::fromJson(adult.toJson()), adult);
+    EXPECT_FALSE(EventScope::fromJson(Json{{"identifier", "adult"}}));
+}
+
+TEST(StoredForms, AggregateAndRowKeysInOrderAndRequiredFieldsChecked) {
+    const BetaDailyAggregate row{
+        *json::parseIso8601("2027-02-28T23:00:00Z"), BetaEventKind::leftTarget,
+        EventScope::category(CoarseCategoryID::adult), BetaEventOutcome::leftTarget, 2};
+    EXPECT_EQ(json::dump(row.toJson()),
+              "{\"count\":2,\"day\":\"2027-02-28T23:00:00Z\",\"kind\":\"leftTarget\",\"outcome\":"
+              "\"leftTarget\","
+              "\"scope\":{\"identifier\":\"adult\",\"kind\":\"category\"}}");
+    EXPECT_EQ(BetaDailyAggregate::fromJson(row.toJson()), row);
+    EXPECT_FALSE(BetaDailyAggregate::fromJson(
+        Json{{"day", "2027-02-28T23:00:00Z"}, {"kind", "leftTarget"}}));
+    EXPECT_FALSE(BetaDailyAggregate::fromJson(
+        Json{{"count", 1.5}, {"day", "2027-02-28T23:00:00Z"}, {"kind", "leftTarget"}}));
+
+    StoredScopedState state;
+    state.id = kID;
+    state.kind = StoredScopedState::Kind::doorLatch;
+    state.scope = EventScope::rule(kID);
+    state.startedAt = k0815;
+    state.expiresAt = k0815 + 1800;
+    EXPECT_EQ(
+        json::dump(state.toJson()),
+        "{\"expiresAt\":\"2027-01-15T08:45:00Z\",\"id\":\"0A1B2C3D-0000-4000-8000-00000000000F\","
+        "\"kind\":\"doorLatch\",\"scope\":{\"identifier\":\"0a1b2c3d-0000-4000-8000-00000000000f\","
+        "\"kind\":\"rule\"},\"startedAt\":\"2027-01-15T08:15:00Z\"}");
+    state.checkpointAt = k0815 + 60;
+    state.count = 3;
+    EXPECT_EQ(StoredScopedState::fromJson(state.toJson()), state);
+    Json noScope = state.toJson();
+    noScope.erase("scope");
+    EXPECT_FALSE(StoredScopedState::fromJson(noScope));
+    Json badKind = state.toJson();
+    badKind["kind"] = "somethingElse";
+    EXPECT_FALSE(StoredScopedState::fromJson(badKind));
+}
+
+}  // namespace
+}  // namespace lumivex

@@ -1,0 +1,211 @@
+#include "StoreFixture.h"
+
+namespace lumivex::testing {
+namespace {
+
+const EventScope kAdult = EventScope::category(CoarseCategoryID::adult);
+const EventScope kGambling = EventScope::category(CoarseCategoryID::gambling);
+
+TEST_F(StoreTest, EventsOfOneDayKindScopeAndOutcomeShareARow) {
+    open();
+    record(BetaEventKind::leftTarget, kAdult, BetaEventOutcome::leftTarget);
+    record(BetaEventKind::leftTarget, kAdult, BetaEventOutcome::leftTarget);
+    record(BetaEventKind::leftTarget, kGambling, BetaEventOutcome::leftTarget);
+    record(BetaEventKind::quitPaused);
+    record(BetaEventKind::quitPaused, EventScope::product());
+    const auto rows = aggregates();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].count, 2);
+    EXPECT_EQ(rows[0].scope, kAdult);
+    EXPECT_EQ(rows[1].count, 1);
+    EXPECT_EQ(rows[1].scope, kGambling);
+    EXPECT_FALSE(rows[2].scope);
+    EXPECT_EQ(rows[3].scope, EventScope::product());
+
+    const auto stored = json::parse(*defaults->data(BetaEventStore::kAggregateKey));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(json::dump((*stored)[0]),
+              "{\"count\":2,\"day\":\"2027-01-15T00:00:00Z\",\"kind\":\"leftTarget\",\"outcome\":"
+              "\"leftTarget\","
+              "\"scope\":{\"identifier\":\"adult\",\"kind\":\"category\"}}");
+}
+
+TEST_F(StoreTest, TheDayIsLocalMidnightKeptAsAnInstantInUTC) {
+    calendar.setTimeZone("Europe/Berlin");  // one hour east of UTC in winter
+    loop.virtualClock().jumpWall(*json::parseIso8601("2027-03-01T09:00:00Z") - now());
+    open();
+    record(BetaEventKind::holdStarted);
+    const auto stored = json::parse(*defaults->data(BetaEventStore::kAggregateKey));
+    EXPECT_EQ((*stored)[0]["day"], "2027-02-28T23:00:00Z");
+
+    open();  // the rebuild from the log lands on the same day
+    ASSERT_EQ(aggregates().size(), 1u);
+    EXPECT_EQ(aggregates()[0].day, *json::parseIso8601("2027-02-28T23:00:00Z"));
+}
+
+TEST_F(StoreTest, RelaunchRebuildsTheLastThirtyDaysFromTheLog) {
+    const Date yesterday = now() - kDay;
+    const Date dayStart = calendar.startOfDay(yesterday);
+    const std::string adult =
+        ",\"outcome\":\"leftTarget\",\"scope\":{\"identifier\":\"adult\",\"kind\":\"category\"}";
+    fs.put(logPath, line(iso(yesterday), "leftTarget", 1, adult) +
+                        line(iso(yesterday + 1), "leftTarget", 2, adult) +
+                        line(iso(yesterday + 2), "leftTarget", 3, adult));
+    const BetaDailyAggregate fortyDaysAgo{calendar.addingDays(calendar.startOfDay(now()), -40),
+                                          BetaEventKind::holdStarted, std::nullopt, std::nullopt,
+                                          6};
+    storeAggregates({fortyDaysAgo,
+                     {dayStart, BetaEventKind::leftTarget, kAdult, BetaEventOutcome::leftTarget, 5},
+                     {dayStart, BetaEventKind::quitPaused, std::nullopt, std::nullopt, 9}});
+    open();
+    const auto rows = aggregates();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], fortyDaysAgo);
+    EXPECT_EQ(rows[1], (BetaDailyAggregate{dayStart, BetaEventKind::leftTarget, kAdult,
+                                           BetaEventOutcome::leftTarget, 3}));
+}
+
+TEST_F(StoreTest, RepeatedHoldNoticesCountOnceInTheRebuild) {
+    const Date t = now() - 3600;
+    fs.put(logPath, line(iso(t), "ambientHoldPresented", 1) +
+                        line(iso(t + 300), "ambientHoldPresented", 2) +
+                        line(iso(t + 700), "ambientHoldPresented", 3));
+    open();
+    EXPECT_EQ(store->events().size(), 3u);  // the log keeps them all
+    EXPECT_EQ(store->aggregateCount(BetaEventKind::ambientHoldPresented, now()), 2);
+}
+
+TEST_F(StoreTest, ARelaunchThatChangesNoCountWritesNothing) {
+    open();
+    record(BetaEventKind::leftTarget, kAdult, BetaEventOutcome::leftTarget);
+    record(BetaEventKind::holdStarted);
+    int writes = 0;
+    auto sub = defaults->onChange(std::string(BetaEventStore::kAggregateKey), [&] { ++writes; });
+    open();
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(aggregates().size(), 2u);
+}
+
+TEST_F(StoreTest, OneBadStoredRowCostsOnlyItself) {
+    const Date day = calendar.startOfDay(now() - 40 * kDay);
+    const std::string good1 =
+        BetaDailyAggregate{day, BetaEventKind::leftTarget, kAdult, std::nullopt, 4}.toJson().dump();
+    const std::string good2 =
+        BetaDailyAggregate{day, BetaEventKind::holdEnded, std::nullopt, std::nullopt, 2}
+            .toJson()
+            .dump();
+    defaults->setData(
+        BetaEventStore::kAggregateKey,
+        "[" + good1 + ",{\"count\":1,\"day\":\"never\",\"kind\":\"leftTarget\"}," + good2 + "]");
+    open();
+    EXPECT_EQ(aggregates().size(), 2u);
+    EXPECT_EQ(loadWarning(), "Daily outcome summaries could not be read.");
+    EXPECT_FALSE(persistenceWarning());
+    ASSERT_EQ(systemLog.lines().size(), 1u);
+    EXPECT_EQ(systemLog.lines()[0].rfind("lumivex: Daily outcome summaries could not be read. ", 0),
+              0u);
+}
+
+TEST_F(StoreTest, AStoredValueThatIsNoListGivesNoCountsAndAWarning) {
+    defaults->setData(BetaEventStore::kAggregateKey, "{\"not\":\"a list\"}");
+    defaults->setData(BetaEventStore::kScopedStateKey, "garbage");
+    open();
+    EXPECT_TRUE(aggregates().empty());
+    EXPECT_TRUE(store->scopedStates().empty());
+    EXPECT_EQ(loadWarning(), "Pending outcome state could not be read.");  // the later one replaces
+    EXPECT_EQ(systemLog.lines().size(), 2u);
+}
+
+TEST_F(StoreTest, AValueOfAnotherKindIsNotRead) {
+    defaults->setString(BetaEventStore::kAggregateKey, "[]");
+    open();
+    EXPECT_FALSE(loadWarning());
+}
+
+StoredScopedState row(int n, StoredScopedState::Kind kind, Date at) {
+    StoredScopedState r;
+    r.id = *Uuid::parse("00000000-0000-4000-8000-00000000000" + std::to_string(n));
+    r.kind = kind;
+    r.scope = EventScope::category(CoarseCategoryID::adult);
+    r.startedAt = at;
+    r.expiresAt = at + 600;
+    return r;
+}
+
+TEST_F(StoreTest, ScopedRowsReplaceMoveToTheEndAndSurviveARelaunch) {
+    open();
+    const Date t = Date::fromUnix(kStart);
+    store->saveScopedState(row(1, StoredScopedState::Kind::doorLatch, t));
+    store->saveScopedState(row(2, StoredScopedState::Kind::leaveHold, t));
+    store->saveScopedState(row(3, StoredScopedState::Kind::doorLatch, t));
+    auto replaced = row(1, StoredScopedState::Kind::doorLatch, t + 5);
+    replaced.count = 2;
+    replaced.checkpointAt = t + 1;
+    store->saveScopedState(replaced);
+
+    const auto all = store->scopedStates();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].id, row(2, {}, t).id);
+    EXPECT_EQ(all[2], replaced);
+    const auto latches = store->scopedStates(StoredScopedState::Kind::doorLatch);
+    ASSERT_EQ(latches.size(), 2u);
+    EXPECT_EQ(latches[0].id, row(3, {}, t).id);
+    EXPECT_TRUE(store->scopedStates(StoredScopedState::Kind::holdCooldown).empty());
+
+    // Saving one of the store's own rows by reference is safe.
+    store->saveScopedState(store->persistedScopedStates()[0]);
+    EXPECT_EQ(store->scopedStates().back().id, row(2, {}, t).id);
+
+    open();
+    EXPECT_EQ(store->scopedStates().size(), 3u);
+    EXPECT_EQ(store->scopedStates()[1], replaced);
+}
+
+TEST_F(StoreTest, RemovingAnUnknownRowWritesNothing) {
+    open();
+    const Date t = Date::fromUnix(kStart);
+    store->saveScopedState(row(1, StoredScopedState::Kind::doorLatch, t));
+    int writes = 0;
+    auto sub = defaults->onChange(std::string(BetaEventStore::kScopedStateKey), [&] { ++writes; });
+    EXPECT_FALSE(store->removeScopedState(row(9, {}, t).id));
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(store->removeScopedState(row(1, {}, t).id));
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(store->scopedStates().empty());
+}
+
+TEST_F(StoreTest, ARowOfUnknownKindIsSkippedAndTheOthersKept) {
+    const Date t = Date::fromUnix(kStart);
+    Json bad = row(2, StoredScopedState::Kind::leaveHold, t).toJson();
+    bad["kind"] = "somethingNew";
+    Json rows = Json::array({row(1, StoredScopedState::Kind::doorLatch, t).toJson(), bad,
+                             row(3, StoredScopedState::Kind::leaveMemory, t).toJson()});
+    defaults->setData(BetaEventStore::kScopedStateKey, json::dump(rows));
+    open();
+    ASSERT_EQ(store->scopedStates().size(), 2u);
+    EXPECT_EQ(store->scopedStates()[1].kind, StoredScopedState::Kind::leaveMemory);
+    EXPECT_EQ(loadWarning(), "Pending outcome state could not be read.");
+}
+
+// User defaults whose file cannot be written: the counts and rows live on in memory.
+TEST_F(StoreTest, SavesThatFailBecomeWarnings) {
+    MemoryFileSystem settingsDisk;
+    defaults =
+        std::make_unique<FileDefaults>(settingsDisk, "/home/test/.config/lumivex/lumivex.json");
+    open();
+    settingsDisk.failures().rename = true;
+
+    record(BetaEventKind::leftTarget);
+    EXPECT_EQ(persistenceWarning(), "Daily outcome summaries could not be saved.");
+    EXPECT_EQ(loadWarning(), "Daily outcome summaries could not be saved.");
+    EXPECT_EQ(aggregates().size(), 1u);
+
+    store->saveScopedState(row(1, StoredScopedState::Kind::doorLatch, now()));
+    EXPECT_EQ(persistenceWarning(), "Pending outcome state could not be saved.");
+    EXPECT_EQ(loadWarning(), "Daily outcome summaries could not be saved.");
+    EXPECT_EQ(store->scopedStates().size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);  // the log itself is fine
+}
+
+}  // namespace
+}  // namespace lumivex::testing
