@@ -26,14 +26,14 @@ constexpr std::uint64_t mix(std::uint64_t h, std::uint32_t value) {
 // Feature families are kept apart by a leading tag.
 constexpr std::uint32_t kWordTag = 0x110001;
 constexpr std::uint32_t kPairTag = 0x110002;
-constexpr std::uint32_t kPieceTag = 0x110003;
+constexpr std::uint32_t kGramTag = 0x110003;
 constexpr std::uint32_t kGap = 0x110004;  // between the two words of a pair
 
 constexpr double kWordWeight = 1.0;
 constexpr double kPairWeight = 0.5;
-constexpr double kPieceWeight = 3.0;  // shared by all of one word's pieces
-constexpr std::size_t kLongestPieceWord =
-    48;  // longer runs (keys, hashes) give pieces of their start
+constexpr double kGramWeight = 3.0;  // shared by all of one word's character n-grams
+// Longer runs (keys, hashes) give n-grams of their start only.
+constexpr std::size_t kLongestGrammedWord = 48;
 
 void add(std::vector<double>& v, std::uint64_t h, double weight) {
     // A final avalanche spreads FNV's weak low bits before the place is taken.
@@ -49,9 +49,9 @@ char32_t normalised(char32_t c) {
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
-void addPieces(std::vector<double>& v, std::u32string_view word) {
-    // "<word>" with its 3-, 4- and 5-scalar pieces.
-    const std::size_t length = std::min(word.size(), kLongestPieceWord) + 2;
+void addCharacterGrams(std::vector<double>& v, std::u32string_view word) {
+    // "<word>" with its 3-, 4- and 5-scalar n-grams.
+    const std::size_t length = std::min(word.size(), kLongestGrammedWord) + 2;
     auto at = [&](std::size_t i) -> std::uint32_t {
         if (i == 0) return U'<';
         if (i == length - 1) return U'>';
@@ -62,9 +62,9 @@ void addPieces(std::vector<double>& v, std::u32string_view word) {
         if (length >= n) count += length - n + 1;
     }
     if (count == 0) return;
-    const double weight = kPieceWeight / std::sqrt(static_cast<double>(count));
+    const double weight = kGramWeight / std::sqrt(static_cast<double>(count));
     for (std::size_t start = 0; start + 3 <= length; ++start) {
-        std::uint64_t h = mix(kOffsetBasis, kPieceTag);
+        std::uint64_t h = mix(kOffsetBasis, kGramTag);
         for (std::size_t n = 1; n <= 5 && start + n <= length; ++n) {
             h = mix(h, at(start + n - 1));
             if (n >= 3) add(v, h, weight);
@@ -101,7 +101,7 @@ std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_v
             pair = mix(pair, static_cast<std::uint32_t>(body >> 32));
             add(v, pair, kPairWeight);
         }
-        addPieces(v, word);
+        addCharacterGrams(v, word);
         previousWord = body;
         havePrevious = true;
         word.clear();

@@ -11,7 +11,7 @@ namespace lumivex {
 // The sentence embedding of this platform: a deterministic bag of hashed features, with no model
 // file and no state. The text is case-folded and cut into words (runs of letters, marks and
 // numbers; every digit counts as 0); each word adds its own feature, the pair it forms with the
-// word before it, and the 3-, 4- and 5-character pieces of "<word>", so related word forms and
+// word before it, and the 3-, 4- and 5-character n-grams of "<word>", so related word forms and
 // host names share features. Features are hashed with their sign into `kDimension` places and the
 // vector is scaled to unit length. Text without a single word can't be embedded.
 class HashedSentenceEmbedding final : public SentenceEmbedding {
