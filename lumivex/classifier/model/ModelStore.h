@@ -14,8 +14,9 @@
 namespace lumivex {
 
 // The embedding model's location and integrity check, and the clean-up of model downloads left
-// by earlier builds. One store lives as long as the app; its queued work keeps the shared state it
-// needs alive, so results still arrive if the store goes first.
+// by earlier builds. One store lives as long as the app. A check in flight keeps the store's own
+// state alive, so its answer still arrives if the store goes first; the file system, loop and log
+// it was given must outlive every check.
 class ModelStore {
   public:
     // The pinned description of a model file: its SHA-256 (64 lower-case hexadecimal characters)
