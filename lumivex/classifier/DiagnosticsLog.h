@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lumivex/platform/Clock.h"
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Logs.h"
+
+namespace lumivex {
+
+// Which folder the diagnostics line log goes to: the app's own data folder, or a throw-away
+// folder in the temporary directory for tests and other builds.
+enum class DiagnosticsLogFolder { application, tests };
+
+// "<data home>/Lumivex" for the app, "<temporary directory>/lumivex-tests" otherwise.
+std::string diagnosticsLogDirectory(const FileSystem& fileSystem, DiagnosticsLogFolder folder);
+
+// The app's one plain-text diagnostics file, "classifier.log". Each append writes
+// "<ISO 8601 time> <message>\n" and returns; the file only grows and nothing reads it back.
+// Appends from any thread are serialised and go out as one O_APPEND write, so lines never
+// interleave or overwrite each other. Line breaks in the message are escaped as "\n" and "\r"
+// (messages carry app names, hosts and bundle ids) so a value can never forge a line. Every
+// failure is swallowed: the line is simply lost.
+class FileDiagnosticsLog final : public DiagnosticsLog {
+  public:
+    static constexpr std::string_view kFileName = "classifier.log";
+
+    FileDiagnosticsLog(FileSystem& fileSystem, const Clock& clock, DiagnosticsLogFolder folder);
+
+    void append(std::string_view line) override;
+
+    // Where the next line will go.
+    std::string filePath() const;
+
+  private:
+    FileSystem& fileSystem_;
+    const Clock& clock_;
+    DiagnosticsLogFolder folder_;
+};
+
+}  // namespace lumivex

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "lumivex/engine/policy/InterventionContext.h"
+#include "lumivex/observation/CoarseTargetObservation.h"
+#include "lumivex/observation/InterventionTarget.h"
+#include "lumivex/platform/Date.h"
+
+namespace lumivex {
+
+// The policy's input. Every case that happens at a time carries that time: the policy never
+// reads a clock.
+struct InterventionAction {
+    // A new observation generation; observations of any other generation no longer count.
+    struct ObservationGenerationChanged {
+        std::uint64_t generation = 0;
+        bool operator==(const ObservationGenerationChanged&) const = default;
+    };
+    // Protection paused.
+    struct ObservationPaused {
+        Date at;
+        bool operator==(const ObservationPaused&) const = default;
+    };
+    // Attention on a guarded target was sustained; a choice is requested.
+    struct SustainedMatch {
+        InterventionTarget target;
+        Date at;
+        InterventionRunMode mode = InterventionRunMode::live;
+        DadiReason reason;
+        InterventionPresentationSurface surface = InterventionPresentationSurface::door;
+        bool operator==(const SustainedMatch&) const = default;
+    };
+    // The person chose Leave; the door sends no target (the open choice's target is meant).
+    struct Leave {
+        std::optional<InterventionTarget> target;
+        Date at;
+        bool operator==(const Leave&) const = default;
+    };
+    // The person chose Continue with a typed or default reason for `duration` seconds.
+    struct ContinueIntentionally {
+        std::string intent;
+        Date at;
+        TimeInterval duration = 0;
+        bool operator==(const ContinueIntentionally&) const = default;
+    };
+    // The person reported the choice as a wrong call.
+    struct WrongCall {
+        Date at;
+        bool operator==(const WrongCall&) const = default;
+    };
+    // The person asked for a manual recovery.
+    struct ManualRecovery {
+        Date at;
+        bool operator==(const ManualRecovery&) const = default;
+    };
+    // One observation of the frontmost window, received at `receivedAt`.
+    struct Observation {
+        CoarseTargetObservation observation;
+        Date receivedAt;
+        bool operator==(const Observation&) const = default;
+    };
+    // The person is back on the target (the ladder is raising or confirming a door on it).
+    struct TargetReturned {
+        InterventionTarget target;
+        Date capturedAt;
+        Date at;
+        bool operator==(const TargetReturned&) const = default;
+    };
+    // Time passed (a grant or hold deadline fired, or a tick found a deadline passed).
+    struct TimeAdvanced {
+        Date now;
+        bool operator==(const TimeAdvanced&) const = default;
+    };
+    // The person ended the running grant early.
+    struct IntentionalUseEnded {
+        InterventionTarget target;
+        Date at;
+        bool operator==(const IntentionalUseEnded&) const = default;
+    };
+    // Protection stops; all intervention state ends.
+    struct EndGuard {
+        Date at;
+        bool operator==(const EndGuard&) const = default;
+    };
+    // The person deleted the intervention history.
+    struct HistoryDeleted {
+        Date at;
+        bool operator==(const HistoryDeleted&) const = default;
+    };
+    // The application or page the open choice is about is gone.
+    struct InterruptionApplicationUnavailable {
+        bool operator==(const InterruptionApplicationUnavailable&) const = default;
+    };
+    // The recovery notice finished.
+    struct RecoveryFinished {
+        bool operator==(const RecoveryFinished&) const = default;
+    };
+
+    using Value =
+        std::variant<ObservationGenerationChanged, ObservationPaused, SustainedMatch, Leave,
+                     ContinueIntentionally, WrongCall, ManualRecovery, Observation, TargetReturned,
+                     TimeAdvanced, IntentionalUseEnded, EndGuard, HistoryDeleted,
+                     InterruptionApplicationUnavailable, RecoveryFinished>;
+
+    Value value;
+
+    static InterventionAction observationGenerationChanged(std::uint64_t generation) {
+        return {ObservationGenerationChanged{generation}};
+    }
+    static InterventionAction observationPaused(Date at) { return {ObservationPaused{at}}; }
+    static InterventionAction sustainedMatch(InterventionTarget target, Date at,
+                                             InterventionRunMode mode, DadiReason reason,
+                                             InterventionPresentationSurface surface) {
+        return {SustainedMatch{std::move(target), at, mode, reason, surface}};
+    }
+    static InterventionAction leave(std::optional<InterventionTarget> target, Date at) {
+        return {Leave{std::move(target), at}};
+    }
+    static InterventionAction continueIntentionally(std::string intent, Date at,
+                                                    TimeInterval duration) {
+        return {ContinueIntentionally{std::move(intent), at, duration}};
+    }
+    static InterventionAction wrongCall(Date at) { return {WrongCall{at}}; }
+    static InterventionAction manualRecovery(Date at) { return {ManualRecovery{at}}; }
+    static InterventionAction observation(CoarseTargetObservation observation, Date receivedAt) {
+        return {Observation{std::move(observation), receivedAt}};
+    }
+    static InterventionAction targetReturned(InterventionTarget target, Date capturedAt, Date at) {
+        return {TargetReturned{std::move(target), capturedAt, at}};
+    }
+    static InterventionAction timeAdvanced(Date now) { return {TimeAdvanced{now}}; }
+    static InterventionAction intentionalUseEnded(InterventionTarget target, Date at) {
+        return {IntentionalUseEnded{std::move(target), at}};
+    }
+    static InterventionAction endGuard(Date at) { return {EndGuard{at}}; }
+    static InterventionAction historyDeleted(Date at) { return {HistoryDeleted{at}}; }
+    static InterventionAction interruptionApplicationUnavailable() {
+        return {InterruptionApplicationUnavailable{}};
+    }
+    static InterventionAction recoveryFinished() { return {RecoveryFinished{}}; }
+
+    template <class Case>
+    const Case* as() const {
+        return std::get_if<Case>(&value);
+    }
+
+    bool operator==(const InterventionAction&) const = default;
+};
+
+}  // namespace lumivex

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lumivex/classifier/DiagnosticsLog.h"
+#include "lumivex/platform/Text.h"
+
+namespace lumivex {
+namespace {
+
+// The real file system with its data and temporary folders moved into a private folder.
+class SandboxFileSystem final : public FileSystem {
+  public:
+    explicit SandboxFileSystem(std::string root) : root_(std::move(root)) {}
+
+    std::string dataHome() const override { return root_ + "/data"; }
+    std::string configHome() const override { return root_ + "/config"; }
+    std::string tempDirectory() const override { return root_ + "/tmp"; }
+    std::optional<std::string> runtimeDirectory() const override { return std::nullopt; }
+    std::optional<FileInfo> info(const std::string& p) const override { return real_.info(p); }
+    Status createDirectories(const std::string& p, unsigned m) override {
+        return real_.createDirectories(p, m);
+    }
+    Status createFile(const std::string& p, unsigned m) override { return real_.createFile(p, m); }
+    Status setPermissions(const std::string& p, unsigned m) override {
+        return real_.setPermissions(p, m);
+    }
+    Status append(const std::string& p, std::string_view b, unsigned m) override {
+        return real_.append(p, b, m);
+    }
+    Result<std::string> read(const std::string& p) const override { return real_.read(p); }
+    Status writeAtomically(const std::string& p, std::string_view b, unsigned m) override {
+        return real_.writeAtomically(p, b, m);
+    }
+    Status truncate(const std::string& p) override { return real_.truncate(p); }
+    Status remove(const std::string& p) override { return real_.remove(p); }
+    Status rename(const std::string& a, const std::string& b) override {
+        return real_.rename(a, b);
+    }
+    Status moveToTrash(const std::string& p) override { return real_.moveToTrash(p); }
+    Result<std::vector<std::string>> list(const std::string& d) const override {
+        return real_.list(d);
+    }
+
+  private:
+    std::string root_;
+    PosixFileSystem real_;
+};
+
+class PosixDiagnosticsLogTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "diaglog-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        fs = std::make_unique<SandboxFileSystem>(root);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    std::string root;
+    std::unique_ptr<SandboxFileSystem> fs;
+    VirtualClock clock{Date::fromUnix(1'772'356'502.75)};  // 2026-03-01T09:15:02.75Z
+};
+
+TEST(DiagnosticsLogFolderChoice, AppFolderIsCapitalisedAndTestsGoToTheTemporaryDirectory) {
+    MemoryFileSystem fs("/home/ada");
+    EXPECT_EQ(diagnosticsLogDirectory(fs, DiagnosticsLogFolder::application),
+              "/home/ada/.local/share/Lumivex");
+    EXPECT_EQ(diagnosticsLogDirectory(fs, DiagnosticsLogFolder::tests), "/tmp/lumivex-tests");
+}
+
+TEST(DiagnosticsLog, FirstLineCreatesFolderAndFileAndLaterLinesAppend) {
+    MemoryFileSystem fs("/home/ada");
+    VirtualClock clock(Date::fromUnix(1'772'356'502.75));
+    FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::application);
+    const std::string path = "/home/ada/.local/share/Lumivex/classifier.log";
+    EXPECT_EQ(log.filePath(), path);
+    ASSERT_FALSE(fs.exists(path));
+
+    log.append("ok");
+    EXPECT_TRUE(fs.isDirectory("/home/ada/.local/share/Lumivex"));
+    EXPECT_EQ(fs.contents(path), "2026-03-01T09:15:02Z ok\n");
+    EXPECT_EQ(fs.mode(path), 0600u);
+
+    clock.advance(61);
+    log.append("FAILED: model missing");
+    EXPECT_EQ(fs.contents(path),
+              "2026-03-01T09:15:02Z ok\n2026-03-01T09:16:03Z FAILED: model missing\n");
+}
+
+TEST(DiagnosticsLog, LineBreaksInAMessageCannotForgeLines) {
+    MemoryFileSystem fs;
+    VirtualClock clock(Date::fromUnix(1'772'356'502));
+    FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::tests);
+    log.append("leave Evil\n2026-03-01T00:00:00Z leave: app hidden\r\n");
+    log.append("");
+    EXPECT_EQ(fs.contents("/tmp/lumivex-tests/classifier.log"),
+              "2026-03-01T09:15:02Z leave Evil\\n2026-03-01T00:00:00Z leave: app hidden\\r\\n\n"
+              "2026-03-01T09:15:02Z \n");
+}
+
+TEST(DiagnosticsLog, FailuresAreSwallowedAndNothingIsWritten) {
+    VirtualClock clock;
+    {
+        MemoryFileSystem fs;
+        fs.failures().createDirectories = true;
+        FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::application);
+        log.append("lost");
+        EXPECT_FALSE(fs.exists(log.filePath()));
+    }
+    {
+        MemoryFileSystem fs;
+        fs.failures().diskFull = true;
+        FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::application);
+        log.append("lost");
+        EXPECT_FALSE(fs.contents(log.filePath()).value_or("").size());
+    }
+    {
+        // Something that is not our folder sits where the tests folder belongs.
+        MemoryFileSystem fs;
+        fs.put("/tmp/lumivex-tests", "a file");
+        FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::tests);
+        log.append("lost");
+        EXPECT_EQ(fs.contents("/tmp/lumivex-tests"), "a file");
+    }
+}
+
+TEST_F(PosixDiagnosticsLogTest, UnwritableFolderReturnsQuietly) {
+    // The data home is a file: the folder cannot be made.
+    ASSERT_FALSE(fs->writeAtomically(root + "/data", "x", 0600));
+    FileDiagnosticsLog log(*fs, clock, DiagnosticsLogFolder::application);
+    log.append("lost");
+    EXPECT_FALSE(fs->exists(log.filePath()));
+
+    if (::geteuid() != 0) {  // root writes through permission bits
+        ASSERT_FALSE(fs->createDirectories(root + "/tmp/lumivex-tests", 0500));
+        FileDiagnosticsLog tests(*fs, clock, DiagnosticsLogFolder::tests);
+        tests.append("lost");
+        EXPECT_FALSE(fs->exists(tests.filePath()));
+    }
+}
+
+TEST_F(PosixDiagnosticsLogTest, NeverWritesThroughALinkInTheSharedTemporaryDirectory) {
+    ASSERT_FALSE(fs->createDirectories(root + "/elsewhere", 0700));
+    ASSERT_FALSE(fs->createDirectories(root + "/tmp", 0700));
+    std::filesystem::create_directory_symlink(root + "/elsewhere", root + "/tmp/lumivex-tests");
+    FileDiagnosticsLog log(*fs, clock, DiagnosticsLogFolder::tests);
+    log.append("lost");
+    EXPECT_FALSE(fs->exists(root + "/elsewhere/classifier.log"));
+}
+
+TEST_F(PosixDiagnosticsLogTest, ConcurrentAppendsStayWholeLines) {
+    FileDiagnosticsLog log(*fs, clock, DiagnosticsLogFolder::tests);
+    constexpr int kThreads = 8;
+    constexpr int kLines = 250;
+    // Long lines make torn writes likely if appends were not serialised.
+    const std::string padding(300, 'x');
+    std::vector<std::thread> threads;
+    for (int n = 0; n < kThreads; ++n) {
+        threads.emplace_back([&, n] {
+            for (int i = 0; i < kLines; ++i) {
+                log.append("thread " + std::to_string(n) + " line " + std::to_string(i) + " " +
+                           padding);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+
+    const auto content = fs->read(log.filePath());
+    ASSERT_TRUE(content.ok());
+    const auto lines = text::split(*content, '\n');
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
+    EXPECT_EQ(content->back(), '\n');
+    const std::string prefix = "2026-03-01T09:15:02Z thread ";
+    const std::string suffix = " " + padding;
+    std::set<std::string> seen;
+    for (const auto& line : lines) {
+        ASSERT_TRUE(text::startsWith(line, prefix) && text::endsWith(line, suffix))
+            << line.substr(0, 80);
+        const auto words = text::split(
+            line.substr(prefix.size(), line.size() - prefix.size() - suffix.size()), ' ');
+        ASSERT_EQ(words.size(), 3u) << line.substr(0, 80);
+        EXPECT_EQ(words[1], "line");
+        seen.insert(words[0] + "/" + words[2]);
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kLines));
+
+    const auto info = fs->info(log.filePath());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->mode, 0600u);
+}
+
+}  // namespace
+}  // namespace lumivex
