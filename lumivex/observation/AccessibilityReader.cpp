@@ -245,7 +245,8 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
                     value = stringAttribute(attribute, entry.element, name);
                     if (value) break;
                 }
-                const std::string_view line = characters::trimmed(value.value_or(""));
+                const std::string raw = std::move(value).value_or(std::string());
+                const std::string_view line = characters::trimmed(raw);
                 const std::size_t length = characters::countUpTo(line, kMaxCharacters);
                 if (length >= kMinLineCharacters) {
                     characterCount += length;
