@@ -24,8 +24,8 @@
 //   oversized               an embeddings reply of 17 MiB
 //   exit-after=N            exit 4 after answering N embeddings requests
 //   ignore-sigterm          ignore SIGTERM
-// LUMIVEX_EMBEDSERVER_LOG names a file that gets one line per event: "start <pid>[ no-repack]",
-// each request's method and path, and "sigterm".
+// LUMIVEX_EMBEDSERVER_LOG names a file (or a FIFO) that gets one line per event:
+// "start <pid>[ no-repack]", "listening", each request's method and path, "exit" and "sigterm".
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -338,6 +338,7 @@ int main(int argc, char** argv) {
         ::listen(listener, 8) != 0) {
         refuse(std::string("cannot listen: ") + std::strerror(errno), 1);
     }
+    trace("listening");
 
     const auto started = std::chrono::steady_clock::now();
     long served = 0;

@@ -53,7 +53,9 @@ bool isExecutableFile(const FileSystem& fs, const std::string& path) {
 // What the work on the client's queue needs; it stays alive for as long as that work does.
 struct EmbeddingClient::Core {
     MainLoop& loop;
-    std::shared_ptr<WorkQueue> queue;
+    // Weak: the client owns its queue, and queued work (which holds this) must never be what
+    // keeps the queue alive, or the queue would end up destroying itself on its own thread.
+    std::weak_ptr<WorkQueue> queue;
     std::shared_ptr<ServerTransport> transport;
     std::function<std::optional<HeadResources>()> loadHead;
     std::optional<HeadResources> head;  // written and read on the queue only
@@ -80,7 +82,8 @@ struct EmbeddingClient::HealthWait : std::enable_shared_from_this<HealthWait> {
     bool loaded = false;
 
     void begin() {
-        core->queue->async([self = shared_from_this()] { self->loadThenProbe(); });
+        if (auto queue = core->queue.lock())
+            queue->async([self = shared_from_this()] { self->loadThenProbe(); });
     }
 
     void loadThenProbe() {
@@ -108,7 +111,7 @@ struct EmbeddingClient::HealthWait : std::enable_shared_from_this<HealthWait> {
         if (reply.isResponse(200)) return finish(true);
         core->loop.post([self = shared_from_this()] {
             self->core->loop.postAfter(healthProbeInterval, [self] {
-                self->core->queue->async([self] { self->probe(); });
+                if (auto queue = self->core->queue.lock()) queue->async([self] { self->probe(); });
             });
         });
     }
@@ -381,9 +384,9 @@ void EmbeddingClient::classify(std::string text, std::string host, ClassifyDone 
         loop.post([done = std::move(done)] { done(std::nullopt); });
         return;
     }
-    core_->queue->async([core = core_, session, peer = peerOf(*session), judged = std::move(judged),
-                         host = std::move(host), weak = lifetime_.weak(), this,
-                         done = std::move(done)]() mutable {
+    services_.queue->async([core = core_, session, peer = peerOf(*session),
+                            judged = std::move(judged), host = std::move(host),
+                            weak = lifetime_.weak(), this, done = std::move(done)]() mutable {
         if (!session->isActive() || !session->childRunning()) {
             core->loop.post([done = std::move(done)] { done(std::nullopt); });
             return;

@@ -1,0 +1,207 @@
+// The accurate tier against the stand-in server as a real child, on a real main loop and queue.
+#include <gtest/gtest.h>
+
+#include "AccurateFixtures.h"
+#include "RealServer.h"
+#include "lumivex/classifier/model/ModelStore.h"
+#include "lumivex/platform/ProcessTable.h"
+#include "lumivex/platform/RealMainLoop.h"
+
+namespace lumivex {
+namespace {
+
+using testing::runUntil;
+using testing::TempFolder;
+using testing::TraceFifo;
+
+struct ServerRig {
+    TempFolder folder;
+    TraceFifo trace{folder.path + "/trace"};
+    std::string model = folder.file("embeddinggemma-300M-Q8_0.gguf", "GGUF");
+    RealMainLoop loop;
+    PosixFileSystem fs;
+    PosixProcessLauncher launcher;
+    PosixProcessTable processes;
+    std::shared_ptr<MemoryLog> log = std::make_shared<MemoryLog>();
+    std::shared_ptr<LiveServers> live = std::make_shared<LiveServers>();
+    std::shared_ptr<WorkQueue> queue =
+        std::make_shared<ThreadWorkQueue>(EmbeddingClient::queueLabel);
+    std::string binary = testing::standInServer();
+    std::unique_ptr<EmbeddingClient> client;
+
+    explicit ServerRig(const std::string& faults = "") {
+        EmbeddingClient::Services services{
+            loop, queue, fs, launcher, processes, std::make_shared<UnixSocketTransport>(log),
+            log,  live};
+        services.baseEnvironment = [faults, trace = trace.path()] {
+            auto env = currentEnvironment();
+            setEnvironmentValue(env, "LUMIVEX_EMBEDSERVER_FAULTS", faults);
+            setEnvironmentValue(env, "LUMIVEX_EMBEDSERVER_LOG", trace);
+            return env;
+        };
+        services.terminationGrace = 0.3;
+        EmbeddingClient::Resources resources;
+        resources.modelReadinessVerifier = [](std::function<void(bool)> done) { done(true); };
+        resources.serverBinary = [this]() -> std::optional<std::string> { return binary; };
+        resources.ggufLocation = [this] { return model; };
+        resources.headerFacts = [](const std::string&) { return testing::pinnedFacts(); };
+        resources.loadHead = [] { return std::optional<HeadResources>(testing::axisHead()); };
+        client = std::make_unique<EmbeddingClient>(std::move(services), std::move(resources));
+    }
+    ~ServerRig() {
+        client.reset();
+        queue.reset();
+    }
+
+    std::optional<StartOutcome> start() {
+        std::optional<StartOutcome> outcome;
+        client->start([&](StartOutcome o) { outcome = o; });
+        runUntil(
+            loop, [&] { return outcome.has_value(); }, 60);
+        return outcome;
+    }
+    std::optional<std::optional<NativeResult>> classify(const std::string& text) {
+        std::optional<std::optional<NativeResult>> answer;
+        client->classify(text, "example.com", [&](std::optional<NativeResult> r) { answer = r; });
+        runUntil(loop, [&] { return answer.has_value(); });
+        return answer;
+    }
+    bool waitForLog(const std::string& line) {
+        return runUntil(loop, [&] { return log->contains(line); });
+    }
+};
+
+TEST(EmbeddingClientServer, StartsClassifiesAndStops) {
+    ServerRig rig;
+    ASSERT_EQ(rig.start(), StartOutcome::started());
+    EXPECT_TRUE(rig.client->ready());
+    const std::string socket = rig.client->activeSession()->socketPath;
+    EXPECT_EQ(rig.live->pids(), std::vector<pid_t>{rig.client->activeSession()->process->pid()});
+
+    const auto answer = rig.classify("Tonight's fixtures and results topic5");
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_EQ((*answer)->label, "label-5");
+    EXPECT_TRUE((*answer)->confirmed);
+    EXPECT_GT((*answer)->conf, 0.99);
+
+    rig.client->stop();
+    EXPECT_TRUE(rig.trace.waitFor("sigterm"));
+    EXPECT_TRUE(rig.waitForLog("child died: signal 15"));
+    EXPECT_FALSE(rig.fs.exists(socket));
+    EXPECT_TRUE(rig.live->pids().empty());
+}
+
+TEST(EmbeddingClientServer, AServerThatDiesAtStartIsRelaunchedWithNoRepack) {
+    ServerRig rig("die-unless-no-repack");
+    ASSERT_EQ(rig.start(), StartOutcome::started());
+    ASSERT_TRUE(rig.trace.waitFor("listening"));
+    EXPECT_EQ(rig.trace.count("start"), 2u);
+    EXPECT_EQ(rig.trace.lines()[1].substr(rig.trace.lines()[1].size() - 9), "no-repack");
+    EXPECT_TRUE(rig.log->contains("child died: exit 1"));
+    ASSERT_TRUE(*rig.classify("topic7"));
+}
+
+TEST(EmbeddingClientServer, LongInputsAreSplitWhenTheServerRefusesThem) {
+    ServerRig rig("fail-long=200");
+    ASSERT_EQ(rig.start(), StartOutcome::started());
+    const std::string first = "topic3 " + std::string(183, 'x');
+    const std::string second = "topic7 " + std::string(183, 'y');
+    const std::string third = "topic9 " + std::string(53, 'z');
+    const auto answer = rig.classify(first + second + third);
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_FALSE((*answer)->confirmed);
+    ASSERT_TRUE((*answer)->probs);
+    EXPECT_EQ((*answer)->probs->size(), 3u);
+    // The long window, its two halves, then the last window.
+    EXPECT_TRUE(rig.trace.waitForCount("POST /v1/embeddings", 4));
+}
+
+TEST(EmbeddingClientServer, UnusableRepliesGiveNoVerdict) {
+    for (const char* faults : {"wrong-length=767", "oversized"}) {
+        SCOPED_TRACE(faults);
+        ServerRig rig(faults);
+        ASSERT_EQ(rig.start(), StartOutcome::started());
+        const auto answer = rig.classify("topic2 text");
+        ASSERT_TRUE(answer);
+        EXPECT_FALSE(*answer);
+        EXPECT_EQ(rig.client->activeSession()->consecutiveTimeouts, 1);
+        EXPECT_TRUE(rig.client->ready());
+    }
+}
+
+TEST(EmbeddingClientServer, RepliesWithoutALengthAreReadToTheEnd) {
+    ServerRig rig("no-content-length");
+    ASSERT_EQ(rig.start(), StartOutcome::started());
+    const auto answer = rig.classify("topic11");
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_EQ((*answer)->label, "label-11");
+}
+
+TEST(EmbeddingClientServer, AServerThatExitsMidRunIsLost) {
+    ServerRig rig("exit-after=1");
+    ASSERT_EQ(rig.start(), StartOutcome::started());
+    ASSERT_TRUE(*rig.classify("topic1"));
+    ASSERT_TRUE(rig.waitForLog("child died: exit 4"));
+    EXPECT_FALSE(*rig.classify("topic1 again"));
+    EXPECT_FALSE(rig.client->ready());
+    EXPECT_EQ(rig.client->failure(), "The accurate classifier stopped.");
+    EXPECT_TRUE(rig.log->contains("accurate tier lost: process gone, restarting"));
+    // The tier starts again with a new server.
+    ASSERT_EQ(rig.start(), StartOutcome::started());
+    ASSERT_TRUE(*rig.classify("topic1"));
+}
+
+TEST(EmbeddingClientServer, AServerThatIgnoresSigtermIsKilledAfterTheGrace) {
+    ServerRig rig("ignore-sigterm");
+    ASSERT_EQ(rig.start(), StartOutcome::started());
+    rig.client->stop();
+    EXPECT_TRUE(rig.waitForLog("child died: signal 9"));
+    EXPECT_TRUE(rig.live->pids().empty());
+}
+
+TEST(EmbeddingClientServer, ASlowServerStartsOnceHealthy) {
+    ServerRig rig("slow-health=0.6");
+    ASSERT_EQ(rig.start(), StartOutcome::started());
+    EXPECT_TRUE(rig.trace.waitForCount("GET /health", 2));
+}
+
+TEST(EmbeddingClientServer, AMissingRuntimeLeavesTheTierUnavailableWithItsReason) {
+    ServerRig rig;
+    rig.binary = rig.folder.path + "/llama-server";
+    EXPECT_EQ(rig.start(),
+              StartOutcome::terminal("The bundled accurate-classifier runtime is missing."));
+    EXPECT_FALSE(rig.client->ready());
+    EXPECT_EQ(rig.client->failure(), "The bundled accurate-classifier runtime is missing.");
+}
+
+TEST(EmbeddingClientServer, TheBundledInstallationWithoutItsModelReportsItNotInstalled) {
+    // The app's own resources carry neither the model nor the server here.
+    RealMainLoop loop;
+    PosixFileSystem fs;
+    ThreadWorkQueues queues;
+    auto log = std::make_shared<MemoryLog>();
+    ModelStore store(fs, queues, loop, *log, "/nonexistent/model-gguf");
+    PosixProcessLauncher launcher;
+    PosixProcessTable processes;
+    auto resources = EmbeddingClient::Resources::bundled(fs, store);
+    resources.ggufLocation = [] {
+        return std::string("/nonexistent/model-gguf/embeddinggemma-300M-Q8_0.gguf");
+    };
+    {
+        EmbeddingClient client(
+            {loop, queues.serial(EmbeddingClient::queueLabel), fs, launcher, processes,
+             std::make_shared<UnixSocketTransport>(log), log, std::make_shared<LiveServers>()},
+            resources);
+        std::optional<StartOutcome> outcome;
+        client.start([&](StartOutcome o) { outcome = o; });
+        runUntil(loop, [&] { return outcome.has_value(); });
+        EXPECT_EQ(outcome,
+                  StartOutcome::terminal("The accurate on-device model is not installed."));
+        EXPECT_EQ(client.failure(), "The accurate on-device model is not installed.");
+    }
+    EXPECT_EQ(EmbeddingClient::bundledServerBinary(),
+              std::string(LUMIVEX_SOURCE_DIR) + "/resources/llama-server");
+}
+
+}  // namespace
+}  // namespace lumivex
