@@ -443,6 +443,7 @@ Status MemoryFileSystem::createFile(const std::string& path, unsigned mode) {
 
 Status MemoryFileSystem::setPermissions(const std::string& path, unsigned mode) {
     std::lock_guard lock(mutex_);
+    if (failures_.setPermissions) return Error{EPERM, "Operation not permitted: " + path};
     const auto it = nodes_.find(path);
     if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
     it->second.mode = mode;

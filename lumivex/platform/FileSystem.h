@@ -127,6 +127,7 @@ public:
         bool truncate = false;
         bool createDirectories = false;
         bool trash = false;
+        bool setPermissions = false;  // chmod fails with EPERM
     };
 
     explicit MemoryFileSystem(std::string home = "/home/test");
