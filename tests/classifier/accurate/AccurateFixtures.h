@@ -194,13 +194,14 @@ struct ClientRig {
         std::make_shared<LoopWorkQueue>(loop, EmbeddingClient::queueLabel);
 
     bool verifierAnswer = true;
+    double verifierDelay = 0;  // seconds the model check takes
     int verifications = 0;
     std::optional<GGUFHeader::Facts> facts = pinnedFacts();
     std::optional<HeadResources> head = axisHead();
     int headLoads = 0;
     std::optional<std::string> serverBinary = std::string(binary);
     std::vector<std::string> baseEnvironment{"PATH=/somewhere", "LANG=C.UTF-8", "HOME=/home/test"};
-    std::unique_ptr<EmbeddingClient> client;
+    std::shared_ptr<EmbeddingClient> client;
 
     ClientRig() {
         ProcessInfo self = processes.self();
@@ -218,7 +219,7 @@ struct ClientRig {
         EmbeddingClient::Resources resources;
         resources.modelReadinessVerifier = [this](std::function<void(bool)> done) {
             ++verifications;
-            loop.post([this, done] { done(verifierAnswer); });
+            loop.postAfter(verifierDelay, [this, done] { done(verifierAnswer); });
         };
         resources.serverBinary = [this] { return serverBinary; };
         resources.ggufLocation = [] { return std::string(model); };
@@ -227,7 +228,7 @@ struct ClientRig {
             ++headLoads;
             return head;
         };
-        client = std::make_unique<EmbeddingClient>(std::move(services), std::move(resources));
+        client = std::make_shared<EmbeddingClient>(std::move(services), std::move(resources));
         return *client;
     }
 
