@@ -1,5 +1,7 @@
 #include "lumivex/history/BetaDailyAggregate.h"
 
+#include "lumivex/history/EventForm.h"
+
 namespace lumivex {
 
 Json BetaDailyAggregate::toJson() const {
@@ -10,6 +12,33 @@ Json BetaDailyAggregate::toJson() const {
     if (outcome) object["outcome"] = std::string(toRaw(*outcome));
     if (scope) object["scope"] = scope->toJson();
     return object;
+}
+
+void BetaDailyAggregate::appendJson(std::string& out) const {
+    out += "{\"count\":";
+    out += std::to_string(count);
+    out += ",\"day\":\"";
+    eventform::appendIso8601(out, day);
+    out += "\",\"kind\":\"";
+    out += toRaw(kind);
+    out += '"';
+    if (outcome) {
+        out += ",\"outcome\":\"";
+        out += toRaw(*outcome);
+        out += '"';
+    }
+    if (scope) {
+        out += ",\"scope\":{";
+        if (scope->identifier) {
+            out += "\"identifier\":";
+            eventform::appendString(out, *scope->identifier);
+            out += ',';
+        }
+        out += "\"kind\":\"";
+        out += toRaw(scope->kind);
+        out += "\"}";
+    }
+    out += '}';
 }
 
 std::optional<BetaDailyAggregate> BetaDailyAggregate::fromJson(const Json& value) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "lumivex/history/BetaEventKind.h"
 #include "lumivex/history/EventScope.h"
@@ -32,6 +33,9 @@ struct BetaDailyAggregate {
     Json toJson() const;
     // "day", "kind" and "count" required; "outcome" and "scope" may be missing or null.
     static std::optional<BetaDailyAggregate> fromJson(const Json& value);
+    // Appends json::dump(toJson()) without building the tree: the whole list is saved on every
+    // recorded event.
+    void appendJson(std::string& out) const;
 };
 
 }  // namespace lumivex

@@ -20,16 +20,6 @@ std::optional<E> rawValue(const Json& value) {
     return fromRaw<E>(value.get_ref<const std::string&>());
 }
 
-void appendRaw(std::string& out, std::string_view key, std::string_view value, bool& first) {
-    if (!first) out.push_back(',');
-    first = false;
-    out.push_back('"');
-    out += key;
-    out += "\":\"";
-    out += value;  // raw values are plain identifiers: nothing to escape
-    out.push_back('"');
-}
-
 }  // namespace
 
 Json BetaEvent::toJson() const {
@@ -81,52 +71,6 @@ std::optional<BetaEvent> BetaEvent::fromJson(const Json& value) {
         return std::nullopt;
     }
     return event;
-}
-
-void appendEventLine(std::string& out, const BetaEvent& event) {
-    // Written by hand, key by key in sorted order, so a rewrite of a month of events does not
-    // build a JSON tree per line. The result equals json::dump(event.toJson()).
-    bool first = true;
-    out.push_back('{');
-    appendRaw(out, "at", json::iso8601(event.at), first);
-    if (event.capability) {
-        out += ",\"capability\":{\"id\":\"";
-        out += toRaw(event.capability->id);
-        out += "\",\"state\":\"";
-        out += toRaw(event.capability->state);
-        out += "\"}";
-    }
-    appendRaw(out, "id", event.id.string(), first);
-    appendRaw(out, "kind", toRaw(event.kind), first);
-    if (event.latency) appendRaw(out, "latency", toRaw(*event.latency), first);
-    if (event.mode) appendRaw(out, "mode", toRaw(*event.mode), first);
-    if (event.outcome) appendRaw(out, "outcome", toRaw(*event.outcome), first);
-    if (event.scope) {
-        out += ",\"scope\":{";
-        if (event.scope->identifier) {
-            out += "\"identifier\":";
-            out += json::dump(Json(*event.scope->identifier));
-            out.push_back(',');
-        }
-        out += "\"kind\":\"";
-        out += toRaw(event.scope->kind);
-        out += "\"}";
-    }
-    if (event.source) appendRaw(out, "source", toRaw(*event.source), first);
-    out += "}\n";
-}
-
-std::string eventLine(const BetaEvent& event) {
-    std::string out;
-    out.reserve(160);
-    appendEventLine(out, event);
-    return out;
-}
-
-std::optional<BetaEvent> parseEventLine(std::string_view line) {
-    const auto value = json::parse(line);
-    if (!value) return std::nullopt;
-    return BetaEvent::fromJson(*value);
 }
 
 }  // namespace lumivex

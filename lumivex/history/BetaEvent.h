@@ -65,5 +65,9 @@ void appendEventLine(std::string& out, const BetaEvent& event);
 std::string eventLine(const BetaEvent& event);
 // Reads one line of the log (with or without its line feed); none when it is unreadable.
 std::optional<BetaEvent> parseEventLine(std::string_view line);
+// Reads a line only in the exact form `appendEventLine` writes (no blanks, keys in order, plain
+// strings), without building a JSON tree; none for anything else, which `parseEventLine` then
+// reads the tolerant way. Whatever it reads, the tolerant reading gives the same event.
+std::optional<BetaEvent> parseCanonicalEventLine(std::string_view line);
 
 }  // namespace lumivex

@@ -131,10 +131,10 @@ void BetaEventStore::prepareAndLoadEventLog() {
         if (!info->isRegular) return makeError(BetaStoreIOError::eventLogUnavailable);
         if (auto e = fs_.setPermissions(log_.path(), 0600)) return e;
 
-        auto content = fs_.read(log_.path());
+        auto content = fs_.mapRead(log_.path());
         if (!content) return content.error();
-        auto parsed = EventLogFile::parse(*content);
-        content->clear();
+        auto parsed = EventLogFile::parse(content.value()->bytes());
+        content.value().reset();
         notifyEventsChange();
         events_ = std::move(parsed.events);
         recomputeOldestEvent();

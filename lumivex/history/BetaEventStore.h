@@ -184,7 +184,6 @@ class BetaEventStore {
     void incrementAggregate(const BetaEvent& event);
     void saveAggregates();
     void deriveInWindowAggregatesFromEventLog();
-    std::vector<BetaDailyAggregate> summarize(const std::vector<BetaEvent>& events) const;
     void loadScopedStates();
 
     FileSystem& fs_;

@@ -1,6 +1,5 @@
 // Queries over the counts, the guarded day, deletion and the old log.
-#include <unordered_map>
-
+#include "lumivex/history/AggregateRebuild.h"
 #include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex {
@@ -41,22 +40,11 @@ ReviewAnswerCounts BetaEventStore::answerCounts(Date since) const {
 }
 
 std::vector<BetaEvent> BetaEventStore::withoutHoldResummons(std::vector<BetaEvent> events) {
-    constexpr TimeInterval kResummonWindow = 600;
-    std::stable_sort(events.begin(), events.end(),
-                     [](const BetaEvent& a, const BetaEvent& b) { return a.at < b.at; });
-    std::unordered_map<std::optional<EventScope>, Date> lastKept;
     std::vector<BetaEvent> kept;
-    kept.reserve(events.size());
-    for (auto& event : events) {
-        if (event.kind == BetaEventKind::ambientHoldAnswered) {
-            lastKept.erase(event.scope);
-        } else if (event.kind == BetaEventKind::ambientHoldPresented) {
-            const auto it = lastKept.find(event.scope);
-            if (it != lastKept.end() && event.at - it->second < kResummonWindow) continue;
-            lastKept[event.scope] = event.at;
-        }
-        kept.push_back(std::move(event));
-    }
+    const auto timeline = holdFilteredTimeline(events);
+    kept.reserve(timeline.size());
+    for (const BetaEvent* event : timeline)
+        kept.push_back(std::move(events[static_cast<std::size_t>(event - events.data())]));
     return kept;
 }
 

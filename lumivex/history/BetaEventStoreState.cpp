@@ -1,7 +1,7 @@
 // Daily counts and scoped-state rows: kept in user defaults, loaded element by element.
 #include <algorithm>
-#include <unordered_map>
 
+#include "lumivex/history/AggregateRebuild.h"
 #include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex {
@@ -32,24 +32,6 @@ std::string encodeRows(const std::vector<Row>& rows) {
     for (const auto& row : rows) array.push_back(row.toJson());
     return json::dump(array);
 }
-
-struct AggregateKey {
-    double day;
-    BetaEventKind kind;
-    std::optional<EventScope> scope;
-    std::optional<BetaEventOutcome> outcome;
-    bool operator==(const AggregateKey&) const = default;
-};
-
-struct AggregateKeyHash {
-    std::size_t operator()(const AggregateKey& k) const noexcept {
-        std::size_t h = std::hash<double>{}(k.day);
-        h = h * 31 + static_cast<std::size_t>(k.kind);
-        h = h * 31 + std::hash<std::optional<EventScope>>{}(k.scope);
-        h = h * 31 + (k.outcome ? static_cast<std::size_t>(*k.outcome) + 1 : 0);
-        return h;
-    }
-};
 
 }  // namespace
 
@@ -84,56 +66,21 @@ void BetaEventStore::incrementAggregate(const BetaEvent& event) {
 }
 
 void BetaEventStore::saveAggregates() {
-    preferences_.setData(kAggregateKey, encodeRows(dailyAggregates_.get()));
+    const auto& rows = dailyAggregates_.get();
+    std::string bytes = "[";
+    bytes.reserve(rows.size() * 120 + 2);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) bytes += ',';
+        rows[i].appendJson(bytes);
+    }
+    bytes += ']';
+    preferences_.setData(kAggregateKey, bytes);
     if (auto error = preferences_.lastWriteError())
         warnPersistence(historyWarnings::kSummariesNotSaved, *error);
 }
 
-std::vector<BetaDailyAggregate> BetaEventStore::summarize(
-    const std::vector<BetaEvent>& events) const {
-    std::vector<BetaDailyAggregate> rows;
-    std::unordered_map<AggregateKey, std::size_t, AggregateKeyHash> index;
-    // Events come mostly in time order: remember the last day's bounds instead of asking the
-    // calendar for every event.
-    std::optional<Date> dayStart;
-    Date dayEnd;
-    for (const auto& event : events) {
-        if (!dayStart || event.at < *dayStart || event.at >= dayEnd) {
-            dayStart = calendar_.startOfDay(event.at);
-            dayEnd = calendar_.addingDays(*dayStart, 1);
-            if (dayEnd <= event.at) dayEnd = event.at + 1;  // never loop on an odd calendar
-        }
-        const AggregateKey key{dayStart->unixSeconds(), event.kind, event.scope, event.outcome};
-        const auto [it, inserted] = index.try_emplace(key, rows.size());
-        if (inserted) {
-            rows.push_back(
-                BetaDailyAggregate{*dayStart, event.kind, event.scope, event.outcome, 1});
-        } else {
-            ++rows[it->second].count;
-        }
-    }
-    return rows;
-}
-
 void BetaEventStore::deriveInWindowAggregatesFromEventLog() {
-    const Date windowStart = calendar_.startOfDay(now() - kEventRetention);
-
-    auto inWindow = withoutHoldResummons(events_);
-    // Ordered by time, and the start of a day never goes back as time goes on: the events on
-    // windowStart's day or earlier form a prefix.
-    const auto firstLater = std::partition_point(
-        inWindow.begin(), inWindow.end(),
-        [&](const BetaEvent& e) { return calendar_.startOfDay(e.at) <= windowStart; });
-    inWindow.erase(inWindow.begin(), firstLater);
-
-    std::vector<BetaDailyAggregate> rebuilt;
-    for (const auto& row : dailyAggregates_.get()) {
-        if (row.day <= windowStart) rebuilt.push_back(row);
-    }
-    auto summarized = summarize(inWindow);
-    rebuilt.insert(rebuilt.end(), std::make_move_iterator(summarized.begin()),
-                   std::make_move_iterator(summarized.end()));
-
+    auto rebuilt = rebuildInWindowAggregates(events_, dailyAggregates_.get(), calendar_, now());
     if (rebuilt != dailyAggregates_.get()) {
         publish(dailyAggregates_, std::move(rebuilt));
         saveAggregates();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <unordered_set>
 
 #include "lumivex/history/BetaDailyAggregate.h"
@@ -114,6 +116,63 @@ TEST(EventLine, ReadingIsTolerantWhereItMayBeAndStrictElsewhere) {
     EXPECT_EQ(offset->at, k0815);
 }
 
+std::optional<BetaEvent> tolerant(std::string_view line) {
+    const auto value = json::parse(line);
+    return value ? BetaEvent::fromJson(*value) : std::nullopt;
+}
+
+// The quick reader must never read a line differently from the JSON reader.
+TEST(EventLine, TheQuickReaderAgreesWithTheJsonReader) {
+    std::mt19937 rng(7);
+    const auto pick = [&](std::size_t n) { return rng() % n; };
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i) {
+        BetaEventFields f;
+        f.kind = allBetaEventKinds()[pick(43)];
+        if (pick(2)) {
+            const auto kind = static_cast<EventScope::Kind>(pick(3));
+            const std::vector<std::optional<std::string>> ids = {
+                std::nullopt, "adult", "0a1b2c3d-0000-4000-8000-00000000000f", "a/b", "caf\xC3\xA9",
+                "q\"x",       ""};
+            f.scope = EventScope(kind, ids[pick(ids.size())]);
+        }
+        if (pick(2)) f.source = static_cast<BetaEventSource>(pick(9));
+        if (pick(2)) f.mode = static_cast<InterventionMode>(pick(3));
+        if (pick(2)) f.outcome = static_cast<BetaEventOutcome>(pick(22));
+        if (pick(3) == 0) f.latency = static_cast<LatencyBucket>(pick(5));
+        if (pick(3) == 0) {
+            f.capability =
+                PersistedCapabilitySnapshot{static_cast<PersistedCapabilityID>(pick(4)),
+                                            static_cast<PersistedCapabilityState>(pick(5))};
+        }
+        const BetaEvent event(Uuid::random(),
+                              Date::fromUnix(1.8e9 + pick(100000000) + 0.25 * pick(4)), f);
+        const std::string line = eventLine(event);
+        ASSERT_EQ(line, json::dump(event.toJson()) + "\n");
+        BetaEvent expected = event;
+        expected.at = Date::fromUnix(std::floor(event.at.unixSeconds()));
+        ASSERT_EQ(parseEventLine(line), expected) << line;
+        ASSERT_EQ(tolerant(line), expected) << line;
+        lines.push_back(line);
+    }
+    // Damaged copies: a byte dropped, changed or doubled anywhere.
+    std::size_t quick = 0;
+    for (std::size_t n = 0; n < lines.size(); n += 7) {
+        const std::string& line = lines[n];
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            for (const std::string& damaged : {line.substr(0, i) + line.substr(i + 1),
+                                               line.substr(0, i) + "x" + line.substr(i + 1),
+                                               line.substr(0, i) + line[i] + line.substr(i)}) {
+                const auto fast = parseCanonicalEventLine(damaged);
+                if (!fast) continue;
+                ++quick;
+                EXPECT_EQ(fast, tolerant(damaged)) << damaged;
+            }
+        }
+    }
+    EXPECT_GT(quick, 0u);
+}
+
 TEST(Vocabulary, RawValuesRoundTripInDeclarationOrder) {
     const auto& kinds = allBetaEventKinds();
     ASSERT_EQ(kinds.size(), 43u);
@@ -199,6 +258,18 @@ TEST(StoredForms, AggregateAndRowKeysInOrderAndRequiredFieldsChecked) {
               "\"leftTarget\","
               "\"scope\":{\"identifier\":\"adult\",\"kind\":\"category\"}}");
     EXPECT_EQ(BetaDailyAggregate::fromJson(row.toJson()), row);
+    for (const BetaDailyAggregate& r :
+         {row,
+          BetaDailyAggregate{Date::fromUnix(-86400.5), BetaEventKind::quitPaused, std::nullopt,
+                             std::nullopt, -3},
+          BetaDailyAggregate{k0815, BetaEventKind::holdEnded,
+                             EventScope(EventScope::Kind::rule, "x/\"\xC3\xA9\n"), std::nullopt, 1},
+          BetaDailyAggregate{k0815, BetaEventKind::holdEnded, EventScope(EventScope::Kind::product),
+                             std::nullopt, 1}}) {
+        std::string direct;
+        r.appendJson(direct);
+        EXPECT_EQ(direct, json::dump(r.toJson()));
+    }
     EXPECT_FALSE(BetaDailyAggregate::fromJson(
         Json{{"day", "2027-02-28T23:00:00Z"}, {"kind", "leftTarget"}}));
     EXPECT_FALSE(BetaDailyAggregate::fromJson(

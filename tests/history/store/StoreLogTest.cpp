@@ -158,6 +158,19 @@ TEST_F(StoreTest, AnUnreadableLogWarnsAtLaunchAndEveryLaterRecordWarnsAgain) {
     EXPECT_EQ(fs.contents(logPath), line(iso(now()), "leftTarget"));  // never written over
 }
 
+TEST_F(StoreTest, ALogWhosePermissionsCannotBeSetIsUnavailable) {
+    fs.put(logPath, line(iso(now()), "leftTarget"), 0644);
+    fs.failures().setPermissions = true;
+    open();
+    EXPECT_TRUE(store->events().empty());
+    EXPECT_EQ(persistenceWarning(), kUnavailable);
+    EXPECT_EQ(loadWarning(), kUnavailable);
+    record(BetaEventKind::leftTarget);
+    EXPECT_EQ(persistenceWarning(), kNotSaved);
+    EXPECT_EQ(loadWarning(), kUnavailable);
+    EXPECT_EQ(fs.contents(logPath), line(iso(now()), "leftTarget"));
+}
+
 TEST_F(StoreTest, AFullDiskKeepsTheEventInMemoryAndInTheCounts) {
     open();
     fs.failures().diskFull = true;
