@@ -153,6 +153,19 @@ EmbeddingClient::Resources EmbeddingClient::Resources::bundled(FileSystem& fs, M
     return r;
 }
 
+std::shared_ptr<EmbeddingClient> EmbeddingClient::bundled(MainLoop& loop, WorkQueues& queues,
+                                                          FileSystem& fs, ModelStore& store,
+                                                          std::shared_ptr<DiagnosticsLog> log) {
+    // Stateless and needed for as long as any child runs: made once, never destroyed.
+    static auto* launcher = new PosixProcessLauncher();
+    static auto* processes = new PosixProcessTable();
+    Services services{loop,       queues.serial(queueLabel),
+                      fs,         *launcher,
+                      *processes, std::make_shared<UnixSocketTransport>(log),
+                      log};
+    return std::make_shared<EmbeddingClient>(std::move(services), Resources::bundled(fs, store));
+}
+
 // ---- start ----
 
 void EmbeddingClient::start(StartDone done) {

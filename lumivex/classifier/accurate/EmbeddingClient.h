@@ -77,6 +77,13 @@ class EmbeddingClient final : public AccurateClassifier {
     };
 
     EmbeddingClient(Services services, Resources resources);
+
+    // The app's accurate tier: the bundled server and model, real child processes, HTTP over the
+    // socket, its own serial queue from `queues`. The store, the file system and the loop must
+    // outlive it.
+    static std::shared_ptr<EmbeddingClient> bundled(MainLoop& loop, WorkQueues& queues,
+                                                    FileSystem& fs, ModelStore& store,
+                                                    std::shared_ptr<DiagnosticsLog> log);
     ~EmbeddingClient() override;
     EmbeddingClient(const EmbeddingClient&) = delete;
     EmbeddingClient& operator=(const EmbeddingClient&) = delete;

@@ -14,8 +14,9 @@ using testing::embeddingReply;
 using testing::inputOf;
 
 std::string repeated(std::string_view piece, std::size_t characters) {
+    const std::size_t each = text::graphemeCount(piece);
     std::string out;
-    while (text::graphemeCount(out) < characters) out += piece;
+    for (std::size_t n = 0; n < characters; n += each) out += piece;
     return text::graphemePrefix(out, characters);
 }
 

@@ -115,30 +115,29 @@ TEST(EmbeddingClientServer, AMissingRuntimeLeavesTheTierUnavailableWithItsReason
     EXPECT_EQ(rig.client->failure(), "The bundled accurate-classifier runtime is missing.");
 }
 
-TEST(EmbeddingClientServer, TheBundledInstallationWithoutItsModelReportsItNotInstalled) {
+TEST(EmbeddingClientServer, TheBundledInstallationWithoutItsFilesReportsItselfUnavailable) {
     // The app's own resources carry neither the model nor the server here.
     RealMainLoop loop;
     PosixFileSystem fs;
     ThreadWorkQueues queues;
     auto log = std::make_shared<MemoryLog>();
-    ModelStore store(fs, queues, loop, *log, "/nonexistent/model-gguf");
-    PosixProcessLauncher launcher;
-    PosixProcessTable processes;
-    auto resources = EmbeddingClient::Resources::bundled(fs, store);
-    resources.ggufLocation = [] {
-        return std::string("/nonexistent/model-gguf/embeddinggemma-300M-Q8_0.gguf");
-    };
+    ModelStore store(fs, queues, loop, *log);
     {
-        EmbeddingClient client(
-            {loop, queues.serial(EmbeddingClient::queueLabel), fs, launcher, processes,
-             std::make_shared<UnixSocketTransport>(log), log, std::make_shared<LiveServers>()},
-            resources);
+        auto client = EmbeddingClient::bundled(loop, queues, fs, store, log);
         std::optional<StartOutcome> outcome;
-        client.start([&](StartOutcome o) { outcome = o; });
+        client->start([&](StartOutcome o) { outcome = o; });
         runUntil(loop, [&] { return outcome.has_value(); });
-        EXPECT_EQ(outcome,
-                  StartOutcome::terminal("The accurate on-device model is not installed."));
-        EXPECT_EQ(client.failure(), "The accurate on-device model is not installed.");
+        // Neither the pinned model nor the server ships in this source tree.
+        ASSERT_TRUE(outcome);
+        EXPECT_NE(outcome->kind, StartOutcome::Kind::started);
+        EXPECT_FALSE(client->ready());
+        EXPECT_EQ(client->failure(), outcome->reason);
+        EXPECT_TRUE(log->contains("FAILED: " + outcome->reason));
+        if (!fs.exists(
+                joinPath(ModelStore::bundledGGUFDirectory(), "embeddinggemma-300M-Q8_0.gguf"))) {
+            EXPECT_EQ(outcome,
+                      StartOutcome::terminal("The accurate on-device model is not installed."));
+        }
     }
     EXPECT_EQ(EmbeddingClient::bundledServerBinary(),
               std::string(LUMIVEX_SOURCE_DIR) + "/resources/llama-server");
