@@ -1,0 +1,29 @@
+#pragma once
+
+#include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/InterventionDispatcher.h"
+
+namespace lumivex {
+
+// The dispatcher the engine uses until the full one is given: steps the policy, publishes the
+// phase, the grant and the hold, and hands the effects to the installed handler. It writes no
+// events or rows, arms no deadlines and leaves nothing on the desktop.
+class DirectInterventionDispatcher final : public InterventionDispatcher {
+  public:
+    explicit DirectInterventionDispatcher(EngineContext& context) : context_(context) {}
+
+    std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override;
+    void persistEffects(const std::vector<InterventionEffect>&, std::uint64_t) override {}
+    void syncPendingOutcome(const std::optional<OutcomeTracker::Snapshot>&) override {}
+    void syncIntentionalUse(const std::optional<IntentionalUseSession>&) override {}
+    void syncLeaveHolds(const InterventionPolicy::TargetDates&) override {}
+    void syncIntentionalUseDeadline() override { publishStatuses(); }
+    void syncHoldDeadline() override { publishStatuses(); }
+    void applyMacEffects(const std::vector<InterventionEffect>&) override {}
+
+  private:
+    void publishStatuses();
+    EngineContext& context_;
+};
+
+}  // namespace lumivex

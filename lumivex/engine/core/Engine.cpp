@@ -1,0 +1,237 @@
+#include "lumivex/engine/core/Engine.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "lumivex/engine/core/DirectInterventionDispatcher.h"
+#include "lumivex/engine/core/EngineSettings.h"
+#include "lumivex/engine/core/StandInComponents.h"
+#include "lumivex/engine/policy/TargetScopes.h"
+
+namespace lumivex {
+
+namespace {
+
+std::function<Date()> engineClock(std::function<Date()> given, MainLoop& loop) {
+    if (given) return given;
+    return [&loop] { return loop.now(); };
+}
+
+std::function<std::optional<std::int32_t>()> frontmostFrom(
+    std::function<std::optional<std::int32_t>()> given, Workspace& workspace) {
+    if (given) return given;
+    return [&workspace]() -> std::optional<std::int32_t> {
+        const auto app = workspace.frontmostApplication();
+        if (!app) return std::nullopt;
+        return app->pid;
+    };
+}
+
+template <class T>
+std::unique_ptr<T> make(const Engine::Factory<T>& factory, EngineContext& context,
+                        const Engine::Factory<T>& fallback) {
+    auto made = factory ? factory(context) : nullptr;
+    return made ? std::move(made) : fallback(context);
+}
+
+}  // namespace
+
+Engine::Engine(Environment environment)
+    : store_(environment.store),
+      intent_(environment.intent),
+      clock_(engineClock(std::move(environment.clock), environment.loop)),
+      loop_(environment.loop),
+      workspace_(environment.workspace),
+      accessibility_(environment.accessibility),
+      processActivity_(environment.processActivity),
+      diagnostics_(environment.diagnostics),
+      localizer_(environment.localizer),
+      classifier_(std::move(environment.classifier)),
+      frontmostProcessID_(
+          frontmostFrom(std::move(environment.frontmostProcessID), environment.workspace)),
+      context_{*this,
+               published_,
+               members_,
+               store_,
+               intent_,
+               *(classifier_ ? classifier_.get()
+                             : throw std::invalid_argument("the engine needs a classifier")),
+               loop_,
+               workspace_,
+               accessibility_,
+               diagnostics_,
+               localizer_,
+               clock_,
+               frontmostProcessID_,
+               environment.intentionalUseScheduler
+                   ? std::move(environment.intentionalUseScheduler)
+                   : liveIntentionalUseScheduler(environment.loop)} {
+    // The settings.
+    const auto settings = EngineSettings::read(store_.preferences());
+    published_.interval.set(settings.interval);
+    published_.confidenceFloor.set(settings.confidenceFloor);
+
+    // The detector's reads report through the diagnostics log.
+    if (environment.detector) {
+        environment.detector->observationLogSink = [&log = diagnostics_](const std::string& line) {
+            log.append(line);
+        };
+    }
+
+    members_.interventionPolicy = InterventionPolicy(settings.manualSuppression);
+
+    auto& components = environment.components;
+    dispatcher_ = make<InterventionDispatcher>(components.dispatcher, context_, [](auto& c) {
+        return std::make_unique<DirectInterventionDispatcher>(c);
+    });
+    ladder_ = make<LadderHooks>(components.ladder, context_,
+                                [](auto& c) { return std::make_unique<InertLadderHooks>(c); });
+    focus_ = make<FocusCycleHooks>(components.focus, context_, [](auto& c) {
+        return std::make_unique<BasicFocusCycleHooks>(c);
+    });
+    tick_ = make<SamplingTick>(components.tick, context_,
+                               [](auto& c) { return std::make_unique<LifecycleTick>(c); });
+
+    restoreScopedPolicyState(clock_());
+    restoreAmbientLadderState(clock_());
+
+    historyDeletionHook_ = store_.addDeletionHook(lifetime_.guard(
+        [this](const std::set<StoredScopedState::Kind>& kinds) { historyDeleted(kinds); }));
+}
+
+Engine::~Engine() {
+    for (auto& timer : timers_) timer.cancel();
+    pauseEnd_.cancel();
+    if (members_.samplingActivity) processActivity_.end(*members_.samplingActivity);
+}
+
+// ---- Settings ----
+
+void Engine::setInterval(double seconds) {
+    const auto accepted = EngineSettings::acceptedInterval(seconds);
+    if (!accepted) return;
+    published_.interval.set(*accepted);
+    settings().setDouble(EngineSettings::kIntervalKey, *accepted);
+}
+
+void Engine::setConfidenceFloor(double floor) {
+    if (!std::isfinite(floor)) return;
+    published_.confidenceFloor.set(floor);
+    settings().setDouble(EngineSettings::kConfidenceFloorKey, floor);
+}
+
+void Engine::setOnInterventionEffects(EffectsHandler handler) {
+    members_.onInterventionEffects = std::move(handler);
+}
+
+// ---- The history-deletion hook ----
+
+void Engine::historyDeleted(const std::set<StoredScopedState::Kind>& kinds) {
+    auto& ladder = members_.ladder;
+    auto& policy = members_.interventionPolicy;
+
+    ladder.doorEvidence.reset();
+    members_.observationSourcePid.reset();
+    policy.handle(InterventionAction::observationGenerationChanged(advanceGeneration()));
+
+    using Kind = StoredScopedState::Kind;
+    for (const auto kind : kinds) {
+        switch (kind) {
+            case Kind::pendingOutcomeWindow:
+                members_.pendingOutcomeStateID.reset();
+                break;
+            case Kind::intentionalUseSession:
+                members_.intentionalUseStateID.reset();
+                break;
+            case Kind::leaveMemory:
+                ladder.lastLadderEventAt.clear();
+                break;
+            case Kind::doorLatch:
+                ladder.doorRequired.clear();
+                ladder.doorOwed.clear();
+                ladder.doorRaisedAt.clear();
+                ladder.lastDoorRaiseAt.clear();
+                ladder.doorDischargeDeadline.clear();
+                break;
+            case Kind::doorExemption:
+                ladder.doorExemptUntil.clear();
+                break;
+            case Kind::holdCooldown:
+            case Kind::continueGrantStreak:
+            case Kind::leaveHold:
+                break;
+        }
+    }
+
+    const auto effects = policy.handle(InterventionAction::historyDeleted(clock_()));
+    published_.interventionPhase.setIfChanged(policy.phase);
+    dispatcher_->syncIntentionalUseDeadline();
+    dispatcher_->syncHoldDeadline();
+    dispatcher_->applyMacEffects(effects);
+    if (effects.empty() && policy.phase.isWatching()) return;
+    if (members_.onInterventionEffects) members_.onInterventionEffects(effects);
+}
+
+// ---- Shared operations ----
+
+std::vector<InterventionEffect> Engine::handleIntervention(const InterventionAction& action) {
+    return dispatcher_->handleIntervention(action);
+}
+
+void Engine::suspendAttentionRuns() {
+    ladder_->suspendAttentionRuns();
+}
+
+void Engine::record(const LadderVerdict& verdict) {
+    ladder_->record(verdict);
+}
+
+void Engine::recordEngineEvent(BetaEventKind kind, BetaEventSource source,
+                               std::optional<BetaEventOutcome> outcome) {
+    store_.record(
+        {.kind = kind, .scope = EventScope::product(), .source = source, .outcome = outcome});
+    copyPersistenceWarning();
+}
+
+void Engine::copyPersistenceWarning() {
+    if (const auto& warning = store_.persistenceWarning().get()) {
+        published_.health.setIfChanged(warning);
+    }
+}
+
+void Engine::removeScopedState(StoredScopedState::Kind kind, const EventScope& scope) {
+    for (const auto& row : store_.scopedStates(kind)) {
+        if (row.scope == scope) {
+            store_.removeScopedState(row.id);
+            return;
+        }
+    }
+}
+
+std::optional<InterventionTarget> Engine::target(const EventScope& scope) const {
+    return targetFrom(scope, [this](const Uuid& id) { return intent_.targetRuleKind(id); });
+}
+
+std::string Engine::targetForKeyScope(const EventScope& scope) const {
+    if (scope.kind == EventScope::Kind::rule && scope.identifier) {
+        if (const auto id = Uuid::parse(*scope.identifier)) {
+            const bool app = intent_.targetRuleKind(*id) == TargetRuleKind::app;
+            return (app ? "app:" : "site:") + id->lowercased();
+        }
+    }
+    if (!scope.identifier) return {};
+    if (scope.kind == EventScope::Kind::category) {
+        if (const auto t = target(scope)) return t->presentationLabel;
+    }
+    return *scope.identifier;
+}
+
+CoarseCategoryID Engine::categoryID(const InterventionTarget& target) {
+    return categoryIDFor(target);
+}
+
+std::uint64_t Engine::advanceGeneration() {
+    return members_.observationGeneration.advance();
+}
+
+}  // namespace lumivex

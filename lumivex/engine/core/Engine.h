@@ -1,0 +1,204 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivex/engine/core/EngineClassifier.h"
+#include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/FocusCycleHooks.h"
+#include "lumivex/engine/core/InterventionDispatcher.h"
+#include "lumivex/engine/core/LadderHooks.h"
+#include "lumivex/engine/core/SamplingTick.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
+#include "lumivex/observation/DetectorServices.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/ProcessActivity.h"
+#include "lumivex/platform/Signal.h"
+
+namespace lumivex {
+
+// The guard's long-lived engine: made once by the application object after the event store and
+// `Intent`, kept for the life of the process, used only on the main loop. The core here owns
+// construction, the settings, the published state, the restore at launch and the lifecycle
+// (start, stop, pause, resume, lock, sleep, activation); the ladder, the dispatcher, the focus
+// cycle and the sampling tick are components it makes through the factories it is given.
+class Engine {
+  public:
+    template <class T>
+    using Factory = std::function<std::unique_ptr<T>(EngineContext&)>;
+
+    // Empty factories give the built-in stand-ins.
+    struct Components {
+        Factory<InterventionDispatcher> dispatcher;
+        Factory<LadderHooks> ladder;
+        Factory<FocusCycleHooks> focus;
+        Factory<SamplingTick> tick;
+    };
+
+    struct Environment {
+        BetaEventStore& store;  // also gives the user defaults the settings live in
+        Intent& intent;
+        // The engine's notion of now for scheduling, restore and policy actions.
+        std::function<Date()> clock;
+        MainLoop& loop;  // timers, posts and the wall clock
+        Workspace& workspace;
+        Accessibility& accessibility;
+        ProcessActivity& processActivity;
+        DiagnosticsLog& diagnostics;
+        const Localizer& localizer;
+        std::shared_ptr<EngineClassifier> classifier;
+        // The workspace's frontmost application when empty.
+        std::function<std::optional<std::int32_t>()> frontmostProcessID = {};
+        // A one-shot task on the loop when empty.
+        IntentionalUseScheduler intentionalUseScheduler = {};
+        // When given, its observation log lines go to the diagnostics log.
+        Detector::Services* detector = nullptr;
+        Components components = {};
+    };
+
+    using EffectsHandler = std::function<void(const std::vector<InterventionEffect>&)>;
+
+    // The App Nap stand-in's options: user-initiated work, idle system sleep still allowed.
+    static constexpr std::uint64_t kSamplingActivityOptions = 0x00EFFFFF;
+    static constexpr std::string_view kSamplingActivityReason =
+        "Lumivex is sampling the focused window for a guard the user armed";
+    static constexpr double kAccurateConfidenceFloor = 0.35;
+    static constexpr double kNativeConfidenceFloor = 0.45;
+    static constexpr TimeInterval kTimerToleranceFraction = 0.2;
+    static constexpr TimeInterval kDoorLatchLimit = 1800;
+
+    // Reads the settings, restores what the policy and the ladder knew at the last quit and
+    // registers the history-deletion hook. Starts nothing.
+    explicit Engine(Environment environment);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- Published state and settings ----
+    const EnginePublished& published() const { return published_; }
+    const EngineMembers& members() const { return members_; }
+    // Store the value and write it under its user default. A tick period that is not finite or
+    // not above zero is refused; others are kept within the settings' bounds. The running timer
+    // keeps its period until it is scheduled again.
+    void setInterval(double seconds);
+    void setConfidenceFloor(double floor);
+    // Installed once by the application object; receives the policy's effect lists.
+    void setOnInterventionEffects(EffectsHandler handler);
+
+    // ---- Lifecycle ----
+    void start();
+    void beginObservation(const std::optional<CapabilitySnapshot>& capabilities = std::nullopt);
+    void stop();
+    // Pauses until `duration` seconds of wall-clock time have passed, or until `resume()`.
+    void pause(std::optional<TimeInterval> duration);
+    void resume();
+    // Always on has something to guard and the engine is not paused.
+    bool ambientArmed() const;
+    // A Focus is being watched, or Always on is armed.
+    bool samplingPermitted() const;
+    void updateCapabilities(const CapabilitySnapshot& snapshot);
+    void handleFrontmostApplicationChange(std::optional<std::int32_t> processIdentifier, Date at);
+    void handleObservedApplicationTermination(const std::optional<std::string>& bundleIdentifier);
+    // "confirmed", "paused" or anything else (a cancel).
+    void recordQuitDialogOutcome(std::string_view answer);
+
+    // ---- The repeating timer ----
+    // Replaces the timers by one repeating timer of `interval` seconds (20 % tolerance) that
+    // calls `body` while the engine exists, then brings the process activity in line.
+    void schedule(TimeInterval interval, std::function<void()> body);
+    void cancelTimers();
+    bool timerRunning() const { return !timers_.empty(); }
+    // One fire of the timer: the sampling tick component.
+    void tickDetect();
+    // Holds the process activity exactly while a timer runs, sampling is not suspended and
+    // sampling is permitted; true when it is held afterwards.
+    bool syncSamplingActivity();
+    // Notes a tick at the wall-clock time `at`; a gap above twice the interval is logged.
+    void noteTickCadence(Date at);
+
+    // ---- Shared operations of the components ----
+    std::vector<InterventionEffect> handleIntervention(const InterventionAction& action);
+    void suspendAttentionRuns();
+    void record(const LadderVerdict& verdict);
+    // Records an engine event: scope product, no mode, latency or capability; then copies a
+    // present storage warning into `health`.
+    void recordEngineEvent(BetaEventKind kind, BetaEventSource source,
+                           std::optional<BetaEventOutcome> outcome);
+    // Copies the event store's storage warning into `health` when one is set.
+    void copyPersistenceWarning();
+    // Removes the first stored row of `kind` whose scope equals `scope`.
+    void removeScopedState(StoredScopedState::Kind kind, const EventScope& scope);
+    // The target a stored scope names, or none.
+    std::optional<InterventionTarget> target(const EventScope& scope) const;
+    // The ladder key of a stored scope.
+    std::string targetForKeyScope(const EventScope& scope) const;
+    static CoarseCategoryID categoryID(const InterventionTarget& target);
+
+    Date now() const { return clock_(); }
+    Date wallNow() const { return loop_.now(); }
+    std::optional<std::int32_t> frontmostProcessID() const { return frontmostProcessID_(); }
+    BetaEventStore& eventStore() const { return store_; }
+    Intent& intent() const { return intent_; }
+    UserDefaults& settings() const { return store_.preferences(); }
+    EngineClassifier& classifier() const { return *classifier_; }
+    InterventionDispatcher& dispatcher() const { return *dispatcher_; }
+    LadderHooks& ladder() const { return *ladder_; }
+    // Appends one line to the diagnostics log.
+    void logDiagnostics(std::string_view line) const { diagnostics_.append(line); }
+
+  private:
+    void restoreScopedPolicyState(Date now);
+    void restoreAmbientLadderState(Date now);
+    void historyDeleted(const std::set<StoredScopedState::Kind>& kinds);
+    void installPowerObservers();
+    void suspendSampling();
+    void resumeSampling();
+    // Starts the tick timer unless one runs; only while sampling is permitted and not suspended.
+    void ensureTimer();
+    void restartTimer();
+    CapabilitySnapshot firstSnapshot() const;
+    CapabilitySnapshot currentSnapshot() const;
+    void chooseConfidenceFloor();
+    std::uint64_t advanceGeneration();
+
+    BetaEventStore& store_;
+    Intent& intent_;
+    std::function<Date()> clock_;
+    MainLoop& loop_;
+    Workspace& workspace_;
+    Accessibility& accessibility_;
+    ProcessActivity& processActivity_;
+    DiagnosticsLog& diagnostics_;
+    const Localizer& localizer_;
+    std::shared_ptr<EngineClassifier> classifier_;
+    std::function<std::optional<std::int32_t>()> frontmostProcessID_;
+
+    EnginePublished published_;
+    EngineMembers members_;
+    EngineContext context_;
+
+    std::vector<TaskHandle> timers_;
+    TaskHandle pauseEnd_;
+    // The state a pause began from, so that resuming returns to it.
+    std::optional<AppState> stateBeforePause_;
+    std::optional<ObservationLifecycle::Kind> lifecycleBeforePause_;
+    std::vector<Subscription> observers_;
+    Subscription historyDeletionHook_;
+
+    std::unique_ptr<InterventionDispatcher> dispatcher_;
+    std::unique_ptr<LadderHooks> ladder_;
+    std::unique_ptr<FocusCycleHooks> focus_;
+    std::unique_ptr<SamplingTick> tick_;
+
+    Lifetime lifetime_;  // last: dies first, so every callback sees the engine gone
+};
+
+}  // namespace lumivex

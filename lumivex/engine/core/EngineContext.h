@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "lumivex/engine/core/EngineClassifier.h"
+#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/IntentionalUseDeadline.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
+#include "lumivex/platform/Accessibility.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/Workspace.h"
+
+namespace lumivex {
+
+class Engine;
+
+// What the engine hands its components when it makes them: its public operations, its shared
+// state and its services. Every reference lives as long as the engine.
+struct EngineContext {
+    Engine& engine;
+    EnginePublished& published;
+    EngineMembers& members;
+    BetaEventStore& store;
+    Intent& intent;
+    EngineClassifier& classifier;
+    MainLoop& loop;
+    Workspace& workspace;
+    Accessibility& accessibility;
+    DiagnosticsLog& diagnostics;
+    const Localizer& localizer;
+    // The engine's clock: scheduling, restore and policy actions.
+    std::function<Date()> clock;
+    // The frontmost application's process id, none without one.
+    std::function<std::optional<std::int32_t>()> frontmostProcessID;
+    IntentionalUseScheduler intentionalUseScheduler;
+
+    // The wall clock: the tick's cadence, the ladder advance, screen reads and capture times.
+    Date wallNow() const { return loop.now(); }
+};
+
+}  // namespace lumivex

@@ -1,0 +1,240 @@
+#include "lumivex/engine/core/Engine.h"
+
+namespace lumivex {
+
+namespace {
+
+using LifecycleKind = ObservationLifecycle::Kind;
+
+bool holdsSnapshot(LifecycleKind kind) {
+    return kind == LifecycleKind::prepared || kind == LifecycleKind::observing ||
+           kind == LifecycleKind::paused;
+}
+
+}  // namespace
+
+bool Engine::ambientArmed() const {
+    if (published_.state.get() == AppState::paused) return false;
+    return !intent_.ambientCategories().empty() || !intent_.ambientRules().empty();
+}
+
+bool Engine::samplingPermitted() const {
+    return published_.state.get() == AppState::watching || ambientArmed();
+}
+
+CapabilitySnapshot Engine::currentSnapshot() const {
+    const auto* snapshot = members_.observationLifecycle.snapshot();
+    return snapshot ? *snapshot : CapabilitySnapshot{};
+}
+
+CapabilitySnapshot Engine::firstSnapshot() const {
+    CapabilitySnapshot snapshot;
+    snapshot.states.insert_or_assign(CapabilityID::safariObservation,
+                                     CapabilityAvailability::needsConsent());
+    snapshot.states.insert_or_assign(CapabilityID::chromeObservation,
+                                     CapabilityAvailability::needsConsent());
+    snapshot.states.insert_or_assign(CapabilityID::accessibilityObservation,
+                                     accessibility_.isProcessTrusted()
+                                         ? CapabilityAvailability::ready()
+                                         : CapabilityAvailability::needsConsent());
+    if (published_.classifierOK.get()) {
+        snapshot.states.insert_or_assign(CapabilityID::nativeClassifier,
+                                         CapabilityAvailability::ready());
+    } else {
+        std::optional<std::string> reason = classifier_->nativeFailure();
+        if (!reason || reason->empty()) reason = classifier_->accurateFailure();
+        if (!reason || reason->empty()) {
+            reason = localizer_.text("Unavailable",
+                                     "Capability reason: the classifier gave no failure text.");
+        }
+        snapshot.states.insert_or_assign(CapabilityID::nativeClassifier,
+                                         CapabilityAvailability::failed(*reason));
+    }
+    return snapshot;
+}
+
+void Engine::chooseConfidenceFloor() {
+    const double floor =
+        classifier_->usingGemma() ? kAccurateConfidenceFloor : kNativeConfidenceFloor;
+    if (published_.confidenceFloor.get() != floor) setConfidenceFloor(floor);
+}
+
+void Engine::start() {
+    if (holdsSnapshot(members_.observationLifecycle.kind())) return;
+    classifier_->start();
+    published_.classifierOK.setIfChanged(classifier_->accurateReady() ||
+                                         classifier_->nativeReady());
+    published_.health.setIfChanged(store_.persistenceWarning().get());
+    chooseConfidenceFloor();
+    auto snapshot = firstSnapshot();
+    members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);
+    published_.activeCapabilities.setIfChanged(std::move(snapshot));
+    published_.state.setIfChanged(AppState::idle);
+    if (!members_.powerObserversInstalled) {
+        members_.powerObserversInstalled = true;
+        installPowerObservers();
+    }
+    restartTimer();
+}
+
+void Engine::beginObservation(const std::optional<CapabilitySnapshot>& capabilities) {
+    const auto& lifecycle = members_.observationLifecycle;
+    if (lifecycle.kind() != LifecycleKind::prepared) return;
+    auto snapshot = capabilities ? *capabilities : *lifecycle.snapshot();
+    members_.observationLifecycle = ObservationLifecycle::observing(snapshot);
+    published_.activeCapabilities.setIfChanged(std::move(snapshot));
+    handleIntervention(InterventionAction::observationGenerationChanged(advanceGeneration()));
+    published_.state.setIfChanged(AppState::watching);
+    published_.pausedUntil.setIfChanged(std::nullopt);
+}
+
+void Engine::stop() {
+    cancelTimers();
+    classifier_->stop();
+    advanceGeneration();
+    const bool hadSnapshot = holdsSnapshot(members_.observationLifecycle.kind());
+    auto snapshot = currentSnapshot();
+    members_.observationLifecycle = ObservationLifecycle::stopped();
+    handleIntervention(InterventionAction::endGuard(clock_()));
+    published_.state.setIfChanged(AppState::idle);
+    stateBeforePause_.reset();
+    lifecycleBeforePause_.reset();
+    focus_->clearFocusCycle();
+    members_.focusStartedAt.reset();
+    members_.focusGuardEndsAt.reset();
+    members_.focusCyclePausedAt.reset();
+    suspendAttentionRuns();
+    if (ambientArmed()) {
+        // Always on goes on guarding after the Focus: keep observation prepared with the
+        // sources as they stand, so its reads still see which of them are ready.
+        classifier_->start();
+        if (hadSnapshot) {
+            members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);
+            published_.activeCapabilities.setIfChanged(std::move(snapshot));
+        }
+        restartTimer();
+    }
+}
+
+void Engine::pause(std::optional<TimeInterval> duration) {
+    handleIntervention(InterventionAction::observationPaused(clock_()));
+    suspendAttentionRuns();
+    auto snapshot = currentSnapshot();
+    advanceGeneration();
+    std::optional<Date> end;
+    if (duration) end = wallNow() + *duration;
+    if (published_.state.get() != AppState::paused) {
+        stateBeforePause_ = published_.state.get();
+        lifecycleBeforePause_ = members_.observationLifecycle.kind();
+    }
+    members_.observationLifecycle = ObservationLifecycle::paused(snapshot, end);
+    published_.activeCapabilities.setIfChanged(std::move(snapshot));
+    published_.state.setIfChanged(AppState::paused);
+    if (published_.focusCycle.get()) members_.focusCyclePausedAt = clock_();
+    published_.pausedUntil.setIfChanged(end);
+    if (end) {
+        pauseEnd_ = loop_.postAt(*end, lifetime_.guard([this] {
+            const auto& until = published_.pausedUntil.get();
+            if (published_.state.get() == AppState::paused && until && *until <= wallNow()) {
+                resume();
+            }
+        }));
+    }
+}
+
+void Engine::resume() {
+    const auto& lifecycle = members_.observationLifecycle;
+    if (lifecycle.kind() != LifecycleKind::paused) return;
+    auto snapshot = *lifecycle.snapshot();
+    const AppState returnTo = stateBeforePause_.value_or(AppState::watching);
+    const auto lifecycleBefore = lifecycleBeforePause_;
+    stateBeforePause_.reset();
+    lifecycleBeforePause_.reset();
+
+    if (members_.focusCyclePausedAt && published_.focusCycle.get()) {
+        const TimeInterval paused = clock_() - *members_.focusCyclePausedAt;
+        if (paused > 0) focus_->shiftFocusCycle(paused);
+    }
+    members_.focusCyclePausedAt.reset();
+
+    if (returnTo == AppState::watching) {
+        members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);
+        beginObservation(snapshot);
+    } else {
+        // A pause taken while no Focus ran ends where it began.
+        if (!lifecycleBefore || holdsSnapshot(*lifecycleBefore)) {
+            members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);
+            published_.activeCapabilities.setIfChanged(std::move(snapshot));
+        } else if (*lifecycleBefore == LifecycleKind::stopped) {
+            members_.observationLifecycle = ObservationLifecycle::stopped();
+        } else {
+            members_.observationLifecycle = ObservationLifecycle::unprepared();
+        }
+        published_.state.setIfChanged(AppState::idle);
+        published_.pausedUntil.setIfChanged(std::nullopt);
+    }
+    // A lock or display sleep during the pause cancelled the timer and nothing restarted it.
+    ensureTimer();
+}
+
+void Engine::updateCapabilities(const CapabilitySnapshot& snapshot) {
+    const auto& lifecycle = members_.observationLifecycle;
+    if (holdsSnapshot(lifecycle.kind())) {
+        const bool changed = *lifecycle.snapshot() != snapshot;
+        switch (lifecycle.kind()) {
+            case LifecycleKind::prepared:
+                members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);
+                break;
+            case LifecycleKind::observing:
+                members_.observationLifecycle = ObservationLifecycle::observing(snapshot);
+                break;
+            default:
+                members_.observationLifecycle =
+                    ObservationLifecycle::paused(snapshot, lifecycle.until());
+                break;
+        }
+        if (changed) {
+            handleIntervention(
+                InterventionAction::observationGenerationChanged(advanceGeneration()));
+        }
+    }
+    published_.activeCapabilities.setIfChanged(snapshot);
+}
+
+void Engine::handleFrontmostApplicationChange(std::optional<std::int32_t> processIdentifier,
+                                              Date at) {
+    if (members_.observationSourcePid && processIdentifier &&
+        *members_.observationSourcePid == *processIdentifier) {
+        return;
+    }
+    handleIntervention(InterventionAction::observationGenerationChanged(advanceGeneration()));
+    members_.screenReadInFlightUntil.reset();
+    const auto& session = members_.interventionPolicy.intentionalUseSession;
+    if (session && at >= session->expiresAt) {
+        handleIntervention(InterventionAction::timeAdvanced(at));
+    }
+}
+
+void Engine::handleObservedApplicationTermination(
+    const std::optional<std::string>& bundleIdentifier) {
+    if (!bundleIdentifier) return;
+    if (!published_.interventionPhase.get().isChoosing()) return;
+    const auto& interrupted = members_.interruptionApplication;
+    if (!interrupted || interrupted->identity.bundleIdentifier != bundleIdentifier) return;
+    handleIntervention(InterventionAction::interruptionApplicationUnavailable());
+}
+
+void Engine::recordQuitDialogOutcome(std::string_view answer) {
+    if (answer == "confirmed") {
+        recordEngineEvent(BetaEventKind::quitConfirmed, BetaEventSource::userAction,
+                          BetaEventOutcome::ended);
+    } else if (answer == "paused") {
+        recordEngineEvent(BetaEventKind::quitPaused, BetaEventSource::userAction,
+                          BetaEventOutcome::presented);
+    } else {
+        recordEngineEvent(BetaEventKind::quitCancelled, BetaEventSource::userAction,
+                          BetaEventOutcome::presented);
+    }
+}
+
+}  // namespace lumivex

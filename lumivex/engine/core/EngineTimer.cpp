@@ -1,0 +1,99 @@
+#include <cstdio>
+
+#include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/EngineSettings.h"
+
+namespace lumivex {
+
+void Engine::schedule(TimeInterval interval, std::function<void()> body) {
+    cancelTimers();
+    const TimeInterval period =
+        EngineSettings::acceptedInterval(interval).value_or(EngineSettings::kDefaultInterval);
+    timers_.push_back(
+        loop_.repeat(period, kTimerToleranceFraction * period, lifetime_.guard(std::move(body))));
+    syncSamplingActivity();
+}
+
+void Engine::cancelTimers() {
+    for (auto& timer : timers_) timer.cancel();
+    timers_.clear();
+    syncSamplingActivity();
+}
+
+void Engine::restartTimer() {
+    schedule(published_.interval.get(), [this] { tickDetect(); });
+}
+
+void Engine::ensureTimer() {
+    if (timers_.empty() && !members_.samplingSuspended && samplingPermitted()) restartTimer();
+}
+
+void Engine::tickDetect() {
+    tick_->tick();
+}
+
+bool Engine::syncSamplingActivity() {
+    const bool wanted = !timers_.empty() && !members_.samplingSuspended && samplingPermitted();
+    auto& activity = members_.samplingActivity;
+    if (wanted) {
+        if (!activity) {
+            activity = processActivity_.begin(kSamplingActivityOptions, kSamplingActivityReason);
+            diagnostics_.append("app nap: sampling assertion held");
+        }
+        return true;
+    }
+    if (activity) {
+        processActivity_.end(*activity);
+        activity.reset();
+        diagnostics_.append("app nap: sampling assertion dropped");
+    }
+    return false;
+}
+
+void Engine::noteTickCadence(Date at) {
+    if (const auto last = members_.lastTickAt) {
+        const TimeInterval gap = at - *last;
+        const TimeInterval interval = published_.interval.get();
+        if (gap > 2 * interval) {
+            const auto front = frontmostProcessID();
+            const bool ownFront = front && *front == workspace_.ownProcessID();
+            char numbers[96];
+            std::snprintf(numbers, sizeof numbers, "tick late: %.1fs against a %.1fs interval", gap,
+                          interval);
+            diagnostics_.append(std::string(numbers) + " \xC2\xB7 lumivex " +
+                                (ownFront ? "" : "not ") + "front");
+        }
+    }
+    members_.lastTickAt = at;
+}
+
+// ---- Lock, sleep and activation ----
+
+void Engine::installPowerObservers() {
+    // Each notification defers its work to a later turn of the main loop.
+    auto defer = [this](void (Engine::*step)()) {
+        return [this, step] { loop_.post(lifetime_.guard([this, step] { (this->*step)(); })); };
+    };
+    observers_.push_back(workspace_.screenLocked.subscribe(defer(&Engine::suspendSampling)));
+    observers_.push_back(workspace_.screenUnlocked.subscribe(defer(&Engine::resumeSampling)));
+    observers_.push_back(workspace_.screensDidSleep.subscribe(defer(&Engine::suspendSampling)));
+    observers_.push_back(workspace_.screensDidWake.subscribe(defer(&Engine::resumeSampling)));
+    observers_.push_back(workspace_.applicationActivated.subscribe([this](std::int32_t pid) {
+        loop_.post(
+            lifetime_.guard([this, pid] { handleFrontmostApplicationChange(pid, clock_()); }));
+    }));
+}
+
+void Engine::suspendSampling() {
+    if (members_.samplingSuspended) return;
+    members_.samplingSuspended = true;
+    cancelTimers();
+    suspendAttentionRuns();
+}
+
+void Engine::resumeSampling() {
+    members_.samplingSuspended = false;
+    if (published_.state.get() == AppState::watching || ambientArmed()) restartTimer();
+}
+
+}  // namespace lumivex

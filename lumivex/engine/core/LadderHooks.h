@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/observation/TargetIdentity.h"
+#include "lumivex/platform/Date.h"
+#include "lumivex/platform/Uuid.h"
+
+namespace lumivex {
+
+// One verdict for the engine: what was seen, where it came from and under which observation.
+struct LadderVerdict {
+    std::string label;
+    double conf = 0;
+    std::string source;  // "rule", "url", "app", "ax" or "ocr"
+    bool confirmed = false;
+    std::optional<std::map<std::string, double>> probs;
+    std::optional<CoarseOpinion> coarse;
+    std::string app;     // the application's name
+    std::string domain;  // empty when none
+    std::optional<std::string> bundleIdentifier;
+    std::optional<Uuid> exactRuleID;
+    // When given, the verdict counts only while this is the current generation.
+    std::optional<std::uint64_t> generation;
+    std::optional<Date> capturedAt;  // the receipt time when absent
+    Date receivedAt;
+};
+
+// One sample for the Always on check.
+struct AmbientSample {
+    std::string label;
+    double conf = 0;
+    bool confirmed = false;
+    std::string source;
+    std::optional<std::map<std::string, double>> probs;
+    std::optional<CoarseOpinion> coarse;
+    std::string domain;
+    std::optional<std::string> bundleIdentifier;
+    std::optional<TargetIdentity> sample;
+    Date capturedAt;
+    Date receivedAt;
+};
+
+// The attention ladder as the engine's core, tick and intake call it. Main loop only.
+class LadderHooks {
+  public:
+    virtual ~LadderHooks() = default;
+
+    // The single entry for a verdict.
+    virtual void record(const LadderVerdict& verdict) = 0;
+    // The Always on decision for one sample; returns a diagnostics line.
+    virtual std::string ambientCheck(const AmbientSample& sample) = 0;
+    // One step of the ladder per tick, at the wall-clock time.
+    virtual void advanceAmbientLadder(Date at) = 0;
+    // Time spent paused, stopped, locked or asleep must not count as attention.
+    virtual void suspendAttentionRuns() = 0;
+};
+
+}  // namespace lumivex

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/FocusCycleHooks.h"
+#include "lumivex/engine/core/LadderHooks.h"
+#include "lumivex/engine/core/SamplingTick.h"
+
+namespace lumivex {
+
+// The ladder until the attention ladder is given: verdicts change nothing; suspending attention
+// forgets the door evidence and the last sample of every run.
+class InertLadderHooks final : public LadderHooks {
+  public:
+    explicit InertLadderHooks(EngineContext& context) : context_(context) {}
+    void record(const LadderVerdict&) override {}
+    std::string ambientCheck(const AmbientSample&) override { return {}; }
+    void advanceAmbientLadder(Date) override {}
+    void suspendAttentionRuns() override { context_.members.ladder.suspendAttentionRuns(); }
+
+  private:
+    EngineContext& context_;
+};
+
+// The focus cycle's lifecycle steps on the published cycle alone, without storing it.
+class BasicFocusCycleHooks final : public FocusCycleHooks {
+  public:
+    explicit BasicFocusCycleHooks(EngineContext& context) : context_(context) {}
+    void clearFocusCycle() override;
+    void shiftFocusCycle(TimeInterval paused) override;
+
+  private:
+    EngineContext& context_;
+};
+
+// The timer's work that the lifecycle owns: the cadence note and the process activity.
+class LifecycleTick final : public SamplingTick {
+  public:
+    explicit LifecycleTick(EngineContext& context) : context_(context) {}
+    void tick() override;
+
+  private:
+    EngineContext& context_;
+};
+
+}  // namespace lumivex
