@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "lumivex/model/GuardMode.h"
 #include "lumivex/model/ScheduleWindow.h"
 #include "lumivex/model/TargetRuleSet.h"
+#include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/Clock.h"
 #include "lumivex/platform/Date.h"
 #include "lumivex/platform/Localizer.h"
@@ -54,6 +56,7 @@ class Intent {
         static constexpr std::string_view ambientRules = "ambientRules.v1";
         static constexpr std::string_view ambientPendingOff = "ambientPendingOff.v1";
         static constexpr std::string_view ambientArmedAt = "ambientArmedAt.v1";
+        static constexpr std::string_view baseGuardModeID = "baseGuardModeID";
         // Read only, from older installations.
         static constexpr std::string_view legacyCategoryPolicy = "categoryPolicy";
         static constexpr std::string_view legacyDomainRules = "targetDomainRulesV2";
@@ -151,6 +154,43 @@ class Intent {
     // set (modes copied with their rules share them), so the first set that has the id answers.
     std::optional<TargetRuleKind> targetRuleKind(const Uuid& ruleID) const;
     std::optional<std::string> targetRuleName(const Uuid& ruleID) const;
+
+    // ---- Wording ----
+    // The label to show for a category or target label: categories localised, the exact-rule
+    // labels as "Flagged site" and "Flagged app", anything else unchanged.
+    static std::string displayName(std::string_view label, const Localizer& localizer);
+    // A category's short name for use inside a sentence ("social"); none for other labels.
+    static std::optional<std::string> shortName(std::string_view category,
+                                                const Localizer& localizer);
+    // "a and b", "a, b, and c" in the localizer's language (the app's language).
+    static std::string andList(const std::vector<std::string>& items, const Localizer& localizer);
+    // Whole sentences run together into one paragraph.
+    static std::string sentences(const std::vector<std::string>& list, const Localizer& localizer);
+    // 1 to 8 spelled out in English ("three"); any other number or language in digits.
+    static std::string countWord(std::int64_t number, const Localizer& localizer);
+    // The Always on line of the current Always on choice.
+    std::string alwaysOnLine() const;
+
+    // ---- Schedules ----
+    // A mode with a schedule window open at some moment. The pointers are good until the next
+    // change of the modes.
+    struct ScheduledMode {
+        const GuardMode* mode = nullptr;
+        const ScheduleWindow* window = nullptr;
+    };
+    // The first mode, in list order, with a window containing `at`, and its first such window.
+    std::optional<ScheduledMode> scheduled(Date at, const Calendar& calendar) const;
+    // Minutes a window lasts: end - start, plus a day when it runs overnight or all day.
+    static std::int64_t scheduleLength(const ScheduleWindow& window);
+    // The refusal to show when an edit would lengthen a window that is open at `at`; none when
+    // the edit may be stored.
+    static std::optional<std::string> scheduleEdit(const ScheduleWindow& edited,
+                                                   const ScheduleWindow& replacing, Date at,
+                                                   const Calendar& calendar,
+                                                   const Localizer& localizer);
+    // Selects the mode of the window open at `at`, remembering the mode selected before it, and
+    // brings that mode back when no window is open any more.
+    void applySchedule(Date at, const Calendar& calendar);
 
     // ---- Observing ----
     // Told before any change of the store.
