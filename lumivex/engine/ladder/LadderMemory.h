@@ -1,55 +1,15 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 
+#include "lumivex/engine/ladder/AttentionRun.h"
+#include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/observation/InterventionTarget.h"
-#include "lumivex/observation/TargetIdentity.h"
 #include "lumivex/platform/Date.h"
 
 namespace lumivex {
-
-// How continuously one guarded target (one ladder key) holds attention.
-struct AttentionRun {
-    std::optional<Date> openSince;
-    std::optional<Date> closedAt;
-    std::optional<Date> lastSampleAt;
-    int cleanStreak = 0;
-    double banked = 0;  // seconds
-    std::optional<Date> lastSettledAt;
-    std::optional<Date> lastMidnightReset;
-
-    bool isOpen() const { return openSince.has_value(); }
-    bool operator==(const AttentionRun&) const = default;
-};
-
-// The window a confident sample for a target came from: a door is raised and shown only on
-// current evidence.
-struct DoorEvidence {
-    enum class Source { observed, axSummon };
-
-    std::uint64_t generation = 0;
-    InterventionTarget target;
-    TargetIdentity identity;
-    Date capturedAt;
-    Source source = Source::observed;
-
-    bool operator==(const DoorEvidence& other) const {
-        return generation == other.generation && target.rawValue == other.target.rawValue &&
-               identity == other.identity && capturedAt == other.capturedAt &&
-               source == other.source;
-    }
-};
-
-// The hosts a target was seen on until the end of its grant or hold.
-struct ObservedHosts {
-    std::set<std::string> hosts;
-    Date until;
-    bool operator==(const ObservedHosts&) const = default;
-};
 
 // The attention ladder's memory. The engine holds one, fills it back at launch from the
 // scoped-state rows and empties parts of it when history is deleted; the ladder reads and

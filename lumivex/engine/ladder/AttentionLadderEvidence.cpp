@@ -1,0 +1,82 @@
+// Door evidence and the hosts observed while a grant or hold runs.
+#include <algorithm>
+
+#include "lumivex/engine/ladder/AttentionLadder.h"
+
+namespace lumivex {
+
+namespace {
+
+// The window's owner is frontmost and is not this process.
+bool ownsFront(const TargetIdentity& identity, std::optional<std::int32_t> frontmostPid,
+               std::int32_t ownPid) {
+    return identity.pid && frontmostPid && *identity.pid == *frontmostPid &&
+           *identity.pid != ownPid;
+}
+
+}  // namespace
+
+std::optional<DoorEvidence> AttentionLadder::currentDoorEvidence(const InterventionTarget& target,
+                                                                 Date now) const {
+    const auto& evidence = env_.memory.doorEvidence;
+    if (!evidence) return std::nullopt;
+    if (evidence->target.rawValue != target.rawValue) return std::nullopt;
+    if (evidence->generation != env_.observationGeneration()) return std::nullopt;
+    if (const auto source = env_.observationSourcePid()) {
+        const auto front = env_.frontmostProcessID();
+        if (!front || *front != *source) return std::nullopt;
+    }
+    const TimeInterval age = now - evidence->capturedAt;
+    if (!(age >= DoorEvidence::kEarliestAge && age <= DoorEvidence::kLatestAge))
+        return std::nullopt;
+    return evidence;
+}
+
+bool AttentionLadder::doorPresentationEligible(const InterventionTarget& target, Date now,
+                                               std::optional<std::int32_t> frontmostPid,
+                                               std::int32_t ownPid, bool alreadyVisible) const {
+    if (!alreadyVisible) {
+        const auto evidence = currentDoorEvidence(target, now);
+        return evidence && ownsFront(evidence->identity, frontmostPid, ownPid);
+    }
+    // The door's own panel is in front of the guarded window.
+    if (frontmostPid && *frontmostPid == ownPid) return true;
+    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+    if (!choice || choice->surface != InterventionPresentationSurface::door ||
+        choice->target.rawValue != target.rawValue) {
+        return false;
+    }
+    const auto& escalated = env_.dispatcher.interruptionApplication();
+    return escalated && escalated->target.rawValue == target.rawValue &&
+           ownsFront(escalated->identity, frontmostPid, ownPid);
+}
+
+std::optional<Date> AttentionLadder::periodEnd(const InterventionTarget& target, Date now) const {
+    const auto& policy = env_.dispatcher.interventionPolicy();
+    std::optional<Date> end;
+    if (const auto& grant = policy.intentionalUseSession;
+        grant && grant->target.rawValue == target.rawValue && now < grant->expiresAt) {
+        end = grant->expiresAt;
+    }
+    if (const auto hold = policy.holdUntil.find(target);
+        hold != policy.holdUntil.end() && now < hold->second) {
+        end = end ? std::max(*end, hold->second) : hold->second;
+    }
+    return end;
+}
+
+std::set<std::string> AttentionLadder::hostsObserved(const InterventionTarget& target, Date now) {
+    auto& observed = env_.memory.observedHosts;
+    const auto it = observed.find(target);
+    if (it == observed.end()) return {};
+    if (now < it->second.until) return it->second.hosts;
+    observed.erase(it);
+    return {};
+}
+
+void AttentionLadder::restampObservedHosts(const InterventionTarget& target, Date until) {
+    auto& observed = env_.memory.observedHosts;
+    if (const auto it = observed.find(target); it != observed.end()) it->second.until = until;
+}
+
+}  // namespace lumivex

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "lumivex/observation/InterventionTarget.h"
+#include "lumivex/observation/TargetIdentity.h"
+#include "lumivex/platform/Date.h"
+
+namespace lumivex {
+
+// The window a confident sample for a target came from: a door is raised and shown only on
+// current evidence.
+struct DoorEvidence {
+    enum class Source { observed, axSummon };
+
+    // Evidence counts from 1 s before its capture (a capture stamped a little ahead of the
+    // engine's clock) to 5 s after it.
+    static constexpr TimeInterval kEarliestAge = -1;
+    static constexpr TimeInterval kLatestAge = 5;
+
+    std::uint64_t generation = 0;
+    InterventionTarget target;
+    TargetIdentity identity;
+    Date capturedAt;
+    Source source = Source::observed;
+
+    bool operator==(const DoorEvidence& other) const {
+        return generation == other.generation && target.rawValue == other.target.rawValue &&
+               identity == other.identity && capturedAt == other.capturedAt &&
+               source == other.source;
+    }
+};
+
+// The hosts a target was seen on until the end of its grant or hold.
+struct ObservedHosts {
+    std::set<std::string> hosts;
+    Date until;
+    bool operator==(const ObservedHosts&) const = default;
+};
+
+}  // namespace lumivex

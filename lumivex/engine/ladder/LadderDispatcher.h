@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include "lumivex/engine/ladder/DoorEvidence.h"
+#include "lumivex/engine/policy/InterventionAction.h"
+#include "lumivex/engine/policy/InterventionPolicy.h"
+
+namespace lumivex {
+
+// What the ladder needs of the engine's intervention dispatch: the one way to step the policy,
+// a read of the policy's state, and the window the open door was escalated on (the dispatcher's
+// field, which the ladder sets when it escalates). Main loop only.
+class LadderDispatcher {
+  public:
+    virtual ~LadderDispatcher() = default;
+
+    // Steps the policy and settles everything that follows (events, rows, deadlines, effects).
+    virtual void handleIntervention(const InterventionAction& action) = 0;
+    virtual const InterventionPolicy& interventionPolicy() const = 0;
+    virtual const std::optional<DoorEvidence>& interruptionApplication() const = 0;
+    virtual void setInterruptionApplication(std::optional<DoorEvidence> evidence) = 0;
+};
+
+}  // namespace lumivex

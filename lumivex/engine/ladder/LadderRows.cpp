@@ -1,0 +1,94 @@
+#include "lumivex/engine/ladder/LadderRows.h"
+
+#include <algorithm>
+
+#include "lumivex/engine/ladder/LadderKeys.h"
+
+namespace lumivex {
+
+std::optional<StoredScopedState> LadderRows::find(Kind kind, const EventScope& scope) const {
+    // Straight over the store's rows: this runs on strong samples, so no copy of the list.
+    for (const auto& row : store_.persistedScopedStates()) {
+        if (row.kind == kind && row.scope == scope) return row;
+    }
+    return std::nullopt;
+}
+
+void LadderRows::upsert(Kind kind, const EventScope& scope, Date startedAt,
+                        std::optional<Date> checkpointAt, Date expiresAt) {
+    const auto existing = find(kind, scope);
+    StoredScopedState row;
+    row.id = existing ? existing->id : Uuid::random();
+    row.kind = kind;
+    row.scope = scope;
+    row.startedAt = startedAt;
+    row.checkpointAt = checkpointAt;
+    row.expiresAt = expiresAt;
+    store_.saveScopedState(row);
+}
+
+void LadderRows::saveLeaveMemory(std::string_view key, Date at) {
+    upsert(Kind::leaveMemory, ambientScope(key), at, std::nullopt, at + kLeaveMemoryLength);
+}
+
+void LadderRows::saveDoorLatch(std::string_view key, Date raisedAt, Date lastActivityAt) {
+    upsert(Kind::doorLatch, ambientScope(key), raisedAt, lastActivityAt, raisedAt);
+}
+
+void LadderRows::saveExemption(std::string_view exemption, Date at) {
+    auto hash = stableIdentityHash(exemption);
+    if (hash.empty()) return;
+    upsert(Kind::doorExemption, EventScope(EventScope::Kind::category, std::move(hash)), at,
+           std::nullopt, at + kExemptionLength);
+}
+
+std::optional<StoredScopedState> LadderRows::findExemption(std::string_view exemption) const {
+    auto hash = stableIdentityHash(exemption);
+    if (hash.empty()) return std::nullopt;
+    return find(Kind::doorExemption, EventScope(EventScope::Kind::category, std::move(hash)));
+}
+
+bool LadderRows::remove(Kind kind, const EventScope& scope) {
+    const auto row = find(kind, scope);
+    return row && store_.removeScopedState(row->id);
+}
+
+void LadderRows::restore(LadderMemory& memory, const RuleKindLookup& ruleKind, Date now,
+                         const std::function<void()>& afterEventWritten) {
+    auto& rows = store_.persistedScopedStates();
+
+    bool expiredMemory = false;
+    for (const auto& row : rows) {
+        if (row.kind != Kind::leaveMemory) continue;
+        if (row.expiresAt > now) {
+            memory.lastLadderEventAt[targetForKeyScope(row.scope, ruleKind)] = row.startedAt;
+        } else {
+            expiredMemory = true;
+        }
+    }
+    if (expiredMemory) {
+        std::erase_if(rows, [now](const StoredScopedState& row) {
+            return row.kind == Kind::leaveMemory && !(row.expiresAt > now);
+        });
+        store_.saveScopedStates();
+    }
+
+    for (const auto& row : store_.scopedStates(Kind::doorLatch)) {
+        const Date latchedAt = row.checkpointAt.value_or(row.startedAt);
+        if (now - latchedAt > kDoorLatchLimit) {
+            // By id, so that a second row of the same scope cannot go in this one's place.
+            store_.removeScopedState(row.id);
+            store_.record({.kind = BetaEventKind::doorExpired,
+                           .scope = row.scope,
+                           .source = BetaEventSource::system,
+                           .outcome = BetaEventOutcome::ended});
+            if (afterEventWritten) afterEventWritten();
+        } else {
+            const auto key = targetForKeyScope(row.scope, ruleKind);
+            memory.doorRequired[key] = true;
+            memory.doorRaisedAt[key] = row.startedAt;
+        }
+    }
+}
+
+}  // namespace lumivex

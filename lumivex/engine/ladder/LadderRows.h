@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "lumivex/engine/ladder/LadderMemory.h"
+#include "lumivex/engine/policy/TargetScopes.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/history/StoredScopedState.h"
+
+namespace lumivex {
+
+// The ladder's scoped-state rows in the event store, so that its memory survives a relaunch:
+//   leaveMemory    scope of the key          the last ladder event, for an hour
+//   doorLatch      scope of the key          a latched door: raised at, last activity at
+//   doorExemption  category, identity hash   a wrong call's exemption, for a day
+// One row per kind and scope; saving reuses the id of the row already there. Storage failures
+// become the store's health warning and never stop the ladder. Main loop only.
+class LadderRows {
+  public:
+    using Kind = StoredScopedState::Kind;
+
+    static constexpr TimeInterval kLeaveMemoryLength = 3600;
+    static constexpr TimeInterval kExemptionLength = 86'400;
+    // A latch whose last activity is older than this at launch has expired.
+    static constexpr TimeInterval kDoorLatchLimit = 1800;
+
+    explicit LadderRows(BetaEventStore& store) : store_(store) {}
+
+    // The first row of `kind` in stored order whose scope has the same kind and identifier (two
+    // absent identifiers are equal).
+    std::optional<StoredScopedState> find(Kind kind, const EventScope& scope) const;
+
+    // Upserts of one row each.
+    void saveLeaveMemory(std::string_view key, Date at);
+    void saveDoorLatch(std::string_view key, Date raisedAt, Date lastActivityAt);
+    // `exemption` is key + "|" + identity; the row holds only its hash. Nothing is stored when
+    // the hash cannot be computed.
+    void saveExemption(std::string_view exemption, Date at);
+    // The stored exemption row of `exemption`, if any.
+    std::optional<StoredScopedState> findExemption(std::string_view exemption) const;
+
+    // Removes the first row found as `find` finds it; true when there was one.
+    bool remove(Kind kind, const EventScope& scope);
+    bool remove(const Uuid& id) { return store_.removeScopedState(id); }
+
+    // The launch restore of the ladder's memory, run once before anything else uses it:
+    // - a leaveMemory row still ahead of `now` stamps `lastLadderEventAt[key]` with its start;
+    //   a row already expired is removed, so that rows of forgotten keys do not pile up;
+    // - a doorLatch row latches its key again (`doorRequired`, `doorRaisedAt` = its start)
+    //   unless its last activity (its start when it has none) is more than 1800 s before `now`:
+    //   then the row is removed and a `doorExpired` event written, after which
+    //   `afterEventWritten` runs (the engine copies a storage warning into its health).
+    // Exemption rows are read when first needed. Keys come from `targetForKeyScope`.
+    void restore(LadderMemory& memory, const RuleKindLookup& ruleKind, Date now,
+                 const std::function<void()>& afterEventWritten = {});
+
+  private:
+    void upsert(Kind kind, const EventScope& scope, Date startedAt,
+                std::optional<Date> checkpointAt, Date expiresAt);
+
+    BetaEventStore& store_;
+};
+
+}  // namespace lumivex
