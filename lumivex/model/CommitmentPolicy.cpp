@@ -109,10 +109,9 @@ void CommitmentPolicy::deleteAll() {
 
 std::vector<RecentCommitment> CommitmentPolicy::normalized(std::vector<RecentCommitment> list,
                                                            Date now) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const RecentCommitment& a, const RecentCommitment& b) {
-                         return a.savedAt > b.savedAt;
-                     });
+    std::stable_sort(
+        list.begin(), list.end(),
+        [](const RecentCommitment& a, const RecentCommitment& b) { return a.savedAt > b.savedAt; });
     std::vector<RecentCommitment> taken;
     std::vector<std::string> foldedTasks;
     for (auto& entry : list) {

@@ -114,7 +114,8 @@ std::optional<FocusWording::Readout> FocusWording::focusReadout(Date now,
         Readout out{localizer.text("Paused", "Readout head of a paused Focus."), {}};
         if (pausedUntil) {
             out.tail = tail(localizer.format(
-                "resumes %@", "Readout tail of a paused Focus, after \"Paused \xC2\xB7\". %@ is a time.",
+                "resumes %@",
+                "Readout tail of a paused Focus, after \"Paused \xC2\xB7\". %@ is a time.",
                 {localizer.shortTime(*pausedUntil, calendar)}));
         }
         return out;
@@ -178,11 +179,10 @@ std::string FocusWording::readoutEnds(const Localizer& localizer, const Calendar
     }
     const auto* work = std::get_if<FocusIntervalKind::Work>(&kind);
     if (work && cycle->round < cycle->structure.rounds) {
-        return joined(
-            localizer.format("break at %@",
-                             "Readout: when the current work block ends. %@ is a time.",
-                             {localizer.shortTime(work->endsAt, calendar)}),
-            base);
+        return joined(localizer.format("break at %@",
+                                       "Readout: when the current work block ends. %@ is a time.",
+                                       {localizer.shortTime(work->endsAt, calendar)}),
+                      base);
     }
     return base;
 }
@@ -272,7 +272,8 @@ std::string FocusWording::ruleSummary(std::int64_t categories, std::int64_t site
                                          apps));
     }
     if (parts.empty()) {
-        return localizer.text("Nothing interrupts yet", "Rules list: a Focus that interrupts nothing.");
+        return localizer.text("Nothing interrupts yet",
+                              "Rules list: a Focus that interrupts nothing.");
     }
     std::string out = parts.front();
     for (std::size_t i = 1; i < parts.size(); ++i) out = joined(out, parts[i]);

@@ -89,7 +89,8 @@ std::string Intent::countWord(std::int64_t number, const Localizer& localizer) {
 
 std::string Intent::alwaysOnLine() const {
     const auto& rules = ambientRules();
-    const auto exactRules = static_cast<std::int64_t>(rules.domainRules().size() + rules.apps().size());
+    const auto exactRules =
+        static_cast<std::int64_t>(rules.domainRules().size() + rules.apps().size());
     return FocusWording::alwaysOnLine(ambientCategories(), exactRules, localizer_);
 }
 

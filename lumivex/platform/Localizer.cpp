@@ -3,6 +3,7 @@
 #include <unicode/datefmt.h>
 #include <unicode/listformatter.h>
 #include <unicode/plurrule.h>
+#include <unicode/rbnf.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -132,6 +133,15 @@ std::string CatalogLocalizer::andList(const std::vector<std::string>& items) con
     for (const auto& s : items) strings.push_back(icu::UnicodeString::fromUTF8(s));
     icu::UnicodeString out;
     format->format(strings.data(), static_cast<int32_t>(strings.size()), out, status);
+    return toUtf8(out);
+}
+
+std::string CatalogLocalizer::spellOut(std::int64_t number) const {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RuleBasedNumberFormat format(icu::URBNF_SPELLOUT, icu::Locale(locale_.c_str()), status);
+    if (U_FAILURE(status)) return {};
+    icu::UnicodeString out;
+    format.format(static_cast<int64_t>(number), out);
     return toUtf8(out);
 }
 

@@ -30,6 +30,11 @@ public:
     virtual std::string shortTime(Date d, const Calendar& calendar) const = 0;
     // "a", "a and b", "a, b, and c" in the locale's way.
     virtual std::string andList(const std::vector<std::string>& items) const = 0;
+    // The number in words by the locale's spell-out rules ("three"); empty where there are none.
+    virtual std::string spellOut(std::int64_t number) const {
+        (void)number;
+        return {};
+    }
 
     static std::string substitute(std::string_view pattern, const std::vector<FormatArg>& args);
 
@@ -59,6 +64,7 @@ public:
     std::string pluralText(std::string_view key, std::string_view comment, std::int64_t count) const override;
     std::string shortTime(Date d, const Calendar& calendar) const override;
     std::string andList(const std::vector<std::string>& items) const override;
+    std::string spellOut(std::int64_t number) const override;
 
     const std::string& locale() const { return locale_; }
 
