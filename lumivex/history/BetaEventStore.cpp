@@ -124,6 +124,7 @@ void BetaEventStore::recomputeOldestEvent() {
 void BetaEventStore::prepareAndLoadEventLog() {
     const auto info = fs_.info(log_.path());
     if (!info) return;  // first launch: the first append creates folder and file
+    memoryHoldsWholeLog_ = false;
 
     const auto failure = [&]() -> Status {
         if (info->isDirectory) return makeError(BetaStoreIOError::eventLogIsDirectory);
@@ -138,6 +139,7 @@ void BetaEventStore::prepareAndLoadEventLog() {
         notifyEventsChange();
         events_ = std::move(parsed.events);
         recomputeOldestEvent();
+        memoryHoldsWholeLog_ = true;
         if (parsed.discarded > 0) {
             const std::string message =
                 localizer_.plural(historyWarnings::kUnreadableRemoved.text,
@@ -155,8 +157,9 @@ void BetaEventStore::prepareAndLoadEventLog() {
 }
 
 Status BetaEventStore::appendToEventLog(const BetaEvent& event) {
-    // After a failed append the file may end in a torn line: put the whole list back instead.
-    if (log_.needsRewrite()) return rewriteEventLog();
+    // After a failed append the file lacks events and may end in a torn line: put the whole list
+    // back, unless the file holds history that could not be read into memory.
+    if (log_.isIncomplete() && memoryHoldsWholeLog_) return rewriteEventLog();
     return log_.append(eventLine(event));
 }
 

@@ -207,6 +207,9 @@ class BetaEventStore {
     std::map<std::uint64_t, DeletionHook> deletionHooks_;
     std::uint64_t nextHookToken_ = 0;
     std::uint64_t historyGeneration_ = 0;
+    // False while the log on disk holds lines that could not be loaded: then it is never
+    // rebuilt from memory to mend a failed append.
+    bool memoryHoldsWholeLog_ = true;
     Cancel cancelRetention_;
     Signal<> willChange_;
 

@@ -90,6 +90,7 @@ bool BetaEventStore::deleteInterventionHistory() {
         if (hook) hook(allKinds);
     }
 
+    memoryHoldsWholeLog_ = true;  // the history is what memory holds now: nothing
     cancelRetentionMaintenance();
     log_.close();
     const auto info = fs_.info(log_.path());

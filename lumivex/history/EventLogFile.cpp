@@ -40,15 +40,22 @@ Status EventLogFile::openAtEnd() {
 }
 
 Status EventLogFile::append(std::string_view bytes) {
-    if (needsRewrite_) return makeError(BetaStoreIOError::eventLogUnavailable);
     if (!open_) {
-        if (auto e = openAtEnd()) return e;
+        if (auto e = openAtEnd()) {
+            incomplete_ = true;
+            return e;
+        }
     }
-    if (auto e = fs_.append(path_, bytes, 0600)) {
-        needsRewrite_ = true;
-        return e;
+    Status error;
+    if (incomplete_) {
+        std::string afresh = "\n";
+        afresh += bytes;
+        error = fs_.append(path_, afresh, 0600);
+    } else {
+        error = fs_.append(path_, bytes, 0600);
     }
-    return std::nullopt;
+    incomplete_ = error.has_value();
+    return error;
 }
 
 Status EventLogFile::rewrite(std::string_view content) {
@@ -57,12 +64,12 @@ Status EventLogFile::rewrite(std::string_view content) {
         if (fs_.exists(path_)) {
             if (auto e = fs_.remove(path_)) return e;
         }
-        needsRewrite_ = false;
+        incomplete_ = false;
         return std::nullopt;
     }
     (void)fs_.createDirectories(parentPath(path_));
     if (auto e = fs_.writeAtomically(path_, content, 0600)) return e;
-    needsRewrite_ = false;
+    incomplete_ = false;
     if (auto e = fs_.setPermissions(path_, 0600)) return e;
     return openAtEnd();
 }

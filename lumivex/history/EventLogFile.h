@@ -33,18 +33,20 @@ class EventLogFile {
     // sets its permissions to 600.
     Status openAtEnd();
     void close() { open_ = false; }
-    // Appends bytes, opening the log first when it is closed. After a failed append the file may
-    // end in a torn line, so the next append is refused with the failure until `rewrite` succeeds;
-    // the store answers that by rewriting the whole log from memory.
+    // Appends bytes, opening the log first when it is closed. A failed append leaves the file
+    // incomplete: short of that event, and perhaps ending in a torn line. The next append then
+    // starts on a fresh line (a blank line is skipped when the log is read), so one torn line
+    // never takes the next event with it; a store whose memory holds the whole log rewrites it
+    // instead, which also puts the missing events back.
     Status append(std::string_view bytes);
-    bool needsRewrite() const { return needsRewrite_; }
-    // The file holds lines that must not be added to (a deletion could not remove it): the next
-    // write replaces it whole.
-    void markStale() { needsRewrite_ = true; }
+    bool isIncomplete() const { return incomplete_; }
+    // The file holds lines that must not be added to (a deletion could not remove it): the store
+    // replaces it whole at its next write.
+    void markStale() { incomplete_ = true; }
     // The file was removed: nothing of it is left to repair.
     void forget() {
         open_ = false;
-        needsRewrite_ = false;
+        incomplete_ = false;
     }
     // Replaces the whole content atomically (temp file in the same folder, fsync, rename over,
     // fsync the folder). Empty content removes the file instead. Leaves the log open on success
@@ -65,7 +67,7 @@ class EventLogFile {
     FileSystem& fs_;
     std::string path_;
     bool open_ = false;
-    bool needsRewrite_ = false;
+    bool incomplete_ = false;
 };
 
 }  // namespace lumivex

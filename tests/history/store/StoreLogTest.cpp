@@ -171,6 +171,24 @@ TEST_F(StoreTest, ALogWhosePermissionsCannotBeSetIsUnavailable) {
     EXPECT_EQ(fs.contents(logPath), line(iso(now()), "leftTarget"));
 }
 
+TEST_F(StoreTest, AFailedAppendNeverRebuildsALogThatCouldNotBeRead) {
+    const std::string old = line(iso(now() - 60), "leftTarget", 1);
+    fs.put(logPath, old);
+    fs.failures().open = true;
+    open();
+    record(BetaEventKind::holdStarted);  // fails: the file is short of it
+    fs.failures().open = false;
+    record(BetaEventKind::holdEnded);
+
+    // Memory never held the old line, so the file is added to rather than rebuilt.
+    EXPECT_EQ(logText().rfind(old + "\n{", 0), 0u);
+    open();
+    ASSERT_EQ(store->events().size(), 2u);
+    EXPECT_EQ(store->events()[0].kind, BetaEventKind::leftTarget);
+    EXPECT_EQ(store->events()[1].kind, BetaEventKind::holdEnded);
+    EXPECT_FALSE(loadWarning());
+}
+
 TEST_F(StoreTest, AFullDiskKeepsTheEventInMemoryAndInTheCounts) {
     open();
     fs.failures().diskFull = true;
@@ -180,6 +198,20 @@ TEST_F(StoreTest, AFullDiskKeepsTheEventInMemoryAndInTheCounts) {
     EXPECT_EQ(store->aggregateCount(BetaEventKind::doorRaisedOnFirstContact, now()), 1);
     ASSERT_FALSE(systemLog.lines().empty());
     EXPECT_EQ(systemLog.lines().back(), "lumivex: " + kNotSaved + " No space left on device");
+}
+
+TEST_F(StoreTest, AFolderThatCannotBeCreatedNamesTheStoresOwnFailure) {
+    open();
+    fs.failures().createDirectories = true;
+    record(BetaEventKind::rehearsalCompleted);
+    EXPECT_EQ(persistenceWarning(), kNotSaved);
+    EXPECT_EQ(systemLog.lines(),
+              std::vector<std::string>{"lumivex: " + kNotSaved + " couldNotCreateEventLog"});
+    EXPECT_EQ(store->events().size(), 1u);
+
+    fs.failures().createDirectories = false;
+    record(BetaEventKind::rehearsalSkipped);  // the next record gets through, with both events
+    EXPECT_EQ(logLines().size(), 2u);
 }
 
 TEST_F(StoreTest, ARepairThatCannotBeWrittenLeavesTheOldFileWhole) {
