@@ -148,8 +148,9 @@ void BetaEventStore::prepareAndLoadEventLog() {
             publish(loadWarning_, std::optional<std::string>(message));
         }
 
+        // Without its line feed the last line would run into the next append.
+        if (parsed.missingFinalLineFeed) log_.markIncomplete();
         if (auto e = log_.openAtEnd()) return e;
-        // Without its line feed the last line would run into the next append: rewrite it whole.
         if (parsed.discarded > 0 || parsed.missingFinalLineFeed) return rewriteEventLog();
         return std::nullopt;
     }();
@@ -159,7 +160,11 @@ void BetaEventStore::prepareAndLoadEventLog() {
 Status BetaEventStore::appendToEventLog(const BetaEvent& event) {
     // After a failed append the file lacks events and may end in a torn line: put the whole list
     // back, unless the file holds history that could not be read into memory.
-    if (log_.isIncomplete() && memoryHoldsWholeLog_) return rewriteEventLog();
+    if (log_.isStale() || (log_.isIncomplete() && memoryHoldsWholeLog_)) {
+        auto error = rewriteEventLog();
+        if (!error || log_.isStale()) return error;
+        // The rewrite failed: at least put this event on a line of its own.
+    }
     return log_.append(eventLine(event));
 }
 

@@ -40,6 +40,7 @@ Status EventLogFile::openAtEnd() {
 }
 
 Status EventLogFile::append(std::string_view bytes) {
+    if (stale_) return makeError(BetaStoreIOError::eventLogUnavailable);
     if (!open_) {
         if (auto e = openAtEnd()) {
             incomplete_ = true;
@@ -65,11 +66,13 @@ Status EventLogFile::rewrite(std::string_view content) {
             if (auto e = fs_.remove(path_)) return e;
         }
         incomplete_ = false;
+        stale_ = false;
         return std::nullopt;
     }
     (void)fs_.createDirectories(parentPath(path_));
     if (auto e = fs_.writeAtomically(path_, content, 0600)) return e;
     incomplete_ = false;
+    stale_ = false;
     if (auto e = fs_.setPermissions(path_, 0600)) return e;
     return openAtEnd();
 }

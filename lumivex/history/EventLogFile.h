@@ -40,13 +40,17 @@ class EventLogFile {
     // instead, which also puts the missing events back.
     Status append(std::string_view bytes);
     bool isIncomplete() const { return incomplete_; }
-    // The file holds lines that must not be added to (a deletion could not remove it): the store
-    // replaces it whole at its next write.
-    void markStale() { incomplete_ = true; }
+    // The file may end without its line feed (found so at load): treat it as after a failed append.
+    void markIncomplete() { incomplete_ = true; }
+    // The file holds lines that must never be added to (a deletion could not remove it): appends
+    // are refused until `rewrite` replaces it.
+    void markStale() { stale_ = true; }
+    bool isStale() const { return stale_; }
     // The file was removed: nothing of it is left to repair.
     void forget() {
         open_ = false;
         incomplete_ = false;
+        stale_ = false;
     }
     // Replaces the whole content atomically (temp file in the same folder, fsync, rename over,
     // fsync the folder). Empty content removes the file instead. Leaves the log open on success
@@ -68,6 +72,7 @@ class EventLogFile {
     std::string path_;
     bool open_ = false;
     bool incomplete_ = false;
+    bool stale_ = false;
 };
 
 }  // namespace lumivex

@@ -216,13 +216,22 @@ TEST_F(StoreTest, AFolderThatCannotBeCreatedNamesTheStoresOwnFailure) {
 
 TEST_F(StoreTest, ARepairThatCannotBeWrittenLeavesTheOldFileWhole) {
     const std::string t = iso(now() - 60);
-    const std::string content = line(t, "leftTarget", 1) + "garbage\n" + line(t, "leftTarget", 2);
+    std::string content = line(t, "leftTarget", 1) + "garbage\n" + line(t, "leftTarget", 2);
+    content.pop_back();  // and no line feed at the end
     fs.put(logPath, content);
     fs.failures().rename = true;
     open();
     EXPECT_EQ(store->events().size(), 2u);
     EXPECT_EQ(persistenceWarning(), kUnavailable);
     EXPECT_EQ(fs.contents(logPath), content);
+
+    // Still unable to rewrite: the next event goes on a line of its own.
+    record(BetaEventKind::holdStarted);
+    EXPECT_EQ(logText().rfind(content + "\n{", 0), 0u);
+    fs.failures().rename = false;
+    open();
+    EXPECT_EQ(store->events().size(), 3u);
+    EXPECT_EQ(loadWarning(), "1 unreadable beta history entries were removed.");
 }
 
 TEST_F(StoreTest, ALinkInPlaceOfTheLogIsNeitherReadNorWritten) {

@@ -209,10 +209,17 @@ TEST_F(StoreTest, ALogThatCanBeNeitherRemovedNorEmptiedIsReplacedByTheNextWrite)
     EXPECT_FALSE(store->deleteInterventionHistory());
     EXPECT_EQ(logLines().size(), 1u);  // still on disk for now
 
+    // While it cannot be replaced either, nothing is added to the deleted history.
+    fs.failures().rename = true;
+    record(BetaEventKind::holdStarted);
+    EXPECT_EQ(logLines().size(), 1u);
+    fs.failures().rename = false;
+
     record(BetaEventKind::quitPaused);
     open();
-    ASSERT_EQ(store->events().size(), 1u);
-    EXPECT_EQ(store->events()[0].kind, BetaEventKind::quitPaused);
+    ASSERT_EQ(store->events().size(), 2u);
+    EXPECT_EQ(store->events()[0].kind, BetaEventKind::holdStarted);
+    EXPECT_EQ(store->events()[1].kind, BetaEventKind::quitPaused);
 }
 
 TEST_F(StoreTest, TheOldLogIsNoticedAndMovedToTheTrash) {
