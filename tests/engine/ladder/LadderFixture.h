@@ -73,8 +73,8 @@ class LadderTest : public ::testing::Test {
         intent.reset();
         memory = LadderMemory{};
         store = std::make_unique<BetaEventStore>(
-            BetaEventStore::Environment{fs, defaults, loop, calendar, systemLog, localizer});
-        intent = std::make_unique<Intent>(defaults, loop.clock(), localizer);
+            BetaEventStore::Environment{fs, *settings, loop, calendar, systemLog, localizer});
+        intent = std::make_unique<Intent>(*settings, loop.clock(), localizer);
         ladder = std::make_unique<AttentionLadder>(AttentionLadder::Environment{
             .memory = memory,
             .store = *store,
@@ -108,6 +108,8 @@ class LadderTest : public ::testing::Test {
     ManualLoop loop{Date::fromUnix(kStart)};
     MemoryFileSystem fs;
     MemoryDefaults defaults;
+    // Where the store and Intent keep their settings; `defaults` unless a test swaps it.
+    UserDefaults* settings = &defaults;
     Calendar calendar{"UTC"};
     MemoryLog systemLog;
     CatalogLocalizer localizer;

@@ -159,6 +159,24 @@ TEST_F(LadderMemoryTest, RelaunchRestoresContactsAndLatchesAndTidiesTheRest) {
     }
 }
 
+TEST_F(LadderMemoryTest, AFailingDiskWarnsAndTheMemoryCarriesOn) {
+    MemoryFileSystem settingsDisk;
+    FileDefaults failing(settingsDisk, "/home/test/.config/lumivex/lumivex.json");
+    settings = &failing;
+    relaunch();
+    settingsDisk.failures().diskFull = true;
+
+    ladder->noteLadderEvent(social, at(0));
+    ladder->persistDoorLatch(social, at(0), at(0));
+    EXPECT_EQ(memory.lastLadderEventAt.at(social), at(0));
+    EXPECT_TRUE(store->persistenceWarning().get().has_value());
+    EXPECT_EQ(storeWrites, 2);
+
+    ladder.reset();
+    store.reset();
+    intent.reset();
+}
+
 TEST_F(LadderMemoryTest, RestoreWithNoRowsChangesNothing) {
     ladder->restoreStoredRows(now());
     EXPECT_TRUE(memory.lastLadderEventAt.empty());
