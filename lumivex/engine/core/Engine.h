@@ -110,6 +110,11 @@ class Engine {
     // "confirmed", "paused" or anything else (a cancel).
     void recordQuitDialogOutcome(std::string_view answer);
 
+    // The history-deletion hook's work, told which row kinds were removed: forgets the matching
+    // ladder memory and row ids and clears the policy. The event store calls it through the hook
+    // the constructor registers.
+    void historyDeleted(const std::set<StoredScopedState::Kind>& kinds);
+
     // ---- The repeating timer ----
     // Replaces the timers by one repeating timer of `interval` seconds (20 % tolerance) that
     // calls `body` while the engine exists, then brings the process activity in line.
@@ -157,7 +162,6 @@ class Engine {
   private:
     void restoreScopedPolicyState(Date now);
     void restoreAmbientLadderState(Date now);
-    void historyDeleted(const std::set<StoredScopedState::Kind>& kinds);
     void installPowerObservers();
     void suspendSampling();
     void resumeSampling();

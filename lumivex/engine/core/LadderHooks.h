@@ -14,35 +14,35 @@ namespace lumivex {
 
 // One verdict for the engine: what was seen, where it came from and under which observation.
 struct LadderVerdict {
-    std::string label;
+    std::string label = {};
     double conf = 0;
-    std::string source;  // "rule", "url", "app", "ax" or "ocr"
+    std::string source = {};  // "rule", "url", "app", "ax" or "ocr"
     bool confirmed = false;
-    std::optional<std::map<std::string, double>> probs;
-    std::optional<CoarseOpinion> coarse;
-    std::string app;     // the application's name
-    std::string domain;  // empty when none
-    std::optional<std::string> bundleIdentifier;
-    std::optional<Uuid> exactRuleID;
+    std::optional<std::map<std::string, double>> probs = {};
+    std::optional<CoarseOpinion> coarse = {};
+    std::string app = {};     // the application's name
+    std::string domain = {};  // empty when none
+    std::optional<std::string> bundleIdentifier = {};
+    std::optional<Uuid> exactRuleID = {};
     // When given, the verdict counts only while this is the current generation.
-    std::optional<std::uint64_t> generation;
-    std::optional<Date> capturedAt;  // the receipt time when absent
-    Date receivedAt;
+    std::optional<std::uint64_t> generation = {};
+    std::optional<Date> capturedAt = {};  // the receipt time when absent
+    Date receivedAt = {};
 };
 
 // One sample for the Always on check.
 struct AmbientSample {
-    std::string label;
+    std::string label = {};
     double conf = 0;
     bool confirmed = false;
-    std::string source;
-    std::optional<std::map<std::string, double>> probs;
-    std::optional<CoarseOpinion> coarse;
-    std::string domain;
-    std::optional<std::string> bundleIdentifier;
-    std::optional<TargetIdentity> sample;
-    Date capturedAt;
-    Date receivedAt;
+    std::string source = {};
+    std::optional<std::map<std::string, double>> probs = {};
+    std::optional<CoarseOpinion> coarse = {};
+    std::string domain = {};
+    std::optional<std::string> bundleIdentifier = {};
+    std::optional<TargetIdentity> sample = {};
+    Date capturedAt = {};
+    Date receivedAt = {};
 };
 
 // The attention ladder as the engine's core, tick and intake call it. Main loop only.
