@@ -1,0 +1,28 @@
+#include "lumivex/engine/focus/EngineFocusCycle.h"
+
+namespace lumivex {
+
+EngineFocusCycle::EngineFocusCycle(EngineContext& context)
+    : runner_(FocusCycleRunner::Dependencies{
+          context.clock,
+          context.store.preferences(),
+          context.intent,
+          [&engine = context.engine](BetaEventKind kind, BetaEventSource source,
+                                     std::optional<BetaEventOutcome> outcome) {
+              engine.recordEngineEvent(kind, source, outcome);
+          },
+          context.published.focusCycle,
+          context.published.boundaryDraft,
+          context.members.focusStartedAt,
+          context.members.focusGuardEndsAt,
+      }) {}
+
+Engine::Factory<FocusCycleHooks> EngineFocusCycle::factory(EngineFocusCycle** made) {
+    return [made](EngineContext& context) -> std::unique_ptr<FocusCycleHooks> {
+        auto component = std::make_unique<EngineFocusCycle>(context);
+        if (made) *made = component.get();
+        return component;
+    };
+}
+
+}  // namespace lumivex

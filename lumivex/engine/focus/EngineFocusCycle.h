@@ -1,0 +1,31 @@
+#pragma once
+
+#include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/FocusCycleHooks.h"
+#include "lumivex/engine/focus/FocusCycleRunner.h"
+
+namespace lumivex {
+
+// The focus cycle as the engine's component: a runner over the engine's clock, user defaults,
+// event recording, published cycle and drafts, and the Focus's start and end in the engine's
+// members. The lifecycle clears it at stop and shifts it when a pause ends.
+class EngineFocusCycle final : public FocusCycleHooks {
+  public:
+    explicit EngineFocusCycle(EngineContext& context);
+
+    // For `Engine::Components::focus`. When `made` is given it is pointed at the component, so
+    // that the app and the tick can reach the runner.
+    static Engine::Factory<FocusCycleHooks> factory(EngineFocusCycle** made = nullptr);
+
+    FocusCycleRunner& runner() { return runner_; }
+    const FocusCycleRunner& runner() const { return runner_; }
+
+    void clearFocusCycle() override { runner_.clearFocusCycle(); }
+    void shiftFocusCycle(TimeInterval paused) override { runner_.shiftFocusCycle(paused); }
+
+  private:
+    FocusCycleRunner runner_;
+};
+
+}  // namespace lumivex
