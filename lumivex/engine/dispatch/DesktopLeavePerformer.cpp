@@ -1,0 +1,96 @@
+#include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
+
+#include <algorithm>
+
+#include "lumivex/engine/dispatch/Interrupt.h"
+#include "lumivex/observation/BrowserTable.h"
+#include "lumivex/observation/Host.h"
+
+namespace lumivex {
+
+namespace {
+
+constexpr const char* kEmDash = "\xE2\x80\x94";
+constexpr const char* kArrow = "\xE2\x86\x92";
+
+constexpr std::string_view kTabClosed = "tab closed by script";
+constexpr std::string_view kSiteNeverHides =
+    "no tab closed \xE2\x80\x94 a site Leave never hides the browser";
+constexpr std::string_view kAppHidden = "app hidden";
+constexpr std::string_view kHideUnavailable = "hide unavailable; target was not closed";
+
+bool isSystemScreen(const std::string& bundleIdentifier) {
+    const auto& lockScreens = DesktopLeavePerformer::kLockScreenBundleIdentifiers;
+    return std::find(lockScreens.begin(), lockScreens.end(), bundleIdentifier) !=
+               lockScreens.end() ||
+           bundleIdentifier.starts_with("com.apple.loginwindow") ||
+           bundleIdentifier == "com.apple.SecurityAgent";
+}
+
+std::string hideResult(bool hidden) {
+    return std::string(hidden ? kAppHidden : kHideUnavailable);
+}
+
+}  // namespace
+
+void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
+    auto& log = env_.diagnostics;
+    if (request.bundleIdentifier && isSystemScreen(*request.bundleIdentifier)) {
+        log.append("leave: refused system UI target " + *request.bundleIdentifier);
+        return;
+    }
+
+    std::optional<std::string> candidate = request.bundleIdentifier;
+    if (!candidate && request.localizedName) {
+        candidate = Interrupt::bundleIdentifier(*request.localizedName);
+    }
+    if (candidate == env_.ownBundleIdentifier) {
+        log.append(std::string("leave: refused self-target ") + kEmDash + " anchor was Lumivex");
+        return;
+    }
+
+    const Date now = env_.clock();
+    if (now - env_.lastLeaveAt < kRepeatWindow && env_.lastLeaveBundle == candidate) {
+        log.append("leave " + candidate.value_or("?") + ": deduped " + kEmDash +
+                   " a chain already owns this leave");
+        return;
+    }
+    env_.lastLeaveAt = now;
+    env_.lastLeaveBundle = candidate;
+
+    const std::string label =
+        candidate ? *candidate : request.localizedName.value_or(std::string("?"));
+    const auto browser = Detector::browserName(candidate);
+    const auto host = request.host ? Detector::hostOf(*request.host) : std::nullopt;
+
+    if (browser && (host || !request.observed.empty())) {
+        env_.desktop.closeActiveTab(
+            *browser, request.pid, host.value_or(std::string()), request.observed,
+            lifetime_.guard([this, label, candidate, name = request.localizedName,
+                             targetIsAnApp = request.targetIsAnApp](bool closed) {
+                if (closed) {
+                    report(label, std::string(kTabClosed));
+                    return;
+                }
+                if (!targetIsAnApp) {
+                    report(label, std::string(kSiteNeverHides));
+                    return;
+                }
+                env_.desktop.hideForLeave(candidate, name,
+                                          lifetime_.guard([this, label](bool hidden) {
+                                              report(label, std::string("no matching tab closed ") +
+                                                                kArrow + " " + hideResult(hidden));
+                                          }));
+            }));
+        return;
+    }
+    env_.desktop.hideForLeave(
+        candidate, request.localizedName,
+        lifetime_.guard([this, label](bool hidden) { report(label, hideResult(hidden)); }));
+}
+
+void DesktopLeavePerformer::report(const std::string& label, const std::string& text) {
+    env_.diagnostics.append("leave " + label + ": " + text);
+}
+
+}  // namespace lumivex

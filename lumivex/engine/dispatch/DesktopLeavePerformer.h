@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lumivex/engine/dispatch/LeaveDesktop.h"
+#include "lumivex/engine/dispatch/LeavePerformer.h"
+#include "lumivex/platform/Date.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Logs.h"
+
+namespace lumivex {
+
+// Leave on the desktop: refuses the login and lock screens and this app itself, lets a second
+// Leave of the same application within two seconds go, then closes the site's tabs in the
+// observed browser or hides the application, and ends with one result line in the diagnostics
+// log: "leave <target>: <result>".
+class DesktopLeavePerformer final : public LeavePerformer {
+  public:
+    // Applications whose windows are the lock and login screens.
+    static constexpr std::array<std::string_view, 2> kLockScreenBundleIdentifiers = {
+        "com.apple.loginwindow", "com.apple.ScreenSaver.Engine"};
+    static constexpr std::string_view kOwnBundleIdentifier = "com.dornwick.lumivex";
+    // A second Leave of the same application this soon after the last is left to the first.
+    static constexpr TimeInterval kRepeatWindow = 2;
+
+    struct Environment {
+        LeaveDesktop& desktop;
+        DiagnosticsLog& diagnostics;
+        // The engine's clock.
+        std::function<Date()> clock;
+        // The engine's record of the last Leave carried out: when, and of which application.
+        Date& lastLeaveAt;
+        std::optional<std::string>& lastLeaveBundle;
+        std::optional<std::string> ownBundleIdentifier = std::string(kOwnBundleIdentifier);
+    };
+
+    explicit DesktopLeavePerformer(Environment environment) : env_(std::move(environment)) {}
+
+    void performLeave(const LeaveRequest& request) override;
+
+  private:
+    // Writes "leave <label>: <prefix><result>".
+    void report(const std::string& label, const std::string& text);
+
+    Environment env_;
+    Lifetime lifetime_;  // last: dies first
+};
+
+}  // namespace lumivex

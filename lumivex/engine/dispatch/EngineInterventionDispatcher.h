@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivex/engine/core/IntentionalUseDeadline.h"
+#include "lumivex/engine/dispatch/DispatchLadderHooks.h"
+#include "lumivex/engine/dispatch/LeavePerformer.h"
+#include "lumivex/engine/ladder/LadderMemory.h"
+#include "lumivex/engine/policy/HoldStatus.h"
+#include "lumivex/engine/policy/InterventionPolicy.h"
+#include "lumivex/engine/policy/TargetScopes.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/Signal.h"
+
+namespace lumivex {
+
+// The one way the engine steps the intervention policy, and everything that follows a step: the
+// door evidence adjusted to the action, the phase published, what the person did and what
+// followed written as events (only while the history generation read at the start of the step
+// still holds), the outcome window, grant and holds mirrored into scoped-state rows, the grant
+// and hold deadlines re-armed and published, Leave carried out, the ladder's bookkeeping for
+// grants and holds, and the effect list handed to the surfaces' callback. Main loop only.
+class EngineInterventionDispatcher {
+  public:
+    using Effects = std::vector<InterventionEffect>;
+    using EffectsHandler = std::function<void(const Effects&)>;
+
+    // The engine's state this component reads and writes; each reference outlives it.
+    struct State {
+        InterventionPolicy& policy;
+        LadderMemory& ladder;
+        // The window the open door was escalated on (set by the ladder); Leave acts on it.
+        std::optional<DoorEvidence>& interruptionApplication;
+        std::optional<Uuid>& pendingOutcomeStateID;
+        std::optional<Uuid>& intentionalUseStateID;
+        std::uint64_t& intentionalUseDeadlineGeneration;
+        std::shared_ptr<EngineIntentionalUseDeadline>& intentionalUseDeadline;
+        std::optional<IntentionalUseStatus>& scheduledIntentionalUseStatus;
+        std::shared_ptr<EngineIntentionalUseDeadline>& holdDeadline;
+        std::optional<Date>& scheduledHoldExpiry;
+        // The process the current observation generation reads.
+        std::optional<std::int32_t>& observationSourcePid;
+        // Installed by the application object.
+        EffectsHandler& onInterventionEffects;
+    };
+
+    // What the views observe.
+    struct Outputs {
+        Published<InterventionPhase>& interventionPhase;
+        Published<std::optional<IntentionalUseStatus>>& intentionalUseStatus;
+        Published<std::optional<HoldStatus>>& holdStatus;
+        Published<std::optional<std::string>>& health;
+    };
+
+    struct Environment {
+        State state;
+        Outputs published;
+        BetaEventStore& store;
+        // Which kind of exact rule has an id (`Intent::targetRuleKind`).
+        RuleKindLookup ruleKind;
+        // The engine's clock.
+        std::function<Date()> clock;
+        // The observation generation in progress.
+        std::function<std::uint64_t()> observationGeneration;
+        // Arms the grant and hold deadlines.
+        IntentionalUseScheduler scheduler;
+        DispatchLadderHooks& ladder;
+        LeavePerformer& leave;
+        DiagnosticsLog& diagnostics;
+        // When given, the deadlines are checked again against the clock each time it emits (the
+        // screens woke: time asleep may have passed a deadline).
+        Signal<>* wake = nullptr;
+    };
+
+    // How long before its end a Leave hold's row says it started.
+    static constexpr TimeInterval kHoldRowSpan = 900;
+    // The expiry of a grant may re-stamp the target's observed hosts when it is handled this
+    // soon after the grant's end, for this long after it.
+    static constexpr TimeInterval kExpiryGrace = 5;
+    static constexpr TimeInterval kObservedHostsAfterGrant = 600;
+
+    explicit EngineInterventionDispatcher(Environment environment);
+    EngineInterventionDispatcher(const EngineInterventionDispatcher&) = delete;
+    EngineInterventionDispatcher& operator=(const EngineInterventionDispatcher&) = delete;
+
+    // Steps the policy and settles everything that follows before returning its effects.
+    Effects handleIntervention(const InterventionAction& action);
+    // Ends the running grant early; nothing without one.
+    Effects endIntentionalUse();
+
+    // Writes the events the effects stand for while `generation` is the history's current one.
+    void persistEffects(const Effects& effects, std::uint64_t generation);
+    // Save or remove the rows that mirror the policy's outcome window, grant and holds.
+    void syncPendingOutcome(const std::optional<OutcomeTracker::Snapshot>& snapshot);
+    void syncIntentionalUse(const std::optional<IntentionalUseSession>& session);
+    void syncLeaveHolds(const InterventionPolicy::TargetDates& holds);
+    // Publish the grant and the hold, and re-arm or cancel their deadlines.
+    void syncIntentionalUseDeadline();
+    void syncHoldDeadline();
+    // Carries out the Leave effects on the desktop.
+    void applyMacEffects(const Effects& effects);
+    // Re-arms the armed deadlines for the time that is left by the clock now.
+    void recheckDeadlines();
+
+    // The ladder key of a target: its label without a rule, else "app:" or "site:" and the rule
+    // id in lower case.
+    std::string ambientKey(const InterventionTarget& target) const;
+
+  private:
+    Date now() const { return env_.clock(); }
+    InterventionPolicy& policy() const { return env_.state.policy; }
+    void copyPersistenceWarning();
+    // Appends one event while `generation` holds, then copies a storage warning into `health`.
+    void record(const BetaEventFields& fields, std::uint64_t generation);
+
+    void adjustDoorEvidence(const InterventionAction& action);
+    void persistAcceptedAction(const InterventionAction& action, const InterventionPhase& before,
+                               const Effects& effects, std::uint64_t generation);
+    void persistOutcomeEvent(const OutcomeEvent& event, std::uint64_t generation);
+    void updateLadderBookkeeping(const Effects& effects,
+                                 const std::optional<IntentionalUseSession>& grantBefore);
+    // The target's observed hosts while its period runs; an entry whose end has come is dropped.
+    std::set<std::string> hostsObserved(const InterventionTarget& target, Date at);
+
+    void scheduleIntentionalUseDeadline(std::uint64_t generation);
+    void intentionalUseDeadlineFired(std::uint64_t generation,
+                                     const IntentionalUseStatus& expectedStatus);
+    void armHoldDeadline(Date end);
+    void holdDeadlineFired();
+
+    Environment env_;
+    // The row of each held target, so that holds whose targets share a scope keep a row each.
+    std::map<InterventionTarget, Uuid> leaveHoldStateIDs_;
+    Subscription wakeSubscription_;
+    Lifetime lifetime_;  // last: dies first
+};
+
+}  // namespace lumivex

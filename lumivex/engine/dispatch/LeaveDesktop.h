@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "lumivex/platform/Accessibility.h"
+#include "lumivex/platform/BrowserScripting.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/Workspace.h"
+
+namespace lumivex {
+
+// The two ways Leave takes a target off the screen: closing a site's tabs in a scriptable
+// browser, and hiding every instance of an application (out of full screen first when it must).
+// Called on the main loop. Browser events and accessibility calls, which may block for seconds,
+// run on the work queue; every completion and every diagnostics line comes back on the main loop.
+// Several operations may be under way at once; they do not know of each other.
+class LeaveDesktop {
+  public:
+    struct Environment {
+        Workspace& workspace;
+        BrowserScripting& scripting;
+        Accessibility& accessibility;
+        MainLoop& loop;
+        // Where the blocking calls run.
+        std::shared_ptr<WorkQueue> queue;
+        DiagnosticsLog& diagnostics;
+        // This app's own bundle identifier: never hidden.
+        std::optional<std::string> ownBundleIdentifier;
+    };
+
+    // True when a tab was closed / when every instance ended up hidden.
+    using Completion = std::function<void(bool)>;
+
+    // Seconds between two checks of a hide that is settling or retrying.
+    static constexpr TimeInterval kCheckInterval = 0.25;
+    // A full-screen application must stay hidden through this many checks in a row.
+    static constexpr int kSettledChecks = 6;
+    // Checks a settling hide may take after a re-hide, and hides a failing one retries.
+    static constexpr int kSettleBudget = 16;
+    static constexpr int kRetries = 12;
+
+    explicit LeaveDesktop(Environment environment);
+    LeaveDesktop(const LeaveDesktop&) = delete;
+    LeaveDesktop& operator=(const LeaveDesktop&) = delete;
+
+    // Closes every tab of the hosts (the observed ones plus `host` when not empty) in the browser
+    // process `pid`. `browser` is the display name. Nothing is sent, and the completion says
+    // false, when the browser is not scriptable, there is no host or the process is not one of
+    // the browser's running instances.
+    void closeActiveTab(const std::string& browser, std::optional<std::int32_t> pid,
+                        const std::string& host, const std::set<std::string>& observed,
+                        Completion completion);
+
+    // Hides every running instance of the application (by bundle identifier, else by a name that
+    // exactly one application has); may go on in checks 0.25 s apart for a few seconds.
+    void hideForLeave(const std::optional<std::string>& bundleIdentifier,
+                      const std::optional<std::string>& localizedName, Completion completion);
+
+    struct HideRun;
+
+  private:
+    // Runs `work` on the queue, then `then` with its result on the main loop while this object
+    // lives.
+    template <class Work, class Then>
+    void offMain(Work work, Then then);
+
+    // The settling of a full-screen Leave: the first check right after a hide that held, then
+    // checks every 0.25 s with the remaining budget and the hidden checks in a row.
+    void settleAfterHide(const std::shared_ptr<HideRun>& run);
+    void settleCheck(const std::shared_ptr<HideRun>& run, int budget, int hiddenInARow);
+    void scheduleSettleCheck(const std::shared_ptr<HideRun>& run, int budget, int hiddenInARow);
+    // One more hide 0.25 s from now; `tried` hides were retried before.
+    void scheduleRetry(const std::shared_ptr<HideRun>& run, int tried);
+    void retryOnce(const std::shared_ptr<HideRun>& run, int tried);
+    void finishHide(const std::shared_ptr<HideRun>& run, bool hidden);
+
+    Environment env_;
+    Lifetime lifetime_;  // last: dies first
+};
+
+template <class Work, class Then>
+void LeaveDesktop::offMain(Work work, Then then) {
+    env_.queue->async([work = std::move(work), then = lifetime_.guard(std::move(then)),
+                       &loop = env_.loop]() mutable {
+        auto result = work();
+        loop.post([then = std::move(then), result = std::move(result)]() mutable {
+            then(std::move(result));
+        });
+    });
+}
+
+}  // namespace lumivex

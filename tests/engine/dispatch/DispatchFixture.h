@@ -1,0 +1,221 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "lumivex/engine/core/IntentionalUseDeadline.h"
+#include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/UserDefaults.h"
+
+namespace lumivex {
+inline void PrintTo(const Date& d, std::ostream* os) {
+    *os << std::fixed << d.unixSeconds();
+}
+}  // namespace lumivex
+
+namespace lumivex::testing {
+
+// 2027-01-15T08:00:00Z
+inline constexpr double kStart = 1'800'000'000;
+
+// Records the ladder's answer operations; the door evidence is current when it names the
+// target (the ladder's own test covers the rest of that rule).
+class RecordingLadderHooks final : public DispatchLadderHooks {
+  public:
+    explicit RecordingLadderHooks(const LadderMemory& memory) : memory_(memory) {}
+
+    std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
+                                                    Date) const override {
+        const auto& evidence = memory_.doorEvidence;
+        if (evidence && evidence->target.rawValue == target.rawValue) return evidence;
+        return std::nullopt;
+    }
+    void resolveDoorOnLeave(const InterventionTarget& target) override {
+        calls.push_back("leave " + target.rawValue);
+        if (onCall) onCall();
+    }
+    void resolveDoorOnContinue(const InterventionTarget& target) override {
+        calls.push_back("continue " + target.rawValue);
+        if (onCall) onCall();
+    }
+    void rollBackForWrongCall(const InterventionTarget& target, Date) override {
+        calls.push_back("wrongCall " + target.rawValue);
+        if (onCall) onCall();
+    }
+
+    std::vector<std::string> calls;
+    // Runs after each answer operation is recorded (lets a test act in the middle of a step).
+    std::function<void()> onCall;
+
+  private:
+    const LadderMemory& memory_;
+};
+
+class RecordingLeave final : public LeavePerformer {
+  public:
+    void performLeave(const LeaveRequest& request) override { requests.push_back(request); }
+    std::vector<LeaveRequest> requests;
+};
+
+// The engine's fields the dispatcher works on, and what it publishes.
+struct DispatchFields {
+    InterventionPolicy policy;
+    LadderMemory ladder;
+    std::optional<DoorEvidence> interruptionApplication;
+    std::optional<Uuid> pendingOutcomeStateID;
+    std::optional<Uuid> intentionalUseStateID;
+    std::uint64_t intentionalUseDeadlineGeneration = 0;
+    std::shared_ptr<EngineIntentionalUseDeadline> intentionalUseDeadline;
+    std::optional<IntentionalUseStatus> scheduledIntentionalUseStatus;
+    std::shared_ptr<EngineIntentionalUseDeadline> holdDeadline;
+    std::optional<Date> scheduledHoldExpiry;
+    std::optional<std::int32_t> observationSourcePid;
+    EngineInterventionDispatcher::EffectsHandler onInterventionEffects;
+
+    Published<InterventionPhase> interventionPhase;
+    Published<std::optional<IntentionalUseStatus>> intentionalUseStatus;
+    Published<std::optional<HoldStatus>> holdStatus;
+    Published<std::optional<std::string>> health;
+};
+
+// A dispatcher over an event store on an in-memory file system, a manual loop whose one-shot
+// tasks are the deadlines, recording ladder hooks and a recording Leave. `relaunch()` makes new
+// engine fields, store and dispatcher over the same storage, as a second launch would.
+class DispatchTest : public ::testing::Test {
+  protected:
+    DispatchTest() {
+        UuidSource::setShared(std::make_shared<SequenceUuidSource>(100));
+        launch();
+    }
+    ~DispatchTest() override {
+        dispatcher.reset();
+        store.reset();
+        UuidSource::setShared(nullptr);
+    }
+
+    void launch() {
+        dispatcher.reset();
+        store.reset();
+        fields = std::make_unique<DispatchFields>();
+        hooks = std::make_unique<RecordingLadderHooks>(fields->ladder);
+        store = std::make_unique<BetaEventStore>(
+            BetaEventStore::Environment{fs, defaults, loop, calendar, systemLog, localizer});
+        auto& f = *fields;
+        dispatcher = std::make_unique<EngineInterventionDispatcher>(
+            EngineInterventionDispatcher::Environment{
+                .state = {f.policy, f.ladder, f.interruptionApplication, f.pendingOutcomeStateID,
+                          f.intentionalUseStateID, f.intentionalUseDeadlineGeneration,
+                          f.intentionalUseDeadline, f.scheduledIntentionalUseStatus, f.holdDeadline,
+                          f.scheduledHoldExpiry, f.observationSourcePid, f.onInterventionEffects},
+                .published = {f.interventionPhase, f.intentionalUseStatus, f.holdStatus, f.health},
+                .store = *store,
+                .ruleKind = [this](const Uuid& id) -> std::optional<TargetRuleKind> {
+                    const auto it = ruleKinds.find(id);
+                    if (it == ruleKinds.end()) return std::nullopt;
+                    return it->second;
+                },
+                .clock = [this] { return loop.now(); },
+                .observationGeneration = [this] { return generation; },
+                .scheduler = scheduler(),
+                .ladder = *hooks,
+                .leave = leave,
+                .diagnostics = diagnostics,
+                .wake = &wake,
+            });
+        f.onInterventionEffects = [this](const std::vector<InterventionEffect>& effects) {
+            callbacks.push_back(effects);
+        };
+    }
+    void relaunch() { launch(); }
+
+    // The deadlines: one-shot tasks on the manual loop after the delay (monotonic time), each
+    // also kept so that a test can run one at a moment of its choosing.
+    IntentionalUseScheduler scheduler() {
+        return [this](TimeInterval delay, std::function<void()> action) {
+            armed.push_back({delay, action});
+            return liveIntentionalUseScheduler(loop)(delay, std::move(action));
+        };
+    }
+
+    std::vector<InterventionEffect> handle(const InterventionAction& action) {
+        return dispatcher->handleIntervention(action);
+    }
+    InterventionPolicy& policy() { return fields->policy; }
+
+    // Opens a live choice on the door for the target, as the ladder's escalation does, with the
+    // window it was escalated on.
+    void openDoor(const InterventionTarget& target,
+                  InterventionPresentationSurface surface = InterventionPresentationSurface::door,
+                  InterventionRunMode mode = InterventionRunMode::live) {
+        DoorEvidence evidence;
+        evidence.generation = generation;
+        evidence.target = target;
+        evidence.identity = {4242, std::string("com.apple.Safari"), "Safari",
+                             std::string("www.example.com")};
+        evidence.capturedAt = loop.now();
+        fields->interruptionApplication = evidence;
+        handle(InterventionAction::sustainedMatch(target, loop.now(), mode,
+                                                  DadiReason::firstContact(), surface));
+    }
+
+    Date now() const { return loop.now(); }
+    Date at(double secondsFromStart) const { return Date::fromUnix(kStart + secondsFromStart); }
+
+    std::vector<StoredScopedState> rows(StoredScopedState::Kind kind) const {
+        return store->scopedStates(kind);
+    }
+    // The kinds of the recorded events, oldest first.
+    std::vector<BetaEventKind> kinds() const {
+        std::vector<BetaEventKind> out;
+        for (const auto& e : store->events()) out.push_back(e.kind);
+        return out;
+    }
+    std::vector<BetaEvent> events(BetaEventKind kind) const {
+        std::vector<BetaEvent> out;
+        for (const auto& e : store->events()) {
+            if (e.kind == kind) out.push_back(e);
+        }
+        return out;
+    }
+
+    ManualLoop loop{Date::fromUnix(kStart)};
+    MemoryFileSystem fs;
+    MemoryDefaults defaults;
+    Calendar calendar{"UTC"};
+    MemoryLog systemLog;
+    MemoryLog diagnostics;
+    CatalogLocalizer localizer;
+    RecordingLeave leave;
+    Signal<> wake;
+    std::map<Uuid, TargetRuleKind> ruleKinds;
+    std::uint64_t generation = 7;
+    struct Armed {
+        TimeInterval delay;
+        std::function<void()> action;
+    };
+    std::vector<Armed> armed;
+    std::vector<std::vector<InterventionEffect>> callbacks;
+
+    std::unique_ptr<DispatchFields> fields;
+    std::unique_ptr<RecordingLadderHooks> hooks;
+    std::unique_ptr<BetaEventStore> store;
+    std::unique_ptr<EngineInterventionDispatcher> dispatcher;
+};
+
+inline const InterventionTarget kSocial{"Social Media"};
+inline const InterventionTarget kNews{"News & Media"};
+
+}  // namespace lumivex::testing
