@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lumivex/model/UnreadableValue.h"
+#include "lumivex/platform/Clock.h"
 #include "lumivex/platform/Text.h"
 
 namespace lumivex {
@@ -24,6 +25,7 @@ std::optional<Json> storedJson(const UserDefaults& defaults, std::string_view ke
 CommitmentPolicy::CommitmentPolicy(UserDefaults& defaults, std::function<Date()> now,
                                    Calendar calendar)
     : defaults_(defaults), now_(std::move(now)), calendar_(std::move(calendar)) {
+    if (!now_) now_ = [] { return SystemClock::shared().now(); };
     if (defaults_.contains(Keys::current)) {
         const auto value = storedJson(defaults_, Keys::current);
         current_ = value ? WorkCommitment::fromJson(*value) : std::nullopt;

@@ -32,8 +32,10 @@ class CommitmentPolicy {
 
     // Loads what is stored. A current commitment whose end has passed joins the recents, saved at
     // its end. Both keys are written back at once; a stored value that cannot be read is first
-    // kept under a backup key (see `unreadableKeys`).
-    CommitmentPolicy(UserDefaults& defaults, std::function<Date()> now, Calendar calendar);
+    // kept under a backup key (see `unreadableKeys`). The clock defaults to the system's, the
+    // calendar to the current time zone's.
+    explicit CommitmentPolicy(UserDefaults& defaults, std::function<Date()> now = {},
+                              Calendar calendar = Calendar());
     CommitmentPolicy(const CommitmentPolicy&) = delete;
     CommitmentPolicy& operator=(const CommitmentPolicy&) = delete;
 
