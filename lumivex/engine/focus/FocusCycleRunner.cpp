@@ -107,7 +107,8 @@ std::optional<TimeInterval> FocusCycleRunner::answerBoundary(const FocusBoundary
     const Choice choice = given.bounded();
     const Date now = d_.clock();
     const auto delta = guardEndDelta(*current, choice, now);
-    const FocusStructure& structure = current->structure;
+    FocusCycleState cycle = *current;
+    const FocusStructure& structure = cycle.structure;
 
     BetaEventOutcome outcome = BetaEventOutcome::ended;
     if (const auto* rest = std::get_if<Choice::Rest>(&choice.value)) {
@@ -122,9 +123,6 @@ std::optional<TimeInterval> FocusCycleRunner::answerBoundary(const FocusBoundary
     d_.recordEvent(BetaEventKind::focusBoundaryAnswered, BetaEventSource::userAction, outcome);
     if (std::holds_alternative<Choice::EndFocus>(choice.value)) return std::nullopt;
 
-    // The recorder may have run observers; read the cycle again.
-    if (!d_.focusCycle.get()) return std::nullopt;
-    FocusCycleState cycle = *d_.focusCycle.get();
     BetaEventKind resumed = BetaEventKind::focusRestStarted;
     if (const auto* next = std::get_if<Choice::NextBlock>(&choice.value)) {
         cycle.round = nextRound(cycle.round);
