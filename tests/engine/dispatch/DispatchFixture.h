@@ -109,6 +109,8 @@ class DispatchTest : public ::testing::Test {
     void launch() {
         dispatcher.reset();
         store.reset();
+        armed.clear();
+        callbacks.clear();
         fields = std::make_unique<DispatchFields>();
         hooks = std::make_unique<RecordingLadderHooks>(fields->ladder);
         store = std::make_unique<BetaEventStore>(
