@@ -6,7 +6,10 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "lumivex/engine/core/LadderHooks.h"
 #include "lumivex/engine/ladder/AttentionRun.h"
 #include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/engine/ladder/LadderDispatcher.h"
@@ -15,6 +18,7 @@
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Logs.h"
 
 namespace lumivex {
 
@@ -45,7 +49,35 @@ class AttentionLadder {
         // Told after each write to the store, so that a storage warning reaches the engine's
         // health. May be empty.
         std::function<void()> afterStoreWrite = {};
+        // Whether the engine's state is watching a Focus. Empty: never.
+        std::function<bool()> watching = {};
+        // Whether Always on is armed. Empty: never.
+        std::function<bool()> ambientArmed = {};
+        // The engine's published confidence floor. Empty: 0.45.
+        std::function<double()> confidenceFloor = {};
+        // The mode whose categories and rules gate the running Focus. Empty: none.
+        std::function<std::optional<std::string>()> gatingModeID = {};
+        // The diagnostics line log for the escalation's two lines. May be null.
+        DiagnosticsLog* diagnostics = nullptr;
+        // A sample's window owner resolved against the running applications. Empty: unchanged.
+        std::function<TargetIdentity(const TargetIdentity&)> resolveIdentity = {};
+        // Publishes the re-judged verdict (label, confidence, source, application) while a
+        // Focus is watched. May be empty.
+        std::function<void(const std::string&, double, const std::string&, const std::string&)>
+            publishVerdict = {};
     };
+
+    // Why a door is raised.
+    using DoorTrigger = DadiReason;
+
+    static constexpr TimeInterval kContactWindow = 60;
+    static constexpr TimeInterval kOwedWindow = 3600;
+    static constexpr TimeInterval kLeaveSettlingWindow = 5;
+    static constexpr TimeInterval kDischargeDelay = 600;
+    static constexpr TimeInterval kRunawaySpacing = 120;
+    static constexpr int kRunawayRaisesPerDay = 12;
+    static constexpr double kFamilyMassThreshold = 0.35;
+    static constexpr double kFamilyBestMinimum = 0.1;
 
     explicit AttentionLadder(Environment environment);
     AttentionLadder(const AttentionLadder&) = delete;
@@ -109,11 +141,66 @@ class AttentionLadder {
     // The tick's upkeep of one run at `now` (midnight reset, staleness close, drain).
     void maintainRun(AttentionRun& run, Date now) const;
 
+    // ---- Raising doors ----
+    // Raises a door for a new contact or an owed door (`freshTrigger`), or re-confirms a latched
+    // one. `now` is the engine clock's time, `capturedAt` the sample's capture time.
+    void raiseOrConfirmDoor(const std::string& key, const InterventionTarget& target,
+                            DoorTrigger trigger, bool freshTrigger, Date now, Date capturedAt);
+    // The doors raised for the target's scope on the calendar day of `at`.
+    int doorRaisesToday(const InterventionTarget& target, Date at) const;
+    // Hands the match to the policy; true when the policy now shows it on the door.
+    bool escalateDoor(const InterventionTarget& target, DadiReason reason, Date at);
+
+    // ---- Strong samples ----
+    // Decides whether a strong sample for a guarded key raises a door.
+    void admitStrong(const std::string& key, const InterventionTarget& target,
+                     std::string_view domain, const std::optional<std::string>& bundleIdentifier,
+                     const std::optional<TargetIdentity>& sample, Date capturedAt, Date receivedAt,
+                     DoorEvidence::Source evidenceSource = DoorEvidence::Source::observed);
+    // Lets a grant whose end has come expire through the policy.
+    void dueGrantCheck();
+
+    // ---- Verdicts ----
+    // The ladder's part of one current verdict (the engine has already checked its generation
+    // and the front process): the Always on check, then, while a Focus is watched, the Focus
+    // re-judgement and its observation.
+    void record(const LadderVerdict& verdict);
+    // The Always on decision for one sample; returns an empty diagnostics line.
+    std::string ambientCheck(const AmbientSample& sample);
+    // The gating mode's exact rule for this window: an app rule first, then a site rule.
+    std::optional<std::pair<std::string, InterventionTarget>> modeExactMatch(
+        std::string_view domain, const std::optional<std::string>& bundleIdentifier) const;
+    // The active mode's rule behind a "Blocked site" / "Blocked app" label.
+    std::optional<InterventionTarget> exactRuleTarget(
+        std::string_view label, std::string_view domain,
+        const std::optional<std::string>& bundleIdentifier) const;
+    // The guarded categories: Always on's, and while watching the gating mode's interrupted
+    // ones, in vocabulary order.
+    std::vector<std::string> guardedCategories(bool watching) const;
+    // The gating mode's interrupted categories, in vocabulary order.
+    std::vector<std::string> interruptedCategories() const;
+
+    // ---- Tick and answers ----
+    void advanceAmbientLadder(Date now);
+    void resolveDoorDischarge(const std::string& key, const InterventionTarget& target, Date now);
+    void resolveDoorOnLeave(const InterventionTarget& target);
+    void resolveDoorOnContinue(const InterventionTarget& target);
+    void rollBackForWrongCall(const InterventionTarget& target, Date at);
+
   private:
     Date now() const { return env_.clock(); }
     TimeInterval interval() const { return env_.interval(); }
     RuleKindLookup ruleKindLookup() const;
     void storeWritten() const;
+    double floor() const { return env_.confidenceFloor ? env_.confidenceFloor() : 0.45; }
+    bool isWatching() const { return env_.watching && env_.watching(); }
+    void log(const std::string& line) const;
+    void writeDoorEvent(BetaEventKind kind, const std::string& key, BetaEventSource source,
+                        BetaEventOutcome outcome);
+    // Clears the latch, the owed door, the raise time, the discharge deadline and the latch row.
+    void unlatch(const std::string& key);
+    // The target a key stands for.
+    static InterventionTarget targetForKey(const std::string& key);
 
     Environment env_;
     LadderRows rows_;

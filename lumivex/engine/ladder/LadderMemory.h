@@ -25,6 +25,8 @@ struct LadderMemory {
     std::map<std::string, Date> doorDischargeDeadline;
     std::map<std::string, Date> doorExemptUntil;  // keyed by ladder key + "|" + identity
     std::map<std::string, std::string> lastGuardedIdentity;
+    // The guarded identity the latched door was raised on: what a wrong call exempts.
+    std::map<std::string, std::string> doorRaisedIdentity;
     std::optional<DoorEvidence> doorEvidence;
     std::map<InterventionTarget, ObservedHosts> observedHosts;
 

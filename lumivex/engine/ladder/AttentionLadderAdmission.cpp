@@ -1,0 +1,120 @@
+// Strong-sample admission: exemptions, the Leave settling window, freshness, door evidence, the
+// attention run and the contact that decides whether a door is raised or owed.
+#include "lumivex/engine/ladder/AttentionLadder.h"
+
+namespace lumivex {
+
+void AttentionLadder::dueGrantCheck() {
+    const auto& session = env_.dispatcher.interventionPolicy().intentionalUseSession;
+    const Date at = now();
+    if (session && session->expiresAt <= at) {
+        env_.dispatcher.handleIntervention(InterventionAction::timeAdvanced(at));
+    }
+}
+
+void AttentionLadder::admitStrong(const std::string& key, const InterventionTarget& target,
+                                  std::string_view domain,
+                                  const std::optional<std::string>& bundleIdentifier,
+                                  const std::optional<TargetIdentity>& sample, Date capturedAt,
+                                  Date receivedAt, DoorEvidence::Source evidenceSource) {
+    auto& memory = env_.memory;
+    const Date at = now();
+
+    const std::string identity =
+        !domain.empty() ? std::string(domain) : bundleIdentifier.value_or(std::string());
+    if (!identity.empty()) memory.lastGuardedIdentity[key] = identity;
+
+    if (isExempt(key, identity, at)) {
+        memory.doorEvidence.reset();
+        dueGrantCheck();
+        return;
+    }
+
+    const auto runIt = memory.attentionRuns.find(key);
+    const bool runOpen = runIt != memory.attentionRuns.end() && runIt->second.isOpen();
+    const auto latched = memory.doorRequired.find(key);
+    const bool isLatched = latched != memory.doorRequired.end() && latched->second;
+    if (!isLatched && !runOpen) {
+        if (const auto leave = memory.lastExplicitLeaveAt.find(key);
+            leave != memory.lastExplicitLeaveAt.end() &&
+            capturedAt - leave->second <= kLeaveSettlingWindow) {
+            memory.doorEvidence.reset();
+            dueGrantCheck();
+            holdOpenWeak(key, capturedAt, receivedAt);
+            return;
+        }
+    }
+
+    // Written so that a delay that is not a number is refused too.
+    const TimeInterval delay = receivedAt - capturedAt;
+    if (!(delay >= DoorEvidence::kEarliestAge && delay <= DoorEvidence::kLatestAge)) {
+        memory.doorEvidence.reset();
+        dueGrantCheck();
+        return;
+    }
+
+    if (sample) {
+        TargetIdentity owner = *sample;
+        if (const auto source = env_.observationSourcePid()) {
+            owner.pid = *source;
+        } else if (env_.resolveIdentity) {
+            owner = env_.resolveIdentity(owner);
+        }
+        memory.doorEvidence = DoorEvidence{.generation = env_.observationGeneration(),
+                                           .target = target,
+                                           .identity = std::move(owner),
+                                           .capturedAt = capturedAt,
+                                           .source = evidenceSource};
+    } else {
+        memory.doorEvidence.reset();
+    }
+
+    dueGrantCheck();
+
+    if (!domain.empty()) {
+        if (const auto end = periodEnd(target, at)) {
+            auto hosts = hostsObserved(target, at);
+            hosts.insert(std::string(domain));
+            memory.observedHosts[target] = ObservedHosts{std::move(hosts), *end};
+        }
+    }
+
+    auto& run = memory.attentionRuns[key];
+    const bool wasOpen = run.isOpen();
+    const auto closedAt = run.closedAt;
+    run.applyStrong(capturedAt, interval(), env_.calendar);
+
+    memory.doorDischargeDeadline.erase(key);
+
+    if (const auto latch = memory.doorRequired.find(key);
+        latch != memory.doorRequired.end() && latch->second) {
+        raiseOrConfirmDoor(key, target,
+                           DoorTrigger::recentContact(minutesSinceLadderEvent(key, at)), false, at,
+                           capturedAt);
+        return;
+    }
+
+    bool newContact = false;
+    if (!wasOpen && !(closedAt && at - *closedAt < kContactWindow)) {
+        newContact = true;
+        if (const auto last = memory.lastLadderEventAt.find(key);
+            last != memory.lastLadderEventAt.end() && at - last->second <= kOwedWindow) {
+            memory.doorOwed[key] = at;
+        }
+    }
+
+    if (const auto owed = memory.doorOwed.find(key); owed != memory.doorOwed.end()) {
+        if (at - owed->second <= kOwedWindow) {
+            raiseOrConfirmDoor(key, target,
+                               DoorTrigger::recentContact(minutesSinceLadderEvent(key, at)), true,
+                               at, capturedAt);
+            return;
+        }
+        memory.doorOwed.erase(owed);
+    }
+
+    if (newContact)
+        raiseOrConfirmDoor(key, target, DoorTrigger::firstContact(), true, at, capturedAt);
+}
+
+}  // namespace lumivex

@@ -1,0 +1,149 @@
+// Raising doors: the latch, the runaway fuse and the escalation to the policy.
+#include <cmath>
+
+#include "lumivex/engine/ladder/AttentionLadder.h"
+#include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/engine/policy/TargetScopes.h"
+
+namespace lumivex {
+
+namespace {
+
+bool isDoorRaise(BetaEventKind kind) {
+    return kind == BetaEventKind::doorRaisedOnFirstContact ||
+           kind == BetaEventKind::doorRaisedAfterLeave ||
+           kind == BetaEventKind::doorRaisedOnBudget || kind == BetaEventKind::doorRaisedOnScatter;
+}
+
+}  // namespace
+
+void AttentionLadder::log(const std::string& line) const {
+    if (env_.diagnostics) env_.diagnostics->append(line);
+}
+
+void AttentionLadder::writeDoorEvent(BetaEventKind kind, const std::string& key,
+                                     BetaEventSource source, BetaEventOutcome outcome) {
+    env_.store.record(
+        {.kind = kind, .scope = lumivex::ambientScope(key), .source = source, .outcome = outcome});
+    storeWritten();
+}
+
+void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const InterventionTarget& target,
+                                         DoorTrigger trigger, bool freshTrigger, Date now,
+                                         Date capturedAt) {
+    auto& memory = env_.memory;
+    auto& dispatcher = env_.dispatcher;
+    {
+        const auto& live = dispatcher.interventionPolicy().outcomeTracker.live();
+        if (live && live->target == target) {
+            dispatcher.handleIntervention(
+                InterventionAction::targetReturned(target, capturedAt, now));
+        }
+    }
+
+    const auto& policy = dispatcher.interventionPolicy();
+    if (const auto* choice = policy.phase.choice()) {
+        if (choice->target == target) {
+            if (auto evidence = currentDoorEvidence(target, now)) {
+                dispatcher.setInterruptionApplication(std::move(evidence));
+            }
+            const auto raised = memory.doorRaisedAt.find(key);
+            persistDoorLatch(key, raised == memory.doorRaisedAt.end() ? now : raised->second, now);
+        }
+        return;
+    }
+    if (!policy.phase.isWatching()) return;
+    if (const auto& session = policy.intentionalUseSession;
+        session && session->target == target && now < session->expiresAt) {
+        return;
+    }
+    bool held = false;
+    if (const auto hold = policy.holdUntil.find(target);
+        hold != policy.holdUntil.end() && now < hold->second) {
+        held = true;
+    }
+
+    if (!freshTrigger) {
+        if (!escalateDoor(target, trigger, now)) return;
+        const auto raised = memory.doorRaisedAt.find(key);
+        persistDoorLatch(key, raised == memory.doorRaisedAt.end() ? now : raised->second, now);
+        return;
+    }
+
+    if (!held && doorRaisesToday(target, now) >= kRunawayRaisesPerDay) {
+        const auto last = memory.lastDoorRaiseAt.find(key);
+        if (last != memory.lastDoorRaiseAt.end() && now - last->second < kRunawaySpacing) return;
+    }
+    if (!escalateDoor(target, trigger, now)) return;
+
+    memory.doorRequired[key] = true;
+    memory.doorOwed.erase(key);
+    memory.doorRaisedAt[key] = now;
+    memory.lastDoorRaiseAt[key] = now;
+    // A wrong call exempts the window this door was raised on, whatever is sampled later.
+    if (const auto identity = memory.lastGuardedIdentity.find(key);
+        identity != memory.lastGuardedIdentity.end()) {
+        memory.doorRaisedIdentity[key] = identity->second;
+    } else {
+        memory.doorRaisedIdentity.erase(key);
+    }
+    persistDoorLatch(key, now, now);
+    if (!held) {
+        writeDoorEvent(trigger.kind == DadiReason::Kind::firstContact
+                           ? BetaEventKind::doorRaisedOnFirstContact
+                           : BetaEventKind::doorRaisedAfterLeave,
+                       key, BetaEventSource::system, BetaEventOutcome::presented);
+    }
+    noteLadderEvent(key, now);
+}
+
+int AttentionLadder::doorRaisesToday(const InterventionTarget& target, Date at) const {
+    const EventScope scope = scopeFor(target);
+    int count = 0;
+    for (const auto& event : env_.store.events()) {
+        if (!isDoorRaise(event.kind) || !event.scope) continue;
+        if (event.scope->kind != scope.kind || event.scope->identifier != scope.identifier) {
+            continue;
+        }
+        if (env_.calendar.isSameDay(event.at, at)) ++count;
+    }
+    return count;
+}
+
+bool AttentionLadder::escalateDoor(const InterventionTarget& target, DadiReason reason, Date at) {
+    auto& dispatcher = env_.dispatcher;
+    if (!dispatcher.interventionPolicy().phase.isWatching()) return false;
+    auto evidence = currentDoorEvidence(target, at);
+    if (!evidence) return false;
+
+    const auto& holds = dispatcher.interventionPolicy().holdUntil;
+    if (const auto hold = holds.find(target); hold != holds.end() && hold->second > at) {
+        const auto& leaves = env_.memory.lastExplicitLeaveAt;
+        if (const auto leave = leaves.find(ambientKey(target));
+            leave != leaves.end() && at - leave->second <= kLeaveSettlingWindow) {
+            const auto seconds = static_cast<long long>(std::trunc(at - leave->second));
+            log("door raise deferred: " + std::to_string(seconds) + "s since the Leave, " +
+                "inside the " + "5" + "s settling window");
+            return false;
+        }
+    }
+
+    const auto& identity = evidence->identity;
+    log("door raise identity: bundle=" + identity.bundleIdentifier.value_or("nil") + " " +
+        "app=" + identity.localizedName + " " + "host=" + identity.host.value_or("nil") + " " +
+        "pid=" + (identity.pid ? std::to_string(*identity.pid) : std::string("unresolved")));
+
+    auto remembered = dispatcher.interruptionApplication();
+    dispatcher.setInterruptionApplication(std::move(evidence));
+    dispatcher.handleIntervention(InterventionAction::sustainedMatch(
+        target, at, InterventionRunMode::live, reason, InterventionPresentationSurface::door));
+    const auto* choice = dispatcher.interventionPolicy().phase.choice();
+    if (choice && choice->target == target &&
+        choice->surface == InterventionPresentationSurface::door) {
+        return true;
+    }
+    dispatcher.setInterruptionApplication(std::move(remembered));
+    return false;
+}
+
+}  // namespace lumivex

@@ -1,0 +1,266 @@
+// Verdict intake: the Always on check for every verdict and, while a Focus is watched, the
+// Focus re-judgement that reports the target's presence to the outcome window.
+#include <algorithm>
+
+#include "lumivex/engine/ladder/AttentionLadder.h"
+#include "lumivex/engine/ladder/CategoryTables.h"
+#include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/engine/ladder/SearchTransitHosts.h"
+#include "lumivex/observation/DomainTables.h"
+#include "lumivex/observation/Host.h"
+
+namespace lumivex {
+
+namespace {
+
+constexpr std::string_view kBlockedSite = "Blocked site";
+constexpr std::string_view kBlockedApp = "Blocked app";
+
+bool contains(const std::vector<std::string>& set, std::string_view label) {
+    return std::find(set.begin(), set.end(), label) != set.end();
+}
+
+// Re-reads a verdict by the probabilities of a family of guarded categories: when their mass is
+// at least 0.35 and the likeliest (the first in vocabulary order among equals) has at least 0.1,
+// the verdict becomes that category with the mass as its confidence.
+std::optional<CoarseRescue> familySum(const std::map<std::string, double>& probs,
+                                      const std::vector<std::string>& family) {
+    double mass = 0;
+    const std::string* best = nullptr;
+    double bestProbability = 0;
+    for (const auto& category : family) {
+        const auto it = probs.find(category);
+        if (it == probs.end()) continue;
+        mass += it->second;
+        if (!best || it->second > bestProbability) {
+            best = &category;
+            bestProbability = it->second;
+        }
+    }
+    if (!(mass >= AttentionLadder::kFamilyMassThreshold)) return std::nullopt;
+    if (!best || !(bestProbability >= AttentionLadder::kFamilyBestMinimum)) return std::nullopt;
+    return CoarseRescue{*best, mass};
+}
+
+std::set<std::string, std::less<>> asSet(const std::vector<std::string>& list) {
+    return {list.begin(), list.end()};
+}
+
+}  // namespace
+
+std::vector<std::string> AttentionLadder::interruptedCategories() const {
+    std::vector<std::string> out;
+    const auto modeID = env_.gatingModeID ? env_.gatingModeID() : std::nullopt;
+    if (!modeID || !env_.intent.mode(*modeID)) return out;
+    for (const auto category : Intent::categoryVocabulary()) {
+        if (env_.intent.policy(category, *modeID) == CategoryPolicy::interrupt) {
+            out.emplace_back(category);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> AttentionLadder::guardedCategories(bool watching) const {
+    std::vector<std::string> out;
+    const auto focus = watching ? interruptedCategories() : std::vector<std::string>{};
+    const auto& ambient = env_.intent.ambientCategories();
+    for (const auto category : Intent::categoryVocabulary()) {
+        if (ambient.contains(category) || contains(focus, category)) out.emplace_back(category);
+    }
+    return out;
+}
+
+std::optional<std::pair<std::string, InterventionTarget>> AttentionLadder::modeExactMatch(
+    std::string_view domain, const std::optional<std::string>& bundleIdentifier) const {
+    const auto modeID = env_.gatingModeID ? env_.gatingModeID() : std::nullopt;
+    if (!modeID) return std::nullopt;
+    const auto* mode = env_.intent.mode(*modeID);
+    if (!mode) return std::nullopt;
+    if (const auto id = mode->rules.matchingAppRuleID(bundleIdentifier)) {
+        const auto raw = id->lowercased();
+        return std::pair{std::string(kAppKeyPrefix) + raw,
+                         InterventionTarget(raw, std::string(kBlockedApp), *id)};
+    }
+    if (!domain.empty()) {
+        if (const auto id = mode->rules.matchingDomainRuleID(domain)) {
+            const auto raw = id->lowercased();
+            return std::pair{std::string(kSiteKeyPrefix) + raw,
+                             InterventionTarget(raw, std::string(kBlockedSite), *id)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<InterventionTarget> AttentionLadder::exactRuleTarget(
+    std::string_view label, std::string_view domain,
+    const std::optional<std::string>& bundleIdentifier) const {
+    const auto& rules = env_.intent.activeMode().rules;
+    std::optional<Uuid> id;
+    if (label == kBlockedSite) {
+        id = rules.matchingDomainRuleID(domain);
+    } else if (label == kBlockedApp) {
+        id = rules.matchingAppRuleID(bundleIdentifier);
+    }
+    if (!id) return std::nullopt;
+    return InterventionTarget(id->lowercased(), std::string(label), *id);
+}
+
+std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
+    const bool watching = isWatching();
+    const auto guarded = guardedCategories(watching);
+    if (!watching && !(env_.ambientArmed && env_.ambientArmed())) {
+        dueGrantCheck();
+        return {};
+    }
+
+    if (const auto key = env_.intent.ambientExactMatch(s.domain, s.bundleIdentifier)) {
+        admitStrong(*key, exactRuleTargetForKey(*key), s.domain, s.bundleIdentifier, s.sample,
+                    s.capturedAt, s.receivedAt);
+        return {};
+    }
+    if (watching) {
+        if (const auto match = modeExactMatch(s.domain, s.bundleIdentifier)) {
+            admitStrong(match->first, match->second, s.domain, s.bundleIdentifier, s.sample,
+                        s.capturedAt, s.receivedAt);
+            return {};
+        }
+    }
+
+    std::string label = s.label;
+    double conf = s.conf;
+    bool confirmed = s.confirmed;
+    const double minimum = floor();
+    if (s.source != "rule" && !isSearchTransitHost(s.domain)) {
+        std::optional<CoarseRescue> rescue;
+        if (s.probs && !guarded.empty() && !(contains(guarded, label) && conf >= minimum)) {
+            rescue = familySum(*s.probs, guarded);
+        }
+        if (!rescue && s.coarse) rescue = coarseRescue(*s.coarse, asSet(guarded));
+        if (rescue) {
+            label = rescue->label;
+            conf = rescue->conf;
+            confirmed = true;
+        }
+    }
+    const bool strong = (conf >= minimum && confirmed) || s.source == "rule";
+
+    if (label == "Adult" && s.source != "rule" &&
+        (Detector::isModeratedPlatform(s.domain) ||
+         Detector::isModeratedApp(s.bundleIdentifier, ""))) {
+        dueGrantCheck();
+        adviseOther("Adult", s.capturedAt, s.receivedAt);
+        return {};
+    }
+
+    if (contains(guarded, label)) {
+        if (strong) {
+            admitStrong(label, InterventionTarget(label), s.domain, s.bundleIdentifier, s.sample,
+                        s.capturedAt, s.receivedAt);
+            adviseOtherRuns(label, s.capturedAt, s.receivedAt);
+        } else {
+            dueGrantCheck();
+            holdOpenWeak(label, s.capturedAt, s.receivedAt);
+        }
+        return {};
+    }
+    dueGrantCheck();
+    if (strong) adviseOtherRuns(std::nullopt, s.capturedAt, s.receivedAt);
+    return {};
+}
+
+void AttentionLadder::record(const LadderVerdict& v) {
+    env_.memory.doorEvidence.reset();
+    std::optional<TargetIdentity> identity;
+    if (v.bundleIdentifier || !v.app.empty()) {
+        identity = TargetIdentity{.pid = std::nullopt,
+                                  .bundleIdentifier = v.bundleIdentifier,
+                                  .localizedName = v.app,
+                                  .host = Detector::hostOf(v.domain)};
+    }
+    const Date at = v.capturedAt.value_or(v.receivedAt);
+    ambientCheck(AmbientSample{.label = v.label,
+                               .conf = v.conf,
+                               .confirmed = v.confirmed,
+                               .source = v.source,
+                               .probs = v.probs,
+                               .coarse = v.coarse,
+                               .domain = v.domain,
+                               .bundleIdentifier = v.bundleIdentifier,
+                               .sample = identity,
+                               .capturedAt = at,
+                               .receivedAt = v.receivedAt});
+    if (!isWatching()) return;
+
+    // The Focus re-judgement.
+    std::string label = v.label;
+    double conf = v.conf;
+    bool confirmed = v.confirmed;
+    const double minimum = floor();
+    if (v.source != "rule" && !isSearchTransitHost(v.domain)) {
+        const auto family = interruptedCategories();
+        bool summed = false;
+        if (v.probs && !family.empty() && (!contains(family, label) || conf < minimum)) {
+            if (const auto best = familySum(*v.probs, family)) {
+                label = best->label;
+                conf = best->conf;
+                confirmed = true;
+                summed = true;
+            }
+        }
+        if (!summed && v.coarse && !(contains(family, label) && conf >= minimum && confirmed)) {
+            if (const auto rescue = coarseRescue(*v.coarse, asSet(family))) {
+                label = rescue->label;
+                conf = rescue->conf;
+                confirmed = true;
+            }
+        }
+    }
+    if (env_.publishVerdict) env_.publishVerdict(label, conf, v.source, v.app);
+
+    const auto judged = env_.intent.judge(label, v.domain, v.bundleIdentifier);
+    std::optional<InterventionTarget> exact;
+    if (v.exactRuleID) {
+        exact = InterventionTarget(v.exactRuleID->lowercased(), label, *v.exactRuleID);
+    } else {
+        exact = exactRuleTarget(label, v.domain, v.bundleIdentifier);
+    }
+    if (!v.generation) return;
+
+    const InterventionTarget target = judged.interrupts()
+                                          ? (exact ? *exact : InterventionTarget(judged.label))
+                                          : InterventionTarget(label);
+    const auto& live = env_.dispatcher.interventionPolicy().outcomeTracker.live();
+    const InterventionTarget subject = live ? live->target : target;
+    const bool matched = (conf >= minimum && confirmed) || v.source == "rule";
+
+    TargetPresence presence = TargetPresence::unknown;
+    if (!v.exactRuleID) {
+        if (matched) {
+            presence = target.rawValue == subject.rawValue ? TargetPresence::present
+                                                           : TargetPresence::absent;
+        }
+    } else if (const auto kind = env_.intent.targetRuleKind(*v.exactRuleID)) {
+        const auto& ambient = env_.intent.ambientRules();
+        const auto& active = env_.intent.activeMode().rules;
+        if (*kind == TargetRuleKind::app) {
+            if (v.bundleIdentifier) {
+                presence = ambient.appRuleMatches(*v.exactRuleID, v.bundleIdentifier) ||
+                                   active.appRuleMatches(*v.exactRuleID, v.bundleIdentifier)
+                               ? TargetPresence::present
+                               : TargetPresence::absent;
+            }
+        } else {
+            if (!Detector::hostOf(v.domain)) return;
+            presence = ambient.domainRuleMatches(*v.exactRuleID, v.domain) ||
+                               active.domainRuleMatches(*v.exactRuleID, v.domain)
+                           ? TargetPresence::present
+                           : TargetPresence::absent;
+        }
+    }
+    env_.dispatcher.handleIntervention(InterventionAction::observation(
+        CoarseTargetObservation{
+            .generation = *v.generation, .target = subject, .presence = presence, .capturedAt = at},
+        v.receivedAt));
+}
+
+}  // namespace lumivex

@@ -1,0 +1,150 @@
+// The Always on check and the verdict intake: guarded sets, rescues, exact rules, moderated
+// platforms and the Focus observation.
+#include "DoorFixture.h"
+
+namespace lumivex::testing {
+namespace {
+
+AmbientSample withProbs(AmbientSample s, std::map<std::string, double> probs) {
+    s.probs = std::move(probs);
+    return s;
+}
+
+TEST_F(DoorTest, FamilySumRescuesAVerdictAndTheFloorDecidesItsStrength) {
+    intent->setAmbient("Movies & TV", true);
+    for (const double f : {0.35, 0.45}) {
+        SCOPED_TRACE(f);
+        memory = LadderMemory{};
+        dispatcher.policy = InterventionPolicy{};
+        floor = f;
+        ladder->ambientCheck(withProbs(sample("Other", "x.com", 0.5),
+                                       {{"Social Media", 0.25}, {"Movies & TV", 0.12}}));
+        ASSERT_TRUE(memory.attentionRuns.contains("Social Media"));
+        EXPECT_FALSE(memory.attentionRuns.contains("Movies & TV"));
+        EXPECT_EQ(latched(), f == 0.35);
+    }
+}
+
+TEST_F(DoorTest, FamilySumTiesGoToTheFirstCategoryInVocabularyOrder) {
+    intent->setAmbient("Shopping", true);
+    intent->setAmbient("Movies & TV", true);
+    // Vocabulary order: Social Media, Movies & TV, Shopping.
+    ladder->ambientCheck(
+        withProbs(sample("Other", "x.com", 0.5), {{"Shopping", 0.2}, {"Movies & TV", 0.2}}));
+    EXPECT_TRUE(memory.attentionRuns.contains("Movies & TV"));
+    EXPECT_FALSE(memory.attentionRuns.contains("Shopping"));
+}
+
+TEST_F(DoorTest, CoarseRescueReReadsEvenAConfidentGuardedVerdictInTheAlwaysOnCheck) {
+    intent->setAmbient("Movies & TV", true);
+    auto s = sample("Social Media", "x.com");
+    s.coarse = CoarseOpinion{"Entertainment", 0.7};
+    ladder->ambientCheck(s);
+    EXPECT_TRUE(latched("Movies & TV"));
+    EXPECT_FALSE(memory.attentionRuns.contains("Social Media"));
+}
+
+TEST_F(DoorTest, SearchTransitHostGetsNoRescue) {
+    intent->setAmbient("Movies & TV", true);
+    auto s = withProbs(sample("Other", "google.com", 0.5), {{"Social Media", 0.4}});
+    s.coarse = CoarseOpinion{"Entertainment", 0.9};
+    ladder->ambientCheck(s);
+    EXPECT_TRUE(memory.attentionRuns.empty());
+}
+
+TEST_F(DoorTest, WeakGuardedVerdictHoldsTheRunOpenWithoutRaising) {
+    ladder->ambientCheck(sample("Social Media", "x.com", 0.3));
+    ASSERT_TRUE(memory.attentionRuns.contains("Social Media"));
+    EXPECT_FALSE(memory.attentionRuns.at("Social Media").isOpen());
+    EXPECT_FALSE(latched());
+}
+
+TEST_F(DoorTest, NothingIsGuardedWhileNeitherWatchingNorArmed) {
+    armed = false;
+    strong();
+    EXPECT_TRUE(memory.attentionRuns.empty());
+}
+
+TEST_F(DoorTest, AlwaysOnSiteRuleIsAdmittedWhateverTheVerdict) {
+    intent->addAmbientDomain("casino.example");
+    const auto key = intent->ambientExactMatch("casino.example", std::nullopt);
+    ASSERT_TRUE(key);
+    ladder->ambientCheck(sample("Other", "casino.example", 0.1));
+    EXPECT_TRUE(latched(*key));
+    EXPECT_EQ(choice()->target.presentationLabel, "Blocked site");
+}
+
+TEST_F(DoorTest, FocusAppRuleWinsOverItsSiteRuleAndOnlyWhileWatching) {
+    const auto mode = intent->activeMode().id;
+    intent->addBlockedApp("com.apple.Safari", "Safari", mode);
+    intent->addBlockedDomain("news.example", mode);
+    gatingMode = mode;
+    const auto match = ladder->modeExactMatch("news.example", std::string("com.apple.Safari"));
+    ASSERT_TRUE(match);
+    EXPECT_TRUE(match->first.starts_with("app:"));
+    EXPECT_EQ(match->second.presentationLabel, "Blocked app");
+
+    ladder->ambientCheck(sample("Other", "news.example", 0.1));  // paused: not guarded
+    EXPECT_TRUE(memory.attentionRuns.empty());
+    watching = true;
+    ladder->ambientCheck(sample("Other", "news.example", 0.1));
+    EXPECT_TRUE(latched(match->first));
+}
+
+TEST_F(DoorTest, AdultOnAModeratedPlatformNeverOpensAnAdultRun) {
+    intent->setAmbient("Adult", true);
+    ladder->ambientCheck(sample("Adult", "youtube.com"));
+    EXPECT_FALSE(memory.attentionRuns.contains("Adult"));
+}
+
+TEST_F(DoorTest, RecordReportsTheFocusObservationOnlyWhileWatching) {
+    const auto mode = intent->activeMode().id;
+    intent->setPolicy(CategoryPolicy::interrupt, "Shopping", mode);
+    gatingMode = mode;
+    LadderVerdict v{.label = "Shopping",
+                    .conf = 0.9,
+                    .source = "url",
+                    .confirmed = true,
+                    .app = "Safari",
+                    .domain = "shop.example",
+                    .bundleIdentifier = std::string("com.apple.Safari"),
+                    .generation = generation,
+                    .receivedAt = now()};
+    ladder->record(v);
+    EXPECT_FALSE(published);
+    EXPECT_FALSE(memory.attentionRuns.contains("Shopping"));  // paused: Focus not guarded
+
+    watching = true;
+    dispatcher.actions.clear();
+    ladder->record(v);
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->label, "Shopping");
+    EXPECT_TRUE(latched("Shopping"));
+    ASSERT_FALSE(dispatcher.actions.empty());
+    const auto* observation =
+        std::get_if<InterventionAction::Observation>(&dispatcher.actions.back().value);
+    ASSERT_NE(observation, nullptr);
+    EXPECT_EQ(observation->observation.presence, TargetPresence::present);
+}
+
+TEST_F(DoorTest, CoarseRescueStaysOutOfAConfidentFocusVerdict) {
+    const auto mode = intent->activeMode().id;
+    intent->setPolicy(CategoryPolicy::interrupt, "Movies & TV", mode);
+    intent->setPolicy(CategoryPolicy::interrupt, "Social Media", mode);
+    gatingMode = mode;
+    watching = true;
+    ladder->record(LadderVerdict{.label = "Social Media",
+                                 .conf = 0.9,
+                                 .source = "url",
+                                 .confirmed = true,
+                                 .coarse = CoarseOpinion{"Entertainment", 0.7},
+                                 .app = "Safari",
+                                 .domain = "x.com",
+                                 .receivedAt = now()});
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->label, "Social Media");
+    EXPECT_TRUE(latched("Movies & TV"));
+}
+
+}  // namespace
+}  // namespace lumivex::testing
