@@ -1,0 +1,399 @@
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+#include "lumivex/engine/intake/DoubtCache.h"
+#include "lumivex/engine/intake/ObservationIntake.h"
+#include "lumivex/observation/BrowserPayload.h"
+#include "lumivex/observation/Characters.h"
+#include "lumivex/observation/DomainTables.h"
+#include "lumivex/observation/Host.h"
+
+namespace lumivex {
+
+namespace {
+
+constexpr std::string_view kSafari = "Safari";
+constexpr std::string_view kChrome = "Google Chrome";
+
+std::optional<CapabilityID> browserCapability(std::string_view name) {
+    if (name == kSafari) return CapabilityID::safariObservation;
+    if (name == kChrome) return CapabilityID::chromeObservation;
+    return std::nullopt;
+}
+
+// An inset as a whole number of points for the diagnostics line, truncated toward zero; a value
+// that is not a finite number in range shows as 0.
+std::string wholePoints(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > 1e15) return "0";
+    return std::to_string(static_cast<long long>(value));
+}
+
+}  // namespace
+
+std::string ObservationIntake::degradedMessage(const std::string& name) {
+    return "Could not read " + name + "'s tabs. Quitting and reopening " + name + " usually " +
+           "fixes this \xE2\x80\x94 it happens after the browser updates itself in the background.";
+}
+
+// ---- Routing ----
+
+void ObservationIntake::tickWithoutAccessibility(const std::optional<RunningApplication>& frontmost,
+                                                 const std::optional<std::string>& browser,
+                                                 const std::string& localizedName,
+                                                 const std::optional<std::string>& bundleIdentifier,
+                                                 Date now, bool trackedExactAbsenceWasRecorded) {
+    if (!browser) {
+        if (frontmost) {
+            if (auto category =
+                    Detector::appCategory(env_.workspace, *frontmost, *env_.detector.tables)) {
+                const auto generation = stampRead(frontmost->pid);
+                recordVerdict({.label = std::move(*category),
+                               .conf = 1.0,
+                               .source = "app",
+                               .confirmed = true,
+                               .app = localizedName,
+                               .domain = {},
+                               .bundleIdentifier = bundleIdentifier,
+                               .generation = generation,
+                               .capturedAt = std::nullopt,
+                               .receivedAt = now});
+                return;
+            }
+        }
+        captureOrUnobservable(localizedName, bundleIdentifier, now, trackedExactAbsenceWasRecorded,
+                              {}, std::nullopt);
+        return;
+    }
+
+    const std::string& name = *browser;
+    const std::optional<std::int32_t> pid =
+        frontmost ? std::optional<std::int32_t>(frontmost->pid) : std::nullopt;
+    if (const auto capability = browserCapability(name)) {
+        // Only a browser this intake found unreadable after it was ready is asked again: a state
+        // the permission checks gave (automation never granted, refused, not installed) is left
+        // alone, so no Apple Event can raise the system's consent prompt unasked.
+        const auto* state = env_.published.activeCapabilities.get().availability(*capability);
+        if (state && *state == CapabilityAvailability::failed(degradedMessage(name))) {
+            const auto found = env_.members.browserRetryAfter.find(name);
+            const Date retryAt =
+                found == env_.members.browserRetryAfter.end() ? Date::distantPast() : found->second;
+            if (now >= retryAt) {
+                env_.members.browserRetryAfter.insert_or_assign(name, now + kBrowserRetryGap);
+                const auto generation = stampRead(pid);
+                startBrowserRead(name, generation, pid, bundleIdentifier, now,
+                                 trackedExactAbsenceWasRecorded, BrowserCompletion::retry);
+                return;
+            }
+        }
+        if (browserCapabilityIsReady(name)) {
+            const auto generation = stampRead(pid);
+            startBrowserRead(name, generation, pid, bundleIdentifier, now,
+                             trackedExactAbsenceWasRecorded, BrowserCompletion::normal);
+            return;
+        }
+    }
+
+    if (env_.accessibility.isProcessTrusted() && frontmost) {
+        const auto generation = stampRead(frontmost->pid);
+        env_.readAccessibility(
+            frontmost->pid,
+            lifetime_.guard([this, generation, name, bundleIdentifier, now,
+                             trackedExactAbsenceWasRecorded](std::optional<Readout> readout) {
+                completeBrowserPage(readout, generation, name, bundleIdentifier, now,
+                                    trackedExactAbsenceWasRecorded);
+            }));
+        return;
+    }
+    captureOrUnobservable(name, bundleIdentifier, now, trackedExactAbsenceWasRecorded, {},
+                          Detector::BrowserWindowHint{});
+}
+
+// ---- Front-tab reads ----
+
+void ObservationIntake::startBrowserRead(const std::string& name, std::uint64_t generation,
+                                         std::optional<std::int32_t> pid,
+                                         const std::optional<std::string>& bundleIdentifier,
+                                         Date now, bool trackedExactAbsenceWasRecorded,
+                                         BrowserCompletion completion) {
+    // Notes whether the tab gave an address at all, so that an address that is no web page
+    // (a new tab, a start page, a local file) is not taken for a browser that cannot be read.
+    auto addressRead = std::make_shared<std::atomic<bool>>(false);
+    Detector::BrowserReader base = env_.browserReader;
+    if (!base) {
+        base = [services = env_.detector](const std::string& browser, std::int32_t processID,
+                                          double timeout) {
+            return Detector::readBrowserPayload(*services.workspace, *services.scripting, browser,
+                                                processID, timeout, *services.tables);
+        };
+    }
+    Detector::BrowserReader reader = [base = std::move(base), addressRead](
+                                         const std::string& browser, std::int32_t processID,
+                                         double timeout) {
+        auto payload = base(browser, processID, timeout);
+        if (payload) addressRead->store(true);
+        return payload;
+    };
+    Detector::observeBrowser(
+        env_.detector, name, generation, pid, kBrowserReadTimeout, classifierFunction(),
+        std::move(reader),
+        lifetime_.guard([this, completion, addressRead, generation, name, bundleIdentifier, now,
+                         trackedExactAbsenceWasRecorded](
+                            std::optional<Detector::BrowserObservation> observation) {
+            BrowserReadEnd end = BrowserReadEnd::failed;
+            if (observation) {
+                end = BrowserReadEnd::observed;
+            } else if (addressRead->load()) {
+                end = BrowserReadEnd::notWebPage;
+            }
+            completeBrowserRead(completion, observation, end, generation, name, bundleIdentifier,
+                                now, trackedExactAbsenceWasRecorded);
+        }));
+}
+
+void ObservationIntake::completeBrowserRead(
+    BrowserCompletion completion, const std::optional<Detector::BrowserObservation>& observation,
+    BrowserReadEnd end, std::uint64_t generation, const std::string& name,
+    const std::optional<std::string>& bundleIdentifier, Date now,
+    bool trackedExactAbsenceWasRecorded) {
+    if (!env_.samplingPermitted() || !acceptsObservationResult(generation)) return;
+
+    if (completion == BrowserCompletion::retry) {
+        if (end == BrowserReadEnd::failed) return;  // still degraded; the gate decides the next try
+        if (observation && observation->generation != generation) return;
+        env_.diagnostics.append(name + ": scripting recovered \xE2\x80\x94 URL tier restored");
+        if (observation) consume(*observation, name, bundleIdentifier, now, env_.wallNow());
+        markBrowserCapabilityReady(name);
+        return;
+    }
+
+    if (observation) {
+        if (observation->generation == generation) {
+            consume(*observation, name, bundleIdentifier, now, env_.wallNow());
+        }
+        return;
+    }
+    // A tab that showed no web page was read fine: only a read that failed degrades the browser.
+    if (end == BrowserReadEnd::failed) markBrowserCapabilityDegraded(name);
+    captureOrUnobservable(name, bundleIdentifier, env_.wallNow(), trackedExactAbsenceWasRecorded,
+                          {}, Detector::BrowserWindowHint{});
+}
+
+// ---- Consuming a front-tab observation ----
+
+void ObservationIntake::consume(const Detector::BrowserObservation& observation,
+                                const std::string& app,
+                                const std::optional<std::string>& bundleIdentifier, Date capturedAt,
+                                Date receivedAt) {
+    if (!acceptsObservationResult(observation.generation)) return;
+    const std::string& host = observation.normalizedHost;
+    LadderVerdict verdict{.label = {},
+                          .conf = 1.0,
+                          .source = "rule",
+                          .confirmed = true,
+                          .app = app,
+                          .domain = host,
+                          .bundleIdentifier = bundleIdentifier,
+                          .generation = observation.generation,
+                          .capturedAt = capturedAt,
+                          .receivedAt = receivedAt};
+
+    if (const auto rule = env_.intent.activeMode().rules.matchingDomainRuleID(host)) {
+        verdict.label = std::string(kBlockedSiteLabel);
+        verdict.exactRuleID = rule;
+        recordVerdict(std::move(verdict));
+        return;
+    }
+    if (const auto* rule = observation.verdict.asDomainRule()) {
+        verdict.label = rule->category;
+        recordVerdict(std::move(verdict));
+        return;
+    }
+    const auto* semantic = observation.verdict.asSemantic();
+    if (!semantic) {
+        unknownBrowserVerdict(observation, bundleIdentifier, capturedAt, receivedAt);
+        return;
+    }
+
+    syncConfidenceFloor();
+    const bool doubtful = semantic->confidence < env_.published.confidenceFloor.get() ||
+                          semantic->category == "Other";
+    if (doubtful) {
+        if (const auto* cached =
+                doubtCache::fresh(env_.members.browserDoubtResolved, host, receivedAt)) {
+            verdict.label = cached->label;
+            verdict.conf = cached->conf;
+            verdict.source = cached->source;
+            verdict.confirmed = cached->confirmed;
+            verdict.probs = cached->probs;
+            verdict.coarse = cached->coarse;
+            recordVerdict(std::move(verdict));
+            return;
+        }
+    }
+    verdict.label = semantic->category;
+    verdict.conf = semantic->confidence;
+    verdict.source = "url";
+    verdict.confirmed = semantic->confirmed;
+    verdict.probs = semantic->probs;
+    verdict.coarse = semantic->coarse;
+    recordVerdict(std::move(verdict));
+    if (doubtful) escalateBrowserDoubt(host, app, bundleIdentifier, receivedAt);
+}
+
+void ObservationIntake::unknownBrowserVerdict(const Detector::BrowserObservation& observation,
+                                              const std::optional<std::string>& bundleIdentifier,
+                                              Date capturedAt, Date receivedAt) {
+    env_.members.ladder.doorEvidence.reset();
+    passGrantEndIfDue(receivedAt);
+
+    const auto& live = env_.members.interventionPolicy.outcomeTracker.live();
+    const InterventionTarget target =
+        live ? live->target : InterventionTarget(env_.published.lastLabel.get());
+    TargetPresence presence = TargetPresence::unknown;
+    const auto kind = target.ruleID ? env_.intent.targetRuleKind(*target.ruleID) : std::nullopt;
+    if (kind == TargetRuleKind::app) {
+        if (bundleIdentifier) {
+            const bool matches =
+                env_.intent.ambientRules().appRuleMatches(*target.ruleID, bundleIdentifier) ||
+                env_.intent.activeMode().rules.appRuleMatches(*target.ruleID, bundleIdentifier);
+            presence = matches ? TargetPresence::present : TargetPresence::absent;
+        }
+    } else if (kind == TargetRuleKind::domain) {
+        const auto host = Detector::hostOf(observation.normalizedHost);
+        if (!host) return;
+        const bool matches =
+            env_.intent.ambientRules().domainRuleMatches(*target.ruleID, *host) ||
+            env_.intent.activeMode().rules.domainRuleMatches(*target.ruleID, *host);
+        presence = matches ? TargetPresence::present : TargetPresence::absent;
+    }
+    env_.handleIntervention(InterventionAction::observation(
+        CoarseTargetObservation{observation.generation, target, presence, capturedAt}, receivedAt));
+}
+
+// ---- Doubt ----
+
+void ObservationIntake::escalateBrowserDoubt(const std::string& host, const std::string& app,
+                                             const std::optional<std::string>& bundleIdentifier,
+                                             Date now) {
+    if (doubtCache::fresh(env_.members.browserDoubtResolved, host, now)) return;
+    const auto front = env_.workspace.frontmostApplication();
+    if (env_.accessibility.isProcessTrusted() && front) {
+        env_.members.screenReadInFlightUntil = now + kScreenReadWindow;
+        const auto generation = stampRead(front->pid);
+        env_.readAccessibility(
+            front->pid, lifetime_.guard([this, generation, app, bundleIdentifier, now,
+                                         host](std::optional<Readout> readout) {
+                completeDoubtRead(readout, generation, app, bundleIdentifier, now, host);
+            }));
+        return;
+    }
+    startFocusedWindowObservationIfReady(app, bundleIdentifier, now, true, host,
+                                         Detector::BrowserWindowHint{});
+}
+
+void ObservationIntake::completeDoubtRead(const std::optional<Readout>& readout,
+                                          std::uint64_t generation, const std::string& app,
+                                          const std::optional<std::string>& bundleIdentifier,
+                                          Date now, const std::string& host) {
+    if (!env_.samplingPermitted() || !acceptsObservationResult(generation)) return;
+    if (!readout || characters::countUpTo(readout->text, kThinWebText) < kThinWebText) {
+        Detector::BrowserWindowHint hint;
+        if (readout) {
+            hint.pageFrame = readout->webFrame;
+            hint.chromeInsets = readout->chromeInsets;
+        }
+        startFocusedWindowObservationIfReady(app, bundleIdentifier, now, true, host, hint);
+        return;
+    }
+    auto storeResolution = [this, host, now](const NativeResult& result) {
+        if (host.empty()) return;
+        if (result.conf < env_.published.confidenceFloor.get() || !result.confirmed) return;
+        doubtCache::store(env_.members.browserDoubtResolved, host,
+                          BrowserResolution{.at = now,
+                                            .label = result.label,
+                                            .conf = result.conf,
+                                            .confirmed = result.confirmed,
+                                            .probs = result.probs,
+                                            .coarse = result.coarse,
+                                            .source = "ax"});
+    };
+    consumeAccessibility(*readout, app, bundleIdentifier, generation, true, now,
+                         std::move(storeResolution));
+}
+
+// ---- A browser page read through Accessibility ----
+
+void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readout,
+                                            std::uint64_t generation, const std::string& name,
+                                            const std::optional<std::string>& bundleIdentifier,
+                                            Date now, bool trackedExactAbsenceWasRecorded) {
+    if (!env_.samplingPermitted() || !acceptsObservationResult(generation)) return;
+    const std::string host =
+        readout ? Detector::hostOf(readout->host).value_or(std::string()) : std::string();
+    const bool thin =
+        !readout ||
+        (characters::countUpTo(readout->text, kThinWebText) < kThinWebText && host.empty());
+    if (!thin) {
+        consumeAccessibility(*readout, name, bundleIdentifier, generation,
+                             trackedExactAbsenceWasRecorded, now, {});
+        return;
+    }
+
+    Detector::BrowserWindowHint hint;
+    std::string description;
+    if (readout && readout->webFrame) {
+        hint.pageFrame = readout->webFrame;
+        hint.chromeInsets = readout->chromeInsets;
+        description = "cropped to page";
+    } else if (readout && readout->chromeInsets) {
+        hint.chromeInsets = readout->chromeInsets;
+        description = "cropped past chrome (top " + wholePoints(readout->chromeInsets->top) +
+                      ", left " + wholePoints(readout->chromeInsets->left) + ")";
+    } else {
+        description = "WHOLE WINDOW \xE2\x80\x94 tab strip subtracted by line only";
+    }
+    const long long count =
+        readout ? static_cast<long long>(characters::countUpTo(readout->text, readout->text.size()))
+                : -1;
+    env_.diagnostics.append("ax: thin tree (" + std::to_string(count) +
+                            " chars, host=" + (host.empty() ? std::string("-") : host) +
+                            ", web=" + (readout && readout->webContent ? "true" : "false") +
+                            ") \xE2\x86\x92 ocr " + description);
+    captureOrUnobservable(name, bundleIdentifier, now, trackedExactAbsenceWasRecorded, host,
+                          std::move(hint));
+}
+
+// ---- Capabilities ----
+
+bool ObservationIntake::browserCapabilityIsReady(const std::string& name) const {
+    const auto capability = browserCapability(name);
+    if (!capability) return false;
+    const auto* snapshot = env_.members.observationLifecycle.snapshot();
+    if (!snapshot) return false;
+    return snapshot->isReady(*capability);
+}
+
+void ObservationIntake::markBrowserCapabilityReady(const std::string& name) {
+    const auto capability = browserCapability(name);
+    if (!capability) return;
+    CapabilitySnapshot snapshot = env_.published.activeCapabilities.get();
+    snapshot.states.insert_or_assign(*capability, CapabilityAvailability::ready());
+    env_.updateCapabilities(snapshot);
+    env_.members.browserRetryAfter.erase(name);
+}
+
+void ObservationIntake::markBrowserCapabilityDegraded(const std::string& name) {
+    const auto capability = browserCapability(name);
+    if (!capability) return;
+    const auto degraded = CapabilityAvailability::failed(degradedMessage(name));
+    const auto* current = env_.published.activeCapabilities.get().availability(*capability);
+    if (!current || *current != degraded) {
+        env_.diagnostics.append(name + ": scripting unavailable \xE2\x80\x94 URL tier degraded");
+    }
+    CapabilitySnapshot snapshot = env_.published.activeCapabilities.get();
+    snapshot.states.insert_or_assign(*capability, degraded);
+    env_.updateCapabilities(snapshot);
+}
+
+}  // namespace lumivex

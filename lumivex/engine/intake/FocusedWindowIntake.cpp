@@ -1,0 +1,162 @@
+#include "lumivex/engine/intake/DoubtCache.h"
+#include "lumivex/engine/intake/ObservationIntake.h"
+#include "lumivex/observation/BrowserTable.h"
+
+namespace lumivex {
+
+bool ObservationIntake::startFocusedWindowObservationIfReady(
+    const std::string& app, const std::optional<std::string>& bundleIdentifier, Date now,
+    bool trackedExactAbsenceWasRecorded, const std::string& host,
+    std::optional<Detector::BrowserWindowHint> browser) {
+    auto& members = env_.members;
+    members.screenReadInFlightUntil.reset();
+    if (!env_.published.activeCapabilities.get().isReady(CapabilityID::screenObservation)) {
+        return false;
+    }
+    if (now < members.nextFocusedWindowObservation) return true;
+    members.nextFocusedWindowObservation = now + members.focusedWindowInterval;
+    members.screenReadInFlightUntil = now + kScreenReadWindow;
+
+    const auto generation = stampRead(frontmostPid());
+    Detector::FocusedWindowReader reader;
+    if (env_.focusedWindowText) {
+        reader = [read = env_.focusedWindowText, browser](Detector::TextCompletion done) {
+            read(browser, std::move(done));
+        };
+    } else {
+        reader = [services = env_.detector, browser](Detector::TextCompletion done) {
+            Detector::ocrFocusedWindow(services, browser, std::move(done));
+        };
+    }
+    Detector::observeFocusedWindow(
+        env_.detector, generation, classifierFunction(), std::move(reader),
+        lifetime_.guard([this, generation, trackedExactAbsenceWasRecorded, app, host,
+                         bundleIdentifier,
+                         now](std::optional<Detector::SemanticObservation> observation) {
+            completeCapture(observation, generation, trackedExactAbsenceWasRecorded, app, host,
+                            bundleIdentifier, now);
+        }));
+    return true;
+}
+
+void ObservationIntake::completeCapture(
+    const std::optional<Detector::SemanticObservation>& observation, std::uint64_t generation,
+    bool trackedExactAbsenceWasRecorded, const std::string& app, const std::string& host,
+    const std::optional<std::string>& bundleIdentifier, Date capturedAt) {
+    if (!env_.samplingPermitted() || !acceptsObservationResult(generation)) return;
+    if (!observation || observation->generation != generation) {
+        handleFocusedWindowObservationFailure(trackedExactAbsenceWasRecorded,
+                                              env_.screenCapturePreflight(), env_.wallNow());
+        return;
+    }
+    consumeFocusedWindow(*observation, app, host, bundleIdentifier, trackedExactAbsenceWasRecorded,
+                         capturedAt, env_.wallNow());
+}
+
+void ObservationIntake::handleFocusedWindowObservationFailure(bool trackedExactAbsenceWasRecorded,
+                                                              bool screenCapturePreflightGranted,
+                                                              Date at) {
+    env_.members.screenReadInFlightUntil.reset();
+    env_.members.ladder.doorEvidence.reset();
+    passGrantEndIfDue(at);
+    const auto implied = screenCapturePreflightGranted ? CapabilityAvailability::ready()
+                                                       : CapabilityAvailability::denied();
+    const auto& snapshot = env_.published.activeCapabilities.get();
+    const auto* current = snapshot.availability(CapabilityID::screenObservation);
+    if (!current || *current != implied) {
+        CapabilitySnapshot changed = snapshot;
+        changed.states.insert_or_assign(CapabilityID::screenObservation, implied);
+        env_.updateCapabilities(changed);
+    }
+    if (!trackedExactAbsenceWasRecorded) recordUnobservableTarget(at);
+}
+
+void ObservationIntake::consumeFocusedWindow(const Detector::SemanticObservation& observation,
+                                             const std::string& app, const std::string& host,
+                                             const std::optional<std::string>& bundleIdentifier,
+                                             bool trackedExactAbsenceWasRecorded, Date capturedAt,
+                                             Date receivedAt) {
+    if (!acceptsObservationResult(observation.generation)) return;
+    const auto& verdict = observation.verdict;
+
+    if (const auto* rule = verdict.asDomainRule()) {
+        noteFocusedWindowCadence(app, bundleIdentifier, true);
+        recordVerdict({.label = rule->category,
+                       .conf = 1.0,
+                       .source = "rule",
+                       .confirmed = true,
+                       .app = app,
+                       .domain = host,
+                       .bundleIdentifier = bundleIdentifier,
+                       .generation = observation.generation,
+                       .capturedAt = capturedAt,
+                       .receivedAt = receivedAt});
+        return;
+    }
+
+    const auto* semantic = verdict.asSemantic();
+    if (!semantic) {
+        env_.members.ladder.doorEvidence.reset();
+        passGrantEndIfDue(receivedAt);
+        if (!trackedExactAbsenceWasRecorded) recordUnobservableTarget(receivedAt);
+        return;
+    }
+
+    syncConfidenceFloor();
+    const double floor = env_.published.confidenceFloor.get();
+    const bool adverse = isGuarded(semantic->category) && semantic->confidence >= floor;
+    noteFocusedWindowCadence(app, bundleIdentifier, adverse);
+    if (!host.empty() && semantic->confidence >= floor && semantic->confirmed) {
+        doubtCache::store(env_.members.browserDoubtResolved, host,
+                          BrowserResolution{.at = capturedAt,
+                                            .label = semantic->category,
+                                            .conf = semantic->confidence,
+                                            .confirmed = true,
+                                            .probs = semantic->probs,
+                                            .coarse = semantic->coarse,
+                                            .source = "ocr"});
+    }
+    recordVerdict({.label = semantic->category,
+                   .conf = semantic->confidence,
+                   .source = "ocr",
+                   .confirmed = semantic->confirmed,
+                   .probs = semantic->probs,
+                   .coarse = semantic->coarse,
+                   .app = app,
+                   .domain = host,
+                   .bundleIdentifier = bundleIdentifier,
+                   .generation = observation.generation,
+                   .capturedAt = capturedAt,
+                   .receivedAt = receivedAt});
+}
+
+void ObservationIntake::noteFocusedWindowCadence(const std::string& app,
+                                                 const std::optional<std::string>& bundleIdentifier,
+                                                 bool adverse) {
+    auto& members = env_.members;
+    const std::string key = bundleIdentifier.value_or(app) + "|" + app;
+    const bool browser = Detector::browserName(bundleIdentifier, *env_.detector.tables).has_value();
+    if (members.focusedWindowRunKey == key && !adverse && !browser) {
+        members.focusedWindowBenignRun += 1;
+        if (members.focusedWindowBenignRun >= 3) {
+            members.focusedWindowInterval = std::min(
+                members.focusedWindowInterval + kCaptureIntervalStep, kLongestCaptureInterval);
+        }
+        return;
+    }
+    members.focusedWindowRunKey = key;
+    members.focusedWindowBenignRun = 0;
+    members.focusedWindowInterval = kFirstCaptureInterval;
+}
+
+void ObservationIntake::captureOrUnobservable(const std::string& app,
+                                              const std::optional<std::string>& bundleIdentifier,
+                                              Date now, bool trackedExactAbsenceWasRecorded,
+                                              const std::string& host,
+                                              std::optional<Detector::BrowserWindowHint> hint) {
+    const bool ready = startFocusedWindowObservationIfReady(
+        app, bundleIdentifier, now, trackedExactAbsenceWasRecorded, host, std::move(hint));
+    if (!ready && !trackedExactAbsenceWasRecorded) recordUnobservableTarget(now);
+}
+
+}  // namespace lumivex

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "lumivex/engine/core/EngineClassifier.h"
+#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/LadderHooks.h"
+#include "lumivex/engine/policy/InterventionAction.h"
+#include "lumivex/model/Intent.h"
+#include "lumivex/observation/AccessibilityReader.h"
+#include "lumivex/observation/DetectorServices.h"
+#include "lumivex/observation/FocusedWindowRead.h"
+#include "lumivex/observation/ObserveBrowser.h"
+#include "lumivex/platform/Accessibility.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/Workspace.h"
+
+namespace lumivex {
+
+// Everything the observation intake needs from the engine and the desktop, given explicitly so
+// the intake can be made and tested without the whole engine. The references live as long as the
+// intake. Main loop only.
+struct IntakeEnvironment {
+    using Readout = AccessibilityReader::Readout;
+    using ReadoutDone = std::function<void(std::optional<Readout>)>;
+
+    // ---- The engine's state ----
+    EnginePublished& published;
+    EngineMembers& members;
+    Intent& intent;
+    EngineClassifier& classifier;
+
+    // ---- Services ----
+    MainLoop& loop;  // posts and the wall clock
+    Workspace& workspace;
+    Accessibility& accessibility;  // the trust check
+    DiagnosticsLog& diagnostics;   // the diagnostics line log
+    // The detector's reads: browser front tabs, captures and recognition, the tables.
+    Detector::Services detector;
+    // Reads the focused window of a process through Accessibility; answers on the main loop.
+    std::function<void(std::int32_t pid, ReadoutDone done)> readAccessibility;
+    // Reads a browser's front-tab payload on the utility queue; the detector's own reader when
+    // empty.
+    Detector::BrowserReader browserReader = {};
+    // Captures and recognises the focused window; the detector's capture when empty.
+    std::function<void(std::optional<Detector::BrowserWindowHint>, Detector::TextCompletion)>
+        focusedWindowText = {};
+    // Whether this process may capture the screen now (the capture service's preflight).
+    std::function<bool()> screenCapturePreflight = {};
+
+    // ---- The engine's operations ----
+    // The engine's clock (scheduling and policy actions); the wall clock is `loop.now()`.
+    std::function<Date()> clock;
+    std::function<std::optional<std::int32_t>()> frontmostProcessID;
+    std::function<void(const InterventionAction&)> handleIntervention;
+    // The single entry for a verdict (the attention ladder's intake).
+    std::function<void(const LadderVerdict&)> record;
+    std::function<void(const CapabilitySnapshot&)> updateCapabilities;
+    std::function<void(std::optional<std::int32_t>, Date)> handleFrontmostApplicationChange;
+    std::function<bool()> samplingPermitted;
+    // Stores the confidence floor as the published value and the setting.
+    std::function<void(double)> setConfidenceFloor;
+    // The mode whose categories guard now (the active mode, or the rest mode during a rest);
+    // none when the running Focus names none. The active mode's id when empty.
+    std::function<std::optional<std::string>()> gatingModeID = {};
+
+    Date wallNow() const { return loop.now(); }
+};
+
+}  // namespace lumivex

@@ -1,0 +1,108 @@
+#include "lumivex/engine/intake/ObservationIntake.h"
+
+namespace lumivex {
+
+ObservationIntake::ObservationIntake(IntakeEnvironment environment) : env_(std::move(environment)) {
+    if (!env_.gatingModeID) {
+        env_.gatingModeID = [&intent = env_.intent]() -> std::optional<std::string> {
+            return intent.activeModeID();
+        };
+    }
+    if (!env_.screenCapturePreflight) {
+        env_.screenCapturePreflight = [capture = env_.detector.capture] {
+            return capture && capture->preflight();
+        };
+    }
+}
+
+// ---- Shared machinery ----
+
+bool ObservationIntake::acceptsObservationResult(std::uint64_t generation) {
+    auto& members = env_.members;
+    if (!members.observationGeneration.isCurrent(generation)) return false;
+    if (!members.observationSourcePid) return true;
+    const auto front = env_.frontmostProcessID();
+    if (front && *front == *members.observationSourcePid) return true;
+    env_.handleFrontmostApplicationChange(env_.frontmostProcessID(), env_.clock());
+    return false;
+}
+
+std::uint64_t ObservationIntake::stampRead(std::optional<std::int32_t> pid) {
+    const auto generation = env_.members.observationGeneration.advance();
+    env_.handleIntervention(InterventionAction::observationGenerationChanged(generation));
+    env_.members.observationSourcePid = pid;
+    return generation;
+}
+
+void ObservationIntake::syncConfidenceFloor() {
+    const double floor =
+        env_.classifier.usingGemma() ? kAccurateConfidenceFloor : kNativeConfidenceFloor;
+    if (env_.published.confidenceFloor.get() != floor) env_.setConfidenceFloor(floor);
+}
+
+void ObservationIntake::recordUnobservableTarget(Date at) {
+    env_.members.screenReadInFlightUntil.reset();
+    env_.members.ladder.doorEvidence.reset();
+    passGrantEndIfDue(at);
+    const auto& live = env_.members.interventionPolicy.outcomeTracker.live();
+    if (!live) return;
+    const InterventionTarget target = live->target;
+    const auto generation = stampRead(frontmostPid());
+    env_.handleIntervention(InterventionAction::observation(
+        CoarseTargetObservation{generation, target, TargetPresence::unknown, at}, at));
+}
+
+std::optional<CoarseTargetObservation> ObservationIntake::trackedExactAppAbsenceObservation(
+    const std::optional<std::string>& frontmostBundleIdentifier, std::uint64_t generation,
+    Date capturedAt) const {
+    const auto& live = env_.members.interventionPolicy.outcomeTracker.live();
+    if (!live || !live->target.ruleID) return std::nullopt;
+    const Uuid& ruleID = *live->target.ruleID;
+    if (env_.intent.targetRuleKind(ruleID) != TargetRuleKind::app) return std::nullopt;
+    if (!frontmostBundleIdentifier) return std::nullopt;
+    if (env_.intent.ambientRules().appRuleMatches(ruleID, frontmostBundleIdentifier)) {
+        return std::nullopt;
+    }
+    if (env_.intent.activeMode().rules.appRuleMatches(ruleID, frontmostBundleIdentifier)) {
+        return std::nullopt;
+    }
+    return CoarseTargetObservation{generation, live->target, TargetPresence::absent, capturedAt};
+}
+
+// ---- Helpers ----
+
+void ObservationIntake::passGrantEndIfDue(Date at) {
+    const auto& session = env_.members.interventionPolicy.intentionalUseSession;
+    if (session && at >= session->expiresAt) {
+        env_.handleIntervention(InterventionAction::timeAdvanced(at));
+    }
+}
+
+bool ObservationIntake::isGuarded(const std::string& category) const {
+    if (env_.intent.ambientCategories().contains(category)) return true;
+    const auto gating = env_.gatingModeID();
+    return gating && env_.intent.policy(category, *gating) == CategoryPolicy::interrupt;
+}
+
+std::optional<std::int32_t> ObservationIntake::frontmostPid() const {
+    const auto front = env_.workspace.frontmostApplication();
+    if (!front) return std::nullopt;
+    return front->pid;
+}
+
+Detector::Classifier ObservationIntake::classifierFunction() {
+    return [this, weak = lifetime_.weak()](const std::string& text, const std::string& host,
+                                           Detector::ClassifierCompletion done) {
+        if (weak.expired()) {
+            done(std::nullopt);
+            return;
+        }
+        env_.classifier.classify(text, host, std::move(done));
+    };
+}
+
+void ObservationIntake::recordVerdict(LadderVerdict verdict) {
+    env_.record(verdict);
+}
+
+}  // namespace lumivex

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "lumivex/engine/intake/IntakeEnvironment.h"
+#include "lumivex/platform/Lifetime.h"
+
+namespace lumivex {
+
+// The engine's observation intake: turns the frontmost window into verdicts. It stamps every read
+// with a new observation generation and drops results that an older read or another process
+// produced; reads Accessibility text, browsers' front tabs and captures of the focused window;
+// paces captures; keeps the browsers' scripting capability and the doubt cache; and hands
+// verdicts to the ladder's `record` and outcome observations to the policy.
+//
+// The engine's state it works on lives in `EngineMembers` (generation, source process, the
+// in-flight stamp, the capture pacing, the retry gates and the doubt cache). Every completion
+// holds the intake weakly and does nothing once it is gone. Main loop only.
+class ObservationIntake {
+  public:
+    using Readout = AccessibilityReader::Readout;
+    // Told of a page read's verdict before it is recorded (the doubt cache's store).
+    using VerdictHook = std::function<void(const NativeResult&)>;
+
+    // A readout below these lengths (in characters) is too thin to classify.
+    static constexpr std::size_t kThinWebText = 120;
+    static constexpr std::size_t kThinText = 320;
+    // How long a capture or a page read blocks the next observation at most.
+    static constexpr TimeInterval kScreenReadWindow = 4;
+    static constexpr TimeInterval kFirstCaptureInterval = 4;
+    static constexpr TimeInterval kCaptureIntervalStep = 4;
+    static constexpr TimeInterval kLongestCaptureInterval = 12;
+    static constexpr TimeInterval kBrowserReadTimeout = 1.5;
+    static constexpr TimeInterval kBrowserRetryGap = 60;
+    static constexpr double kAccurateConfidenceFloor = 0.35;
+    static constexpr double kNativeConfidenceFloor = 0.45;
+
+    explicit ObservationIntake(IntakeEnvironment environment);
+    ObservationIntake(const ObservationIntake&) = delete;
+    ObservationIntake& operator=(const ObservationIntake&) = delete;
+
+    const IntakeEnvironment& environment() const { return env_; }
+
+    // ---- Shared machinery ----
+    // Whether a result of `generation` still counts: it must be the current generation and, when
+    // the read named a process, that process must still be in front (a change is reported).
+    bool acceptsObservationResult(std::uint64_t generation);
+    // Opens a new observation generation for a read of `pid`, tells the policy, and returns it.
+    std::uint64_t stampRead(std::optional<std::int32_t> pid);
+    // The floor follows the classifier's tier: 0.35 on the accurate tier, else 0.45.
+    void syncConfidenceFloor();
+    // The frontmost window could not be read.
+    void recordUnobservableTarget(Date at);
+    // An `absent` observation when the open outcome window is about an exact app rule that the
+    // frontmost application does not match.
+    std::optional<CoarseTargetObservation> trackedExactAppAbsenceObservation(
+        const std::optional<std::string>& frontmostBundleIdentifier, std::uint64_t generation,
+        Date capturedAt) const;
+
+    // ---- Accessibility ----
+    // The tick's read of an ordinary application that is trusted: stamps it and reads it.
+    void readFrontmostAccessibility(const RunningApplication& app, const std::string& name,
+                                    const std::optional<std::string>& bundleIdentifier, Date now,
+                                    bool trackedExactAbsenceWasRecorded);
+    // The tick's Accessibility completion: a thin readout falls back to the reads without it.
+    void completeFrontmostAccessibility(const std::optional<Readout>& readout,
+                                        std::uint64_t generation,
+                                        const std::optional<RunningApplication>& app,
+                                        const std::string& name,
+                                        const std::optional<std::string>& bundleIdentifier,
+                                        Date now, bool trackedExactAbsenceWasRecorded);
+    void consumeAccessibility(const Readout& readout, const std::string& app,
+                              const std::optional<std::string>& bundleIdentifier,
+                              std::uint64_t generation, bool trackedExactAbsenceWasRecorded,
+                              Date capturedAt, VerdictHook onVerdict);
+
+    // ---- Focused-window capture ----
+    // Starts a capture when screen observation is ready and one is due; answers whether screen
+    // observation is ready.
+    bool startFocusedWindowObservationIfReady(const std::string& app,
+                                              const std::optional<std::string>& bundleIdentifier,
+                                              Date now, bool trackedExactAbsenceWasRecorded,
+                                              const std::string& host,
+                                              std::optional<Detector::BrowserWindowHint> browser);
+    void handleFocusedWindowObservationFailure(bool trackedExactAbsenceWasRecorded,
+                                               bool screenCapturePreflightGranted, Date at);
+    void consumeFocusedWindow(const Detector::SemanticObservation& observation,
+                              const std::string& app, const std::string& host,
+                              const std::optional<std::string>& bundleIdentifier,
+                              bool trackedExactAbsenceWasRecorded, Date capturedAt,
+                              Date receivedAt);
+    // The capture pacing: 4 s, backing off by 4 s up to 12 s while one application keeps
+    // reading harmless.
+    void noteFocusedWindowCadence(const std::string& app,
+                                  const std::optional<std::string>& bundleIdentifier, bool adverse);
+
+    // ---- Browsers and applications read without Accessibility ----
+    void tickWithoutAccessibility(const std::optional<RunningApplication>& frontmost,
+                                  const std::optional<std::string>& browser,
+                                  const std::string& localizedName,
+                                  const std::optional<std::string>& bundleIdentifier, Date now,
+                                  bool trackedExactAbsenceWasRecorded);
+    void consume(const Detector::BrowserObservation& observation, const std::string& app,
+                 const std::optional<std::string>& bundleIdentifier, Date capturedAt,
+                 Date receivedAt);
+    bool browserCapabilityIsReady(const std::string& name) const;
+    void markBrowserCapabilityReady(const std::string& name);
+    void markBrowserCapabilityDegraded(const std::string& name);
+    void escalateBrowserDoubt(const std::string& host, const std::string& app,
+                              const std::optional<std::string>& bundleIdentifier, Date now);
+
+    // The message a browser whose front tab could not be read is marked failed with.
+    static std::string degradedMessage(const std::string& name);
+
+  private:
+    // How a front-tab read ended, besides its observation.
+    enum class BrowserReadEnd {
+        observed,    // an observation came back
+        notWebPage,  // the tab was read, but its address is no web page
+        failed,      // the browser did not answer, had no window or tab, or no address
+    };
+    enum class BrowserCompletion { normal, retry };
+
+    void startBrowserRead(const std::string& name, std::uint64_t generation,
+                          std::optional<std::int32_t> pid,
+                          const std::optional<std::string>& bundleIdentifier, Date now,
+                          bool trackedExactAbsenceWasRecorded, BrowserCompletion completion);
+    void completeBrowserRead(BrowserCompletion completion,
+                             const std::optional<Detector::BrowserObservation>& observation,
+                             BrowserReadEnd end, std::uint64_t generation, const std::string& name,
+                             const std::optional<std::string>& bundleIdentifier, Date now,
+                             bool trackedExactAbsenceWasRecorded);
+    void completeBrowserPage(const std::optional<Readout>& readout, std::uint64_t generation,
+                             const std::string& name,
+                             const std::optional<std::string>& bundleIdentifier, Date now,
+                             bool trackedExactAbsenceWasRecorded);
+    void completeDoubtRead(const std::optional<Readout>& readout, std::uint64_t generation,
+                           const std::string& app,
+                           const std::optional<std::string>& bundleIdentifier, Date now,
+                           const std::string& host);
+    void unknownBrowserVerdict(const Detector::BrowserObservation& observation,
+                               const std::optional<std::string>& bundleIdentifier, Date capturedAt,
+                               Date receivedAt);
+    // A capture started on a path that has nothing else to read; an unobservable target when
+    // screen observation is not ready (unless an exact-app presence was already sent).
+    void captureOrUnobservable(const std::string& app,
+                               const std::optional<std::string>& bundleIdentifier, Date now,
+                               bool trackedExactAbsenceWasRecorded, const std::string& host,
+                               std::optional<Detector::BrowserWindowHint> hint);
+    void completeCapture(const std::optional<Detector::SemanticObservation>& observation,
+                         std::uint64_t generation, bool trackedExactAbsenceWasRecorded,
+                         const std::string& app, const std::string& host,
+                         const std::optional<std::string>& bundleIdentifier, Date capturedAt);
+    // Time has passed the running grant's end: tell the policy.
+    void passGrantEndIfDue(Date at);
+    // Whether the category is guarded now: Always on, or the gating mode interrupts it.
+    bool isGuarded(const std::string& category) const;
+    std::optional<std::int32_t> frontmostPid() const;
+    Detector::Classifier classifierFunction();
+    void recordVerdict(LadderVerdict verdict);
+
+    IntakeEnvironment env_;
+    Lifetime lifetime_;  // last: completions see the intake gone before anything else goes
+};
+
+}  // namespace lumivex

@@ -1,0 +1,205 @@
+#include "lumivex/engine/intake/SamplingTickRoutine.h"
+
+#include "lumivex/engine/policy/TargetScopes.h"
+#include "lumivex/model/Category.h"
+#include "lumivex/observation/BrowserTable.h"
+
+namespace lumivex {
+
+SamplingTickRoutine::SamplingTickRoutine(IntakeEnvironment intake, TickEnvironment tick)
+    : tick_(std::move(tick)), intake_(std::make_unique<ObservationIntake>(std::move(intake))) {}
+
+void SamplingTickRoutine::tick() {
+    const auto& e = env();
+    syncAccessibilityTrust();
+    tick_.noteTickCadence(e.wallNow());
+    if (tick_.syncSamplingActivity()) {
+        if (tick_.store.recordGuardArmedDayIfNeeded(tick_.store.historyGeneration())) {
+            copyPersistenceWarning();
+        }
+    }
+    if (e.published.state.get() == AppState::watching && tick_.advanceFocusCycleIfNeeded) {
+        tick_.advanceFocusCycleIfNeeded(e.clock());
+    }
+    recordDueAmbientOffs();
+
+    if (!e.samplingPermitted()) {
+        e.members.ladder.doorEvidence.reset();
+        return;
+    }
+    tick_.advanceAmbientLadder(e.wallNow());
+
+    auto& inFlightUntil = e.members.screenReadInFlightUntil;
+    if (inFlightUntil) {
+        if (e.wallNow() < *inFlightUntil) return;
+        inFlightUntil.reset();
+    }
+
+    const auto front = e.workspace.frontmostApplication();
+    const std::string name =
+        front && front->localizedName ? *front->localizedName : std::string("?");
+    const std::optional<std::string> bundleIdentifier =
+        front ? front->bundleIdentifier : std::nullopt;
+    const std::optional<Uuid> ruleID =
+        bundleIdentifier ? e.intent.activeMode().rules.matchingAppRuleID(bundleIdentifier)
+                         : std::nullopt;
+    const auto route = frontmostRouting::route(bundleIdentifier, name, ruleID);
+    const Date now = e.wallNow();
+
+    if (route == FrontmostApplicationRoute::ignore) {
+        ignoreFrontmost(bundleIdentifier, name);
+        return;
+    }
+    if (e.published.screenLocked.get()) e.published.screenLocked.set(false);
+    if (route == FrontmostApplicationRoute::exactApp && bundleIdentifier && ruleID) {
+        observeExactApp(front, name, *bundleIdentifier, *ruleID);
+        return;
+    }
+    observeFrontmost(front, name, bundleIdentifier, now);
+}
+
+void SamplingTickRoutine::syncAccessibilityTrust() {
+    const auto& e = env();
+    const bool trusted = e.accessibility.isProcessTrusted();
+    const auto& snapshot = e.published.activeCapabilities.get();
+    const auto* state = snapshot.availability(CapabilityID::accessibilityObservation);
+    using Kind = CapabilityAvailability::Kind;
+    if (state && ((state->kind() == Kind::ready && trusted) ||
+                  (state->kind() == Kind::needsConsent && !trusted))) {
+        return;
+    }
+    CapabilitySnapshot changed = snapshot;
+    changed.states.insert_or_assign(
+        CapabilityID::accessibilityObservation,
+        trusted ? CapabilityAvailability::ready() : CapabilityAvailability::needsConsent());
+    e.updateCapabilities(changed);
+}
+
+void SamplingTickRoutine::recordDueAmbientOffs() {
+    const auto& e = env();
+    for (const auto& category : e.intent.applyDueAmbientOffs(e.clock())) {
+        const InterventionTarget target(category, category, std::nullopt);
+        tick_.store.record({.kind = BetaEventKind::ambientDisarmApplied,
+                            .scope = EventScope::category(categoryIDFor(target)),
+                            .source = BetaEventSource::system,
+                            .outcome = BetaEventOutcome::ended});
+        copyPersistenceWarning();
+    }
+}
+
+void SamplingTickRoutine::copyPersistenceWarning() {
+    if (const auto& warning = tick_.store.persistenceWarning().get()) {
+        env().published.health.setIfChanged(warning);
+    }
+}
+
+void SamplingTickRoutine::ignoreFrontmost(const std::optional<std::string>& bundleIdentifier,
+                                          const std::string& name) {
+    const auto& e = env();
+    const bool locked =
+        frontmostRouting::isLockScreenName(name) ||
+        frontmostRouting::lockScreenBundleIdentifiers().contains(bundleIdentifier.value_or(""));
+    e.published.screenLocked.setIfChanged(locked);
+    intake_->recordUnobservableTarget(e.wallNow());
+}
+
+void SamplingTickRoutine::observeExactApp(const std::optional<RunningApplication>& front,
+                                          const std::string& name,
+                                          const std::string& bundleIdentifier, const Uuid& ruleID) {
+    const auto& e = env();
+    auto& members = e.members;
+    e.published.lastApp.setIfChanged(name);
+    const std::optional<std::int32_t> pid =
+        front ? std::optional<std::int32_t>(front->pid) : std::nullopt;
+    const auto generation = intake_->stampRead(pid);
+    const Date capturedAt = e.wallNow();
+    if (!members.observationGeneration.isCurrent(generation)) return;
+    if (members.observationSourcePid) {
+        const auto frontPid = e.frontmostProcessID();
+        if (!frontPid || *frontPid != *members.observationSourcePid) {
+            e.handleFrontmostApplicationChange(e.frontmostProcessID(), e.clock());
+            return;
+        }
+    }
+    members.ladder.doorEvidence.reset();
+    members.screenReadInFlightUntil.reset();
+
+    const std::string blockedApp(kBlockedAppLabel);
+    tick_.ambientCheck(
+        {.label = blockedApp,
+         .conf = 1.0,
+         .confirmed = true,
+         .source = "rule",
+         .domain = {},
+         .bundleIdentifier = bundleIdentifier,
+         .sample = TargetIdentity{std::nullopt, bundleIdentifier, name, std::nullopt},
+         .capturedAt = capturedAt,
+         .receivedAt = capturedAt});
+
+    if (e.published.state.get() != AppState::watching) return;
+    e.published.lastLabel.setIfChanged(blockedApp);
+    e.published.lastConfidence.setIfChanged(1.0);
+    e.published.lastSource.setIfChanged("rule");
+    e.published.lastApp.setIfChanged(name);
+
+    const auto verdict = e.intent.judge(blockedApp, "", bundleIdentifier);
+    const InterventionTarget focusTarget =
+        verdict.interrupts() ? InterventionTarget(ruleID.lowercased(), blockedApp, ruleID)
+                             : InterventionTarget(blockedApp, blockedApp, std::nullopt);
+    const auto& live = members.interventionPolicy.outcomeTracker.live();
+    const InterventionTarget observed = live ? live->target : focusTarget;
+
+    TargetPresence presence = TargetPresence::unknown;
+    if (!observed.ruleID) {
+        presence = observed.rawValue == focusTarget.rawValue ? TargetPresence::present
+                                                             : TargetPresence::absent;
+    } else {
+        const auto kind = e.intent.targetRuleKind(*observed.ruleID);
+        if (kind == TargetRuleKind::domain) return;  // an application has no host to match
+        if (kind == TargetRuleKind::app) {
+            const bool matches =
+                e.intent.ambientRules().appRuleMatches(*observed.ruleID, bundleIdentifier) ||
+                e.intent.activeMode().rules.appRuleMatches(*observed.ruleID, bundleIdentifier);
+            presence = matches ? TargetPresence::present : TargetPresence::absent;
+        }
+    }
+    e.handleIntervention(InterventionAction::observation(
+        CoarseTargetObservation{generation, observed, presence, capturedAt}, capturedAt));
+}
+
+void SamplingTickRoutine::observeFrontmost(const std::optional<RunningApplication>& front,
+                                           const std::string& name,
+                                           const std::optional<std::string>& bundleIdentifier,
+                                           Date now) {
+    const auto& e = env();
+    auto& members = e.members;
+    const auto browser = Detector::browserName(bundleIdentifier, *e.detector.tables);
+    e.published.lastApp.setIfChanged(browser.value_or(name));
+
+    const std::uint64_t next = members.observationGeneration.current + 1;
+    auto observation = intake_->trackedExactAppAbsenceObservation(bundleIdentifier, next, now);
+    if (!observation && !browser) {
+        const auto& live = members.interventionPolicy.outcomeTracker.live();
+        if (live && live->target.ruleID &&
+            e.intent.targetRuleKind(*live->target.ruleID) == TargetRuleKind::domain) {
+            // An application that is no browser cannot show the site.
+            observation = CoarseTargetObservation{next, live->target, TargetPresence::absent, now};
+        }
+    }
+    bool sent = false;
+    if (observation) {
+        const auto generation =
+            intake_->stampRead(front ? std::optional<std::int32_t>(front->pid) : std::nullopt);
+        if (observation->generation != generation) return;
+        e.handleIntervention(InterventionAction::observation(*observation, now));
+        sent = true;
+    }
+
+    if (front && !browser && e.accessibility.isProcessTrusted()) {
+        intake_->readFrontmostAccessibility(*front, name, bundleIdentifier, now, sent);
+        return;
+    }
+    intake_->tickWithoutAccessibility(front, browser, name, bundleIdentifier, now, sent);
+}
+
+}  // namespace lumivex

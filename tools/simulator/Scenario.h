@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivex/platform/Date.h"
+#include "lumivex/platform/Json.h"
+#include "lumivex/platform/Result.h"
+
+namespace lumivex::sim {
+
+// What a window shows: to Accessibility (title, text, and the page's address when it is a web
+// page) and to text recognition (its lines).
+struct WindowScript {
+    std::string title;
+    std::string text;
+    std::optional<std::string> url;
+    std::vector<std::string> lines;
+};
+
+// One running application of the simulated desktop.
+struct AppScript {
+    std::int32_t pid = 0;
+    std::optional<std::string> bundleIdentifier;
+    std::string name;
+    // The category the application's bundle declares ("public.app-category.games").
+    std::optional<std::string> declaredCategory;
+    // The front tab of a scriptable browser.
+    std::optional<std::string> tabURL;
+    std::optional<std::string> tabTitle;
+    std::optional<WindowScript> window;
+};
+
+// One change of the desktop at a time (seconds after the start).
+struct TimelineStep {
+    double at = 0;
+    std::optional<std::int32_t> front;   // brings this process to the front
+    bool frontNone = false;              // no application in front
+    std::optional<std::int32_t> tabPid;  // changes that browser's front tab
+    std::optional<std::string> tabURL;
+    std::optional<std::string> tabTitle;
+    std::optional<std::int32_t> windowPid;  // changes that application's window
+    std::optional<WindowScript> window;
+    std::optional<std::int32_t> scriptingPid;  // that browser stops or starts answering
+    bool scriptingFails = false;
+    std::optional<bool> accessibilityTrusted;
+    std::optional<bool> screenRecording;
+};
+
+struct ClassifierRule {
+    std::string contains;  // matched in the classified text, case-sensitive
+    std::string label;
+    double conf = 0;
+    bool confirmed = true;
+};
+
+// What is guarded: categories, exact sites and exact apps (bundle identifiers).
+struct GuardScript {
+    std::vector<std::string> categories;
+    std::vector<std::string> sites;
+    std::vector<std::string> apps;
+};
+
+// A scenario: the desktop, what is guarded, which sources are allowed, the classifier and what
+// happens when. Read from JSON.
+struct Scenario {
+    Date start = Date::fromUnix(1'800'000'000);
+    double duration = 30;
+    double interval = 2;
+    std::vector<AppScript> apps;
+    std::vector<TimelineStep> timeline;
+    std::optional<GuardScript> focus;  // a Focus being watched
+    GuardScript alwaysOn;
+    bool accessibilityTrusted = true;
+    bool screenRecording = true;
+    std::vector<std::string> automation = {"Safari", "Google Chrome"};
+    bool nativeClassifier = true;
+    std::vector<ClassifierRule> classifierRules;
+
+    static Result<Scenario> fromJson(const Json& json);
+    static Result<Scenario> parse(std::string_view text);
+};
+
+}  // namespace lumivex::sim
