@@ -80,10 +80,10 @@ TEST_F(DoorTest, WrongCallExemptsTheWindowTheDoorWasRaisedOnForADay) {
     ASSERT_EQ(rows(StoredScopedState::Kind::doorExemption).size(), 1u);
     EXPECT_TRUE(memory.doorExemptUntil.contains(exemptionString("Social Media", "x.com")));
 
-    // The policy's short suppression after a wrong call is not the ladder's business here.
-    dispatcher.policy.suppressionUntil.clear();
+    // Past the policy's own recovery notice and its short suppression.
+    dispatcher.handleIntervention(InterventionAction::recoveryFinished());
     lookAway();
-    loop.advance(120);
+    loop.advance(InterventionPolicy::kWrongCallSuppression);
     strong("x.com");
     EXPECT_FALSE(latched());
     EXPECT_TRUE(memory.lastLadderEventAt.empty());

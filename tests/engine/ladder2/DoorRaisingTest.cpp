@@ -65,7 +65,7 @@ TEST_F(DoorTest, RunawayFuseSpacesDoorsAfterTwelveRaisesADay) {
         launch();
         rebuild();
         dispatcher.policy = InterventionPolicy{};
-        loop.advanceTo(loop.now() + 3600);
+        loop.advance(86'400);  // each case on a day of its own
         recordRaises(*this, *store, loop, c.earlier, ambientScope("Social Media"));
         // Other targets' raises and yesterday's do not count.
         recordRaises(*this, *store, loop, 3, ambientScope("Shopping"));
