@@ -246,7 +246,7 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
                     if (value) break;
                 }
                 const std::string raw = std::move(value).value_or(std::string());
-                const std::string_view line = characters::trimmed(raw);
+                const std::string_view line = text::trimmedView(raw);
                 const std::size_t length = characters::countUpTo(line, kMaxCharacters);
                 if (length >= kMinLineCharacters) {
                     characterCount += length;

@@ -8,9 +8,6 @@
 // user-perceived characters (grapheme clusters); ill-formed UTF-8 counts as U+FFFD.
 namespace lumivex::characters {
 
-// The text without white space and newlines at either end; the middle is not decoded.
-std::string_view trimmed(std::string_view s);
-
 // The number of characters, counting no further than `limit` (so the answer is at most `limit`).
 std::size_t countUpTo(std::string_view s, std::size_t limit);
 

@@ -12,58 +12,6 @@ namespace {
 constexpr std::size_t kMaxHostBytes = 253;
 constexpr std::size_t kMaxRawHostBytes = kMaxHostBytes * 3;
 
-// Decodes the scalar that starts at `i`; its length, or 0 for an ill-formed sequence.
-std::size_t scalarAt(std::string_view s, std::size_t i, char32_t& out) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len = 0;
-    char32_t c = 0;
-    if (b0 < 0x80) {
-        out = b0;
-        return 1;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2, c = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3, c = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4, c = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (b & 0x3F);
-    }
-    out = c;
-    return len;
-}
-
-// White space and newlines are cut from both ends without decoding the middle, so a long
-// address costs nothing beyond its ends.
-std::string_view trimmed(std::string_view s) {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        char32_t c = 0;
-        const std::size_t len = scalarAt(s, begin, c);
-        if (len == 0 || !text::isWhitespaceOrNewline(c)) break;
-        begin += len;
-    }
-    std::size_t end = s.size();
-    while (end > begin) {
-        std::size_t start = end - 1;
-        while (start > begin && end - start < 4 &&
-               (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
-            --start;
-        }
-        char32_t c = 0;
-        const std::size_t len = scalarAt(s, start, c);
-        if (len != end - start || !text::isWhitespaceOrNewline(c)) break;
-        end = start;
-    }
-    return s.substr(begin, end - begin);
-}
-
 bool asciiEqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -130,7 +78,7 @@ bool hostCharactersAllowed(std::string_view host) {
 }  // namespace
 
 std::optional<std::string> hostOf(std::string_view input) {
-    const std::string_view text = trimmed(input);
+    const std::string_view text = text::trimmedView(input);
     if (text.empty() || text == "missing value") return std::nullopt;
     if (text.find('\\') != std::string_view::npos) return std::nullopt;
 

@@ -225,6 +225,37 @@ std::string foldCase(std::string_view s) {
     });
 }
 
+std::size_t scalarAt(std::string_view s, std::size_t i, char32_t& out) {
+    if (i >= s.size()) return 0;
+    std::size_t j = i;
+    const char32_t c = next(s, j);
+    if (c == kReplacement && !(j - i == 3 && s.substr(i, 3) == "\xEF\xBF\xBD")) return 0;
+    out = c;
+    return j - i;
+}
+
+std::string_view trimmedView(std::string_view s) {
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        char32_t c = 0;
+        const std::size_t len = scalarAt(s, begin, c);
+        if (len == 0 || !isWhitespaceOrNewline(c)) break;
+        begin += len;
+    }
+    std::size_t end = s.size();
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && end - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
+            --start;
+        }
+        char32_t c = 0;
+        const std::size_t len = scalarAt(s, start, c);
+        if (len != end - start || !isWhitespaceOrNewline(c)) break;
+        end = start;
+    }
+    return s.substr(begin, end - begin);
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool endsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;

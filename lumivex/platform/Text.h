@@ -27,6 +27,13 @@ bool isAlphanumeric(char32_t c);
 bool isNumeric(char32_t c);
 
 std::string trim(std::string_view s);
+// The same cut without copying or decoding the middle: only the two ends are looked at, so a
+// long outside text costs nothing beyond its ends. Ill-formed ends are left in place.
+std::string_view trimmedView(std::string_view s);
+
+// Decodes the scalar that starts at byte `i`; returns its length in bytes, or 0 for an ill-formed
+// or truncated sequence (then `out` is untouched).
+std::size_t scalarAt(std::string_view s, std::size_t i, char32_t& out);
 
 // User-perceived characters.
 std::size_t graphemeCount(std::string_view s);

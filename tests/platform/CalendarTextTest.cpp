@@ -71,6 +71,13 @@ TEST(Text, TrimGraphemesAndClasses) {
     EXPECT_EQ(text::lowercase("ÄBC"), "äbc");
     EXPECT_EQ(text::foldCase("Straße"), text::foldCase("STRASSE"));
     EXPECT_EQ(text::escapeLineBreaks("a\r\nb"), "a\\r\\nb");
+    EXPECT_EQ(text::trimmedView("\u3000 a b\u2029\n"), "a b");
+    EXPECT_EQ(text::trimmedView(" a\xff "), "a\xff");  // an ill-formed end stays
+    char32_t c = 0;
+    EXPECT_EQ(text::scalarAt("\xe2\x82\xac", 0, c), 3u);
+    EXPECT_EQ(c, U'\u20ac');
+    EXPECT_EQ(text::scalarAt("\xe2\x82", 0, c), 0u);   // truncated
+    EXPECT_EQ(text::scalarAt("\xc0\xaf", 0, c), 0u);   // overlong
     EXPECT_EQ(text::split("/a//b/", '/'), (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(text::isValidUtf8("\xc0\xaf"));
     EXPECT_EQ(text::sanitizeUtf8("a\xe2\x82"), "a\uFFFD");
