@@ -1,0 +1,61 @@
+#include "lumivex/engine/ladder/EngineLadder.h"
+
+namespace lumivex {
+
+Engine::Factory<LadderHooks> EngineLadder::factory() {
+    return [](EngineContext& context) { return std::make_unique<EngineLadder>(context); };
+}
+
+EngineLadder::EngineLadder(EngineContext& context)
+    : context_(context),
+      dispatch_(context),
+      ladder_(AttentionLadder::Environment{
+          .memory = context.members.ladder,
+          .store = context.store,
+          .intent = context.intent,
+          .dispatcher = dispatch_,
+          .calendar = calendar_,
+          .clock = context.clock,
+          .interval = [&context] { return context.published.interval.get(); },
+          .observationGeneration =
+              [&context] { return context.members.observationGeneration.current; },
+          .observationSourcePid = [&context] { return context.members.observationSourcePid; },
+          .frontmostProcessID = context.frontmostProcessID,
+          .afterStoreWrite = [&context] { context.engine.copyPersistenceWarning(); },
+          .watching = [&context] { return context.published.state.get() == AppState::watching; },
+          .ambientArmed = [&context] { return context.engine.ambientArmed(); },
+          .confidenceFloor = [&context] { return context.published.confidenceFloor.get(); },
+          // The active mode gates the running Focus.
+          .gatingModeID = [&context]() -> std::optional<std::string> {
+              return context.intent.activeModeID();
+          },
+          .diagnostics = &context.diagnostics,
+          .resolveIdentity = {},
+          .publishVerdict =
+              [&context](const std::string& label, double conf, const std::string& source,
+                         const std::string& app) {
+                  auto& published = context.published;
+                  published.lastLabel.setIfChanged(label);
+                  published.lastConfidence.setIfChanged(conf);
+                  published.lastSource.setIfChanged(source);
+                  published.lastApp.setIfChanged(app);
+              },
+      }) {}
+
+void EngineLadder::record(const LadderVerdict& verdict) {
+    auto& members = context_.members;
+    if (verdict.generation) {
+        if (!members.observationGeneration.isCurrent(*verdict.generation)) return;
+        if (members.observationSourcePid) {
+            const auto front = context_.frontmostProcessID();
+            if (!front || *front != *members.observationSourcePid) {
+                context_.engine.handleFrontmostApplicationChange(front, context_.clock());
+                return;
+            }
+        }
+    }
+    members.screenReadInFlightUntil.reset();
+    ladder_.record(verdict);
+}
+
+}  // namespace lumivex

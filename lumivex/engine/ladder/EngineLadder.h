@@ -1,0 +1,75 @@
+#pragma once
+
+#include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/LadderHooks.h"
+#include "lumivex/engine/dispatch/DispatchLadderHooks.h"
+#include "lumivex/engine/ladder/AttentionLadder.h"
+
+namespace lumivex {
+
+// The attention ladder as the engine's ladder component: the intake's verdicts, the tick's
+// advance and Always on check, and the dispatcher's answer operations, over the engine's own
+// ladder memory, policy and published state. Main loop only.
+class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
+  public:
+    // For `Engine::Components::ladder`.
+    static Engine::Factory<LadderHooks> factory();
+
+    explicit EngineLadder(EngineContext& context);
+
+    AttentionLadder& ladder() { return ladder_; }
+
+    // LadderHooks
+    void record(const LadderVerdict& verdict) override;
+    std::string ambientCheck(const AmbientSample& sample) override {
+        return ladder_.ambientCheck(sample);
+    }
+    void advanceAmbientLadder(Date at) override { ladder_.advanceAmbientLadder(at); }
+    void suspendAttentionRuns() override { ladder_.suspendAttentionRuns(); }
+
+    // DispatchLadderHooks
+    std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
+                                                    Date now) const override {
+        return ladder_.currentDoorEvidence(target, now);
+    }
+    void resolveDoorOnLeave(const InterventionTarget& target) override {
+        ladder_.resolveDoorOnLeave(target);
+    }
+    void resolveDoorOnContinue(const InterventionTarget& target) override {
+        ladder_.resolveDoorOnContinue(target);
+    }
+    void rollBackForWrongCall(const InterventionTarget& target, Date at) override {
+        ladder_.rollBackForWrongCall(target, at);
+    }
+
+  private:
+    // The engine's dispatch as the ladder reaches it.
+    class Dispatch final : public LadderDispatcher {
+      public:
+        explicit Dispatch(EngineContext& context) : context_(context) {}
+        void handleIntervention(const InterventionAction& action) override {
+            context_.engine.handleIntervention(action);
+        }
+        const InterventionPolicy& interventionPolicy() const override {
+            return context_.members.interventionPolicy;
+        }
+        const std::optional<DoorEvidence>& interruptionApplication() const override {
+            return context_.members.interruptionApplication;
+        }
+        void setInterruptionApplication(std::optional<DoorEvidence> evidence) override {
+            context_.members.interruptionApplication = std::move(evidence);
+        }
+
+      private:
+        EngineContext& context_;
+    };
+
+    EngineContext& context_;
+    Dispatch dispatch_;
+    // The system's calendar in its current zone: days for the ladder's midnight reset and fuse.
+    Calendar calendar_;
+    AttentionLadder ladder_;
+};
+
+}  // namespace lumivex
