@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/InterventionDispatcher.h"
+#include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
+#include "lumivex/engine/dispatch/DispatchLadderHooks.h"
+#include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
+#include "lumivex/engine/dispatch/LeaveDesktop.h"
+#include "lumivex/platform/BrowserScripting.h"
+#include "lumivex/platform/WorkQueue.h"
+
+namespace lumivex {
+
+// The engine's intervention dispatcher over the engine's own state: the dispatcher with its
+// events, rows and deadlines, and Leave on the desktop through the workspace, browser scripting
+// and Accessibility. Its deadlines are checked again whenever the screens wake.
+class EngineDispatch final : public InterventionDispatcher {
+  public:
+    struct Services {
+        BrowserScripting& scripting;
+        WorkQueues& queues;
+        // The ladder's answer operations. When empty, the engine's ladder component is used if it
+        // offers them; otherwise the door evidence is judged here and the answers change nothing
+        // in the ladder.
+        std::function<DispatchLadderHooks*()> ladder = {};
+    };
+
+    // The queue Leave's browser events and accessibility calls run on.
+    static constexpr const char* kLeaveQueue = "lumivex.leave";
+
+    // For `Engine::Components::dispatcher`. When `made` is given it is pointed at the component.
+    static Engine::Factory<InterventionDispatcher> factory(Services services,
+                                                           EngineDispatch** made = nullptr);
+
+    EngineDispatch(EngineContext& context, Services services);
+    ~EngineDispatch() override;
+
+    EngineInterventionDispatcher& dispatcher() { return dispatcher_; }
+    // Ends the running grant early (the menu bar's "end now"); nothing without one.
+    std::vector<InterventionEffect> endIntentionalUse() { return dispatcher_.endIntentionalUse(); }
+
+    std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override {
+        return dispatcher_.handleIntervention(action);
+    }
+    void persistEffects(const std::vector<InterventionEffect>& effects,
+                        std::uint64_t generation) override {
+        dispatcher_.persistEffects(effects, generation);
+    }
+    void syncPendingOutcome(const std::optional<OutcomeTracker::Snapshot>& snapshot) override {
+        dispatcher_.syncPendingOutcome(snapshot);
+    }
+    void syncIntentionalUse(const std::optional<IntentionalUseSession>& session) override {
+        dispatcher_.syncIntentionalUse(session);
+    }
+    void syncLeaveHolds(const InterventionPolicy::TargetDates& holds) override {
+        dispatcher_.syncLeaveHolds(holds);
+    }
+    void syncIntentionalUseDeadline() override { dispatcher_.syncIntentionalUseDeadline(); }
+    void syncHoldDeadline() override { dispatcher_.syncHoldDeadline(); }
+    void applyMacEffects(const std::vector<InterventionEffect>& effects) override {
+        dispatcher_.applyMacEffects(effects);
+    }
+
+  private:
+    class LadderAnswers;
+
+    static EngineInterventionDispatcher::Environment environment(EngineContext& context,
+                                                                 DispatchLadderHooks& ladder,
+                                                                 LeavePerformer& leave);
+
+    std::unique_ptr<LadderAnswers> ladder_;
+    LeaveDesktop desktop_;
+    DesktopLeavePerformer leave_;
+    EngineInterventionDispatcher dispatcher_;
+};
+
+}  // namespace lumivex
