@@ -6,6 +6,7 @@
 #include "lumivex/engine/core/DirectInterventionDispatcher.h"
 #include "lumivex/engine/core/EngineSettings.h"
 #include "lumivex/engine/core/StandInComponents.h"
+#include "lumivex/engine/dispatch/EngineDispatch.h"
 #include "lumivex/engine/policy/TargetScopes.h"
 
 namespace lumivex {
@@ -81,9 +82,16 @@ Engine::Engine(Environment environment)
     members_.interventionPolicy = InterventionPolicy(settings.manualSuppression);
 
     auto& components = environment.components;
-    dispatcher_ = make<InterventionDispatcher>(components.dispatcher, context_, [](auto& c) {
-        return std::make_unique<DirectInterventionDispatcher>(c);
-    });
+    dispatcher_ = make<InterventionDispatcher>(
+        components.dispatcher, context_,
+        [&environment](EngineContext& c) -> std::unique_ptr<InterventionDispatcher> {
+            if (environment.browserScripting && environment.workQueues) {
+                return std::make_unique<EngineDispatch>(
+                    c, EngineDispatch::Services{*environment.browserScripting,
+                                                *environment.workQueues});
+            }
+            return std::make_unique<DirectInterventionDispatcher>(c);
+        });
     ladder_ = make<LadderHooks>(components.ladder, context_,
                                 [](auto& c) { return std::make_unique<InertLadderHooks>(c); });
     focus_ = make<FocusCycleHooks>(components.focus, context_, [](auto& c) {

@@ -19,9 +19,11 @@
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/DetectorServices.h"
+#include "lumivex/platform/BrowserScripting.h"
 #include "lumivex/platform/Lifetime.h"
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/Signal.h"
+#include "lumivex/platform/WorkQueue.h"
 
 namespace lumivex {
 
@@ -62,6 +64,10 @@ class Engine {
         // When given, its observation log lines go to the diagnostics log.
         Detector::Services* detector = nullptr;
         Components components = {};
+        // With both, the dispatcher is the full one (events, rows, deadlines and Leave on the
+        // desktop) unless `components.dispatcher` gives another; without, the stand-in.
+        BrowserScripting* browserScripting = nullptr;
+        WorkQueues* workQueues = nullptr;
     };
 
     using EffectsHandler = std::function<void(const std::vector<InterventionEffect>&)>;
