@@ -245,6 +245,7 @@ void Simulation::addApplication(const AppScript& app) {
 }
 
 void Simulation::showWindow(std::int32_t pid, const WindowScript& window) {
+    windows_[pid] = window;
     // Accessibility: the window with its title and text, inside a web area for a page.
     auto root = Ax::element("AXWindow");
     root->set("AXTitle", window.title);
@@ -282,6 +283,13 @@ void Simulation::showTab(std::int32_t pid, const std::string& url, const std::st
         tabs[0].url = url;
         tabs[0].title = title;
     });
+    // The browser's window shows the new tab: its address and title follow.
+    if (auto it = windows_.find(pid); it != windows_.end()) {
+        WindowScript window = it->second;
+        window.url = url;
+        window.title = title;
+        showWindow(pid, window);
+    }
 }
 
 CapabilitySnapshot Simulation::snapshot() const {

@@ -84,6 +84,7 @@ class Simulation {
     RecordingProcessActivity activity_;
     SimulatedDesktop desktop_{loop_};
     std::map<std::int32_t, int> windowVersions_;
+    std::map<std::int32_t, WindowScript> windows_;
     std::map<std::int32_t, SimulatedScreenCapture::Window> capturedWindows_;
     std::unique_ptr<BetaEventStore> store_;
     std::unique_ptr<Intent> intent_;

@@ -152,14 +152,13 @@ TEST_F(AccessibilityIntakeTest, VerdictIsRecordedAsAxEvenUnderTheFloor) {
     const auto g = intake().stampRead(kEditorPid);
     intake().consumeAccessibility(readout("low text", false), "Editor", "com.example.editor", g,
                                   false, captured, {});
-    loop.advance(1);
     settle();
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].source, "ax");
     EXPECT_EQ(verdicts[0].conf, 0.2);
     EXPECT_FALSE(verdicts[0].confirmed);
     EXPECT_EQ(verdicts[0].capturedAt, captured);
-    EXPECT_EQ(verdicts[0].receivedAt, captured + 1);
+    EXPECT_EQ(verdicts[0].receivedAt, loop.now());
 }
 
 TEST_F(AccessibilityIntakeTest, NoVerdictIsUnobservableUnlessAnAbsenceWasSent) {

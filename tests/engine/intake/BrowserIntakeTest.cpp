@@ -317,8 +317,9 @@ TEST_F(BrowserIntakeTest, UntrustedBrowserWithoutScreenIsUnobservable) {
 // ---- What an unknown verdict tells the outcome watch ----
 
 TEST_F(BrowserIntakeTest, UnknownVerdictReportsPresenceOfTheWatchedSite) {
-    ASSERT_EQ(intent->addBlockedDomain("example.com"), TargetRuleMutation::added);
-    const auto rule = *intent->activeMode().rules.matchingDomainRuleID("example.com");
+    // An Always on site: the active mode's own rules would decide before the classifier.
+    ASSERT_EQ(intent->addAmbientDomain("example.com"), TargetRuleMutation::added);
+    const auto rule = *intent->ambientRules().matchingDomainRuleID("example.com");
     const auto g = intake().stampRead(kSafariPid);
     front(kSafariPid);
     Detector::BrowserObservation observation{g, "www.example.com",

@@ -163,6 +163,7 @@ TEST_F(CaptureIntakeTest, ShortRecognisedTextIsAFailureNotAVerdict) {
 TEST_F(CaptureIntakeTest, ConfirmedPageCaptureOfAHostFillsTheDoubtCache) {
     classifier.verdicts[*capturedText] = verdict("Social Media", 0.8);
     const Date captured = loop.now();
+    front(kSafariPid);
     const auto g = intake().stampRead(kSafariPid);
     Detector::SemanticObservation observation{
         g, Detector::CoarseVerdict::semantic(verdict("Social Media", 0.8))};

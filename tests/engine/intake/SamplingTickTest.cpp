@@ -174,7 +174,7 @@ TEST_F(SamplingTickTest, BookkeepingRunsEvenWhenSamplingIsNotPermitted) {
         *published.activeCapabilities.get().availability(CapabilityID::accessibilityObservation),
         CapabilityAvailability::needsConsent());
     EXPECT_EQ(store->aggregateCount(BetaEventKind::guardArmedDay, loop.now()), 1);
-    EXPECT_EQ(generation(), 0u);
+    EXPECT_TRUE(actionsOf<InterventionAction::ObservationGenerationChanged>().empty());
     EXPECT_TRUE(axReads.empty());
 }
 

@@ -36,14 +36,14 @@ const char* const kBrowserScenario = R"({
   "focus": {"categories": ["Social Media"]},
   "classifier": {"native": false, "rules": [
     {"contains": "Friends feed", "label": "Social Media", "conf": 0.92},
-    {"contains": "Untitled", "label": "Other", "conf": 0.6},
-    {"contains": "photos from friends", "label": "Social Media", "conf": 0.81}
+    {"contains": "photos from friends", "label": "Social Media", "conf": 0.81},
+    {"contains": "Untitled", "label": "Other", "conf": 0.6}
   ]},
   "apps": [
     {"pid": 501, "bundle": "com.apple.Safari", "name": "Safari",
      "tab": {"url": "https://social.example/feed", "title": "Friends feed"},
      "window": {"title": "Friends feed", "url": "https://social.example/feed",
-                "text": "photos from friends and the latest posts from everyone you follow, with comments and likes and more posts below"}},
+                "text": "photos from friends and the latest posts from everyone you follow, with comments and likes and many more posts further below"}},
     {"pid": 502, "bundle": "com.example.editor", "name": "Editor"}
   ],
   "timeline": [
