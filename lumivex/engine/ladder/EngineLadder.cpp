@@ -2,11 +2,13 @@
 
 namespace lumivex {
 
-Engine::Factory<LadderHooks> EngineLadder::factory() {
-    return [](EngineContext& context) { return std::make_unique<EngineLadder>(context); };
+Engine::Factory<LadderHooks> EngineLadder::factory(GatingMode gatingModeID) {
+    return [gatingModeID = std::move(gatingModeID)](EngineContext& context) {
+        return std::make_unique<EngineLadder>(context, gatingModeID);
+    };
 }
 
-EngineLadder::EngineLadder(EngineContext& context)
+EngineLadder::EngineLadder(EngineContext& context, GatingMode gatingModeID)
     : context_(context),
       dispatch_(context),
       ladder_(AttentionLadder::Environment{
@@ -25,10 +27,10 @@ EngineLadder::EngineLadder(EngineContext& context)
           .watching = [&context] { return context.published.state.get() == AppState::watching; },
           .ambientArmed = [&context] { return context.engine.ambientArmed(); },
           .confidenceFloor = [&context] { return context.published.confidenceFloor.get(); },
-          // The active mode gates the running Focus.
-          .gatingModeID = [&context]() -> std::optional<std::string> {
-              return context.intent.activeModeID();
-          },
+          .gatingModeID = gatingModeID ? std::move(gatingModeID)
+                                       : GatingMode([&context]() -> std::optional<std::string> {
+                                             return context.intent.activeModeID();
+                                         }),
           .diagnostics = &context.diagnostics,
           .resolveIdentity = {},
           .publishVerdict =

@@ -13,10 +13,14 @@ namespace lumivex {
 // ladder memory, policy and published state. Main loop only.
 class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
   public:
-    // For `Engine::Components::ladder`.
-    static Engine::Factory<LadderHooks> factory();
+    // The mode that gates the running Focus now; none: no Focus category or rule is guarded.
+    using GatingMode = std::function<std::optional<std::string>()>;
 
-    explicit EngineLadder(EngineContext& context);
+    // For `Engine::Components::ladder`. Without `gatingModeID` the active mode gates (give the
+    // same function the sampling tick is given, so that a cycle's rest uses its rest mode).
+    static Engine::Factory<LadderHooks> factory(GatingMode gatingModeID = {});
+
+    explicit EngineLadder(EngineContext& context, GatingMode gatingModeID = {});
 
     AttentionLadder& ladder() { return ladder_; }
 
