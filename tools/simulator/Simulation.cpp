@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lumivex/engine/intake/InterimLadderHooks.h"
+#include "lumivex/engine/dispatch/DispatchLadderHooks.h"
+#include "lumivex/engine/ladder/EngineLadder.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
 
 namespace lumivex::sim {
@@ -103,11 +104,15 @@ class Simulation::Classifier final : public EngineClassifier {
     std::shared_ptr<TieredClassifier> native_;
 };
 
-// The interim verdict intake, with every verdict written to the output first.
-class Simulation::Ladder final : public LadderHooks {
+// The engine's attention ladder, with every verdict and Always on check written to the output
+// first. It stands where the ladder component does, so it also answers the dispatcher.
+class Simulation::Ladder final : public LadderHooks, public DispatchLadderHooks {
   public:
-    Ladder(Simulation& owner, EngineContext& context)
-        : owner_(owner), inner_(context), context_(context) {}
+    Ladder(Simulation& owner, EngineContext& context, std::unique_ptr<LadderHooks> inner)
+        : owner_(owner),
+          context_(context),
+          inner_(std::move(inner)),
+          answers_(dynamic_cast<DispatchLadderHooks*>(inner_.get())) {}
 
     void record(const LadderVerdict& v) override {
         std::string line =
@@ -118,20 +123,37 @@ class Simulation::Ladder final : public LadderHooks {
             line += "  (dropped: an older read)";
         }
         owner_.write(line);
-        inner_.record(v);
+        inner_->record(v);
     }
     std::string ambientCheck(const AmbientSample& sample) override {
-        owner_.write("always-on check  " + sample.label +
-                     "  app=" + (sample.sample ? sample.sample->localizedName : std::string()));
-        return inner_.ambientCheck(sample);
+        owner_.write("verdict  " + sample.source + "  " + sample.label + "  " +
+                     fixed(sample.conf, 2) +
+                     "  app=" + (sample.sample ? sample.sample->localizedName : std::string()) +
+                     "  (exact app rule)");
+        return inner_->ambientCheck(sample);
     }
-    void advanceAmbientLadder(Date at) override { inner_.advanceAmbientLadder(at); }
-    void suspendAttentionRuns() override { inner_.suspendAttentionRuns(); }
+    void advanceAmbientLadder(Date at) override { inner_->advanceAmbientLadder(at); }
+    void suspendAttentionRuns() override { inner_->suspendAttentionRuns(); }
+
+    std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
+                                                    Date now) const override {
+        return answers_ ? answers_->currentDoorEvidence(target, now) : std::nullopt;
+    }
+    void resolveDoorOnLeave(const InterventionTarget& target) override {
+        if (answers_) answers_->resolveDoorOnLeave(target);
+    }
+    void resolveDoorOnContinue(const InterventionTarget& target) override {
+        if (answers_) answers_->resolveDoorOnContinue(target);
+    }
+    void rollBackForWrongCall(const InterventionTarget& target, Date at) override {
+        if (answers_) answers_->rollBackForWrongCall(target, at);
+    }
 
   private:
     Simulation& owner_;
-    InterimLadderHooks inner_;
     EngineContext& context_;
+    std::unique_ptr<LadderHooks> inner_;
+    DispatchLadderHooks* answers_;
 };
 
 Simulation::Simulation(Scenario scenario, Output output)
@@ -170,9 +192,10 @@ Simulation::Simulation(Scenario scenario, Output output)
     };
 
     Engine::Components components;
-    components.ladder = [this](EngineContext& context) -> std::unique_ptr<LadderHooks> {
+    auto gating = services.gatingModeID;
+    components.ladder = [this, gating](EngineContext& context) -> std::unique_ptr<LadderHooks> {
         published_ = &context.published;
-        return std::make_unique<Ladder>(*this, context);
+        return std::make_unique<Ladder>(*this, context, EngineLadder::factory(gating)(context));
     };
     components.focus = EngineFocusCycle::factory(&focus_);
     components.tick = samplingTickFactory(std::move(services));
@@ -188,6 +211,8 @@ Simulation::Simulation(Scenario scenario, Output output)
         .localizer = localizer_,
         .classifier = classifier_,
         .components = std::move(components),
+        .browserScripting = desktop_.browsers.get(),
+        .workQueues = &queues_,
     });
 
     auto& published = *published_;
@@ -199,6 +224,16 @@ Simulation::Simulation(Scenario scenario, Output output)
                 write("capability  " + std::string(toRaw(id)) + " = " + availabilityText(state));
             }
             *last = next;
+        }));
+    subscriptions_.push_back(
+        published.interventionPhase.subscribe([this](const InterventionPhase& phase) {
+            if (const auto* choice = phase.choice()) {
+                write("door     choosing: " + choice->target.presentationLabel);
+            } else if (phase.isRecovering()) {
+                write("door     recovering");
+            } else {
+                write("door     watching");
+            }
         }));
     subscriptions_.push_back(published.screenLocked.subscribe(
         [this](const bool& locked) { write(locked ? "screen locked" : "screen unlocked"); }));
@@ -411,10 +446,12 @@ void Simulation::summarize() {
           "  lastConfidence=" + fixed(p.lastConfidence.get(), 2) +
           "  confidenceFloor=" + fixed(p.confidenceFloor.get(), 2) +
           "  generation=" + std::to_string(engine_->members().observationGeneration.current));
-    std::map<std::string, int> kinds;
-    for (const auto& event : store_->events()) kinds[std::string(toRaw(event.kind))] += 1;
-    for (const auto& [kind, count] : kinds) {
-        write("events   " + kind + " x" + std::to_string(count));
+    for (const auto& event : store_->events()) {
+        std::string line = "event    " + fixed(event.at - scenario_.start, 1) + "s  " +
+                           std::string(toRaw(event.kind));
+        if (event.scope && event.scope->identifier) line += "  scope=" + *event.scope->identifier;
+        if (event.outcome) line += "  outcome=" + std::string(toRaw(*event.outcome));
+        write(line);
     }
 }
 

@@ -67,6 +67,9 @@ TEST(SimulatorScenarioTest, BrowserOnAGuardedSiteRecordsTheVerdicts) {
     // Within 12 s the page's answer is reused instead of reading the page again.
     const auto reused = containing(lines, "ax  Social Media  0.81");
     EXPECT_GE(reused.size(), 2u);
+    // The attention ladder raises the door on the first contact with the guarded category.
+    EXPECT_FALSE(containing(lines, "door     choosing: Social Media").empty());
+    EXPECT_FALSE(containing(lines, "doorRaisedOnFirstContact  scope=socialMedia").empty());
     const auto end = containing(lines, "end      state=watching");
     ASSERT_EQ(end.size(), 1u);
     EXPECT_NE(end[0].find("lastApp=Safari"), std::string::npos);
