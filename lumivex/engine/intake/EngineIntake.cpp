@@ -1,7 +1,5 @@
 #include "lumivex/engine/intake/EngineIntake.h"
 
-#include "lumivex/engine/intake/InterimLadderHooks.h"
-
 namespace lumivex {
 
 IntakeEnvironment intakeEnvironment(EngineContext& context, const IntakeServices& services) {
@@ -74,10 +72,6 @@ Engine::Factory<SamplingTick> samplingTickFactory(IntakeServices services) {
         return std::make_unique<SamplingTickRoutine>(intakeEnvironment(context, services),
                                                      std::move(tick));
     };
-}
-
-Engine::Factory<LadderHooks> interimLadderFactory() {
-    return [](EngineContext& context) { return std::make_unique<InterimLadderHooks>(context); };
 }
 
 }  // namespace lumivex

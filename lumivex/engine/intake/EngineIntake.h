@@ -31,7 +31,4 @@ IntakeEnvironment intakeEnvironment(EngineContext& context, const IntakeServices
 // The engine's tick component: the sampling tick and the observation intake over the engine.
 Engine::Factory<SamplingTick> samplingTickFactory(IntakeServices services);
 
-// The interim verdict intake (see InterimLadderHooks) as the engine's ladder component.
-Engine::Factory<LadderHooks> interimLadderFactory();
-
 }  // namespace lumivex
