@@ -58,4 +58,39 @@ void BM_TickFreshClassification(benchmark::State& state) {
 }
 BENCHMARK(BM_TickFreshClassification)->Unit(benchmark::kMicrosecond);
 
+// An editor whose window text changes every tick: an Accessibility read of the window and a
+// fresh classification of about 400 characters.
+void BM_TickAccessibilityFreshText(benchmark::State& state) {
+    auto scenario = Scenario::parse(R"({
+      "duration": 86400,
+      "focus": {"categories": ["Social Media", "Shopping"]},
+      "apps": [{"pid": 502, "bundle": "com.example.editor", "name": "Editor",
+                "window": {"title": "notes.md", "text": "first"}}],
+      "timeline": [{"at": 0, "front": 502}]
+    })");
+    Simulation simulation(std::move(*scenario), {});
+    simulation.setQuiet(true);
+    simulation.begin();
+    const std::string body =
+        "Quarterly report draft. Revenue grew four percent over the previous quarter, driven by "
+        "renewals in the enterprise segment. Costs stayed flat; hiring was paused in support and "
+        "resumed in engineering. Next steps: finalise the forecast tables, review the churn "
+        "analysis with finance, and send the draft to the leadership team by Friday for comments "
+        "before the board meeting. Revision ";
+    long n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lumivex::sim::WindowScript window;
+        // A new title too: the reader reuses an unchanged window's last read for 12 s.
+        const std::string number = std::to_string(++n);
+        window.title = "notes " + number + ".md";
+        window.text = body + number;
+        simulation.showWindow(502, window);
+        state.ResumeTiming();
+        simulation.loop().advance(2);
+    }
+    benchmark::DoNotOptimize(simulation.engine().published().lastLabel.get());
+}
+BENCHMARK(BM_TickAccessibilityFreshText)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
