@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/ladder/LadderRows.h"
 
 namespace lumivex {
 
@@ -81,28 +82,10 @@ void Engine::restoreScopedPolicyState(Date now) {
 }
 
 void Engine::restoreAmbientLadderState(Date now) {
-    auto& ladder = members_.ladder;
-    for (const auto& row : store_.scopedStates(Kind::leaveMemory)) {
-        if (row.expiresAt > now)
-            ladder.lastLadderEventAt[targetForKeyScope(row.scope)] = row.startedAt;
-    }
-    for (const auto& row : store_.scopedStates(Kind::doorLatch)) {
-        const Date latchedAt = row.checkpointAt.value_or(row.startedAt);
-        if (now - latchedAt > kDoorLatchLimit) {
-            // Removed by id rather than by scope, so that a second row of the same scope
-            // cannot take this one's place.
-            store_.removeScopedState(row.id);
-            store_.record({.kind = BetaEventKind::doorExpired,
-                           .scope = row.scope,
-                           .source = BetaEventSource::system,
-                           .outcome = BetaEventOutcome::ended});
-            copyPersistenceWarning();
-        } else {
-            const auto key = targetForKeyScope(row.scope);
-            ladder.doorRequired[key] = true;
-            ladder.doorRaisedAt[key] = row.startedAt;
-        }
-    }
+    // One implementation of the ladder's rows: it also drops leave-memory rows found expired.
+    LadderRows(store_).restore(
+        members_.ladder, [this](const Uuid& id) { return intent_.targetRuleKind(id); }, now,
+        [this] { copyPersistenceWarning(); });
 }
 
 }  // namespace lumivex

@@ -137,7 +137,7 @@ TEST_F(EngineRestoreTest, HoldsTakeTheLaterRowForATargetAndDropRowsOfDeletedRule
     EXPECT_TRUE(shoppingEnded);
 }
 
-TEST_F(EngineRestoreTest, LeaveMemoryStillAheadStampsItsKey) {
+TEST_F(EngineRestoreTest, LeaveMemoryStillAheadStampsItsKeyAndExpiredRowsGo) {
     intent->addAmbientApp("com.example.game", "Game");
     const auto appRule = intent->ambientRules().apps().at(0).ruleID;
     row(Kind::leaveMemory, category(CoarseCategoryID::adult), t() - 3000, t() + 600);
@@ -150,7 +150,9 @@ TEST_F(EngineRestoreTest, LeaveMemoryStillAheadStampsItsKey) {
     EXPECT_EQ(stamps.at("Adult"), t() - 3000);
     EXPECT_EQ(stamps.at("app:" + appRule.lowercased()), t() - 100);
     const auto stored = idsOf(Kind::leaveMemory);
-    EXPECT_EQ(std::count(stored.begin(), stored.end(), expired.id), 1);  // left as it is
+    // An expired row is removed when found, so rows of forgotten keys do not pile up.
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), expired.id), 0);
+    EXPECT_EQ(stored.size(), 2u);
 }
 
 TEST_F(EngineRestoreTest, DoorLatchesExpireAfterHalfAnHourWithAnEvent) {
