@@ -6,6 +6,14 @@
 #include "lumivex/theme/Color.h"
 
 namespace lumivex::Theme {
+namespace {
+
+// from + (to − from) × t, with t = 1 giving `to` exactly.
+float mix(float from, float to, float t) {
+    return t == 1 ? to : from + (to - from) * t;
+}
+
+}  // namespace
 
 DiurnalBand DiurnalBand::lerp(const DiurnalBand& from, const DiurnalBand& to, float t) {
     const float held = std::clamp(t, 0.0f, 1.0f);
@@ -13,10 +21,10 @@ DiurnalBand DiurnalBand::lerp(const DiurnalBand& from, const DiurnalBand& to, fl
     for (std::size_t i = 0; i < out.grounds.size(); ++i) {
         out.grounds[i] = mixHex(from.grounds[i], to.grounds[i], held);
     }
-    out.tone = from.tone + (to.tone - from.tone) * t;
-    out.nightness = from.nightness + (to.nightness - from.nightness) * t;
-    out.daylight = from.daylight + (to.daylight - from.daylight) * t;
-    out.duskWarmth = from.duskWarmth + (to.duskWarmth - from.duskWarmth) * t;
+    out.tone = mix(from.tone, to.tone, t);
+    out.nightness = mix(from.nightness, to.nightness, t);
+    out.daylight = mix(from.daylight, to.daylight, t);
+    out.duskWarmth = mix(from.duskWarmth, to.duskWarmth, t);
     return out;
 }
 

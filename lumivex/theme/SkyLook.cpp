@@ -39,9 +39,14 @@ float clamp01(float t) {
     return std::isnan(t) ? 0.0f : std::clamp(t, 0.0f, 1.0f);
 }
 
+// a + (b − a) × t, with t = 1 giving b exactly.
+float mix(float a, float b, float t) {
+    return t == 1 ? b : a + (b - a) * t;
+}
+
 Float4 lerp4(const Float4& a, const Float4& b, float t) {
     Float4 out{};
-    for (std::size_t i = 0; i < 4; ++i) out[i] = a[i] + (b[i] - a[i]) * t;
+    for (std::size_t i = 0; i < 4; ++i) out[i] = mix(a[i], b[i], t);
     return out;
 }
 
@@ -58,10 +63,10 @@ const Look dayLook{0.0f, 1.0f, 0.0f, 0.0f, 0x4D81BB, 0xC7D9E7, 0x000000, SkyPale
 Look Look::lerp(const Look& a, const Look& b, float t) {
     const float s = clamp01(t);
     Look out;
-    out.night = a.night + (b.night - a.night) * s;
-    out.daylight = a.daylight + (b.daylight - a.daylight) * s;
-    out.horizon = a.horizon + (b.horizon - a.horizon) * s;
-    out.warmth = a.warmth + (b.warmth - a.warmth) * s;
+    out.night = mix(a.night, b.night, s);
+    out.daylight = mix(a.daylight, b.daylight, s);
+    out.horizon = mix(a.horizon, b.horizon, s);
+    out.warmth = mix(a.warmth, b.warmth, s);
     out.zenithHex = Theme::mixHex(a.zenithHex, b.zenithHex, s);
     out.horizonHex = Theme::mixHex(a.horizonHex, b.horizonHex, s);
     out.auraHex = Theme::mixHex(a.auraHex, b.auraHex, s);

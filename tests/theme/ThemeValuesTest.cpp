@@ -40,7 +40,7 @@ TEST(DiurnalBand, KeyframesAndTheirEdges) {
     EXPECT_EQ(diurnalBand(5), kNightBand);  // the earlier pair (0, 5) at fraction 1
     EXPECT_EQ(diurnalBand(6.5), kDawnBand);
     EXPECT_EQ(diurnalBand(8), kDayBand);
-    EXPECT_EQ(diurnalBand(18.5).grounds, kDuskBand.grounds);
+    EXPECT_EQ(diurnalBand(18.5), kDuskBand);
     EXPECT_EQ(diurnalBand(0), kNightBand);
     EXPECT_EQ(diurnalBand(24), kNightBand);
     EXPECT_EQ(diurnalBand(25), diurnalBand(1));
