@@ -26,11 +26,11 @@ class EngineInterventionAdapter final : public InterventionEngine {
 
     Subscription observeInterventionPhase(
         std::function<void(const InterventionPhase&)> observer) override {
-        return published().interventionPhase.subscribe(std::move(observer));
+        return engine_.published().interventionPhase.subscribeDidChange(std::move(observer));
     }
     Subscription observeIntentionalUse(
         std::function<void(const std::optional<IntentionalUseStatus>&)> observer) override {
-        return published().intentionalUseStatus.subscribe(std::move(observer));
+        return engine_.published().intentionalUseStatus.subscribeDidChange(std::move(observer));
     }
 
     std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override {
@@ -61,9 +61,6 @@ class EngineInterventionAdapter final : public InterventionEngine {
     }
 
   private:
-    // Today's published values subscribe only through a mutable reference.
-    EnginePublished& published() { return const_cast<EnginePublished&>(engine_.published()); }
-
     Engine& engine_;
 };
 

@@ -27,9 +27,8 @@ class InterventionEngine {
     virtual const std::optional<IntentionalUseStatus>& intentionalUseStatus() const = 0;
     virtual const std::optional<HoldStatus>& holdStatus() const = 0;
 
-    // Called with every new value the engine publishes, synchronously inside the engine's step
-    // and possibly before the getter above returns it: observers use the argument, or post their
-    // work to the loop.
+    // Called with every new value the engine publishes, after it is stored, synchronously inside
+    // the engine's step: observers that act on the engine post their work to the loop.
     [[nodiscard]] virtual Subscription observeInterventionPhase(
         std::function<void(const InterventionPhase&)> observer) = 0;
     [[nodiscard]] virtual Subscription observeIntentionalUse(

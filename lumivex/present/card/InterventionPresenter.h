@@ -62,7 +62,7 @@ class InterventionPresenter {
     // The choice card's Continue at `now`.
     ContinueGate continueGate(Date now, bool reduceMotion) const;
     // Told after any of the above changed.
-    [[nodiscard]] Subscription observe(std::function<void()> observer) {
+    [[nodiscard]] Subscription observe(std::function<void()> observer) const {
         return changed_.subscribe([observer = std::move(observer)] { observer(); });
     }
 

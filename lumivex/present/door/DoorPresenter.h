@@ -110,7 +110,7 @@ class DoorPresenter {
     std::string leaveLabel() const;
     std::string leaveDisclosure() const;
     // Told after any of the above changed.
-    [[nodiscard]] Subscription observe(std::function<void()> observer) {
+    [[nodiscard]] Subscription observe(std::function<void()> observer) const {
         return changed_.subscribe([observer = std::move(observer)] { observer(); });
     }
 

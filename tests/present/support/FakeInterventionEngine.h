@@ -19,7 +19,7 @@ inline void PrintTo(const Date& d, std::ostream* os) {
 namespace lumivex::testing {
 
 // The engine as the presenters see it, scripted by the test. Like the engine, it tells observers
-// each new value before it stores it, and hands every effect list to the effects handler inside
+// each new value after it stores it, and hands every effect list to the effects handler inside
 // `handleIntervention`, before returning it.
 class FakeInterventionEngine final : public InterventionEngine {
   public:
@@ -31,12 +31,12 @@ class FakeInterventionEngine final : public InterventionEngine {
     std::optional<std::string> ruleName;
 
     void publishPhase(InterventionPhase phase) {
-        phaseSignal_.emit(phase);
         phase_ = std::move(phase);
+        phaseSignal_.emit(phase_);
     }
     void publishGrant(std::optional<IntentionalUseStatus> grant) {
-        grantSignal_.emit(grant);
         grant_ = std::move(grant);
+        grantSignal_.emit(grant_);
     }
     void publishHold(std::optional<HoldStatus> hold) { hold_ = std::move(hold); }
 
