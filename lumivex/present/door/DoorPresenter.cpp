@@ -236,7 +236,7 @@ void DoorPresenter::grant(std::string reason) {
     const InterventionTarget target = context->target;
     const std::string key = env_.engine.ambientKey(target);
     const Date now = env_.loop.now();
-    currentMinutesIndex(key, target);  // loads the stored streak into a fresh clock
+    currentMinutesIndex(key);  // loads the stored streak into a fresh clock
     auto& clock = grantClocks_[key];
     clock.recordGrant(now);
     const std::int64_t index = clock.minutesIndex;
@@ -321,12 +321,10 @@ std::int64_t DoorPresenter::currentTypedTierCount(const std::string& key) const 
     return it->second.currentTypedTierCount(env_.loop.now());
 }
 
-std::int64_t DoorPresenter::currentMinutesIndex(const std::string& key,
-                                                const InterventionTarget& target) {
+std::int64_t DoorPresenter::currentMinutesIndex(const std::string& key) {
     const Date now = env_.loop.now();
     auto it = grantClocks_.find(key);
     if (it == grantClocks_.end()) {
-        (void)target;  // the row is filed under the key's scope
         GrantStreakClock clock;
         if (const auto stored = env_.streaks.load(env_.engine.ambientScope(key))) {
             if (now - stored->lastGrantAt <= GrantStreakClock::kStreakGap) {

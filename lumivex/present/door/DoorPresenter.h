@@ -132,8 +132,9 @@ class DoorPresenter {
 
     // ---- The Continue history ----
     std::int64_t currentTypedTierCount(const std::string& key) const;
-    // Loads the key's clock from the stored streak when it has none in memory.
-    std::int64_t currentMinutesIndex(const std::string& key, const InterventionTarget& target);
+    // Loads the key's clock from the stored streak (filed under the key's scope) when it has none
+    // in memory.
+    std::int64_t currentMinutesIndex(const std::string& key);
 
   private:
     const InterventionContext* currentContext() const;
