@@ -120,6 +120,13 @@ ReviewSnapshot computeForRange(const BetaEventStore& store, ReviewRange range, D
     snapshot.hasHistory = everyNotice > 0;
     if (!snapshot.hasHistory) return snapshot;
     const Date today = calendar.startOfDay(now);
+    for (int i = -30; i <= -1; ++i) {
+        const auto mark = NurtureMoon::mark(calendar.addingDays(today, i), aggregates, calendar);
+        if (!mark) continue;
+        const std::uint32_t bit = std::uint32_t{1} << static_cast<unsigned>(i + 30);
+        snapshot.nightsCounted |= bit;
+        if (*mark == 1) snapshot.nightsMarked |= bit;
+    }
     snapshot.days = daysPage(store, range, snapshot.dayRange, snapshot.rangeStart,
                              snapshot.priorRangeStart, today, calendar, localizer, locale);
     fillCategories(snapshot.hours, store, snapshot.rangeStart, calendar, localizer);
@@ -176,6 +183,45 @@ const ReviewSnapshot& ReviewModel::snapshot() {
     cachedKey_ = key;
     hoursValidUntil_ = hoursWindowEnd(env_.store, now);
     return cached_;
+}
+
+NurtureMoon::Reading ReviewModel::nurtureReading() {
+    UserDefaults& preferences = env_.store.preferences();
+    const bool landed = preferences.boolean(NurtureMoon::kFirstMarkLandedKey).value_or(false);
+    auto reading = NurtureMoon::reading(env_.store.dailyAggregates().get(), landed, env_.clock(),
+                                        env_.calendar, env_.localizer);
+    if (reading.everMarked && !landed) preferences.setBool(NurtureMoon::kFirstMarkLandedKey, true);
+    return reading;
+}
+
+std::optional<SkyHologram> ReviewModel::hologram() {
+    const auto& current = snapshot();
+    if (!current.hasHistory) return std::nullopt;
+    return hologram(current, page_);
+}
+
+SkyHologram ReviewModel::hologram(const ReviewSnapshot& snapshot, double pan) {
+    SkyHologram out;
+    out.pan = pan;
+    out.nightsCounted = snapshot.nightsCounted;
+    out.nightsMarked = snapshot.nightsMarked;
+    out.bars.reserve(snapshot.days.bars.size());
+    for (const auto& bar : snapshot.days.bars) {
+        out.bars.push_back({static_cast<float>(bar.total), static_cast<float>(bar.left),
+                            static_cast<float>(bar.continued), 0.0f});
+    }
+    if (snapshot.hours.hourTotal > 4) {
+        for (const auto& bin : snapshot.hours.hours) out.hours.push_back(static_cast<float>(bin.count));
+    }
+    std::int64_t categoryTotal = 0;
+    for (const auto& row : snapshot.hours.categories) categoryTotal += row.count;
+    if (categoryTotal >= 1) {
+        for (const auto& row : snapshot.hours.categories) {
+            out.categories.push_back(static_cast<float>(static_cast<double>(row.count) /
+                                                        static_cast<double>(categoryTotal)));
+        }
+    }
+    return out;
 }
 
 }  // namespace lumivex::review

@@ -12,6 +12,8 @@
 #include "lumivex/platform/Signal.h"
 #include "lumivex/present/review/ReviewRange.h"
 #include "lumivex/present/review/ReviewSnapshot.h"
+#include "lumivex/theme/NurtureMoon.h"
+#include "lumivex/theme/SkyScene.h"
 
 namespace lumivex::review {
 
@@ -42,6 +44,16 @@ class ReviewModel {
     void showPage(int page);
 
     const ReviewSnapshot& snapshot();
+
+    // The moon reading the nights caption describes. The first reading that finds the moon ever
+    // lit remembers so under "nurture.firstMarkLanded.v1"; that is the only write Review makes.
+    NurtureMoon::Reading nurtureReading();
+
+    // What the sky draws behind Review: none without history.
+    std::optional<SkyHologram> hologram();
+
+    // What the sky draws for `snapshot` at page position `pan` (0 page one, 1 page two).
+    static SkyHologram hologram(const ReviewSnapshot& snapshot, double pan);
 
     // The snapshot as defined, computed from scratch.
     static ReviewSnapshot compute(const BetaEventStore& store, ReviewRange range, Date now,

@@ -98,6 +98,10 @@ struct ReviewSnapshot {
     Date priorRangeStart;
     std::vector<Date> dayRange;  // oldest first, today last
     std::optional<std::string> warning;
+    // The 30 nights before today for the sky's strip: bit i + 30 for the night i days from
+    // today (i = −30 … −1), set when that day has a record, and when it is lit.
+    std::uint32_t nightsCounted = 0;
+    std::uint32_t nightsMarked = 0;
     ReviewDaysPage days;    // with history only
     ReviewHoursPage hours;  // with history only
     bool operator==(const ReviewSnapshot&) const = default;

@@ -115,3 +115,55 @@ TEST_F(ReviewModelTest, TheKeptSnapshotEqualsAFreshOne) {
 
 }  // namespace
 }  // namespace lumivex::testing
+
+namespace lumivex::testing {
+namespace {
+
+using namespace lumivex::review;
+
+TEST_F(ReviewTest, NightsAreTheThirtyDaysBeforeToday) {
+    event(daysAgo(1), "guardArmedDay");   // yesterday: recorded and lit
+    event(daysAgo(0), "guardArmedDay");   // today: never in the strip
+    event(daysAgo(2), "doorRaisedOnBudget");
+    openWithHistory();
+    const auto snapshot = compute();
+    EXPECT_EQ(snapshot.nightsCounted & (1u << 29), 1u << 29);
+    EXPECT_EQ(snapshot.nightsMarked & (1u << 29), 1u << 29);
+    EXPECT_EQ(snapshot.nightsCounted >> 30, 0u);
+
+    const auto sky = ReviewModel::hologram(snapshot, 0.5);
+    EXPECT_EQ(sky.pan, 0.5);
+    EXPECT_EQ(sky.nightsMarked, snapshot.nightsMarked);
+    ASSERT_EQ(sky.bars.size(), 30u);
+    EXPECT_EQ(sky.bars[27], (Float4{1, 0, 0, 0}));
+    EXPECT_TRUE(sky.hours.empty());       // one notice is no pattern
+    EXPECT_TRUE(sky.categories.empty());  // it has no category
+}
+
+TEST_F(ReviewTest, NoRecordedNightLeavesTheMasksEmpty) {
+    event(daysAgo(0), "doorRaisedOnBudget", "sports");
+    events(5, daysAgo(0, 3), "doorRaisedOnBudget", "adult");
+    openWithHistory();
+    const auto snapshot = compute();
+    EXPECT_EQ(snapshot.nightsCounted, 0u);
+    const auto sky = ReviewModel::hologram(snapshot, 0);
+    EXPECT_EQ(sky.hours.size(), 12u);
+    EXPECT_EQ(sky.categories, (std::vector<float>{5.0f / 6.0f, 1.0f / 6.0f}));
+}
+
+TEST_F(ReviewTest, TheFirstLitReadingIsRememberedOnce) {
+    event(daysAgo(1), "guardArmedDay");
+    event(daysAgo(1), "doorRaisedOnBudget");
+    openWithHistory();
+    ReviewModel model({*store, calendar, localizer, loop, [this] { return loop.now(); }});
+    int writes = 0;
+    auto watch = defaults->onChange(NurtureMoon::kFirstMarkLandedKey, [&] { ++writes; });
+    EXPECT_TRUE(model.nurtureReading().everMarked);
+    EXPECT_EQ(defaults->boolean(NurtureMoon::kFirstMarkLandedKey), true);
+    model.nurtureReading();
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(model.hologram().has_value());
+}
+
+}  // namespace
+}  // namespace lumivex::testing
