@@ -21,6 +21,10 @@ endfunction()
 function(lumivex_test_program name layer sources)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE lumivex_${layer} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(layer STREQUAL "ui")
+        # Widget tests drive the widgets with QTest's clicks and keys.
+        target_link_libraries(${name} PRIVATE Qt6::Test)
+    endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
