@@ -10,7 +10,7 @@ packages=(
     # The views: Qt 6 Widgets with OpenGL widgets, Mesa's software GL, a virtual X server for
     # screenshots, and the fonts the views draw with.
     qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri qt6-qpa-plugins
-    xvfb xauth fonts-dejavu-core fonts-noto-cjk
+    xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-ebgaramond
 )
 
 missing=()

@@ -1,0 +1,46 @@
+#include "lumivex/theme/CategoryLook.h"
+
+#include <array>
+
+#include "lumivex/theme/ThemeColors.h"
+
+namespace lumivex::Theme {
+namespace {
+
+struct CategoryLook {
+    std::string_view name;
+    std::string_view icon;
+    ThemeColor color;
+};
+
+constexpr std::array<CategoryLook, 8> kLooks = {{
+    {"Social Media", "bubble.left.and.bubble.right", dyn(0x176E4C, 0x7FC8A9)},
+    {"Movies & TV", "play.rectangle", dyn(0xA63D5C, 0xE59BB0)},
+    {"Games & Gaming", "gamecontroller", catGaming},
+    {"News & Media", "newspaper", dyn(0x5F4C9B, 0xB9A7D9)},
+    {"Shopping", "cart", dyn(0x855312, 0xE0B978)},
+    {"Sports", "sportscourt", dyn(0x2A6491, 0x8FBFE0)},
+    {"Adult", "eye.slash", catAdult},
+    {"Gambling", "dice", catGambling},
+}};
+
+const CategoryLook* find(std::string_view name) {
+    for (const auto& look : kLooks) {
+        if (look.name == name) return &look;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string_view categoryIcon(std::string_view displayName) {
+    const auto* look = find(displayName);
+    return look ? look->icon : kFallbackCategoryIcon;
+}
+
+ThemeColor categoryColor(std::string_view displayName) {
+    const auto* look = find(displayName);
+    return look ? look->color : textTer;
+}
+
+}  // namespace lumivex::Theme
