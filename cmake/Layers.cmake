@@ -21,14 +21,17 @@ endfunction()
 function(lumivex_test_program name layer sources)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE lumivex_${layer} GTest::gtest GTest::gmock GTest::gtest_main)
+    set(environment "TZ=UTC;LUMIVEX_TEST=1;LUMIVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     if(layer STREQUAL "ui")
-        # Widget tests drive the widgets with QTest's clicks and keys.
+        # Widget tests drive the widgets with QTest's clicks and keys; the caches of the font
+        # and GL libraries under Qt are not the program's leaks.
         target_link_libraries(${name} PRIVATE Qt6::Test)
+        list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/ui/lsan.supp")
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "TZ=UTC;LUMIVEX_TEST=1;LUMIVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # tests/<layer>/*.cpp make the program tests_<layer>; every subfolder tests/<layer>/<sub>/ makes
