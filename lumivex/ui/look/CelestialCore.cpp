@@ -182,7 +182,7 @@ void CelestialCore::paint(QPainter& p, QPointF centre, double diameter, const Li
             p.save();
             p.translate(centre);
             p.rotate(light.tilt * 180.0 / std::numbers::pi);
-            QRadialGradient litFill(QPointF(r * 0.25, -light.lightY * r), r * 1.1);
+            QRadialGradient litFill(QPointF(r * 0.1, -light.lightY * r * 0.4), r * 1.45);
             litFill.setColorAt(0, lit);
             litFill.setColorAt(0.6, lit);
             litFill.setColorAt(0.9, mixColor(lit, shade, 0.45));
