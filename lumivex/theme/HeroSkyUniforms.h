@@ -2,7 +2,7 @@
 
 #include <array>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "lumivex/platform/Geometry.h"
 #include "lumivex/theme/SkyLook.h"
@@ -49,7 +49,9 @@ struct SkyFrame {
     float exposure = 1;
     float haloGain = 1;
     bool reduceMotion = false;
-    std::vector<Float4> shelters;  // packed by HeroSky::packShelters; the first 4 are used
+    // Packed by HeroSky::packShelters when the shelters change; the first 4 are used. Viewed,
+    // not copied: it must outlive the call to skyUniforms.
+    std::span<const Float4> shelters;
 };
 
 namespace HeroSky {

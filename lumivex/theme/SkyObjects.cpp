@@ -34,13 +34,6 @@ Rect moved(const Rect& r, const Rect& by) {
 
 }  // namespace
 
-std::vector<float> SkyObjectBuffers::flatBars() const {
-    std::vector<float> out;
-    out.reserve(bars.size() * 4);
-    for (const auto& bar : bars) out.insert(out.end(), bar.begin(), bar.end());
-    return out;
-}
-
 SkyObjectBuffers objects(Size viewPoints, const std::optional<Rect>& pane, const SkyScene& scene,
                          bool reduceMotion) {
     const float viewHeight = static_cast<float>(viewPoints.height >= 1 ? viewPoints.height : 1.0);
@@ -58,10 +51,7 @@ SkyObjectBuffers objects(Size viewPoints, const std::optional<Rect>& pane, const
     const auto paneCentreX = static_cast<float>((p.minX() + p.maxX()) * 0.5);
     o.flags = {wall, 0, 0, paneCentreX / viewHeight};
 
-    if (!scene.hologram || !(scene.pullBack > 0)) {
-        out.bars.assign(1, Float4{});
-        return out;
-    }
+    if (!scene.hologram || !(scene.pullBack > 0)) return out;
     const SkyHologram& holo = *scene.hologram;
     const ReviewGrid g = reviewGrid(p.size);
 
@@ -71,10 +61,12 @@ SkyObjectBuffers objects(Size viewPoints, const std::optional<Rect>& pane, const
     o.plane0 = skyForm(moved(g.sheet, p), viewPoints);
 
     const std::size_t kept = std::min(holo.bars.size(), kMaxBars);
-    out.bars.assign(holo.bars.begin(), holo.bars.begin() + static_cast<std::ptrdiff_t>(kept));
     std::int64_t peak = 0;
-    for (const auto& bar : out.bars) peak = std::max(peak, barPeak(bar[0]));
-    if (out.bars.empty()) out.bars.assign(1, Float4{});
+    for (std::size_t i = 0; i < kept; ++i) {
+        out.bars[i] = holo.bars[i];
+        peak = std::max(peak, barPeak(holo.bars[i][0]));
+    }
+    out.barCount = std::max<std::size_t>(kept, 1);
     const std::int64_t ceiling = std::max<std::int64_t>(g.barCeiling(peak), 1);
 
     float hourPeak = 0;

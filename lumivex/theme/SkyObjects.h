@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "lumivex/platform/Geometry.h"
@@ -33,17 +34,18 @@ static_assert(sizeof(SkyObjects) == 192);
 
 namespace HeroSky {
 
+inline constexpr std::size_t kMaxBars = 90;
+
 // Fragment buffers 1 and 2: the objects and the day bars (16 bytes each, never empty: one zero
-// vector when there is no chart or no bar).
+// vector when there is no chart or no bar). Held inline, so a frame allocates nothing.
 struct SkyObjectBuffers {
     SkyObjects objects;
-    std::vector<Float4> bars;
+    std::array<Float4, kMaxBars> bars{};
+    std::size_t barCount = 1;  // 1…90
 
-    // The bars' Floats in buffer order (4 per bar).
-    std::vector<float> flatBars() const;
+    // The bars to upload, in buffer order.
+    std::span<const Float4> usedBars() const { return {bars.data(), barCount}; }
 };
-
-inline constexpr std::size_t kMaxBars = 90;
 
 // What the sky draws of a scene in a view of `viewPoints`, laid out in `pane` (the whole view
 // when none).
