@@ -31,7 +31,7 @@ class Observation final : public QObject {
 //
 //     ui::observe(this, loop, engine.published().state, [this](const AppState& s) { show(s); });
 template <class Source, class Apply>
-Observation* observe(QObject* owner, MainLoop& loop, Source& source, Apply apply) {
+Observation* observe(QObject* owner, MainLoop& loop, const Source& source, Apply apply) {
     using Value = std::decay_t<decltype(source.get())>;
     struct Pending {
         std::optional<Value> value;
@@ -41,7 +41,7 @@ Observation* observe(QObject* owner, MainLoop& loop, Source& source, Apply apply
     auto pending = std::make_shared<Pending>();
     auto deliver = std::make_shared<std::function<void(const Value&)>>(std::move(apply));
     QPointer<Observation> alive(observation);
-    observation->keep(source.subscribe([&loop, pending, deliver, alive](const Value& value) {
+    auto changed = [&loop, pending, deliver, alive](const Value& value) {
         pending->value = value;
         if (pending->posted) return;
         pending->posted = true;
@@ -52,14 +52,21 @@ Observation* observe(QObject* owner, MainLoop& loop, Source& source, Apply apply
             pending->value.reset();
             (*deliver)(latest);
         });
-    }));
+    };
+    // After the change when the source tells that, so the rest of the same change is in place.
+    if constexpr (requires { source.subscribeDidChange(changed); }) {
+        observation->keep(source.subscribeDidChange(std::move(changed)));
+    } else {
+        observation->keep(source.subscribe(std::move(changed)));
+    }
     (*deliver)(source.get());
     return observation;
 }
 
 // Calls `refresh` on the main loop after a presenter's change signal, once per burst of changes.
 template <class Changed, class Refresh>
-Observation* observeChanges(QObject* owner, MainLoop& loop, Changed& changed, Refresh refresh) {
+Observation* observeChanges(QObject* owner, MainLoop& loop, const Changed& changed,
+                            Refresh refresh) {
     auto* observation = new Observation(owner);
     auto posted = std::make_shared<bool>(false);
     auto call = std::make_shared<std::function<void()>>(std::move(refresh));

@@ -98,13 +98,13 @@ void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
     program_.bind();
     const auto sky = buffers.uniforms.flat();
     const auto objects = buffers.objects.objects.flat();
-    const auto bars = buffers.objects.flatBars();
+    const auto bars = buffers.objects.usedBars();
     const auto palette = buffers.palette.flat();
     gl_.glUniform4fv(skyLocation_, 12, sky.data());
     if (objectsLocation_ >= 0) gl_.glUniform4fv(objectsLocation_, 12, objects.data());
     if (barsLocation_ >= 0 && !bars.empty()) {
-        const auto count = std::min<GLsizei>(GLsizei(bars.size() / 4), GLsizei(HeroSky::kMaxBars));
-        gl_.glUniform4fv(barsLocation_, count, bars.data());
+        const auto count = std::min<GLsizei>(GLsizei(bars.size()), GLsizei(HeroSky::kMaxBars));
+        gl_.glUniform4fv(barsLocation_, count, bars.front().data());
     }
     if (paletteLocation_ >= 0) gl_.glUniform4fv(paletteLocation_, 6, palette.data());
     gl_.glActiveTexture(GL_TEXTURE0);
@@ -142,7 +142,7 @@ std::optional<QImage> moonGlyphImage(const HeroSkyMoonState& moon, const HeroSky
     if (!target.isValid() || !target.bind()) return std::nullopt;
     SkyBuffers buffers;
     buffers.uniforms = HeroSky::moonGlyphUniforms(moon, look, diameter, scale);
-    buffers.objects.bars = {Float4{}};
+    buffers.objects.barCount = 1;  // one zero bar
     buffers.palette = look.palette;
     renderer->gl().glClearColor(0, 0, 0, 0);
     renderer->gl().glClear(GL_COLOR_BUFFER_BIT);

@@ -21,9 +21,10 @@ class Observe : public ::testing::Test {
 
 TEST_F(Observe, DeliversTheCurrentValueAtOnceAndTheLatestOfABurstOnTheLoop) {
     Published<std::string> title{"first"};
+    const Published<std::string>& readOnly = title;  // views get the engine's values read-only
     QWidget widget;
     std::vector<std::string> seen;
-    ui::observe(&widget, loop, title, [&](const std::string& v) { seen.push_back(v); });
+    ui::observe(&widget, loop, readOnly, [&](const std::string& v) { seen.push_back(v); });
     EXPECT_EQ(seen, (std::vector<std::string>{"first"}));
 
     title.set("second");
@@ -64,9 +65,10 @@ TEST_F(Observe, DeletingTheObservationStopsIt) {
 
 TEST_F(Observe, APresentersChangeSignalRefreshesOncePerBurst) {
     Signal<> changed;
+    const Signal<>& readOnly = changed;
     QWidget widget;
     int refreshes = 0;
-    ui::observeChanges(&widget, loop, changed, [&] { ++refreshes; });
+    ui::observeChanges(&widget, loop, readOnly, [&] { ++refreshes; });
     changed.emit();
     changed.emit();
     changed.emit();

@@ -135,7 +135,7 @@ TEST_F(SkyStateTest, MoonFrameWinsOverPaneOpenAndPullBackAndNoSheltersAreMarkedU
     for (std::size_t i = 8; i < 12; ++i)
         EXPECT_EQ(b.uniforms.slots[i], HeroSkyUniforms::unusedShelter);
     EXPECT_EQ(b.palette, HeroSky::dayLook.palette);
-    EXPECT_EQ(b.objects.bars.size(), 1u);
+    EXPECT_EQ(b.objects.usedBars().size(), 1u);
 }
 
 }  // namespace

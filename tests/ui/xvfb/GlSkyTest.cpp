@@ -48,7 +48,10 @@ TEST_F(GlSky, TheFourInputsReachTheProgramInTheirDocumentedOrder) {
                 buffers.uniforms.slots[i][j] = float(i * 4 + j) + 0.25f;
         buffers.objects.objects.flags = {1, 0.5f, 3, 0.75f};
         buffers.objects.objects.plane0 = {11, 12, 13, 14};
-        buffers.objects.bars = {Float4{1, 2, 3, 4}, Float4{5, 6, 7, 8}, Float4{9, 10, 11, 12}};
+        buffers.objects.bars[0] = {1, 2, 3, 4};
+        buffers.objects.bars[1] = {5, 6, 7, 8};
+        buffers.objects.bars[2] = {9, 10, 11, 12};
+        buffers.objects.barCount = 3;
         buffers.palette = HeroSky::duskLook.palette;
         renderer->draw(buffers, QSize(8, 8));
 
