@@ -98,9 +98,12 @@ void main() {
 
     // Stars by night, twinkling with time, hidden near the moon.
     if (night > 0.01 && still < 0.5) {
-        vec2 cell = floor(gl_FragCoord.xy / 3.0);
+        // A star in a few cells of a grid of 300 a view height, a soft dot whatever the drawable.
+        vec2 grid = p * 300.0;
+        vec2 cell = floor(grid);
         float h = hash12(cell + 71.0);
-        float star = step(0.9965, h) * (0.5 + 0.5 * sin(time * (1.0 + 3.0 * hash12(cell)) + h * 40.0));
+        float dot = 1.0 - smoothstep(0.12, 0.42, length(fract(grid) - 0.5));
+        float star = step(0.9965, h) * dot * (0.55 + 0.45 * sin(time * (1.0 + 3.0 * hash12(cell)) + h * 40.0)) * 1.6;
         float clearOfMoon = smoothstep(1.3, 3.0, d);
         float low = 1.0 - smoothstep(0.35, 0.95, g);
         col += vec3(0.85, 0.88, 1.0) * star * night * night * clearOfMoon * (1.0 - 0.85 * shelter) * low;
@@ -110,9 +113,12 @@ void main() {
     vec4 shape = uPalette[5];
     vec2 drift = vec2(time * 0.012, time * 0.002);
     vec2 cp = vec2(p.x * 1.1, p.y * shape.y * 0.55) * shape.x * 1.4 + drift;
-    float field = fbm(cp) * 0.75 + fbm(cp * 2.7 - drift * 2.0) * 0.25;
     float band = smoothstep(0.12, 0.55, g) * (1.0 - smoothstep(0.92, 1.02, g) * 0.3);
     float threshold = mix(0.72, 0.38, cover);
+    float field = 0.0;
+    if (band > 0.0 && still < 0.5) {
+        field = fbm(cp) * 0.8 + noise(cp * 5.4 - drift * 2.0) * 0.2;
+    }
     float cloud = smoothstep(threshold, threshold + 0.22, field) * band;
     float parting = smoothstep(1.15, 2.6, d);
     cloud *= mix(1.0, parting, 0.85) * (1.0 - 0.92 * shelter) * (1.0 - still);

@@ -10,10 +10,6 @@
 
 namespace lumivex::ui {
 
-namespace {
-constexpr double kDrawableCap = 2'400'000;
-}
-
 double localHour() {
     const QTime now = QTime::currentTime();
     return now.hour() + now.minute() / 60.0;
@@ -74,7 +70,8 @@ void HeroSkyGlSurface::initializeGL() {
 void HeroSkyGlSurface::paintGL() {
     const Size bounds{double(width()), double(height())};
     const double scale = devicePixelRatioF() > 0 ? devicePixelRatioF() : 2.0;
-    const Size drawable = HeroSky::cappedDrawableSize(bounds, scale, kDrawableCap);
+    const Size drawable =
+        SkyGlRenderer::drawableSize(bounds, scale, renderer_ && renderer_->isSoftware());
     const QSize full(int(std::lround(width() * scale)), int(std::lround(height() * scale)));
     const QSize pixels(int(drawable.width), int(drawable.height));
     lastFrame_ =

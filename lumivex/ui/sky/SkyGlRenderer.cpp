@@ -65,7 +65,9 @@ std::unique_ptr<SkyGlRenderer> SkyGlRenderer::create() {
 bool SkyGlRenderer::build() {
     gl_.initializeOpenGLFunctions();
     const auto* renderer = reinterpret_cast<const char*>(gl_.glGetString(GL_RENDERER));
-    if (renderer && QString::fromLatin1(renderer).toLower().contains("paravirtual")) return false;
+    const QString name = renderer ? QString::fromLatin1(renderer).toLower() : QString();
+    if (name.contains("paravirtual")) return false;
+    software_ = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast");
     if (!program_.addShaderFromSourceCode(QOpenGLShader::Vertex, shaders::heroVertex)) return false;
     if (!program_.addShaderFromSourceCode(QOpenGLShader::Fragment, shaders::heroSkyFragment))
         return false;
@@ -115,6 +117,11 @@ void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
     vao_.release();
     moon_->release(0);
     program_.release();
+}
+
+Size SkyGlRenderer::drawableSize(Size points, double scale, bool software) {
+    constexpr double kCap = 2'400'000;
+    return HeroSky::cappedDrawableSize(points, software ? scale * 0.5 : scale, kCap);
 }
 
 bool SkyGlRenderer::available() {

@@ -36,6 +36,13 @@ class SkyGlRenderer {
     SkyGlRenderer(const SkyGlRenderer&) = delete;
     SkyGlRenderer& operator=(const SkyGlRenderer&) = delete;
 
+    // Whether the context draws in software (Mesa's llvmpipe, softpipe), where every pixel costs
+    // processor time.
+    bool isSoftware() const { return software_; }
+    // The drawable of a view: at most 2,400,000 pixels, and a quarter of that area in software,
+    // where the soft sky is drawn at half the resolution and scaled up.
+    static Size drawableSize(Size points, double scale, bool software);
+
     // Draws one frame into the bound framebuffer's `pixels`.
     void draw(const SkyBuffers& buffers, QSize pixels);
     // The uniform array locations, for checks of what reached the program.
@@ -56,6 +63,7 @@ class SkyGlRenderer {
     int barsLocation_ = -1;
     int paletteLocation_ = -1;
     int moonLocation_ = -1;
+    bool software_ = false;
 };
 
 // The still moon image of Part of the sky: `diameter` points at `scale` pixels per point, drawn
