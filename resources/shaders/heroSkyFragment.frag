@@ -47,7 +47,11 @@ float insideBox(vec2 uv, vec4 box, float soft) {
     return a.x * a.y * b.x * b.y;
 }
 
-// Inside a rectangle in sky form: (centre x, centre y, half width, half height) in height units.
+// A rectangle in sky form, (centre x ÷ width, centre y ÷ height, half width ÷ height, half
+// height ÷ height), as (centre, half size) in units of the view's height.
+vec4 heightUnits(vec4 r, float aspect) { return vec4(r.x * aspect, r.y, r.zw); }
+
+// Inside a rectangle given as (centre, half size) in height units.
 float insideSky(vec2 p, vec4 r, float soft) {
     vec2 d = abs(p - r.xy) - r.zw;
     return 1.0 - smoothstep(-soft, soft, max(d.x, d.y));
@@ -157,7 +161,7 @@ void main() {
     // The wall resolves as a faint darker plane.
     float wallResolve = uObjects[2].x;
     if (wallResolve > 0.0) {
-        float w = insideSky(p, uObjects[1], 0.004);
+        float w = insideSky(p, heightUnits(uObjects[1], aspect), 0.004);
         col = mix(col, col * 0.55 + vec3(0.02), w * wallResolve * 0.6);
     }
 
@@ -165,20 +169,41 @@ void main() {
     float pull = uObjects[0].y;
     int barCount = int(uObjects[0].z);
     if (pull > 0.0 && barCount > 0) {
-        vec4 plot = uObjects[3];
+        vec4 plot = heightUnits(uObjects[3], aspect);
         vec3 ink = vec3(1.0, 0.97, 0.94);
-        float card = insideSky(p, uObjects[11], 0.003);
-        col = mix(col, col * 0.7, card * pull * 0.35);
-        vec2 local = (p - (plot.xy - plot.zw)) / max(2.0 * plot.zw, vec2(1e-4));
-        if (local.x >= 0.0 && local.x <= 1.0 && local.y >= 0.0 && local.y <= 1.0) {
-            float fx = local.x * float(barCount);
-            int i = clamp(int(floor(fx)), 0, 89);
+        float card = insideSky(p, heightUnits(uObjects[11], aspect), 0.003);
+        col = mix(col, col * 0.72, card * pull * 0.4);
+        float left = plot.x - plot.z;
+        float width = max(2.0 * plot.z, 1e-4);
+        float fx = (p.x - left) / width;
+        // The strip of the last 30 nights along the top of the plot: recorded ones faint, lit
+        // ones bright.
+        float stripY = plot.y - plot.w;
+        float dotR = max(0.0035, 0.18 * width / 30.0);
+        if (fx >= 0.0 && fx <= 1.0 && abs(p.y - stripY) < dotR * 1.5) {
+            float slot = min(floor(fx * 30.0), 29.0);
+            vec2 centre = vec2(left + (slot + 0.5) * width / 30.0, stripY);
+            float on = 1.0 - smoothstep(dotR * 0.75, dotR, length(p - centre));
+            int bit = int(slot);
+            float counted = bit < 15 ? mod(floor(uObjects[5].x / exp2(float(bit))), 2.0)
+                                     : mod(floor(uObjects[5].y / exp2(float(bit - 15))), 2.0);
+            float marked = bit < 15 ? mod(floor(uObjects[5].z / exp2(float(bit))), 2.0)
+                                    : mod(floor(uObjects[5].w / exp2(float(bit - 15))), 2.0);
+            col = mix(col, ink, on * pull * (0.18 + 0.25 * counted + 0.45 * marked));
+        }
+        // The day bars between the chart's top and its base.
+        float top = uObjects[10].z;
+        float base = uObjects[10].w;
+        if (fx >= 0.0 && fx <= 1.0 && p.y >= top && p.y <= base && base > top) {
+            float bx = fx * float(barCount);
+            int i = clamp(int(floor(bx)), 0, 89);
             float ceiling = max(uObjects[4].z, 1.0);
             float height = clamp(uBars[i].x / ceiling, 0.0, 1.0);
-            float inBar = step(0.18, fract(fx)) * step(fract(fx), 0.82);
-            float top = 1.0 - height;
-            float bar = inBar * step(top, local.y) * step(0.001, height);
-            col = mix(col, ink, bar * pull * 0.55);
+            float y = (base - p.y) / (base - top);
+            float inBar = smoothstep(0.16, 0.22, fract(bx)) * (1.0 - smoothstep(0.78, 0.84, fract(bx)));
+            float bar = inBar * step(y, height) * step(0.001, height);
+            float glow = 0.35 + 0.35 * y / max(height, 1e-3);
+            col = mix(col, ink, bar * pull * glow);
         }
     }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "lumivex/ui/look/HoverLift.h"
 #include "lumivex/ui/look/LookButton.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "ui/UiTestSupport.h"
@@ -171,6 +172,33 @@ TEST(ButtonStyles, PrimaryActionCallsItsActionAndIsNamedByItsTitle) {
     EXPECT_EQ(a11y->text(QAccessible::Name), "Begin focus");
     EXPECT_EQ(a11y->text(QAccessible::Description), "Starts the chosen Focus");
     EXPECT_EQ(a11y->role(), QAccessible::Button);
+}
+
+}  // namespace
+}  // namespace lumivex::ui
+
+namespace lumivex::ui {
+namespace {
+
+TEST(HoverLiftEffect, LiftsWhileThePointerIsOverTheWidgetAndDrawsItsSourceAtRest) {
+    test::application();
+    QWidget host;
+    host.resize(120, 60);
+    auto* card = new QWidget(&host);
+    card->setGeometry(20, 10, 80, 40);
+    card->setAutoFillBackground(true);
+    HoverLift* lift = HoverLift::apply(card, 1.04);
+    EXPECT_EQ(card->graphicsEffect(), lift);
+    EXPECT_FALSE(lift->isOver());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(card, &enter);
+    EXPECT_TRUE(lift->isOver());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(card, &leave);
+    EXPECT_FALSE(lift->isOver());
+    // At rest the widget draws unchanged.
+    const QImage image = host.grab().toImage();
+    EXPECT_EQ(image.pixelColor(60, 30), card->palette().color(QPalette::Window));
 }
 
 }  // namespace

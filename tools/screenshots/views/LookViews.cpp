@@ -65,6 +65,27 @@ std::unique_ptr<QWidget> sky(const Shot& shot, bool allowGl) {
 const Registration skyView("sky", [](const Shot& shot) { return sky(shot, true); });
 const Registration fallbackView("sky-fallback", [](const Shot& shot) { return sky(shot, false); });
 
+// The sky as Review pulls the moon back and projects its chart, with a panel sheltered.
+const Registration review("sky-review", [](const Shot& shot) {
+    ui::SkyInputs inputs;
+    inputs.reading = kMoon;
+    inputs.scene.pullBack = 1;
+    SkyHologram hologram;
+    hologram.pan = 0.5;
+    hologram.nightsCounted = 0x3FFFFFFF;
+    hologram.nightsMarked = 0x2AAAAAAA;
+    for (int i = 0; i < 30; ++i) {
+        const float total = float((i * 7) % 11 + (i % 4 == 0 ? 6 : 1));
+        hologram.bars.push_back(Float4{total, total * 0.4f, total * 0.3f, 0});
+    }
+    hologram.hours = {1, 0, 0, 2, 5, 8, 6, 4, 7, 9, 3, 1};
+    hologram.categories = {12, 7, 4, 2, 1};
+    inputs.scene.hologram = hologram;
+    inputs.shelters = {Rect{40, 40, 320, 120}};
+    SkyWindow w(shot, inputs);
+    return std::move(w.window);
+});
+
 const Registration controls("controls", [](const Shot& shot) {
     ui::SkyInputs inputs;
     inputs.reading = kMoon;
