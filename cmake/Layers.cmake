@@ -32,8 +32,10 @@ function(lumivex_test_program name layer sources)
         set(launcher env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/ui/lsan.supp")
         if(name STREQUAL "tests_ui_xvfb" AND LUMIVEX_XVFB_RUN)
             # tests/ui/xvfb/ runs on a virtual X server with Mesa's GL, one program at a time;
-            # there the GL sky must work.
+            # there the GL sky must work. The X keyboard library reads strings past their end
+            # in strndup, which strict string checks would report as ours.
             list(APPEND launcher QT_QPA_PLATFORM=xcb LUMIVEX_EXPECT_GL=1
+                "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=0"
                 ${LUMIVEX_XVFB_RUN} -a -s "-screen 0 1920x1080x24")
             set(extra RESOURCE_LOCK xvfb)
         endif()
