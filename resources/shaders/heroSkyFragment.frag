@@ -33,7 +33,7 @@ float fbm(vec2 p) {
     float a = 0.5;
     for (int i = 0; i < 4; ++i) {
         v += a * noise(p);
-        p = p * 2.03 + vec2(17.1, 9.7);
+        p = mat2(0.8, -0.6, 0.6, 0.8) * p * 2.03 + vec2(17.1, 9.7);  // turned, so no grid shows
         a *= 0.5;
     }
     return v;
@@ -121,7 +121,7 @@ void main() {
     float threshold = mix(0.72, 0.38, cover);
     float field = 0.0;
     if (band > 0.0 && still < 0.5) {
-        field = fbm(cp) * 0.8 + noise(cp * 5.4 - drift * 2.0) * 0.2;
+        field = fbm(cp) * 0.8 + noise(mat2(0.6, 0.8, -0.8, 0.6) * cp * 5.4 - drift * 2.0) * 0.2;
     }
     float cloud = smoothstep(threshold, threshold + 0.22, field) * band;
     float parting = smoothstep(1.15, 2.6, d);
@@ -137,15 +137,20 @@ void main() {
     float rim = max(d - 1.0, 0.0);
     float halo = exp(-rim * 2.2) * (0.05 + 0.28 * litFraction) * haloGain * (0.35 + 0.65 * night);
     halo *= (1.0 + fullMonth * 0.35) * (1.0 + openTerm * 4.0);
-    col += moonLit * halo * (d > 1.0 ? 1.0 : 0.0);
+    col += moonLit * halo;  // under the disc too, so its soft edge blends into the glow
     col += moonLit * aureole * 0.22 * exp(-abs(d - 1.35) * 3.0);
 
     // The disc: the texture on a sphere, lit from the side the phase gives.
     float disc = 1.0 - smoothstep(1.0 - 1.6 / (mr * res.y), 1.0, d);
     float coverage = disc;
     if (disc > 0.0) {
-        vec3 n = vec3(q.x, -q.y, sqrt(max(0.0, 1.0 - dot(q, q))));
-        float albedo = texture(uMoon, clamp(q * 0.5 + 0.5, 0.0, 1.0)).r;
+        // Shade the soft edge as the disc just inside it, so the limb has no dark seam.
+        vec2 qs = q * min(1.0, 0.97 / max(d, 1e-4));
+        vec3 n = vec3(qs.x, -qs.y, sqrt(max(0.0, 1.0 - dot(qs, qs))));
+        // The level of detail from the disc's size on screen: derivatives are not defined
+        // inside this branch.
+        float lod = max(0.0, log2(512.0 / max(2.0 * mr * res.y, 1.0)));
+        float albedo = textureLod(uMoon, clamp(qs * 0.5 + 0.5, 0.0, 1.0), lod).r;
         float phi = 3.14159265 * (1.0 - clamp(litFraction, 0.0, 1.0));
         vec3 sun = normalize(vec3(sin(phi), 0.18, cos(phi)));
         float lambert = dot(n, sun);

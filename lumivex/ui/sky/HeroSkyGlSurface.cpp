@@ -6,6 +6,7 @@
 #include <QTime>
 #include <cmath>
 
+#include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
 
 namespace lumivex::ui {
@@ -68,6 +69,8 @@ void HeroSkyGlSurface::initializeGL() {
 }
 
 void HeroSkyGlSurface::paintGL() {
+    // Reduce Motion set on a window reaches the sky as a repaint; take it up here.
+    state_.setReduceMotion(reduceMotionOf(this));
     const Size bounds{double(width()), double(height())};
     const double scale = devicePixelRatioF() > 0 ? devicePixelRatioF() : 2.0;
     const Size drawable =
