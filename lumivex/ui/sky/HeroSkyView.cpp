@@ -1,5 +1,7 @@
 #include "lumivex/ui/sky/HeroSkyView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 
 #include "lumivex/platform/UserDefaults.h"
@@ -10,9 +12,34 @@
 
 namespace lumivex::ui {
 
+namespace {
+
+// The sky is decoration: assistive technology skips it and everything drawn inside it.
+class HiddenSky final : public QAccessibleWidget {
+  public:
+    explicit HiddenSky(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+};
+
+QAccessibleInterface* hiddenSkyFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("lumivex::ui::HeroSkyView") && object && object->isWidgetType())
+        return new HiddenSky(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
 HeroSkyView::HeroSkyView(QWidget* parent) : HeroSkyView(Options{}, parent) {}
 
 HeroSkyView::HeroSkyView(Options options, QWidget* parent) : QWidget(parent) {
+    static const bool factoryInstalled = (QAccessible::installFactory(hiddenSkyFactory), true);
+    (void)factoryInstalled;
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     if (options.heroSkyEnabled && options.allowGl && SkyGlRenderer::available()) {

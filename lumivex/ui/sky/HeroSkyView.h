@@ -19,6 +19,8 @@ class HeroSkyFallback;
 // sky and the user default "beta.heroSky" is not false; otherwise it shows the fallback. It takes
 // no input and is hidden from accessibility.
 class HeroSkyView : public QWidget {
+    Q_OBJECT
+
   public:
     struct Options {
         bool heroSkyEnabled = true;  // the user default "beta.heroSky"

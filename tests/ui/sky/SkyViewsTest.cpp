@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -39,6 +40,10 @@ TEST_F(SkyViews, WithoutAGlContextOrWithTheSkySwitchedOffTheFallbackShows) {
     HeroSkyView plain;
     EXPECT_FALSE(plain.usesGl());
     ASSERT_NE(plain.fallback(), nullptr);
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(&plain);
+    ASSERT_NE(a11y, nullptr);
+    EXPECT_TRUE(a11y->state().invisible) << "the sky is hidden from assistive technology";
+    EXPECT_EQ(a11y->childCount(), 0);
 
     MemoryDefaults defaults;
     EXPECT_TRUE(HeroSkyView::heroSkyEnabled(defaults));
