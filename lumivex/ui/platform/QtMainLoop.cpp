@@ -62,17 +62,24 @@ double QtMainLoop::monotonicDeadline(const Entry& e, double wallOffset) const {
 std::optional<double> QtMainLoop::wakeTimeLocked() const {
     const double mono = clock_.elapsed();
     const double wallOffset = clock_.now().unixSeconds() - mono;
-    double wake = std::numeric_limits<double>::infinity();
+    // The latest moment that still serves every task in time: each may run up to its tolerance
+    // late. Waking at the last deadline before it serves as many tasks as possible in one
+    // wake-up; a task alone runs at its deadline.
+    double latest = std::numeric_limits<double>::infinity();
     bool anyWall = false;
     for (const auto& e : entries_) {
         if (e.state->cancelled) continue;
-        // Waking at the earliest "deadline + tolerance" serves every task in time and lets a
-        // tolerant repeat share its wake-up with a task a little later.
-        wake = std::min(wake, monotonicDeadline(e, wallOffset) + e.tolerance);
+        latest = std::min(latest, monotonicDeadline(e, wallOffset) + e.tolerance);
         anyWall = anyWall || e.wall;
     }
+    if (!std::isfinite(latest)) return std::nullopt;
+    double wake = -std::numeric_limits<double>::infinity();
+    for (const auto& e : entries_) {
+        if (e.state->cancelled) continue;
+        const double due = monotonicDeadline(e, wallOffset);
+        if (due <= latest) wake = std::max(wake, due);
+    }
     if (anyWall) wake = std::min(wake, mono + kWallRecheck);
-    if (!std::isfinite(wake)) return std::nullopt;
     return wake;
 }
 

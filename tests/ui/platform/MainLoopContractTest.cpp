@@ -206,3 +206,28 @@ TYPED_TEST(MainLoopContract, TasksPostedByTasksStillRunInOrder) {
 
 }  // namespace
 }  // namespace lumivex
+
+namespace lumivex {
+namespace {
+
+TEST(QtMainLoop, ATolerantRepeatWaitsForATaskDueWithinItsToleranceAndAloneRunsOnTime) {
+    QtDriver driver;
+    auto& loop = driver.loop;
+    const Date start = loop.now();
+    std::vector<std::pair<std::string, double>> runs;
+    auto handle = loop.repeat(2.0, 0.4, [&] { runs.emplace_back("tick", loop.now() - start); });
+    loop.postAfter(2.3, [&] { runs.emplace_back("once", loop.now() - start); });
+    driver.advance(4.1);
+    handle.cancel();
+    ASSERT_EQ(runs.size(), 3u);
+    // One wake-up at 2.3 serves both: the tick 0.3 s late, within its tolerance.
+    EXPECT_EQ(runs[0].first, "tick");
+    EXPECT_NEAR(runs[0].second, 2.3, 1e-6);
+    EXPECT_EQ(runs[1].first, "once");
+    EXPECT_NEAR(runs[1].second, 2.3, 1e-6);
+    // Alone, the next tick keeps its period.
+    EXPECT_NEAR(runs[2].second, 4.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace lumivex
