@@ -63,6 +63,18 @@ void frameGl(benchmark::State& state) {
     context.doneCurrent();
 }
 
+// What the processor does for a frame on a hardware GPU: the frame's buffers, without drawing.
+void frameBuffers(benchmark::State& state) {
+    VirtualClock media;
+    SkyState sky(media);
+    sky.setMoon(HeroSkyMoonState{0.6, true, false});
+    const HeroSky::Look look = HeroSky::look(22);
+    for (auto _ : state) {
+        media.advance(0.1);
+        benchmark::DoNotOptimize(sky.frame(Size{1440, 900}, Size{1440, 900}, look));
+    }
+}
+
 void frameFallback(benchmark::State& state) {
     HeroSkyFallback fallback;
     fallback.resize(int(state.range(0)), int(state.range(1)));
@@ -87,6 +99,7 @@ BENCHMARK(frameGl)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+BENCHMARK(frameBuffers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frameFallback)
     ->Args({1440, 900})
     ->Args({2880, 1800})
