@@ -45,7 +45,7 @@ LookButton::LookButton(const QString& text, ButtonStyle style, QWidget* parent)
     connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
 }
 
-void LookButton::setStyle(ButtonStyle style) {
+void LookButton::setButtonStyle(ButtonStyle style) {
     style_ = std::move(style);
     updateGeometry();
     update();

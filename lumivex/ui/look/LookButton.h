@@ -16,8 +16,8 @@ class LookButton : public QAbstractButton {
     explicit LookButton(const QString& text, ButtonStyle style = PrimeButtonStyle{},
                         QWidget* parent = nullptr);
 
-    const ButtonStyle& style() const { return style_; }
-    void setStyle(ButtonStyle style);
+    const ButtonStyle& buttonStyle() const { return style_; }
+    void setButtonStyle(ButtonStyle style);
 
     bool isHovering() const { return hovering_; }
     bool showsFocusRing() const { return hasFocus() && keyboardFocus_; }
