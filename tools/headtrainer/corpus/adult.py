@@ -95,3 +95,12 @@ LINES = {
     "ja": ["アダルト", "エロ動画", "18禁", "成人向け"],
     "zh": ["成人", "色情", "18禁", "成人影片"],
 }
+
+TITLES["en"] += ["Exclusive photos and videos · Monthly subscription · Creator profile 18+", "Creator dashboard · Fans · Messages · Payouts · 18+",
+                 "Play adult browser games · 18+ · Sign up free", "18+ games · Hentai RPG · Download · Uncensored",
+                 "Adult videos · Age verification · Enter · Exit", "Cam models online · Private show · Tokens", "Porn"]
+TITLES["ja"] += ["年齢認証 - アダルト", "アダルト動画・同人・ゲーム", "18歳以上ですか？ · はい · いいえ", "同人誌 R18 ダウンロード販売"]
+TITLES["de"] += ["Nur für Erwachsene · Bitte Alter bestätigen · Eintreten · Verlassen", "Erotik-Abo · Exklusive Inhalte · 9,99 € pro Monat"]
+TITLES["fr"] += ["Réservé aux adultes · Confirmez votre âge · Entrer · Quitter", "Contenu exclusif pour adultes · Abonnement mensuel"]
+TITLES["es"] += ["Solo adultos · Confirma tu edad · Entrar · Salir", "Contenido exclusivo para adultos · Suscripción mensual"]
+TITLES["zh"] += ["成人内容 · 请确认您已年满18岁 · 进入 · 离开", "成人游戏 · 18禁 · 下载"]

@@ -166,3 +166,39 @@ TITLES["fr"] += ["{ghead}", "{ghead} | Millenium", "{ghead} | Gameblog", "{ghead
 TITLES["es"] += ["{ghead}", "{ghead} | MeriStation", "{ghead} | Vida Extra", "{ghead} – {game}"]
 TITLES["ja"] += ["{ghead}", "{ghead} - {game}攻略", "{ghead} | GameWith", "{ghead} | Game8"]
 TITLES["zh"] += ["{ghead}", "{ghead} - {game}", "{ghead} | 游侠网", "{ghead} - 3DM"]
+
+# What a game, a launcher or a game stream shows on screen.
+TITLES["en"] += [
+    "New Game · Continue · Load Game · Options · Credits · Quit to Desktop",
+    "Paused · Resume · Inventory · Map · Quests · Settings · Save and Exit",
+    "Gem shop · 980 gems $9.99 · Monthly pass $4.99 · Starter bundle · Top up",
+    "Daily login reward · Day 5 · Claim · Event shop · Gacha · Pull x10",
+    "{game} · {price} · Very Positive · Add to wishlist · Follow · Single-player",
+    "{game} · Install · Update queued 1.4 GB · Play · Achievements 21/60 · Cloud saves",
+    "LIVE · {game} · 8,214 viewers · Follow · Subscribe · Chat · Clip",
+    "{user} streaming {game} · Live · Viewers · Raid · Emotes",
+    "Directory · Popular games · Live now · Recommended channels · {game}",
+    "Lobby · Ready · Queue for match · Party 3/5 · Ranked · Casual · Custom",
+    "Victory! · +24 RP · MVP · K/D 2.1 · Play again · Leave",
+    "Character select · Stats · Skills · Equipment · Confirm",
+    "Achievement unlocked: First blood",
+    "{game} - Early Access · Coming soon · Add to wishlist",
+    "Free weekend · Play {game} for free until Sunday",
+    "Game jam entries · Browse games · Rate · Download · Play in browser",
+    "Indie games tagged cozy, pixel art, farming",
+]
+TITLES["de"] += ["Neues Spiel · Fortsetzen · Laden · Optionen · Beenden", "Pausiert · Fortsetzen · Inventar · Karte · Speichern und beenden",
+                 "LIVE · {game} · 1.304 Zuschauer · Folgen · Abonnieren · Chat", "{game} · {price} · Sehr positiv · Auf die Wunschliste · Folgen",
+                 "Sammlung · {game} · Starten · Spielzeit 42 Std. · Erfolge 21/60", "Shop · 980 Edelsteine 9,99 € · Monatspass · Aufladen"]
+TITLES["fr"] += ["Nouvelle partie · Continuer · Charger · Options · Quitter", "En pause · Reprendre · Inventaire · Carte · Sauvegarder et quitter",
+                 "EN DIRECT · {game} · 1 304 spectateurs · Suivre · S'abonner · Chat", "{game} · {price} · Très positives · Ajouter à la liste de souhaits",
+                 "Bibliothèque · {game} · Jouer · Succès 21/60", "Boutique · 980 gemmes 9,99 € · Pass mensuel · Recharger"]
+TITLES["es"] += ["Nueva partida · Continuar · Cargar · Opciones · Salir", "En pausa · Reanudar · Inventario · Mapa · Guardar y salir",
+                 "EN DIRECTO · {game} · 1.304 espectadores · Seguir · Suscribirse · Chat", "{game} · {price} · Muy positivas · Añadir a la lista de deseados",
+                 "Biblioteca · {game} · Jugar · Logros 21/60", "Tienda · 980 gemas 9,99 € · Pase mensual · Recargar"]
+TITLES["ja"] += ["ニューゲーム · つづきから · ロード · オプション · 終了", "ポーズ · 再開 · アイテム · マップ · セーブして終了",
+                 "配信中 · {game} · 視聴者 1,530人 · フォロー · コメント", "{game} 実況プレイ #{n} 【ゆっくり】", "ガチャ 10連 · 石 · 有償 · 購入",
+                 "ログインボーナス 5日目 · 受け取る · イベント", "{game} · {price} · 非常に好評 · ウィッシュリストに追加"]
+TITLES["zh"] += ["新游戏 · 继续游戏 · 读取存档 · 设置 · 退出", "暂停 · 继续 · 背包 · 地图 · 保存并退出",
+                 "正在直播 · {game} · 2.3万人观看 · 关注 · 弹幕", "{game} 直播间 · 主播 · 弹幕互动", "充值 · 3280 钻石 · 月卡 · 购买",
+                 "每日签到 第5天 · 领取 · 活动 · 抽卡 十连", "{game} · {price} · 特别好评 · 添加到愿望单"]

@@ -158,3 +158,19 @@ TITLES["fr"] += ["{mhead}", "{mhead} | Première", "{mhead} | Télérama", "{mhe
 TITLES["es"] += ["{mhead}", "{mhead} | SensaCine", "{mhead} | Fotogramas", "{mhead} – {show}"]
 TITLES["ja"] += ["{mhead}", "{mhead} | 映画.com", "{mhead} | シネマトゥデイ", "{mhead} - {show}"]
 TITLES["zh"] += ["{mhead}", "{mhead} - 时光网", "{mhead} | 猫眼电影", "{mhead} - {show}"]
+
+# What a player or a film site shows.
+TITLES["en"] += ["Episodes · Next up · Skip recap · Audio & subtitles · Fullscreen", "Resume · Restart · Episodes · More like this · Trailers",
+                 "Play · Details · Keep watching · Popular now · Watchlist", "Watch {show} | Official Site",
+                 "{show} | Official site · Seasons · Episodes · Cast", "Films watched this year · Ratings · Reviews · Watchlist",
+                 "{film} ({year}) · Rating 4.2 · Reviews · Where to watch", "{film} - critics score · audience score · reviews",
+                 "{film} - Official Trailer (4K)", "{show} | Stream now · Season {n} available", "Subtitles · Audio · Playback speed · Quality 1080p"]
+TITLES["de"] += ["Folgen · Als Nächstes · Rückblick überspringen · Audio & Untertitel", "Abspielen · Details · Weiter ansehen · Beliebt · Merkliste",
+                 "{show} | Offizielle Website", "{film} – Bewertungen · Kritiken · Wo streamen"]
+TITLES["fr"] += ["Épisodes · À suivre · Passer le récapitulatif · Audio et sous-titres", "Lecture · Détails · Continuer · Populaire · À voir",
+                 "Regarder {show} | Site officiel", "{film} – notes · critiques · où regarder"]
+TITLES["es"] += ["Episodios · A continuación · Saltar resumen · Audio y subtítulos", "Reproducir · Detalles · Continuar viendo · Populares · Pendientes",
+                 "Ver {show} | Sitio oficial", "{film} – puntuación · críticas · dónde ver"]
+TITLES["ja"] += ["エピソード · 次を再生 · あらすじをスキップ · 音声と字幕", "{show} | 公式サイト", "{film} - 評価・レビュー・配信状況",
+                 "{show} | 見放題 · 最新話 · 第{n}話", "{film} 本予告"]
+TITLES["zh"] += ["选集 · 自动播放下一集 · 跳过片头片尾 · 清晰度 · 倍速", "{show}_电视剧_高清在线观看", "{film} (影评) 评分 8.1", "《{film}》终极预告", "{film} 短评 影评 讨论"]

@@ -423,3 +423,15 @@ TITLES["fr"] += ["{headline}", "{headline} | 20h", "{headline} | Sud Ouest", "{h
 TITLES["es"] += ["{headline}", "{headline} | Noticias", "{headline} | Heraldo de Aragón", "{headline} | El Correo", "{headline} | Euronews"]
 TITLES["ja"] += ["{headline}", "{headline} | NEWSポストセブン", "{headline} | 北海道新聞", "{headline} | 神戸新聞NEXT", "{headline} | 47NEWS"]
 TITLES["zh"] += ["{headline}", "{headline}_新闻频道", "{headline} | 观察者网", "{headline} - 光明网", "{headline}_中国日报网"]
+
+POOLS["headline"]["en"] += ["Stocks close lower as investors weigh rate outlook", "Oil prices jump after supply cut", "Tech shares lead rally on Wall Street",
+                            "Earnings: retailer beats forecasts, shares rise", "Lawmakers agree short-term spending deal to avert shutdown",
+                            "Acclaimed director signs on for war epic", "Game publisher lowers forecast as big release slips",
+                            "Showrunner talks about ending the hit drama", "Animated film leads holiday box office"]
+TITLES["en"] += ["{headline} | Politics", "{headline} | Business", "{headline} | Culture", "{headline} | Film | Arts", "{headline} | Technology",
+                 "{headline} | World news", "{headline} | Markets", "{headline} | Online news"]
+TITLES["de"] += ["{headline} - Politik", "{headline} - Wirtschaft", "{headline} - Kultur"]
+TITLES["fr"] += ["{headline} - Politique", "{headline} - Économie", "{headline} - Culture", "Cinéma : {headline}"]
+TITLES["es"] += ["{headline} - Política", "{headline} - Economía", "{headline} - Cultura"]
+TITLES["ja"] += ["{headline} | 政治", "{headline} | 経済", "{headline} | 社会", "{headline} | 国際"]
+TITLES["zh"] += ["{headline}_时政", "{headline}_财经", "{headline}_社会", "{headline}_国际"]

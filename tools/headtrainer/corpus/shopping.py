@@ -175,3 +175,12 @@ TITLES["fr"] += ["{offer}", "{offer} | {product}", "{offer} – Amazon.fr"]
 TITLES["es"] += ["{offer}", "{offer} | {product}", "{offer} – Amazon.es"]
 TITLES["ja"] += ["{offer}", "{offer} | {product}", "{offer} - Amazon.co.jp"]
 TITLES["zh"] += ["{offer}", "{offer} | {product}", "{offer} - 苏宁易购"]
+
+TITLES["en"] += ["{product} · {price} · Free delivery · Add to cart", "{product}, used, good condition · Place bid · Buy It Now",
+                 "{product} - marketplace · Free shipping · 4.8 stars · Buy now", "Bookcase, oak effect, 80x202 cm · {price} · Add to bag",
+                 "My orders · Awaiting payment · Shipped · Delivered · Returns"]
+TITLES["de"] += ["{product} · {price} · Kostenloser Versand · In den Warenkorb", "Meine Bestellungen · Versendet · Rücksendung"]
+TITLES["fr"] += ["{product} · {price} · Livraison offerte · Ajouter au panier", "Mes commandes · Expédiée · Retour"]
+TITLES["es"] += ["{product} · {price} · Envío gratis · Añadir a la cesta", "Mis pedidos · Enviado · Devolución"]
+TITLES["ja"] += ["{product} · {price} · 送料無料 · カートに追加", "注文履歴 · 発送済み · 返品"]
+TITLES["zh"] += ["{product} · {price} · 包邮 · 加入购物车", "订单管理 · 退款/售后 · 物流跟踪", "{product} 官方授权 周边 现货"]

@@ -153,3 +153,23 @@ TITLES["fr"] += ["{post}", "{post} | Facebook", "{post} | LinkedIn"]
 TITLES["es"] += ["{post}", "{post} | Facebook", "{post} | LinkedIn"]
 TITLES["ja"] += ["{post}", "{post} | Threads", "{post} | TikTok"]
 TITLES["zh"] += ["{post}", "{post} - 抖音", "{post} - 快手"]
+
+# What a social app shows around its feed.
+TITLES["en"] += ["Home / Feed", "Notifications", "Messages", "Chats · Type a message · online · last seen today at 07:55",
+                 "Explore · Reels · Messages · Notifications · Create · Profile", "Post · Reply · Repost · Quote · Like · Bookmark · Share",
+                 "{user} (@{handle}) · Posts · Replies · Media · Follow", "Following · For you · What's happening",
+                 "Communities · Channels · Direct Messages · Add a server", "#general · Channels · Voice · Members online",
+                 "Discussion thread: {topic} · 412 comments · Upvote · Reply", "Match discussion: {team} vs {team2} · 1.2k comments · Forum",
+                 "Ask the community: which laptop should I buy? · 58 comments", "Best of the week in r-style forum: {topic}",
+                 "Dashboard · Reblog · Like · Following · Tags you follow", "Chats · Calls · Status · Communities · Archived",
+                 "Stories · Add to story · Suggested for you", "{user} on Threads: \"coffee first, then code\""]
+TITLES["de"] += ["Startseite", "Mitteilungen", "Nachrichten", "Chats · Nachricht schreiben · online · zuletzt online heute um 08:40",
+                 "Beitrag · Antworten · Teilen · Gefällt mir", "Diskussion: {topic} · 120 Kommentare", "Für dich · Folge ich · Was passiert gerade?"]
+TITLES["fr"] += ["Accueil", "Notifications", "Messages", "Discussions · Écrire un message · en ligne · vu aujourd'hui à 08:40",
+                 "Publier · Répondre · Partager · J'aime", "Discussion : {topic} · 120 commentaires", "Pour vous · Abonnements · Quoi de neuf ?"]
+TITLES["es"] += ["Inicio", "Notificaciones", "Mensajes", "Chats · Escribe un mensaje · en línea · últ. vez hoy a las 08:40",
+                 "Publicar · Responder · Compartir · Me gusta", "Debate: {topic} · 120 comentarios", "Para ti · Siguiendo · ¿Qué está pasando?"]
+TITLES["ja"] += ["ホーム", "通知", "メッセージ", "トーク · 友だち · メッセージを入力 · 送信 · 既読", "おすすめ · フォロー中 · いまどうしてる？",
+                 "ポスト · リポスト · いいね · ブックマーク · 返信", "{user}さんの投稿: 「新しいカフェ見つけた」", "タイムライン · ノート · リアクション"]
+TITLES["zh"] += ["首页", "消息", "通知", "聊天 · 通讯录 · 发现 · 我 · 发送", "关注 · 推荐 · 热门 · 同城", "转发 · 评论 · 点赞 · 收藏",
+                 "如何评价{topic}？ - 问答社区", "{topic}｜我的日常记录 - 笔记", "{user}：周末去爬山了 · 评论 · 点赞"]

@@ -448,3 +448,13 @@ TITLES["fr"] += ["{shead} | Eurosport", "{shead} | So Foot", "{shead}", "{shead}
 TITLES["es"] += ["{shead} | AS.com", "{shead} | Relevo", "{shead}", "{shead} | SPORT", "{shead} | Estadio Deportivo"]
 TITLES["ja"] += ["{shead} - スポーツナビ", "{shead} | サッカーキング", "{shead}", "{shead} | デイリースポーツ", "{shead} - Number Web"]
 TITLES["zh"] += ["{shead}_体育_央视网", "{shead} - 搜狐体育", "{shead}", "{shead} - 雷速体育", "{shead}_咪咕体育"]
+
+TITLES["en"] += ["{team} vs {team2}: final score and box score", "{comp} Standings 2024-25", "{team} Schedule 2024-25",
+                 "Race Result · Pos · Driver · Laps · Time · Points", "Timing screen · Lap {n} · Gap to leader · Pit stops",
+                 "Final · {team} {n}-{n2} {team2} · {player} 31 PTS · Box score", "{player} hat-trick moves {team} top of the table",
+                 "{team} Roster · Stats · Injuries · Depth chart"]
+TITLES["de"] += ["{team} – Spielplan 2024/25", "Gerüchteküche: {team} beobachtet Innenverteidiger", "Endstand · {team} {score} {team2} · Noten"]
+TITLES["fr"] += ["{team} : calendrier 2024-2025", "Mercato : {team} s'intéresse à un attaquant", "Score final · {team} {score} {team2}"]
+TITLES["es"] += ["{team}: calendario 2024-25", "Rumores de fichajes: el {team} sigue a un delantero", "Final · {team} {score} {team2} · crónica"]
+TITLES["ja"] += ["{team} 日程・結果 2025", "{team}対{team2} 一球速報", "試合終了 · {team} {score} {team2} · 戦評"]
+TITLES["zh"] += ["全场结束 · {team} {score} {team2} · 赛后数据", "{comp}高清直播 免费观看", "{comp}积分榜 2024-25赛季"]
