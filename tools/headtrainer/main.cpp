@@ -28,7 +28,7 @@ using namespace lumivex;
 namespace {
 
 // Training settings of the shipped head.
-constexpr double kL2 = 5e-5;            // weight penalty (not on the biases)
+constexpr double kL2 = 1e-5;            // weight penalty (not on the biases)
 constexpr int kIterations = 1500;       // full-batch Adam steps
 constexpr double kLearningRate = 0.05;  // Adam step size
 constexpr double kBeta1 = 0.9;

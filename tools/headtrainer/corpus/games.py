@@ -202,3 +202,41 @@ TITLES["ja"] += ["ニューゲーム · つづきから · ロード · オプ�
 TITLES["zh"] += ["新游戏 · 继续游戏 · 读取存档 · 设置 · 退出", "暂停 · 继续 · 背包 · 地图 · 保存并退出",
                  "正在直播 · {game} · 2.3万人观看 · 关注 · 弹幕", "{game} 直播间 · 主播 · 弹幕互动", "充值 · 3280 钻石 · 月卡 · 购买",
                  "每日签到 第5天 · 领取 · 活动 · 抽卡 十连", "{game} · {price} · 特别好评 · 添加到愿望单"]
+
+import pools as _pools
+_pools.POOLS["game"]["en"] = sorted(set(_pools.POOLS["game"]["en"]) | {
+    "Assassin's Creed Shadows", "Far Cry 6", "Battlefield 2042", "Hearthstone", "StarCraft II", "Rust", "DayZ", "Valheim", "Lethal Company",
+    "Phasmophobia", "Deep Rock Galactic", "Subnautica", "No Man's Sky", "Mass Effect Legendary Edition", "Dragon Age: The Veilguard",
+    "Star Wars Outlaws", "Alan Wake 2", "Control", "Hitman 3", "Dying Light 2", "Sonic Frontiers", "Tetris Effect", "Candy Crush Saga",
+    "Clash of Clans", "Clash Royale", "Brawl Stars", "PUBG: Battlegrounds", "Free Fire", "Mobile Legends", "Warzone", "osu!",
+    "Geometry Dash", "Celeste", "Dead Cells", "Cuphead", "Undertale", "Slay the Spire", "It Takes Two", "Split Fiction",
+    "Black Ops 6", "Marvel's Spider-Man 2", "The Last of Us Part II", "Final Round Arena", "Wuthering Waves", "Arknights",
+    "Destiny 2: The Final Shape", "World of Tanks", "War Thunder", "Old School RuneScape", "Guild Wars 2", "Lost Ark",
+    "Black Desert", "MapleStory", "Fortnite Battle Royale", "Rocket League Sideswipe", "Farming Simulator 25", "Euro Truck Simulator 2",
+    "Microsoft Flight Simulator 2024", "Planet Coaster 2", "Frostpunk 2", "Manor Lords", "Anno 1800", "Total War: Warhammer III",
+    "Crusader Kings III", "Europa Universalis IV", "Hearts of Iron IV", "Stellaris", "XCOM 2"})
+POOLS["gsite"] = {
+    "en": ["Epic Games Store", "PlayStation Store", "Xbox", "Battle.net", "EA app", "Ubisoft Store", "Humble Bundle", "GameSpot", "Polygon",
+           "PC Gamer", "Eurogamer", "Rock Paper Shotgun", "VG247", "TheGamer", "Game Informer", "GamesRadar+", "Destructoid", "Push Square",
+           "Pure Xbox", "Gematsu", "Siliconera", "Fandom", "Fextralife", "Nexus Mods", "CurseForge", "Kick", "GeForce NOW", "Game Pass"],
+    "de": ["PC Games", "GamePro", "Mein-MMO", "PCGames.de", "Spieletipps", "Epic Games Store", "PlayStation Store"],
+    "fr": ["Millenium", "Gameblog", "Gamergen", "Epic Games Store", "PlayStation Store", "Numerama Gaming"],
+    "es": ["MeriStation", "HobbyConsolas", "Vida Extra", "Areajugones", "Eurogamer.es", "Epic Games Store", "PlayStation Store"],
+    "ja": ["GameWith", "Game8", "AppMedia", "電撃オンライン", "Game Watch", "ゲームキャスト", "PlayStation Store"],
+    "zh": ["游侠网", "3DM游戏网", "17173", "机核", "小黑盒", "游研社", "Epic Games 商城"],
+    "ko": ["인벤", "루리웹", "디스이즈게임"], "ru": ["StopGame", "Игромания", "Канобу"], "pl": ["GRYOnline.pl", "PPE.pl"],
+    "pt": ["TecMundo Games", "Voxel"], "it": ["Multiplayer.it", "Everyeye.it"], "nl": ["Gamer.nl", "Power Unlimited"],
+}
+for _lang, _titles in {
+    "en": ["Save {n}% on {game} on {gsite}", "{game} - {n}0% off · {gsite} sale", "{game} Review - {gsite}", "{game} Patch Notes: Everything New - {gsite}",
+           "{game} Walkthrough - {gsite}", "{game} cheats: all console commands and codes - {gsite}", "{game} forum - recent topics - {gsite}",
+           "{game} - {gsite}", "{gsite}", "Home - {gsite}", "{ghead} - {gsite}"],
+    "de": ["Spare {n} % bei {game} · {gsite}", "{game} im Test - {gsite}", "{game}: Alle Cheats und Konsolenbefehle - {gsite}", "{game}-Forum - Neueste Themen", "{gsite}"],
+    "fr": ["Économisez {n} % sur {game} · {gsite}", "Test {game} - {gsite}", "{game} : tous les codes et commandes - {gsite}", "Forum {game} - sujets récents", "{gsite}"],
+    "es": ["Ahorra un {n} % en {game} · {gsite}", "Análisis de {game} - {gsite}", "Trucos de {game}: todos los códigos - {gsite}", "Foro de {game} - temas recientes", "{gsite}"],
+    "ja": ["{game}が{n}%オフ · {gsite}", "{game} レビュー - {gsite}", "{game} 攻略 - {gsite}", "{game} 掲示板 - 最新スレッド", "{gsite}"],
+    "zh": ["{game} 史低 {n}折 · {gsite}", "{game} 评测 - {gsite}", "{game} 秘籍 控制台代码大全 - {gsite}", "{game} 论坛 - 最新帖子", "{gsite}"],
+    "ko": ["{game} 리뷰 - {gsite}", "{gsite}"], "ru": ["{game} — обзор | {gsite}", "{gsite}"], "pl": ["{game} - recenzja | {gsite}", "{gsite}"],
+    "pt": ["{game} análise | {gsite}", "{gsite}"], "it": ["{game} recensione | {gsite}", "{gsite}"], "nl": ["{game} review | {gsite}", "{gsite}"],
+}.items():
+    TITLES.setdefault(_lang, []).extend(_titles)

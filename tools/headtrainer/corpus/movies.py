@@ -174,3 +174,37 @@ TITLES["es"] += ["Episodios · A continuación · Saltar resumen · Audio y subt
 TITLES["ja"] += ["エピソード · 次を再生 · あらすじをスキップ · 音声と字幕", "{show} | 公式サイト", "{film} - 評価・レビュー・配信状況",
                  "{show} | 見放題 · 最新話 · 第{n}話", "{film} 本予告"]
 TITLES["zh"] += ["选集 · 自动播放下一集 · 跳过片头片尾 · 清晰度 · 倍速", "{show}_电视剧_高清在线观看", "{film} (影评) 评分 8.1", "《{film}》终极预告", "{film} 短评 影评 讨论"]
+
+POOLS["svc"] = {
+    "en": ["Prime Video", "Max", "Hulu", "Apple TV+", "Peacock", "Crave", "Stan", "Binge", "JioHotstar", "Zee5", "SonyLIV", "Viki", "Viu",
+           "Shahid", "MGM+", "Starz", "AMC+", "BritBox", "Acorn TV", "Shudder", "Discovery+", "Sling TV", "YouTube TV", "Viaplay",
+           "SkyShowtime", "Plex", "Tubi", "Pluto TV", "Kanopy", "Criterion Channel", "BBC iPlayer", "ITVX", "Channel 4", "NOW"],
+    "de": ["RTL+", "WOW", "MagentaTV", "ARD Mediathek", "ARTE", "Prime Video", "Sky Go", "waipu.tv", "Pluto TV"],
+    "fr": ["Prime Video", "Molotov", "arte.tv", "TF1+", "M6+", "OCS", "Max", "Pluto TV"],
+    "es": ["Movistar Plus+", "Filmin", "Max", "Prime Video", "3Cat", "FlixOlé", "SkyShowtime", "ViX"],
+    "ja": ["Prime Video", "Hulu", "Lemino", "dアニメストア", "FOD", "WOWOWオンデマンド", "TELASA"],
+    "zh": ["优酷", "芒果TV", "搜狐视频", "咪咕视频", "西瓜视频", "1905电影网", "PP视频"],
+    "ru": ["Кинопоиск", "Okko", "Иви", "Premier", "Wink"], "pt": ["RTP Play", "Prime Video", "Max"], "it": ["RaiPlay", "NOW", "Prime Video"],
+    "nl": ["NPO Start", "Videoland", "Pathé Thuis"], "pl": ["Player.pl", "SkyShowtime", "Max"], "ko": ["티빙", "웨이브", "왓챠"],
+}
+for _lang, _titles in {
+    "en": ["Watch {show} | {svc}", "{show} | {svc} Official Site", "Home - {svc}", "{svc}", "{film} | {svc}", "{show} - Season {n} | {svc}",
+           "Continue watching · {show} · {svc}", "My List · {svc}"],
+    "de": ["{show} ansehen | {svc}", "{show} | Offizielle {svc}-Website", "{svc}", "{film} | {svc}", "Weiterschauen · {show} · {svc}"],
+    "fr": ["Regarder {show} | {svc}", "{show} | {svc} – Site officiel", "{svc}", "{film} | {svc}", "Reprendre · {show} · {svc}"],
+    "es": ["Ver {show} | {svc}", "{show} | Sitio oficial de {svc}", "{svc}", "{film} | {svc}", "Seguir viendo · {show} · {svc}"],
+    "ja": ["{show} | {svc}", "{show}を視聴 | {svc} 公式サイト", "{svc}", "{film} | {svc}", "続きを見る · {show} · {svc}"],
+    "zh": ["{show}_{svc}", "{film}_{svc}", "{svc}", "{show} 全集 - {svc}", "继续观看 · {show} · {svc}"],
+    "ru": ["{show} — смотреть онлайн в {svc}", "{svc}"], "pt": ["Assistir {show} | {svc}", "{svc}"], "it": ["Guarda {show} | {svc}", "{svc}"],
+    "nl": ["Kijk {show} | {svc}", "{svc}"], "pl": ["Oglądaj {show} | {svc}", "{svc}"], "ko": ["{show} | {svc}", "{svc}"],
+}.items():
+    TITLES.setdefault(_lang, []).extend(_titles)
+import pools as _pools
+_pools.POOLS["show"]["en"] = sorted(set(_pools.POOLS["show"]["en"]) | {"Breaking Bad", "The Office", "Game of Thrones", "House of the Dragon", "Severance", "Succession", "The Crown",
+                        "Shōgun", "The White Lotus", "Slow Horses", "Ted Lasso", "Wednesday", "Bridgerton", "Dark", "Babylon Berlin",
+                        "Lupin", "Better Call Saul", "The Boys", "Reacher", "Fallout", "Yellowstone", "Peaky Blinders", "Fleabag",
+                        "Only Murders in the Building", "Abbott Elementary", "The Penguin", "Baby Reindeer", "Ripley", "Sherlock",
+                        "Doctor Who", "Grey's Anatomy", "Demon Slayer", "Jujutsu Kaisen", "Spy x Family", "One Piece",
+                        "Attack on Titan", "Solo Leveling", "The Last of Us", "Euphoria", "Outlander", "The Witcher", "Vikings",
+                        "Arcane", "Sex Education", "The Queen's Gambit", "Dexter", "Friends", "Seinfeld",
+                        "The Simpsons", "Rick and Morty", "Blue Lock", "Chainsaw Man", "Dandadan", "Kaiju No. 8", "Mr. Robot"})

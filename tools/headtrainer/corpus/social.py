@@ -173,3 +173,33 @@ TITLES["ja"] += ["ホーム", "通知", "メッセージ", "トーク · 友だ�
                  "ポスト · リポスト · いいね · ブックマーク · 返信", "{user}さんの投稿: 「新しいカフェ見つけた」", "タイムライン · ノート · リアクション"]
 TITLES["zh"] += ["首页", "消息", "通知", "聊天 · 通讯录 · 发现 · 我 · 发送", "关注 · 推荐 · 热门 · 同城", "转发 · 评论 · 点赞 · 收藏",
                  "如何评价{topic}？ - 问答社区", "{topic}｜我的日常记录 - 笔记", "{user}：周末去爬山了 · 评论 · 点赞"]
+
+# Networks by name, with the title formats they share.
+POOLS["net"] = {
+    "en": ["Facebook", "TikTok", "LinkedIn", "Pinterest", "Snapchat", "Telegram", "Threads", "Signal", "Viber", "Nextdoor", "Quora",
+           "Lemmy", "Flickr", "DeviantArt", "Behance", "Dribbble", "VSCO", "Goodreads", "Meetup", "Truth Social", "Gab", "MeWe",
+           "Hive Social", "Damus", "Warpcast", "Yubo", "ShareChat", "Kwai", "Messenger", "Clubhouse", "BeReal", "Cara", "Substack Notes"],
+    "de": ["Facebook", "TikTok", "LinkedIn", "Jodel", "Telegram", "Threads", "Pinterest", "Stayfriends", "Messenger"],
+    "fr": ["Facebook", "TikTok", "LinkedIn", "Yubo", "Skyrock", "Telegram", "Threads", "Pinterest", "Messenger"],
+    "es": ["Facebook", "TikTok", "LinkedIn", "Menéame", "Taringa", "Telegram", "Threads", "Pinterest", "Messenger"],
+    "ja": ["Facebook", "TikTok", "pixiv", "Ameba", "note", "はてな", "5ちゃんねる", "Threads", "Pinterest", "GREE"],
+    "zh": ["抖音", "快手", "百度贴吧", "陌陌", "Soul", "即刻", "脉脉", "探探", "Telegram", "Facebook"],
+    "ko": ["에브리타임", "디시인사이드", "블라인드", "Facebook", "TikTok"],
+    "ru": ["Одноклассники", "Telegram", "Дзен", "TikTok"],
+    "pt": ["Facebook", "Kwai", "TikTok", "Telegram"], "it": ["Facebook", "TikTok", "Telegram"], "nl": ["Facebook", "TikTok", "Telegram"],
+    "pl": ["Facebook", "TikTok", "Wykop"],
+}
+for _lang, _titles in {
+    "en": ["Home - {net}", "Home / {net}", "(2) Home | {net}", "{user} (@{handle}) / {net}", "{user} (@{handle}) • {net} photos and videos",
+           "Notifications · {net}", "Messages · {net}", "{net}", "{user} on {net}: \"{post}\"", "{topic} community · {net}", "Explore · {net}",
+           "Feed | {net}", "Profile · {user} · {net}", "Direct messages - {net}", "Chats - {net}"],
+    "de": ["Startseite - {net}", "{user} (@{handle}) / {net}", "Mitteilungen · {net}", "Nachrichten · {net}", "{net}", "{user} auf {net}: „{post}“"],
+    "fr": ["Accueil - {net}", "{user} (@{handle}) / {net}", "Notifications · {net}", "Messages · {net}", "{net}", "{user} sur {net} : « {post} »"],
+    "es": ["Inicio - {net}", "{user} (@{handle}) / {net}", "Notificaciones · {net}", "Mensajes · {net}", "{net}", "{user} en {net}: «{post}»"],
+    "ja": ["ホーム - {net}", "{user}(@{handle}) / {net}", "通知 · {net}", "メッセージ · {net}", "{net}", "{net}ユーザーの{user}さん: 「{post}」"],
+    "zh": ["首页 - {net}", "{user}(@{handle}) - {net}", "消息 · {net}", "私信 · {net}", "{net}", "{net} 上的 {user}：“{post}”"],
+    "ko": ["홈 - {net}", "{net}", "알림 · {net}"], "ru": ["Главная - {net}", "{net}", "Сообщения · {net}"],
+    "pt": ["Página inicial - {net}", "{net}", "Mensagens · {net}"], "it": ["Home - {net}", "{net}"], "nl": ["Startpagina - {net}", "{net}"],
+    "pl": ["Strona główna - {net}", "{net}"],
+}.items():
+    TITLES.setdefault(_lang, []).extend(_titles)

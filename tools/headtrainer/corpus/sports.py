@@ -31,7 +31,7 @@ TITLES = {
         "Fantasy Premier League: Gameweek {n} captain picks and team news",
         "{team} injury news: latest on {player} before {comp} clash",
         "Week {n} NFL power rankings: where every team stands",
-        "{team} vs {team2} Prediction, Odds-free Preview and Team News | 90min",
+        "{team} vs {team2} Prediction, Preview and Team News | 90min",
         "Tennis scores and draws | WTA Tour",
         "{player} season stats and game log | Basketball Reference",
         "{comp} Top Scorers 2024/25 | FBref",
@@ -458,3 +458,31 @@ TITLES["fr"] += ["{team} : calendrier 2024-2025", "Mercato : {team} s'intéresse
 TITLES["es"] += ["{team}: calendario 2024-25", "Rumores de fichajes: el {team} sigue a un delantero", "Final · {team} {score} {team2} · crónica"]
 TITLES["ja"] += ["{team} 日程・結果 2025", "{team}対{team2} 一球速報", "試合終了 · {team} {score} {team2} · 戦評"]
 TITLES["zh"] += ["全场结束 · {team} {score} {team2} · 赛后数据", "{comp}高清直播 免费观看", "{comp}积分榜 2024-25赛季"]
+
+POOLS["ssite"] = {
+    "en": ["Sky Sports", "BBC Sport", "Eurosport", "DAZN", "FotMob", "LiveScore", "BeSoccer", "Soccerway", "WhoScored", "FBref", "Yahoo Sports",
+           "CBS Sports", "NBC Sports", "Fox Sports", "The Score", "Bleacher Report", "Sportsnet", "TSN", "talkSPORT", "Cricbuzz",
+           "NFL.com", "MLB.com", "NHL.com", "UEFA.com", "ATP Tour", "WTA", "PGA TOUR", "Autosport", "Motorsport.com", "Cyclingnews",
+           "Basketball Reference", "Pro Football Reference", "Opta Analyst", "OneFootball", "90min", "Goal.com", "World Rugby", "ICC"],
+    "de": ["Sportschau", "SPORT1", "sport.de", "ran.de", "SPORT BILD", "11FREUNDE", "MagentaSport", "DAZN", "fussballdaten.de", "FUSSBALL.DE", "Motorsport-Total"],
+    "fr": ["Eurosport", "So Foot", "Foot Mercato", "Le10Sport", "beIN SPORTS", "Maxifoot", "Rugbyrama", "Sports.fr", "Onze Mondial"],
+    "es": ["AS.com", "SPORT", "Relevo", "Estadio Deportivo", "Olé", "TyC Sports", "TUDN", "Diario AS", "El Desmarque"],
+    "ja": ["スポーツナビ", "サンスポ", "スポーツ報知", "デイリースポーツ", "東スポWEB", "Full-Count", "ゲキサカ", "サッカーキング", "Number Web", "Football ZONE"],
+    "zh": ["搜狐体育", "央视体育", "咪咕体育", "雷速体育", "球探体育", "体坛网", "新华体育", "东方体育", "PP体育"],
+    "pt": ["Record", "A Bola", "O Jogo", "Lance!", "Placar"], "it": ["Corriere dello Sport", "Tuttosport", "Sky Sport", "Calciomercato.com"],
+    "nl": ["NOS Sport", "Voetbal International", "Voetbalzone", "AD Sportwereld"], "ru": ["Sports.ru", "Спорт-Экспресс", "Чемпионат", "Матч ТВ"],
+    "pl": ["Przegląd Sportowy", "Sport.pl", "Meczyki.pl", "WP SportoweFakty"], "ko": ["스포츠조선", "OSEN", "스포탈코리아"],
+}
+for _lang, _titles in {
+    "en": ["{team} {score} {team2} - {ssite}", "{team} Schedule 2024-25 - {ssite}", "{comp} Scores - {ssite}", "{shead} - {ssite}",
+           "{team} news - {ssite}", "{player} - {ssite}", "{ssite}", "Live: {team} vs {team2} | {ssite}"],
+    "de": ["{team} - {team2} {score} | {ssite}", "{shead} | {ssite}", "{comp} | {ssite}", "{ssite}"],
+    "fr": ["{team} - {team2} ({score}) | {ssite}", "{shead} | {ssite}", "{comp} | {ssite}", "{ssite}"],
+    "es": ["{team} {score} {team2} | {ssite}", "{shead} | {ssite}", "{comp} | {ssite}", "{ssite}"],
+    "ja": ["{team} {score} {team2} | {ssite}", "{shead} | {ssite}", "{comp} | {ssite}", "{ssite}"],
+    "zh": ["{comp}：{team}{score}{team2}_{ssite}", "{shead}_{ssite}", "{comp}_{ssite}", "{ssite}"],
+    "pt": ["{team} {score} {team2} | {ssite}", "{ssite}"], "it": ["{team}-{team2} {score} | {ssite}", "{ssite}"],
+    "nl": ["{team} - {team2} {score} | {ssite}", "{ssite}"], "ru": ["{team} — {team2} {score} | {ssite}", "{ssite}"],
+    "pl": ["{team} - {team2} {score} | {ssite}", "{ssite}"], "ko": ["{team} {score} {team2} | {ssite}", "{ssite}"],
+}.items():
+    TITLES.setdefault(_lang, []).extend(_titles)
