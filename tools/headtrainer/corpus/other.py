@@ -511,3 +511,46 @@ TITLES["zh"] += [
     "赛事运营专员 招聘 · 全职 · 投递简历",
     "{article} - 百科 定义 历史 规则",
 ]
+
+# Work and reference on sport, film and game topics stays Other.
+POOLS["topicdoc"] = {
+    "en": ["League fixtures 2025", "Match schedule spring season", "Player stats Q3", "Team roster and contacts", "Referee rota",
+           "Club membership fees", "Season ticket holders", "Film festival budget", "Box office by territory", "Streaming rights deals",
+           "Game sales by platform", "Esports sponsorship budget", "Trailer launch plan", "Match day staffing", "Stadium catering costs",
+           "Tournament bracket draft", "Coaching session plan", "Cast and crew call sheet", "Episode script draft", "Level design notes"],
+    "de": ["Spielplan Jugendliga", "Mannschaftskasse", "Trainingsplan", "Drehplan", "Kassenbericht Verein"],
+    "fr": ["Calendrier des matchs", "Cotisations du club", "Plan de tournage", "Budget du festival"],
+    "es": ["Calendario de partidos", "Cuotas del club", "Plan de rodaje", "Presupuesto del festival"],
+    "ja": ["試合日程表", "部費 管理", "撮影スケジュール", "イベント予算"],
+    "zh": ["赛程安排表", "球队经费", "拍摄计划", "影展预算"],
+}
+POOLS["sportarticle"] = {
+    "en": ["Association football", "Basketball", "Tennis", "Cricket", "Baseball", "Ice hockey", "Formula racing", "Cycling", "Rugby league",
+           "Golf", "Marathon", "Olympic Games", "Cinema", "Animation", "Video game", "Board game", "Television", "Film noir", "Anime"],
+    "de": ["Fußball", "Handball", "Radsport", "Tennis", "Film", "Fernsehen", "Computerspiel"],
+    "fr": ["Football", "Rugby", "Cyclisme", "Tennis", "Cinéma", "Télévision", "Jeu vidéo"],
+    "es": ["Fútbol", "Baloncesto", "Ciclismo", "Tenis", "Cine", "Televisión", "Videojuego"],
+    "ja": ["サッカー", "野球", "相撲", "テニス", "映画", "アニメ", "テレビゲーム"],
+    "zh": ["足球", "篮球", "乒乓球", "网球", "电影", "动画", "电子游戏"],
+}
+for _lang, _titles in {
+    "en": ["{topicdoc}.xlsx - Excel", "{topicdoc}.ods · Team · Date · Venue · Notes", "{topicdoc} - Google Sheets", "{topicdoc}.docx - Word",
+           "{topicdoc}.pdf", "{topicdoc} · Sheet1 · Sum · Filter · Sort", "{sportarticle} | History, Rules, & Facts",
+           "{sportarticle} - definition and history - dictionary", "{sportarticle} - Wikipedia", "{sportarticle}: origins and rules - encyclopedia",
+           "Sports journalist - job offer · Apply", "Groundskeeper at a football stadium - job listing", "Cinema projectionist - part-time job",
+           "QA tester, video games - job opening", "Physiotherapist for a rugby club - vacancy", "Ticketing coordinator - careers page",
+           "Re: match day rota for Saturday - Mail", "Fwd: film club screening schedule - Mail", "Calendar · 5-a-side football 19:00 · Dentist 09:00",
+           "Reminder: team training at 18:30 - Calendar", "Promotions · 3 new · 20% off match tickets · Unsubscribe",
+           "Sports nutrition: protein and recovery - health guide", "Knee injury after running: causes and treatment"],
+    "de": ["{topicdoc}.xlsx - Excel", "{topicdoc} - Google Tabellen", "{sportarticle} – Wikipedia", "{sportarticle}: Geschichte und Regeln - Lexikon",
+           "Sportjournalist (m/w/d) - Stellenanzeige", "Platzwart im Stadion (m/w/d) - Stellenanzeige", "Kalender · Fußballtraining 19:00"],
+    "fr": ["{topicdoc}.xlsx - Excel", "{topicdoc} - Google Sheets", "{sportarticle} — Wikipédia", "{sportarticle} : définition et histoire - dictionnaire",
+           "Journaliste sportif (H/F) - offre d'emploi", "Agent de billetterie stade - offre d'emploi", "Agenda · Entraînement de foot 19h"],
+    "es": ["{topicdoc}.xlsx - Excel", "{topicdoc} - Hojas de cálculo", "{sportarticle} - Wikipedia", "{sportarticle}: definición e historia - diccionario",
+           "Periodista deportivo - oferta de empleo", "Taquillero de estadio - oferta de empleo", "Calendario · Entrenamiento de fútbol 19:00"],
+    "ja": ["{topicdoc}.xlsx - Excel", "{topicdoc} - Google スプレッドシート", "{sportarticle} - Wikipedia", "{sportarticle}とは - 辞書",
+           "スポーツ記者 求人", "スタジアム運営スタッフ 求人", "カレンダー · サッカー練習 19:00"],
+    "zh": ["{topicdoc}.xlsx - Excel", "{topicdoc} - 在线表格", "{sportarticle} - 维基百科", "{sportarticle} 是什么 - 词典释义",
+           "体育记者 招聘", "体育场运营 招聘", "日历 · 足球训练 19:00"],
+}.items():
+    TITLES[_lang].extend(_titles)
