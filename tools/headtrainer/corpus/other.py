@@ -554,3 +554,48 @@ for _lang, _titles in {
            "体育记者 招聘", "体育场运营 招聘", "日历 · 足球训练 19:00"],
 }.items():
     TITLES[_lang].extend(_titles)
+
+# The body of a work document or mail, as Accessibility reads it from an editor.
+POOLS["wsent"] = {
+    "en": ["Sales were up six percent on the same period last year, mostly from existing customers.",
+           "Operating costs rose slightly because of the new office lease.", "We paused two open positions until the budget review is done.",
+           "Action items: update the forecast model and share it with finance by Thursday.", "The migration to the new billing system is 80% complete.",
+           "Churn in the small business segment remains our biggest risk.", "Please add your comments directly in the document before the review.",
+           "Attendees agreed to move the launch date to the second week of March.", "Headcount stays flat for the rest of the fiscal year.",
+           "The vendor contract renews automatically unless we give notice by June.", "Customer satisfaction scores improved after the support changes.",
+           "Open question: who owns the data retention policy?", "Draft for internal review only, do not forward.",
+           "The appendix lists the assumptions behind each scenario.", "Gross margin held at 61% despite higher cloud costs.",
+           "Next steps: schedule a follow-up with legal and procurement.", "Thanks everyone for the quick turnaround on the numbers.",
+           "Section 3 summarises the results of the user interviews.", "The pilot will run in two regions before the full rollout.",
+           "Marketing spend was reallocated from events to online campaigns.", "Risks and mitigations are tracked in the project register.",
+           "The board asked for a clearer view of cash flow by quarter.", "Hi all, sharing the minutes from this morning's meeting.",
+           "Deadline for expense reports is the last working day of the month.", "We recommend option B because it needs no new hardware."],
+    "de": ["Der Umsatz stieg im Vergleich zum Vorjahr um sechs Prozent.", "Die Betriebskosten sind wegen der neuen Büromiete leicht gestiegen.",
+           "Nächste Schritte: Prognose aktualisieren und bis Donnerstag an die Buchhaltung senden.", "Bitte Kommentare direkt im Dokument ergänzen.",
+           "Die Teilnehmer einigten sich, den Start auf März zu verschieben.", "Offene Frage: Wer verantwortet die Datenschutzrichtlinie?",
+           "Entwurf nur zur internen Abstimmung.", "Im Anhang stehen die Annahmen für jedes Szenario.", "Hallo zusammen, anbei das Protokoll von heute Morgen."],
+    "fr": ["Le chiffre d'affaires progresse de six pour cent sur un an.", "Les coûts de fonctionnement augmentent légèrement avec le nouveau bail.",
+           "Prochaines étapes : mettre à jour les prévisions et les envoyer à la finance jeudi.", "Merci d'ajouter vos commentaires directement dans le document.",
+           "Les participants ont convenu de décaler le lancement à mars.", "Question ouverte : qui est responsable de la politique de conservation des données ?",
+           "Brouillon pour relecture interne.", "L'annexe détaille les hypothèses de chaque scénario.", "Bonjour à tous, voici le compte rendu de la réunion de ce matin."],
+    "es": ["Las ventas crecieron un seis por ciento respecto al año anterior.", "Los costes operativos subieron ligeramente por el nuevo alquiler.",
+           "Próximos pasos: actualizar la previsión y enviarla a finanzas el jueves.", "Por favor, añadid vuestros comentarios en el documento.",
+           "Los asistentes acordaron retrasar el lanzamiento a marzo.", "Pregunta abierta: ¿quién es responsable de la política de datos?",
+           "Borrador para revisión interna.", "El anexo recoge las hipótesis de cada escenario.", "Hola a todos, os comparto el acta de la reunión de esta mañana."],
+    "ja": ["売上高は前年同期比6%増となりました。", "新オフィスの賃料により営業費用がやや増加しました。", "次のステップ：予測モデルを更新し、木曜日までに経理へ共有する。",
+           "コメントはドキュメントに直接記入してください。", "出席者はリリース日を3月に延期することで合意しました。", "未決事項：データ保持方針の担当者は誰か。",
+           "社内レビュー用の下書きです。", "付録に各シナリオの前提条件をまとめています。", "皆さま、本日の会議の議事録を共有します。"],
+    "zh": ["销售额同比增长6%，主要来自老客户。", "由于新办公室租金，运营成本略有上升。", "下一步：更新预测模型，并于周四前发给财务。",
+           "请直接在文档中添加评论。", "与会者同意将上线日期推迟到三月。", "待定问题：数据保留政策由谁负责？", "内部评审草稿，请勿外传。",
+           "附录列出了各情景的假设条件。", "各位好，分享今天上午会议的纪要。"],
+}
+for _lang, _pages in {
+    "en": ["{doc}.md {wsent} {wsent2} {wsent3} {wsent4}", "{doc}.docx {doc} {wsent} {wsent2} {wsent3}", "Re: {doc} {wsent} {wsent2} {wsent3} {wsent4} {wsent5}",
+           "{doc} - Notes {wsent} {wsent2} {wsent3}"],
+    "de": ["{doc}.docx {wsent} {wsent2} {wsent3}", "AW: {doc} {wsent} {wsent2} {wsent3} {wsent4}"],
+    "fr": ["{doc}.docx {wsent} {wsent2} {wsent3}", "RE : {doc} {wsent} {wsent2} {wsent3} {wsent4}"],
+    "es": ["{doc}.docx {wsent} {wsent2} {wsent3}", "RE: {doc} {wsent} {wsent2} {wsent3} {wsent4}"],
+    "ja": ["{doc}.docx {wsent}{wsent2}{wsent3}", "RE: {doc} {wsent}{wsent2}{wsent3}{wsent4}"],
+    "zh": ["{doc}.docx {wsent}{wsent2}{wsent3}", "回复：{doc} {wsent}{wsent2}{wsent3}{wsent4}"],
+}.items():
+    PAGES[_lang].extend(_pages * 3)
