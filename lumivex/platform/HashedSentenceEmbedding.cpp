@@ -51,6 +51,8 @@ void add(std::vector<double>& v, std::uint64_t h, double weight) {
 
 char32_t normalised(char32_t c) {
     if (u_isdigit(static_cast<UChar32>(c)) || text::isNumeric(c)) return U'0';
+    // Full-width Latin letters, as Japanese and Chinese input methods write them, count as ASCII.
+    if (c >= U'\uFF21' && c <= U'\uFF5A') c -= 0xFEE0;
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 

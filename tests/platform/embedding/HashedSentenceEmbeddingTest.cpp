@@ -26,6 +26,8 @@ TEST(HashedSentenceEmbedding, IgnoresCaseDigitValuesAndPunctuation) {
     HashedSentenceEmbedding embedding;
     EXPECT_EQ(embedding.vector("Episode 4 -- THE STORM"), embedding.vector("episode 7: the storm"));
     EXPECT_EQ(embedding.vector("\u00C9T\u00C9"), embedding.vector("\u00E9t\u00E9"));
+    EXPECT_EQ(embedding.vector("\uFF33\uFF43\uFF4F\uFF52\uFF45"), embedding.vector("score"))
+        << "full-width letters";
     EXPECT_NE(embedding.vector("the storm"), embedding.vector("storm the"));  // word pairs count
 }
 

@@ -599,3 +599,9 @@ for _lang, _pages in {
     "zh": ["{doc}.docx {wsent}{wsent2}{wsent3}", "回复：{doc} {wsent}{wsent2}{wsent3}{wsent4}"],
 }.items():
     PAGES[_lang].extend(_pages * 3)
+
+TITLES["zh"] += ["{ticker}({n}0519)股票股价_行情_财经", "{ticker} 股吧 · 行情 · 资金流向 · 研报", "A股收盘：沪指涨0.5% · 成交额 · 板块",
+                 "前端开发工程师 招聘 · 15-25K · 3-5年 · 本科", "Java后端工程师 招聘 - 招聘网", "算法工程师 职位详情 · 薪资面议 · 立即申请",
+                 "{city}二手房 三室两厅 · 总价 {amount} · 看房", "{city} 整租 一室一厅 · 月租 {amount} · 近地铁"]
+TITLES["ja"] += ["賃貸マンション {city} 1LDK · 家賃 {amount} · 駅徒歩5分", "新築マンション {city} 3LDK · 価格 {amount}", "中古一戸建て {city} · 土地面積 · 間取り",
+                 "{ticker}（7203）株価 · チャート · 決算", "エンジニア 転職 求人 · 年収600万円〜 · リモート", "プログラミング 記事 · トレンド · いいね · ストック"]

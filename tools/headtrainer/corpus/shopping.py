@@ -184,3 +184,23 @@ TITLES["fr"] += ["{product} · {price} · Livraison offerte · Ajouter au panier
 TITLES["es"] += ["{product} · {price} · Envío gratis · Añadir a la cesta", "Mis pedidos · Enviado · Devolución"]
 TITLES["ja"] += ["{product} · {price} · 送料無料 · カートに追加", "注文履歴 · 発送済み · 返品"]
 TITLES["zh"] += ["{product} · {price} · 包邮 · 加入购物车", "订单管理 · 退款/售后 · 物流跟踪", "{product} 官方授权 周边 现货"]
+
+# Products by maker and model, the way shops title them.
+POOLS["model"] = {
+    "en": ["Bosch Serie 6 WGG244A40 washing machine", "Samsung QE55Q80D 55\" QLED TV", "Sony WH-1000XM5 headphones, black",
+           "Apple iPad Air 11\" M2 128 GB", "Miele Complete C3 vacuum cleaner", "De'Longhi Magnifica S ECAM22.110.B",
+           "Tefal ActiFry Genius XL", "Braun Series 9 Pro 9465cc shaver", "Canon EOS R6 Mark II body", "Nikon Z6 III",
+           "Dell XPS 13 9340 laptop", "Asus ROG Strix G16 gaming laptop", "Acer Nitro 27\" monitor", "JBL Charge 5 speaker",
+           "Sennheiser Momentum 4", "Huawei Watch GT 5", "OnePlus 13 256 GB", "Google Pixel 9 Pro", "Nespresso Vertuo Next",
+           "KitchenAid 5KSM175 stand mixer", "Weber Spirit E-325 gas grill", "Makita DHP485Z cordless drill", "Rowenta X-Force Flex 11.60",
+           "SodaStream Terra", "HP OfficeJet Pro 9010e printer", "Logitech G Pro X Superlight 2", "Kindle Paperwhite 16 GB"],
+}
+for _lang, _titles in {
+    "en": ["{model} - {price} | Currys", "{model} | Argos", "{model} - Amazon.com", "{model} | Newegg", "{model}: best price from {price}"],
+    "de": ["{model} | SATURN", "{model} ab {price} | Preisvergleich", "{model} | Cyberport", "{model} – Amazon.de", "{model} | Kaufland.de", "{model} | ALTERNATE"],
+    "fr": ["{model} | Darty", "{model} - Boulanger", "{model} | Rue du Commerce", "{model} – Amazon.fr", "{model} au meilleur prix"],
+    "es": ["{model} | Worten", "{model} | Amazon.es", "{model} al mejor precio", "{model} | Carrefour"],
+    "ja": ["{model} | ビックカメラ.com", "{model} 通販 | ヤマダウェブコム", "{model} - Amazon.co.jp", "{model} 最安値", "{model} | ケーズデンキ"],
+    "zh": ["{model}【报价 价格 参数】", "{model} - 苏宁易购", "{model} 官方旗舰店", "{model} 到手价", "{model}_当当"],
+}.items():
+    TITLES[_lang].extend(_titles)
