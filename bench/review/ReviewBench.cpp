@@ -33,11 +33,12 @@ std::string monthOfLines() {
     for (int i = 0; i < kEvents; ++i) {
         const auto& [kind, outcome] = kinds[rng() % kinds.size()];
         const auto category = kAllCoarseCategoryIDs[rng() % kAllCoarseCategoryIDs.size()];
-        appendEventLine(log, BetaEvent(Uuid::random(), Date::fromUnix(kNow - span + span * i / kEvents),
-                                       BetaEventFields{.kind = kind,
-                                                       .scope = EventScope::category(category),
-                                                       .source = BetaEventSource::system,
-                                                       .outcome = outcome}));
+        appendEventLine(log,
+                        BetaEvent(Uuid::random(), Date::fromUnix(kNow - span + span * i / kEvents),
+                                  BetaEventFields{.kind = kind,
+                                                  .scope = EventScope::category(category),
+                                                  .source = BetaEventSource::system,
+                                                  .outcome = outcome}));
     }
     return log;
 }
@@ -53,11 +54,10 @@ std::string olderCounts(const Calendar& calendar) {
                                                   EventScope::category(category), std::nullopt, 3}
                                    .toJson());
             }
-            rows.push_back(BetaDailyAggregate{calendar.addingDays(today, -day),
-                                              BetaEventKind::leftTarget,
-                                              EventScope::category(category),
-                                              BetaEventOutcome::leftTarget, 2}
-                               .toJson());
+            rows.push_back(
+                BetaDailyAggregate{calendar.addingDays(today, -day), BetaEventKind::leftTarget,
+                                   EventScope::category(category), BetaEventOutcome::leftTarget, 2}
+                    .toJson());
         }
     }
     return json::dump(rows);
@@ -100,8 +100,8 @@ void BM_ComputeSnapshot(benchmark::State& state) {
 // The person picks another range: the hour ring is kept, the rest is computed again.
 void BM_RangeSwitch(benchmark::State& state) {
     auto& f = fixture();
-    review::ReviewModel model({*f.store, f.calendar, f.localizer, f.loop,
-                               [&f] { return f.loop.now(); }});
+    review::ReviewModel model(
+        {*f.store, f.calendar, f.localizer, f.loop, [&f] { return f.loop.now(); }});
     model.snapshot();
     bool week = false;
     for (auto _ : state) {
@@ -114,8 +114,8 @@ void BM_RangeSwitch(benchmark::State& state) {
 // A redraw with nothing changed.
 void BM_KeptSnapshot(benchmark::State& state) {
     auto& f = fixture();
-    review::ReviewModel model({*f.store, f.calendar, f.localizer, f.loop,
-                               [&f] { return f.loop.now(); }});
+    review::ReviewModel model(
+        {*f.store, f.calendar, f.localizer, f.loop, [&f] { return f.loop.now(); }});
     model.snapshot();
     for (auto _ : state) benchmark::DoNotOptimize(model.snapshot());
 }

@@ -103,11 +103,11 @@ std::optional<std::string> daysInsight(std::span<const DayBar> bars, Date startO
         if (!quietest || bars[i].total < bars[*quietest].total) quietest = i;
     }
     if (!quietest || bars[*quietest].day == bars[*busiest].day) return std::nullopt;
-    return localizer.format("Busiest: %@ (%lld) \xC2\xB7 quietest full day: %@.",
-                            "Review, under the day chart: the busiest date and its notices, then "
-                            "the quietest full day.",
-                            Args{dayLabel(bars[*busiest].day), bars[*busiest].total,
-                                 dayLabel(bars[*quietest].day)});
+    return localizer.format(
+        "Busiest: %@ (%lld) \xC2\xB7 quietest full day: %@.",
+        "Review, under the day chart: the busiest date and its notices, then "
+        "the quietest full day.",
+        Args{dayLabel(bars[*busiest].day), bars[*busiest].total, dayLabel(bars[*quietest].day)});
 }
 
 std::string dayChartLabel(std::span<const DayBar> bars, std::int64_t total,
@@ -190,7 +190,8 @@ std::vector<HourBin> hourBins(std::span<const BetaEvent> events, Date now,
     constexpr TimeInterval kThirtyDays = 2'592'000;
     std::array<std::int64_t, 12> sums{};
     for (const auto& row : weekdayHourCounts(events, noticeKinds(), now - kThirtyDays, calendar)) {
-        if (row.hourBin >= 0 && row.hourBin < 12) sums[static_cast<std::size_t>(row.hourBin)] += row.count;
+        if (row.hourBin >= 0 && row.hourBin < 12)
+            sums[static_cast<std::size_t>(row.hourBin)] += row.count;
     }
     std::vector<HourBin> bins;
     bins.reserve(12);
@@ -234,8 +235,7 @@ std::string hourLabel(std::span<const HourBin> bins, std::int64_t total,
                             "VoiceOver label of Review's hour ring.", Args{total});
 }
 
-std::optional<std::string> hourInsight(std::span<const HourBin> bins,
-                                       const Localizer& localizer) {
+std::optional<std::string> hourInsight(std::span<const HourBin> bins, const Localizer& localizer) {
     const auto peak = peakBin(bins);
     if (!peak) return std::nullopt;
     const std::int64_t p = bins[*peak].count;

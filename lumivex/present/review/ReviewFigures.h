@@ -53,8 +53,7 @@ std::vector<HourBin> hourBins(std::span<const BetaEvent> events, Date now,
 std::string timeOfDayLabel(int hour, const Localizer& localizer);
 std::string hourLabel(std::span<const HourBin> bins, std::int64_t total,
                       const Localizer& localizer);
-std::optional<std::string> hourInsight(std::span<const HourBin> bins,
-                                       const Localizer& localizer);
+std::optional<std::string> hourInsight(std::span<const HourBin> bins, const Localizer& localizer);
 
 // The range's five categories with most notices, with their names as shown.
 std::vector<CategoryRow> topCategories(std::span<const BetaDailyAggregate> aggregates, Date since,

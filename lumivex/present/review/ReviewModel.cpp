@@ -164,13 +164,13 @@ const ReviewSnapshot& ReviewModel::snapshot() {
                              cachedKey_->today == key.today && cachedKey_->zone == key.zone;
     if (sameHistory && cachedKey_->range == key.range) {
         // Only the hour ring's 30-day window moved on.
-        if (cached_.hasHistory) fillHours(cached_.hours, env_.store, now, env_.calendar,
-                                          env_.localizer);
+        if (cached_.hasHistory)
+            fillHours(cached_.hours, env_.store, now, env_.calendar, env_.localizer);
     } else if (sameHistory && hoursValid) {
         // Only the range changed: the hour ring does not depend on it.
         ReviewHoursPage previous = std::move(cached_.hours);
-        cached_ = computeForRange(env_.store, key.range, now, env_.calendar, env_.localizer,
-                                  env_.locale);
+        cached_ =
+            computeForRange(env_.store, key.range, now, env_.calendar, env_.localizer, env_.locale);
         if (cached_.hasHistory) {
             previous.categories = std::move(cached_.hours.categories);
             previous.categoryLabel = std::move(cached_.hours.categoryLabel);
@@ -211,7 +211,8 @@ SkyHologram ReviewModel::hologram(const ReviewSnapshot& snapshot, double pan) {
                             static_cast<float>(bar.continued), 0.0f});
     }
     if (snapshot.hours.hourTotal > 4) {
-        for (const auto& bin : snapshot.hours.hours) out.hours.push_back(static_cast<float>(bin.count));
+        for (const auto& bin : snapshot.hours.hours)
+            out.hours.push_back(static_cast<float>(bin.count));
     }
     std::int64_t categoryTotal = 0;
     for (const auto& row : snapshot.hours.categories) categoryTotal += row.count;

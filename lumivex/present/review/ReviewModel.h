@@ -62,9 +62,10 @@ class ReviewModel {
 
     // Told after the range or the page changed, and on the loop's next turn after the store
     // changed (several changes in one turn are told once).
-    [[nodiscard]] Subscription onChange(std::function<void()> observer) {
+    [[nodiscard]] Subscription onChange(std::function<void()> observer) const {
         return changed_.subscribe([observer = std::move(observer)] { observer(); });
     }
+    const Signal<>& changed() const { return changed_; }
 
   private:
     struct CacheKey {

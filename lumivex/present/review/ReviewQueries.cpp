@@ -44,17 +44,18 @@ std::vector<WeekdayHourCount> weekdayHourCounts(std::span<const BetaEvent> event
         if (kinds.contains(event.kind) || holdAnswer) candidates.push_back(event);
     }
     std::array<std::array<std::int64_t, 12>, 7> grid{};
-    for (const auto& event :
-         BetaEventStore::withoutHoldResummons(std::move(candidates))) {
+    for (const auto& event : BetaEventStore::withoutHoldResummons(std::move(candidates))) {
         if (!kinds.contains(event.kind) || event.at < since) continue;
         const auto parts = calendar.components(event.at);
         if (parts.weekday < 1 || parts.weekday > 7 || parts.hour < 0 || parts.hour > 23) continue;
-        grid[static_cast<std::size_t>(parts.weekday - 1)][static_cast<std::size_t>(parts.hour / 2)]++;
+        grid[static_cast<std::size_t>(parts.weekday - 1)]
+            [static_cast<std::size_t>(parts.hour / 2)]++;
     }
     std::vector<WeekdayHourCount> out;
     for (int weekday = 1; weekday <= 7; ++weekday) {
         for (int bin = 0; bin < 12; ++bin) {
-            const auto n = grid[static_cast<std::size_t>(weekday - 1)][static_cast<std::size_t>(bin)];
+            const auto n =
+                grid[static_cast<std::size_t>(weekday - 1)][static_cast<std::size_t>(bin)];
             if (n > 0) out.push_back({weekday, bin, n});
         }
     }
@@ -77,8 +78,9 @@ std::vector<CategoryCount> categoryCounts(std::span<const BetaDailyAggregate> ag
     std::vector<CategoryCount> out;
     out.reserve(totals.size());
     for (const auto& [id, total] : totals) out.push_back({id, total});
-    std::stable_sort(out.begin(), out.end(),
-                     [](const CategoryCount& a, const CategoryCount& b) { return a.count > b.count; });
+    std::stable_sort(out.begin(), out.end(), [](const CategoryCount& a, const CategoryCount& b) {
+        return a.count > b.count;
+    });
     return out;
 }
 

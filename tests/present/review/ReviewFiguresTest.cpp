@@ -62,10 +62,12 @@ TEST_F(ReviewTest, DaysSentenceAndChartLabel) {
     };
     const std::vector<Case> cases = {
         {"one day only", {{3, 4}}, std::nullopt},
-        {"a tie goes to the older day", {{5, 3}, {2, 3}, {1, 1}},
+        {"a tie goes to the older day",
+         {{5, 3}, {2, 3}, {1, 1}},
          "Busiest: Sunday, Jan 10 (3) \xC2\xB7 quietest full day: Thursday, Jan 14."},
         {"the quietest full day is the busiest", {{0, 1}, {3, 4}}, std::nullopt},
-        {"today is never the quietest", {{0, 1}, {3, 4}, {2, 2}},
+        {"today is never the quietest",
+         {{0, 1}, {3, 4}, {2, 2}},
          "Busiest: Tuesday, Jan 12 (4) \xC2\xB7 quietest full day: Wednesday, Jan 13."},
     };
     for (const auto& c : cases) {
@@ -151,21 +153,34 @@ TEST(ReviewWording, HourSentenceAndLabel) {
         std::string label;
     };
     const std::vector<Case> cases = {
-        {"one neighbour reaches 0.7 of the peak", {{7, 10}, {6, 7}, {8, 6}},
-         "Most notices land around 12:00\xE2\x80\x93" "16:00.",
+        {"one neighbour reaches 0.7 of the peak",
+         {{7, 10}, {6, 7}, {8, 6}},
+         "Most notices land around 12:00\xE2\x80\x93"
+         "16:00.",
          "Notices by hour of day, 23 total, peak afternoon"},
-        {"both neighbours", {{7, 10}, {6, 7}, {8, 7}},
-         "Most notices land around 12:00\xE2\x80\x93" "18:00.",
+        {"both neighbours",
+         {{7, 10}, {6, 7}, {8, 7}},
+         "Most notices land around 12:00\xE2\x80\x93"
+         "18:00.",
          "Notices by hour of day, 24 total, peak afternoon"},
-        {"a peak of one has no sentence", {{3, 1}}, std::nullopt,
+        {"a peak of one has no sentence",
+         {{3, 1}},
+         std::nullopt,
          "Notices by hour of day, 1 total, peak morning"},
-        {"the earlier bin wins a tie", {{1, 2}, {9, 2}},
-         "Most notices land around 2:00\xE2\x80\x93" "4:00.",
+        {"the earlier bin wins a tie",
+         {{1, 2}, {9, 2}},
+         "Most notices land around 2:00\xE2\x80\x93"
+         "4:00.",
          "Notices by hour of day, 4 total, peak overnight"},
-        {"no wrap at midnight", {{11, 3}, {0, 3}},
-         "Most notices land around 0:00\xE2\x80\x93" "2:00.",
+        {"no wrap at midnight",
+         {{11, 3}, {0, 3}},
+         "Most notices land around 0:00\xE2\x80\x93"
+         "2:00.",
          "Notices by hour of day, 6 total, peak overnight"},
-        {"a late peak ends at 24", {{11, 3}}, "Most notices land around 22:00\xE2\x80\x93" "24:00.",
+        {"a late peak ends at 24",
+         {{11, 3}},
+         "Most notices land around 22:00\xE2\x80\x93"
+         "24:00.",
          "Notices by hour of day, 3 total, peak late evening"},
         {"nothing", {}, std::nullopt, "Notices by hour of day, 0 total"},
     };
@@ -182,9 +197,9 @@ TEST(ReviewWording, HourSentenceAndLabel) {
         EXPECT_EQ(hourLabel(bins, total, en), c.label);
     }
     const std::vector<std::pair<int, std::string>> times = {
-        {0, "overnight"}, {4, "overnight"}, {5, "morning"}, {11, "morning"}, {12, "afternoon"},
-        {16, "afternoon"}, {17, "evening"}, {20, "evening"}, {21, "late evening"},
-        {23, "late evening"}};
+        {0, "overnight"},     {4, "overnight"},    {5, "morning"},  {11, "morning"},
+        {12, "afternoon"},    {16, "afternoon"},   {17, "evening"}, {20, "evening"},
+        {21, "late evening"}, {23, "late evening"}};
     for (const auto& [hour, text] : times) EXPECT_EQ(timeOfDayLabel(hour, en), text) << hour;
 }
 
@@ -205,17 +220,17 @@ TEST_F(ReviewTest, HourRingIgnoresTheRangeWhileCategoriesFollowIt) {
     EXPECT_EQ(week.hours.hours, quarter.hours.hours);
     EXPECT_EQ(week.hours.hourTotal, 5);
     EXPECT_TRUE(week.hours.showsPattern);
-    EXPECT_EQ(week.hours.categories, (std::vector<CategoryRow>{
-                                         {CoarseCategoryID::sports, "Sports", 4}}));
+    EXPECT_EQ(week.hours.categories,
+              (std::vector<CategoryRow>{{CoarseCategoryID::sports, "Sports", 4}}));
     ASSERT_EQ(quarter.hours.categories.size(), 2u);
-    EXPECT_EQ(quarter.hours.categories[1], (CategoryRow{CoarseCategoryID::blockedSite,
-                                                        "Flagged site", 1}));
+    EXPECT_EQ(quarter.hours.categories[1],
+              (CategoryRow{CoarseCategoryID::blockedSite, "Flagged site", 1}));
     EXPECT_EQ(quarter.hours.categoryLabel, "Notices by category: Sports 4, Flagged site 1");
 }
 
 TEST_F(ReviewTest, OnlyTheFiveLargestCategoriesAreListed) {
-    const char* categories[] = {"adult", "sports", "shopping", "newsMedia", "moviesTV",
-                                "gamesGaming"};
+    const char* categories[] = {"adult",     "sports",   "shopping",
+                                "newsMedia", "moviesTV", "gamesGaming"};
     int n = 7;
     for (const char* category : categories) events(n--, daysAgo(1), "doorRaisedOnBudget", category);
     openWithHistory();

@@ -83,8 +83,8 @@ TEST_F(ReviewModelTest, TheKeptSnapshotEqualsAFreshOne) {
         const std::string outcome = kind == "leftTarget"               ? "leftTarget"
                                     : kind == "continuedIntentionally" ? "continuedIntentionally"
                                                                        : "";
-        event(now() - static_cast<double>(random() % (29 * 86'400)), kind,
-              categories[random() % 4], outcome);
+        event(now() - static_cast<double>(random() % (29 * 86'400)), kind, categories[random() % 4],
+              outcome);
     }
     storeAggregates({{calendar.startOfDay(daysAgo(70)), BetaEventKind::doorRaisedOnScatter,
                       EventScope::category(CoarseCategoryID::shopping), std::nullopt, 6}});
@@ -122,8 +122,8 @@ namespace {
 using namespace lumivex::review;
 
 TEST_F(ReviewTest, NightsAreTheThirtyDaysBeforeToday) {
-    event(daysAgo(1), "guardArmedDay");   // yesterday: recorded and lit
-    event(daysAgo(0), "guardArmedDay");   // today: never in the strip
+    event(daysAgo(1), "guardArmedDay");  // yesterday: recorded and lit
+    event(daysAgo(0), "guardArmedDay");  // today: never in the strip
     event(daysAgo(2), "doorRaisedOnBudget");
     openWithHistory();
     const auto snapshot = compute();

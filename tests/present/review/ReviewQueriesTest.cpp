@@ -10,8 +10,8 @@ TEST_F(ReviewTest, AnEmptyStoreAnswersNothing) {
     open();
     const auto& aggregates = store->dailyAggregates().get();
     EXPECT_TRUE(dailyCounts(aggregates, noticeKinds(), Date::fromUnix(0), calendar).empty());
-    EXPECT_TRUE(weekdayHourCounts(store->events(), noticeKinds(), Date::fromUnix(0), calendar)
-                    .empty());
+    EXPECT_TRUE(
+        weekdayHourCounts(store->events(), noticeKinds(), Date::fromUnix(0), calendar).empty());
     EXPECT_TRUE(categoryCounts(aggregates, noticeKinds(), Date::fromUnix(0), calendar).empty());
     EXPECT_EQ(noticeSplit(aggregates, Date::fromUnix(0), calendar), ReviewNoticeSplit{});
     EXPECT_EQ(count(aggregates, noticeKinds()), 0);
@@ -50,10 +50,10 @@ TEST_F(ReviewTest, DayBoundsFollowTheCalendarsZone) {
 
 TEST_F(ReviewTest, HourBinsCountFromTheInstantAndDropHoldResummons) {
     const Date day = daysAgo(1, 0);
-    event(day + 14 * 3600.0, "doorRaisedOnFirstContact");          // before since: out
-    event(day + 14.5 * 3600, "doorRaisedOnFirstContact");          // at since: in, bin 7
+    event(day + 14 * 3600.0, "doorRaisedOnFirstContact");            // before since: out
+    event(day + 14.5 * 3600, "doorRaisedOnFirstContact");            // at since: in, bin 7
     event(day + 23 * 3600.0 + 59 * 60, "doorRaisedOnFirstContact");  // bin 11
-    event(daysAgo(0, 0), "doorRaisedOnFirstContact");              // midnight: bin 0
+    event(daysAgo(0, 0), "doorRaisedOnFirstContact");                // midnight: bin 0
     // A hold notice repeated within ten minutes counts once in the hours...
     event(daysAgo(0, 1), "ambientHoldPresented", "adult");
     event(daysAgo(0, 1) + 300, "ambientHoldPresented", "adult");
@@ -65,10 +65,9 @@ TEST_F(ReviewTest, HourBinsCountFromTheInstantAndDropHoldResummons) {
     // 2027-01-14 is a Thursday (5), the 15th a Friday (6).
     EXPECT_EQ(rows, (std::vector<WeekdayHourCount>{{5, 7, 1}, {5, 11, 1}, {6, 0, 2}}));
     // ...while the log keeps both.
-    EXPECT_EQ(std::count_if(store->events().begin(), store->events().end(),
-                            [](const BetaEvent& e) {
-                                return e.kind == BetaEventKind::ambientHoldPresented;
-                            }),
+    EXPECT_EQ(std::count_if(
+                  store->events().begin(), store->events().end(),
+                  [](const BetaEvent& e) { return e.kind == BetaEventKind::ambientHoldPresented; }),
               2);
 }
 
