@@ -43,11 +43,13 @@ void LauncherModel::hostChanged() {
         boundaryTyping_ = {};
         boundaryScrubBase_.reset();
     }
-    // Starting, pausing, resuming or ending a Focus closes the launcher.
+    // Starting, pausing, resuming or ending a Focus closes the launcher; so does a choice that
+    // opens on the veil or the notch, at once.
     if (state != lastState_) {
         lastState_ = state;
         closeLauncher(true);
     }
+    if (open_ && env_.host.choiceOpenOffDoor()) closeLauncher(false);
     updateTicker();
     changed();
 }
@@ -60,6 +62,26 @@ void LauncherModel::updateTicker() {
         return;
     }
     ticker_ = env_.loop.repeat(kReadoutTick, 0, lifetime_.guard([this] { ticked_.emit(); }));
+}
+
+LauncherModel::Texts LauncherModel::texts() const {
+    const auto& l = env_.localizer;
+    Texts t;
+    t.modesLabel = l.text("Focus modes", "VoiceOver name of the launcher's list of Focus modes.");
+    t.moreHint = l.text("Shows the other Focus modes",
+                        "VoiceOver hint of the launcher's menu of more Focus modes.");
+    t.editModes = l.text("Edit modes", "Home launcher: open Rules to edit the Focus modes.");
+    t.editModesHint = l.text("Opens Rules", "VoiceOver hint: the control opens Rules.");
+    t.rulesAction = l.text("Rules", "VoiceOver action on the launcher's heading; opens Rules.");
+    t.taskPrompt = l.text("Add a task", "Launcher: placeholder of the optional task field.");
+    t.taskLabel = l.text("Task", "VoiceOver name of the launcher's task field.");
+    t.taskHint = l.text("Optional. Leave blank to start without one.",
+                        "VoiceOver hint of the launcher's task field.");
+    t.typingHint =
+        l.text("Return keeps it. Esc puts it back.", "VoiceOver hint of a number being typed.");
+    t.minutesSuffix =
+        l.text(" min", "After the editable minutes of a block-edge choice (\"Rest 5 min\").");
+    return t;
 }
 
 // ---- Opening and closing ----

@@ -51,6 +51,21 @@ class LauncherModel {
     LauncherModel& operator=(const LauncherModel&) = delete;
     ~LauncherModel();
 
+    // The launcher's fixed words, localised.
+    struct Texts {
+        std::string modesLabel;  // VoiceOver name of the mode list
+        std::string moreHint;    // the more menu
+        std::string editModes;   // the Edit modes link and its VoiceOver name
+        std::string editModesHint;
+        std::string rulesAction;  // the heading's named VoiceOver action
+        std::string taskPrompt;   // the task field's placeholder
+        std::string taskLabel;
+        std::string taskHint;
+        std::string typingHint;     // VoiceOver hint of a number being typed
+        std::string minutesSuffix;  // " min" after block-edge minutes
+    };
+    Texts texts() const;
+
     // ---- Opening and closing ----
     bool isOpen() const { return open_; }
     // Whether the last opening or closing should move with the launcher motion.

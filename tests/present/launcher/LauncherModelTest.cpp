@@ -176,6 +176,14 @@ TEST_F(LauncherOpening, EngineStateChangesCloseTheLauncher) {
     EXPECT_TRUE(model().lastChangeAnimated());
 }
 
+TEST_F(LauncherOpening, AChoiceOffTheDoorClosesTheLauncherAtOnce) {
+    model().openLauncher();
+    host.offDoor = true;
+    host.publish();
+    EXPECT_FALSE(model().isOpen());
+    EXPECT_FALSE(model().lastChangeAnimated());
+}
+
 TEST_F(LauncherOpening, RulesLinksCloseTheLauncherThenOpenRules) {
     model().openLauncher();
     model().openRules();
