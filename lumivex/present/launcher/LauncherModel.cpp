@@ -126,8 +126,7 @@ void LauncherModel::closeLauncher(bool animated) {
 
 bool LauncherModel::escape() {
     if (editing_) {
-        editing_.reset();
-        changed();
+        cancelEditing();
         return true;
     }
     if (boundaryTyping_.editing) {

@@ -65,6 +65,7 @@ class LauncherModel {
         std::string minutesSuffix;  // " min" after block-edge minutes
     };
     Texts texts() const;
+    const Localizer& localizer() const { return env_.localizer; }
 
     // ---- Opening and closing ----
     bool isOpen() const { return open_; }
@@ -78,6 +79,9 @@ class LauncherModel {
     // Escape on Home: ends typing of a number, else of block-edge minutes (keeping what was
     // typed), else closes the launcher. False when there was nothing to do here.
     bool escape();
+
+    // The engine's state: the column shows the launcher while idle, else the readout.
+    AppState engineState() const { return env_.host.state(); }
 
     // ---- Heading and modes ----
     const GuardMode& activeMode() const { return env_.intent.activeMode(); }
@@ -143,11 +147,14 @@ class LauncherModel {
     void beginEditing(LauncherNumber number);
     // Return or leaving the field: keeps a whole typed number, snapped; ends typing.
     void commitDraft();
+    // Escape: ends typing and keeps the value as it was.
+    void cancelEditing();
     // The typing field lost keyboard focus.
     void draftFocusLost(LauncherNumber number);
     void setHoveredNumber(std::optional<LauncherNumber> number);
     void leaveNumber(LauncherNumber number);
     void setFocusedNumber(std::optional<LauncherNumber> number);
+    const std::optional<LauncherNumber>& focusedNumber() const { return focusedNumber_; }
     // A sideways drag of `translation` points from where it began.
     void scrub(LauncherNumber number, double translation);
     void endScrub();

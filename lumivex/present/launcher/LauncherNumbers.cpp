@@ -96,6 +96,12 @@ void LauncherModel::commitDraft() {
     }
 }
 
+void LauncherModel::cancelEditing() {
+    if (!editing_) return;
+    editing_.reset();
+    changed();
+}
+
 void LauncherModel::draftFocusLost(LauncherNumber number) {
     if (editing_ == number) commitDraft();
 }
