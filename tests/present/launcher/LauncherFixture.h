@@ -118,6 +118,8 @@ inline GuardMode modeNamed(const std::string& id, std::vector<std::string> categ
 class LauncherTest : public ::testing::Test {
   protected:
     void SetUp() override { UuidSource::setShared(std::make_shared<SequenceUuidSource>()); }
+    // The loop the model runs on; widget tests run it on Qt's loop over the same clock.
+    virtual MainLoop& modelLoop() { return loop; }
     void TearDown() override {
         model_.reset();
         UuidSource::setShared(nullptr);
@@ -137,7 +139,7 @@ class LauncherTest : public ::testing::Test {
             policy_ = std::make_unique<CommitmentPolicy>(
                 defaults, [this] { return loop.now() + policyClockAhead; }, calendar);
             model_ = std::make_unique<LauncherModel>(LauncherModel::Environment{
-                *intent_, *policy_, host, shell, defaults, loop, localizer, calendar});
+                *intent_, *policy_, host, shell, defaults, modelLoop(), localizer, calendar});
         }
         return *model_;
     }
