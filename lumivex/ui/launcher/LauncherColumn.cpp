@@ -206,15 +206,15 @@ void LauncherColumn::buildIdle(QVBoxLayout* column) {
     bar_ = new StructureBarView(idle_);
     stack->addWidget(bar_);
     stack->addSpacing(12);
-    auto* timeRow = new QHBoxLayout;
-    timeRow->setSpacing(14);
+    idleTimeRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
     lengthLine_ = plainLabel(idle_);
+    lengthLine_->setObjectName(QStringLiteral("ax.launcher.length"));
     hint_ = plainLabel(idle_);
     hint_->setFont(sans(13));
-    timeRow->addWidget(lengthLine_, 0, Qt::AlignBaseline);
-    timeRow->addStretch(1);
-    timeRow->addWidget(hint_, 0, Qt::AlignBaseline);
-    stack->addLayout(timeRow);
+    idleTimeRow_->addWidget(lengthLine_, 0, Qt::AlignLeft);
+    idleTimeRow_->addStretch(1);
+    idleTimeRow_->addWidget(hint_, 0, Qt::AlignLeft);
+    stack->addLayout(idleTimeRow_);
 
     // The task and its rule.
     stack->addSpacing(36);
@@ -258,18 +258,23 @@ void LauncherColumn::buildReadout(QVBoxLayout* column) {
     auto* stack = new QVBoxLayout(readout_);
     stack->setContentsMargins(0, 56, 0, 0);
     stack->setSpacing(12);
-    auto* timeRow = new QHBoxLayout;
-    timeRow->setSpacing(0);
-    head_ = plainLabel(readout_);
-    tail_ = plainLabel(readout_);
+    readoutLead_ = new QWidget(readout_);
+    auto* lead = new QHBoxLayout(readoutLead_);
+    lead->setContentsMargins(0, 0, 0, 0);
+    lead->setSpacing(0);
+    head_ = plainLabel(readoutLead_);
+    tail_ = plainLabel(readoutLead_);
+    head_->setObjectName(QStringLiteral("ax.readout.head"));
+    tail_->setObjectName(QStringLiteral("ax.readout.tail"));
+    lead->addWidget(head_, 0, Qt::AlignBaseline);
+    lead->addWidget(tail_, 0, Qt::AlignBaseline);
     ends_ = plainLabel(readout_);
     ends_->setObjectName(QStringLiteral("ax.readout.ends"));
-    timeRow->addWidget(head_, 0, Qt::AlignBaseline);
-    timeRow->addWidget(tail_, 0, Qt::AlignBaseline);
-    timeRow->addStretch(1);
-    timeRow->addSpacing(14);
-    timeRow->addWidget(ends_, 0, Qt::AlignBaseline);
-    stack->addLayout(timeRow);
+    readoutTimeRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    readoutTimeRow_->addWidget(readoutLead_, 0, Qt::AlignLeft);
+    readoutTimeRow_->addStretch(1);
+    readoutTimeRow_->addWidget(ends_, 0, Qt::AlignLeft);
+    stack->addLayout(readoutTimeRow_);
     runningBar_ = new StructureBarView(readout_);
     stack->addWidget(runningBar_);
     stack->addSpacing(2);
@@ -433,6 +438,7 @@ void LauncherColumn::refreshSentence() {
     setTextColor(lengthLine_, color(this, Theme::textSec));
     hint_->setText(qs(model_.numbersHint()));
     setTextColor(hint_, color(this, Theme::textTer));
+    fitTimeRow(idleTimeRow_, lengthLine_, hint_);
 
     if (task_->text().toStdString() != model_.task()) task_->setText(qs(model_.task()));
     setTextColor(task_, color(this, Theme::textPri));
@@ -466,8 +472,18 @@ void LauncherColumn::refreshReadout() {
     ends_->setText(qs(line.ends));
     ends_->setFont(sans(13 + k, Theme::FontWeight::regular, true));
     setTextColor(ends_, color(this, Theme::textSec));
+    fitTimeRow(readoutTimeRow_, readoutLead_, ends_);
     runningBar_->setBar(model_.runningStructure(), model_.runningLength(), model_.liveInterval());
     readoutLinks_->refresh();
+}
+
+void LauncherColumn::fitTimeRow(QBoxLayout* row, QWidget* lead, QWidget* ends) {
+    // One line when the tail, at least 14 points and the end fit the column; else one over the
+    // other.
+    const int needed = lead->sizeHint().width() + 14 + ends->sizeHint().width();
+    const bool oneLine = needed <= static_cast<int>(columnWidth_);
+    row->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    row->setSpacing(oneLine ? 14 : 4);
 }
 
 bool LauncherColumn::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@ class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
+class QBoxLayout;
 
 namespace lumivex::ui {
 class PrimaryAction;
@@ -64,6 +65,7 @@ class LauncherColumn : public QWidget {
     void refreshSentence();
     void refreshReadout();
     double widthFactor() const;
+    void fitTimeRow(QBoxLayout* row, QWidget* lead, QWidget* ends);
 
     lumivex::launcher::LauncherModel& model_;
     MainLoop& loop_;
@@ -88,6 +90,7 @@ class LauncherColumn : public QWidget {
     std::vector<lumivex::launcher::LauncherModel::SentencePiece> sentenceShape_;
     std::vector<EditableNumber*> numbers_;
     StructureBarView* bar_ = nullptr;
+    QBoxLayout* idleTimeRow_ = nullptr;
     QLabel* lengthLine_ = nullptr;
     QLabel* hint_ = nullptr;
     QLineEdit* task_ = nullptr;
@@ -97,6 +100,8 @@ class LauncherColumn : public QWidget {
 
     // While a Focus runs.
     QWidget* readout_ = nullptr;
+    QBoxLayout* readoutTimeRow_ = nullptr;
+    QWidget* readoutLead_ = nullptr;
     QLabel* head_ = nullptr;
     QLabel* tail_ = nullptr;
     QLabel* ends_ = nullptr;
