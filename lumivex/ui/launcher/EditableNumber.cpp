@@ -39,9 +39,6 @@ EditableNumber::EditableNumber(Binding binding, Options options, QWidget* parent
     connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (binding_.setDraft) binding_.setDraft(text);
     });
-    connect(field_, &QLineEdit::returnPressed, this, [this] {
-        if (binding_.commit) binding_.commit();
-    });
     refresh();
 }
 
@@ -196,10 +193,18 @@ void EditableNumber::focusOutEvent(QFocusEvent* event) {
 
 bool EditableNumber::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_) {
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            if (binding_.cancel) binding_.cancel();
-            return true;
+        if (event->type() == QEvent::KeyPress) {
+            // Handled here: the field would pass Return on to this control, which would start
+            // typing again.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape) {
+                if (binding_.cancel) binding_.cancel();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (binding_.commit) binding_.commit();
+                return true;
+            }
         }
         if (event->type() == QEvent::FocusOut && field_->isVisible()) {
             if (binding_.focusLost) binding_.focusLost();

@@ -85,7 +85,8 @@ void LauncherColumn::setWidths(double columnWidth, double paneWidth) {
     columnWidth_ = columnWidth;
     paneWidth_ = paneWidth;
     setFixedWidth(static_cast<int>(columnWidth));
-    start_->setStyle(PrimeButtonStyle{ButtonSize::standard, std::min(columnWidth, 300.0), 46.0});
+    start_->setButtonStyle(
+        PrimeButtonStyle{ButtonSize::standard, std::min(columnWidth, 300.0), 46.0});
     refresh();
 }
 
@@ -106,10 +107,15 @@ void LauncherColumn::buildHeading(QVBoxLayout* column) {
     stack->setSpacing(14);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    icon_ = new ModeIcon(heading);
+    // The symbol sits on the name's baseline: its box is raised by the name's descent.
+    iconBox_ = new QWidget(heading);
+    auto* iconStack = new QVBoxLayout(iconBox_);
+    iconStack->setContentsMargins(0, 0, 0, 0);
+    icon_ = new ModeIcon(iconBox_);
+    iconStack->addWidget(icon_);
     name_ = plainLabel(heading);
     name_->setObjectName(QStringLiteral("ax.launcher.heading"));
-    row->addWidget(icon_, 0, Qt::AlignBottom);
+    row->addWidget(iconBox_, 0, Qt::AlignBottom);
     row->addWidget(name_, 1, Qt::AlignBottom);
     stack->addLayout(row);
 
@@ -141,7 +147,12 @@ void LauncherColumn::buildIdle(QVBoxLayout* column) {
     modeList_ = new QVBoxLayout(modes);
     modeList_->setContentsMargins(0, 0, 0, 0);
     modeList_->setSpacing(0);
-    more_ = new QToolButton(modes);
+    // The more menu, 6 points above and below.
+    moreBox_ = new QWidget(modes);
+    auto* moreStack = new QVBoxLayout(moreBox_);
+    moreStack->setContentsMargins(0, 6, 0, 6);
+    more_ = new QToolButton(moreBox_);
+    moreStack->addWidget(more_);
     more_->setObjectName(QStringLiteral("ax.launcher.more"));
     more_->setPopupMode(QToolButton::InstantPopup);
     more_->setAutoRaise(true);
@@ -318,6 +329,8 @@ void LauncherColumn::refreshHeading() {
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.01 * font.pointSizeF());
     name_->setFont(font);
     setTextColor(name_, color(this, Theme::textPri));
+    const int descent = static_cast<int>(QFontMetricsF(font).descent());
+    iconBox_->layout()->setContentsMargins(0, 0, 0, descent);
 
     const QString contract = qs(model_.contractText()).toHtmlEscaped();
     QString html = QStringLiteral("<span style=\"color:%1\">%2</span>")
@@ -365,13 +378,12 @@ void LauncherColumn::refreshModes() {
     // The more menu: every hidden mode by name, written as it is.
     const auto listing = model_.listing();
     const auto moreLabel = model_.moreLabel();
-    if (modeList_->indexOf(more_) < 0) {
-        modeList_->addSpacing(6);
-        modeList_->addWidget(more_, 0, Qt::AlignLeft);
-        modeList_->addSpacing(14);
+    if (modeList_->indexOf(moreBox_) < 0) {
+        modeList_->addWidget(moreBox_, 0, Qt::AlignLeft);
+        modeList_->addSpacing(8);
         modeList_->addWidget(editModes_, 0, Qt::AlignLeft);
     }
-    more_->setVisible(moreLabel.has_value());
+    moreBox_->setVisible(moreLabel.has_value());
     if (moreLabel) {
         more_->setText(literalTitle(*moreLabel));
         more_->setAccessibleName(qs(*moreLabel));

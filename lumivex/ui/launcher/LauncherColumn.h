@@ -73,6 +73,7 @@ class LauncherColumn : public QWidget {
     double paneWidth_ = 1120;
 
     // Heading.
+    QWidget* iconBox_ = nullptr;
     ModeIcon* icon_ = nullptr;
     QLabel* name_ = nullptr;
     QLabel* contract_ = nullptr;
@@ -83,6 +84,7 @@ class LauncherColumn : public QWidget {
     QVBoxLayout* modeList_ = nullptr;
     std::vector<ModeRowView*> rows_;
     std::vector<std::string> rowIDs_;
+    QWidget* moreBox_ = nullptr;
     QToolButton* more_ = nullptr;
     QuietLink* editModes_ = nullptr;
     QHBoxLayout* sentence_ = nullptr;

@@ -122,6 +122,7 @@ TEST_F(LauncherWidgets, TypingANumberThenReturnKeepsItAndEscapePutsItBack) {
     QTest::keyClick(rounds->field(), Qt::Key_Return);
     settle();
     EXPECT_EQ(model().value(LauncherNumber::rounds), 2);
+    EXPECT_EQ(model().editing(), std::nullopt);
     EXPECT_FALSE(rounds->field()->isVisible());
 
     auto* work = column().number(LauncherNumber::work);

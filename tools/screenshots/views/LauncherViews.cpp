@@ -107,18 +107,23 @@ Date pictureTime() {
     return Calendar::utc().date(2026, 12, 14, 10, 40);
 }
 
-// Keeps a child placed as its window resizes.
+// Keeps a child placed as its window resizes and as the child's content changes.
 class Placer final : public QObject {
   public:
-    Placer(QWidget* window, std::function<void(QSize)> place) : QObject(window), place_(place) {
+    Placer(QWidget* window, QWidget* child, std::function<void(QSize)> place)
+        : QObject(window), window_(window), place_(place) {
         window->installEventFilter(this);
+        child->installEventFilter(this);
     }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) place_(static_cast<QWidget*>(watched)->size());
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+            place_(window_->size());
+        }
         return false;
     }
 
   private:
+    QWidget* window_;
     std::function<void(QSize)> place_;
 };
 
@@ -176,7 +181,7 @@ std::unique_ptr<QWidget> openLauncher(const Shot& shot, Moment moment) {
     model.setTask(moment == Moment::idle ? "" : "Draft the quarterly report");
     auto* sky = addSky(window.get(), shot, 1);
     auto* column = new ui::launcher::LauncherColumn(model, scene->loop, window.get());
-    new Placer(window.get(), [sky, column](QSize size) {
+    new Placer(window.get(), column, [sky, column](QSize size) {
         sky->setGeometry(0, 0, size.width(), size.height());
         const auto place = lumivex::launcher::LauncherPlacement::place(
             Size{double(size.width()), double(size.height())}, {});
@@ -204,7 +209,7 @@ std::unique_ptr<QWidget> edgeClosedPage(const Shot& shot) {
             model.setBoundaryTyped("40");
         }
     }
-    new Placer(window.get(), [sky, controls](QSize size) {
+    new Placer(window.get(), controls, [sky, controls](QSize size) {
         sky->setGeometry(0, 0, size.width(), size.height());
         const Rect moon =
             HeroSky::closedMoonRect(Size{double(size.width()), double(size.height())});
