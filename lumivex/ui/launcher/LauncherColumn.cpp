@@ -392,12 +392,18 @@ void LauncherColumn::refreshModes() {
         QPalette palette = more_->palette();
         palette.setColor(QPalette::ButtonText, color(this, lit ? Theme::textPri : Theme::textSec));
         more_->setPalette(palette);
-        auto* menu = more_->menu();
-        menu->clear();
-        for (const auto& mode : listing.hidden) {
-            auto* action = menu->addAction(literalTitle(mode.name));
-            const std::string id = mode.id;
-            connect(action, &QAction::triggered, this, [this, id] { model_.select(id); });
+        // Rebuilt only when the hidden modes change, so an open menu stays as it is.
+        std::vector<std::pair<std::string, std::string>> hidden;
+        for (const auto& mode : listing.hidden) hidden.emplace_back(mode.id, mode.name);
+        if (hidden != menuModes_) {
+            menuModes_ = hidden;
+            auto* menu = more_->menu();
+            menu->clear();
+            for (const auto& [id, name] : hidden) {
+                auto* action = menu->addAction(literalTitle(name));
+                connect(action, &QAction::triggered, this,
+                        [this, modeID = id] { model_.select(modeID); });
+            }
         }
     }
     more_->setFocusPolicy(open ? Qt::StrongFocus : Qt::NoFocus);

@@ -86,6 +86,7 @@ class LauncherColumn : public QWidget {
     std::vector<std::string> rowIDs_;
     QWidget* moreBox_ = nullptr;
     QToolButton* more_ = nullptr;
+    std::vector<std::pair<std::string, std::string>> menuModes_;  // id and name
     QuietLink* editModes_ = nullptr;
     QHBoxLayout* sentence_ = nullptr;
     std::vector<QWidget*> sentencePieces_;

@@ -218,5 +218,25 @@ TEST_F(LauncherWidgets, BlockEdgeMinutesOnTheClosedPageAreTypedAndAnswered) {
     EXPECT_EQ(host.answers[0].draftThen.at(FocusBoundaryOffer::Kind::rest), 30);
 }
 
+TEST_F(LauncherWidgets, EachPagesLinksTakeFocusOnlyWhileThatPageShows) {
+    host.stateValue = AppState::paused;
+    column();
+    auto* controls = new StatusControls(model(), qtLoop, window.get());
+    settle();
+    const auto closedPage = controls->row()->links();
+    ASSERT_EQ(closedPage.size(), 2u);
+    EXPECT_EQ(closedPage[0]->title(), "Resume");
+    for (auto* link : closedPage) EXPECT_NE(link->focusPolicy(), Qt::NoFocus);
+    for (auto* link : column().readoutLinks()->links()) EXPECT_EQ(link->focusPolicy(), Qt::NoFocus);
+
+    model().openLauncher();
+    settle();
+    for (auto* link : controls->row()->links()) EXPECT_EQ(link->focusPolicy(), Qt::NoFocus);
+    const auto launcherPage = column().readoutLinks()->links();
+    ASSERT_EQ(launcherPage.size(), 2u);
+    EXPECT_EQ(launcherPage[0]->title(), "Resume Focus");
+    for (auto* link : launcherPage) EXPECT_NE(link->focusPolicy(), Qt::NoFocus);
+}
+
 }  // namespace
 }  // namespace lumivex::ui::launcher
