@@ -1,5 +1,7 @@
 #include "lumivex/ui/launcher/EditableNumber.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,10 +17,64 @@ namespace lumivex::ui::launcher {
 namespace {
 constexpr double kDragThreshold = 3;
 constexpr double kUnderline = 1.5;
+
+// The number as VoiceOver reads it: its name, its value, adjustable by one step either way, and
+// typed by the default action.
+class EditableNumberAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit EditableNumberAccessible(EditableNumber* number)
+        : QAccessibleWidget(number, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return number()->label();
+        if (t == QAccessible::Value) return QString::number(number()->value());
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return QVariant::fromValue(number()->value()); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return {}; }
+    QVariant minimumValue() const override { return {}; }
+    QVariant minimumStepSize() const override { return {}; }
+    QStringList actionNames() const override {
+        return {increaseAction(), decreaseAction(), pressAction()};
+    }
+    void doAction(const QString& name) override {
+        if (name == increaseAction()) {
+            number()->increment();
+        } else if (name == decreaseAction()) {
+            number()->decrement();
+        } else if (name == pressAction()) {
+            number()->startTyping();
+        }
+    }
+
+  private:
+    EditableNumber* number() const { return static_cast<EditableNumber*>(widget()); }
+};
+
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
+    if (className != QLatin1String(EditableNumber::staticMetaObject.className())) return nullptr;
+    auto* number = qobject_cast<EditableNumber*>(object);
+    return number ? new EditableNumberAccessible(number) : nullptr;
+}
+
+void installAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
+    (void)installed;
+}
 }  // namespace
 
 EditableNumber::EditableNumber(Binding binding, Options options, QWidget* parent)
     : QWidget(parent), binding_(std::move(binding)), options_(std::move(options)) {
+    installAccessibility();
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::SizeHorCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -40,6 +96,14 @@ EditableNumber::EditableNumber(Binding binding, Options options, QWidget* parent
         if (binding_.setDraft) binding_.setDraft(text);
     });
     refresh();
+}
+
+void EditableNumber::step(int direction) {
+    if (binding_.step) binding_.step(direction);
+}
+
+void EditableNumber::startTyping() {
+    if (binding_.beginTyping) binding_.beginTyping();
 }
 
 QFont EditableNumber::numberFont() const {

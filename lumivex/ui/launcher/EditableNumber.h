@@ -12,6 +12,8 @@ namespace lumivex::ui::launcher {
 // after a click, Return or Space. It shows what its binding reads and hands every input to it;
 // the launcher's numbers and the block-edge minutes bind it to the model.
 class EditableNumber : public QWidget {
+    Q_OBJECT
+
   public:
     struct Binding {
         std::function<std::int64_t()> value;
@@ -43,6 +45,13 @@ class EditableNumber : public QWidget {
 
     // Reads the binding again: the shown value or the typing field.
     void refresh();
+
+    // What VoiceOver's adjust and default actions do.
+    std::int64_t value() const { return binding_.value ? binding_.value() : 0; }
+    void increment() { step(1); }
+    void decrement() { step(-1); }
+    void startTyping();
+    const QString& label() const { return options_.label; }
     void setOperable(bool operable);
     QLineEdit* field() const { return field_; }
 
@@ -63,6 +72,7 @@ class EditableNumber : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void step(int direction);
     QFont numberFont() const;
     void showField(bool typing);
 

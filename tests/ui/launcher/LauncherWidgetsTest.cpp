@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -152,6 +153,25 @@ TEST_F(LauncherWidgets, DraggingANumberStepsItAndArrowsStepIt) {
     work->setFocus(Qt::TabFocusReason);
     QTest::keyClick(work, Qt::Key_Down);
     EXPECT_EQ(model().value(LauncherNumber::work), 30);
+}
+
+TEST_F(LauncherWidgets, VoiceOverAdjustsANumberAndTypesItByDefault) {
+    model().openLauncher();
+    column();
+    settle();
+    auto* accessible = QAccessible::queryAccessibleInterface(column().number(LauncherNumber::rest));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Rest minutes");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "5");
+    auto* actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(model().value(LauncherNumber::rest), 10);
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(model().value(LauncherNumber::rest), 0);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model().editing(), LauncherNumber::rest);
 }
 
 TEST_F(LauncherWidgets, StartAndReturnInTheTaskStartTheFocus) {
