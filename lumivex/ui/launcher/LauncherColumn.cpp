@@ -12,6 +12,7 @@
 
 #include "lumivex/present/launcher/LauncherPlacement.h"
 #include "lumivex/ui/launcher/EditableNumber.h"
+#include "lumivex/ui/launcher/HeadingBox.h"
 #include "lumivex/ui/launcher/LauncherLook.h"
 #include "lumivex/ui/launcher/ModeIcon.h"
 #include "lumivex/ui/launcher/ModeRowView.h"
@@ -101,7 +102,9 @@ EditableNumber* LauncherColumn::number(LauncherNumber n) const {
 // ---- Building ----
 
 void LauncherColumn::buildHeading(QVBoxLayout* column) {
-    auto* heading = new QWidget(this);
+    heading_ = new HeadingBox(this);
+    heading_->setOpenRules([this] { model_.openRules(); });
+    auto* heading = heading_;
     auto* stack = new QVBoxLayout(heading);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
@@ -346,9 +349,9 @@ void LauncherColumn::refreshHeading() {
     contract_->setFont(sans(15 + 2 * k));
     contract_->setToolTip(qs(model_.summary(mode)));
 
-    auto* heading = name_->parentWidget();
-    heading->setAccessibleName(qs(model_.headingAccessibleLabel()));
-    heading->setAccessibleDescription(qs(model_.summary(mode)));
+    heading_->setAccessibleTexts(qs(model_.headingAccessibleLabel()),
+                                 qs(model_.headingAccessibleValue()), qs(model_.summary(mode)),
+                                 qs(model_.texts().rulesAction));
 }
 
 void LauncherColumn::refreshModes() {

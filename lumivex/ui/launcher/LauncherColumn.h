@@ -20,6 +20,7 @@ class PrimaryAction;
 namespace lumivex::ui::launcher {
 
 class EditableNumber;
+class HeadingBox;
 class ModeIcon;
 class ModeRowView;
 class QuietLink;
@@ -50,6 +51,7 @@ class LauncherColumn : public QWidget {
     QuietLink* editModesLink() const { return editModes_; }
     RunningLinksRow* readoutLinks() const { return readoutLinks_; }
     QLabel* headingLabel() const { return name_; }
+    HeadingBox* heading() const { return heading_; }
     QLabel* messageLabel() const { return message_; }
 
   protected:
@@ -73,6 +75,7 @@ class LauncherColumn : public QWidget {
     double paneWidth_ = 1120;
 
     // Heading.
+    HeadingBox* heading_ = nullptr;
     QWidget* iconBox_ = nullptr;
     ModeIcon* icon_ = nullptr;
     QLabel* name_ = nullptr;

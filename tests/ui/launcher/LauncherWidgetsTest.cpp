@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "lumivex/ui/launcher/EditableNumber.h"
+#include "lumivex/ui/launcher/HeadingBox.h"
 #include "lumivex/ui/launcher/LauncherColumn.h"
 #include "lumivex/ui/launcher/ModeRowView.h"
 #include "lumivex/ui/launcher/QuietLink.h"
@@ -172,6 +173,22 @@ TEST_F(LauncherWidgets, VoiceOverAdjustsANumberAndTypesItByDefault) {
     EXPECT_EQ(model().value(LauncherNumber::rest), 0);
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(model().editing(), LauncherNumber::rest);
+}
+
+TEST_F(LauncherWidgets, TheHeadingIsOneElementWithARulesAction) {
+    model().openLauncher();
+    column();
+    settle();
+    auto* accessible = QAccessible::queryAccessibleInterface(column().heading());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Heading);
+    EXPECT_EQ(accessible->childCount(), 0);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Work Focus");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "Selected");
+    EXPECT_EQ(accessible->text(QAccessible::Description), "Interrupts social \xC2\xB7 adult");
+    accessible->actionInterface()->doAction("Rules");
+    EXPECT_EQ(shell.rulesOpened, 1);
+    EXPECT_FALSE(model().isOpen());
 }
 
 TEST_F(LauncherWidgets, StartAndReturnInTheTaskStartTheFocus) {
