@@ -329,7 +329,7 @@ void LauncherColumn::refreshHeading() {
         if (QFontMetricsF(f).horizontalAdvance(name) <= available) break;
     }
     QFont font = serif(std::max(fitted, size * 0.6));
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.01 * font.pointSizeF());
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.01 * font.pixelSize());
     name_->setFont(font);
     setTextColor(name_, color(this, Theme::textPri));
     const int descent = static_cast<int>(QFontMetricsF(font).descent());

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "lumivex/present/launcher/LauncherPlacement.h"
 #include "lumivex/ui/launcher/EditableNumber.h"
 #include "lumivex/ui/launcher/HeadingBox.h"
 #include "lumivex/ui/launcher/LauncherColumn.h"
@@ -84,6 +85,22 @@ TEST_F(LauncherWidgets, NamesFromDataAreShownAsTheyAre) {
     settle();
     EXPECT_EQ(column().headingLabel()->text(), "R&D <b>lab</b>");
     EXPECT_EQ(column().headingLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(LauncherWidgets, ALongNameShrinksToFitButNoFurtherThanSixTenths) {
+    column();
+    // Fonts are sized in whole pixels, which are points here.
+    const auto sizeOf = [&](const std::string& name) {
+        intent().renameMode("Work", name);
+        settle();
+        return column().headingLabel()->font().pixelSize();
+    };
+    const double full = 40 + 18 * lumivex::launcher::widthFactor(1120);
+    EXPECT_EQ(sizeOf("Work"), std::lround(full));
+    const int longer = sizeOf("Quarterly planning and research");
+    EXPECT_LT(longer, std::lround(full));
+    EXPECT_GE(longer, std::lround(0.6 * full));
+    EXPECT_EQ(sizeOf(std::string(200, 'W')), std::lround(0.6 * full));
 }
 
 TEST_F(LauncherWidgets, HiddenModesInTheMenuSelect) {
