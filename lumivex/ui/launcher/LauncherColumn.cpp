@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 #include "lumivex/present/launcher/LauncherPlacement.h"
 #include "lumivex/ui/launcher/EditableNumber.h"
@@ -396,14 +397,16 @@ void LauncherColumn::refreshModes() {
         palette.setColor(QPalette::ButtonText, color(this, lit ? Theme::textPri : Theme::textSec));
         more_->setPalette(palette);
         // Rebuilt only when the hidden modes change, so an open menu stays as it is.
-        std::vector<std::pair<std::string, std::string>> hidden;
-        for (const auto& mode : listing.hidden) hidden.emplace_back(mode.id, mode.name);
+        std::vector<std::array<std::string, 3>> hidden;
+        for (const auto& mode : listing.hidden) hidden.push_back({mode.id, mode.name, mode.icon});
         if (hidden != menuModes_) {
             menuModes_ = hidden;
             auto* menu = more_->menu();
             menu->clear();
-            for (const auto& [id, name] : hidden) {
-                auto* action = menu->addAction(literalTitle(name));
+            const QColor symbolColor = menu->palette().color(QPalette::Text);
+            for (const auto& [id, name, symbol] : hidden) {
+                auto* action =
+                    menu->addAction(ModeIcon::icon(qs(symbol), symbolColor), literalTitle(name));
                 connect(action, &QAction::triggered, this,
                         [this, modeID = id] { model_.select(modeID); });
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <vector>
 
 #include "lumivex/platform/MainLoop.h"
@@ -89,7 +90,7 @@ class LauncherColumn : public QWidget {
     std::vector<std::string> rowIDs_;
     QWidget* moreBox_ = nullptr;
     QToolButton* more_ = nullptr;
-    std::vector<std::pair<std::string, std::string>> menuModes_;  // id and name
+    std::vector<std::array<std::string, 3>> menuModes_;  // id, name and symbol
     QuietLink* editModes_ = nullptr;
     QHBoxLayout* sentence_ = nullptr;
     std::vector<QWidget*> sentencePieces_;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 namespace lumivex::ui::launcher {
 
@@ -23,21 +24,34 @@ void ModeIcon::setColor(const QColor& color) {
 }
 
 void ModeIcon::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    QPainter painter(this);
+    draw(painter, symbol_, color_, size());
+}
+
+QIcon ModeIcon::icon(const QString& symbol, const QColor& color) {
+    QPixmap pixmap(40, 36);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    draw(painter, symbol, color, QSizeF(20, 18));
+    return QIcon(pixmap);
+}
+
+void ModeIcon::draw(QPainter& p, const QString& symbol, const QColor& color, QSizeF size) {
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color_);
+    QPen pen(color);
     pen.setWidthF(1.4);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     // Drawn in a 16-point square centred in the frame.
-    p.translate((width() - 16) / 2.0, (height() - 16) / 2.0);
-    if (symbol_ == QLatin1String("briefcase")) {
+    p.translate((size.width() - 16) / 2.0, (size.height() - 16) / 2.0);
+    if (symbol == QLatin1String("briefcase")) {
         p.drawRoundedRect(QRectF(1.5, 5, 13, 9), 2, 2);
         p.drawRoundedRect(QRectF(5.5, 2.5, 5, 2.5), 1, 1);
         p.drawLine(QPointF(1.5, 9), QPointF(14.5, 9));
-    } else if (symbol_ == QLatin1String("moon.stars")) {
+    } else if (symbol == QLatin1String("moon.stars")) {
         QPainterPath moon;
         moon.addEllipse(QPointF(7, 9), 5.5, 5.5);
         QPainterPath bite;
@@ -45,7 +59,7 @@ void ModeIcon::paintEvent(QPaintEvent*) {
         p.drawPath(moon.subtracted(bite));
         p.drawPoint(QPointF(13, 2.5));
         p.drawPoint(QPointF(14.5, 6));
-    } else if (symbol_ == QLatin1String("book")) {
+    } else if (symbol == QLatin1String("book")) {
         QPainterPath left;
         left.moveTo(8, 4);
         left.cubicTo(6, 2.5, 3, 2.5, 1.5, 3);
@@ -59,7 +73,7 @@ void ModeIcon::paintEvent(QPaintEvent*) {
         p.drawPath(left);
         p.drawPath(right);
         p.drawLine(QPointF(8, 4), QPointF(8, 14));
-    } else if (symbol_ == QLatin1String("water.waves")) {
+    } else if (symbol == QLatin1String("water.waves")) {
         for (double y : {5.0, 9.0, 13.0}) {
             QPainterPath wave;
             wave.moveTo(1.5, y);
@@ -68,7 +82,7 @@ void ModeIcon::paintEvent(QPaintEvent*) {
             p.drawPath(wave);
         }
     } else {
-        p.setBrush(color_);
+        p.setBrush(color);
         p.drawEllipse(QPointF(8, 8), 3, 3);
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
+
+class QPainter;
 
 namespace lumivex::ui::launcher {
 
@@ -15,10 +18,15 @@ class ModeIcon : public QWidget {
 
     QSize sizeHint() const override { return QSize(20, 18); }
 
+    // The symbol as an icon, for menus.
+    static QIcon icon(const QString& symbol, const QColor& color);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    static void draw(QPainter& painter, const QString& symbol, const QColor& color, QSizeF size);
+
     QString symbol_;
     QColor color_;
 };
