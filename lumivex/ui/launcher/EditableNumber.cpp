@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "lumivex/ui/launcher/LauncherLook.h"
+#include "lumivex/ui/launcher/LitFade.h"
+#include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::launcher {
 
@@ -75,6 +77,7 @@ void installAccessibility() {
 EditableNumber::EditableNumber(Binding binding, Options options, QWidget* parent)
     : QWidget(parent), binding_(std::move(binding)), options_(std::move(options)) {
     installAccessibility();
+    fade_ = new LitFade(this);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::SizeHorCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -119,6 +122,7 @@ void EditableNumber::refresh() {
     const bool typing = binding_.typing && binding_.typing();
     showField(typing);
     setAccessibleDescription(QString::number(binding_.value ? binding_.value() : 0));
+    fade_->setLit(hovering_ || (binding_.lit && binding_.lit()));
     updateGeometry();
     update();
 }
@@ -163,11 +167,12 @@ void EditableNumber::paintEvent(QPaintEvent*) {
         painter.fillRect(underline, color(this, Theme::moveCore));
         return;
     }
-    const bool lit = hovering_ || (binding_.lit && binding_.lit());
+    const double lit = fade_->progress();
     QPainterPath background;
     background.addRoundedRect(area, options_.cornerRadius, options_.cornerRadius);
-    if (lit) painter.fillPath(background, color(this, Theme::textPri, 0.1));
-    painter.fillRect(underline, lit ? color(this, Theme::textPri) : color(this, Theme::cardStroke));
+    painter.fillPath(background, color(this, Theme::textPri, 0.1 * lit));
+    painter.fillRect(underline,
+                     mixColor(color(this, Theme::cardStroke), color(this, Theme::textPri), lit));
     painter.setFont(numberFont());
     painter.setPen(color(this, Theme::textPri));
     painter.drawText(area.adjusted(0, 0, 0, -kUnderline), Qt::AlignCenter,
@@ -181,14 +186,14 @@ void EditableNumber::resizeEvent(QResizeEvent* event) {
 
 void EditableNumber::enterEvent(QEnterEvent* event) {
     hovering_ = true;
-    update();
+    fade_->setLit(true);
     if (binding_.hovered) binding_.hovered(true);
     QWidget::enterEvent(event);
 }
 
 void EditableNumber::leaveEvent(QEvent* event) {
     hovering_ = false;
-    update();
+    fade_->setLit(binding_.lit && binding_.lit());
     if (binding_.hovered) binding_.hovered(false);
     QWidget::leaveEvent(event);
 }

@@ -79,6 +79,7 @@ class EditableNumber : public QWidget {
     Binding binding_;
     Options options_;
     QPointer<QLineEdit> field_;
+    class LitFade* fade_ = nullptr;
     bool hovering_ = false;
     bool pressed_ = false;
     bool dragging_ = false;

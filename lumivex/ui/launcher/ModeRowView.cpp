@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "lumivex/ui/launcher/LauncherLook.h"
+#include "lumivex/ui/launcher/LitFade.h"
 #include "lumivex/ui/launcher/ModeIcon.h"
+#include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::launcher {
 
@@ -23,6 +25,7 @@ ModeRowView::ModeRowView(lumivex::launcher::LauncherModel& model, QWidget* paren
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     icon_ = new ModeIcon(this);
+    fade_ = new LitFade(this);
     connect(this, &QAbstractButton::clicked, this, [this] { model_.select(row_.id); });
 }
 
@@ -34,7 +37,7 @@ void ModeRowView::setRow(const lumivex::launcher::LauncherModel::ModeRow& row, d
     setAccessibleDescription(qs(row.summary));
     setToolTip(qs(row.summary));
     icon_->setSymbol(qs(row.icon));
-    icon_->setColor(color(this, row.lit ? Theme::textPri : Theme::textSec));
+    fade_->setLit(row.lit);
     updateGeometry();
     update();
 }
@@ -59,7 +62,9 @@ QSize ModeRowView::sizeHint() const {
 void ModeRowView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QColor text = color(this, row_.lit ? Theme::textPri : Theme::textSec);
+    const QColor text =
+        mixColor(color(this, Theme::textSec), color(this, Theme::textPri), fade_->progress());
+    icon_->setColor(text);
     const QFont name = nameFont();
     const QFontMetricsF nameMetrics(name);
     const double baseline = kVerticalPadding + nameMetrics.ascent();

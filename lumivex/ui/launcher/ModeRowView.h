@@ -37,6 +37,7 @@ class ModeRowView : public QAbstractButton {
     lumivex::launcher::LauncherModel::ModeRow row_;
     double widthFactor_ = 0;
     ModeIcon* icon_ = nullptr;
+    class LitFade* fade_ = nullptr;
 };
 
 }  // namespace lumivex::ui::launcher

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "lumivex/ui/launcher/LauncherLook.h"
+#include "lumivex/ui/launcher/LitFade.h"
+#include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::launcher {
 
@@ -14,6 +16,7 @@ QuietLink::QuietLink(const QString& title, std::function<void()> action, QWidget
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
+    fade_ = new LitFade(this);
     setTitle(title);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_) action_();
@@ -56,7 +59,8 @@ void QuietLink::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font());
-    painter.setPen(color(this, hovering_ ? Theme::moveLight : Theme::moveCore));
+    painter.setPen(
+        mixColor(color(this, Theme::moveCore), color(this, Theme::moveLight), fade_->progress()));
     painter.drawText(rect().adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, title_);
     if (hasFocus()) {
         QPen ring(color(this, Theme::moveLight, 0.8));
@@ -70,12 +74,14 @@ void QuietLink::paintEvent(QPaintEvent*) {
 
 void QuietLink::enterEvent(QEnterEvent* event) {
     hovering_ = true;
+    fade_->setLit(true);
     update();
     QAbstractButton::enterEvent(event);
 }
 
 void QuietLink::leaveEvent(QEvent* event) {
     hovering_ = false;
+    fade_->setLit(false);
     update();
     QAbstractButton::leaveEvent(event);
 }

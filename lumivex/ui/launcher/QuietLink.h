@@ -31,6 +31,7 @@ class QuietLink : public QAbstractButton {
   private:
     QFont font() const;
 
+    class LitFade* fade_ = nullptr;
     QString title_;
     std::function<void()> action_;
     double pointSize_ = 14;
