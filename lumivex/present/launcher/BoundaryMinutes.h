@@ -21,7 +21,7 @@ std::int64_t clamped(FocusBoundaryOffer::Kind kind, std::int64_t minutes);
 std::optional<std::int64_t> shown(const FocusBoundaryOffer& offer,
                                   const BoundaryDraftMinutes& draft);
 
-// The VoiceOver name of an offer's minutes.
+// The screen-reader name of an offer's minutes.
 std::string label(FocusBoundaryOffer::Kind kind, const Localizer& localizer);
 // "ax.boundary.<kind>", with ".field" while typed.
 std::string identifier(FocusBoundaryOffer::Kind kind, bool typing);

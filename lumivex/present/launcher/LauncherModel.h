@@ -53,15 +53,15 @@ class LauncherModel {
 
     // The launcher's fixed words, localised.
     struct Texts {
-        std::string modesLabel;  // VoiceOver name of the mode list
+        std::string modesLabel;  // screen-reader name of the mode list
         std::string moreHint;    // the more menu
-        std::string editModes;   // the Edit modes link and its VoiceOver name
+        std::string editModes;   // the Edit modes link and its screen-reader name
         std::string editModesHint;
-        std::string rulesAction;  // the heading's named VoiceOver action
+        std::string rulesAction;  // the heading's named screen-reader action
         std::string taskPrompt;   // the task field's placeholder
         std::string taskLabel;
         std::string taskHint;
-        std::string typingHint;     // VoiceOver hint of a number being typed
+        std::string typingHint;     // screen-reader hint of a number being typed
         std::string minutesSuffix;  // " min" after block-edge minutes
     };
     Texts texts() const;

@@ -11,7 +11,7 @@ namespace {
 
 using Limits = std::numeric_limits<std::int64_t>;
 
-constexpr std::array<LauncherNumberSpec, 3> kSpecs = {{
+constexpr std::array<LauncherNumberTraits, 3> kTraits = {{
     {1, 1, 12, "ax.rounds"},
     {5, 5, 120, "ax.work"},
     {5, 0, 30, "ax.rest"},
@@ -45,8 +45,8 @@ std::string_view toRaw(LauncherNumber number) {
     return "rounds";
 }
 
-const LauncherNumberSpec& LauncherNumberSpec::of(LauncherNumber number) {
-    return kSpecs[static_cast<std::size_t>(number)];
+const LauncherNumberTraits& LauncherNumberTraits::of(LauncherNumber number) {
+    return kTraits[static_cast<std::size_t>(number)];
 }
 
 std::string numberLabel(LauncherNumber number, const Localizer& localizer) {
@@ -64,22 +64,22 @@ std::string numberLabel(LauncherNumber number, const Localizer& localizer) {
 }
 
 std::string numberIdentifier(LauncherNumber number, bool typing) {
-    std::string id(LauncherNumberSpec::of(number).identifier);
+    std::string id(LauncherNumberTraits::of(number).identifier);
     if (typing) id += ".field";
     return id;
 }
 
 std::int64_t snap(LauncherNumber number, std::int64_t value) {
-    const auto& spec = LauncherNumberSpec::of(number);
+    const auto& traits = LauncherNumberTraits::of(number);
     // Clamping first keeps the arithmetic small; the ends are multiples of the step, so the
     // result is the same as snapping first.
-    const std::int64_t clamped = std::clamp(value, spec.smallest, spec.largest);
-    const std::int64_t quotient = clamped / spec.step;
-    const std::int64_t remainder = clamped % spec.step;
+    const std::int64_t clamped = std::clamp(value, traits.smallest, traits.largest);
+    const std::int64_t quotient = clamped / traits.step;
+    const std::int64_t remainder = clamped % traits.step;
     std::int64_t steps = quotient;
-    if (2 * remainder >= spec.step) steps += 1;
-    if (2 * remainder <= -spec.step) steps -= 1;
-    return std::clamp(steps * spec.step, spec.smallest, spec.largest);
+    if (2 * remainder >= traits.step) steps += 1;
+    if (2 * remainder <= -traits.step) steps -= 1;
+    return std::clamp(steps * traits.step, traits.smallest, traits.largest);
 }
 
 std::optional<std::int64_t> parseWholeNumber(std::string_view typed) {
@@ -118,7 +118,7 @@ std::int64_t dragSteps(double translation) {
 }
 
 std::int64_t stepped(LauncherNumber number, std::int64_t base, std::int64_t steps) {
-    return saturatingAdd(base, saturatingMultiply(steps, LauncherNumberSpec::of(number).step));
+    return saturatingAdd(base, saturatingMultiply(steps, LauncherNumberTraits::of(number).step));
 }
 
 std::int64_t valueOf(const FocusStructure& structure, LauncherNumber number) {

@@ -24,13 +24,13 @@ inline constexpr std::array<LauncherNumber, 3> kAllLauncherNumbers = {
 std::string_view toRaw(LauncherNumber number);
 
 // Step, range and names of one number. Every range end is a multiple of its step.
-struct LauncherNumberSpec {
+struct LauncherNumberTraits {
     std::int64_t step;
     std::int64_t smallest;
     std::int64_t largest;
     std::string_view identifier;  // for automation; ".field" is added while typing
 
-    static const LauncherNumberSpec& of(LauncherNumber number);
+    static const LauncherNumberTraits& of(LauncherNumber number);
 };
 
 // The VoiceOver name ("Rounds", "Work minutes", "Rest minutes").

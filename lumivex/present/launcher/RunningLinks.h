@@ -19,7 +19,7 @@ struct RunningLink {
 
     Action action = Action::endFocus;
     std::string title;       // the visible words
-    std::string label;       // the VoiceOver name
+    std::string label;       // the screen-reader name
     std::string identifier;  // for automation; empty when it has none
     // For a block-edge answer: the offer, and on the closed page the editable minutes shown after
     // the link (none for an offer without minutes and on the launcher page).

@@ -20,8 +20,8 @@ namespace {
 constexpr double kDragThreshold = 3;
 constexpr double kUnderline = 1.5;
 
-// The number as VoiceOver reads it: its name, its value, adjustable by one step either way, and
-// typed by the default action.
+// The number as a screen reader reads it: its name, its value, adjustable by one step either way,
+// and typed by the default action.
 class EditableNumberAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
   public:
     explicit EditableNumberAccessible(EditableNumber* number)

@@ -36,7 +36,7 @@ class EditableNumber : public QWidget {
         double inset = 6;
         double cornerRadius = 6;
         double fieldWidth = 44;
-        QString label;       // VoiceOver name
+        QString label;       // screen-reader name
         QString identifier;  // automation name; the typing field adds ".field"
         QString typingHint;
     };
@@ -46,7 +46,7 @@ class EditableNumber : public QWidget {
     // Reads the binding again: the shown value or the typing field.
     void refresh();
 
-    // What VoiceOver's adjust and default actions do.
+    // What the screen reader's adjust and default actions do.
     std::int64_t value() const { return binding_.value ? binding_.value() : 0; }
     void increment() { step(1); }
     void decrement() { step(-1); }

@@ -5,7 +5,7 @@
 
 namespace lumivex::ui::launcher {
 
-// The launcher's heading as one VoiceOver element: a header named after the selected mode, its
+// The launcher's heading as one screen-reader element: a header named after the selected mode, its
 // value "Selected", the mode's summary as its hint and a named action that opens Rules.
 class HeadingBox : public QWidget {
     Q_OBJECT

@@ -138,7 +138,7 @@ TEST(RunningLinks, BothRowsByStateAndInterval) {
             EXPECT_EQ(status.back().identifier, "ax.home.endFocus");
         }
     }
-    // The closed page's link reads the whole offer to VoiceOver.
+    // The closed page's link reads the whole offer to a screen reader.
     const auto status =
         RunningLinks::status(AppState::watching, edge(FocusBoundaryEdge::afterWork), draft, en);
     EXPECT_EQ(status[0].label, "Rest 12 min");

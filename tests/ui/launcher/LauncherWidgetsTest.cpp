@@ -173,7 +173,7 @@ TEST_F(LauncherWidgets, DraggingANumberStepsItAndArrowsStepIt) {
     EXPECT_EQ(model().value(LauncherNumber::work), 30);
 }
 
-TEST_F(LauncherWidgets, VoiceOverAdjustsANumberAndTypesItByDefault) {
+TEST_F(LauncherWidgets, TheScreenReaderAdjustsANumberAndTypesItByDefault) {
     model().openLauncher();
     column();
     settle();
