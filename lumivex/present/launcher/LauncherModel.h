@@ -183,6 +183,9 @@ class LauncherModel {
     std::optional<LiveInterval> liveInterval() const;
     std::vector<RunningLink> readoutLinks() const;
     std::vector<RunningLink> statusLinks() const;
+    // Each page's links, and the closed page's block-edge minutes, take keyboard focus only while
+    // that page shows.
+    bool takesFocus(const RunningLink& link) const { return link.onClosedPage != open_; }
     // Runs a link's action; a block-edge answer keeps the minutes still being typed first.
     void perform(const RunningLink& link);
 

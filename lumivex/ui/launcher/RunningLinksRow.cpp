@@ -129,10 +129,9 @@ void RunningLinksRow::refresh() {
         rebuild(links);
     }
     current_ = links;
-    // Each page's links take keyboard focus only while that page shows.
-    const bool operable = (page_ == Page::closed) != model_.isOpen();
     for (std::size_t i = 0; i < links.size(); ++i) {
         auto& e = entries_[i];
+        const bool operable = model_.takesFocus(links[i]);
         e.link->setTitle(qs(links[i].title));
         e.link->setAccessibleName(qs(links[i].label));
         e.link->setObjectName(qs(links[i].identifier));

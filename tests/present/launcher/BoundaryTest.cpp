@@ -157,6 +157,14 @@ TEST_F(BlockEdge, ANewIntervalEndsTypingAndDragging) {
     EXPECT_EQ(shown(Kind::nextBlock), 26);
 }
 
+TEST_F(BlockEdge, EachPagesLinksTakeFocusOnlyWhileItShows) {
+    EXPECT_TRUE(model().takesFocus(model().statusLinks().front()));
+    EXPECT_FALSE(model().takesFocus(model().readoutLinks().front()));
+    model().openLauncher();
+    EXPECT_FALSE(model().takesFocus(model().statusLinks().front()));
+    EXPECT_TRUE(model().takesFocus(model().readoutLinks().front()));
+}
+
 TEST_F(BlockEdge, MoreRestIsALinkWithoutMinutes) {
     atEdge(FocusBoundaryEdge::afterRest);
     const auto more = statusLink(Kind::moreRest);
