@@ -21,6 +21,7 @@
 #include "lumivex/present/rules/RulesTexts.h"
 #include "lumivex/present/rules/RunningAppChoice.h"
 #include "lumivex/present/rules/ScheduleEditing.h"
+#include "lumivex/theme/SkyLook.h"
 
 namespace lumivex::rules {
 
@@ -50,6 +51,8 @@ class RulesModel {
         std::optional<std::string> runningModeID;
         // ICU locale for name order and weekday names.
         std::string locale = "en_US";
+        // The lit-day moon reading drawn in the Always on header.
+        HeroSkyMoonState moon{};
     };
 
     struct SidebarRow {
@@ -114,6 +117,7 @@ class RulesModel {
     RulesModel& operator=(const RulesModel&) = delete;
 
     const RulesTexts& texts() const { return texts_; }
+    const HeroSkyMoonState& moon() const { return env_.moon; }
     Intent& intent() const { return env_.intent; }
 
     // Told after anything the pane shows may have changed: at once for the pane's own state, on
