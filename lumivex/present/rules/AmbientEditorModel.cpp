@@ -76,12 +76,12 @@ void AmbientEditorModel::removeDomain(std::string_view domain) {
     env_.intent.removeAmbientDomain(domain);
 }
 
-FormNote AmbientEditorModel::sitesNote() const {
-    if (siteFeedback_) return {*siteFeedback_, true};
-    return {env_.localizer.text(
-                "An exact site is always on whatever the model thinks the page is about.",
-                "Rules, under Always on's sites."),
-            false};
+std::optional<FormNote> AmbientEditorModel::sitesNote() const {
+    if (siteFeedback_) return FormNote{*siteFeedback_, true};
+    return FormNote{env_.localizer.text(
+                        "An exact site is always on whatever the model thinks the page is about.",
+                        "Rules, under Always on's sites."),
+                    false};
 }
 
 const std::vector<AppTargetRule>& AmbientEditorModel::apps() const {

@@ -57,8 +57,8 @@ class AmbientEditorModel {
     // Also run by Return in the site field, which is never disabled.
     void addDomain();
     void removeDomain(std::string_view domain);
-    // The feedback of the last add, else the standing footnote.
-    FormNote sitesNote() const;
+    // The feedback of the last add, else the standing footnote; always present.
+    std::optional<FormNote> sitesNote() const;
 
     // ---- Apps ----
     const std::vector<AppTargetRule>& apps() const;
@@ -69,6 +69,7 @@ class AmbientEditorModel {
     void addTypedApp();
     void addRunningApp(const RunningAppChoice& choice);
     void removeApp(std::string_view bundleIdentifier);
+    const std::vector<RunningAppChoice>& runningApps() const { return env_.runningApps(); }
     bool runningAppMenuEnabled() const { return !env_.runningApps().empty(); }
     std::optional<FormNote> appsNote() const;
 

@@ -122,7 +122,7 @@ class RulesModel {
 
     // Told after anything the pane shows may have changed: at once for the pane's own state, on
     // the loop's next turn for changes of `Intent` (several in one turn are told once).
-    [[nodiscard]] Subscription subscribe(std::function<void()> observer) {
+    [[nodiscard]] Subscription subscribe(std::function<void()> observer) const {
         return changed_.subscribe([observer = std::move(observer)] { observer(); });
     }
 
@@ -270,7 +270,7 @@ class RulesModel {
     std::optional<AmbientEditorModel> ambient_;
     std::string followedID_;
     bool intentChangePosted_ = false;
-    Signal<> changed_;
+    mutable Signal<> changed_;
     Subscription intentSubscription_;
     Lifetime lifetime_;
 };

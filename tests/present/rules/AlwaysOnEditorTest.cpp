@@ -79,7 +79,7 @@ TEST_F(AlwaysOnEditor, SitesAndAppsWithTheirOwnWording) {
     EXPECT_EQ(e.sitesNote(), (FormNote{"That rule is already in this set.", true}));
     EXPECT_EQ(e.typedDomain(), "CASINO.example");
     e.removeDomain("casino.example");
-    EXPECT_EQ(e.sitesNote().feedback, true);  // a removal leaves the feedback
+    EXPECT_EQ(e.sitesNote()->feedback, true);  // a removal leaves the feedback
     for (int i = 0; i < 20; ++i) {
         e.setTypedDomain("s" + std::to_string(i) + ".example");
         e.addDomain();
