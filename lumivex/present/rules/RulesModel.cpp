@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lumivex/model/FocusWording.h"
+#include "lumivex/theme/DiurnalBand.h"
 
 // The Rules pane's sidebar, selection and highlight, adding, deleting and renaming Focuses.
 
@@ -26,6 +27,10 @@ void RulesModel::intentWillChange() {
         followHighlight();
         emitChanged();
     }));
+}
+
+double RulesModel::skyHour() const {
+    return Theme::diurnalHour(env_.loop.now(), env_.calendar);
 }
 
 void RulesModel::setRunningModeID(std::optional<std::string> id) {

@@ -118,6 +118,8 @@ class RulesModel {
 
     const RulesTexts& texts() const { return texts_; }
     const HeroSkyMoonState& moon() const { return env_.moon; }
+    // The hour of the sky's look now, for the moon of the Always on header.
+    double skyHour() const;
     Intent& intent() const { return env_.intent; }
 
     // Told after anything the pane shows may have changed: at once for the pane's own state, on

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/CategoryRow.h"
@@ -34,7 +35,8 @@ class InfinityMark : public QWidget {
 
 }  // namespace
 
-AlwaysOnDetail::AlwaysOnDetail(RulesModel& rules, AmbientEditorModel& editor, QWidget* parent)
+AlwaysOnDetail::AlwaysOnDetail(RulesModel& rules, AmbientEditorModel& editor,
+                               const std::optional<QImage>& moonImage, QWidget* parent)
     : QWidget(parent), rules_(rules), editor_(editor) {
     const auto& texts = rules_.texts();
     auto* column = new QVBoxLayout(this);
@@ -46,9 +48,19 @@ AlwaysOnDetail::AlwaysOnDetail(RulesModel& rules, AmbientEditorModel& editor, QW
     auto* stack = new QVBoxLayout(header);
     stack->setContentsMargins(0, 8, 0, 8);
     stack->setSpacing(5);
-    auto* moon = new HeroSkyMoonGlyph(rules_.moon(), 36, false, header);
-    moon->setFixedSize(36, 36);
-    stack->addWidget(moon, 0, Qt::AlignHCenter);
+    if (moonImage && !moonImage->isNull()) {
+        auto* still = new QLabel(header);
+        QPixmap pixmap = QPixmap::fromImage(*moonImage);
+        pixmap.setDevicePixelRatio(std::max(1.0, moonImage->width() / 36.0));
+        still->setPixmap(pixmap);
+        still->setScaledContents(true);
+        moon_ = still;
+    } else {
+        moon_ = new HeroSkyMoonGlyph(rules_.moon(), 36, false, header);
+    }
+    moon_->setFixedSize(36, 36);
+    moon_->setAccessibleName(QString());
+    stack->addWidget(moon_, 0, Qt::AlignHCenter);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(10);
     titleLine->addStretch(1);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,12 @@ class ExactRulesSections;
 // categories with their pending turn-offs, its sites and its apps.
 class AlwaysOnDetail : public QWidget {
   public:
+    // `moonImage` is the moon the sky renderer drew when the pane came on screen; without one
+    // the header draws the vector moon.
     AlwaysOnDetail(lumivex::rules::RulesModel& rules, lumivex::rules::AmbientEditorModel& editor,
-                   QWidget* parent = nullptr);
+                   const std::optional<QImage>& moonImage, QWidget* parent = nullptr);
+    // The moon of the header: the still image or the vector glyph, 36 points square.
+    QWidget* moon() const { return moon_; }
     ~AlwaysOnDetail() override;
     void refresh();
 
@@ -42,6 +48,7 @@ class AlwaysOnDetail : public QWidget {
 
     lumivex::rules::RulesModel& rules_;
     lumivex::rules::AmbientEditorModel& editor_;
+    QWidget* moon_ = nullptr;
     FormSection* categories_ = nullptr;
     std::vector<Row> rows_;
     std::unique_ptr<ExactRulesSections<lumivex::rules::AmbientEditorModel>> exact_;

@@ -1,18 +1,22 @@
 #include "lumivex/ui/rules/RulesView.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "lumivex/theme/HeroSky.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
 #include "lumivex/ui/rules/AlwaysOnDetail.h"
 #include "lumivex/ui/rules/FocusForm.h"
 #include "lumivex/ui/rules/RulesControls.h"
 #include "lumivex/ui/rules/RulesSidebar.h"
+#include "lumivex/ui/sky/SkyGlRenderer.h"
 
 namespace lumivex::ui::rules {
 
@@ -34,6 +38,9 @@ class VerticalRule : public QWidget {
 RulesView::RulesView(lumivex::rules::RulesModel& model, MainLoop& loop, QWidget* parent)
     : QWidget(parent), model_(model) {
     applyThemePalette(this);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    moonImage_ = moonGlyphImage(model_.moon(), HeroSky::look(model_.skyHour()), 36,
+                                screen ? screen->devicePixelRatio() : 2);
     setFont(sansFont(13));
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +73,7 @@ void RulesView::refresh() {
     if (auto* editor = model_.alwaysOnEditor()) {
         if (!alwaysOn_ || alwaysOnFor_ != editor) {
             delete alwaysOn_;
-            alwaysOn_ = new AlwaysOnDetail(model_, *editor, detail_);
+            alwaysOn_ = new AlwaysOnDetail(model_, *editor, moonImage_, detail_);
             alwaysOnFor_ = editor;
             detail_->layout()->addWidget(alwaysOn_);
         }

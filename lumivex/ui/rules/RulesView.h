@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/present/rules/RulesModel.h"
@@ -42,6 +44,8 @@ class RulesView : public QWidget {
     FocusForm* form_ = nullptr;
     AlwaysOnDetail* alwaysOn_ = nullptr;
     const lumivex::rules::AmbientEditorModel* alwaysOnFor_ = nullptr;
+    // Rendered once when the pane is made, at the screen's scale; none without a sky renderer.
+    std::optional<QImage> moonImage_;
     QPointer<QMessageBox> confirmation_;
 };
 

@@ -11,7 +11,6 @@
 #include <QToolButton>
 #include <memory>
 
-#include "ui/UiTestSupport.h"
 #include "lumivex/model/EnglishPluralForms.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
@@ -24,6 +23,7 @@
 #include "lumivex/ui/rules/RulesSidebar.h"
 #include "lumivex/ui/rules/RulesView.h"
 #include "lumivex/ui/rules/Symbols.h"
+#include "ui/UiTestSupport.h"
 
 namespace lumivex::ui::rules {
 namespace {
@@ -177,6 +177,30 @@ TEST_F(RulesViewTest, AddFocusesTheNewNameAndDeleteAsksFirst) {
     EXPECT_EQ(rulesChanged, 0);  // it was not the selected Focus
 }
 
+TEST_F(RulesViewTest, LimitsShowAsDisabledControls) {
+    RulesView& v = open();
+    for (const char* id : {"deep-focus", "learning", "surf"}) intent.deleteMode(id);
+    settle();
+    EXPECT_FALSE(v.sidebar()->removeButton()->isEnabled());
+    std::unique_ptr<QMenu> menu(v.sidebar()->row("work")->makeContextMenu(nullptr));
+    ASSERT_TRUE(menu);
+    const auto actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);  // use, rename, divider, delete
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[1]->isEnabled());
+    EXPECT_FALSE(actions[3]->isEnabled());
+    EXPECT_EQ(v.sidebar()->row("__ambient__")->makeContextMenu(nullptr), nullptr);
+
+    while (intent.modes().size() < Intent::kMaxModes) intent.addMode("Spare", "tag");
+    settle();
+    EXPECT_FALSE(v.sidebar()->addButton()->isEnabled());
+    EXPECT_TRUE(v.sidebar()->removeButton()->isEnabled());
+    click(v.focusForm()->addScheduleButton());
+    for (int i = 0; i < 4; ++i) click(v.focusForm()->addScheduleButton());
+    EXPECT_EQ(intent.mode("work")->schedule.size(), 4u);
+    EXPECT_FALSE(v.focusForm()->addScheduleButton()->isEnabled());
+}
+
 TEST_F(RulesViewTest, NamesFromDataStayPlainInMenus) {
     RulesView& v = open();
     auto& exact = v.focusForm()->exactRules();
@@ -264,6 +288,7 @@ TEST_F(RulesViewTest, AlwaysOnPendingTurnOffAndKeepItOn) {
     AlwaysOnDetail* detail = v.alwaysOnDetail();
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(v.focusForm()->isHidden());
+    EXPECT_EQ(detail->moon()->size(), QSize(36, 36));
     click(detail->categoryRow("Adult")->toggle());
     EXPECT_TRUE(detail->categoryRow("Adult")->toggle()->isChecked());
     EXPECT_FALSE(detail->pendingLine("Adult")->parentWidget()->isHidden());
