@@ -1,6 +1,7 @@
 #include "lumivex/ui/rules/FocusForm.h"
 
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -129,16 +130,24 @@ NameField::NameField(RulesModel& model, QWidget* parent) : QLineEdit(parent), mo
         model_.nameFieldReturn();
         clearFocus();
     });
-    // Clear at rest, filled under the pointer and while typing, outlined while typing.
-    const QColor fill = themeColor(this, Theme::cardFillTop);
-    QColor border = themeColor(this, Theme::moveCore);
-    border.setAlphaF(0.55f);
-    setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; border: 1px solid "
-                       "transparent; border-radius: 6px; padding: 3px 6px; color: %1; }"
-                       "QLineEdit:hover { background: %2; }"
-                       "QLineEdit:focus { background: %2; border-color: %3; }")
-            .arg(colorText(themeColor(this, Theme::textPri)), colorText(fill), colorText(border)));
+    // The fill and the outline are painted by the field itself, so that they can ease in.
+    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: 1px solid "
+                                 "transparent; border-radius: 6px; padding: 3px 6px; color: %1; }")
+                      .arg(colorText(themeColor(this, Theme::textPri))));
+    for (auto* animation : {&hoverAnimation_, &focusAnimation_}) {
+        animation->setDuration(120);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+    }
+    QObject::connect(&hoverAnimation_, &QVariantAnimation::valueChanged, this,
+                     [this](const QVariant& v) {
+                         hoverLevel_ = v.toDouble();
+                         update();
+                     });
+    QObject::connect(&focusAnimation_, &QVariantAnimation::valueChanged, this,
+                     [this](const QVariant& v) {
+                         focusLevel_ = v.toDouble();
+                         update();
+                     });
 }
 
 void NameField::refresh() {
@@ -152,8 +161,47 @@ void NameField::refresh() {
     }
 }
 
+void NameField::ease(QVariantAnimation& animation, double& level, double target) {
+    animation.stop();
+    if (reduceMotionOf(this)) {
+        level = target;
+        update();
+        return;
+    }
+    animation.setStartValue(level);
+    animation.setEndValue(target);
+    animation.start();
+}
+
+void NameField::enterEvent(QEnterEvent* event) {
+    QLineEdit::enterEvent(event);
+    ease(hoverAnimation_, hoverLevel_, 1);
+}
+
+void NameField::leaveEvent(QEvent* event) {
+    QLineEdit::leaveEvent(event);
+    ease(hoverAnimation_, hoverLevel_, 0);
+}
+
+void NameField::paintEvent(QPaintEvent* event) {
+    const double fillLevel = std::max(hoverLevel_, focusLevel_);
+    if (fillLevel > 0) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = themeColor(this, Theme::cardFillTop);
+        fill.setAlphaF(static_cast<float>(fill.alphaF() * fillLevel));
+        QColor border = themeColor(this, Theme::moveCore);
+        border.setAlphaF(static_cast<float>(0.55 * focusLevel_));
+        painter.setPen(focusLevel_ > 0 ? QPen(border, 1) : QPen(Qt::NoPen));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+    QLineEdit::paintEvent(event);
+}
+
 void NameField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    ease(focusAnimation_, focusLevel_, 1);
     model_.nameFieldFocusGained();
     const QString value = qs(model_.nameFieldText());
     if (text() != value) setText(value);
@@ -161,6 +209,7 @@ void NameField::focusInEvent(QFocusEvent* event) {
 
 void NameField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    ease(focusAnimation_, focusLevel_, 0);
     model_.nameFieldFocusLost();
 }
 

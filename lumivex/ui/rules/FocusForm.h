@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTimeEdit>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -29,13 +30,27 @@ class NameField : public QLineEdit {
     NameField(lumivex::rules::RulesModel& model, QWidget* parent = nullptr);
     void refresh();
 
+    // 0 … 1: how far the hover fill and the focus outline have come in.
+    double hoverLevel() const { return hoverLevel_; }
+    double focusLevel() const { return focusLevel_; }
+
   protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Eases a level towards 0 or 1 over 0.12 s, or jumps there with Reduce Motion.
+    void ease(QVariantAnimation& animation, double& level, double target);
+
     lumivex::rules::RulesModel& model_;
+    double hoverLevel_ = 0;
+    double focusLevel_ = 0;
+    QVariantAnimation hoverAnimation_;
+    QVariantAnimation focusAnimation_;
 };
 
 // A time-of-day field that reports a change when editing ends or an arrow steps it.

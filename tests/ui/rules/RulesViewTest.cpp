@@ -15,6 +15,7 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/platform/UserDefaults.h"
+#include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/AlwaysOnDetail.h"
 #include "lumivex/ui/rules/CategoryRow.h"
 #include "lumivex/ui/rules/ExactRulesSections.h"
@@ -147,6 +148,17 @@ TEST_F(RulesViewTest, RenameByKeyboardAndTheDraftStaysWithItsFocus) {
     EXPECT_EQ(intent.mode("learning")->name, "Evening");
     EXPECT_EQ(intent.mode("surf")->name, "Surf");
     EXPECT_EQ(field->text(), "Surf");
+}
+
+TEST_F(RulesViewTest, NameFieldOutlineJumpsWithReduceMotion) {
+    RulesView& v = open();
+    NameField* field = v.focusForm()->nameField();
+    setReduceMotion(&v, true);
+    click(field);
+    EXPECT_EQ(field->focusLevel(), 1);
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(field->focusLevel(), 0);
 }
 
 TEST_F(RulesViewTest, AddFocusesTheNewNameAndDeleteAsksFirst) {
