@@ -177,6 +177,7 @@ void RulesModel::removeSchedule(const Uuid& windowID) {
 }
 
 void RulesModel::applyScheduleEdit(const ScheduleWindow& edited, const ScheduleWindow& original) {
+    if (edited == original) return;  // a field left without a change
     if (auto refusal = Intent::scheduleEdit(edited, original, env_.loop.now(), env_.calendar,
                                             env_.localizer)) {
         scheduleFeedback_ = std::move(refusal);

@@ -136,6 +136,8 @@ TEST_F(Schedules, FeedbackClearsOnTheNextStoredEditOrRemoval) {
     intent().setSchedule({window}, "work");
     m.setEnd(window.id, {18, 0});
     ASSERT_TRUE(m.scheduleFeedback());
+    m.setEnd(window.id, {17, 0});  // a field left unchanged is no edit: the refusal stays
+    EXPECT_TRUE(m.scheduleFeedback());
     m.addSchedule();  // adding leaves it
     EXPECT_TRUE(m.scheduleFeedback());
     m.pick("surf");  // so does another Focus
