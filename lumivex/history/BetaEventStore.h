@@ -137,6 +137,9 @@ class BetaEventStore {
     // "Sunday, Dec 13" in United States English: full weekday, short month, day of month.
     static std::string reviewDayLabel(Date d, const Calendar& calendar,
                                       const std::string& locale = "en_US");
+    // "Dec 13" in United States English: short month, day of month.
+    static std::string reviewShortDayLabel(Date d, const Calendar& calendar,
+                                           const std::string& locale = "en_US");
     // Ordered by time, with a hold notice dropped when one for the same scope was kept less than
     // 600 seconds before it (an answer for that scope starts afresh).
     static std::vector<BetaEvent> withoutHoldResummons(std::vector<BetaEvent> events);

@@ -1,6 +1,7 @@
 #include "lumivex/platform/HashedSentenceEmbedding.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +29,16 @@ constexpr std::uint32_t kWordTag = 0x110001;
 constexpr std::uint32_t kPairTag = 0x110002;
 constexpr std::uint32_t kGramTag = 0x110003;
 constexpr std::uint32_t kGap = 0x110004;  // between the two words of a pair
+constexpr std::uint32_t kRunGramTag = 0x110005;
 
 constexpr double kWordWeight = 1.0;
 constexpr double kPairWeight = 0.5;
 constexpr double kGramWeight = 3.0;  // shared by all of one word's character n-grams
 // Longer runs (keys, hashes) give n-grams of their start only.
 constexpr std::size_t kLongestGrammedWord = 48;
+// Scripts written without spaces between words give character 1-, 2- and 3-grams instead of
+// words; a bigram weighs about as much as a word.
+constexpr double kRunGramWeight[] = {0.6, 1.0, 0.8};
 
 void add(std::vector<double>& v, std::uint64_t h, double weight) {
     // A final avalanche spreads FNV's weak low bits before the place is taken.
@@ -46,7 +51,40 @@ void add(std::vector<double>& v, std::uint64_t h, double weight) {
 
 char32_t normalised(char32_t c) {
     if (u_isdigit(static_cast<UChar32>(c)) || text::isNumeric(c)) return U'0';
+    // Full-width Latin letters, as Japanese and Chinese input methods write them, count as ASCII.
+    if (c >= U'\uFF21' && c <= U'\uFF5A') c -= 0xFEE0;
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
+// Han, Kana, Hangul, Thai and their neighbours are written without spaces between words, so a
+// run of them is no word. Kana marks such as the prolonged sound mark carry the script of their
+// neighbours and are found through their word-break class.
+bool isUnspaced(char32_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    switch (uscript_getScript(static_cast<UChar32>(c), &status)) {
+        case USCRIPT_HAN:
+        case USCRIPT_HIRAGANA:
+        case USCRIPT_KATAKANA:
+        case USCRIPT_HANGUL:
+        case USCRIPT_THAI:
+        case USCRIPT_LAO:
+        case USCRIPT_KHMER:
+        case USCRIPT_MYANMAR:
+            return true;
+        default:
+            break;
+    }
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_WORD_BREAK) == U_WB_KATAKANA;
+}
+
+void addRunGrams(std::vector<double>& v, std::u32string_view run) {
+    for (std::size_t start = 0; start < run.size(); ++start) {
+        std::uint64_t h = mix(kOffsetBasis, kRunGramTag);
+        for (std::size_t n = 1; n <= 3 && start + n <= run.size(); ++n) {
+            h = mix(h, static_cast<std::uint32_t>(run[start + n - 1]));
+            add(v, h, kRunGramWeight[n - 1]);
+        }
+    }
 }
 
 void addCharacterGrams(std::vector<double>& v, std::u32string_view word) {
@@ -78,6 +116,7 @@ std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_v
     const std::u32string scalars = text::decode(utf8);
     std::vector<double> v(kDimension, 0.0);
     std::u32string word;
+    std::u32string run;  // of unspaced scripts
     std::uint64_t previousWord = 0;
     bool havePrevious = false;
     bool anyWord = false;
@@ -107,14 +146,28 @@ std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_v
         word.clear();
     };
 
+    auto endRun = [&] {
+        if (run.empty()) return;
+        anyWord = true;
+        addRunGrams(v, run);
+        havePrevious = false;  // no word pair reaches across a run
+        run.clear();
+    };
+
     for (char32_t c : scalars) {
-        if (text::isAlphanumeric(c)) {
-            word.push_back(normalised(c));
-        } else {
+        if (!text::isAlphanumeric(c)) {
             endWord();
+            endRun();
+        } else if (isUnspaced(c)) {
+            endWord();
+            run.push_back(normalised(c));
+        } else {
+            endRun();
+            word.push_back(normalised(c));
         }
     }
     endWord();
+    endRun();
     if (!anyWord) return std::nullopt;
 
     double sum = 0;

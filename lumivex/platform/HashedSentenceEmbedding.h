@@ -12,11 +12,13 @@ namespace lumivex {
 // file and no state. The text is case-folded and cut into words (runs of letters, marks and
 // numbers; every digit counts as 0); each word adds its own feature, the pair it forms with the
 // word before it, and the 3-, 4- and 5-character n-grams of "<word>", so related word forms and
-// host names share features. Features are hashed with their sign into `kDimension` places and the
-// vector is scaled to unit length. Text without a single word can't be embedded.
+// host names share features. Runs of scripts written without spaces (Han, Kana, Hangul, Thai)
+// give their character 1-, 2- and 3-grams instead. Features are hashed with their sign into
+// `kDimension` places and the vector is scaled to unit length. Text without a single word can't be
+// embedded.
 class HashedSentenceEmbedding final : public SentenceEmbedding {
   public:
-    static constexpr int kDimension = 2048;
+    static constexpr int kDimension = 4096;
 
     std::optional<int> dimension() const override { return kDimension; }
     std::optional<std::vector<double>> vector(std::string_view text) const override;

@@ -1,12 +1,13 @@
 // headtrainer: trains the native tier's linear head over this platform's sentence embedding.
 //
-//   headtrainer train <examples.txt> <head.json>   train on the examples and write the head
-//   headtrainer check <head.json> <examples.txt>   classify labelled examples with a head and
-//   report
+//   headtrainer train <examples.txt>... <head.json>  train on the examples and write the head
+//   headtrainer check <head.json> <examples.txt>     classify labelled examples with a head and
+//   report per class, per language and on the hard cases
 //
 // Example files hold sections: a line "## <class>" names the class of the lines below it; blank
-// lines and other lines starting with "#" are skipped. Training is deterministic: the same
-// examples give the same head, byte for byte.
+// lines and other lines starting with "#" are skipped. A line may start with its language,
+// "[de] ..." or, for a hard case, "[de!] ..."; lines without one count as English. Training is
+// deterministic: the same examples give the same head, byte for byte.
 
 #include <cmath>
 #include <cstdio>
@@ -27,7 +28,7 @@ using namespace lumivex;
 namespace {
 
 // Training settings of the shipped head.
-constexpr double kL2 = 5e-5;            // weight penalty (not on the biases)
+constexpr double kL2 = 1e-5;            // weight penalty (not on the biases)
 constexpr int kIterations = 1500;       // full-batch Adam steps
 constexpr double kLearningRate = 0.05;  // Adam step size
 constexpr double kBeta1 = 0.9;
@@ -37,7 +38,25 @@ constexpr double kEpsilon = 1e-8;
 struct Example {
     std::size_t label = 0;  // index into the class list
     std::string text;
+    std::string language = "en";
+    bool hard = false;
 };
+
+// Takes a leading "[xx]" or "[xx!]" off the line into the example.
+void takeLanguage(Example& example) {
+    const std::string& line = example.text;
+    if (line.size() < 4 || line[0] != '[') return;
+    const auto close = line.find(']');
+    if (close == std::string::npos || close > 12) return;
+    std::string tag = line.substr(1, close - 1);
+    if (!tag.empty() && tag.back() == '!') {
+        example.hard = true;
+        tag.pop_back();
+    }
+    if (tag.empty()) return;
+    example.language = tag;
+    example.text = text::trim(line.substr(close + 1));
+}
 
 struct Sparse {
     std::vector<std::pair<std::size_t, double>> entries;
@@ -78,7 +97,9 @@ bool readExamples(const std::string& path, std::vector<Example>& out) {
             std::cerr << path << ":" << number << ": example before any \"## <class>\" line\n";
             return false;
         }
-        out.push_back({*current, trimmed});
+        Example example{*current, trimmed};
+        takeLanguage(example);
+        if (!example.text.empty()) out.push_back(std::move(example));
     }
     return true;
 }
@@ -110,9 +131,11 @@ std::string number(double x) {
     return buffer;
 }
 
-int train(const std::string& examplesPath, const std::string& headPath) {
+int train(const std::vector<std::string>& examplesPaths, const std::string& headPath) {
     std::vector<Example> examples;
-    if (!readExamples(examplesPath, examples)) return 1;
+    for (const auto& path : examplesPaths) {
+        if (!readExamples(path, examples)) return 1;
+    }
     const auto classes = classList();
     const std::size_t K = classes.size();
     const auto D = static_cast<std::size_t>(HashedSentenceEmbedding::kDimension);
@@ -205,6 +228,48 @@ int train(const std::string& examplesPath, const std::string& headPath) {
     return 0;
 }
 
+struct Tally {
+    int truePositive = 0, falsePositive = 0, falseNegative = 0;
+    double precision() const {
+        return truePositive + falsePositive ? double(truePositive) / (truePositive + falsePositive)
+                                            : 0;
+    }
+    double recall() const {
+        return truePositive + falseNegative ? double(truePositive) / (truePositive + falseNegative)
+                                            : 0;
+    }
+    double f1() const {
+        const double p = precision(), r = recall();
+        return p + r > 0 ? 2 * p * r / (p + r) : 0;
+    }
+};
+
+// Right answers and the macro-F1 over the classes that occur among `expected` lines.
+struct Scores {
+    int right = 0, total = 0;
+    std::map<std::string, Tally> perClass;
+    void add(const std::string& expected, const std::string& got) {
+        ++total;
+        if (got == expected) {
+            ++right;
+            perClass[expected].truePositive += 1;
+        } else {
+            perClass[expected].falseNegative += 1;
+            perClass[got].falsePositive += 1;
+        }
+    }
+    double macroF1() const {
+        double sum = 0;
+        int classes = 0;
+        for (const auto& [label, tally] : perClass) {
+            if (tally.truePositive + tally.falseNegative == 0) continue;
+            sum += tally.f1();
+            ++classes;
+        }
+        return classes ? sum / classes : 0;
+    }
+};
+
 int check(const std::string& headPath, const std::string& examplesPath) {
     std::vector<Example> examples;
     if (!readExamples(examplesPath, examples)) return 1;
@@ -216,33 +281,55 @@ int check(const std::string& headPath, const std::string& examplesPath) {
         std::cerr << "headtrainer: " << *tier.failure() << "\n";
         return 1;
     }
+    constexpr double kFloor = 0.45;  // the confidence floor the engine uses with this tier
     const auto classes = classList();
-    std::size_t right = 0, confident = 0;
-    double confSum = 0;
-    std::map<std::string, std::pair<int, int>> perClass;
+    Scores all, hard;
+    std::map<std::string, Scores> perLanguage;
+    int other = 0, otherAsAdult = 0;
     for (const auto& example : examples) {
         const auto verdict = tier.classify(example.text);
         const std::string& expected = classes[example.label];
         const std::string got = verdict ? verdict->label : "(none)";
         const double conf = verdict ? verdict->conf : 0;
-        auto& tally = perClass[expected];
-        tally.second += 1;
-        confSum += conf;
-        if (got == expected) {
-            ++right;
-            tally.first += 1;
-            if (conf >= 0.45) ++confident;
-        } else {
-            std::cout << "miss: [" << expected << "] -> [" << got << " " << number(conf) << "] "
-                      << example.text << "\n";
+        all.add(expected, got);
+        perLanguage[example.language].add(expected, got);
+        if (example.hard) hard.add(expected, got);
+        if (expected == "Other") {
+            ++other;
+            if (got == "Adult" && conf >= kFloor) ++otherAsAdult;
+        }
+        if (got != expected) {
+            std::cout << "miss: [" << example.language << (example.hard ? "!" : "") << "] ["
+                      << expected << "] -> [" << got << " " << number(conf) << "] " << example.text
+                      << "\n";
         }
     }
-    for (const auto& [label, tally] : perClass) {
-        std::cout << label << ": " << tally.first << "/" << tally.second << "\n";
+    char line[160];
+    std::cout << "class            precision recall   F1   lines\n";
+    for (const auto& label : classes) {
+        const auto found = all.perClass.find(label);
+        const Tally tally = found == all.perClass.end() ? Tally{} : found->second;
+        std::snprintf(line, sizeof line, "%-16s %6.3f %8.3f %6.3f %5d\n", label.c_str(),
+                      tally.precision(), tally.recall(), tally.f1(),
+                      tally.truePositive + tally.falseNegative);
+        std::cout << line;
     }
-    std::cout << "right " << right << "/" << examples.size() << ", right and at 0.45 or more "
-              << confident << ", mean confidence "
-              << number(confSum / static_cast<double>(examples.size())) << "\n";
+    std::snprintf(line, sizeof line, "macro-F1 %.3f, accuracy %.3f (%d/%d)\n", all.macroF1(),
+                  all.total ? double(all.right) / all.total : 0.0, all.right, all.total);
+    std::cout << line;
+    std::cout << "language   accuracy macro-F1 lines\n";
+    for (const auto& [language, scores] : perLanguage) {
+        std::snprintf(line, sizeof line, "%-10s %8.3f %8.3f %5d\n", language.c_str(),
+                      double(scores.right) / scores.total, scores.macroF1(), scores.total);
+        std::cout << line;
+    }
+    std::snprintf(line, sizeof line, "hard cases: accuracy %.3f, macro-F1 %.3f (%d/%d)\n",
+                  hard.total ? double(hard.right) / hard.total : 0.0, hard.macroF1(), hard.right,
+                  hard.total);
+    std::cout << line;
+    std::snprintf(line, sizeof line, "Other called Adult at %.2f or more: %d/%d (%.1f %%)\n",
+                  kFloor, otherAsAdult, other, other ? 100.0 * otherAsAdult / other : 0.0);
+    std::cout << line;
     return 0;
 }
 
@@ -250,9 +337,11 @@ int check(const std::string& headPath, const std::string& examplesPath) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "train") return train(args[1], args[2]);
+    if (args.size() >= 3 && args[0] == "train") {
+        return train({args.begin() + 1, args.end() - 1}, args.back());
+    }
     if (args.size() == 3 && args[0] == "check") return check(args[1], args[2]);
-    std::cerr << "usage: headtrainer train <examples.txt> <head.json>\n"
+    std::cerr << "usage: headtrainer train <examples.txt>... <head.json>\n"
                  "       headtrainer check <head.json> <examples.txt>\n";
     return 2;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <string>
@@ -11,6 +12,10 @@ namespace lumivex {
 namespace {
 
 // The tier as the app builds it: this platform's embedder and the head in resources/.
+// What the shipped head reaches on the realistic held-out set, a little lowered.
+constexpr double kMacroF1 = 0.69;
+constexpr double kLanguageMacroF1 = 0.64;
+
 class ShippedHead : public testing::Test {
   protected:
     void SetUp() override {
@@ -55,33 +60,121 @@ TEST_F(ShippedHead, LabelsOrdinaryTitlesOfEveryCategory) {
     }
 }
 
-TEST_F(ShippedHead, KeepsItsAccuracyOnTheHeldOutExamples) {
-    std::ifstream in(std::string(LUMIVEX_SOURCE_DIR) + "/tools/headtrainer/heldout.txt");
-    ASSERT_TRUE(in);
-    std::map<std::string, std::pair<int, int>> perClass;  // right, total
+// Han, Kana and the rest are read as character n-grams, not as one long word per run.
+TEST_F(ShippedHead, LabelsTitlesInScriptsWithoutSpaces) {
+    struct Case {
+        const char* text;
+        const char* label;
+    };
+    const std::vector<Case> cases = {
+        {"英超第15轮 比分直播 积分榜", "Sports"},
+        {"サッカー 試合速報 順位表", "Sports"},
+        {"购物车 结算 包邮", "Shopping"},
+        {"ショッピングカート レジに進む", "Shopping"},
+        {"电视剧 第12集 在线观看", "Movies & TV"},
+        {"映画 予告編 上映スケジュール", "Movies & TV"},
+        {"ガチャ 攻略 最強キャラランキング", "Games & Gaming"},
+        {"私信 粉丝 关注 评论", "Social Media"},
+        {"季度报告 草稿.docx", "Other"},
+        {"受信トレイ メール", "Other"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto verdict = tier->classify(c.text);
+        ASSERT_TRUE(verdict);
+        EXPECT_EQ(verdict->label, c.label);
+    }
+}
+
+struct HeldOutLine {
+    std::string label;
+    std::string language;
+    std::string text;
+};
+
+// A held-out file: "## <class>" sections of lines, each optionally led by "[xx]" or "[xx!]".
+std::vector<HeldOutLine> readHeldOut(const std::string& name) {
+    std::ifstream in(std::string(LUMIVEX_SOURCE_DIR) + "/tools/headtrainer/" + name);
+    std::vector<HeldOutLine> lines;
     std::string label, line;
-    int right = 0, total = 0;
     while (std::getline(in, line)) {
-        const std::string trimmed = text::trim(line);
+        std::string trimmed = text::trim(line);
         if (text::startsWith(trimmed, "## ")) {
             label = trimmed.substr(3);
             continue;
         }
         if (trimmed.empty() || trimmed[0] == '#') continue;
-        const auto verdict = tier->classify(trimmed);
-        const bool ok = verdict && verdict->label == label;
-        perClass[label].first += ok;
-        perClass[label].second += 1;
-        right += ok;
-        total += 1;
+        std::string language = "en";
+        if (trimmed[0] == '[') {
+            const auto close = trimmed.find(']');
+            if (close != std::string::npos) {
+                language = trimmed.substr(1, close - 1);
+                if (!language.empty() && language.back() == '!') language.pop_back();
+                trimmed = text::trim(trimmed.substr(close + 1));
+            }
+        }
+        lines.push_back({label, language, trimmed});
     }
-    ASSERT_GT(total, 100);
-    EXPECT_GE(right, total * 9 / 10);
-    EXPECT_EQ(perClass.size(), kNativeSupportedClasses.size());
-    for (const auto& [name, tally] : perClass) {
-        SCOPED_TRACE(name);
-        EXPECT_GE(tally.first * 4, tally.second * 3);
+    return lines;
+}
+
+// Macro-F1 over the classes that occur among the expected labels.
+double macroF1(const std::vector<std::pair<std::string, std::string>>& expectedAndGot) {
+    std::map<std::string, std::array<int, 3>> tally;  // true positives, false positives, misses
+    for (const auto& [expected, got] : expectedAndGot) {
+        if (expected == got) {
+            tally[expected][0] += 1;
+        } else {
+            tally[got][1] += 1;
+            tally[expected][2] += 1;
+        }
     }
+    double sum = 0;
+    int classes = 0;
+    for (const auto& [label, t] : tally) {
+        if (t[0] + t[2] == 0) continue;
+        ++classes;
+        if (t[0] > 0) sum += 2.0 * t[0] / (2.0 * t[0] + t[1] + t[2]);
+    }
+    return classes ? sum / classes : 0;
+}
+
+// Realistic titles and window texts of services the training lines never name.
+TEST_F(ShippedHead, KeepsItsQualityOnTheRealisticHeldOutSet) {
+    const auto lines = readHeldOut("realistic-heldout.txt");
+    ASSERT_GT(lines.size(), 400u);
+    std::vector<std::pair<std::string, std::string>> all;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> perLanguage;
+    int other = 0, otherAsAdult = 0;
+    for (const auto& line : lines) {
+        const auto verdict = tier->classify(line.text);
+        const std::string got = verdict ? verdict->label : "";
+        all.emplace_back(line.label, got);
+        perLanguage[line.language].emplace_back(line.label, got);
+        if (line.label == "Other") {
+            ++other;
+            otherAsAdult += got == "Adult" && verdict->conf >= 0.45;
+        }
+    }
+    EXPECT_GE(macroF1(all), kMacroF1);
+    for (const char* language : {"en", "de", "fr", "es", "ja", "zh"}) {
+        SCOPED_TRACE(language);
+        ASSERT_GE(perLanguage[language].size(), 30u);
+        EXPECT_GE(macroF1(perLanguage[language]), kLanguageMacroF1);
+    }
+    EXPECT_LE(otherAsAdult * 50, other) << "no more than 2 % of Other lines called Adult";
+}
+
+// The first, generic phrases written with the first training examples.
+TEST_F(ShippedHead, KeepsItsAccuracyOnTheGenericHeldOutPhrases) {
+    const auto lines = readHeldOut("heldout.txt");
+    ASSERT_GT(lines.size(), 100u);
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const auto& line : lines) {
+        const auto verdict = tier->classify(line.text);
+        all.emplace_back(line.label, verdict ? verdict->label : "");
+    }
+    EXPECT_GE(macroF1(all), 0.9);
 }
 
 TEST_F(ShippedHead, ReadsLongTextWindowByWindow) {

@@ -26,6 +26,8 @@ TEST(HashedSentenceEmbedding, IgnoresCaseDigitValuesAndPunctuation) {
     HashedSentenceEmbedding embedding;
     EXPECT_EQ(embedding.vector("Episode 4 -- THE STORM"), embedding.vector("episode 7: the storm"));
     EXPECT_EQ(embedding.vector("\u00C9T\u00C9"), embedding.vector("\u00E9t\u00E9"));
+    EXPECT_EQ(embedding.vector("\uFF33\uFF43\uFF4F\uFF52\uFF45"), embedding.vector("score"))
+        << "full-width letters";
     EXPECT_NE(embedding.vector("the storm"), embedding.vector("storm the"));  // word pairs count
 }
 
@@ -34,6 +36,41 @@ TEST(HashedSentenceEmbedding, RelatedWordsLandNearEachOther) {
     const auto football = *embedding.vector("football");
     EXPECT_GT(dot(football, *embedding.vector("footballer")), 0.4);
     EXPECT_LT(std::abs(dot(football, *embedding.vector("spreadsheet"))), 0.2);
+}
+
+TEST(HashedSentenceEmbedding, ScriptsWithoutSpacesShareCharacterGrams) {
+    HashedSentenceEmbedding embedding;
+    struct Case {
+        const char* a;
+        const char* b;
+        bool near;
+    };
+    const std::vector<Case> cases = {
+        // "football match live" / "football news": both hold "football"
+        {"\u8DB3\u7403\u6BD4\u8D5B\u76F4\u64AD", "\u8DB3\u7403\u65B0\u95FB", true},
+        // "online shopping cart" (Japanese, with the prolonged sound mark) / "cart"
+        {"\u30AA\u30F3\u30E9\u30A4\u30F3\u30B7\u30E7\u30C3\u30D7\u306E\u30AB\u30FC\u30C8",
+         "\u30AB\u30FC\u30C8", true},
+        // Korean "football news" / "football": Hangul runs too
+        {"\uCD95\uAD6C\uB274\uC2A4", "\uCD95\uAD6C", true},
+        // Thai "football" / "football results"
+        {"\u0E1F\u0E38\u0E15\u0E1A\u0E2D\u0E25", "\u0E1C\u0E25\u0E1F\u0E38\u0E15\u0E1A\u0E2D\u0E25",
+         true},
+        // "football" / "spreadsheet"
+        {"\u8DB3\u7403", "\u7535\u5B50\u8868\u683C", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a);
+        const double similarity = dot(*embedding.vector(c.a), *embedding.vector(c.b));
+        if (c.near) {
+            EXPECT_GT(similarity, 0.2);
+        } else {
+            EXPECT_LT(std::abs(similarity), 0.1);
+        }
+    }
+    // A Latin word beside a run stays a word of its own.
+    EXPECT_GT(dot(*embedding.vector("Steam \u5546\u5E97"), *embedding.vector("steam")), 0.3);
+    EXPECT_EQ(embedding.vector("\u7B2C3\u8A71"), embedding.vector("\u7B2C7\u8A71"));
 }
 
 TEST(HashedSentenceEmbedding, TextWithoutWordsCannotBeEmbedded) {

@@ -1,0 +1,110 @@
+#include "lumivex/observation/TargetIdentity.h"
+
+#include <cmath>
+#include <vector>
+
+#include "lumivex/platform/ScreenCapture.h"
+#include "lumivex/platform/Workspace.h"
+
+namespace lumivex {
+
+namespace {
+
+// Windows this small or smaller are palettes, popovers and badges, not the main window.
+constexpr double kMinimumWidth = 200;
+constexpr double kMinimumHeight = 150;
+
+bool candidate(const RunningApplication& app) {
+    return !app.terminated && app.activationPolicy != ActivationPolicy::prohibited;
+}
+
+// A known bundle identifier on both sides that differs: the process id now names another app.
+bool bundleConflicts(const std::optional<std::string>& ours,
+                     const std::optional<std::string>& theirs) {
+    return ours && theirs && *ours != *theirs;
+}
+
+bool holds(const Rect& frame, const Point& p) {
+    return p.x >= frame.minX() && p.x < frame.maxX() && p.y >= frame.minY() && p.y < frame.maxY();
+}
+
+}  // namespace
+
+std::optional<TargetIdentity> TargetIdentity::frontmost(const Workspace& workspace) {
+    const auto app = workspace.frontmostApplication();
+    if (!app) return std::nullopt;
+    return TargetIdentity{app->pid, app->bundleIdentifier, app->localizedName.value_or(""),
+                          std::nullopt};
+}
+
+TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const {
+    std::vector<RunningApplication> apps;
+    for (auto& app : workspace.runningApplications()) {
+        if (candidate(app)) apps.push_back(std::move(app));
+    }
+    const RunningApplication* match = nullptr;
+    if (pid) {
+        for (const auto& app : apps) {
+            if (app.pid == *pid && !bundleConflicts(bundleIdentifier, app.bundleIdentifier)) {
+                match = &app;
+                break;
+            }
+        }
+    }
+    if (!match && bundleIdentifier) {
+        for (const auto& app : apps) {
+            if (app.bundleIdentifier == bundleIdentifier) {
+                match = &app;
+                break;
+            }
+        }
+    }
+    if (!match && !localizedName.empty()) {
+        for (const auto& app : apps) {
+            if (app.localizedName == localizedName) {
+                match = &app;
+                break;
+            }
+        }
+    }
+    if (!match) return *this;
+    TargetIdentity result = *this;
+    result.pid = match->pid;
+    if (!bundleIdentifier) result.bundleIdentifier = match->bundleIdentifier;
+    if (localizedName.empty()) result.localizedName = match->localizedName.value_or("");
+    return result;
+}
+
+std::optional<TargetIdentity::WindowLocation> TargetIdentity::locateWindow(
+    const Workspace& workspace, const ScreenCapture& capture, const Displays& displays) const {
+    if (!pid) return std::nullopt;
+    const auto screens = displays.screens();
+    if (screens.empty()) return std::nullopt;
+    if (bundleIdentifier) {
+        for (const auto& app : workspace.runningApplications()) {
+            if (app.pid == *pid && !app.terminated &&
+                bundleConflicts(bundleIdentifier, app.bundleIdentifier)) {
+                return std::nullopt;
+            }
+        }
+    }
+    const auto list = capture.windowList(/*onScreenOnly=*/true, /*excludeDesktopElements=*/true)
+                          .value_or(std::vector<WindowListEntry>{});
+    for (const auto& window : list) {
+        if (window.ownerPID != std::optional<std::int64_t>(*pid)) continue;
+        if (window.layer != std::optional<std::int64_t>(0)) continue;
+        if (!window.bounds) continue;
+        const Rect& frame = *window.bounds;
+        const bool finite = std::isfinite(frame.origin.x) && std::isfinite(frame.origin.y) &&
+                            std::isfinite(frame.size.width) && std::isfinite(frame.size.height);
+        if (!finite) continue;
+        if (!(frame.width() > kMinimumWidth) || !(frame.height() > kMinimumHeight)) continue;
+        const Point centre{frame.minX() + frame.width() / 2, frame.minY() + frame.height() / 2};
+        for (const auto& screen : screens) {
+            if (holds(screen.frame, centre)) return WindowLocation{screen, frame};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace lumivex

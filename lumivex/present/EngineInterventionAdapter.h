@@ -1,0 +1,67 @@
+#pragma once
+
+#include <utility>
+
+#include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/present/InterventionEngine.h"
+
+namespace lumivex {
+
+// The presenters' view of today's engine. Everything the presenters use of the engine passes
+// through here, so a change of the engine's shape is mended in this one file.
+class EngineInterventionAdapter final : public InterventionEngine {
+  public:
+    explicit EngineInterventionAdapter(Engine& engine) : engine_(engine) {}
+
+    const InterventionPhase& interventionPhase() const override {
+        return engine_.published().interventionPhase.get();
+    }
+    const std::optional<IntentionalUseStatus>& intentionalUseStatus() const override {
+        return engine_.published().intentionalUseStatus.get();
+    }
+    const std::optional<HoldStatus>& holdStatus() const override {
+        return engine_.published().holdStatus.get();
+    }
+
+    Subscription observeInterventionPhase(
+        std::function<void(const InterventionPhase&)> observer) override {
+        return engine_.published().interventionPhase.subscribeDidChange(std::move(observer));
+    }
+    Subscription observeIntentionalUse(
+        std::function<void(const std::optional<IntentionalUseStatus>&)> observer) override {
+        return engine_.published().intentionalUseStatus.subscribeDidChange(std::move(observer));
+    }
+
+    std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override {
+        return engine_.handleIntervention(action);
+    }
+    std::vector<InterventionEffect> endIntentionalUse() override {
+        const auto& grant = engine_.published().intentionalUseStatus.get();
+        if (!grant) return {};
+        return engine_.handleIntervention(
+            InterventionAction::intentionalUseEnded(grant->target, engine_.now()));
+    }
+
+    std::string ambientKey(const InterventionTarget& target) const override {
+        const Intent& intent = engine_.intent();
+        return lumivex::ambientKey(target,
+                                   [&intent](const Uuid& id) { return intent.targetRuleKind(id); });
+    }
+    EventScope ambientScope(const std::string& key) const override {
+        return lumivex::ambientScope(key);
+    }
+    std::optional<TargetIdentity> interruptionIdentity() const override {
+        const auto& evidence = engine_.members().interruptionApplication;
+        if (!evidence) return std::nullopt;
+        return evidence->identity;
+    }
+    std::optional<std::string> targetRuleName(const Uuid& ruleID) const override {
+        return engine_.intent().targetRuleName(ruleID);
+    }
+
+  private:
+    Engine& engine_;
+};
+
+}  // namespace lumivex

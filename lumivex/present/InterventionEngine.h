@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivex/engine/policy/HoldStatus.h"
+#include "lumivex/engine/policy/InterventionAction.h"
+#include "lumivex/engine/policy/InterventionEffect.h"
+#include "lumivex/engine/policy/InterventionPhase.h"
+#include "lumivex/history/EventScope.h"
+#include "lumivex/observation/InterventionTarget.h"
+#include "lumivex/observation/TargetIdentity.h"
+#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/Uuid.h"
+
+namespace lumivex {
+
+// What the door and the intervention card need of the guard engine: its published intervention
+// state, the one entry for the person's answers, and the ladder's keys. Main loop only.
+class InterventionEngine {
+  public:
+    virtual ~InterventionEngine() = default;
+
+    virtual const InterventionPhase& interventionPhase() const = 0;
+    virtual const std::optional<IntentionalUseStatus>& intentionalUseStatus() const = 0;
+    virtual const std::optional<HoldStatus>& holdStatus() const = 0;
+
+    // Called with every new value the engine publishes, after it is stored, synchronously inside
+    // the engine's step: observers that act on the engine post their work to the loop.
+    [[nodiscard]] virtual Subscription observeInterventionPhase(
+        std::function<void(const InterventionPhase&)> observer) = 0;
+    [[nodiscard]] virtual Subscription observeIntentionalUse(
+        std::function<void(const std::optional<IntentionalUseStatus>&)> observer) = 0;
+
+    // Runs the action through the policy; the effects also reach the installed effects handler,
+    // synchronously, before this returns.
+    virtual std::vector<InterventionEffect> handleIntervention(
+        const InterventionAction& action) = 0;
+    // Ends the running grant now; empty when none runs.
+    virtual std::vector<InterventionEffect> endIntentionalUse() = 0;
+
+    // The ladder key of a target and the scope its events and rows carry.
+    virtual std::string ambientKey(const InterventionTarget& target) const = 0;
+    virtual EventScope ambientScope(const std::string& key) const = 0;
+    // The identity of the window the current door interrupts, as recorded when it was raised.
+    virtual std::optional<TargetIdentity> interruptionIdentity() const = 0;
+    // The name of an exact site or app rule, when one has that id.
+    virtual std::optional<std::string> targetRuleName(const Uuid& ruleID) const = 0;
+};
+
+}  // namespace lumivex

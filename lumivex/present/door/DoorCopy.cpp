@@ -1,0 +1,89 @@
+#include "lumivex/present/door/DoorCopy.h"
+
+#include "lumivex/engine/policy/InterventionPolicy.h"
+#include "lumivex/model/Intent.h"
+#include "lumivex/observation/BrowserTable.h"
+
+namespace lumivex::DoorCopy {
+
+std::int64_t holdMinutes() {
+    return static_cast<std::int64_t>(InterventionPolicy::kLeaveHoldLength / 60);
+}
+
+LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded) {
+    if (!guarded || !guarded->host || guarded->host->empty()) return LeaveAction::hidesApp;
+    return Detector::browserName(guarded->bundleIdentifier) ? LeaveAction::closesTab
+                                                            : LeaveAction::hidesApp;
+}
+
+std::string subject(const InterventionTarget& target, const std::optional<std::string>& ruleName,
+                    const Localizer& localizer) {
+    if (!target.ruleID) return Intent::displayName(target.presentationLabel, localizer);
+    if (ruleName) return *ruleName;
+    if (target.presentationLabel == "Blocked app") {
+        return localizer.text("An app you flagged",
+                              "Door headline for an exact app rule whose name is not known.");
+    }
+    return localizer.text("A site you flagged",
+                          "Door headline for an exact site rule whose name is not known.");
+}
+
+Copy cardCopy(const DadiReason& reason, const std::string& subject, const Localizer& localizer) {
+    if (reason.kind == DadiReason::Kind::firstContact) {
+        return {subject, localizer.text("You flagged this.",
+                                        "Door reason line the first time a target is met.")};
+    }
+    const std::string headline =
+        localizer.text("Back again?", "Door headline when the person returns to a target.");
+    if (reason.minutesAgo < 1) {
+        return {headline, localizer.text("You were just here.",
+                                         "Door reason line on a return within the minute.")};
+    }
+    return {headline,
+            localizer.plural("You were here %lld minutes ago.",
+                             "Door reason line on a return; the minutes since the last door.",
+                             reason.minutesAgo)};
+}
+
+std::string leaveDisclosure(const std::string& targetName, std::optional<std::int64_t> heldMinutes,
+                            bool practicing, LeaveAction action, const Localizer& localizer) {
+    if (practicing) {
+        return localizer.plural(
+            "Once Lumivex is watching, Leave closes the tab and holds the site for %lld minutes.",
+            "Practice door: what Leave will do once protection runs; the hold in minutes.",
+            holdMinutes());
+    }
+    if (heldMinutes) {
+        return localizer.plural("%@ is held for %lld more minutes.",
+                                "Door: the target's Leave hold is still running; the name and "
+                                "the minutes left.",
+                                *heldMinutes, {targetName, *heldMinutes});
+    }
+    if (action == LeaveAction::closesTab) {
+        return localizer.plural("Leave closes this tab and holds %@ for %lld minutes.",
+                                "Door: what Leave does to a browser page; the name and the hold "
+                                "in minutes.",
+                                holdMinutes(), {targetName, holdMinutes()});
+    }
+    return localizer.plural("Leave hides this app and holds %@ for %lld minutes.",
+                            "Door: what Leave does to an application; the name and the hold in "
+                            "minutes.",
+                            holdMinutes(), {targetName, holdMinutes()});
+}
+
+std::string leaveLabel(std::optional<std::int64_t> heldMinutes, const Localizer& localizer) {
+    if (heldMinutes) return localizer.text("Okay", "Door: the Leave button while a hold runs.");
+    return localizer.text("Leave it", "Door: the Leave button.");
+}
+
+std::string typedReasonRefusal(const Localizer& localizer) {
+    return localizer.text("Say what you\u2019ll go back to.",
+                          "Door: the typed reason was empty. Shown under the field.");
+}
+
+std::string practiceReasonLine(const Localizer& localizer) {
+    return localizer.text("This is what the first contact looks like.",
+                          "Practice door: the reason line under the headline.");
+}
+
+}  // namespace lumivex::DoorCopy

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "lumivex/engine/policy/InterventionContext.h"
+#include "lumivex/observation/InterventionTarget.h"
+#include "lumivex/observation/TargetIdentity.h"
+#include "lumivex/platform/Localizer.h"
+
+namespace lumivex {
+
+// The door's texts. Every one goes through the localizer.
+namespace DoorCopy {
+
+// The minutes a Leave holds its target, from the policy's own hold length.
+std::int64_t holdMinutes();
+
+// What Leave does to the guarded window: close the site's tab in a known browser, or hide the
+// application.
+enum class LeaveAction { closesTab, hidesApp };
+// Closing a tab needs a known browser and a page host; everything else is hidden.
+LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded);
+
+// The target's display name for a category; the rule's name, or "A site you flagged" / "An app
+// you flagged", for an exact rule.
+std::string subject(const InterventionTarget& target, const std::optional<std::string>& ruleName,
+                    const Localizer& localizer);
+
+struct Copy {
+    std::string headline;
+    std::string reasonLine;
+    bool operator==(const Copy&) const = default;
+};
+Copy cardCopy(const DadiReason& reason, const std::string& subject, const Localizer& localizer);
+
+// The line under the card that says what Leave does: the hold still running, or what Leave
+// will do to this window and for how long it then holds the target.
+std::string leaveDisclosure(const std::string& targetName, std::optional<std::int64_t> heldMinutes,
+                            bool practicing, LeaveAction action, const Localizer& localizer);
+std::string leaveLabel(std::optional<std::int64_t> heldMinutes, const Localizer& localizer);
+
+std::string typedReasonRefusal(const Localizer& localizer);
+std::string practiceReasonLine(const Localizer& localizer);
+
+}  // namespace DoorCopy
+
+}  // namespace lumivex

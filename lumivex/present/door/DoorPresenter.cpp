@@ -1,0 +1,367 @@
+#include "lumivex/present/door/DoorPresenter.h"
+
+#include <cmath>
+#include <utility>
+
+#include "lumivex/model/Intent.h"
+#include "lumivex/platform/Text.h"
+
+namespace lumivex {
+
+namespace {
+
+constexpr std::string_view kEmDash = "\xE2\x80\x94";
+
+const InterventionTarget& targetOf(const DoorPresenter::CardState& state) {
+    return std::visit([](const auto& s) -> const InterventionTarget& { return s.target; }, state);
+}
+
+}  // namespace
+
+std::string_view DoorPresenter::name(InputSource source) {
+    switch (source) {
+        case InputSource::button:
+            return "button";
+        case InputSource::returnKey:
+            return "return";
+        case InputSource::escape:
+            return "escape";
+        case InputSource::space:
+            return "space";
+        case InputSource::hold:
+            return "hold";
+    }
+    return "button";
+}
+
+DoorPresenter::DoorPresenter(Environment environment) : env_(environment) {
+    // The engine's values arrive inside its step; the door acts on them one loop turn later, as
+    // it does on the values current now.
+    phaseSubscription_ = env_.engine.observeInterventionPhase(
+        [this, weak = lifetime_.weak()](const InterventionPhase&) {
+            env_.loop.post([this, weak] {
+                if (!weak.expired()) refresh();
+            });
+        });
+    grantSubscription_ = env_.engine.observeIntentionalUse(
+        [this, weak = lifetime_.weak()](const std::optional<IntentionalUseStatus>& status) {
+            env_.loop.post([this, weak, status] {
+                if (!weak.expired()) observeIntentionalUse(status);
+            });
+        });
+    env_.loop.post(lifetime_.guard([this] { refresh(); }));
+    env_.loop.post(lifetime_.guard(
+        [this, status = env_.engine.intentionalUseStatus()] { observeIntentionalUse(status); }));
+}
+
+DoorPresenter::~DoorPresenter() {
+    reanchorTimer_.cancel();
+    chipTimer_.cancel();
+}
+
+// ---- State ----
+
+void DoorPresenter::setCard(std::optional<CardState> card) {
+    if (card_ == card) return;
+    card_ = std::move(card);
+    changed_.emit();
+}
+
+void DoorPresenter::setText(std::string text) {
+    if (intentionalUseText_ == text) return;
+    intentionalUseText_ = std::move(text);
+    changed_.emit();
+}
+
+void DoorPresenter::setChip(std::optional<std::int64_t> seconds) {
+    if (chipSecondsLeft_ == seconds) return;
+    chipSecondsLeft_ = seconds;
+    changed_.emit();
+}
+
+void DoorPresenter::setIntentionalUseText(std::string text) {
+    setText(std::move(text));
+}
+
+std::string DoorPresenter::leaveLabel() const {
+    if (!card_) return {};
+    const auto* card = std::get_if<Card>(&*card_);
+    return DoorCopy::leaveLabel(card ? card->heldMinutes : std::nullopt, env_.localizer);
+}
+
+std::string DoorPresenter::leaveDisclosure() const {
+    if (!card_) return {};
+    const auto* card = std::get_if<Card>(&*card_);
+    const auto& target = targetOf(*card_);
+    return DoorCopy::leaveDisclosure(Intent::displayName(target.presentationLabel, env_.localizer),
+                                     card ? card->heldMinutes : std::nullopt, practicing(),
+                                     DoorCopy::leaveActionFor(guardedIdentity_), env_.localizer);
+}
+
+const InterventionContext* DoorPresenter::currentContext() const {
+    const auto* context = env_.engine.interventionPhase().choice();
+    if (!context || context->surface != InterventionPresentationSurface::door) return nullptr;
+    return context;
+}
+
+void DoorPresenter::log(std::string_view line) const {
+    env_.diagnostics.append("door: " + std::string(line));
+}
+
+// ---- Refresh ----
+
+void DoorPresenter::resolveGuardedIdentity() {
+    const auto recorded = env_.engine.interruptionIdentity();
+    auto resolved = recorded ? std::optional(recorded->resolved(env_.workspace)) : std::nullopt;
+    if (guardedIdentity_ == resolved) return;
+    guardedIdentity_ = std::move(resolved);
+    changed_.emit();
+}
+
+void DoorPresenter::refresh() {
+    if (practice_) return;
+    const auto* context = currentContext();
+    if (!context) {
+        setCard(std::nullopt);
+        setText("");
+        if (guardedIdentity_) {
+            guardedIdentity_.reset();
+            changed_.emit();
+        }
+        stopReanchoring();
+        updateOverlay();
+        return;
+    }
+    const InterventionContext choice = *context;
+    resolveGuardedIdentity();
+    const std::string key = env_.engine.ambientKey(choice.target);
+    const std::int64_t n = currentTypedTierCount(key);
+    const auto ruleName =
+        choice.target.ruleID ? env_.engine.targetRuleName(*choice.target.ruleID) : std::nullopt;
+    const std::string subject = DoorCopy::subject(choice.target, ruleName, env_.localizer);
+    auto copy = DoorCopy::cardCopy(choice.reason, subject, env_.localizer);
+
+    std::optional<std::int64_t> heldMinutes;
+    if (choice.heldUntil) {
+        const double left = std::ceil((*choice.heldUntil - env_.loop.now()) / 60.0);
+        if (std::isfinite(left) && left >= 1) heldMinutes = static_cast<std::int64_t>(left);
+    }
+    setCard(Card{choice.target, std::move(copy.headline), std::move(copy.reasonLine),
+                 choice.target.ruleID.has_value(), kGrantMinutes, frictionFor(n), heldMinutes});
+    startReanchoring();
+    updateOverlay();
+}
+
+void DoorPresenter::startReanchoring() {
+    if (reanchorTimer_) return;
+    reanchorTimer_ = env_.loop.repeat(kReanchorInterval, 0, lifetime_.guard([this] {
+        if (!practice_) resolveGuardedIdentity();
+        updateOverlay();
+    }));
+}
+
+void DoorPresenter::stopReanchoring() {
+    reanchorTimer_.cancel();
+    reanchorTimer_ = {};
+}
+
+// ---- Answers ----
+
+void DoorPresenter::answerPractice(PracticeAnswer answer) {
+    auto callback = std::exchange(practice_, nullptr);
+    practiceHero_.reset();
+    refresh();
+    changed_.emit();
+    callback(answer);
+}
+
+void DoorPresenter::leave(InputSource source) {
+    if (practice_) {
+        answerPractice(PracticeAnswer::leave);
+        return;
+    }
+    log("Leave via " + std::string(name(source)) + " " + std::string(kEmDash) +
+        " closing the target");
+    InterventionAction::Leave answer;  // no target: the open choice's
+    answer.at = env_.loop.now();
+    env_.engine.handleIntervention(InterventionAction{std::move(answer)});
+}
+
+void DoorPresenter::requestContinue(InputSource source) {
+    if (practice_) {
+        answerPractice(PracticeAnswer::continued);
+        return;
+    }
+    const auto* context = currentContext();
+    if (!context) return;
+    const InterventionTarget target = context->target;
+    log("Continue pressed via " + std::string(name(source)));
+    const std::int64_t n = currentTypedTierCount(env_.engine.ambientKey(target));
+    if (n > 1) {
+        log("Continue accepted " + std::string(kEmDash) +
+            " typed reason required before the grant (typed tier " + std::to_string(n) + ")");
+        setCard(TypedReason{target, kGrantMinutes, std::nullopt});
+        return;
+    }
+    log("Continue accepted " + std::string(kEmDash) + " granting " + std::to_string(kGrantMinutes) +
+        " min, no reason required");
+    grant("continued");
+}
+
+void DoorPresenter::confirmTypedContinue() {
+    const auto* context = currentContext();
+    if (!context) return;
+    const std::string reason = text::trim(intentionalUseText_);
+    if (reason.empty()) {
+        log("typed reason submitted empty " + std::string(kEmDash) +
+            " refused, staying on the strip");
+        setCard(TypedReason{context->target, kGrantMinutes,
+                            DoorCopy::typedReasonRefusal(env_.localizer)});
+        return;
+    }
+    log("typed reason submitted (" + std::to_string(text::graphemeCount(reason)) + " chars) " +
+        std::string(kEmDash) + " granting " + std::to_string(kGrantMinutes) + " min");
+    grant(reason);
+}
+
+void DoorPresenter::backFromTypedReason() {
+    log("Back from the typed strip " + std::string(kEmDash) + " grant abandoned, card restored");
+    setText("");
+    refresh();
+}
+
+void DoorPresenter::grant(std::string reason) {
+    const auto* context = currentContext();
+    if (!context) return;
+    const InterventionTarget target = context->target;
+    const std::string key = env_.engine.ambientKey(target);
+    const Date now = env_.loop.now();
+    currentMinutesIndex(key);  // loads the stored streak into a fresh clock
+    auto& clock = grantClocks_[key];
+    clock.recordGrant(now);
+    const std::int64_t index = clock.minutesIndex;
+    // The streak is stored before the grant goes out.
+    env_.streaks.persist(index, now, env_.engine.ambientScope(key));
+    setText("");
+    env_.engine.handleIntervention(
+        InterventionAction::continueIntentionally(std::move(reason), now, kGrantLength));
+}
+
+void DoorPresenter::wrongCall() {
+    if (practice_) {
+        answerPractice(PracticeAnswer::continued);
+        return;
+    }
+    log("Wrong call " + std::string(kEmDash) + " the owner says this should not have been guarded");
+    env_.engine.handleIntervention(InterventionAction::wrongCall(env_.loop.now()));
+}
+
+// ---- Practice ----
+
+void DoorPresenter::presentPractice(std::string subject,
+                                    std::function<void(PracticeAnswer)> onAnswer) {
+    practice_ = std::move(onAnswer);
+    guardedIdentity_ = TargetIdentity::frontmost(env_.workspace);
+    practiceHero_.reset();
+    if (guardedIdentity_) {
+        if (auto where =
+                guardedIdentity_->locateWindow(env_.workspace, env_.capture, env_.displays)) {
+            practiceHero_ = where->screen;
+        }
+    }
+    const auto screens = env_.displays.screens();
+    if (!practiceHero_) {
+        const Point pointer = env_.displays.pointerLocation();
+        for (const auto& screen : screens) {
+            const Rect& f = screen.frame;
+            if (pointer.x >= f.minX() && pointer.x < f.maxX() && pointer.y >= f.minY() &&
+                pointer.y < f.maxY()) {
+                practiceHero_ = screen;
+                break;
+            }
+        }
+    }
+    if (!practiceHero_) {
+        for (const auto& screen : screens) {
+            if (screen.builtIn) {
+                practiceHero_ = screen;
+                break;
+            }
+        }
+    }
+    card_ = Card{InterventionTarget("Blocked site", "Blocked site", std::nullopt),
+                 std::move(subject),
+                 DoorCopy::practiceReasonLine(env_.localizer),
+                 false,
+                 kGrantMinutes,
+                 ContinueFriction::click,
+                 std::nullopt};
+    changed_.emit();
+    startReanchoring();
+    updateOverlay();
+}
+
+void DoorPresenter::dismissPractice() {
+    if (!practice_) return;
+    practice_ = nullptr;
+    practiceHero_.reset();
+    refresh();
+    changed_.emit();
+}
+
+void DoorPresenter::teardownSurfaces() {
+    if (overlay_) overlay_->teardown();
+}
+
+// ---- The Continue history ----
+
+std::int64_t DoorPresenter::currentTypedTierCount(const std::string& key) const {
+    const auto it = grantClocks_.find(key);
+    if (it == grantClocks_.end()) return 0;
+    return it->second.currentTypedTierCount(env_.loop.now());
+}
+
+std::int64_t DoorPresenter::currentMinutesIndex(const std::string& key) {
+    const Date now = env_.loop.now();
+    auto it = grantClocks_.find(key);
+    if (it == grantClocks_.end()) {
+        GrantStreakClock clock;
+        if (const auto stored = env_.streaks.load(env_.engine.ambientScope(key))) {
+            if (now - stored->lastGrantAt <= GrantStreakClock::kStreakGap) {
+                clock.minutesIndex = stored->index;
+                clock.lastGrantAt = stored->lastGrantAt;
+            }
+        }
+        it = grantClocks_.emplace(key, clock).first;
+    }
+    return it->second.currentMinutesIndex(now);
+}
+
+// ---- The grant countdown ----
+
+void DoorPresenter::observeIntentionalUse(const std::optional<IntentionalUseStatus>& status) {
+    if (!status) {
+        chipTimer_.cancel();
+        chipTimer_ = {};
+        setChip(std::nullopt);
+        if (!card_) updateOverlay();
+        return;
+    }
+    if (chipTimer_) return;
+    chipTimer_ = env_.loop.repeat(kChipInterval, 0, lifetime_.guard([this] { updateChip(); }));
+}
+
+void DoorPresenter::updateChip() {
+    const bool wasShown = chipSecondsLeft_.has_value();
+    std::optional<std::int64_t> seconds;
+    if (const auto& grant = env_.engine.intentionalUseStatus()) {
+        const double left = std::ceil(grant->expiresAt - env_.loop.now());
+        if (std::isfinite(left) && left >= 1 && left <= kChipSeconds) {
+            seconds = static_cast<std::int64_t>(left);
+        }
+    }
+    setChip(seconds);
+    if (wasShown != seconds.has_value()) updateOverlay();
+}
+
+}  // namespace lumivex

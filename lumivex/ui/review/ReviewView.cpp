@@ -1,0 +1,490 @@
+#include "lumivex/ui/review/ReviewView.h"
+
+#include <QAccessible>
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPushButton>
+#include <QVariantAnimation>
+#include <algorithm>
+
+#include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/platform/Observe.h"
+#include "lumivex/ui/sky/ProjectionTermPicker.h"
+
+namespace lumivex::ui {
+
+namespace {
+
+using review::ReviewRange;
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QFont sans(double size, Theme::FontWeight weight = Theme::FontWeight::regular) {
+    return toQFont(Theme::Sans::sans(size, weight, true));
+}
+
+// A clear area a screen reader reads as one element.
+class AccessibleArea final : public QWidget {
+  public:
+    explicit AccessibleArea(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+};
+
+// A clear, flat button: Review's page buttons and its footer link draw nothing of their own
+// beyond their text.
+class ClearButton final : public QPushButton {
+  public:
+    ClearButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        setStyleSheet("QPushButton { background: transparent; border: none; }");
+    }
+};
+
+// `text` drawn as plain text centred on (x, y).
+void centred(QPainter& p, const QFont& font, const QColor& ink, QPointF at, const QString& text) {
+    p.setFont(font);
+    p.setPen(ink);
+    const QFontMetricsF m(font);
+    const double w = m.horizontalAdvance(text);
+    p.drawText(QPointF(at.x() - w / 2, at.y() - m.height() / 2 + m.ascent()), text);
+}
+
+// `text` drawn with its top-left corner at `at`; returns the height used.
+double leading(QPainter& p, const QFont& font, const QColor& ink, QPointF at, const QString& text,
+               double width = 0) {
+    p.setFont(font);
+    p.setPen(ink);
+    const QFontMetricsF m(font);
+    if (width <= 0) {
+        p.drawText(QPointF(at.x(), at.y() + m.ascent()), text);
+        return m.height();
+    }
+    const QRectF box(at.x(), at.y(), width, 10'000);
+    QRectF used;
+    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text, &used);
+    return used.height();
+}
+
+HeroSky::ReviewLineHeights measuredLines() {
+    const auto height = [](const QFont& f) { return QFontMetricsF(f).lineSpacing(); };
+    return {height(sans(30, Theme::FontWeight::semibold)), height(sans(13)),
+            height(sans(12, Theme::FontWeight::medium)), height(sans(11)),
+            height(sans(12, Theme::FontWeight::semibold))};
+}
+
+}  // namespace
+
+ReviewView::ReviewView(review::ReviewModel& model, MainLoop& loop, const Localizer& localizer,
+                       Options options, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      loop_(loop),
+      localizer_(localizer),
+      options_(std::move(options)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    const Inks ink = inks();
+    std::vector<QString> titles;
+    for (auto range : review::kAllReviewRanges)
+        titles.push_back(qs(review::label(range, localizer)));
+    picker_ = new ProjectionTermPicker(
+        qs(localizer.text("Range", "Review: VoiceOver name of the range picker (7/30/90 days).")),
+        titles,
+        {ink.pri, ink.ter, options_.skyDrawn ? QColor(140, 237, 255) : QColor(Qt::transparent)},
+        this);
+    picker_->setObjectName("ax.reviewRange");
+    picker_->setOnSelect([this](int index) {
+        if (index < 0 || index >= int(review::kAllReviewRanges.size())) return;
+        model_.setRange(review::kAllReviewRanges[static_cast<std::size_t>(index)]);
+    });
+
+    const QString nights = qs(localizer.text("Nights and outcomes", "Review: the first page."));
+    const QString when = qs(localizer.text("When and categories", "Review: the second page."));
+    forward_ = new ClearButton({}, this);
+    forward_->setAccessibleName(when);
+    back_ = new ClearButton({}, this);
+    back_->setAccessibleName(nights);
+    dotOne_ = new ClearButton({}, this);
+    dotOne_->setAccessibleName(nights);
+    dotTwo_ = new ClearButton({}, this);
+    dotTwo_->setAccessibleName(when);
+    for (auto* b : {forward_, dotTwo_}) {
+        b->setFixedSize(44, 44);
+        connect(b, &QAbstractButton::clicked, this, [this] { model_.showPage(1); });
+    }
+    for (auto* b : {back_, dotOne_}) {
+        b->setFixedSize(44, 44);
+        connect(b, &QAbstractButton::clicked, this, [this] { model_.showPage(0); });
+    }
+    footer_ = new ClearButton(qs(localizer.text("Adjust what\xE2\x80\x99s watched in Rules",
+                                                "Review: the link to Rules.")) +
+                                  QString::fromUtf8(" \xE2\x80\xBA"),
+                              this);
+    footer_->setFont(sans(13));
+    footer_->setStyleSheet(
+        QString("QPushButton { background: transparent; border: none; color: %1; }")
+            .arg(ink.sec.name(QColor::HexArgb)));
+    footer_->setAccessibleName(qs(localizer.text("Adjust what\xE2\x80\x99s watched. Opens Rules",
+                                                 "Review: VoiceOver label of the link to Rules.")));
+    connect(footer_, &QAbstractButton::clicked, this, [this] {
+        if (options_.onOpenRules) options_.onOpenRules();
+    });
+
+    moonInfo_ = area({});
+    moonInfo_->setObjectName("ax.reviewMoon");
+    moonInfo_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    moonInfo_->setToolTip(qs(localizer.text(
+        "The last 30 calendar days, ending yesterday. A lit day uses the moon\xE2\x80\x99s "
+        "recorded-day rule. Days with no Lumivex record are empty.",
+        "Help for Review's calendar strip, distinct from the moon's recorded-day window.")));
+    statsArea_ = area({});
+    chartArea_ = area({});
+    legendArea_ = area({});
+    hourArea_ = area({});
+    categoryArea_ = area({});
+
+    panAnimation_ = new QVariantAnimation(this);
+    panAnimation_->setDuration(500);
+    panAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(panAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        pan_ = v.toDouble();
+        layoutChildren();
+        update();
+        if (options_.onHologram)
+            options_.onHologram(
+                model_.snapshot().hasHistory
+                    ? std::optional(review::ReviewModel::hologram(model_.snapshot(), pan_))
+                    : std::nullopt);
+    });
+    observeChanges(this, loop_, model_.changed(), [this] { refresh(); });
+    refresh();
+}
+
+QWidget* ReviewView::area(const QString& name) {
+    auto* a = new AccessibleArea(this);
+    a->setAccessibleName(name);
+    return a;
+}
+
+ReviewView::Inks ReviewView::inks() const {
+    if (options_.skyDrawn) {
+        return {QColor(0xFF, 0xFF, 0xFF), QColor(0xEF, 0xF5, 0xF8), QColor(0xDE, 0xE8, 0xED),
+                resolve(Theme::sandCore, Theme::Appearance::dark)};
+    }
+    const auto appearance = appearanceOf(this);
+    return {resolve(Theme::textPri, appearance), resolve(Theme::textSec, appearance),
+            resolve(Theme::textTer, appearance), resolve(Theme::sandCore, appearance)};
+}
+
+HeroSky::ReviewGrid ReviewView::grid() const {
+    static const HeroSky::ReviewLineHeights lines = measuredLines();
+    return HeroSky::reviewGrid(Size{double(width()), double(height())}, lines);
+}
+
+void ReviewView::refresh() {
+    const auto& snapshot = model_.snapshot();
+    const auto range =
+        std::find(review::kAllReviewRanges.begin(), review::kAllReviewRanges.end(), snapshot.range);
+    picker_->setSelection(int(range - review::kAllReviewRanges.begin()));
+    const double target = snapshot.hasHistory ? model_.page() : 0;
+    if (target != pan_) {
+        animatePan(target);
+    } else if (options_.onHologram) {
+        options_.onHologram(snapshot.hasHistory
+                                ? std::optional(review::ReviewModel::hologram(snapshot, pan_))
+                                : std::nullopt);
+    }
+    statsArea_->setAccessibleName(qs(snapshot.days.statsLabel));
+    chartArea_->setAccessibleName(qs(snapshot.days.chartLabel));
+    legendArea_->setAccessibleName(qs(snapshot.days.outcomeLabel));
+    hourArea_->setAccessibleName(qs(snapshot.hours.hourLabel));
+    categoryArea_->setAccessibleName(qs(snapshot.hours.categoryLabel));
+    if (snapshot.hasHistory) moonInfo_->setAccessibleName(qs(model_.nurtureReading().sentence));
+    layoutChildren();
+    update();
+}
+
+void ReviewView::animatePan(double target) {
+    panAnimation_->stop();
+    if (reduceMotionOf(this)) {
+        pan_ = target;
+        layoutChildren();
+        update();
+        if (options_.onHologram) {
+            options_.onHologram(review::ReviewModel::hologram(model_.snapshot(), pan_));
+        }
+        return;
+    }
+    panAnimation_->setStartValue(pan_);
+    panAnimation_->setEndValue(target);
+    panAnimation_->start();
+}
+
+void ReviewView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void ReviewView::layoutChildren() {
+    const auto& snapshot = model_.snapshot();
+    const auto g = grid();
+    const double w = width();
+    const double one = -pan_ * w;
+    const double two = w * (1 - pan_);
+    const bool history = snapshot.hasHistory;
+    const auto place = [](QWidget* widget, bool shown, QRectF frame) {
+        widget->setVisible(shown);
+        if (shown) widget->setGeometry(frame.toAlignedRect());
+    };
+    const auto centredAt = [](QWidget* widget, double x, double y) {
+        widget->move(int(std::lround(x - widget->width() / 2.0)),
+                     int(std::lround(y - widget->height() / 2.0)));
+    };
+
+    // Page one.
+    picker_->setVisible(history);
+    if (history) {
+        picker_->adjustSize();
+        picker_->move(int(one + g.rightMargin - picker_->width()), int(g.captionTop));
+    }
+    const QFontMetricsF caption(sans(12, Theme::FontWeight::medium));
+    const QString nights =
+        qs(localizer_.text("Last 30 nights", "Review: caption of the strip of nights."));
+    place(moonInfo_, history,
+          QRectF(one + g.margin + caption.horizontalAdvance(nights) + 6, g.captionTop, 14,
+                 caption.height()));
+    place(statsArea_, history, QRectF(one + g.rightMargin - 260, g.headerTop, 260, 60));
+    const double chartW = std::max(1.0, g.rightMargin - g.gutter - g.plotLeft);
+    const double chartH = std::max(1.0, g.base - g.chartTop);
+    place(chartArea_, history, QRectF(one + g.plotLeft, g.chartTop, chartW, chartH));
+    place(legendArea_, history, QRectF(one + g.margin, g.legendTop, g.rightMargin - g.margin, 20));
+    forward_->setVisible(history);
+    dotOne_->setVisible(history);
+    dotTwo_->setVisible(history);
+    back_->setVisible(history);
+    footer_->setVisible(history);
+    const double arrowY = (g.chartTop + g.base) / 2;
+    centredAt(forward_, one + ((g.rightMargin - g.gutter) + g.sheet.maxX()) / 2, arrowY);
+    // The dots stay where the sheet is; both pages carry them.
+    centredAt(dotOne_, (g.sheet.minX() + g.sheet.maxX()) / 2 - 22, g.dotsCentre);
+    centredAt(dotTwo_, (g.sheet.minX() + g.sheet.maxX()) / 2 + 22, g.dotsCentre);
+
+    // Page two.
+    const double bx = g.plotLeft, by = g.stripCentre;
+    const double bw = std::max(1.0, g.rightMargin - g.gutter - g.plotLeft);
+    const double bh = std::max(1.0, g.dotsCentre - g.stripCentre);
+    const double hx = two + bx + 0.215 * bw, cy = by + 0.08 * bh, R = 0.316 * bh;
+    const double kx = two + bx + 0.58 * bw, k = 0.104 * bh;
+    place(hourArea_, history, QRectF(hx - R, cy - R, 2 * R, 2 * R));
+    place(categoryArea_, history && !snapshot.hours.categories.empty(),
+          QRectF(kx + k + g.snug, cy - k, std::max(80.0, g.rightMargin - (kx + k + g.snug - two)),
+                 2 * k));
+    centredAt(back_, two + (g.plotLeft + g.sheet.minX()) / 2, arrowY);
+    footer_->adjustSize();
+    footer_->move(int(kx - k), int(g.legendTop));
+}
+
+void ReviewView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double w = width();
+    paintDays(painter, -pan_ * w);
+    if (model_.snapshot().hasHistory && pan_ > 0) paintHours(painter, w * (1 - pan_));
+}
+
+void ReviewView::paintDays(QPainter& p, double dx) const {
+    const auto& s = model_.snapshot();
+    const auto g = grid();
+    const Inks ink = inks();
+
+    // The header: title, the comparison or the empty-state line, a storage warning.
+    double y = g.headerTop;
+    y += leading(p, sans(30, Theme::FontWeight::semibold), ink.pri, {dx + g.margin, y},
+                 qs(localizer_.text("Recent outcomes", "Review: the title.")));
+    const double lineWidth = g.rightMargin - g.margin - (s.hasHistory ? 280 : 0);
+    std::optional<std::string> subline = s.days.comparison;
+    if (!s.hasHistory) {
+        subline = localizer_.text(
+            "Nothing to review yet. Outcomes appear here after Lumivex shows a notice.",
+            "Review: shown before any notice.");
+    }
+    if (subline) {
+        y += g.tight;
+        y += leading(p, sans(13), ink.sec, {dx + g.margin, y}, qs(*subline), lineWidth);
+    }
+    if (s.warning) {
+        y += g.tight;
+        leading(p, sans(13), ink.sand, {dx + g.margin, y},
+                QString::fromUtf8("\xE2\x9A\xA0 ") + qs(*s.warning), lineWidth);
+    }
+    if (!s.hasHistory) return;
+
+    // The headline numbers, right-aligned on the header row.
+    const QFont number = sans(28, Theme::FontWeight::semibold);
+    const QFont small = sans(11);
+    const std::pair<std::int64_t, std::string> stats[] = {
+        {s.days.rangeTotal, localizer_.text("notices in range", "Review: under the first number.")},
+        {s.days.timesLeft, localizer_.text("times left", "Review: under the second number.")}};
+    double right = dx + g.rightMargin;
+    for (int i = 1; i >= 0; --i) {
+        const QString value = QString::number(stats[i].first);
+        const QString label = qs(stats[i].second);
+        const double wide = std::max(QFontMetricsF(number).horizontalAdvance(value),
+                                     QFontMetricsF(small).horizontalAdvance(label));
+        const double x = right - wide;
+        const double h = leading(p, number, ink.pri, {x, g.headerTop}, value);
+        leading(p, small, ink.sec, {x, g.headerTop + h + g.hair}, label);
+        right = x - g.zone;
+    }
+
+    // The caption row.
+    leading(p, sans(12, Theme::FontWeight::medium), ink.ter, {dx + g.margin, g.captionTop},
+            qs(localizer_.text("Last 30 nights", "Review: caption of the strip of nights.")));
+    centred(p, sans(12, Theme::FontWeight::medium), ink.ter,
+            QPointF(moonInfo_->geometry().center()), QString::fromUtf8("\xE2\x93\x98"));
+
+    // The day chart's labels.
+    const double chartW = std::max(1.0, g.rightMargin - g.gutter - g.plotLeft);
+    const double chartH = std::max(1.0, g.base - g.chartTop);
+    const double slot = chartW / std::max<std::size_t>(1, s.days.bars.size());
+    const auto ceiling = g.barCeiling(s.days.peak);
+    const double labelLine = QFontMetricsF(sans(12, Theme::FontWeight::semibold)).lineSpacing();
+    for (const auto& label : s.days.countLabels) {
+        const double total = double(s.days.bars[label.bar].total);
+        const double x = dx + g.plotLeft + (double(label.bar) + 0.5) * slot;
+        const double top = g.base - std::min(1.0, total / double(ceiling)) * chartH;
+        centred(p, sans(12, Theme::FontWeight::semibold), ink.pri,
+                {x, top - g.zone - labelLine / 2}, qs(label.text));
+    }
+    for (const auto& label : s.days.dateLabels) {
+        const double x = dx + g.plotLeft + (double(label.bar) + 0.5) * slot;
+        centred(p, sans(11), ink.sec, {x, g.dateCentre}, qs(label.text));
+    }
+    centred(p, sans(11), ink.sec, {dx + g.margin + g.gutter / 2, g.chartTop},
+            QString::number(ceiling));
+    centred(p, sans(11), ink.sec, {dx + g.margin + g.gutter / 2, (g.chartTop + g.base) / 2},
+            QString::number(ceiling / 2));
+    if (s.days.daysInsight && g.insightTop) {
+        leading(p, sans(13), ink.sec, {dx + g.margin, *g.insightTop}, qs(*s.days.daysInsight));
+    }
+
+    // The legend: a swatch, the label and the count per answer.
+    double x = dx + g.margin;
+    const QFont legend = sans(13);
+    const QFontMetricsF lm(legend);
+    const double midY = g.legendTop + lm.height() / 2;
+    for (const auto& segment : s.days.segments) {
+        p.setPen(Qt::NoPen);
+        switch (segment.ink) {
+            case review::OutcomeSegment::Ink::left:
+                p.setBrush(QColor(77, 217, 204));
+                p.drawRoundedRect(QRectF(x, midY - 1.5, 22, 3), 1.5, 1.5);
+                x += 22;
+                break;
+            case review::OutcomeSegment::Ink::continued:
+                p.setBrush(QColor(219, 160, 61));
+                p.drawRoundedRect(QRectF(x, midY - 1.5, 22, 3), 1.5, 1.5);
+                x += 22;
+                break;
+            case review::OutcomeSegment::Ink::none:
+                p.setBrush(QColor(140, 237, 255, 128));
+                p.drawEllipse(QRectF(x, midY - 3, 6, 6));
+                x += 6;
+                break;
+        }
+        x += g.tight;
+        leading(p, legend, ink.sec, {x, g.legendTop}, qs(segment.label));
+        x += lm.horizontalAdvance(qs(segment.label)) + g.tight;
+        const QString count = QString::number(segment.count);
+        leading(p, legend, ink.ter, {x, g.legendTop}, count);
+        x += lm.horizontalAdvance(count) + g.zone;
+    }
+}
+
+void ReviewView::paintHours(QPainter& p, double dx) const {
+    const auto& s = model_.snapshot();
+    const auto g = grid();
+    const Inks ink = inks();
+    const double bx = g.plotLeft, by = g.stripCentre;
+    const double bw = std::max(1.0, g.rightMargin - g.gutter - g.plotLeft);
+    const double bh = std::max(1.0, g.dotsCentre - g.stripCentre);
+    const double hx = dx + bx + 0.215 * bw, cy = by + 0.08 * bh;
+    const double R = 0.316 * bh, r = 0.16 * bh;
+    const double kx = dx + bx + 0.58 * bw, k = 0.104 * bh;
+    const double L = std::max(r - 20, QFontMetricsF(sans(11)).lineSpacing());
+
+    // The hour numerals around the ring.
+    const QFont numeral = sans(11);
+    centred(p, numeral, ink.sec, {hx, cy - L}, "0");
+    centred(p, numeral, ink.sec, {hx + L, cy}, "6");
+    centred(p, numeral, ink.sec, {hx, cy + L}, "12");
+    centred(p, numeral, ink.sec, {hx - L, cy}, "18");
+    if (!s.hours.showsPattern) {
+        p.setFont(sans(13));
+        p.setPen(ink.sec);
+        const double wide = 1.6 * r;
+        p.drawText(QRectF(hx - wide / 2, cy - 40, wide, 80), Qt::AlignCenter | Qt::TextWordWrap,
+                   qs(localizer_.text("Not enough notices yet to show a pattern.",
+                                      "Review: in the hour ring when it has too few notices.")));
+    }
+    // Its caption and sentence, centred under it.
+    p.setFont(sans(12, Theme::FontWeight::medium));
+    p.setPen(ink.ter);
+    QRectF used;
+    const QRectF captionBox(hx - R, cy + R + g.snug, 2 * R, 200);
+    p.drawText(captionBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+               qs(localizer_.text("When notices happen \xC2\xB7 last 30 days",
+                                  "Review: caption of the hour ring.")),
+               &used);
+    if (s.hours.hourInsight) {
+        p.setFont(sans(13));
+        p.setPen(ink.sec);
+        p.drawText(QRectF(hx - R, used.bottom() + g.hair, 2 * R, 200),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, qs(*s.hours.hourInsight));
+    }
+
+    // The category list beside the category ring.
+    const QColor dots[] = {QColor(140, 237, 255), QColor(77, 217, 204), QColor(219, 160, 61)};
+    const QFont row = sans(13);
+    const QFontMetricsF rm(row);
+    double y = cy - k;
+    const double X = kx + k + g.snug;
+    for (std::size_t i = 0; i < s.hours.categories.size(); ++i) {
+        const auto& c = s.hours.categories[i];
+        QColor dot = dots[i % 3];
+        if (i > 2) dot.setAlphaF(0.6f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(dot);
+        p.drawEllipse(QRectF(X, y + rm.height() / 2 - 3, 6, 6));
+        leading(p, row, ink.sec, {X + 6 + g.tight, y}, qs(c.name));
+        leading(p, row, ink.ter, {X + 6 + 2 * g.tight + rm.horizontalAdvance(qs(c.name)), y},
+                QString::number(c.count));
+        y += rm.height() + g.hair;
+    }
+
+    // After a leave: four counts over every stored day.
+    const double line12 = QFontMetricsF(sans(12, Theme::FontWeight::medium)).lineSpacing();
+    double ay = std::max(cy + R + g.snug, g.legendTop - g.step - (5 * line12 + 4 * g.hair));
+    ay += leading(
+        p, sans(12, Theme::FontWeight::medium), ink.ter, {kx - k, ay},
+        qs(localizer_.text("After a leave", "Review: caption of the after-a-leave counts.")));
+    const QFont pair = sans(12);
+    const QFontMetricsF pm(pair);
+    for (const auto& check : s.hours.leaveChecks) {
+        ay += g.hair;
+        QColor quiet = ink.ter;
+        quiet.setAlphaF(0.6f);
+        const QColor colour = check.count > 0 ? ink.sec : quiet;
+        leading(p, pair, colour, {kx - k, ay}, qs(check.label));
+        leading(p, pair, colour, {kx - k + pm.horizontalAdvance(qs(check.label)) + 6, ay},
+                QString::number(check.count));
+        ay += pm.height();
+    }
+}
+
+}  // namespace lumivex::ui

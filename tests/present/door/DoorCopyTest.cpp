@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/present/door/DoorCopy.h"
+
+namespace lumivex {
+namespace {
+
+const Uuid kRule = *Uuid::parse("6B29FC40-CA47-1067-B31D-00DD010662DA");
+
+TEST(DoorCopyTest, HeadlineAndReasonLine) {
+    CatalogLocalizer localizer;
+    struct Case {
+        InterventionTarget target;
+        std::optional<std::string> ruleName;
+        DadiReason reason;
+        const char* headline;
+        const char* reasonLine;
+    };
+    const Case cases[] = {
+        {"Social Media", std::nullopt, DadiReason::firstContact(), "Social Media",
+         "You flagged this."},
+        {"Social Media", std::nullopt, DadiReason::recentContact(4), "Back again?",
+         "You were here 4 minutes ago."},
+        {"Social Media", std::nullopt, DadiReason::recentContact(0), "Back again?",
+         "You were just here."},
+        {{"site:x", "Blocked site", kRule},
+         std::nullopt,
+         DadiReason::firstContact(),
+         "A site you flagged",
+         "You flagged this."},
+        {{"app:x", "Blocked app", kRule},
+         std::nullopt,
+         DadiReason::firstContact(),
+         "An app you flagged",
+         "You flagged this."},
+        {{"site:x", "Blocked site", kRule},
+         "Video site",
+         DadiReason::firstContact(),
+         "Video site",
+         "You flagged this."},
+    };
+    for (const auto& c : cases) {
+        const auto subject = DoorCopy::subject(c.target, c.ruleName, localizer);
+        const auto copy = DoorCopy::cardCopy(c.reason, subject, localizer);
+        EXPECT_EQ(copy.headline, c.headline) << c.target.rawValue;
+        EXPECT_EQ(copy.reasonLine, c.reasonLine) << c.target.rawValue;
+    }
+}
+
+TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
+    CatalogLocalizer localizer;
+    using A = DoorCopy::LeaveAction;
+    EXPECT_EQ(DoorCopy::holdMinutes(), 15);
+    EXPECT_EQ(
+        DoorCopy::leaveDisclosure("Social Media", std::nullopt, false, A::closesTab, localizer),
+        "Leave closes this tab and holds Social Media for 15 minutes.");
+    EXPECT_EQ(
+        DoorCopy::leaveDisclosure("Games & Gaming", std::nullopt, false, A::hidesApp, localizer),
+        "Leave hides this app and holds Games & Gaming for 15 minutes.");
+    EXPECT_EQ(DoorCopy::leaveDisclosure("Social Media", 15, false, A::closesTab, localizer),
+              "Social Media is held for 15 more minutes.");
+    EXPECT_EQ(DoorCopy::leaveDisclosure("Flagged site", std::nullopt, true, A::hidesApp, localizer),
+              "Once Lumivex is watching, Leave closes the tab and holds the site for 15 minutes.");
+    EXPECT_EQ(DoorCopy::leaveLabel(std::nullopt, localizer), "Leave it");
+    EXPECT_EQ(DoorCopy::leaveLabel(3, localizer), "Okay");
+
+    // Only a known browser showing a page has a tab to close.
+    const TargetIdentity safariPage{1, "com.apple.Safari", "Safari", "video.example"};
+    TargetIdentity safariNoHost = safariPage;
+    safariNoHost.host.reset();
+    const TargetIdentity editor{2, "com.example.editor", "Editor", "video.example"};
+    EXPECT_EQ(DoorCopy::leaveActionFor(safariPage), A::closesTab);
+    EXPECT_EQ(DoorCopy::leaveActionFor(safariNoHost), A::hidesApp);
+    EXPECT_EQ(DoorCopy::leaveActionFor(editor), A::hidesApp);
+    EXPECT_EQ(DoorCopy::leaveActionFor(std::nullopt), A::hidesApp);
+}
+
+}  // namespace
+}  // namespace lumivex

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Displays.h"
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/SimulatedScreenCapture.h"
+#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/Text.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/present/door/DoorPresenter.h"
+#include "present/support/FakeInterventionEngine.h"
+
+namespace lumivex::testing {
+
+inline constexpr double kStart = 1'800'000'000;
+
+class CountingOverlay final : public DoorOverlay {
+  public:
+    void update() override { ++updates; }
+    void teardown() override { ++teardowns; }
+    int updates = 0;
+    int teardowns = 0;
+};
+
+// A door presenter over a scripted engine, an event store on in-memory storage and a scripted
+// desktop. `relaunch()` makes a new store and presenter over the same storage. The engine closes
+// the choice (publishes watching) on every Leave, Wrong call and accepted Continue.
+class DoorTest : public ::testing::Test {
+  protected:
+    DoorTest() {
+        UuidSource::setShared(std::make_shared<SequenceUuidSource>(500));
+        engine.reply = [this](const InterventionAction& action) {
+            const auto* accepted = action.as<InterventionAction::ContinueIntentionally>();
+            if (action.as<InterventionAction::Leave>() ||
+                action.as<InterventionAction::WrongCall>() ||
+                (accepted && !text::trim(accepted->intent).empty())) {
+                engine.publishPhase(InterventionPhase::watching());
+            }
+            return std::vector<InterventionEffect>{};
+        };
+        displays.screenList = {
+            ScreenInfo{"main", Rect(0, 0, 1440, 900), Rect(0, 25, 1440, 875), true, 2},
+            ScreenInfo{"right", Rect(1440, 0, 1920, 1080), Rect(1440, 0, 1920, 1080), false, 1}};
+        launch();
+    }
+    ~DoorTest() override {
+        presenter.reset();
+        store.reset();
+        UuidSource::setShared(nullptr);
+    }
+
+    void launch() {
+        presenter.reset();
+        streaks.reset();
+        store.reset();
+        store = std::make_unique<BetaEventStore>(
+            BetaEventStore::Environment{fs, defaults, loop, calendar, systemLog, localizer});
+        streaks = std::make_unique<GrantStreakStore>(*store);
+        presenter = std::make_unique<DoorPresenter>(DoorPresenter::Environment{
+            engine, loop, localizer, log, *streaks, workspace, capture, displays});
+        presenter->setOverlay(&overlay);
+        loop.runUntilIdle();
+    }
+    void relaunch() { launch(); }
+
+    Date at(double seconds) const { return Date::fromUnix(kStart + seconds); }
+    void advanceTo(double seconds) { loop.advanceTo(at(seconds)); }
+
+    void openDoor(const InterventionTarget& target, DadiReason reason = DadiReason::firstContact(),
+                  std::optional<Date> heldUntil = std::nullopt) {
+        auto context = contextFor(target, InterventionPresentationSurface::door, reason);
+        context.heldUntil = heldUntil;
+        engine.publishPhase(InterventionPhase::choosing(context));
+        loop.runUntilIdle();
+    }
+    const DoorPresenter::Card* card() const {
+        const auto& state = presenter->card();
+        return state ? std::get_if<DoorPresenter::Card>(&*state) : nullptr;
+    }
+    const DoorPresenter::TypedReason* strip() const {
+        const auto& state = presenter->card();
+        return state ? std::get_if<DoorPresenter::TypedReason>(&*state) : nullptr;
+    }
+    std::vector<StoredScopedState> streakRows() const {
+        return store->scopedStates(StoredScopedState::Kind::continueGrantStreak);
+    }
+
+    ManualLoop loop{Date::fromUnix(kStart)};
+    MemoryFileSystem fs;
+    MemoryDefaults defaults;
+    Calendar calendar{"UTC"};
+    MemoryLog systemLog;
+    MemoryLog log;
+    CatalogLocalizer localizer;
+    SimulatedWorkspace workspace;
+    SimulatedScreenCapture capture{std::make_shared<LoopWorkQueue>(loop, "capture")};
+    SimulatedDisplays displays;
+    FakeInterventionEngine engine;
+    CountingOverlay overlay;
+    std::unique_ptr<BetaEventStore> store;
+    std::unique_ptr<GrantStreakStore> streaks;
+    std::unique_ptr<DoorPresenter> presenter;
+};
+
+}  // namespace lumivex::testing

@@ -1,0 +1,139 @@
+// The presenters over today's engine through the adapter: the engine's published phase reaches
+// the door, its effect lists reach the card presenter inside `handleIntervention`, and the
+// answers come back as actions the real policy accepts.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "lumivex/engine/core/ScriptedEngineClassifier.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/present/EngineInterventionAdapter.h"
+#include "lumivex/present/card/InterventionPresenter.h"
+#include "lumivex/present/door/DoorPresenter.h"
+
+namespace lumivex {
+namespace {
+
+constexpr double kStart = 1'800'000'000;
+const InterventionTarget kSocial{"Social Media"};
+
+class EngineAdapterTest : public ::testing::Test {
+  protected:
+    EngineAdapterTest() {
+        UuidSource::setShared(std::make_shared<SequenceUuidSource>(1000));
+        store = std::make_unique<BetaEventStore>(
+            BetaEventStore::Environment{fs, defaults, loop, calendar, systemLog, localizer});
+        intent = std::make_unique<Intent>(defaults, loop.clock(), localizer);
+        engine = std::make_unique<Engine>(Engine::Environment{
+            .store = *store,
+            .intent = *intent,
+            .clock = {},
+            .loop = loop,
+            .workspace = *desktop.workspace,
+            .accessibility = *desktop.accessibility,
+            .processActivity = activity,
+            .diagnostics = diagnostics,
+            .localizer = localizer,
+            .classifier = std::make_shared<ScriptedEngineClassifier>(loop),
+            .browserScripting = desktop.browsers.get(),
+            .workQueues = &queues,
+        });
+        adapter = std::make_unique<EngineInterventionAdapter>(*engine);
+        streaks = std::make_unique<GrantStreakStore>(*store);
+        card = std::make_unique<InterventionPresenter>(InterventionPresenter::Environment{
+            *adapter, loop, localizer, countdown, [] { return std::nullopt; }});
+        engine->setOnInterventionEffects(
+            [this](const std::vector<InterventionEffect>& effects) { card->consume(effects); });
+        door = std::make_unique<DoorPresenter>(
+            DoorPresenter::Environment{*adapter, loop, localizer, diagnostics, *streaks,
+                                       *desktop.workspace, *desktop.capture, displays});
+        loop.runUntilIdle();
+    }
+    ~EngineAdapterTest() override {
+        door.reset();
+        card.reset();
+        engine.reset();
+        UuidSource::setShared(nullptr);
+    }
+
+    void raise(InterventionPresentationSurface surface) {
+        engine->handleIntervention(InterventionAction::sustainedMatch(
+            kSocial, loop.now(), InterventionRunMode::live, DadiReason::firstContact(), surface));
+        loop.runUntilIdle();
+    }
+
+    ManualLoop loop{Date::fromUnix(kStart)};
+    MemoryFileSystem fs;
+    MemoryDefaults defaults;
+    Calendar calendar{"UTC"};
+    MemoryLog systemLog;
+    MemoryLog diagnostics;
+    CatalogLocalizer localizer;
+    SimulatedDesktop desktop{loop};
+    LoopWorkQueues queues{loop};
+    SimulatedDisplays displays;
+    RecordingProcessActivity activity;
+    NotchCountdownSource countdown{loop.clock(), localizer};
+    std::unique_ptr<BetaEventStore> store;
+    std::unique_ptr<Intent> intent;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<EngineInterventionAdapter> adapter;
+    std::unique_ptr<GrantStreakStore> streaks;
+    std::unique_ptr<InterventionPresenter> card;
+    std::unique_ptr<DoorPresenter> door;
+};
+
+TEST_F(EngineAdapterTest, DoorChoiceIsGrantedAndCountedDown) {
+    raise(InterventionPresentationSurface::door);
+    ASSERT_TRUE(door->card());
+    EXPECT_FALSE(card->state());
+
+    door->requestContinue(DoorPresenter::InputSource::button);
+    ASSERT_TRUE(countdown.grant());
+    EXPECT_EQ(countdown.grant()->line(loop.now(), localizer),
+              "Continuing Social Media \u00B7 10:00");
+    loop.runUntilIdle();
+    EXPECT_FALSE(door->card());
+    EXPECT_EQ(store->scopedStates(StoredScopedState::Kind::continueGrantStreak).size(), 1u);
+
+    // The door's chip counts the grant's last seconds, then the engine ends it.
+    loop.advance(591);
+    EXPECT_EQ(door->chipSecondsLeft(), 9);
+    loop.advance(10);
+    EXPECT_FALSE(adapter->intentionalUseStatus());
+    EXPECT_FALSE(countdown.grant());
+    EXPECT_EQ(door->chipSecondsLeft(), std::nullopt);
+}
+
+TEST_F(EngineAdapterTest, CardChoiceRunsReentrantlyThroughThePolicy) {
+    raise(InterventionPresentationSurface::dadi);
+    EXPECT_FALSE(door->card());
+    ASSERT_TRUE(card->state());
+    card->requestIntent();
+    card->setIntentionalUseText("  ");
+    card->continueIntentionally();
+    ASSERT_TRUE(card->state()->as<InterventionSurfaceState::IntentEntry>());
+    EXPECT_EQ(card->state()->as<InterventionSurfaceState::IntentEntry>()->validation,
+              "Say what you\u2019ll go back to.");
+
+    card->setIntentionalUseText(" reply to Sam ");
+    card->continueIntentionally();
+    EXPECT_FALSE(card->state());
+    EXPECT_TRUE(adapter->interventionPhase().isWatching());
+    ASSERT_TRUE(countdown.grant());
+
+    // A wrong call recovers on the card and finishes on its own.
+    loop.advance(700);
+    raise(InterventionPresentationSurface::dadi);
+    card->wrongCall();
+    ASSERT_TRUE(card->state());
+    EXPECT_TRUE(card->state()->isTerminal());
+    loop.advance(1.8);
+    EXPECT_FALSE(card->state());
+    EXPECT_TRUE(adapter->interventionPhase().isWatching());
+}
+
+}  // namespace
+}  // namespace lumivex

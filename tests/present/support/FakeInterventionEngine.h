@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/present/InterventionEngine.h"
+
+namespace lumivex {
+// Dates print as Unix seconds in test failures.
+inline void PrintTo(const Date& d, std::ostream* os) {
+    *os << std::fixed << d.unixSeconds();
+}
+}  // namespace lumivex
+
+namespace lumivex::testing {
+
+// The engine as the presenters see it, scripted by the test. Like the engine, it tells observers
+// each new value after it stores it, and hands every effect list to the effects handler inside
+// `handleIntervention`, before returning it.
+class FakeInterventionEngine final : public InterventionEngine {
+  public:
+    // What the engine does with an action: may publish, returns the effects.
+    std::function<std::vector<InterventionEffect>(const InterventionAction&)> reply;
+    std::function<void(const std::vector<InterventionEffect>&)> effectsHandler;
+    std::vector<InterventionAction> actions;
+    std::optional<TargetIdentity> identity;
+    std::optional<std::string> ruleName;
+
+    void publishPhase(InterventionPhase phase) {
+        phase_ = std::move(phase);
+        phaseSignal_.emit(phase_);
+    }
+    void publishGrant(std::optional<IntentionalUseStatus> grant) {
+        grant_ = std::move(grant);
+        grantSignal_.emit(grant_);
+    }
+    void publishHold(std::optional<HoldStatus> hold) { hold_ = std::move(hold); }
+
+    const InterventionPhase& interventionPhase() const override { return phase_; }
+    const std::optional<IntentionalUseStatus>& intentionalUseStatus() const override {
+        return grant_;
+    }
+    const std::optional<HoldStatus>& holdStatus() const override { return hold_; }
+    Subscription observeInterventionPhase(
+        std::function<void(const InterventionPhase&)> observer) override {
+        return phaseSignal_.subscribe(std::move(observer));
+    }
+    Subscription observeIntentionalUse(
+        std::function<void(const std::optional<IntentionalUseStatus>&)> observer) override {
+        return grantSignal_.subscribe(std::move(observer));
+    }
+    std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override {
+        actions.push_back(action);
+        auto effects = reply ? reply(action) : std::vector<InterventionEffect>{};
+        if (effectsHandler) effectsHandler(effects);
+        return effects;
+    }
+    std::vector<InterventionEffect> endIntentionalUse() override { return {}; }
+    std::string ambientKey(const InterventionTarget& target) const override {
+        if (!target.ruleID) return target.presentationLabel;
+        const char* prefix = target.presentationLabel == "Blocked app" ? "app:" : "site:";
+        return prefix + target.ruleID->lowercased();
+    }
+    EventScope ambientScope(const std::string& key) const override {
+        return lumivex::ambientScope(key);
+    }
+    std::optional<TargetIdentity> interruptionIdentity() const override { return identity; }
+    std::optional<std::string> targetRuleName(const Uuid&) const override { return ruleName; }
+
+  private:
+    InterventionPhase phase_;
+    std::optional<IntentionalUseStatus> grant_;
+    std::optional<HoldStatus> hold_;
+    Signal<InterventionPhase> phaseSignal_;
+    Signal<std::optional<IntentionalUseStatus>> grantSignal_;
+};
+
+inline InterventionContext contextFor(InterventionTarget target,
+                                      InterventionPresentationSurface surface,
+                                      DadiReason reason = DadiReason::firstContact(),
+                                      InterventionRung rung = InterventionRung::first) {
+    InterventionContext context;
+    context.target = std::move(target);
+    context.surface = surface;
+    context.reason = reason;
+    context.rung = rung;
+    return context;
+}
+
+}  // namespace lumivex::testing

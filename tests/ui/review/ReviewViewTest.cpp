@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include "history/store/StoreFixture.h"
+#include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/review/ReviewView.h"
+#include "lumivex/ui/sky/ProjectionTermPicker.h"
+#include "ui/UiTestSupport.h"
+
+namespace lumivex::testing {
+namespace {
+
+class ReviewViewTest : public StoreTest {
+  protected:
+    ReviewViewTest() { ui::test::application(); }
+
+    ui::ReviewView& show(bool withHistory) {
+        if (withHistory) {
+            fs.put(logPath, line(iso(now() - 3600), "doorRaisedOnBudget", 1,
+                                 ",\"scope\":{\"identifier\":\"sports\",\"kind\":\"category\"}"));
+        }
+        open();
+        model = std::make_unique<review::ReviewModel>(review::ReviewModel::Environment{
+            *store, calendar, localizer, loop, [this] { return loop.now(); }});
+        view = std::make_unique<ui::ReviewView>(
+            *model, loop, localizer,
+            ui::ReviewView::Options{
+                .skyDrawn = true,
+                .onOpenRules = [this] { ++rulesOpened; },
+                .onHologram = [this](std::optional<SkyHologram> h) { hologram = std::move(h); }});
+        ui::setReduceMotion(view.get(), true);
+        view->resize(1440, 900);
+        view->show();
+        ui::test::processEvents();
+        return *view;
+    }
+
+    std::unique_ptr<review::ReviewModel> model;
+    std::unique_ptr<ui::ReviewView> view;
+    std::optional<SkyHologram> hologram;
+    int rulesOpened = 0;
+};
+
+TEST_F(ReviewViewTest, WithoutHistoryOnlyTheHeaderShows) {
+    show(false);
+    EXPECT_FALSE(view->rangePicker()->isVisible());
+    EXPECT_FALSE(view->forwardButton()->isVisible());
+    EXPECT_FALSE(hologram.has_value());
+}
+
+TEST_F(ReviewViewTest, ThePickerChoosesTheRangeAndTheButtonsTurnThePage) {
+    show(true);
+    ASSERT_TRUE(view->rangePicker()->isVisible());
+    EXPECT_EQ(view->rangePicker()->selection(), 1);  // thirty days when opened
+    ASSERT_TRUE(hologram.has_value());
+    EXPECT_EQ(hologram->bars.size(), 30u);
+
+    QTest::mouseClick(view->rangePicker()->termButton(0), Qt::LeftButton);
+    loop.runUntilIdle();
+    EXPECT_EQ(model->range(), review::ReviewRange::seven);
+    EXPECT_EQ(view->rangePicker()->selection(), 0);
+    EXPECT_EQ(hologram->bars.size(), 7u);
+
+    QTest::mouseClick(view->forwardButton(), Qt::LeftButton);
+    loop.runUntilIdle();
+    EXPECT_EQ(view->pan(), 1.0);  // at once with Reduce Motion
+    EXPECT_EQ(hologram->pan, 1.0);
+    QTest::mouseClick(view->footerButton(), Qt::LeftButton);
+    EXPECT_EQ(rulesOpened, 1);
+    QTest::mouseClick(view->backButton(), Qt::LeftButton);
+    loop.runUntilIdle();
+    EXPECT_EQ(view->pan(), 0.0);
+}
+
+TEST_F(ReviewViewTest, ChartsAreReadAsOneElementEach) {
+    show(true);
+    const auto names = [&] {
+        QStringList out;
+        for (auto* child : view->findChildren<QWidget*>()) {
+            if (child->isVisible() && !child->accessibleName().isEmpty())
+                out << child->accessibleName();
+        }
+        return out;
+    }();
+    EXPECT_TRUE(names.contains("1 notices in range, 0 times left"))
+        << names.join(" | ").toStdString();
+    EXPECT_TRUE(
+        names.contains("Outcome split: Left 0, Continued deliberately 0, Wrong call 0, "
+                       "Stayed 0, No answer 1"));
+}
+
+}  // namespace
+}  // namespace lumivex::testing
