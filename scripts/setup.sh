@@ -7,6 +7,7 @@ packages=(
     nlohmann-json3-dev libhowardhinnant-date-dev tzdata
     libicu-dev zlib1g-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-dev
 )
 
 missing=()
