@@ -29,7 +29,7 @@ TEST(StorePowerLoss, NothingPromisedIsLostOverAThousandPowerCuts) {
     std::int64_t committedCounter = 0, attemptedCounter = 0;
     std::size_t cutsDuringRecord = 0, cutsDuringRewrite = 0;
 
-    std::string trail;
+    std::string trail;  // what the last launch did, for a failure's message ("!": the power failed)
     for (int launch = 0; launch < 1000; ++launch) {
         fs.restorePower();
         FileDefaults settings(fs, settingsPath);
@@ -51,7 +51,9 @@ TEST(StorePowerLoss, NothingPromisedIsLostOverAThousandPowerCuts) {
         }
         for (const auto& [id, at] : committed) {
             if (at >= cutoff) {
-                ASSERT_TRUE(loaded.contains(id)) << "a committed event was lost " << id.string() << " at " << at.unixSeconds() << " now " << loop.now().unixSeconds() << " trail " << trail;
+                ASSERT_TRUE(loaded.contains(id))
+                    << "a committed event was lost " << id.string() << " at " << at.unixSeconds()
+                    << " now " << loop.now().unixSeconds() << " trail " << trail;
             }
         }
         // The days the log covers whole (the day 30 days ago keeps its stored count as events
@@ -108,8 +110,8 @@ TEST(StorePowerLoss, NothingPromisedIsLostOverAThousandPowerCuts) {
             } else {
                 const bool removed = store.deleteInterventionHistory();
                 trail += std::string(" del") + (fs.powered() ? "" : "!");
-                if (removed && fs.powered()) committed.clear();
-                if (!fs.powered()) committed.clear();  // cut mid-way: either outcome is fine
+                // Cut mid-way, either outcome is fine: nothing of before is promised any more.
+                if (removed || !fs.powered()) committed.clear();
             }
         }
         if (fs.powered()) fs.losePower();
