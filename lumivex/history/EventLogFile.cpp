@@ -21,7 +21,10 @@ Error makeError(BetaStoreIOError error) {
     return Error{code, std::string(toRaw(error))};
 }
 
-EventLogFile::EventLogFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+EventLogFile::EventLogFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
+    // Rewrites a crash cut short leave their temp files, each as large as the log.
+    removeLeftoverTempFiles(fs_, path_);
+}
 
 Status EventLogFile::openAtEnd() {
     close();
@@ -35,6 +38,9 @@ Status EventLogFile::openAtEnd() {
     // Only a plain file: appending through a link or to a pipe is not ours to do.
     if (!info->isRegular) return makeError(BetaStoreIOError::eventLogUnavailable);
     if (auto e = fs_.setPermissions(path_, 0600)) return e;
+    // What a process that died before its sync left behind is read and shown at launch: make it
+    // durable, so a power cut cannot take it back later.
+    (void)fs_.sync(path_);
     open_ = true;
     return std::nullopt;
 }
@@ -55,6 +61,8 @@ Status EventLogFile::append(std::string_view bytes) {
     } else {
         error = fs_.append(path_, bytes, 0600);
     }
+    // Durable before the event counts as recorded.
+    if (!error) error = fs_.sync(path_);
     incomplete_ = error.has_value();
     return error;
 }
