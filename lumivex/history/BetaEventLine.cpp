@@ -19,9 +19,9 @@ void appendField(std::string& out, std::string_view key, std::string_view rawVal
     out.push_back('"');
 }
 
-// Raw values found with one hash and, as a rule, one comparison, where `fromRaw` goes down its list.
-// Holds exactly the texts `fromRaw` reads (every case whose raw value reads back as that case),
-// so the two always agree.
+// Raw values found with one hash and, as a rule, one comparison, where `fromRaw` goes down its
+// list. Holds exactly the texts `fromRaw` reads (every case whose raw value reads back as that
+// case), so the two always agree.
 template <class E>
 class RawIndex {
   public:
@@ -48,7 +48,9 @@ class RawIndex {
     // Far more slots than any list has cases (43 at most), so probes stay short.
     static constexpr std::size_t kSlots = 256;
     static std::size_t hash(std::string_view s) {
-        const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(s[i])); };
+        const auto at = [&](std::size_t i) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(s[i]));
+        };
         std::size_t h = s.size() * 0x9E3779B1u;
         h ^= at(0) * 0x85EBCA77u;
         h ^= at(s.size() / 2) * 0xC2B2AE3Du;
@@ -112,7 +114,8 @@ class Reader {
         const auto* open = s_.data() + i_ + 1;
         const auto* close = static_cast<const char*>(std::memchr(open, '"', s_.size() - i_ - 1));
         if (!close) return std::nullopt;
-        const auto value = findRaw<E>(std::string_view(open, static_cast<std::size_t>(close - open)));
+        const auto value =
+            findRaw<E>(std::string_view(open, static_cast<std::size_t>(close - open)));
         if (value) i_ = static_cast<std::size_t>(close - s_.data()) + 1;
         return value;
     }
@@ -209,11 +212,9 @@ std::size_t readCanonicalEventLine(std::string_view log, BetaEvent& event) {
     if (!kind) return 0;
     event.kind = *kind;
 
-    if (r.literal(",\"latency\":") && !(event.latency = r.raw<LatencyBucket>()))
-        return 0;
+    if (r.literal(",\"latency\":") && !(event.latency = r.raw<LatencyBucket>())) return 0;
     if (r.literal(",\"mode\":") && !(event.mode = r.raw<InterventionMode>())) return 0;
-    if (r.literal(",\"outcome\":") && !(event.outcome = r.raw<BetaEventOutcome>()))
-        return 0;
+    if (r.literal(",\"outcome\":") && !(event.outcome = r.raw<BetaEventOutcome>())) return 0;
     if (r.literal(",\"scope\":{")) {
         std::optional<std::string> identifier;
         if (r.literal("\"identifier\":")) {
@@ -226,8 +227,7 @@ std::size_t readCanonicalEventLine(std::string_view log, BetaEvent& event) {
         if (!scopeKind || !r.literal("}")) return 0;
         event.scope = EventScope(*scopeKind, std::move(identifier));
     }
-    if (r.literal(",\"source\":") && !(event.source = r.raw<BetaEventSource>()))
-        return 0;
+    if (r.literal(",\"source\":") && !(event.source = r.raw<BetaEventSource>())) return 0;
     if (!r.literal("}") || !r.lineEnd()) return 0;
     return r.position();
 }

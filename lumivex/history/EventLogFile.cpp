@@ -97,6 +97,8 @@ EventLogFile::Parsed EventLogFile::parse(std::string_view content) {
             if (obsolete(event.kind)) {
                 parsed.events.pop_back();
                 ++parsed.discarded;
+            } else if (!parsed.oldest || event.at < *parsed.oldest) {
+                parsed.oldest = event.at;
             }
             continue;
         }
@@ -109,6 +111,7 @@ EventLogFile::Parsed EventLogFile::parse(std::string_view content) {
             ++parsed.discarded;
             continue;
         }
+        if (!parsed.oldest || tolerant->at < *parsed.oldest) parsed.oldest = tolerant->at;
         parsed.events.push_back(std::move(*tolerant));
     }
     return parsed;
