@@ -2,6 +2,7 @@
 // ourselves; anything else is read by the tolerant JSON path.
 #include "lumivex/history/BetaEvent.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -34,8 +35,11 @@ class RawIndex {
             while (!names_[slot].empty()) slot = (slot + 1) % kSlots;
             names_[slot] = name;
             values_[slot] = value;
+            longest_ = std::max(longest_, name.size());
         }
     }
+    // No raw value of E is longer.
+    std::size_t longest() const { return longest_; }
     std::optional<E> find(std::string_view raw) const {
         if (raw.empty()) return std::nullopt;
         for (std::size_t slot = hash(raw); !names_[slot].empty(); slot = (slot + 1) % kSlots) {
@@ -60,12 +64,13 @@ class RawIndex {
 
     std::array<std::string_view, kSlots> names_{};
     std::array<E, kSlots> values_{};
+    std::size_t longest_ = 0;
 };
 
 template <class E>
-std::optional<E> findRaw(std::string_view raw) {
+const RawIndex<E>& rawIndex() {
     static const RawIndex<E> index;
-    return index.find(raw);
+    return index;
 }
 
 // Reads the canonical form, refusing at the first difference.
@@ -107,15 +112,18 @@ class Reader {
         return text ? Uuid::parse(*text) : std::nullopt;
     }
     // Raw values are plain identifiers: what the quotes hold is looked up as it stands, and an
-    // escape or any other byte in it simply finds nothing.
+    // escape or any other byte in it simply finds nothing. The closing quote is looked for no
+    // further than the longest raw value.
     template <class E>
     std::optional<E> raw() {
         if (i_ >= s_.size() || s_[i_] != '"') return std::nullopt;
+        const auto& index = rawIndex<E>();
         const auto* open = s_.data() + i_ + 1;
-        const auto* close = static_cast<const char*>(std::memchr(open, '"', s_.size() - i_ - 1));
+        const std::size_t reach = std::min(s_.size() - i_ - 1, index.longest() + 1);
+        const auto* close = static_cast<const char*>(std::memchr(open, '"', reach));
         if (!close) return std::nullopt;
         const auto value =
-            findRaw<E>(std::string_view(open, static_cast<std::size_t>(close - open)));
+            index.find(std::string_view(open, static_cast<std::size_t>(close - open)));
         if (value) i_ = static_cast<std::size_t>(close - s_.data()) + 1;
         return value;
     }

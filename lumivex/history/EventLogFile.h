@@ -68,6 +68,8 @@ class EventLogFile {
     };
     // Splits at line feeds (blank pieces skipped), decodes each line and drops, counting them,
     // the lines that do not decode and the obsolete kinds observationRecorded and historyDeleted.
+    // Lines in the exact form we write are decoded in place, straight into the list; any other
+    // line goes to the tolerant reader.
     static Parsed parse(std::string_view content);
 
   private:
