@@ -43,7 +43,9 @@ class RawIndex {
     std::optional<E> find(std::string_view raw) const {
         if (raw.empty()) return std::nullopt;
         for (std::size_t slot = hash(raw); !names_[slot].empty(); slot = (slot + 1) % kSlots) {
-            if (names_[slot] == raw) return values_[slot];
+            const std::string_view name = names_[slot];
+            if (name.size() == raw.size() && std::memcmp(name.data(), raw.data(), raw.size()) == 0)
+                return values_[slot];
         }
         return std::nullopt;
     }
@@ -99,17 +101,21 @@ class Reader {
         }
         return std::nullopt;
     }
-    // A string holding a date or a UUID: the form we write is read directly, any other by the
-    // general reader.
-    std::optional<Date> date() {
-        if (const auto d = quoted<20>(eventform::readIso8601)) return d;
+    // A string holding a date or a UUID, into `out`: the form we write is read directly, any
+    // other by the general reader.
+    bool date(Date& out) {
+        if (quoted<20>(eventform::readIso8601, out)) return true;
         const auto text = string();
-        return text ? json::parseIso8601(*text) : std::nullopt;
+        const auto d = text ? json::parseIso8601(*text) : std::nullopt;
+        if (d) out = *d;
+        return d.has_value();
     }
-    std::optional<Uuid> uuid() {
-        if (const auto id = quoted<36>(eventform::readUuid)) return id;
+    bool uuid(Uuid& out) {
+        if (quoted<36>(eventform::readUuid, out)) return true;
         const auto text = string();
-        return text ? Uuid::parse(*text) : std::nullopt;
+        const auto id = text ? Uuid::parse(*text) : std::nullopt;
+        if (id) out = *id;
+        return id.has_value();
     }
     // Raw values are plain identifiers: what the quotes hold is looked up as it stands, and an
     // escape or any other byte in it simply finds nothing. The closing quote is looked for no
@@ -137,14 +143,14 @@ class Reader {
     std::size_t position() const { return i_; }
 
   private:
-    // `read` of the n characters between quotes at the current place, moving past them when it
-    // gives a value.
+    // `read` of the N characters between quotes at the current place, moving past them when it
+    // reads them.
     template <std::size_t N, class T>
-    std::optional<T> quoted(std::optional<T> (*read)(std::string_view)) {
-        if (s_.size() - i_ < N + 2 || s_[i_] != '"' || s_[i_ + N + 1] != '"') return std::nullopt;
-        auto value = read(s_.substr(i_ + 1, N));
-        if (value) i_ += N + 2;
-        return value;
+    bool quoted(bool (*read)(std::string_view, T&), T& out) {
+        if (s_.size() - i_ < N + 2 || s_[i_] != '"' || s_[i_ + N + 1] != '"') return false;
+        if (!read(s_.substr(i_ + 1, N), out)) return false;
+        i_ += N + 2;
+        return true;
     }
 
     std::string_view s_;
@@ -198,9 +204,7 @@ std::size_t readCanonicalEventLine(std::string_view log, BetaEvent& event) {
     Reader r(log);
 
     if (!r.literal("{\"at\":")) return 0;
-    const auto date = r.date();
-    if (!date) return 0;
-    event.at = *date;
+    if (!r.date(event.at)) return 0;
 
     if (r.literal(",\"capability\":{\"id\":")) {
         const auto id = r.raw<PersistedCapabilityID>();
@@ -211,9 +215,7 @@ std::size_t readCanonicalEventLine(std::string_view log, BetaEvent& event) {
     }
 
     if (!r.literal(",\"id\":")) return 0;
-    const auto id = r.uuid();
-    if (!id) return 0;
-    event.id = *id;
+    if (!r.uuid(event.id)) return 0;
 
     if (!r.literal(",\"kind\":")) return 0;
     const auto kind = r.raw<BetaEventKind>();

@@ -103,25 +103,26 @@ void appendString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-std::optional<Date> readIso8601(std::string_view s) {
+bool readIso8601(std::string_view s, Date& out) {
     if (s.size() != 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' ||
         s[16] != ':' || s[19] != 'Z') {
-        return std::nullopt;
+        return false;
     }
     const char* p = s.data();
     const int y = digitsAt(p, 4), mo = digitsAt(p + 5, 2), d = digitsAt(p + 8, 2);
     const int h = digitsAt(p + 11, 2), mi = digitsAt(p + 14, 2), se = digitsAt(p + 17, 2);
-    if ((y | mo | d | h | mi | se) < 0 || h > 23 || mi > 59 || se > 59) return std::nullopt;
+    if ((y | mo | d | h | mi | se) < 0 || h > 23 || mi > 59 || se > 59) return false;
     const date::year_month_day ymd{date::year{y}, date::month{static_cast<unsigned>(mo)},
                                    date::day{static_cast<unsigned>(d)}};
-    if (!ymd.ok()) return std::nullopt;
+    if (!ymd.ok()) return false;
     const auto days = date::sys_days{ymd}.time_since_epoch().count();
-    return Date::fromUnix(static_cast<double>(days) * 86400.0 + h * 3600.0 + mi * 60.0 + se);
+    out = Date::fromUnix(static_cast<double>(days) * 86400.0 + h * 3600.0 + mi * 60.0 + se);
+    return true;
 }
 
-std::optional<Uuid> readUuid(std::string_view s) {
+bool readUuid(std::string_view s, Uuid& out) {
     if (s.size() != 36 || s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-') {
-        return std::nullopt;
+        return false;
     }
     // Where each byte's two digits start.
     static constexpr std::array<std::uint8_t, 16> kAt = {0,  2,  4,  6,  9,  11, 14, 16,
@@ -134,8 +135,9 @@ std::optional<Uuid> readUuid(std::string_view s) {
         bad |= hi | lo;
         bytes[i] = static_cast<std::uint8_t>(hi << 4 | lo);
     }
-    if (bad < 0) return std::nullopt;
-    return Uuid(bytes);
+    if (bad < 0) return false;
+    out = Uuid(bytes);
+    return true;
 }
 
 }  // namespace lumivex::eventform

@@ -220,6 +220,16 @@ TEST(EventLine, TheQuickReaderKnowsEveryRawValueAndNothingElse) {
 // The direct readers of dates and ids either leave a text to the general readers or read it
 // exactly as they do.
 TEST(EventForm, DirectReadersAgreeWithTheGeneralOnes) {
+    const auto readDate = [](std::string_view text) -> std::optional<Date> {
+        Date d;
+        if (!eventform::readIso8601(text, d)) return std::nullopt;
+        return d;
+    };
+    const auto readUuid = [](std::string_view text) -> std::optional<Uuid> {
+        Uuid id;
+        if (!eventform::readUuid(text, id)) return std::nullopt;
+        return id;
+    };
     const std::vector<std::string> dates = {
         "2027-01-15T08:15:00Z", "2028-02-29T23:59:59Z", "0000-01-01T00:00:00Z",
         "9999-12-31T23:59:59Z", "1970-01-01T00:00:00Z", "1969-12-31T23:59:59Z",
@@ -229,12 +239,12 @@ TEST(EventForm, DirectReadersAgreeWithTheGeneralOnes) {
         "2027-01-15 08:15:00Z", "2027-01-15T08:15:0Z",  "",
     };
     for (const auto& d : dates) {
-        const auto direct = eventform::readIso8601(d);
+        const auto direct = readDate(d);
         if (direct) {
             EXPECT_EQ(direct, json::parseIso8601(d)) << d;
         }
     }
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(eventform::readIso8601(dates[i])) << dates[i];
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(readDate(dates[i])) << dates[i];
     for (std::size_t i = 6; i < 13; ++i) EXPECT_FALSE(json::parseIso8601(dates[i])) << dates[i];
 
     const std::vector<std::string> ids = {
@@ -244,8 +254,8 @@ TEST(EventForm, DirectReadersAgreeWithTheGeneralOnes) {
         "0A1B2C3D-0000-4000-8000-00000000000F0", "0A1B2C3-D0000-4000-8000-00000000000F",
         " A1B2C3D-0000-4000-8000-00000000000F",
     };
-    for (const auto& id : ids) EXPECT_EQ(eventform::readUuid(id), Uuid::parse(id)) << id;
-    EXPECT_EQ(eventform::readUuid(ids[1]), kID);
+    for (const auto& id : ids) EXPECT_EQ(readUuid(id), Uuid::parse(id)) << id;
+    EXPECT_EQ(readUuid(ids[1]), kID);
 }
 
 // The log is read in place, line after line: lines in our form directly, anything else by the
