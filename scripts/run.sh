@@ -1,7 +1,5 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release configuration and runs the system.
-# Warnings are errors in the test build (CI); optimised builds only show them, since GCC 12
-# reports false positives at -O3.
 # Until the desktop app exists this runs the simulator: the real engine on a simulated
 # desktop in virtual time, from the example scenario in the repository.
 set -euo pipefail
@@ -9,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 
 build="${LUMIVEX_BUILD_DIR:-$root/build/release}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_TESTS=OFF -DLUMIVEX_WERROR=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 if [ -x "$build/tools/simulator/lumivex-sim" ]; then

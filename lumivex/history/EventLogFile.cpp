@@ -89,20 +89,38 @@ EventLogFile::Parsed EventLogFile::parse(std::string_view content) {
     Parsed parsed;
     parsed.missingFinalLineFeed = !content.empty() && content.back() != '\n';
     parsed.events.reserve(content.size() / 150 + 1);
+    const auto obsolete = [](BetaEventKind kind) {
+        return kind == BetaEventKind::observationRecorded || kind == BetaEventKind::historyDeleted;
+    };
     std::size_t start = 0;
     while (start < content.size()) {
+        if (content[start] == '\n') {
+            ++start;
+            continue;
+        }
+        // Lines in our own form are read in place; any other goes to the tolerant reader.
+        auto& event = parsed.events.emplace_back();
+        if (const auto length = readCanonicalEventLine(content.substr(start), event)) {
+            start += length;
+            if (obsolete(event.kind)) {
+                parsed.events.pop_back();
+                ++parsed.discarded;
+            } else if (!parsed.oldest || event.at < *parsed.oldest) {
+                parsed.oldest = event.at;
+            }
+            continue;
+        }
+        parsed.events.pop_back();
         auto end = content.find('\n', start);
         if (end == std::string_view::npos) end = content.size();
-        const auto line = content.substr(start, end - start);
+        auto tolerant = parseEventLine(content.substr(start, end - start));
         start = end + 1;
-        if (line.empty()) continue;
-        auto event = parseEventLine(line);
-        if (!event || event->kind == BetaEventKind::observationRecorded ||
-            event->kind == BetaEventKind::historyDeleted) {
+        if (!tolerant || obsolete(tolerant->kind)) {
             ++parsed.discarded;
             continue;
         }
-        parsed.events.push_back(std::move(*event));
+        if (!parsed.oldest || tolerant->at < *parsed.oldest) parsed.oldest = tolerant->at;
+        parsed.events.push_back(std::move(*tolerant));
     }
     return parsed;
 }

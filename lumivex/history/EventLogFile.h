@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,9 +72,13 @@ class EventLogFile {
         std::size_t discarded = 0;
         // The last line had no line feed: a torn append, or a file edited by hand.
         bool missingFinalLineFeed = false;
+        // The earliest time among `events`.
+        std::optional<Date> oldest;
     };
     // Splits at line feeds (blank pieces skipped), decodes each line and drops, counting them,
     // the lines that do not decode and the obsolete kinds observationRecorded and historyDeleted.
+    // Lines in the exact form we write are decoded in place, straight into the list; any other
+    // line goes to the tolerant reader.
     static Parsed parse(std::string_view content);
 
   private:
