@@ -12,8 +12,9 @@ HomeModel::HomeModel(Environment environment)
     : env_(environment),
       reduceMotion_(environment.reduceMotion),
       moonShown_(NurtureMoon::Reading::neverMarked(environment.localizer)),
-      moonSettled_(moonShown_),
-      launcherOpened_(env_.defaults.boolean(kLauncherOpenedKey).value_or(false)) {}
+      moonSettled_(moonShown_) {
+    launcherOpened_ = env_.defaults.boolean(kLauncherOpenedKey).value_or(false);
+}
 
 HomeModel::~HomeModel() {
     waxTask_.cancel();

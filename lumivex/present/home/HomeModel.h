@@ -143,6 +143,14 @@ class HomeModel {
     bool statusLineTicks() const { return home::statusLineTicks(state_); }
     std::vector<Banner> banners() const;
     void perform(const BannerAction& action);
+    // The gear menu's items.
+    void openSettings() { env_.port.openSettings(); }
+    void quit() { env_.port.quit(); }
+    // The Rules corner: the launcher closes, then Rules opens.
+    void rulesCorner() {
+        closeLauncher(true);
+        openRules();
+    }
     GuardDot guardDot() const { return home::guardDot(state_, reduceMotion_, skyPaused()); }
     // The moon line under the moon: none unless idle; `hint` is the hover line that may replace it.
     struct MoonLine {

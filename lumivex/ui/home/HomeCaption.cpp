@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "lumivex/present/home/HomeModel.h"
 #include "lumivex/ui/home/HomeGlyphs.h"
@@ -142,8 +143,10 @@ void RecordCaption::refresh(double width, double textScale) {
     // The info mark takes keyboard focus only while the launcher is open.
     info_->setFocusPolicy(model_.launcherOpen() ? Qt::TabFocus : Qt::NoFocus);
     info_->sync();
-    setFixedWidth(int(width));
-    adjustSize();
+    const int w = int(width);
+    const int ruleWidth = std::min(330, w);
+    rule_->setFixedSize(ruleWidth, rule_->heightForWidth(ruleWidth));
+    setFixedSize(w, count_->sizeHint().height() + 6 + rule_->height());
 }
 
 }  // namespace lumivex::ui

@@ -72,13 +72,12 @@ void MoonTarget::leaveEvent(QEvent* event) {
 
 void MoonTarget::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    update();
-    if (parentWidget()) parentWidget()->update();
+    if (onFocusChanged) onFocusChanged(true);
 }
 
 void MoonTarget::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    if (parentWidget()) parentWidget()->update();
+    if (onFocusChanged) onFocusChanged(false);
 }
 
 MoonRings::MoonRings(QWidget* parent) : QWidget(parent) {

@@ -22,6 +22,8 @@ class MoonTarget final : public QWidget {
     bool keyboardFocused() const { return hasFocus(); }
     // The label and hint screen readers read.
     void setSpoken(const QString& label, const QString& hint);
+    // Told when the button gains or loses keyboard focus.
+    std::function<void(bool)> onFocusChanged;
 
   protected:
     void mousePressEvent(class QMouseEvent* event) override;

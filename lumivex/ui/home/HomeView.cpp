@@ -129,6 +129,7 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
 
     rings_ = new MoonRings(this);
     moon_ = new MoonTarget(model_, this);
+    moon_->onFocusChanged = [this](bool focused) { rings_->setFocusRing(focused); };
     if (options_.makeLauncher) {
         launcher_ = options_.makeLauncher(this);
         if (launcher_) launcher_->hide();
@@ -197,6 +198,7 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
 
 HomeView::~HomeView() {
     model_.onChange = nullptr;
+    moon_->onFocusChanged = nullptr;
     model_.removed();
 }
 
@@ -455,8 +457,9 @@ void HomeView::relayout() {
     if (caption_) {
         caption_->refresh(std::min(360.0, std::max(200.0, moon.size.width)),
                           home::textScale(geometry_.paneSize.width));
-        caption_->move(int(moon.origin.x + moon.size.width / 2 - caption_->width() / 2),
-                       int(moon.origin.y + moon.size.height + 18));
+        caption_->move(
+            std::max(20, int(moon.origin.x + moon.size.width / 2 - caption_->width() / 2)),
+            int(moon.origin.y + moon.size.height + 18));
     }
 
     // Corners: inset 34 pt left and right, 42 pt at the top, 30 pt at the bottom.
