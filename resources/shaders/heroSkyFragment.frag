@@ -170,25 +170,34 @@ void main() {
         col = mix(col, col * 0.55 + vec3(0.02), w * wallResolve * 0.6);
     }
 
-    // Review's chart projected into the sky while the moon is pulled back.
+    // Review's chart projected into the sky while the moon is pulled back. Page one (the strip
+    // of nights and the day bars) slides left by the pan times the pane's width, page two (the
+    // hour ring and the category ring) comes in from the right.
     float pull = uObjects[0].y;
     int barCount = int(uObjects[0].z);
     if (pull > 0.0 && barCount > 0) {
         vec4 plot = heightUnits(uObjects[3], aspect);
         vec3 ink = vec3(1.0, 0.97, 0.94);
+        vec3 leftInk = vec3(0.302, 0.851, 0.8);
+        vec3 continuedInk = vec3(0.859, 0.627, 0.239);
+        vec3 cyanInk = vec3(0.549, 0.929, 1.0);
         float card = insideSky(p, heightUnits(uObjects[11], aspect), 0.003);
         col = mix(col, col * 0.72, card * pull * 0.4);
+        float pan = clamp(uObjects[4].x, 0.0, 1.0);
+        float paneWidth = uObjects[4].y;
+        vec2 one = p + vec2(pan * paneWidth, 0.0);
+        vec2 two = p - vec2((1.0 - pan) * paneWidth, 0.0);
         float left = plot.x - plot.z;
         float width = max(2.0 * plot.z, 1e-4);
-        float fx = (p.x - left) / width;
+        float fx = (one.x - left) / width;
         // The strip of the last 30 nights along the top of the plot: recorded ones faint, lit
         // ones bright.
         float stripY = plot.y - plot.w;
         float dotR = max(0.0035, 0.18 * width / 30.0);
-        if (fx >= 0.0 && fx <= 1.0 && abs(p.y - stripY) < dotR * 1.5) {
+        if (pan < 1.0 && fx >= 0.0 && fx <= 1.0 && abs(one.y - stripY) < dotR * 1.5) {
             float slot = min(floor(fx * 30.0), 29.0);
             vec2 centre = vec2(left + (slot + 0.5) * width / 30.0, stripY);
-            float on = 1.0 - smoothstep(dotR * 0.75, dotR, length(p - centre));
+            float on = 1.0 - smoothstep(dotR * 0.75, dotR, length(one - centre));
             int bit = int(slot);
             float counted = bit < 15 ? mod(floor(uObjects[5].x / exp2(float(bit))), 2.0)
                                      : mod(floor(uObjects[5].y / exp2(float(bit - 15))), 2.0);
@@ -196,19 +205,78 @@ void main() {
                                     : mod(floor(uObjects[5].w / exp2(float(bit - 15))), 2.0);
             col = mix(col, ink, on * pull * (0.18 + 0.25 * counted + 0.45 * marked));
         }
-        // The day bars between the chart's top and its base.
+        // The day bars between the chart's top and its base: the Leaves at the foot of each bar,
+        // the Continues above them, the rest of the day's notices in plain light.
         float top = uObjects[10].z;
         float base = uObjects[10].w;
-        if (fx >= 0.0 && fx <= 1.0 && p.y >= top && p.y <= base && base > top) {
+        if (pan < 1.0 && fx >= 0.0 && fx <= 1.0 && one.y >= top && one.y <= base && base > top) {
             float bx = fx * float(barCount);
             int i = clamp(int(floor(bx)), 0, 89);
             float ceiling = max(uObjects[4].z, 1.0);
             float height = clamp(uBars[i].x / ceiling, 0.0, 1.0);
-            float y = (base - p.y) / (base - top);
+            float leftTop = clamp(uBars[i].y / ceiling, 0.0, height);
+            float continuedTop = clamp((uBars[i].y + uBars[i].z) / ceiling, 0.0, height);
+            float y = (base - one.y) / (base - top);
             float inBar = smoothstep(0.16, 0.22, fract(bx)) * (1.0 - smoothstep(0.78, 0.84, fract(bx)));
             float bar = inBar * step(y, height) * step(0.001, height);
             float glow = 0.35 + 0.35 * y / max(height, 1e-3);
-            col = mix(col, ink, bar * pull * glow);
+            vec3 barInk = y <= leftTop ? mix(ink, leftInk, 0.7)
+                        : (y <= continuedTop ? mix(ink, continuedInk, 0.7) : ink);
+            col = mix(col, barInk, bar * pull * glow);
+        }
+
+        // Page two: the band between the strip row and the page dots.
+        float bandX = left;
+        float bandY = plot.y - plot.w;
+        float bandW = width;
+        float bandH = max(2.0 * plot.w, 1e-4);
+        vec2 hourCentre = vec2(bandX + 0.215 * bandW, bandY + 0.08 * bandH);
+        float outerR = 0.316 * bandH;
+        float innerR = 0.16 * bandH;
+        vec2 d = two - hourCentre;
+        float dist = length(d);
+        if (pan > 0.0 && dist < outerR * 1.02) {
+            // Twelve two-hour wedges clockwise from midnight at the top, each reaching out as far
+            // as its share of the busiest bin, over a faint track.
+            float angle = atan(d.x, -d.y);
+            if (angle < 0.0) angle += 6.28318531;
+            float wedge = angle / 0.52359878;
+            int bin = clamp(int(floor(wedge)), 0, 11);
+            float value = uObjects[6 + bin / 4][bin % 4] / max(uObjects[4].w, 1.0);
+            float reach = innerR + (outerR - innerR) * clamp(value, 0.0, 1.0);
+            float gap = smoothstep(0.04, 0.1, fract(wedge)) * (1.0 - smoothstep(0.9, 0.96, fract(wedge)));
+            float ring = step(innerR, dist) * (1.0 - smoothstep(outerR - 0.002, outerR, dist));
+            float filled = step(innerR, dist) * step(dist, reach) * gap * step(0.001, value);
+            float shade = 0.3 + 0.45 * (dist - innerR) / max(outerR - innerR, 1e-4);
+            col = mix(col, ink, pull * (ring * 0.05 + filled * shade));
+        }
+        vec2 categoryCentre = vec2(bandX + 0.58 * bandW, hourCentre.y);
+        float categoryR = 0.104 * bandH;
+        vec2 c = two - categoryCentre;
+        float cdist = length(c);
+        int categoryCount = int(uObjects[10].y);
+        if (pan > 0.0 && categoryCount > 0 && cdist < categoryR * 1.02 && cdist > categoryR * 0.6) {
+            // The top categories as arcs of one ring, clockwise from the top, by their share.
+            float angle = atan(c.x, -c.y);
+            if (angle < 0.0) angle += 6.28318531;
+            float share = angle / 6.28318531;
+            float start = 0.0;
+            vec3 arcInk = ink;
+            float alpha = 0.0;
+            for (int k = 0; k < 5; ++k) {
+                if (k >= categoryCount) break;
+                float v = k < 4 ? uObjects[9][k] : uObjects[10].x;
+                if (share >= start && share < start + v) {
+                    int m = k - 3 * (k / 3);
+                    arcInk = m == 0 ? cyanInk : (m == 1 ? leftInk : continuedInk);
+                    float edge = min(share - start, start + v - share) * 6.28318531 * cdist;
+                    alpha = (k > 2 ? 0.6 : 0.9) * smoothstep(0.0, 0.002, edge);
+                }
+                start += v;
+            }
+            float band = smoothstep(categoryR * 0.6, categoryR * 0.62, cdist) *
+                         (1.0 - smoothstep(categoryR - 0.002, categoryR, cdist));
+            col = mix(col, arcInk, pull * band * alpha);
         }
     }
 

@@ -1,0 +1,271 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivex/model/CommitmentPolicy.h"
+#include "lumivex/model/FocusWording.h"
+#include "lumivex/model/Intent.h"
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/present/launcher/LauncherHost.h"
+#include "lumivex/present/launcher/LauncherNumber.h"
+#include "lumivex/present/launcher/ModeListing.h"
+#include "lumivex/present/launcher/RunningLinks.h"
+#include "lumivex/present/launcher/StructureBar.h"
+
+namespace lumivex::launcher {
+
+// Home's Focus launcher and the running Focus's readout: what they show and every decision they
+// make. The launcher opens beside the moon, names the selected mode, lists the others, shapes the
+// selected mode's structure through three editable numbers, takes a task and starts the Focus;
+// while a Focus runs it shows where the Focus stands, with links acting on it and, at a block's
+// edge, the choices with their editable minutes. Widgets draw it and forward input. Main loop only.
+class LauncherModel {
+  public:
+    static constexpr std::string_view kLauncherOpenedKey = "nurture.launcherOpened.v1";
+    static constexpr std::string_view kRulesLink = "lumivex://rules";
+    // The readout ticks this often while it shows.
+    static constexpr TimeInterval kReadoutTick = 1.0;
+    static constexpr double kDragPointsPerStep = 8.0;
+
+    struct Environment {
+        Intent& intent;
+        CommitmentPolicy& policy;
+        LauncherHost& host;
+        LauncherShell& shell;
+        UserDefaults& defaults;
+        MainLoop& loop;
+        const Localizer& localizer;
+        const Calendar& calendar;
+    };
+
+    explicit LauncherModel(Environment environment);
+    LauncherModel(const LauncherModel&) = delete;
+    LauncherModel& operator=(const LauncherModel&) = delete;
+    ~LauncherModel();
+
+    // The launcher's fixed words, localised.
+    struct Texts {
+        std::string modesLabel;  // screen-reader name of the mode list
+        std::string moreHint;    // the more menu
+        std::string editModes;   // the Edit modes link and its screen-reader name
+        std::string editModesHint;
+        std::string rulesAction;  // the heading's named screen-reader action
+        std::string taskPrompt;   // the task field's placeholder
+        std::string taskLabel;
+        std::string taskHint;
+        std::string typingHint;     // screen-reader hint of a number being typed
+        std::string minutesSuffix;  // " min" after block-edge minutes
+    };
+    Texts texts() const;
+    const Localizer& localizer() const { return env_.localizer; }
+
+    // ---- Opening and closing ----
+    bool isOpen() const { return open_; }
+    // Whether the last opening or closing should move with the launcher motion.
+    bool lastChangeAnimated() const { return animated_; }
+    bool launcherOpened() const { return launcherOpened_; }
+    bool openedFromKeyboard() const { return openedFromKeyboard_; }
+    // Refused while a choice is open on the veil or the notch.
+    void openLauncher();
+    void closeLauncher(bool animated);
+    // Escape on Home: ends typing of a number, else of block-edge minutes (keeping what was
+    // typed), else closes the launcher. False when there was nothing to do here.
+    bool escape();
+
+    // The engine's state: the column shows the launcher while idle, else the readout.
+    AppState engineState() const { return env_.host.state(); }
+
+    // ---- Heading and modes ----
+    const GuardMode& activeMode() const { return env_.intent.activeMode(); }
+    // The host's running name while a Focus runs, else the selected mode's.
+    std::string headingName() const;
+    // The contract line, and the "Rules" link after it while idle.
+    std::string contractText() const;
+    std::optional<std::string> contractLink() const;
+    std::string headingAccessibleLabel() const;
+    std::string headingAccessibleValue() const;
+    // The selected mode's summary: the heading's tooltip and hint.
+    std::string summary(const GuardMode& mode) const;
+
+    struct ModeRow {
+        std::string id;
+        std::string name;
+        std::string icon;
+        std::string detail;  // the contract when lit, else the category count
+        std::string accessibleLabel;
+        std::string summary;  // tooltip and hint
+        bool lit = false;
+        bool operator==(const ModeRow&) const = default;
+    };
+    ModeListing listing() const;
+    std::vector<ModeRow> modeRows() const;
+    // "2 more…" for the more menu; none without hidden modes.
+    std::optional<std::string> moreLabel() const;
+    const std::optional<std::string>& focusedModeID() const { return focusedModeID_; }
+    const std::optional<std::string>& hoveredModeID() const { return hoveredModeID_; }
+    void setFocusedModeID(std::optional<std::string> id);
+    void setHoveredModeID(std::optional<std::string> id);
+    // Leaving a row clears the hover only when it still names that row.
+    void leaveModeRow(const std::string& id);
+    // Moves keyboard focus among the visible rows, stopping at either end.
+    void moveCandidate(int offset);
+    void select(const std::string& modeID);
+    // Closes the launcher and opens Rules (the contract's link, the heading's action, Edit modes).
+    void openRules();
+
+    // ---- Sentence and numbers ----
+    struct SentencePiece {
+        std::optional<LauncherNumber> number;  // a number field, or else the words
+        std::string words;
+        bool operator==(const SentencePiece&) const = default;
+    };
+    std::vector<SentencePiece> sentence() const;
+    // The structure the bar draws: one stretch as one round.
+    FocusStructure structure() const;
+    std::int64_t total() const;
+    // "1 h 55 m · until 11:40".
+    std::string lengthLine() const;
+    std::string numbersHint() const;
+
+    std::int64_t value(LauncherNumber number) const;
+    void setNumber(LauncherNumber number, std::int64_t value);
+    // Up and Down keys and the accessibility adjust actions: one step either way.
+    void stepNumber(LauncherNumber number, int direction);
+    bool isLit(LauncherNumber number) const;
+    const std::optional<LauncherNumber>& editing() const { return editing_; }
+    const std::string& draft() const { return draft_; }
+    void setDraft(std::string text) { draft_ = std::move(text); }
+    // Starts typing the number; a number still being typed is committed first.
+    void beginEditing(LauncherNumber number);
+    // Return or leaving the field: keeps a whole typed number, snapped; ends typing.
+    void commitDraft();
+    // Escape: ends typing and keeps the value as it was.
+    void cancelEditing();
+    // The typing field lost keyboard focus.
+    void draftFocusLost(LauncherNumber number);
+    void setHoveredNumber(std::optional<LauncherNumber> number);
+    void leaveNumber(LauncherNumber number);
+    void setFocusedNumber(std::optional<LauncherNumber> number);
+    const std::optional<LauncherNumber>& focusedNumber() const { return focusedNumber_; }
+    // A sideways drag of `translation` points from where it began.
+    void scrub(LauncherNumber number, double translation);
+    void endScrub();
+    const std::optional<LauncherNumber>& scrubbing() const { return scrubbing_; }
+
+    // ---- Task and Start ----
+    const std::string& task() const { return focus_; }
+    void setTask(std::string text);
+    CommitmentSource source() const { return source_; }
+    const std::optional<std::string>& armingMessage() const { return armingMessage_; }
+    std::string startLabel() const;
+    // Start or Return in the task field.
+    void startFromPage();
+
+    // ---- The running Focus ----
+    FocusWording wording() const;
+    struct ReadoutLine {
+        std::string head;
+        std::string tail;  // begins with the separator unless empty
+        std::string ends;
+        bool operator==(const ReadoutLine&) const = default;
+    };
+    ReadoutLine readoutLine() const;
+    std::int64_t runningLength() const;
+    FocusStructure runningStructure() const;
+    std::optional<LiveInterval> liveInterval() const;
+    std::vector<RunningLink> readoutLinks() const;
+    std::vector<RunningLink> statusLinks() const;
+    // Each page's links, and the closed page's block-edge minutes, take keyboard focus only while
+    // that page shows.
+    bool takesFocus(const RunningLink& link) const { return link.onClosedPage != open_; }
+    // Runs a link's action; a block-edge answer keeps the minutes still being typed first.
+    void perform(const RunningLink& link);
+
+    // ---- Block-edge minutes ----
+    struct BoundaryTyping {
+        std::optional<FocusBoundaryOffer::Kind> editing;
+        std::string typed;
+        bool operator==(const BoundaryTyping&) const = default;
+    };
+    const BoundaryTyping& boundaryTyping() const { return boundaryTyping_; }
+    void setBoundaryTyped(std::string text) { boundaryTyping_.typed = std::move(text); }
+    std::optional<std::int64_t> boundaryMinutes(const FocusBoundaryOffer& offer) const;
+    void setBoundaryMinutes(const FocusBoundaryOffer& offer, std::int64_t minutes);
+    void stepBoundaryMinutes(const FocusBoundaryOffer& offer, int direction);
+    // Starts typing the offer's minutes; minutes still being typed for another offer are kept.
+    void beginBoundaryEditing(const FocusBoundaryOffer& offer);
+    void commitBoundaryDraft(const FocusBoundaryOffer& offer);
+    void cancelBoundaryEditing();
+    void boundaryFieldFocusLost(const FocusBoundaryOffer& offer);
+    void scrubBoundary(const FocusBoundaryOffer& offer, double translation);
+    void endBoundaryScrub();
+    const std::optional<FocusBoundaryOffer::Kind>& focusedOffer() const { return focusedOffer_; }
+    void setFocusedOffer(std::optional<FocusBoundaryOffer::Kind> kind);
+
+    // ---- Observing ----
+    // Told after anything shown changed.
+    [[nodiscard]] Subscription onChange(std::function<void()> observer) {
+        return changed_.subscribe([observer = std::move(observer)] { observer(); });
+    }
+    // Told every second while the readout shows; only its time texts and bar move.
+    [[nodiscard]] Subscription onTick(std::function<void()> observer) {
+        return ticked_.subscribe([observer = std::move(observer)] { observer(); });
+    }
+
+  private:
+    void changed();
+    // The store tells before it changes: redraw on the loop's next turn, once per turn.
+    void intentWillChange();
+    void hostChanged();
+    void updateTicker();
+    Date now() const { return env_.loop.now(); }
+
+    Environment env_;
+    Signal<> changed_;
+    Signal<> ticked_;
+    std::vector<Subscription> subscriptions_;
+    TaskHandle ticker_;
+
+    // Opening and the mode list.
+    bool open_ = false;
+    bool animated_ = false;
+    bool openedFromKeyboard_ = false;
+    bool launcherOpened_ = false;
+    std::optional<std::string> focusedModeID_;
+    std::optional<std::string> hoveredModeID_;
+
+    // The numbers.
+    std::optional<LauncherNumber> editing_;
+    std::string draft_;
+    std::optional<LauncherNumber> hoveredNumber_;
+    std::optional<LauncherNumber> focusedNumber_;
+    std::optional<LauncherNumber> scrubbing_;
+    std::int64_t scrubBase_ = 0;
+
+    // Task and Start.
+    std::string focus_;
+    CommitmentSource source_ = CommitmentSource::newTask;
+    std::optional<std::string> armingMessage_;
+
+    // Block-edge minutes.
+    BoundaryTyping boundaryTyping_;
+    std::optional<std::int64_t> boundaryScrubBase_;
+    std::optional<FocusBoundaryOffer::Kind> focusedOffer_;
+
+    // What the engine last published, to notice its changes.
+    AppState lastState_ = AppState::idle;
+    std::optional<FocusIntervalKind> lastKind_;
+    bool refreshPosted_ = false;
+
+    Lifetime lifetime_;  // last, so posted work stops first
+};
+
+}  // namespace lumivex::launcher

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/present/launcher/LauncherModel.h"
+
+namespace lumivex::ui::launcher {
+
+class RunningLinksRow;
+
+// The closed page's row under Home's status line while a Focus runs: Pause or Resume, Skip rest,
+// the block-edge choices with their editable minutes, and End Focus. Empty while idle.
+class StatusControls : public QWidget {
+  public:
+    StatusControls(lumivex::launcher::LauncherModel& model, MainLoop& loop,
+                   QWidget* parent = nullptr);
+
+    RunningLinksRow* row() const { return row_; }
+    void refresh();
+
+  private:
+    lumivex::launcher::LauncherModel& model_;
+    RunningLinksRow* row_ = nullptr;
+};
+
+}  // namespace lumivex::ui::launcher

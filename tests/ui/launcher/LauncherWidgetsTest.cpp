@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "lumivex/present/launcher/LauncherPlacement.h"
+#include "lumivex/ui/launcher/EditableNumber.h"
+#include "lumivex/ui/launcher/HeadingBox.h"
+#include "lumivex/ui/launcher/LauncherColumn.h"
+#include "lumivex/ui/launcher/ModeRowView.h"
+#include "lumivex/ui/launcher/QuietLink.h"
+#include "lumivex/ui/launcher/RunningLinksRow.h"
+#include "lumivex/ui/launcher/StatusControls.h"
+#include "lumivex/ui/look/LookButton.h"
+#include "lumivex/ui/platform/QtMainLoop.h"
+#include "present/launcher/LauncherFixture.h"
+#include "ui/UiTestSupport.h"
+
+namespace lumivex::ui::launcher {
+namespace {
+
+using lumivex::launcher::LauncherNumber;
+using lumivex::launcher::testing::modeNamed;
+
+// The launcher's widgets over the model, the fake host and Qt's loop on the virtual clock.
+class LauncherWidgets : public lumivex::launcher::testing::LauncherTest {
+  protected:
+    MainLoop& modelLoop() override { return qtLoop; }
+
+    void SetUp() override {
+        LauncherTest::SetUp();
+        const Date t = Date::fromReference(700'000'000);
+        useModes({modeNamed("Work", {"Social Media"}, {25, 5, 4, false}, t + 9),
+                  modeNamed("R&D <b>lab</b>", {}, {}, t + 8), modeNamed("b", {}, {}, t + 7),
+                  modeNamed("c", {}, {}, t + 6), modeNamed("Q&A", {}, {}, t + 5),
+                  modeNamed("e", {}, {}, t + 4)},
+                 "Work");
+    }
+    void TearDown() override {
+        window.reset();
+        LauncherTest::TearDown();
+    }
+
+    LauncherColumn& column() {
+        if (!column_) {
+            window = std::make_unique<QWidget>();
+            column_ = new LauncherColumn(model(), qtLoop, window.get());
+            column_->setWidths(440, 1120);
+            window->resize(480, 760);
+            window->show();
+            QApplication::setActiveWindow(window.get());
+            test::processEvents();
+        }
+        return *column_;
+    }
+    void settle() { test::processEvents(4); }
+
+    bool app = (test::application(), true);
+    QtMainLoop qtLoop{loop.clock()};
+    std::unique_ptr<QWidget> window;
+
+  private:
+    LauncherColumn* column_ = nullptr;
+};
+
+TEST_F(LauncherWidgets, NamesFromDataAreShownAsTheyAre) {
+    model().openLauncher();
+    column();
+    settle();
+    // A row's name is drawn, not parsed; its accessible name keeps the "&".
+    EXPECT_EQ(column().modeRows()[0]->accessibleName(), "R&D <b>lab</b> Focus");
+    // In the more menu "&" stays a character: the title doubles it so Qt marks no mnemonic.
+    auto* menu = column().moreButton()->menu();
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), "Q&&A");
+    EXPECT_TRUE(menu->actions()[0]->shortcut().isEmpty());
+    EXPECT_EQ(column().moreButton()->accessibleName(), QString::fromUtf8("2 more\xE2\x80\xA6"));
+
+    intent().selectMode("R&D <b>lab</b>", loop.now());
+    settle();
+    EXPECT_EQ(column().headingLabel()->text(), "R&D <b>lab</b>");
+    EXPECT_EQ(column().headingLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(LauncherWidgets, ALongNameShrinksToFitButNoFurtherThanSixTenths) {
+    column();
+    // Fonts are sized in whole pixels, which are points here.
+    const auto sizeOf = [&](const std::string& name) {
+        intent().renameMode("Work", name);
+        settle();
+        return column().headingLabel()->font().pixelSize();
+    };
+    const double full = 40 + 18 * lumivex::launcher::widthFactor(1120);
+    EXPECT_EQ(sizeOf("Work"), std::lround(full));
+    const int longer = sizeOf("Quarterly planning and research");
+    EXPECT_LT(longer, std::lround(full));
+    EXPECT_GE(longer, std::lround(0.6 * full));
+    EXPECT_EQ(sizeOf(std::string(200, 'W')), std::lround(0.6 * full));
+}
+
+TEST_F(LauncherWidgets, HiddenModesInTheMenuSelect) {
+    model().openLauncher();
+    column();
+    settle();
+    column().moreButton()->menu()->actions()[1]->trigger();
+    EXPECT_EQ(intent().activeModeID(), "e");
+}
+
+TEST_F(LauncherWidgets, ClickingARowSelectsItAndArrowsMoveAmongRows) {
+    shell.moonHasFocus = true;
+    model().openLauncher();
+    column();
+    settle();
+    ASSERT_EQ(column().modeRows().size(), 3u);
+    EXPECT_TRUE(column().modeRows()[0]->hasFocus());
+    QTest::keyClick(column().modeRows()[0], Qt::Key_Down);
+    settle();
+    EXPECT_EQ(model().focusedModeID(), "b");
+    EXPECT_TRUE(column().modeRows()[1]->hasFocus());
+    QTest::mouseClick(column().modeRows()[2], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(intent().activeModeID(), "c");
+}
+
+TEST_F(LauncherWidgets, TypingANumberThenReturnKeepsItAndEscapePutsItBack) {
+    model().openLauncher();
+    column();
+    settle();
+    auto* rounds = column().number(LauncherNumber::rounds);
+    QTest::mouseClick(rounds, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(rounds->field()->isVisible());
+    EXPECT_EQ(rounds->field()->objectName(), "ax.rounds.field");
+    rounds->field()->selectAll();
+    QTest::keyClicks(rounds->field(), "2");
+    QTest::keyClick(rounds->field(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model().value(LauncherNumber::rounds), 2);
+    EXPECT_EQ(model().editing(), std::nullopt);
+    EXPECT_FALSE(rounds->field()->isVisible());
+
+    auto* work = column().number(LauncherNumber::work);
+    QTest::mouseClick(work, Qt::LeftButton);
+    settle();
+    work->field()->selectAll();
+    QTest::keyClicks(work->field(), "90");
+    QTest::keyClick(work->field(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(model().value(LauncherNumber::work), 25);
+    EXPECT_TRUE(model().isOpen());
+}
+
+TEST_F(LauncherWidgets, DraggingANumberStepsItAndArrowsStepIt) {
+    model().openLauncher();
+    column();
+    settle();
+    auto* work = column().number(LauncherNumber::work);
+    const QPoint start(work->width() / 2, work->height() / 2);
+    QTest::mousePress(work, Qt::LeftButton, {}, start);
+    QTest::mouseMove(work, start + QPoint(17, 0));
+    QTest::mouseRelease(work, Qt::LeftButton, {}, start + QPoint(17, 0));
+    settle();
+    EXPECT_EQ(model().value(LauncherNumber::work), 35);
+    EXPECT_EQ(model().editing(), std::nullopt);  // a drag is not a click
+
+    work->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(work, Qt::Key_Down);
+    EXPECT_EQ(model().value(LauncherNumber::work), 30);
+}
+
+TEST_F(LauncherWidgets, TheScreenReaderAdjustsANumberAndTypesItByDefault) {
+    model().openLauncher();
+    column();
+    settle();
+    auto* accessible = QAccessible::queryAccessibleInterface(column().number(LauncherNumber::rest));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Rest minutes");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "5");
+    auto* actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(model().value(LauncherNumber::rest), 10);
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(model().value(LauncherNumber::rest), 0);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model().editing(), LauncherNumber::rest);
+}
+
+TEST_F(LauncherWidgets, TheHeadingIsOneElementWithARulesAction) {
+    model().openLauncher();
+    column();
+    settle();
+    auto* accessible = QAccessible::queryAccessibleInterface(column().heading());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Heading);
+    EXPECT_EQ(accessible->childCount(), 0);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Work Focus");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "Selected");
+    EXPECT_EQ(accessible->text(QAccessible::Description), "Interrupts social \xC2\xB7 adult");
+    accessible->actionInterface()->doAction("Rules");
+    EXPECT_EQ(shell.rulesOpened, 1);
+    EXPECT_FALSE(model().isOpen());
+}
+
+TEST_F(LauncherWidgets, StartAndReturnInTheTaskStartTheFocus) {
+    model().openLauncher();
+    column();
+    settle();
+    QTest::keyClicks(column().taskField(), "Essay");
+    EXPECT_EQ(model().task(), "Essay");
+    QTest::keyClick(column().taskField(), Qt::Key_Return);
+    ASSERT_EQ(host.commands.size(), 1u);
+
+    model().openLauncher();
+    settle();
+    host.blocked = "Pick something first.";
+    QTest::mouseClick(column().startButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(host.commands.size(), 1u);
+    EXPECT_TRUE(column().messageLabel()->isVisible());
+    EXPECT_EQ(column().messageLabel()->text(), "Pick something first.");
+}
+
+TEST_F(LauncherWidgets, TheReadoutsLinksActOnTheRunningFocus) {
+    host.stateValue = AppState::watching;
+    host.cycle = FocusCycleState{
+        {25, 5, 4, false}, 2, FocusIntervalKind::work(loop.now() + 600), loop.now() - 900};
+    model().openLauncher();
+    column();
+    settle();
+    const auto links = column().readoutLinks()->links();
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[0]->title(), "Rest now");
+    EXPECT_EQ(links[2]->objectName(), "ax.endFocus");
+    EXPECT_NE(links[0]->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(links[1], Qt::LeftButton);
+    links[2]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(links[2], Qt::Key_Space);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"extendFocus", "endGuard"}));
+}
+
+TEST_F(LauncherWidgets, BlockEdgeMinutesOnTheClosedPageAreTypedAndAnswered) {
+    host.stateValue = AppState::watching;
+    host.cycle = FocusCycleState{{25, 5, 4, false},
+                                 2,
+                                 FocusIntervalKind::boundary(FocusBoundaryEdge::afterWork),
+                                 loop.now()};
+    window = std::make_unique<QWidget>();
+    auto* controls = new StatusControls(model(), qtLoop, window.get());
+    window->resize(600, 60);
+    window->show();
+    settle();
+    const auto numbers = controls->row()->numbers();
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[0]->objectName(), "ax.boundary.rest");
+    EXPECT_NE(numbers[0]->focusPolicy(), Qt::NoFocus);  // the launcher is closed
+    QTest::mouseClick(numbers[0], Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(numbers[0]->field()->isVisible());
+    numbers[0]->field()->selectAll();
+    QTest::keyClicks(numbers[0]->field(), "45");
+    // Answering while the minutes are typed answers with them, clamped.
+    QTest::mouseClick(controls->row()->links()[0], Qt::LeftButton);
+    ASSERT_EQ(host.answers.size(), 1u);
+    EXPECT_EQ(host.answers[0].offer.kind, FocusBoundaryOffer::Kind::rest);
+    EXPECT_EQ(host.answers[0].draftThen.at(FocusBoundaryOffer::Kind::rest), 30);
+}
+
+TEST_F(LauncherWidgets, EachPagesLinksTakeFocusOnlyWhileThatPageShows) {
+    host.stateValue = AppState::paused;
+    column();
+    auto* controls = new StatusControls(model(), qtLoop, window.get());
+    settle();
+    const auto closedPage = controls->row()->links();
+    ASSERT_EQ(closedPage.size(), 2u);
+    EXPECT_EQ(closedPage[0]->title(), "Resume");
+    for (auto* link : closedPage) EXPECT_NE(link->focusPolicy(), Qt::NoFocus);
+    for (auto* link : column().readoutLinks()->links()) EXPECT_EQ(link->focusPolicy(), Qt::NoFocus);
+
+    model().openLauncher();
+    settle();
+    for (auto* link : controls->row()->links()) EXPECT_EQ(link->focusPolicy(), Qt::NoFocus);
+    const auto launcherPage = column().readoutLinks()->links();
+    ASSERT_EQ(launcherPage.size(), 2u);
+    EXPECT_EQ(launcherPage[0]->title(), "Resume Focus");
+    for (auto* link : launcherPage) EXPECT_NE(link->focusPolicy(), Qt::NoFocus);
+}
+
+}  // namespace
+}  // namespace lumivex::ui::launcher
