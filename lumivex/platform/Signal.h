@@ -46,7 +46,9 @@ public:
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
 
-    [[nodiscard]] Subscription subscribe(Observer observer) {
+    // Subscribing does not change what the signal is, so observers may subscribe through a
+    // const reference (a view observing a published value it cannot write).
+    [[nodiscard]] Subscription subscribe(Observer observer) const {
         const auto id = slots_->next++;
         slots_->list.emplace_back(id, std::make_shared<Observer>(std::move(observer)));
         std::weak_ptr<Slots> weak = slots_;
@@ -76,8 +78,9 @@ private:
     std::shared_ptr<Slots> slots_;
 };
 
-// An observable value. Observers are told the new value before it is stored, as the views
-// expect of a published property.
+// An observable value. `subscribe` observers are told the new value before it is stored, as
+// the views expect of a published property; `subscribeDidChange` observers are told after it
+// is stored, so they may read `get()` and any other state the same change updated.
 template <class T>
 class Published {
 public:
@@ -93,6 +96,7 @@ public:
     void set(T value) {
         willChange_.emit(value);
         value_ = std::move(value);
+        didChange_.emit(value_);
     }
     // Stores and tells observers only when the value differs. Returns whether it changed.
     bool setIfChanged(T value) {
@@ -101,13 +105,19 @@ public:
         return true;
     }
 
-    [[nodiscard]] Subscription subscribe(typename Signal<T>::Observer observer) {
+    // Told the new value before it is stored.
+    [[nodiscard]] Subscription subscribe(typename Signal<T>::Observer observer) const {
         return willChange_.subscribe(std::move(observer));
+    }
+    // Told the stored value after it is stored.
+    [[nodiscard]] Subscription subscribeDidChange(typename Signal<T>::Observer observer) const {
+        return didChange_.subscribe(std::move(observer));
     }
 
 private:
     T value_{};
     Signal<T> willChange_;
+    Signal<T> didChange_;
 };
 
 }  // namespace lumivex
