@@ -76,8 +76,6 @@ class Engine {
     static constexpr std::uint64_t kSamplingActivityOptions = 0x00EFFFFF;
     static constexpr std::string_view kSamplingActivityReason =
         "Lumivex is sampling the focused window for a guard the user armed";
-    static constexpr double kAccurateConfidenceFloor = 0.35;
-    static constexpr double kNativeConfidenceFloor = 0.45;
     static constexpr TimeInterval kTimerToleranceFraction = 0.2;
     static constexpr TimeInterval kDoorLatchLimit = 1800;
 
