@@ -3,13 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lumivex/platform/SimulatedAccessibility.h"
 
 namespace lumivex::sim {
 
 namespace {
-
-using Ax = SimulatedAccessibility;
 
 std::string fixed(double value, int digits) {
     char text[64];
@@ -111,9 +108,7 @@ Simulation::Simulation(Scenario scenario, Output output)
     intent_ = std::make_unique<Intent>(defaults_, loop_.clock(), localizer_);
     defaults_.setDouble("interval", scenario_.interval);
 
-    for (const auto& app : scenario_.apps) addApplication(app);
-    desktop_.accessibility->setTrusted(scenario_.accessibilityTrusted);
-    desktop_.capture->setPermitted(scenario_.screenRecording);
+    scenarioDesktop_.setUp(scenario_);
 
     if (scenario_.nativeClassifier) {
         tiered_ = std::make_shared<TieredClassifier>(loop_, queues_, *diagnostics_,
@@ -184,87 +179,19 @@ Simulation::~Simulation() {
     assembly_.reset();
 }
 
+void Simulation::showWindow(std::int32_t pid, const WindowScript& window) {
+    scenarioDesktop_.showWindow(pid, window);
+}
+
+void Simulation::showTab(std::int32_t pid, const std::string& url, const std::string& title) {
+    scenarioDesktop_.showTab(pid, url, title);
+}
+
 void Simulation::write(const std::string& what) {
     if (quiet_ || !output_) return;
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "[%7.1fs] ", loop_.now() - scenario_.start);
     output_(stamp + what);
-}
-
-void Simulation::addApplication(const AppScript& app) {
-    RunningApplication running;
-    running.pid = app.pid;
-    running.bundleIdentifier = app.bundleIdentifier;
-    running.localizedName = app.name;
-    running.bundleLocation = "/Applications/" + app.name + ".app";
-    desktop_.workspace->addApplication(running);
-    if (app.bundleIdentifier) {
-        desktop_.workspace->setApplicationLocation(*app.bundleIdentifier, running.bundleLocation);
-    }
-    if (app.declaredCategory) {
-        desktop_.workspace->setBundleInfoValue(*running.bundleLocation, "LSApplicationCategoryType",
-                                               Json(*app.declaredCategory));
-    }
-    if (app.tabURL || app.tabTitle) {
-        SimulatedTab tab;
-        tab.url = app.tabURL;
-        tab.title = app.tabTitle;
-        SimulatedBrowserWindow window;
-        window.tabs.push_back(std::move(tab));
-        SimulatedBrowser browser;
-        browser.bundleIdentifier = app.bundleIdentifier.value_or("");
-        browser.windows.push_back(std::move(window));
-        desktop_.browsers->setBrowser(app.pid, std::move(browser));
-    }
-    if (app.window) showWindow(app.pid, *app.window);
-}
-
-void Simulation::showWindow(std::int32_t pid, const WindowScript& window) {
-    windows_[pid] = window;
-    // Accessibility: the window with its title and text, inside a web area for a page.
-    auto root = Ax::element("AXWindow");
-    root->set("AXTitle", window.title);
-    root->setFrame(Rect{{0, 0}, {1200, 800}});
-    auto text = Ax::text("AXStaticText", window.text);
-    if (window.url) {
-        auto area = Ax::element("AXWebArea");
-        area->set("AXURL", AXURL{*window.url});
-        area->setFrame(Rect{{0, 90}, {1200, 710}});
-        area->add(text);
-        root->add(area);
-    } else {
-        root->add(text);
-    }
-    desktop_.accessibility->setFocusedWindow(pid, root);
-
-    // Capture and recognition: one window per process, its picture new with every change.
-    const int version = ++windowVersions_[pid];
-    const auto grey = static_cast<std::uint8_t>((pid * 53 + version * 29) % 251);
-    desktop_.capture->clearWindows();
-    const Image image = Image::filled(64, 40, grey);
-    const auto windowID = static_cast<std::uint32_t>(pid) * 100u + 1u;
-    capturedWindows_[pid] = {windowID, pid, 0, true, Rect{{0, 0}, {1200, 800}}, image};
-    for (const auto& entry : capturedWindows_) desktop_.capture->addWindow(entry.second);
-    std::vector<std::string> lines = window.lines;
-    if (lines.empty() && !window.text.empty()) lines.push_back(window.text);
-    desktop_.recognizer->setLines(image, std::move(lines));
-}
-
-void Simulation::showTab(std::int32_t pid, const std::string& url, const std::string& title) {
-    desktop_.browsers->edit(pid, [&](SimulatedBrowser& browser) {
-        if (browser.windows.empty()) browser.windows.emplace_back();
-        auto& tabs = browser.windows[0].tabs;
-        if (tabs.empty()) tabs.emplace_back();
-        tabs[0].url = url;
-        tabs[0].title = title;
-    });
-    // The browser's window shows the new tab: its address and title follow.
-    if (auto it = windows_.find(pid); it != windows_.end()) {
-        WindowScript window = it->second;
-        window.url = url;
-        window.title = title;
-        showWindow(pid, window);
-    }
 }
 
 CapabilitySnapshot Simulation::snapshot() const {
@@ -291,67 +218,7 @@ CapabilitySnapshot Simulation::snapshot() const {
     return s;
 }
 
-void Simulation::applyGuards() {
-    for (const auto& category : scenario_.alwaysOn.categories) intent_->setAmbient(category, true);
-    for (const auto& site : scenario_.alwaysOn.sites) intent_->addAmbientDomain(site);
-    for (const auto& app : scenario_.alwaysOn.apps) intent_->addAmbientApp(app, app);
-    if (!scenario_.focus) return;
-    const std::string mode = intent_->activeModeID();
-    for (const auto& category : intent_->categoryVocabulary()) {
-        intent_->setPolicy(CategoryPolicy::off, category, mode);
-    }
-    for (const auto& category : scenario_.focus->categories) {
-        intent_->setPolicy(CategoryPolicy::interrupt, category, mode);
-    }
-    for (const auto& site : scenario_.focus->sites) intent_->addBlockedDomain(site, mode);
-    for (const auto& app : scenario_.focus->apps) intent_->addBlockedApp(app, app, mode);
-}
-
-void Simulation::apply(const TimelineStep& step) {
-    if (step.frontNone) {
-        desktop_.workspace->setFrontmost(std::nullopt);
-        write("desktop  no application in front");
-    }
-    if (step.front) {
-        desktop_.bringToFront(*step.front);
-        const auto front = desktop_.workspace->frontmostApplication();
-        write("desktop  front: " +
-              (front && front->localizedName ? *front->localizedName : std::string("?")));
-        desktop_.workspace->applicationActivated.emit(*step.front);
-    }
-    if (step.tabPid) {
-        showTab(*step.tabPid, step.tabURL.value_or(""), step.tabTitle.value_or(""));
-        write("desktop  tab: " + step.tabURL.value_or("") + "  \"" + step.tabTitle.value_or("") +
-              "\"");
-    }
-    if (step.windowPid && step.window) {
-        showWindow(*step.windowPid, *step.window);
-        write("desktop  window of " + std::to_string(*step.windowPid) + ": \"" +
-              step.window->title + "\"");
-    }
-    if (step.scriptingPid) {
-        const bool fails = step.scriptingFails;
-        desktop_.browsers->edit(*step.scriptingPid, [fails](SimulatedBrowser& browser) {
-            if (fails) {
-                browser.eventFailure = BrowserScripting::kTimedOut;
-            } else {
-                browser.eventFailure.reset();
-            }
-        });
-        write(std::string("desktop  scripting of ") + std::to_string(*step.scriptingPid) +
-              (fails ? " stops answering" : " answers again"));
-    }
-    if (step.accessibilityTrusted) {
-        desktop_.accessibility->setTrusted(*step.accessibilityTrusted);
-        write(std::string("desktop  accessibility ") +
-              (*step.accessibilityTrusted ? "trusted" : "not trusted"));
-    }
-    if (step.screenRecording) {
-        desktop_.capture->setPermitted(*step.screenRecording);
-        write(std::string("desktop  screen recording ") +
-              (*step.screenRecording ? "allowed" : "refused"));
-    }
-}
+void Simulation::applyGuards() { sim::applyGuards(scenario_, *intent_); }
 
 void Simulation::begin() {
     if (begun_) return;
@@ -359,10 +226,10 @@ void Simulation::begin() {
     applyGuards();
     for (const auto& step : scenario_.timeline) {
         if (step.at <= 0) {
-            apply(step);
+            scenarioDesktop_.apply(step);
             continue;
         }
-        loop_.postAt(scenario_.start + step.at, [this, step] { apply(step); });
+        loop_.postAt(scenario_.start + step.at, [this, step] { scenarioDesktop_.apply(step); });
     }
     assembly_->engine().start();
     if (scenario_.focus) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "ScenarioDesktop.h"
 #include "lumivex/classifier/TieredClassifier.h"
 #include "lumivex/engine/assembly/EngineAssembly.h"
 #include "lumivex/history/BetaEventStore.h"
@@ -61,8 +62,6 @@ class Simulation {
     class Classifier;
 
     void write(const std::string& what);
-    void addApplication(const AppScript& app);
-    void apply(const TimelineStep& step);
     CapabilitySnapshot snapshot() const;
     void applyGuards();
 
@@ -81,9 +80,7 @@ class Simulation {
     CatalogLocalizer localizer_;
     RecordingProcessActivity activity_;
     SimulatedDesktop desktop_{loop_};
-    std::map<std::int32_t, int> windowVersions_;
-    std::map<std::int32_t, WindowScript> windows_;
-    std::map<std::int32_t, SimulatedScreenCapture::Window> capturedWindows_;
+    ScenarioDesktop scenarioDesktop_{desktop_, [this](const std::string& line) { write(line); }};
     std::unique_ptr<BetaEventStore> store_;
     std::unique_ptr<Intent> intent_;
     std::shared_ptr<TieredClassifier> tiered_;
