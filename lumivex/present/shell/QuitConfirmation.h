@@ -18,10 +18,10 @@ namespace lumivex {
 // What is armed when a quit is asked for: the inputs of the confirmation's text.
 struct ArmedState {
     AppState state = AppState::idle;
-    InterventionPhase phase;
-    std::vector<Date> pendingAmbientOff;
+    InterventionPhase phase = {};
+    std::vector<Date> pendingAmbientOff = {};
     bool ambientArmed = false;
-    std::set<std::string, std::less<>> ambientCategories;
+    std::set<std::string, std::less<>> ambientCategories = {};
 };
 
 // The confirmation text: one sentence per armed thing, run together; none when nothing is armed.

@@ -1,5 +1,6 @@
 #include "lumivex/present/shell/WorkGuardLifecycle.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -42,10 +43,13 @@ void WorkGuardLifecycle::scheduleCurrentGeneration(std::uint64_t generation) {
     const auto end = endsAt_.get();
     if (!end) return;
     cancelToken();
-    // On the wall clock: a deadline already past runs on the next turn of the loop.
-    scheduled_ = loop_.postAt(*end, lifetime_.guard([this, generation, deadline = *end] {
-        scheduledCallback(generation, deadline);
-    }));
+    // On the wall clock, so time asleep counts; a deadline already past runs on the next turn of
+    // the loop. The time left is read on this lifecycle's clock.
+    const TimeInterval left = std::max(0.0, *end - now());
+    scheduled_ =
+        loop_.postAt(loop_.now() + left, lifetime_.guard([this, generation, deadline = *end] {
+            scheduledCallback(generation, deadline);
+        }));
 }
 
 void WorkGuardLifecycle::scheduledCallback(std::uint64_t expectedGeneration, Date deadline) {
