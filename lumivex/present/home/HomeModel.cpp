@@ -43,13 +43,13 @@ void HomeModel::setState(HomeState state) {
     changed();
 }
 
-void HomeModel::menuCommand(const HomeCommand& command) {
+void HomeModel::menuCommand(const lumivex::HomeCommand& command) {
     switch (command.destination) {
-        case HomeCommand::Destination::rules:
+        case lumivex::HomeCommand::Destination::rules:
             closeLauncher(true);
             openRules();
             break;
-        case HomeCommand::Destination::review:
+        case lumivex::HomeCommand::Destination::review:
             toggleReview();
             break;
     }
@@ -128,6 +128,10 @@ void HomeModel::toggleReview() {
 void HomeModel::openLauncher(bool fromKeyboard) {
     if (state_.choosing && !state_.choosingOnDoor) return;
     endDemonstration();
+    if (link_.open) {
+        link_.open();
+        return;
+    }
     if (!launcherOpened_) {
         env_.defaults.setBool(kLauncherOpenedKey, true);
         launcherOpened_ = true;
@@ -140,11 +144,27 @@ void HomeModel::openLauncher(bool fromKeyboard) {
 
 void HomeModel::closeLauncher(bool animated) {
     endDemonstration();
+    if (link_.close) {
+        if (open_) lastCloseAnimated_ = animated;
+        link_.close(animated);
+        return;
+    }
     if (!open_) return;
     open_ = false;
     openedFromKeyboard_ = false;
     recordInfoOpen_ = false;
     lastCloseAnimated_ = animated;
+    attemptWax();
+    changed();
+}
+
+void HomeModel::launcherChanged(bool open, bool fromKeyboard, bool everOpened) {
+    const bool changedOpen = open != open_;
+    open_ = open;
+    openedFromKeyboard_ = fromKeyboard;
+    launcherOpened_ = launcherOpened_ || everOpened;
+    if (!changedOpen) return;
+    if (!open) recordInfoOpen_ = false;
     attemptWax();
     changed();
 }

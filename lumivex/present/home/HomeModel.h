@@ -62,7 +62,7 @@ class HomeModel {
     bool reduceMotion() const { return reduceMotion_; }
     // The store published: the moon is read again.
     void aggregatesChanged() { refreshMoon(); }
-    void menuCommand(const HomeCommand& command);
+    void menuCommand(const lumivex::HomeCommand& command);
 
     // The view was shown / removed.
     void shown();
@@ -87,6 +87,14 @@ class HomeModel {
     // Opens unless a choice is open on a surface other than the door.
     void openLauncher(bool fromKeyboard = false);
     void closeLauncher(bool animated);
+    // When the launcher keeps its own open state, Home asks it to open and close and mirrors
+    // what it reports through launcherChanged.
+    struct LauncherLink {
+        std::function<void()> open;
+        std::function<void(bool animated)> close;
+    };
+    void setLauncherLink(LauncherLink link) { link_ = std::move(link); }
+    void launcherChanged(bool open, bool fromKeyboard, bool everOpened);
     // The launcher's own Escape (a number or minutes edit); returns whether it took it.
     std::function<bool()> launcherEscape;
     // The launcher moves its keyboard candidate.
@@ -198,6 +206,7 @@ class HomeModel {
 
     bool windowVisible_ = false;
     bool appActive_ = true;
+    LauncherLink link_;
 };
 
 }  // namespace lumivex::home

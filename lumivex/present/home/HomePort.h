@@ -10,6 +10,7 @@
 #include "lumivex/model/FocusCycleState.h"
 #include "lumivex/observation/PermissionState.h"
 #include "lumivex/platform/Date.h"
+#include "lumivex/present/shell/ShellCommands.h"
 
 namespace lumivex::home {
 
@@ -38,14 +39,6 @@ struct HomeState {
     std::optional<std::string> activeModeID;
 
     bool operator==(const HomeState&) const = default;
-};
-
-// A View-menu command; a new serial makes a repeated command a new one.
-struct HomeCommand {
-    enum class Destination { rules, review };
-    Destination destination = Destination::rules;
-    std::uint64_t serial = 0;
-    bool operator==(const HomeCommand&) const = default;
 };
 
 // What Home asks of the app. Every call is made on the main loop.

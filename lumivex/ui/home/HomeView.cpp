@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "lumivex/present/launcher/LauncherPlacement.h"
 #include "lumivex/theme/DiurnalBand.h"
 #include "lumivex/ui/home/HomeBanners.h"
 #include "lumivex/ui/home/HomeCaption.h"
@@ -134,10 +135,8 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
         launcher_ = options_.makeLauncher(this);
         if (launcher_) launcher_->hide();
     }
-    if (!launcher_) {
-        caption_ = new RecordCaption(model_, localizer_, this);
-        caption_->hide();
-    }
+    caption_ = new RecordCaption(model_, localizer_, this);
+    caption_->hide();
 
     // Corners.
     rulesCorner_ = new CornerGlyph("slider.horizontal.3", this);
@@ -364,7 +363,7 @@ void HomeView::sync() {
         rings_->cue();
     }
     if (launcher_) launcher_->setVisible(model_.launcherOpen() && !review);
-    if (caption_) caption_->setVisible(model_.launcherOpen() && !review);
+    caption_->setVisible(model_.launcherOpen() && !review);
 
     // Corners.
     reviewCorner_->setLit(review);
@@ -416,7 +415,7 @@ void HomeView::relayout() {
     sky_->setGeometry(rect());
     if (review_) review_->setGeometry(rect());
     rings_->setGeometry(rect());
-    if (launcher_) launcher_->setGeometry(rect());
+    if (launcher_ && options_.placeLauncher) options_.placeLauncher(launcher_, size);
     if (panel_) panel_->setGeometry(rect());
 
     // The column: at most 560 pt wide, centred, padded 36 pt at the sides, 14 pt on top and
@@ -474,7 +473,7 @@ void HomeView::relayout() {
     rings_->raise();
     moon_->raise();
     if (launcher_) launcher_->raise();
-    if (caption_) caption_->raise();
+    caption_->raise();
     rulesCorner_->raise();
     reviewCorner_->raise();
     gear_->raise();

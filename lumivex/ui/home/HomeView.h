@@ -53,6 +53,8 @@ class HomeView : public QWidget {
         review::ReviewModel* reviewModel = nullptr;
         // The Focus launcher, laid over the Home area while it is open.
         std::function<QWidget*(QWidget* parent)> makeLauncher;
+        // Places the launcher in Home's area of the given size.
+        std::function<void(QWidget* launcher, QSize area)> placeLauncher;
         // The running Focus's controls, under the status line while a Focus runs or is paused.
         std::function<QWidget*(QWidget* parent)> makeStatusControls;
         // The Rules view inside the Rules panel's card.

@@ -229,7 +229,7 @@ TEST_F(HomeTest, ReactionsCloseTheLauncher) {
 TEST_F(HomeTest, MenuCommandsAndTheEscapeChain) {
     auto& m = shownVisible();
     m.openLauncher();
-    m.menuCommand({HomeCommand::Destination::rules, 1});
+    m.menuCommand({lumivex::HomeCommand::Destination::rules, 1});
     EXPECT_FALSE(m.launcherOpen());
     EXPECT_TRUE(m.lastCloseAnimated());
     EXPECT_TRUE(m.rulesOpen());
@@ -237,7 +237,7 @@ TEST_F(HomeTest, MenuCommandsAndTheEscapeChain) {
     m.closeRules();
 
     m.openLauncher();
-    m.menuCommand({HomeCommand::Destination::review, 2});
+    m.menuCommand({lumivex::HomeCommand::Destination::review, 2});
     EXPECT_TRUE(m.review());
     EXPECT_FALSE(m.launcherOpen());
     EXPECT_FALSE(m.lastCloseAnimated());
@@ -332,6 +332,25 @@ TEST_F(HomeTest, MoonLineSwapsOnlyAfterTheLauncherWasOpened) {
     s.state = AppState::watching;
     m.setState(s);
     EXPECT_FALSE(m.moonLine());
+}
+
+TEST_F(HomeTest, ALinkedLauncherIsAskedAndMirrored) {
+    litDays(2);
+    defaults.setBool("nurture.launcherOpened.v1", true);
+    auto& m = make();
+    int opens = 0;
+    std::vector<bool> closes;
+    m.setLauncherLink({[&] { ++opens; }, [&](bool animated) { closes.push_back(animated); }});
+    m.setWindowVisible(true);
+    m.activateMoon(false);
+    EXPECT_EQ(opens, 1);
+    m.launcherChanged(true, false, true);
+    m.shown();
+    EXPECT_TRUE(m.waxPending()) << "no wax while the launcher is open";
+    m.escape();
+    EXPECT_EQ(closes, std::vector<bool>{true});
+    m.launcherChanged(false, false, true);
+    EXPECT_TRUE(m.waxRunning()) << "closing tries the wax again";
 }
 
 }  // namespace
