@@ -242,9 +242,7 @@ void HomeView::watchWindow() {
     top->installEventFilter(this);
     if (auto* handle = top->windowHandle()) {
         handle->installEventFilter(this);
-        connect(
-            handle, &QWindow::visibilityChanged, this, [this] { reportVisibility(); },
-            Qt::UniqueConnection);
+        connect(handle, &QWindow::visibilityChanged, this, [this] { reportVisibility(); });
     }
 }
 
