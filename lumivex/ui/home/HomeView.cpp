@@ -381,21 +381,30 @@ void HomeView::sync() {
 
     // The sky's numbers.
     const AppState state = model_.state().state;
-    const bool stateChanged = state != lastState_;
     phase_.go(model_.moonShown().phase, t, model_.moonAnimation(), 0);
     open_.go(model_.moonOpenness(), t, reduce ? 0 : 0.28, 0);
     cover_.go(model_.cover(), t, first_ ? 0 : (reduce ? 0.35 : 2.0), 0);
     const bool hoverChanged = model_.moonHovered() != lastHovered_;
-    aureole_.go(model_.aureole(), t,
-                first_ ? 0 : (hoverChanged ? (reduce ? 0 : 0.12) : (reduce ? 0.35 : 2.0)),
-                hoverChanged ? 1 : 0);
+    const bool glintChanged = model_.glinting() != lastGlint_;
+    // Hover lights the aureole over 0.12 s; a glint rises over 0.12 s and falls over 1 s; a
+    // change of state moves it with the clouds.
+    double aureoleSeconds = reduce ? 0.35 : 2.0;
+    int aureoleCurve = 0;
+    if (hoverChanged) {
+        aureoleSeconds = reduce ? 0 : 0.12;
+        aureoleCurve = 1;
+    } else if (glintChanged) {
+        aureoleSeconds = model_.glinting() ? 0.12 : 1.0;
+        aureoleCurve = model_.glinting() ? 1 : 0;
+    }
+    aureole_.go(model_.aureole(), t, first_ ? 0 : aureoleSeconds, aureoleCurve);
+    lastGlint_ = model_.glinting();
     pullBack_.go(review ? 1 : 0, t, first_ || reduce ? 0 : 0.6, 1);
     press_.go(model_.pressed(), t, model_.pressed() > 0 ? 0.12 : 0.18, 1);
     lights_.go(model_.dimmed() ? 1 : 0, t, reduce ? 0.2 : 0.6, 0);
     lastHovered_ = model_.moonHovered();
     lastState_ = state;
     lastReview_ = review;
-    (void)stateChanged;
     first_ = false;
 
     relayout();

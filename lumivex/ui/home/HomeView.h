@@ -155,6 +155,7 @@ class HomeView : public QWidget {
     bool first_ = true;
     bool lastReview_ = false;
     bool lastHovered_ = false;
+    bool lastGlint_ = false;
     int lastCues_ = 0;
     AppState lastState_ = AppState::idle;
     bool lastFaded_ = false;
