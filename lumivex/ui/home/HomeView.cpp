@@ -196,6 +196,12 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
 }
 
 HomeView::~HomeView() {
+    // The window may be this view itself, whose handle reports its last changes while the
+    // widget is torn down.
+    QObject::disconnect(visibilityConnection_);
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    if (watchedWindow_ && watchedWindow_->windowHandle())
+        watchedWindow_->windowHandle()->removeEventFilter(this);
     model_.onChange = nullptr;
     moon_->onFocusChanged = nullptr;
     model_.removed();
@@ -242,7 +248,9 @@ void HomeView::watchWindow() {
     top->installEventFilter(this);
     if (auto* handle = top->windowHandle()) {
         handle->installEventFilter(this);
-        connect(handle, &QWindow::visibilityChanged, this, [this] { reportVisibility(); });
+        QObject::disconnect(visibilityConnection_);
+        visibilityConnection_ =
+            connect(handle, &QWindow::visibilityChanged, this, [this] { reportVisibility(); });
     }
 }
 

@@ -148,6 +148,7 @@ class HomeView : public QWidget {
     QTimer* frameTimer_ = nullptr;
     QElapsedTimer clock_;
     QPointer<QWidget> watchedWindow_;
+    QMetaObject::Connection visibilityConnection_;
 
     SkyInputs skyInputs_;
     std::optional<SkyHologram> hologram_;
