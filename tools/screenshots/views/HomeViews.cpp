@@ -7,11 +7,14 @@
 #include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/home/HomeModel.h"
+#include "lumivex/present/rules/RulesModel.h"
 #include "lumivex/ui/home/HomeView.h"
 #include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/rules/RulesView.h"
 
 namespace lumivex::screenshots {
 namespace {
@@ -55,6 +58,9 @@ class HomeWorld final : public QObject {
     ShotPort port;
     NotchCountdownSource countdowns{loop.clock(), localizer};
     std::unique_ptr<home::HomeModel> model;
+    Intent intent{defaults, loop.clock(), localizer};
+    SimulatedWorkspace workspace{1};
+    std::unique_ptr<rules::RulesModel> rulesModel;
 };
 
 using Setup = std::function<void(HomeWorld&, home::HomeState&)>;
@@ -74,6 +80,12 @@ std::unique_ptr<QWidget> homeShot(const Shot& shot, Setup setup, bool openLaunch
     options.version = "0.9.0";
     options.commit = "3f2c1ab";
     options.hour = [hour = shot.hour] { return hour; };
+    options.makeRulesView = [world](QWidget* host) -> QWidget* {
+        world->rulesModel = std::make_unique<rules::RulesModel>(rules::RulesModel::Environment{
+            world->intent, world->workspace, world->loop, world->localizer, world->calendar, [] {},
+            std::nullopt, "en_US", HeroSkyMoonState::of(world->model->moonSettled())});
+        return new ui::rules::RulesView(*world->rulesModel, world->loop, host);
+    };
     auto* view =
         new ui::HomeView(*world->model, world->loop, world->localizer, options, window.get());
     world->view = view;
