@@ -58,6 +58,12 @@ class LadderHooks {
     virtual void advanceAmbientLadder(Date at) = 0;
     // Time spent paused, stopped, locked or asleep must not count as attention.
     virtual void suspendAttentionRuns() = 0;
+    // Whether the open door-surface choice may be drawn now (`alreadyVisible`: or stay drawn).
+    // A ladder that keeps no door evidence refuses nothing.
+    virtual bool mayPresentDoor(bool alreadyVisible) const {
+        (void)alreadyVisible;
+        return true;
+    }
 };
 
 }  // namespace lumivex
