@@ -21,10 +21,30 @@ endfunction()
 function(lumivex_test_program name layer sources)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE lumivex_${layer} GTest::gtest GTest::gmock GTest::gtest_main)
+    # Only the first of these reaches a test: gtest_discover_tests splits the list into
+    # separate properties. Widget tests get theirs through their launcher below.
+    set(environment "TZ=UTC;LUMIVEX_TEST=1;LUMIVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set(extra "")
+    if(layer STREQUAL "ui")
+        # Widget tests drive the widgets with QTest's clicks and keys. Their variables come in
+        # through `env`: the caches of the font and GL libraries under Qt are not leaks.
+        target_link_libraries(${name} PRIVATE Qt6::Test)
+        set(launcher env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/ui/lsan.supp")
+        if(name STREQUAL "tests_ui_xvfb" AND LUMIVEX_XVFB_RUN)
+            # tests/ui/xvfb/ runs on a virtual X server with Mesa's GL, one program at a time;
+            # there the GL sky must work. The X keyboard library reads strings past their end
+            # in strndup, which strict string checks would report as ours.
+            list(APPEND launcher QT_QPA_PLATFORM=xcb LUMIVEX_EXPECT_GL=1
+                "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=0"
+                ${LUMIVEX_XVFB_RUN} -a -s "-screen 0 1920x1080x24")
+            set(extra RESOURCE_LOCK xvfb)
+        endif()
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+    endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "TZ=UTC;LUMIVEX_TEST=1;LUMIVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        PROPERTIES ENVIRONMENT "${environment}" ${extra})
 endfunction()
 
 # tests/<layer>/*.cpp make the program tests_<layer>; every subfolder tests/<layer>/<sub>/ makes

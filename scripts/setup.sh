@@ -7,7 +7,10 @@ packages=(
     nlohmann-json3-dev libhowardhinnant-date-dev tzdata
     libicu-dev zlib1g-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-ebgaramond fonts-noto-cjk
+    # The views: Qt 6 Widgets with OpenGL widgets, Mesa's software GL, a virtual X server for
+    # screenshots, and the fonts the views draw with.
+    qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri qt6-qpa-plugins
+    xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-ebgaramond
 )
 
 missing=()

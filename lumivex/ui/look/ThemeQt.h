@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <cstdint>
+
+#include "lumivex/theme/Theme.h"
+
+class QObject;
+class QWidget;
+
+namespace lumivex::ui {
+
+// Theme values as Qt takes them.
+QColor toQColor(std::uint32_t rgb, double opacity = 1);
+QColor toQColor(const Theme::HexColor& color);
+QColor resolve(const Theme::ThemeColor& color, Theme::Appearance appearance);
+// A shared font role; design sizes are points, which are Qt's device-independent pixels.
+QFont toQFont(const Theme::FontRole& role);
+// `color` mixed towards `other` by `t` (0…1), opacity included.
+QColor mixColor(const QColor& color, const QColor& other, double t);
+
+// What a view inherits from the views around it, like the appearance and the Reduce Motion
+// setting: set on a widget, it holds for the widget and everything inside it; set on the
+// application, for every widget that has no setting of its own.
+//
+// The appearance without any setting follows the palette: a dark window colour draws dark.
+Theme::Appearance appearanceOf(const QWidget* widget);
+void setAppearance(QObject* target, Theme::Appearance appearance);
+bool reduceMotionOf(const QWidget* widget);
+void setReduceMotion(QObject* target, bool reduceMotion);
+
+}  // namespace lumivex::ui

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+#include "lumivex/theme/Theme.h"
+#include "lumivex/ui/sky/SkyInputs.h"
+
+namespace lumivex::ui {
+
+// The eleven inputs of the "ambient" function, in its order.
+struct AmbientArguments {
+    float width = 0;
+    float height = 0;
+    float time = 0;
+    float energy = 0;
+    std::array<std::array<float, 3>, 4> grounds{};  // linear RGB
+    float tone = 0;
+    float nightness = 0;
+    float reduceMotion = 0;
+    float duskWarmth = 0;
+    bool operator==(const AmbientArguments&) const = default;
+};
+
+// The arguments of one frame: from the hour's band when `diurnal`, else from the fixed palette of
+// the appearance. The band's daylight is not passed.
+AmbientArguments ambientArguments(double width, double height, double time, double hour,
+                                  double energy, bool diurnal, Theme::Appearance appearance,
+                                  bool reduceMotion);
+// Shader time now: seconds since the start of 2001, wrapped every hour.
+double ambientTime(double unixSeconds);
+
+// Paints one frame of the backdrop into `target` (the "ambient" function painted, or the plain
+// ink900 fill where it is missing). The field is soft, so it is painted small and scaled up.
+void paintAmbient(QPainter& painter, const QRect& target, const AmbientArguments& arguments,
+                  Theme::Appearance appearance);
+
+// The animated backdrop: four ground colours that follow the hour (or the appearance's fixed
+// palette) and drift while the window is active, at most ten times a second. With Reduce Motion
+// or an inactive window it stands still until something it depends on changes.
+class AmbientBackground : public QWidget {
+  public:
+    AmbientBackground(double energy, bool diurnal, QWidget* parent = nullptr);
+
+    void setEnergy(double energy);
+    void setDiurnal(bool diurnal);
+    void setHourSource(HourSource hour);
+    bool isAnimating() const { return timer_.isActive(); }
+    // The arguments of the frame drawn now.
+    AmbientArguments currentArguments() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void syncTimer();
+
+    double energy_;
+    bool diurnal_;
+    HourSource hour_ = localHour;
+    double stillTime_;
+    QTimer timer_;
+};
+
+}  // namespace lumivex::ui

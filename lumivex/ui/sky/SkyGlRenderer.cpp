@@ -1,0 +1,165 @@
+#include "lumivex/ui/sky/SkyGlRenderer.h"
+
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <algorithm>
+
+#include "lumivex/ui/look/ShaderLibrary.h"
+#include "lumivex/ui/sky/MoonTexture.h"
+#include "lumivex/ui/sky/SkyShaderSources.h"
+
+namespace lumivex::ui {
+
+namespace {
+std::optional<bool>& availability() {
+    static std::optional<bool> known;
+    return known;
+}
+
+const QImage& sharedMoonImage() {
+    static const QImage image = moonTexture(512);
+    return image;
+}
+
+// A context of our own, current on an offscreen surface for as long as this lives.
+struct OwnContext {
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    bool current = false;
+
+    OwnContext() {
+        surface.setFormat(SkyGlRenderer::surfaceFormat());
+        surface.create();
+        context.setFormat(SkyGlRenderer::surfaceFormat());
+        if (!surface.isValid() || !context.create()) return;
+        current = context.makeCurrent(&surface);
+    }
+    ~OwnContext() {
+        if (current) context.doneCurrent();
+    }
+};
+}  // namespace
+
+QSurfaceFormat SkyGlRenderer::surfaceFormat() {
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setAlphaBufferSize(8);
+    return format;
+}
+
+std::unique_ptr<SkyGlRenderer> SkyGlRenderer::create() {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context || context->isOpenGLES()) return nullptr;
+    const QSurfaceFormat format = context->format();
+    if (format.majorVersion() * 10 + format.minorVersion() < 33) return nullptr;
+    if (!hasShaderFunction("heroVertex") || !hasShaderFunction("heroSkyFragment")) return nullptr;
+    std::unique_ptr<SkyGlRenderer> renderer(new SkyGlRenderer);
+    if (!renderer->build()) return nullptr;
+    return renderer;
+}
+
+bool SkyGlRenderer::build() {
+    gl_.initializeOpenGLFunctions();
+    const auto* renderer = reinterpret_cast<const char*>(gl_.glGetString(GL_RENDERER));
+    const QString name = renderer ? QString::fromLatin1(renderer).toLower() : QString();
+    if (name.contains("paravirtual")) return false;
+    software_ = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast");
+    if (!program_.addShaderFromSourceCode(QOpenGLShader::Vertex, shaders::heroVertex)) return false;
+    if (!program_.addShaderFromSourceCode(QOpenGLShader::Fragment, shaders::heroSkyFragment))
+        return false;
+    if (!program_.link()) return false;
+    skyLocation_ = program_.uniformLocation("uSky");
+    objectsLocation_ = program_.uniformLocation("uObjects");
+    barsLocation_ = program_.uniformLocation("uBars");
+    paletteLocation_ = program_.uniformLocation("uPalette");
+    moonLocation_ = program_.uniformLocation("uMoon");
+    if (skyLocation_ < 0) return false;
+    if (!vao_.create()) return false;
+    moon_ = std::make_unique<QOpenGLTexture>(sharedMoonImage(), QOpenGLTexture::GenerateMipMaps);
+    moon_->setMinificationFilter(QOpenGLTexture::LinearMipMapLinear);
+    moon_->setMagnificationFilter(QOpenGLTexture::Linear);
+    moon_->setWrapMode(QOpenGLTexture::ClampToEdge);
+    return moon_->isCreated();
+}
+
+SkyGlRenderer::~SkyGlRenderer() {
+    if (QOpenGLContext::currentContext()) {
+        moon_.reset();
+        vao_.destroy();
+    }
+}
+
+void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
+    gl_.glViewport(0, 0, pixels.width(), pixels.height());
+    gl_.glDisable(GL_BLEND);
+    gl_.glDisable(GL_DEPTH_TEST);
+    program_.bind();
+    const auto sky = buffers.uniforms.flat();
+    const auto objects = buffers.objects.objects.flat();
+    const auto bars = buffers.objects.usedBars();
+    const auto palette = buffers.palette.flat();
+    gl_.glUniform4fv(skyLocation_, 12, sky.data());
+    if (objectsLocation_ >= 0) gl_.glUniform4fv(objectsLocation_, 12, objects.data());
+    if (barsLocation_ >= 0 && !bars.empty()) {
+        const auto count = std::min<GLsizei>(GLsizei(bars.size()), GLsizei(HeroSky::kMaxBars));
+        gl_.glUniform4fv(barsLocation_, count, bars.front().data());
+    }
+    if (paletteLocation_ >= 0) gl_.glUniform4fv(paletteLocation_, 6, palette.data());
+    gl_.glActiveTexture(GL_TEXTURE0);
+    moon_->bind(0);
+    if (moonLocation_ >= 0) program_.setUniformValue(moonLocation_, 0);
+    vao_.bind();
+    gl_.glDrawArrays(GL_TRIANGLES, 0, 3);
+    vao_.release();
+    moon_->release(0);
+    program_.release();
+}
+
+Size SkyGlRenderer::drawableSize(Size points, double scale, bool software) {
+    constexpr double kCap = 2'400'000;
+    return HeroSky::cappedDrawableSize(points, software ? scale * 0.5 : scale, kCap);
+}
+
+bool SkyGlRenderer::available() {
+    auto& known = availability();
+    if (!known) {
+        OwnContext own;
+        known = own.current && SkyGlRenderer::create() != nullptr;
+    }
+    return *known;
+}
+
+void SkyGlRenderer::forgetAvailability() {
+    availability().reset();
+}
+
+std::optional<QImage> moonGlyphImage(const HeroSkyMoonState& moon, const HeroSky::Look& look,
+                                     double diameter, double scale) {
+    if (!SkyGlRenderer::available()) return std::nullopt;
+    OwnContext own;
+    if (!own.current) return std::nullopt;
+    auto renderer = SkyGlRenderer::create();
+    if (!renderer) return std::nullopt;
+    const int side = HeroSky::moonGlyphSide(diameter, scale);
+    QOpenGLFramebufferObject target(side, side);
+    if (!target.isValid() || !target.bind()) return std::nullopt;
+    SkyBuffers buffers;
+    buffers.uniforms = HeroSky::moonGlyphUniforms(moon, look, diameter, scale);
+    buffers.objects.barCount = 1;  // one zero bar
+    buffers.palette = look.palette;
+    renderer->gl().glClearColor(0, 0, 0, 0);
+    renderer->gl().glClear(GL_COLOR_BUFFER_BIT);
+    renderer->draw(buffers, QSize(side, side));
+    renderer->gl().glFinish();
+    QImage image = target.toImage(true);
+    target.release();
+    renderer.reset();
+    image.setDevicePixelRatio(double(side) / std::max(diameter, 1e-9));
+    return image;
+}
+
+}  // namespace lumivex::ui

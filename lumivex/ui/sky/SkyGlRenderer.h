@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLTexture>
+#include <QOpenGLVertexArrayObject>
+#include <QSize>
+#include <QSurfaceFormat>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "lumivex/ui/sky/SkyState.h"
+
+class QImage;
+
+namespace lumivex::ui {
+
+// The GL objects that draw the sky in one context: the program of "heroVertex" and
+// "heroSkyFragment", the moon texture and an empty vertex array (the triangle needs no vertex
+// buffer). Every frame uploads the four inputs as uniform arrays, nothing else.
+class SkyGlRenderer {
+  public:
+    // The context format the sky asks for.
+    static QSurfaceFormat surfaceFormat();
+    // Made in the current context; none when the context cannot run the sky (no GL 3.3, a
+    // paravirtual device, a shader that does not build).
+    static std::unique_ptr<SkyGlRenderer> create();
+    // Whether this machine can draw the sky with GL: a context of its own is made, tried once
+    // and kept in mind for the life of the process.
+    static bool available();
+    // Forgets the answer of `available` (tests that change the platform).
+    static void forgetAvailability();
+
+    ~SkyGlRenderer();
+    SkyGlRenderer(const SkyGlRenderer&) = delete;
+    SkyGlRenderer& operator=(const SkyGlRenderer&) = delete;
+
+    // Whether the context draws in software (Mesa's llvmpipe, softpipe), where every pixel costs
+    // processor time.
+    bool isSoftware() const { return software_; }
+    // The drawable of a view: at most 2,400,000 pixels, and a quarter of that area in software,
+    // where the soft sky is drawn at half the resolution and scaled up.
+    static Size drawableSize(Size points, double scale, bool software);
+
+    // Draws one frame into the bound framebuffer's `pixels`.
+    void draw(const SkyBuffers& buffers, QSize pixels);
+    // The uniform array locations, for checks of what reached the program.
+    GLuint programId() const { return program_.programId(); }
+    int location(const char* name) const { return program_.uniformLocation(name); }
+    QOpenGLExtraFunctions& gl() { return gl_; }
+
+  private:
+    SkyGlRenderer() = default;
+    bool build();
+
+    QOpenGLExtraFunctions gl_;
+    QOpenGLShaderProgram program_;
+    std::unique_ptr<QOpenGLTexture> moon_;
+    QOpenGLVertexArrayObject vao_;
+    int skyLocation_ = -1;
+    int objectsLocation_ = -1;
+    int barsLocation_ = -1;
+    int paletteLocation_ = -1;
+    int moonLocation_ = -1;
+    bool software_ = false;
+};
+
+// The still moon image of Part of the sky: `diameter` points at `scale` pixels per point, drawn
+// by the sky's own program in a context of its own, for a view outside the sky. None where GL
+// cannot draw the sky. It waits for the GPU.
+std::optional<QImage> moonGlyphImage(const HeroSkyMoonState& moon, const HeroSky::Look& look,
+                                     double diameter, double scale);
+
+}  // namespace lumivex::ui

@@ -1,0 +1,225 @@
+#version 330 core
+// The sky: a gradient from zenith to horizon with the aura's glow, stars by night, drifting
+// clouds kept off the sheltered panels, the moon with its phase, halo and aureole, the wall and
+// Review's projected chart. Inputs, each an array of vec4 in the documented order:
+//   uSky      12 slots: size, time, cover / looks / colours / moon / terms / shelters
+//   uObjects  12 slots: flags, wall, chart, nights, hours, categories, card
+//   uBars     the day bars (uObjects[0].z of them)
+//   uPalette  cloud lit, cloud shade, moon lit, moon dark, clearing, shape
+uniform vec4 uSky[12];
+uniform vec4 uObjects[12];
+uniform vec4 uBars[90];
+uniform vec4 uPalette[6];
+uniform sampler2D uMoon;
+
+out vec4 fragColor;
+
+float hash12(vec2 p) {
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
+
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash12(i), hash12(i + vec2(1, 0)), u.x),
+               mix(hash12(i + vec2(0, 1)), hash12(i + vec2(1, 1)), u.x), u.y);
+}
+
+float fbm(vec2 p) {
+    float v = 0.0;
+    float a = 0.5;
+    for (int i = 0; i < 4; ++i) {
+        v += a * noise(p);
+        p = mat2(0.8, -0.6, 0.6, 0.8) * p * 2.03 + vec2(17.1, 9.7);  // turned, so no grid shows
+        a *= 0.5;
+    }
+    return v;
+}
+
+// Inside a rectangle given as (min x, min y, max x, max y), softened by `soft`.
+float insideBox(vec2 uv, vec4 box, float soft) {
+    if (box.z < box.x) return 0.0;
+    vec2 a = smoothstep(box.xy - soft, box.xy + soft, uv);
+    vec2 b = 1.0 - smoothstep(box.zw - soft, box.zw + soft, uv);
+    return a.x * a.y * b.x * b.y;
+}
+
+// A rectangle in sky form, (centre x ÷ width, centre y ÷ height, half width ÷ height, half
+// height ÷ height), as (centre, half size) in units of the view's height.
+vec4 heightUnits(vec4 r, float aspect) { return vec4(r.x * aspect, r.y, r.zw); }
+
+// Inside a rectangle given as (centre, half size) in height units.
+float insideSky(vec2 p, vec4 r, float soft) {
+    vec2 d = abs(p - r.xy) - r.zw;
+    return 1.0 - smoothstep(-soft, soft, max(d.x, d.y));
+}
+
+void main() {
+    vec2 res = max(uSky[0].xy, vec2(1.0));
+    float time = uSky[0].z;
+    float cover = clamp(uSky[0].w, 0.0, 1.0);
+    float night = uSky[1].x;
+    float daylight = uSky[1].y;
+    float horizonWeight = uSky[1].z;
+    vec3 zenith = uSky[2].rgb;
+    vec3 horizon = uSky[3].rgb;
+    vec3 aura = uSky[4].rgb;
+    float haloGain = uSky[3].w;
+    float openTerm = uSky[4].w;
+    float litFraction = uSky[5].w;
+    float aureole = uSky[6].x;
+    float firstLight = uSky[6].y;
+    float fullMonth = uSky[6].z;
+    float exposure = uSky[7].x;
+    float still = uSky[7].y;
+    float seed = uSky[7].z;
+
+    // Top-left origin, as the layout works; p is in units of the view's height.
+    vec2 uv = vec2(gl_FragCoord.x / res.x, 1.0 - gl_FragCoord.y / res.y);
+    float aspect = res.x / res.y;
+    vec2 p = vec2(uv.x * aspect, uv.y);
+
+    // Sheltered panels keep clouds and glow off.
+    float shelter = 0.0;
+    for (int i = 8; i < 12; ++i) shelter = max(shelter, insideBox(uv, uSky[i], 0.02));
+
+    // Sky gradient and the aura low on the horizon.
+    float g = clamp(uv.y, 0.0, 1.0);
+    vec3 col = mix(zenith, horizon, smoothstep(0.05, 1.0, g) * (0.55 + 0.45 * g));
+    float auraGlow = horizonWeight * smoothstep(0.35, 1.05, g);
+    col += aura * auraGlow * 1.2 * (1.0 - 0.5 * shelter);
+
+    // The moon.
+    vec2 mc = vec2(uSky[5].x * aspect, uSky[5].y);
+    float mr = max(uSky[5].z, 1e-4);
+    vec2 q = (p - mc) / mr;
+    float d = length(q);
+    vec3 moonLit = uPalette[2].rgb;
+    vec3 moonDark = uPalette[3].rgb;
+
+    // Stars by night, twinkling with time, hidden near the moon.
+    if (night > 0.01 && still < 0.5) {
+        // A star in a few cells of a grid of 300 a view height, a soft dot whatever the drawable.
+        vec2 grid = p * 300.0;
+        vec2 cell = floor(grid);
+        float h = hash12(cell + 71.0);
+        float dot = 1.0 - smoothstep(0.12, 0.42, length(fract(grid) - 0.5));
+        float star = step(0.9965, h) * dot * (0.55 + 0.45 * sin(time * (1.0 + 3.0 * hash12(cell)) + h * 40.0)) * 1.6;
+        float clearOfMoon = smoothstep(1.3, 3.0, d);
+        float low = 1.0 - smoothstep(0.35, 0.95, g);
+        col += vec3(0.85, 0.88, 1.0) * star * night * night * clearOfMoon * (1.0 - 0.85 * shelter) * low;
+    }
+
+    // Clouds: a drifting field, thickest low in the sky, parting around the moon.
+    vec4 shape = uPalette[5];
+    vec2 drift = vec2(time * 0.012, time * 0.002);
+    vec2 cp = vec2(p.x * 1.1, p.y * shape.y * 0.55) * shape.x * 1.4 + drift;
+    float band = smoothstep(0.12, 0.55, g) * (1.0 - smoothstep(0.92, 1.02, g) * 0.3);
+    float threshold = mix(0.72, 0.38, cover);
+    float field = 0.0;
+    if (band > 0.0 && still < 0.5) {
+        field = fbm(cp) * 0.8 + noise(mat2(0.6, 0.8, -0.8, 0.6) * cp * 5.4 - drift * 2.0) * 0.2;
+    }
+    float cloud = smoothstep(threshold, threshold + 0.22, field) * band;
+    float parting = smoothstep(1.15, 2.6, d);
+    cloud *= mix(1.0, parting, 0.85) * (1.0 - 0.92 * shelter) * (1.0 - still);
+    float lightSide = clamp(0.5 + (field - threshold) * 2.0 - (g - 0.5) * 0.4, 0.0, 1.0);
+    vec3 cloudCol = mix(uPalette[1].rgb, uPalette[0].rgb, lightSide);
+    float cloudAlpha = cloud * mix(max(uPalette[1].a, 0.35), uPalette[0].a, lightSide);
+    col = mix(col, cloudCol, cloudAlpha);
+    // The clearing tints the sky around the moon.
+    col = mix(col, uPalette[4].rgb, uPalette[4].a * (1.0 - parting));
+
+    // Halo and aureole around the moon.
+    float rim = max(d - 1.0, 0.0);
+    float halo = exp(-rim * 2.2) * (0.05 + 0.28 * litFraction) * haloGain * (0.35 + 0.65 * night);
+    halo *= (1.0 + fullMonth * 0.35) * (1.0 + openTerm * 4.0);
+    col += moonLit * halo;  // under the disc too, so its soft edge blends into the glow
+    col += moonLit * aureole * 0.22 * exp(-abs(d - 1.35) * 3.0);
+
+    // The disc: the texture on a sphere, lit from the side the phase gives.
+    float disc = 1.0 - smoothstep(1.0 - 1.6 / (mr * res.y), 1.0, d);
+    float coverage = disc;
+    if (disc > 0.0) {
+        // Shade the soft edge as the disc just inside it, so the limb has no dark seam.
+        vec2 qs = q * min(1.0, 0.97 / max(d, 1e-4));
+        vec3 n = vec3(qs.x, -qs.y, sqrt(max(0.0, 1.0 - dot(qs, qs))));
+        // The level of detail from the disc's size on screen: derivatives are not defined
+        // inside this branch.
+        float lod = max(0.0, log2(512.0 / max(2.0 * mr * res.y, 1.0)));
+        float albedo = textureLod(uMoon, clamp(qs * 0.5 + 0.5, 0.0, 1.0), lod).r;
+        float phi = 3.14159265 * (1.0 - clamp(litFraction, 0.0, 1.0));
+        vec3 sun = normalize(vec3(sin(phi), 0.18, cos(phi)));
+        float lambert = dot(n, sun);
+        float lit = smoothstep(-0.06, 0.14, lambert) * step(0.0005, litFraction);
+        float limb = 0.72 + 0.28 * n.z;
+        vec3 dark = moonDark * (0.55 + 0.45 * albedo) * (0.35 + 0.65 * firstLight);
+        vec3 bright = moonLit * (0.62 + 0.38 * albedo) * limb;
+        vec3 moon = mix(dark, bright, lit);
+        float presence = mix(1.0 - uPalette[3].a * 0.25, 1.0, firstLight);
+        col = mix(col, moon, disc * presence);
+    }
+
+    // The wall resolves as a faint darker plane.
+    float wallResolve = uObjects[2].x;
+    if (wallResolve > 0.0) {
+        float w = insideSky(p, heightUnits(uObjects[1], aspect), 0.004);
+        col = mix(col, col * 0.55 + vec3(0.02), w * wallResolve * 0.6);
+    }
+
+    // Review's chart projected into the sky while the moon is pulled back.
+    float pull = uObjects[0].y;
+    int barCount = int(uObjects[0].z);
+    if (pull > 0.0 && barCount > 0) {
+        vec4 plot = heightUnits(uObjects[3], aspect);
+        vec3 ink = vec3(1.0, 0.97, 0.94);
+        float card = insideSky(p, heightUnits(uObjects[11], aspect), 0.003);
+        col = mix(col, col * 0.72, card * pull * 0.4);
+        float left = plot.x - plot.z;
+        float width = max(2.0 * plot.z, 1e-4);
+        float fx = (p.x - left) / width;
+        // The strip of the last 30 nights along the top of the plot: recorded ones faint, lit
+        // ones bright.
+        float stripY = plot.y - plot.w;
+        float dotR = max(0.0035, 0.18 * width / 30.0);
+        if (fx >= 0.0 && fx <= 1.0 && abs(p.y - stripY) < dotR * 1.5) {
+            float slot = min(floor(fx * 30.0), 29.0);
+            vec2 centre = vec2(left + (slot + 0.5) * width / 30.0, stripY);
+            float on = 1.0 - smoothstep(dotR * 0.75, dotR, length(p - centre));
+            int bit = int(slot);
+            float counted = bit < 15 ? mod(floor(uObjects[5].x / exp2(float(bit))), 2.0)
+                                     : mod(floor(uObjects[5].y / exp2(float(bit - 15))), 2.0);
+            float marked = bit < 15 ? mod(floor(uObjects[5].z / exp2(float(bit))), 2.0)
+                                    : mod(floor(uObjects[5].w / exp2(float(bit - 15))), 2.0);
+            col = mix(col, ink, on * pull * (0.18 + 0.25 * counted + 0.45 * marked));
+        }
+        // The day bars between the chart's top and its base.
+        float top = uObjects[10].z;
+        float base = uObjects[10].w;
+        if (fx >= 0.0 && fx <= 1.0 && p.y >= top && p.y <= base && base > top) {
+            float bx = fx * float(barCount);
+            int i = clamp(int(floor(bx)), 0, 89);
+            float ceiling = max(uObjects[4].z, 1.0);
+            float height = clamp(uBars[i].x / ceiling, 0.0, 1.0);
+            float y = (base - p.y) / (base - top);
+            float inBar = smoothstep(0.16, 0.22, fract(bx)) * (1.0 - smoothstep(0.78, 0.84, fract(bx)));
+            float bar = inBar * step(y, height) * step(0.001, height);
+            float glow = 0.35 + 0.35 * y / max(height, 1e-3);
+            col = mix(col, ink, bar * pull * glow);
+        }
+    }
+
+    col *= exposure;
+    // A little grain against banding, moving with the seed.
+    col += (hash12(gl_FragCoord.xy + seed) - 0.5) / 255.0;
+    col = clamp(col, 0.0, 1.0);
+    if (still > 0.5) {
+        // The still moon image: only the moon, on a clear ground.
+        fragColor = vec4(col * coverage, coverage);
+    } else {
+        fragColor = vec4(col, 1.0);
+    }
+}

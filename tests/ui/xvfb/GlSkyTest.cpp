@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "lumivex/ui/sky/HeroSkyGlSurface.h"
+#include "lumivex/ui/sky/HeroSkyView.h"
+#include "lumivex/ui/sky/SkyGlRenderer.h"
+#include "ui/UiTestSupport.h"
+
+// The sky drawn by GL, on a virtual X server with Mesa's software renderer.
+
+namespace lumivex::ui {
+namespace {
+
+class GlSky : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::application();
+        if (!SkyGlRenderer::available()) {
+            if (std::getenv("LUMIVEX_EXPECT_GL")) FAIL() << "GL cannot draw the sky here";
+            GTEST_SKIP() << "no GL context on this platform";
+        }
+    }
+};
+
+TEST_F(GlSky, TheFourInputsReachTheProgramInTheirDocumentedOrder) {
+    QOffscreenSurface surface;
+    surface.setFormat(SkyGlRenderer::surfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(SkyGlRenderer::surfaceFormat());
+    ASSERT_TRUE(context.create());
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    {
+        auto renderer = SkyGlRenderer::create();
+        ASSERT_NE(renderer, nullptr);
+        QOpenGLFramebufferObject target(8, 8);
+        target.bind();
+        SkyBuffers buffers;
+        for (std::size_t i = 0; i < 12; ++i)
+            for (std::size_t j = 0; j < 4; ++j)
+                buffers.uniforms.slots[i][j] = float(i * 4 + j) + 0.25f;
+        buffers.objects.objects.flags = {1, 0.5f, 3, 0.75f};
+        buffers.objects.objects.plane0 = {11, 12, 13, 14};
+        buffers.objects.bars[0] = {1, 2, 3, 4};
+        buffers.objects.bars[1] = {5, 6, 7, 8};
+        buffers.objects.bars[2] = {9, 10, 11, 12};
+        buffers.objects.barCount = 3;
+        buffers.palette = HeroSky::duskLook.palette;
+        renderer->draw(buffers, QSize(8, 8));
+
+        auto read = [&](const char* name) {
+            std::array<float, 4> v{};
+            renderer->gl().glGetUniformfv(renderer->programId(), renderer->location(name),
+                                          v.data());
+            return v;
+        };
+        EXPECT_EQ(read("uSky[0]"), buffers.uniforms.slots[0]);
+        EXPECT_EQ(read("uSky[5]"), buffers.uniforms.slots[5]);
+        EXPECT_EQ(read("uSky[11]"), buffers.uniforms.slots[11]);
+        EXPECT_EQ(read("uObjects[0]"), buffers.objects.objects.flags);
+        EXPECT_EQ(read("uObjects[11]"), buffers.objects.objects.plane0);
+        EXPECT_EQ(read("uBars[2]"), (std::array<float, 4>{9, 10, 11, 12}));
+        EXPECT_EQ(read("uPalette[2]"), HeroSky::duskLook.palette.moonLit);
+        EXPECT_EQ(read("uPalette[5]"), HeroSky::duskLook.palette.shape);
+        target.release();
+    }
+    context.doneCurrent();
+}
+
+TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
+    const auto lit = moonGlyphImage(HeroSkyMoonState{1.0, true, true}, HeroSky::nightLook, 36, 2);
+    ASSERT_TRUE(lit.has_value());
+    EXPECT_EQ(lit->size(), QSize(72, 72));
+    EXPECT_DOUBLE_EQ(lit->devicePixelRatio(), 2.0);
+    EXPECT_EQ(lit->deviceIndependentSize(), QSizeF(36, 36));
+    const auto tiny = moonGlyphImage(HeroSkyMoonState{}, HeroSky::nightLook, 0.5, 2);
+    ASSERT_TRUE(tiny.has_value());
+    EXPECT_EQ(tiny->size(), QSize(2, 2));
+
+    const auto dark =
+        moonGlyphImage(HeroSkyMoonState{0.7, false, false}, HeroSky::nightLook, 36, 2);
+    ASSERT_TRUE(dark.has_value());
+    const QColor litCentre = lit->pixelColor(36, 36);
+    const QColor darkCentre = dark->pixelColor(36, 36);
+    EXPECT_GT(litCentre.alpha(), 200) << "the moon fills its image";
+    EXPECT_EQ(lit->pixelColor(0, 0).alpha(), 0) << "and only the moon";
+    EXPECT_GT(litCentre.lightness(), darkCentre.lightness() + 60);
+}
+
+// One frame of the live sky per band of the day: the top of the sky is the look's zenith.
+TEST_F(GlSky, EachBandOfTheDayDrawsItsZenith) {
+    struct Band {
+        double hour;
+        const char* name;
+    };
+    for (const Band band : {Band{0, "night"}, Band{6.5, "dawn"}, Band{12, "day"},
+                            Band{18.5, "dusk"}, Band{22, "late night"}}) {
+        QWidget window;
+        HeroSkyView sky(&window);
+        ASSERT_TRUE(sky.usesGl());
+        sky.setHourSource([h = band.hour] { return h; });
+        SkyInputs inputs;
+        inputs.reading = HeroSkyMoonState{0.5, true, false};
+        sky.setInputs(inputs);
+        window.resize(480, 300);
+        sky.resize(480, 300);
+        window.show();
+        test::processEvents(5);
+        const QImage frame = sky.glSurface()->grabFramebuffer();
+        ASSERT_FALSE(frame.isNull());
+        const HeroSky::Look look = HeroSky::look(band.hour);
+        std::vector<int> reds, greens, blues;
+        for (int x = 4; x < frame.width() / 4; x += 2) {
+            for (int y = 0; y < 3; ++y) {
+                const QColor c = frame.pixelColor(x, y);
+                reds.push_back(c.red());
+                greens.push_back(c.green());
+                blues.push_back(c.blue());
+            }
+        }
+        auto median = [](std::vector<int> v) {
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            return v[v.size() / 2];
+        };
+        const int tolerance = 6;
+        EXPECT_NEAR(median(reds), int((look.zenithHex >> 16) & 0xFF), tolerance) << band.name;
+        EXPECT_NEAR(median(greens), int((look.zenithHex >> 8) & 0xFF), tolerance) << band.name;
+        EXPECT_NEAR(median(blues), int(look.zenithHex & 0xFF), tolerance) << band.name;
+    }
+}
+
+}  // namespace
+}  // namespace lumivex::ui
