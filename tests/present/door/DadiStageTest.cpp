@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include "lumivex/platform/ManualLoop.h"
+
 #include "lumivex/present/door/DadiCoverage.h"
+#include "lumivex/present/door/DadiSkyPlacement.h"
 #include "present/door/StageFakes.h"
 
 namespace lumivex::testing {
@@ -191,6 +194,27 @@ TEST_F(DadiStageTest, NoScreensAndTeardownAtAnyTime) {
     stage.teardown();
     stage.release(DadiSurfaceKind::door);
     EXPECT_FALSE(stage.armedClose());
+}
+
+}  // namespace
+}  // namespace lumivex::testing
+
+namespace lumivex::testing {
+namespace {
+
+TEST(DadiSkyPlacementTest, MoonAndCardAtTheDesignedSizes) {
+    const auto near = [](const Rect& a, const Rect& b) {
+        return std::abs(a.minX() - b.minX()) < 0.1 && std::abs(a.minY() - b.minY()) < 0.1 &&
+               std::abs(a.width() - b.width()) < 0.1 && std::abs(a.height() - b.height()) < 0.1;
+    };
+    EXPECT_EQ(DadiSkyPlacement::moonRect({1440, 900}), Rect(834, 212, 236, 236));
+    EXPECT_TRUE(near(DadiSkyPlacement::moonRect({1920, 1080}), Rect(1127.7, 254.4, 283.2, 283.2)));
+    // A narrow window: the right-edge margin wins over the card.
+    const Rect narrow = DadiSkyPlacement::moonRect({800, 900});
+    EXPECT_DOUBLE_EQ(narrow.maxX(), 800 - 16);
+    const Point card = DadiSkyPlacement::cardOrigin({1920, 1080});
+    EXPECT_NEAR(card.x, 253.3, 0.05);
+    EXPECT_NEAR(card.y, 266.4, 0.05);
 }
 
 }  // namespace
