@@ -175,6 +175,11 @@ SymbolView::SymbolView(std::string symbol, QColor color, QSize size, double weig
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void SymbolView::paint(QPainter& painter, const std::string& symbol, const QRectF& box,
+                       const QColor& color, double weight) {
+    paintSurfaceSymbol(painter, symbol, box, color, weight);
+}
+
 void SymbolView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     paintSurfaceSymbol(p, symbol_, QRectF(rect()), color_, weight_);

@@ -6,6 +6,8 @@
 #include <QSequentialAnimationGroup>
 #include <string>
 
+class QPainter;
+
 #include "lumivex/ui/look/LookButton.h"
 
 namespace lumivex::ui {
@@ -82,6 +84,8 @@ class SymbolView final : public QWidget {
     SymbolView(std::string symbol, QColor color, QSize size, double weight = 1.6,
                QWidget* parent = nullptr);
     QSize sizeHint() const override { return size_; }
+    static void paint(QPainter& painter, const std::string& symbol, const QRectF& box,
+                      const QColor& color, double weight = 1.6);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
