@@ -3,18 +3,19 @@
 #include <QApplication>
 #include <QConicalGradient>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "lumivex/model/Intent.h"
 #include "lumivex/present/card/CardPanelLayout.h"
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/door/KeyableInterventionPanel.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
-#include "lumivex/ui/look/HoverLift.h"
 #include "lumivex/ui/look/LookButton.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
@@ -117,7 +118,7 @@ class TargetPill final : public QWidget {
 };
 
 LookButton* tinted(const QString& title, QWidget* parent) {
-    auto* b = new LookButton(title, PrimeButtonStyle{ButtonSize::standard, 280.0, 40.0}, parent);
+    auto* b = new LookButton(title, PrimeButtonStyle{ButtonSize::standard, 280.0, 32.0}, parent);
     return b;
 }
 
@@ -132,8 +133,11 @@ InterventionSurfaceView::InterventionSurfaceView(InterventionPresenter& presente
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(kCardWidth + 2 * 26);  // room for the shadow
     stack_ = new QVBoxLayout(this);
-    stack_->setContentsMargins(26 + kInset, 10 + kInset, 26 + kInset, 10 + kInset);
-    stack_->setSpacing(18);
+    // The card sits in the middle of the panel, its content 28 points inside its edges.
+    stack_->setContentsMargins(26 + kInset, kInset, 26 + kInset, kInset);
+    stack_->setSpacing(0);
+    stack_->addStretch(1);
+    stack_->addStretch(1);
     observeChanges(this, loop_, PresenterChanges{presenter_}, [this] { follow(); });
     gateTimer_.setInterval(250);
     connect(&gateTimer_, &QTimer::timeout, this, [this] { refreshGate(); });
@@ -173,7 +177,7 @@ void InterventionSurfaceView::build() {
             text(q(localizer_.text("Safe practice", "Card: the rehearsal mark.")).toUpper(), font,
                  dark(Theme::moveCore), face_));
     }
-    stack_->addWidget(face_);
+    stack_->insertWidget(1, face_);
     if (const auto* choice = shown_->as<InterventionSurfaceState::Choice>()) {
         buildChoice(*choice);
         gateTimer_.start();
@@ -185,6 +189,17 @@ void InterventionSurfaceView::build() {
         buildTerminal(completion->title, completion->message, false);
     }
     face_->show();
+    if (onResize) onResize(neededHeight());
+}
+
+int InterventionSurfaceView::neededHeight() const {
+    if (!face_) return 0;
+    // Wrapping texts need the card's inner width to know their height.
+    const int inner = kCardWidth - 2 * kInset;
+    auto* layout = face_->layout();
+    const int content = layout->hasHeightForWidth() ? layout->totalHeightForWidth(inner)
+                                                    : face_->sizeHint().height();
+    return content + 2 * kInset + 40;  // and room below for the shadow
 }
 
 void InterventionSurfaceView::buildChoice(const InterventionSurfaceState::Choice& choice) {
@@ -216,22 +231,25 @@ void InterventionSurfaceView::buildChoice(const InterventionSurfaceState::Choice
     }
     layout->addWidget(headline);
 
-    auto* leave = tinted(q(localizer_.text("Leave it", "Card: the Leave button.")), face_);
+    auto* block = new QWidget(face_);
+    auto* buttons = new QVBoxLayout(block);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(10);
+    auto* leave = tinted(q(localizer_.text("Leave it", "Card: the Leave button.")), block);
     leave->setObjectName("card.leave");
     connect(leave, &QAbstractButton::clicked, this, [this] { presenter_.leave(); });
-    layout->addWidget(leave, 0, Qt::AlignHCenter);
-    continue_ = new LookButton(QString(), SecondaryButtonStyle{ButtonSize::standard}, face_);
+    buttons->addWidget(leave, 0, Qt::AlignHCenter);
+    continue_ = new LookButton(QString(), SecondaryButtonStyle{ButtonSize::standard}, block);
     continue_->setObjectName("card.continue");
-    continue_->setFixedWidth(280);
+    continue_->setFixedSize(280, 32);
     connect(continue_, &QAbstractButton::clicked, this, [this] { presenter_.requestIntent(); });
-    layout->addWidget(continue_, 0, Qt::AlignHCenter);
-    layout->setSpacing(10);
+    buttons->addWidget(continue_, 0, Qt::AlignHCenter);
+    layout->addWidget(block);
 
     auto* wrong = new LinkButton(
         q(localizer_.text("Wrong call \u2014 don\u2019t ask about this", "Card: wrong call.")),
         face_);
     wrong->setObjectName("card.wrongCall");
-    HoverLift::apply(wrong, 1.0);
     connect(wrong, &QAbstractButton::clicked, this, [this] { presenter_.wrongCall(); });
     layout->addWidget(wrong, 0, Qt::AlignHCenter);
     escapeHint_ = text(q(localizer_.text("Esc doesn\u2019t dismiss this \u2014 choose one of the "
@@ -239,6 +257,10 @@ void InterventionSurfaceView::buildChoice(const InterventionSurfaceState::Choice
                                          "Card: the hint after Escape was refused.")),
                        toQFont(Theme::Sans::footnote), dark(Theme::sandCore), face_);
     escapeHint_->setObjectName("card.escapeHint");
+    // Hidden, it keeps its place, so the card does not jump when it shows.
+    QSizePolicy keep = escapeHint_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    escapeHint_->setSizePolicy(keep);
     layout->addWidget(escapeHint_);
     leave->setFocus(Qt::OtherFocusReason);
 }
@@ -294,7 +316,7 @@ void InterventionSurfaceView::buildIntentEntry(const InterventionSurfaceState::I
         q(localizer_.plural("Continue for %lld minutes",
                             "Card: the Continue button; the grant's length in minutes.",
                             entry.minutes)),
-        PrimeButtonStyle{ButtonSize::standard, std::nullopt, 40.0}, row);
+        PrimeButtonStyle{ButtonSize::standard, std::nullopt, 32.0}, row);
     confirm->setObjectName("card.confirm");
     connect(confirm, &QAbstractButton::clicked, this,
             [this] { presenter_.continueIntentionally(); });
@@ -309,6 +331,9 @@ void InterventionSurfaceView::buildIntentEntry(const InterventionSurfaceState::I
                                          "options",
                                          "Card: the hint after Escape was refused.")),
                        toQFont(Theme::Sans::footnote), dark(Theme::sandCore), face_);
+    QSizePolicy keep = escapeHint_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    escapeHint_->setSizePolicy(keep);
     layout->addWidget(escapeHint_);
     field_->setFocus(Qt::OtherFocusReason);
 }
@@ -326,11 +351,30 @@ void InterventionSurfaceView::buildTerminal(const std::string& title, const std:
     layout->addWidget(done, 0, Qt::AlignHCenter);
 }
 
+bool InterventionSurfaceView::defaultAction() {
+    if (!shown_) return false;
+    switch (shown_->phase()) {
+        case InterventionSurfaceState::Phase::choice:
+            presenter_.leave();
+            return true;
+        case InterventionSurfaceState::Phase::intentEntry:
+            presenter_.continueIntentionally();
+            return true;
+        case InterventionSurfaceState::Phase::recovery:
+        case InterventionSurfaceState::Phase::completion:
+            presenter_.finish();
+            return true;
+    }
+    return false;
+}
+
 void InterventionSurfaceView::paintEvent(QPaintEvent*) {
     if (!shown_) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(26, 10, -26, -36);
+    if (!face_) return;
+    const QRectF card = QRectF(face_->geometry()).adjusted(-kInset, -kInset, kInset, kInset);
+    if (card.height() <= 0) return;
     // The shadow: black at 42 % spread 36 points, 18 down.
     for (int i = 12; i >= 1; --i) {
         QPainterPath shade;
@@ -378,14 +422,23 @@ void InterventionCardPanel::present(const std::optional<InterventionSurfaceState
         return;
     }
     if (!panel_) return;
+    fit(state->panelHeight());
+    panel_->show();
+    panel_->raise();
+}
+
+void InterventionCardPanel::fit(double height) {
+    if (!panel_) return;
+    // A card whose content needs more than its height (this desktop's fonts run larger) grows
+    // the panel downwards; the top edge stays.
+    const double target = std::max(height, double(view_ ? view_->neededHeight() : 0));
     const QRect g = panel_->geometry();
-    if (const auto frame = CardPanelLayout::resized(Rect(g.x(), g.y(), g.width(), g.height()),
-                                                    state->panelHeight())) {
+    if (const auto frame =
+            CardPanelLayout::resized(Rect(g.x(), g.y(), g.width(), g.height()), target)) {
         panel_->setGeometry(int(frame->minX()), int(frame->minY()), int(frame->width()),
                             int(frame->height()));
     }
-    panel_->show();
-    panel_->raise();
+    if (view_) view_->setGeometry(panel_->rect());
 }
 
 void InterventionCardPanel::showCompact(const InterventionSurfaceState& state) {
@@ -397,11 +450,18 @@ void InterventionCardPanel::showCompact(const InterventionSurfaceState& state) {
     panel->setGeometry(int(frame.minX()), int(frame.minY()), int(frame.width()),
                        int(frame.height()));
     auto* view = new InterventionSurfaceView(presenter_, localizer_, loop_, panel);
-    view->move(0, 0);
-    view->resize(panel->width(), std::max(panel->height(), view->sizeHint().height()));
     panel->setEscapeHandler([this] { presenter_.escape(); });
+    panel->setKeyMonitor([view](const QKeyEvent& event) {
+        const bool isReturn = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+        if (event.type() != QEvent::KeyPress || !isReturn) return false;
+        return view->defaultAction();
+    });
     panel_ = panel;
     view_ = view;
+    view->onResize = [this](int) {
+        if (presenter_.state()) fit(presenter_.state()->panelHeight());
+    };
+    fit(state.panelHeight());
     panel->makeKey();
 }
 

@@ -33,6 +33,11 @@ class InterventionSurfaceView final : public QWidget {
     QLineEdit* reasonField() const { return field_; }
     // Redraws the breath-gated Continue now (it also does every 0.25 s).
     void refreshGate();
+    // Return: the card's default action ("Leave it", the reason's Continue, or "Done").
+    bool defaultAction();
+    // The height the card needs in its panel; told after each new face.
+    int neededHeight() const;
+    std::function<void(int)> onResize;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,6 +78,7 @@ class InterventionCardPanel final : public InterventionWindows {
 
   private:
     void showCompact(const InterventionSurfaceState& state);
+    void fit(double height);
     void hideAll();
 
     InterventionPresenter& presenter_;

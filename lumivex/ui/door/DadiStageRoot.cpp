@@ -1,6 +1,5 @@
 #include "lumivex/ui/door/DadiStageRoot.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -94,9 +93,7 @@ void DadiStageRoot::followModel() {
         content_ = builder_(isHero_, this);
         if (content_) {
             content_->setGeometry(rect());
-            contentFade_ = new QGraphicsOpacityEffect(content_);
-            contentFade_->setOpacity(values_.content);
-            content_->setGraphicsEffect(contentFade_);
+            content_->setFade(values_.content);
             content_->sheltersChanged = [this] { updatePlacement(); };
             content_->show();
             updatePlacement();
@@ -105,7 +102,6 @@ void DadiStageRoot::followModel() {
         content_->hide();
         content_->deleteLater();
         content_ = nullptr;
-        contentFade_ = nullptr;
         updatePlacement();
     }
     hasClaim_ = hasClaim;
@@ -210,7 +206,7 @@ void DadiStageRoot::applyValues() {
         if (!slit.isEmpty()) sky_->setMask(QRegion(slit));
     }
     if (content_) {
-        if (contentFade_) contentFade_->setOpacity(values_.content);
+        content_->setFade(values_.content);
         // The content sinks 4 points and blurs while it fades out (not with Reduce Motion).
         const bool moves = closing_ && !reduceMotionOf(this);
         content_->move(0, moves ? int(std::lround(-4 * (1 - values_.content))) : 0);

@@ -13,8 +13,6 @@
 #include "lumivex/theme/Motion.h"
 #include "lumivex/ui/door/DadiSkyBand.h"
 
-class QGraphicsOpacityEffect;
-
 namespace lumivex::ui {
 
 // What a claim shows on a stage window. It reports the rectangles the sky keeps clear of (its
@@ -23,6 +21,8 @@ class DadiStageContent : public QWidget {
   public:
     using QWidget::QWidget;
     virtual std::vector<QRectF> shelters() const { return {}; }
+    // How far the content has faded in (1) or out (0) with the stage.
+    virtual void setFade(double fade) { (void)fade; }
     std::function<void()> sheltersChanged;
 };
 
@@ -91,7 +91,6 @@ class DadiStageRoot final : public QWidget {
     QWidget* sky_ = nullptr;
     QWidget* seams_ = nullptr;
     DadiStageContent* content_ = nullptr;
-    QGraphicsOpacityEffect* contentFade_ = nullptr;
     bool hasClaim_ = false;
     bool closing_ = false;
     bool isHero_ = false;

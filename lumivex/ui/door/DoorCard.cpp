@@ -14,7 +14,6 @@
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/door/HoldToContinueButton.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
-#include "lumivex/ui/look/HoverLift.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
 
@@ -114,12 +113,20 @@ void DoorCardBody::clear() {
 }
 
 QWidget* DoorCardBody::enter(QWidget* element, int arrival, double at) {
-    entrances_.push_back(DadiEntrance::apply(element, DadiArrival(arrival), at));
+    auto* entrance = DadiEntrance::apply(element, DadiArrival(arrival), at);
+    entrance->setFade(fade_);
+    if (at <= 0) entrance->finish();
+    entrances_.push_back(entrance);
     return element;
 }
 
 void DoorCardBody::finishEntrances() {
     for (auto* entrance : entrances_) entrance->finish();
+}
+
+void DoorCardBody::setFade(double fade) {
+    fade_ = fade;
+    for (auto* entrance : entrances_) entrance->setFade(fade);
 }
 
 void DoorCardBody::follow() {
@@ -165,7 +172,7 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
     leave->setObjectName("door.leave");
     connect(leave, &QAbstractButton::clicked, this,
             [this] { presenter_.leave(DoorPresenter::InputSource::button); });
-    buttons->addWidget(leave);
+    buttons->addWidget(leave, 0, Qt::AlignTop);
     const QString continueLabel = q(localizer_.plural(
         "Continue for %lld minutes", "Door and veil: the Continue button. Plural on the minutes.",
         card.grantMinutes));
@@ -205,7 +212,6 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
         holderLayout->setContentsMargins(0, 0, 0, 0);
         auto* link = new LinkButton(title, holder);
         link->setObjectName("door.wrongCall");
-        HoverLift::apply(link, 1.0);
         connect(link, &QAbstractButton::clicked, this, [this] { presenter_.wrongCall(); });
         holderLayout->addWidget(link);
         holderLayout->addStretch(1);
@@ -281,6 +287,7 @@ void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip) {
         QFont font = toQFont(Theme::Sans::callout);
         font.setWeight(QFont::Medium);
         auto* text = label(q(*strip.validation), font, sand, row);
+        text->setWordWrap(false);
         text->setObjectName("door.validation");
         rowLayout->addWidget(text);
         rowLayout->addStretch(1);
@@ -312,6 +319,8 @@ void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip) {
     buttons->addStretch(1);
     stack->addWidget(row);
 
+    // The strip arrives at once; its entrance carries the stage's closing fade.
+    enter(face_, int(DadiArrival::resolve), 0);
     face_->setAccessibleName(q(localizer_.format(
         "Continue intentionally with %@. Continue for %lld minutes \u2014 then back to what?",
         "Door: the typed-reason strip's spoken label.",
@@ -333,6 +342,10 @@ void DoorOverlayContent::place() {
     card_->adjustSize();
     card_->move(int(std::lround(origin.x)), int(std::lround(origin.y)));
     card_->setVisible(presenter_.card().has_value());
+}
+
+void DoorOverlayContent::setFade(double fade) {
+    card_->setFade(fade);
 }
 
 std::vector<QRectF> DoorOverlayContent::shelters() const {

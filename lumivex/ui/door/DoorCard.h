@@ -28,6 +28,8 @@ class DoorCardBody final : public QWidget {
     QLineEdit* reasonField() const { return field_; }
     // Ends every element's arrival at once.
     void finishEntrances();
+    // The stage's closing fade over every element, 1 … 0.
+    void setFade(double fade);
     // Rebuilds the face when the presenter's card changed.
     void follow();
 
@@ -44,6 +46,7 @@ class DoorCardBody final : public QWidget {
     QLineEdit* field_ = nullptr;
     std::optional<DoorPresenter::CardState> shown_;
     bool shownPractice_ = false;
+    double fade_ = 1;
     std::vector<DadiEntrance*> entrances_;
 };
 
@@ -53,6 +56,7 @@ class DoorOverlayContent final : public DadiStageContent {
     DoorOverlayContent(DoorPresenter& presenter, const Localizer& localizer, MainLoop& loop,
                        QWidget* parent = nullptr);
     std::vector<QRectF> shelters() const override;
+    void setFade(double fade) override;
     DoorCardBody* card() const { return card_; }
 
   protected:

@@ -60,6 +60,11 @@ void DadiEntrance::start() {
     group_.start();
 }
 
+void DadiEntrance::setFade(double fade) {
+    fade_ = fade;
+    update();
+}
+
 void DadiEntrance::finish() {
     start();
     group_.setCurrentTime(group_.totalDuration());
@@ -77,12 +82,12 @@ QRectF DadiEntrance::boundingRectFor(const QRectF& rect) const {
 }
 
 void DadiEntrance::draw(QPainter* painter) {
-    if (progress_ <= 0) return;
+    if (progress_ <= 0 || fade_ <= 0) return;
     const double rise = reduceMotion_ ? 0 : (way_ == DadiArrival::resolve ? 6 : 8);
     QPoint offset;
     const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
     painter->save();
-    painter->setOpacity(painter->opacity() * progress_);
+    painter->setOpacity(painter->opacity() * progress_ * fade_);
     painter->drawPixmap(QPointF(offset) + QPointF(0, rise * (1 - progress_)), source);
     painter->restore();
 }
@@ -155,7 +160,9 @@ void LinkButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(font());
-    p.setPen(resolve(Theme::textSec, Theme::Appearance::dark));
+    const QColor ink = resolve(Theme::textSec, Theme::Appearance::dark);
+    // Under the pointer the text brightens by 0.18 towards white.
+    p.setPen(hovering_ ? mixColor(ink, Qt::white, 0.18) : ink);
     const QFontMetricsF metrics(font());
     p.drawText(QPointF(1, metrics.ascent()), text());
     const double y = metrics.ascent() + 2.5;
@@ -165,6 +172,18 @@ void LinkButton::paintEvent(QPaintEvent*) {
         p.setPen(QPen(resolve(Theme::textSec, Theme::Appearance::dark), 1, Qt::DotLine));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+}
+
+void LinkButton::enterEvent(QEnterEvent* event) {
+    hovering_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void LinkButton::leaveEvent(QEvent* event) {
+    hovering_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
 }
 
 // ---- Symbol view ----

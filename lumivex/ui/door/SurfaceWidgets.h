@@ -22,6 +22,8 @@ class DadiEntrance final : public QGraphicsEffect {
     static DadiEntrance* apply(QWidget* element, DadiArrival way, double at);
     // Ends the arrival at once.
     void finish();
+    // The element's opacity on top of its arrival: the stage's closing fade.
+    void setFade(double fade);
     bool settled() const { return progress_ >= 1; }
 
   protected:
@@ -36,6 +38,7 @@ class DadiEntrance final : public QGraphicsEffect {
     DadiArrival way_;
     double at_;
     double progress_ = 0;
+    double fade_ = 1;
     bool reduceMotion_ = false;
     bool started_ = false;
     QSequentialAnimationGroup group_;
@@ -68,7 +71,8 @@ class Keycap final : public QWidget {
     QString label_;
 };
 
-// Plain underlined text that acts as a button (the door's wrong-call control).
+// Plain underlined text that acts as a button (the door's wrong-call control); it brightens
+// under the pointer.
 class LinkButton final : public QAbstractButton {
   public:
     explicit LinkButton(const QString& title, QWidget* parent = nullptr);
@@ -76,6 +80,11 @@ class LinkButton final : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    bool hovering_ = false;
 };
 
 // A line symbol at a fixed size in one colour.
