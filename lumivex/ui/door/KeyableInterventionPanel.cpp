@@ -61,17 +61,17 @@ bool InterventionKeyboard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     if (!watched->isWidgetType()) return false;
     const auto* widget = static_cast<const QWidget*>(watched);
-    // The same event handed on to a parent was looked at already.
-    if (event == lastEvent_ && lastWatched_ &&
-        widget->isAncestorOf(static_cast<const QWidget*>(lastWatched_.data()))) {
-        lastWatched_ = watched;
-        return false;
-    }
-    lastEvent_ = event;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    const Seen seen{event, int(event->type()), key.key(), int(key.modifiers().toInt()),
+                    key.timestamp()};
+    // The same event handed on to a parent after a child ignored it was looked at already.
+    const bool handedOn = seen == last_ && lastWatched_ && lastWatched_ != watched &&
+                          widget->isAncestorOf(static_cast<const QWidget*>(lastWatched_.data()));
+    last_ = seen;
     lastWatched_ = watched;
+    if (handedOn) return false;
     auto* panel = KeyableInterventionPanel::find(widget->window());
     if (!panel) return false;
-    const auto& key = static_cast<const QKeyEvent&>(*event);
     if (isEscape(key) && panel->escapeHandler_) {
         auto handler = panel->escapeHandler_;  // the handler may replace or close the panel
         handler();

@@ -56,7 +56,15 @@ class InterventionKeyboard final : public QObject {
     explicit InterventionKeyboard(QObject* parent) : QObject(parent) {}
     // The last event looked at and the widget it was looked at on: a key a child ignores goes
     // on to its parents as the same event, and is handled only once.
-    const QEvent* lastEvent_ = nullptr;
+    struct Seen {
+        const QEvent* event = nullptr;
+        int type = 0;
+        int key = 0;
+        int modifiers = 0;
+        unsigned long timestamp = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen last_;
     QPointer<QObject> lastWatched_;
 };
 
