@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QConicalGradient>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 
 #include "lumivex/model/Intent.h"
@@ -61,15 +64,33 @@ struct PresenterChanges {
 };
 
 // The ring above the choice: a faint full circle under the gradient arc, 68 points across.
+// While breathing it swells to 1.05 and back every 2.6 s.
 class ApertureRing final : public QWidget {
   public:
-    explicit ApertureRing(QWidget* parent) : QWidget(parent) { setFixedSize(68, 68); }
+    ApertureRing(bool breathing, QWidget* parent) : QWidget(parent) {
+        setFixedSize(72, 72);  // 68 and room to swell
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (!breathing) return;
+        breath_.setStartValue(1.0);
+        breath_.setKeyValueAt(0.5, 1.05);
+        breath_.setEndValue(1.0);
+        breath_.setDuration(5200);
+        breath_.setEasingCurve(QEasingCurve::InOutSine);
+        breath_.setLoopCount(-1);
+        connect(&breath_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            scale_ = v.toDouble();
+            update();
+        });
+        breath_.start();
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+        p.translate(rect().center());
+        p.scale(scale_, scale_);
+        const QRectF circle(-31.5, -31.5, 63, 63);
         p.setPen(QPen(dark(Theme::cardStroke), 5));
         p.drawEllipse(circle);
         QConicalGradient gradient(circle.center(), 90);
@@ -82,6 +103,10 @@ class ApertureRing final : public QWidget {
         p.setPen(arc);
         p.drawEllipse(circle);
     }
+
+  private:
+    double scale_ = 1;
+    QVariantAnimation breath_;
 };
 
 // The target pill: the category's icon and name on a faint capsule.
@@ -205,7 +230,7 @@ int InterventionSurfaceView::neededHeight() const {
 void InterventionSurfaceView::buildChoice(const InterventionSurfaceState::Choice& choice) {
     auto* layout = static_cast<QVBoxLayout*>(face_->layout());
     layout->addSpacing(2);
-    layout->addWidget(new ApertureRing(face_), 0, Qt::AlignHCenter);
+    layout->addWidget(new ApertureRing(!reduceMotionOf(this), face_), 0, Qt::AlignHCenter);
     layout->addWidget(
         new TargetPill(choice.target, q(Intent::displayName(choice.target, localizer_)), face_), 0,
         Qt::AlignHCenter);
@@ -230,6 +255,19 @@ void InterventionSurfaceView::buildChoice(const InterventionSurfaceState::Choice
                               sans(25, QFont::DemiBold), dark(Theme::textPri), headline));
     }
     layout->addWidget(headline);
+    const std::string name = Intent::displayName(choice.target, localizer_);
+    std::string summary =
+        task
+            ? localizer_.format("A moment of choice. You meant to %1$@. Is %2$@ helping with that?",
+                                "Card: spoken summary with the typed task and the category.",
+                                {*choice.protectedTask, name})
+            : localizer_.format("A moment of choice. Is %@ helping with what you meant to do?",
+                                "Card: spoken summary with the category.", {name});
+    if (choice.isReturn) {
+        summary =
+            localizer_.format("You came back. %@", "Card: spoken summary on a return.", {summary});
+    }
+    face_->setAccessibleName(q(summary));
 
     auto* block = new QWidget(face_);
     auto* buttons = new QVBoxLayout(block);
@@ -339,7 +377,7 @@ void InterventionSurfaceView::buildIntentEntry(const InterventionSurfaceState::I
 }
 
 void InterventionSurfaceView::buildTerminal(const std::string& title, const std::string& message,
-                                            bool) {
+                                            bool recovery) {
     auto* layout = static_cast<QVBoxLayout*>(face_->layout());
     layout->setSpacing(14);
     layout->addWidget(text(q(title), sans(25, QFont::DemiBold), dark(Theme::textPri), face_));
@@ -349,6 +387,18 @@ void InterventionSurfaceView::buildTerminal(const std::string& title, const std:
     done->setFixedWidth(120);
     connect(done, &QAbstractButton::clicked, this, [this] { presenter_.finish(); });
     layout->addWidget(done, 0, Qt::AlignHCenter);
+    face_->setAccessibleName(q(title) + QStringLiteral(" ") + q(message));
+    if (!recovery || reduceMotionOf(this)) return;
+    // "Released." fades out 1.35 s after it appears, over 0.45 s; the presenter removes it.
+    auto* fade = new QGraphicsOpacityEffect(face_);
+    fade->setOpacity(1);
+    face_->setGraphicsEffect(fade);
+    auto* out = new QPropertyAnimation(fade, "opacity", fade);
+    out->setStartValue(1.0);
+    out->setEndValue(0.0);
+    out->setDuration(450);
+    out->setEasingCurve(QEasingCurve::OutCubic);
+    QTimer::singleShot(1350, out, [out] { out->start(); });
 }
 
 bool InterventionSurfaceView::defaultAction() {

@@ -95,6 +95,7 @@ QWidget* column(QWidget* parent, QVBoxLayout** layout) {
 DoorCardBody::DoorCardBody(DoorPresenter& presenter, const Localizer& localizer, MainLoop& loop,
                            QWidget* parent)
     : QWidget(parent), presenter_(presenter), localizer_(localizer), loop_(loop) {
+    setObjectName("door.card");
     setFixedWidth(int(kWidth));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
