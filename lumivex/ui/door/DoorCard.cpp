@@ -132,9 +132,15 @@ void DoorCardBody::setFade(double fade) {
 
 void DoorCardBody::follow() {
     const auto& state = presenter_.card();
-    if (state == shown_ && presenter_.practicing() == shownPractice_) return;
+    // What Leave does follows the guarded window too, which can change under the same card.
+    const std::string disclosure = presenter_.leaveDisclosure();
+    if (state == shown_ && presenter_.practicing() == shownPractice_ &&
+        disclosure == shownDisclosure_) {
+        return;
+    }
     shown_ = state;
     shownPractice_ = presenter_.practicing();
+    shownDisclosure_ = disclosure;
     clear();
     if (!state) return;
     if (const auto* card = std::get_if<DoorPresenter::Card>(&*state)) {

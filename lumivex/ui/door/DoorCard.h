@@ -46,6 +46,7 @@ class DoorCardBody final : public QWidget {
     QLineEdit* field_ = nullptr;
     std::optional<DoorPresenter::CardState> shown_;
     bool shownPractice_ = false;
+    std::string shownDisclosure_;
     double fade_ = 1;
     std::vector<DadiEntrance*> entrances_;
 };
