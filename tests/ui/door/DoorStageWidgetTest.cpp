@@ -10,6 +10,7 @@
 #include "lumivex/ui/door/DoorStage.h"
 #include "lumivex/ui/door/HoldToContinueButton.h"
 #include "lumivex/ui/door/KeyableInterventionPanel.h"
+#include "lumivex/ui/look/ThemeQt.h"
 #include "present/door/DoorFixture.h"
 #include "ui/UiTestSupport.h"
 
@@ -83,6 +84,46 @@ TEST_F(DoorStageWidgets, OneFramelessTopToolWindowPerDisplayThatNeverGrabsTheKey
     ASSERT_EQ(shelters.size(), 1u);
     EXPECT_EQ(shelters[0].origin, (Point{190, 222}));
     EXPECT_EQ(shelters[0].width(), 620);
+}
+
+TEST_F(DoorStageWidgets, ApertureOpensAndClosesWithTheStage) {
+    struct Case {
+        bool reduceMotion;
+        double page;
+    };
+    for (const Case c : {Case{false, 0.4}, Case{true, 0}}) {
+        ui::setReduceMotion(qApp, c.reduceMotion);
+        displays.reduceMotionOn = c.reduceMotion;
+        openDoor(kSocial);
+        settle();
+        auto* root = stage->root(0);
+        ASSERT_TRUE(root);
+        root->settleAnimations();
+        const auto open = root->values();
+        EXPECT_EQ(open.seam, 0);
+        EXPECT_EQ(open.width, 1);
+        EXPECT_EQ(open.height, 1);
+        EXPECT_DOUBLE_EQ(open.page, c.page);
+        EXPECT_EQ(open.skyIn, 1);
+        EXPECT_FALSE(root->sky()) << "no sky installed: a plain fill";
+
+        engine.publishPhase(InterventionPhase::watching());
+        settle();
+        ASSERT_TRUE(stage->stage().model().closing());
+        root->settleAnimations();
+        EXPECT_EQ(root->values().content, 0);
+        if (c.reduceMotion) {
+            EXPECT_EQ(root->values().skyIn, 0) << "the sky only fades";
+        } else {
+            EXPECT_EQ(root->values().height, 0);
+            EXPECT_EQ(root->values().width, 0);
+            EXPECT_EQ(root->values().page, 0);
+        }
+        loop.advance(c.reduceMotion ? 0.35 : 1.2);
+        settle();
+        EXPECT_TRUE(stage->windows().empty());
+    }
+    ui::setReduceMotion(qApp, false);
 }
 
 TEST_F(DoorStageWidgets, ButtonsAndKeysAnswerTheCard) {
