@@ -43,6 +43,10 @@ class EngineInterventionAdapter final : public InterventionEngine {
             InterventionAction::intentionalUseEnded(grant->target, engine_.now()));
     }
 
+    bool mayPresentDoor(bool alreadyVisible) const override {
+        return engine_.ladder().mayPresentDoor(alreadyVisible);
+    }
+
     std::string ambientKey(const InterventionTarget& target) const override {
         const Intent& intent = engine_.intent();
         return lumivex::ambientKey(target,

@@ -41,6 +41,10 @@ class InterventionEngine {
     // Ends the running grant now; empty when none runs.
     virtual std::vector<InterventionEffect> endIntentionalUse() = 0;
 
+    // Whether the open door may be drawn now, or stay drawn when `alreadyVisible`: the guarded
+    // window must still be in front.
+    virtual bool mayPresentDoor(bool alreadyVisible) const = 0;
+
     // The ladder key of a target and the scope its events and rows carry.
     virtual std::string ambientKey(const InterventionTarget& target) const = 0;
     virtual EventScope ambientScope(const std::string& key) const = 0;

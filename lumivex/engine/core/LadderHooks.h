@@ -63,6 +63,12 @@ class LadderHooks {
     // The ladder's answer operations for the intervention dispatcher; none when this ladder
     // keeps no door bookkeeping.
     virtual DispatchLadderHooks* dispatchAnswers() { return nullptr; }
+    // Whether the open door-surface choice may be drawn now (`alreadyVisible`: or stay drawn).
+    // A ladder that keeps no door evidence refuses nothing.
+    virtual bool mayPresentDoor(bool alreadyVisible) const {
+        (void)alreadyVisible;
+        return true;
+    }
 };
 
 }  // namespace lumivex

@@ -60,4 +60,12 @@ void EngineLadder::record(const LadderVerdict& verdict) {
     ladder_.record(verdict);
 }
 
+bool EngineLadder::mayPresentDoor(bool alreadyVisible) const {
+    const auto* choice = context_.members.interventionPolicy.phase.choice();
+    if (!choice || choice->surface != InterventionPresentationSurface::door) return false;
+    return ladder_.doorPresentationEligible(choice->target, context_.clock(),
+                                            context_.frontmostProcessID(),
+                                            context_.workspace.ownProcessID(), alreadyVisible);
+}
+
 }  // namespace lumivex

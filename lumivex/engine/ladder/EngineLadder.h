@@ -35,6 +35,8 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     }
     void advanceAmbientLadder(Date at) override { ladder_.advanceAmbientLadder(at); }
     void suspendAttentionRuns() override { ladder_.suspendAttentionRuns(); }
+    // Reads the policy's own phase, not the published copy.
+    bool mayPresentDoor(bool alreadyVisible) const override;
 
     // DispatchLadderHooks
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,

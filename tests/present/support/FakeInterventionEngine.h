@@ -29,6 +29,9 @@ class FakeInterventionEngine final : public InterventionEngine {
     std::vector<InterventionAction> actions;
     std::optional<TargetIdentity> identity;
     std::optional<std::string> ruleName;
+    // Whether the door may be drawn; every question is noted with its `alreadyVisible`.
+    bool doorEligible = true;
+    mutable std::vector<bool> eligibilityQuestions;
 
     void publishPhase(InterventionPhase phase) {
         phase_ = std::move(phase);
@@ -60,6 +63,10 @@ class FakeInterventionEngine final : public InterventionEngine {
         return effects;
     }
     std::vector<InterventionEffect> endIntentionalUse() override { return {}; }
+    bool mayPresentDoor(bool alreadyVisible) const override {
+        eligibilityQuestions.push_back(alreadyVisible);
+        return doorEligible;
+    }
     std::string ambientKey(const InterventionTarget& target) const override {
         if (!target.ruleID) return target.presentationLabel;
         const char* prefix = target.presentationLabel == "Blocked app" ? "app:" : "site:";

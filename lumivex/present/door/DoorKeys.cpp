@@ -1,0 +1,24 @@
+#include "lumivex/present/door/DoorKeys.h"
+
+namespace lumivex::DoorKeys {
+
+DoorKeyAction route(const DoorKeyEvent& event, bool presenting, DoorFace face,
+                    ContinueFriction friction) {
+    using Type = DoorKeyEvent::Type;
+    using Key = DoorKeyEvent::Key;
+    if (!presenting || !event.onStagePanel) return DoorKeyAction::passOn;
+    if (event.type == Type::keyUp && event.key == Key::space) {
+        return DoorKeyAction::cancelHoldPassOn;
+    }
+    if (event.type != Type::keyDown) return DoorKeyAction::passOn;
+    // Every key on the typed-reason strip, Return included, belongs to its text field.
+    if (face == DoorFace::typedReason) return DoorKeyAction::passOn;
+    if (event.key == Key::returnKey) return DoorKeyAction::leave;
+    if (event.key == Key::space && !event.autoRepeat && face == DoorFace::card &&
+        friction == ContinueFriction::hold) {
+        return DoorKeyAction::startSpaceHold;
+    }
+    return DoorKeyAction::passOn;
+}
+
+}  // namespace lumivex::DoorKeys

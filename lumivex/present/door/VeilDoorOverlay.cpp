@@ -1,0 +1,180 @@
+#include "lumivex/present/door/VeilDoorOverlay.h"
+
+#include <utility>
+
+#include "lumivex/present/door/DadiCoverage.h"
+
+namespace lumivex {
+
+VeilDoorOverlay::VeilDoorOverlay(Environment environment) : env_(environment) {}
+
+VeilDoorOverlay::~VeilDoorOverlay() {
+    spaceHold_.cancel();
+}
+
+Rect VeilDoorOverlay::chipFrame(const ScreenInfo& screen) {
+    const Rect& area = screen.visibleFrame;
+    // The desktop's y grows downward: the top edge is the area's minimum y.
+    return Rect(area.maxX() - kChipWidth - kChipInset, area.minY() + kChipInset, kChipWidth,
+                kChipHeight);
+}
+
+std::string VeilDoorOverlay::identityText(bool nilWithoutIdentity) const {
+    const auto& identity = env_.presenter.guardedIdentity();
+    if (!identity) return nilWithoutIdentity ? "nil" : "?";
+    if (identity->bundleIdentifier) return *identity->bundleIdentifier;
+    if (!identity->localizedName.empty()) return identity->localizedName;
+    return "?";
+}
+
+std::optional<ScreenInfo> VeilDoorOverlay::guardedScreen() const {
+    const auto& identity = env_.presenter.guardedIdentity();
+    if (!identity) return std::nullopt;
+    const auto where = identity->locateWindow(env_.workspace, env_.capture, env_.displays);
+    if (!where) return std::nullopt;
+    return where->screen;
+}
+
+void VeilDoorOverlay::update() {
+    const auto& card = env_.presenter.card();
+    if (!card) {
+        missedAnchors_ = 0;
+        shownAt_.reset();
+        hiddenAt_.reset();
+        hide(false);
+        if (env_.presenter.chipSecondsLeft()) {
+            showChip();
+        } else {
+            closeChip();
+        }
+        return;
+    }
+    closeChip();
+    if (!env_.presenter.practicing() && !env_.engine.mayPresentDoor(presenting_)) {
+        if (!presenting_ && !loggedMissingAnchor_) {
+            const auto front = env_.workspace.frontmostApplication();
+            const std::string frontmost =
+                front && front->bundleIdentifier ? *front->bundleIdentifier : std::string("nil");
+            log("door raised but not drawn: identity=" + identityText(true) +
+                " frontmost=" + frontmost);
+            loggedMissingAnchor_ = true;
+        }
+        registerMissedAnchor();
+        return;
+    }
+    loggedMissingAnchor_ = false;
+    missedAnchors_ = 0;
+    auto screen = guardedScreen();
+    if (!screen) screen = env_.presenter.practiceHero();
+    if (presenting_ || !hiddenAt_ || env_.loop.now() - *hiddenAt_ >= kHiddenBeforeReshow) {
+        show(screen);
+    }
+}
+
+void VeilDoorOverlay::registerMissedAnchor() {
+    if (!presenting_) return;
+    if (++missedAnchors_ < kMissedAnchorsBeforeHide) return;
+    if (!shownAt_ || env_.loop.now() - *shownAt_ < kMinimumShownBeforeHide) return;
+    hide(false);
+    hiddenAt_ = env_.loop.now();
+    missedAnchors_ = 0;
+    shownAt_.reset();
+}
+
+void VeilDoorOverlay::show(const std::optional<ScreenInfo>& screen) {
+    DadiStageClaim claim;
+    claim.kind = DadiSurfaceKind::door;
+    if (screen) claim.anchorDisplay = screen->id;
+    claim.joinsAllSpaces = false;
+    claim.onEscape =
+        lifetime_.guard([this] { env_.presenter.leave(DoorPresenter::InputSource::escape); });
+    env_.stage.present(claim);
+    if (std::exchange(presenting_, true)) return;
+    const std::string hero = screen ? DadiCoverage::frameText(screen->frame)
+                                    : std::string("pointer screen \xE2\x80\x94 anchor unresolved");
+    log("door panel: hero=" + hero + " anchor=" + identityText(false));
+    shownAt_ = env_.loop.now();
+    hiddenAt_.reset();
+}
+
+void VeilDoorOverlay::hide(bool immediate) {
+    cancelSpaceHold();
+    if (!presenting_) return;
+    presenting_ = false;
+    if (immediate) {
+        if (env_.stage.current()) {
+            env_.stage.disarmClose();
+            env_.stage.teardown();
+        }
+    } else {
+        env_.stage.release(DadiSurfaceKind::door);
+    }
+}
+
+bool VeilDoorOverlay::handleKey(const DoorKeyEvent& event) {
+    DoorFace face = DoorFace::none;
+    ContinueFriction friction = ContinueFriction::click;
+    if (const auto& card = env_.presenter.card()) {
+        if (const auto* c = std::get_if<DoorPresenter::Card>(&*card)) {
+            face = DoorFace::card;
+            friction = c->friction;
+        } else {
+            face = DoorFace::typedReason;
+        }
+    }
+    const auto action = DoorKeys::route(event, presenting_, face, friction);
+    switch (action) {
+        case DoorKeyAction::passOn:
+            break;
+        case DoorKeyAction::cancelHoldPassOn:
+            cancelSpaceHold();
+            break;
+        case DoorKeyAction::leave:
+            cancelSpaceHold();
+            env_.presenter.leave(DoorPresenter::InputSource::returnKey);
+            break;
+        case DoorKeyAction::startSpaceHold:
+            startSpaceHold();
+            break;
+    }
+    return DoorKeys::swallows(action);
+}
+
+void VeilDoorOverlay::startSpaceHold() {
+    if (spaceHold_.isActive()) return;
+    spaceHold_ = env_.loop.postAfter(kSpaceHold, lifetime_.guard([this] {
+        spaceHold_ = {};
+        env_.presenter.requestContinue(DoorPresenter::InputSource::space);
+    }));
+}
+
+void VeilDoorOverlay::cancelSpaceHold() {
+    spaceHold_.cancel();
+    spaceHold_ = {};
+}
+
+void VeilDoorOverlay::showChip() {
+    if (env_.chip.shown()) return;
+    auto screen = guardedScreen();
+    if (!screen) screen = env_.displays.mainScreen();
+    if (!screen) {
+        const auto screens = env_.displays.screens();
+        if (!screens.empty()) screen = screens.front();
+    }
+    if (!screen) return;
+    env_.chip.show(chipFrame(*screen));
+}
+
+void VeilDoorOverlay::closeChip() {
+    if (env_.chip.shown()) env_.chip.close();
+}
+
+void VeilDoorOverlay::teardown() {
+    missedAnchors_ = 0;
+    shownAt_.reset();
+    hiddenAt_.reset();
+    hide(true);
+    closeChip();
+}
+
+}  // namespace lumivex

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "lumivex/platform/Displays.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/ScreenCapture.h"
+#include "lumivex/platform/Workspace.h"
+#include "lumivex/present/InterventionEngine.h"
+#include "lumivex/present/door/DadiWindowStage.h"
+#include "lumivex/present/door/DoorKeys.h"
+#include "lumivex/present/door/DoorOverlay.h"
+#include "lumivex/present/door/DoorPresenter.h"
+
+namespace lumivex {
+
+// The small "Back in" panel of a grant's last seconds, as the overlay drives it.
+class DoorChipPanels {
+  public:
+    virtual ~DoorChipPanels() = default;
+    // Shows the chip at `frame` (140 × 34 points), in front of everything.
+    virtual void show(const Rect& frame) = 0;
+    virtual void close() = 0;
+    virtual bool shown() const = 0;
+};
+
+// The door on the veil stage: decides whether the door may be drawn now and on which display,
+// hides a door whose window lost the front and shows it again, holds the door's keys and shows
+// the chip of a grant's last seconds while no door is up. Main loop only.
+class VeilDoorOverlay final : public DoorOverlay {
+  public:
+    struct Environment {
+        DoorPresenter& presenter;
+        const InterventionEngine& engine;
+        DadiWindowStage& stage;
+        DoorChipPanels& chip;
+        MainLoop& loop;
+        const Workspace& workspace;
+        const ScreenCapture& capture;
+        const Displays& displays;
+        DiagnosticsLog& diagnostics;
+    };
+
+    static constexpr TimeInterval kMinimumShownBeforeHide = 3;
+    static constexpr TimeInterval kHiddenBeforeReshow = 5;
+    static constexpr int kMissedAnchorsBeforeHide = 2;
+    static constexpr TimeInterval kSpaceHold = 1.0;
+    static constexpr double kChipWidth = 140;
+    static constexpr double kChipHeight = 34;
+    static constexpr double kChipInset = 20;
+
+    explicit VeilDoorOverlay(Environment environment);
+    ~VeilDoorOverlay() override;
+
+    void update() override;
+    void teardown() override;
+
+    // The key monitor: true when the door took the event.
+    bool handleKey(const DoorKeyEvent& event);
+
+    bool presenting() const { return presenting_; }
+    bool spaceHoldRunning() const { return spaceHold_.isActive(); }
+    const std::optional<Date>& hiddenAt() const { return hiddenAt_; }
+
+    // Where the chip goes on `screen`: 20 points in from the top right of its visible area.
+    static Rect chipFrame(const ScreenInfo& screen);
+
+  private:
+    void show(const std::optional<ScreenInfo>& screen);
+    void hide(bool immediate);
+    void registerMissedAnchor();
+    void showChip();
+    void closeChip();
+    void startSpaceHold();
+    void cancelSpaceHold();
+    std::optional<ScreenInfo> guardedScreen() const;
+    std::string identityText(bool nilWithoutIdentity) const;
+    void log(const std::string& line) const { env_.diagnostics.append(line); }
+
+    Environment env_;
+    bool presenting_ = false;
+    TaskHandle spaceHold_;
+    std::optional<Date> shownAt_;
+    std::optional<Date> hiddenAt_;
+    int missedAnchors_ = 0;
+    bool loggedMissingAnchor_ = false;
+    Lifetime lifetime_;  // last: dies first
+};
+
+}  // namespace lumivex

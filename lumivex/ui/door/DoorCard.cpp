@@ -1,0 +1,425 @@
+#include "lumivex/ui/door/DoorCard.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "lumivex/model/Intent.h"
+#include "lumivex/present/door/DadiSkyPlacement.h"
+#include "lumivex/theme/Theme.h"
+#include "lumivex/ui/door/HoldToContinueButton.h"
+#include "lumivex/ui/door/SurfaceWidgets.h"
+#include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/platform/Observe.h"
+
+namespace lumivex::ui {
+
+namespace {
+
+constexpr double kWidth = DadiSkyPlacement::kCardWidth;
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QColor dark(const Theme::ThemeColor& color) {
+    return resolve(color, Theme::Appearance::dark);
+}
+
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, color);
+    l->setPalette(palette);
+    l->setWordWrap(true);
+    return l;
+}
+
+// The serif headline: two lines at most, shrinking to half its size before it is cut.
+QLabel* headline(const QString& text, QWidget* parent) {
+    QFont font = toQFont(Theme::Serif::noticeHeadline);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -1.46);
+    const int full = font.pixelSize();
+    QString shown = text;
+    for (int size = full; size >= full / 2; size -= 2) {
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        const QRect box =
+            metrics.boundingRect(QRect(0, 0, int(kWidth), 100000), Qt::TextWordWrap, text);
+        if (box.height() <= metrics.lineSpacing() * 2 + 1 && box.width() <= kWidth) break;
+    }
+    const QFontMetrics metrics(font);
+    if (metrics.boundingRect(QRect(0, 0, int(kWidth), 100000), Qt::TextWordWrap, text).height() >
+        metrics.lineSpacing() * 2 + 1) {
+        // Still too long at half size: cut at the end of the second line.
+        shown = metrics.elidedText(text, Qt::ElideRight, int(kWidth * 2 - 40));
+    }
+    auto* l = label(shown, font, dark(Theme::textPri), parent);
+    l->setFixedWidth(int(kWidth));
+    return l;
+}
+
+// The category icon, 26 points light in the category's colour, framed 34 high.
+QWidget* categoryIcon(const std::string& label, QWidget* parent) {
+    const std::string symbol(Theme::categoryIcon(label));
+    return new SymbolView(symbol, dark(Theme::categoryColor(label)), QSize(34, 34), 1.1, parent);
+}
+
+// A presenter's change signal in the shape the widget bridge takes.
+template <class Presenter>
+struct ChangesOf {
+    const Presenter& presenter;
+    Subscription subscribe(std::function<void()> observer) const {
+        return presenter.observe(std::move(observer));
+    }
+};
+
+QWidget* column(QWidget* parent, QVBoxLayout** layout) {
+    auto* w = new QWidget(parent);
+    *layout = new QVBoxLayout(w);
+    (*layout)->setContentsMargins(0, 0, 0, 0);
+    (*layout)->setSpacing(0);
+    return w;
+}
+
+}  // namespace
+
+// ---- Card body ----
+
+DoorCardBody::DoorCardBody(DoorPresenter& presenter, const Localizer& localizer, MainLoop& loop,
+                           QWidget* parent)
+    : QWidget(parent), presenter_(presenter), localizer_(localizer), loop_(loop) {
+    setObjectName("door.card");
+    setFixedWidth(int(kWidth));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    observeChanges(this, loop_, ChangesOf<DoorPresenter>{presenter_}, [this] { follow(); });
+    follow();
+}
+
+void DoorCardBody::clear() {
+    entrances_.clear();
+    field_ = nullptr;
+    if (face_) {
+        face_->hide();
+        face_->deleteLater();
+        face_ = nullptr;
+    }
+}
+
+QWidget* DoorCardBody::enter(QWidget* element, int arrival, double at) {
+    auto* entrance = DadiEntrance::apply(element, DadiArrival(arrival), at);
+    entrance->setFade(fade_);
+    if (at <= 0) entrance->finish();
+    entrances_.push_back(entrance);
+    return element;
+}
+
+void DoorCardBody::finishEntrances() {
+    for (auto* entrance : entrances_) entrance->finish();
+}
+
+void DoorCardBody::setFade(double fade) {
+    fade_ = fade;
+    for (auto* entrance : entrances_) entrance->setFade(fade);
+}
+
+void DoorCardBody::follow() {
+    const auto& state = presenter_.card();
+    // What Leave does follows the guarded window too, which can change under the same card.
+    const std::string disclosure = presenter_.leaveDisclosure();
+    if (state == shown_ && presenter_.practicing() == shownPractice_ &&
+        disclosure == shownDisclosure_) {
+        return;
+    }
+    shown_ = state;
+    shownPractice_ = presenter_.practicing();
+    shownDisclosure_ = disclosure;
+    clear();
+    if (!state) return;
+    if (const auto* card = std::get_if<DoorPresenter::Card>(&*state)) {
+        buildCard(*card);
+    } else {
+        buildStrip(std::get<DoorPresenter::TypedReason>(*state));
+    }
+    layout()->addWidget(face_);
+    face_->show();
+    if (field_) field_->setFocus(Qt::OtherFocusReason);
+    adjustSize();
+}
+
+void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
+    QVBoxLayout* stack = nullptr;
+    face_ = column(this, &stack);
+    const auto resolve_ = int(DadiArrival::resolve);
+    const auto condense = int(DadiArrival::condense);
+    const QColor secondary = dark(Theme::textSec);
+
+    stack->addWidget(enter(categoryIcon(card.target.presentationLabel, face_), resolve_, 0.76));
+    stack->addSpacing(4);
+    stack->addWidget(enter(headline(q(card.headline), face_), resolve_, 0.82));
+    stack->addSpacing(4);
+    stack->addWidget(enter(
+        label(q(card.reasonLine), toQFont(Theme::Sans::reason), secondary, face_), condense, 1.02));
+    stack->addSpacing(42);
+
+    auto* row = new QWidget(face_);
+    auto* buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(14);
+    auto* leave =
+        new SymbolButton(card.heldMinutes ? "checkmark" : "arrow.uturn.backward",
+                         q(presenter_.leaveLabel()), PrimeButtonStyle{ButtonSize::notice}, row);
+    leave->setObjectName("door.leave");
+    connect(leave, &QAbstractButton::clicked, this,
+            [this] { presenter_.leave(DoorPresenter::InputSource::button); });
+    buttons->addWidget(leave, 0, Qt::AlignTop);
+    const QString continueLabel = q(localizer_.plural(
+        "Continue for %lld minutes", "Door and veil: the Continue button. Plural on the minutes.",
+        card.grantMinutes));
+    if (card.friction == ContinueFriction::hold) {
+        auto* hold = new HoldToContinueButton(
+            continueLabel, [this] { presenter_.requestContinue(DoorPresenter::InputSource::hold); },
+            loop_, localizer_, row);
+        hold->setObjectName("door.hold");
+        buttons->addWidget(hold, 0, Qt::AlignTop);
+    } else {
+        auto* go =
+            new SymbolButton("clock", continueLabel, SecondaryButtonStyle{ButtonSize::notice}, row);
+        go->setObjectName("door.continue");
+        connect(go, &QAbstractButton::clicked, this,
+                [this] { presenter_.requestContinue(DoorPresenter::InputSource::button); });
+        buttons->addWidget(go);
+    }
+    buttons->addStretch(1);
+    stack->addWidget(enter(row, condense, 1.26));
+    stack->addSpacing(24);
+
+    auto* disclosure =
+        label(q(presenter_.leaveDisclosure()), toQFont(Theme::Sans::callout), secondary, face_);
+    disclosure->setFixedWidth(int(kWidth));
+    stack->addWidget(enter(disclosure, condense, 1.44));
+
+    if (!presenter_.practicing()) {
+        stack->addSpacing(18);
+        const QString title =
+            card.ruleSourced
+                ? q(localizer_.text("This rule is wrong",
+                                    "Door: the wrong-call control on a rule-sourced door."))
+                : q(localizer_.text("Wrong call \u2014 don\u2019t ask about this",
+                                    "Door: the wrong-call control."));
+        auto* holder = new QWidget(face_);
+        auto* holderLayout = new QHBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        auto* link = new LinkButton(title, holder);
+        link->setObjectName("door.wrongCall");
+        connect(link, &QAbstractButton::clicked, this, [this] { presenter_.wrongCall(); });
+        holderLayout->addWidget(link);
+        holderLayout->addStretch(1);
+        stack->addWidget(enter(holder, condense, 1.5));
+    }
+
+    stack->addSpacing(16);
+    auto* hint = new QWidget(face_);
+    auto* hintRow = new QHBoxLayout(hint);
+    hintRow->setContentsMargins(0, 0, 0, 0);
+    hintRow->setSpacing(5);
+    const QString leaveLower = q(presenter_.leaveLabel()).toLower();
+    hintRow->addWidget(new Keycap(
+        q(localizer_.text("Return", "The keycap drawn at a notice for the Return key.")), hint));
+    hintRow->addWidget(
+        label(q(localizer_.text("or", "Between the two keycaps at a notice: Return or Esc.")),
+              toQFont(Theme::Sans::footnote), secondary, hint));
+    hintRow->addWidget(new Keycap(
+        q(localizer_.text("Esc", "The keycap drawn at a notice for the Escape key.")), hint));
+    hintRow->addWidget(label(QString::fromUtf8("\u2014 ") + leaveLower,
+                             toQFont(Theme::Sans::footnote), secondary, hint));
+    hintRow->addStretch(1);
+    hint->setAccessibleName(
+        q(localizer_.text("Return or Esc \u2014 ", "Door: the spoken keyboard hint.")) +
+        leaveLower);
+    stack->addWidget(enter(hint, condense, 1.56));
+}
+
+void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip) {
+    QVBoxLayout* stack = nullptr;
+    face_ = column(this, &stack);
+    stack->setSpacing(15);
+    const QColor primary = dark(Theme::textPri);
+
+    QFont titleFont = QApplication::font();
+    titleFont.setPixelSize(22);
+    titleFont.setWeight(QFont::DemiBold);
+    auto* title =
+        label(q(localizer_.plural("Continue for %lld minutes \u2014 then back to what?",
+                                  "Door: the typed-reason strip's title. Plural on the minutes.",
+                                  strip.minutes)),
+              titleFont, primary, face_);
+    title->setAlignment(Qt::AlignCenter);
+    stack->addWidget(title);
+
+    field_ = new QLineEdit(face_);
+    field_->setObjectName("door.reason");
+    field_->setPlaceholderText(
+        q(localizer_.text("e.g. back to the launch brief", "Door: the reason field's example.")));
+    field_->setAccessibleName(
+        q(localizer_.text("Reason for continuing", "Door: the reason field's spoken label.")));
+    field_->setMaximumWidth(320);
+    field_->setMinimumWidth(320);
+    field_->setMinimumHeight(30);
+    field_->setText(q(presenter_.intentionalUseText()));
+    field_->setStyleSheet(
+        "QLineEdit { background: rgba(243,240,232,0.08); color: #F3F0E8; border: 1px solid "
+        "rgba(243,240,232,0.40); border-radius: 6px; padding: 4px 8px; font-size: 15px; }");
+    connect(field_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { presenter_.setIntentionalUseText(text.toStdString()); });
+    connect(field_, &QLineEdit::returnPressed, this, [this] { presenter_.confirmTypedContinue(); });
+    stack->addWidget(field_, 0, Qt::AlignHCenter);
+
+    if (strip.validation) {
+        auto* row = new QWidget(face_);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(6);
+        const QColor sand = dark(Theme::sandCore);
+        rowLayout->addStretch(1);
+        rowLayout->addWidget(
+            new SymbolView("exclamationmark.circle", sand, QSize(16, 16), 1.6, row));
+        QFont font = toQFont(Theme::Sans::callout);
+        font.setWeight(QFont::Medium);
+        auto* text = label(q(*strip.validation), font, sand, row);
+        text->setWordWrap(false);
+        text->setObjectName("door.validation");
+        rowLayout->addWidget(text);
+        rowLayout->addStretch(1);
+        row->setAccessibleName(
+            q(localizer_.text("Reason required. ", "Door: spoken before the refusal.")) +
+            q(*strip.validation));
+        stack->addWidget(row);
+    }
+
+    auto* row = new QWidget(face_);
+    auto* buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(14);
+    buttons->addStretch(1);
+    auto* confirm = new LookButton(
+        q(localizer_.plural("Continue for %lld minutes",
+                            "Door and veil: the Continue button. Plural on the minutes.",
+                            strip.minutes)),
+        PrimeButtonStyle{ButtonSize::notice}, row);
+    confirm->setObjectName("door.confirm");
+    connect(confirm, &QAbstractButton::clicked, this,
+            [this] { presenter_.confirmTypedContinue(); });
+    buttons->addWidget(confirm);
+    auto* back =
+        new LinkButton(q(localizer_.text("Back", "Door: leaves the typed-reason strip.")), row);
+    back->setObjectName("door.back");
+    connect(back, &QAbstractButton::clicked, this, [this] { presenter_.backFromTypedReason(); });
+    buttons->addWidget(back);
+    buttons->addStretch(1);
+    stack->addWidget(row);
+
+    // The strip arrives at once; its entrance carries the stage's closing fade.
+    enter(face_, int(DadiArrival::resolve), 0);
+    face_->setAccessibleName(q(localizer_.format(
+        "Continue intentionally with %@. Continue for %lld minutes \u2014 then back to what?",
+        "Door: the typed-reason strip's spoken label.",
+        {Intent::displayName(strip.target.presentationLabel, localizer_), strip.minutes})));
+}
+
+// ---- Overlay content ----
+
+DoorOverlayContent::DoorOverlayContent(DoorPresenter& presenter, const Localizer& localizer,
+                                       MainLoop& loop, QWidget* parent)
+    : DadiStageContent(parent), presenter_(presenter) {
+    card_ = new DoorCardBody(presenter, localizer, loop, this);
+    card_->installEventFilter(this);
+    place();
+}
+
+void DoorOverlayContent::place() {
+    const Point origin = DadiSkyPlacement::cardOrigin(Size{double(width()), double(height())});
+    card_->adjustSize();
+    card_->move(int(std::lround(origin.x)), int(std::lround(origin.y)));
+    card_->setVisible(presenter_.card().has_value());
+}
+
+void DoorOverlayContent::setFade(double fade) {
+    card_->setFade(fade);
+}
+
+std::vector<QRectF> DoorOverlayContent::shelters() const {
+    if (!card_->isVisible()) return {};
+    return {QRectF(card_->geometry())};
+}
+
+void DoorOverlayContent::resizeEvent(QResizeEvent* event) {
+    DadiStageContent::resizeEvent(event);
+    place();
+    if (sheltersChanged) sheltersChanged();
+}
+
+bool DoorOverlayContent::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == card_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                             event->type() == QEvent::LayoutRequest)) {
+        if (event->type() == QEvent::LayoutRequest) place();
+        if (sheltersChanged) sheltersChanged();
+    }
+    return false;
+}
+
+// ---- Chip ----
+
+DoorCountdownChipView::DoorCountdownChipView(const DoorPresenter& presenter,
+                                             const Localizer& localizer, MainLoop& loop,
+                                             QWidget* parent)
+    : QWidget(parent), presenter_(presenter), localizer_(localizer) {
+    setFixedSize(140, 34);
+    setAttribute(Qt::WA_TranslucentBackground);
+    observeChanges(this, loop, ChangesOf<DoorPresenter>{presenter_}, [this] { update(); });
+}
+
+QString DoorCountdownChipView::text() const {
+    const auto seconds = presenter_.chipSecondsLeft();
+    if (!seconds) return {};
+    return q(localizer_.format("Back in %llds", "Door: the chip of a grant's last seconds.",
+                               {*seconds}));
+}
+
+void DoorCountdownChipView::paintEvent(QPaintEvent*) {
+    const QString shown = text();
+    if (shown.isEmpty()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    const double w = std::min(140.0, metrics.horizontalAdvance(shown) + 24);
+    const double h = std::min(34.0, metrics.height() + 16);
+    const QRectF capsule((140 - w) / 2, (34 - h) / 2, w, h);
+    QPainterPath path;
+    path.addRoundedRect(capsule, h / 2, h / 2);
+    QColor fill = dark(Theme::ink800);
+    fill.setAlphaF(0.92f);
+    p.fillPath(path, fill);
+    QColor edge = dark(Theme::sandCore);
+    edge.setAlphaF(0.5f);
+    const QRectF inner = capsule.adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath edgePath;
+    edgePath.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+    p.setPen(QPen(edge, 1));
+    p.drawPath(edgePath);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(capsule, Qt::AlignCenter, shown);
+}
+
+}  // namespace lumivex::ui

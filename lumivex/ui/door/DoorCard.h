@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/present/door/DoorPresenter.h"
+#include "lumivex/ui/door/DadiStageRoot.h"
+
+class QLineEdit;
+
+namespace lumivex::ui {
+
+class DadiEntrance;
+
+// The door itself, 620 points wide: the card (icon, headline, reason, Leave and Continue, what
+// Leave does, the wrong-call link, the keyboard hint) or the typed-reason strip, drawn from the
+// presenter's card. Every control calls one presenter operation.
+class DoorCardBody final : public QWidget {
+  public:
+    DoorCardBody(DoorPresenter& presenter, const Localizer& localizer, MainLoop& loop,
+                 QWidget* parent = nullptr);
+
+    // The reason field while the strip is shown.
+    QLineEdit* reasonField() const { return field_; }
+    // Ends every element's arrival at once.
+    void finishEntrances();
+    // The stage's closing fade over every element, 1 … 0.
+    void setFade(double fade);
+    // Rebuilds the face when the presenter's card changed.
+    void follow();
+
+  private:
+    void buildCard(const DoorPresenter::Card& card);
+    void buildStrip(const DoorPresenter::TypedReason& strip);
+    void clear();
+    QWidget* enter(QWidget* element, int arrival, double at);
+
+    DoorPresenter& presenter_;
+    const Localizer& localizer_;
+    MainLoop& loop_;
+    QWidget* face_ = nullptr;
+    QLineEdit* field_ = nullptr;
+    std::optional<DoorPresenter::CardState> shown_;
+    bool shownPractice_ = false;
+    std::string shownDisclosure_;
+    double fade_ = 1;
+    std::vector<DadiEntrance*> entrances_;
+};
+
+// The door on one stage window: the card at W × 190/1440, H × 222/900, sheltered from the sky.
+class DoorOverlayContent final : public DadiStageContent {
+  public:
+    DoorOverlayContent(DoorPresenter& presenter, const Localizer& localizer, MainLoop& loop,
+                       QWidget* parent = nullptr);
+    std::vector<QRectF> shelters() const override;
+    void setFade(double fade) override;
+    DoorCardBody* card() const { return card_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void place();
+
+    DoorPresenter& presenter_;
+    DoorCardBody* card_;
+};
+
+// The "Back in 9s" chip of a grant's last seconds; empty while no seconds are counted.
+class DoorCountdownChipView final : public QWidget {
+  public:
+    DoorCountdownChipView(const DoorPresenter& presenter, const Localizer& localizer,
+                          MainLoop& loop, QWidget* parent = nullptr);
+    QString text() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    const DoorPresenter& presenter_;
+    const Localizer& localizer_;
+};
+
+}  // namespace lumivex::ui

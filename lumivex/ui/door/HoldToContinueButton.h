@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPointF>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <functional>
+
+#include "lumivex/platform/MainLoop.h"
+
+namespace lumivex {
+class Localizer;
+}
+
+namespace lumivex::ui {
+
+// The door's Continue when it asks for a held press: `action` runs once the face has been held
+// down for a second without the pointer moving more than 10 points. A shorter click shows "Press
+// and hold to continue" under it for 2.2 s. The accessible press runs the action at once. Timers
+// run on `loop`.
+class HoldToContinueButton final : public QWidget {
+  public:
+    static constexpr TimeInterval kHold = 1.0;
+    static constexpr double kMaxMovement = 10;
+    static constexpr TimeInterval kHintLength = 2.2;
+
+    HoldToContinueButton(const QString& label, std::function<void()> action, MainLoop& loop,
+                         const Localizer& localizer, QWidget* parent = nullptr);
+    ~HoldToContinueButton() override;
+
+    bool pressed() const { return pressed_; }
+    bool hintShown() const { return hintShown_; }
+    // What a screen reader's activation does: the action, without the hold.
+    void accessibilityPress();
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    QRectF faceRect() const;
+    void setPressed(bool pressed);
+    void showHint();
+
+    QString label_;
+    QString hint_;
+    std::function<void()> action_;
+    MainLoop& loop_;
+    bool pressed_ = false;
+    bool hintShown_ = false;
+    int hintToken_ = 0;
+    bool longPressLive_ = false;  // the current press can still complete
+    QPointF pressAt_;
+    TaskHandle holdTask_;
+    TaskHandle hintTask_;
+    double scale_ = 1;
+    QVariantAnimation scaleAnimation_;
+};
+
+}  // namespace lumivex::ui

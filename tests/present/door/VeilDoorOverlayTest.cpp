@@ -1,0 +1,239 @@
+#include "present/door/DoorFixture.h"
+#include "present/door/StageFakes.h"
+
+namespace lumivex::testing {
+namespace {
+
+using Key = DoorKeyEvent::Key;
+using Type = DoorKeyEvent::Type;
+
+const InterventionTarget kSocial("Social Media");
+
+TEST(DoorKeysTest, RoutingTable) {
+    const auto hold = ContinueFriction::hold;
+    const auto click = ContinueFriction::click;
+    struct Case {
+        DoorKeyEvent event;
+        bool presenting;
+        DoorFace face;
+        ContinueFriction friction;
+        DoorKeyAction action;
+    };
+    const Case cases[] = {
+        {{Type::keyDown, Key::returnKey}, true, DoorFace::card, click, DoorKeyAction::leave},
+        {{Type::keyDown, Key::returnKey}, true, DoorFace::none, click, DoorKeyAction::leave},
+        // The strip's field takes Return and Space.
+        {{Type::keyDown, Key::returnKey},
+         true,
+         DoorFace::typedReason,
+         click,
+         DoorKeyAction::passOn},
+        {{Type::keyDown, Key::space}, true, DoorFace::typedReason, hold, DoorKeyAction::passOn},
+        {{Type::keyDown, Key::space}, true, DoorFace::card, hold, DoorKeyAction::startSpaceHold},
+        {{Type::keyDown, Key::space, true}, true, DoorFace::card, hold, DoorKeyAction::passOn},
+        {{Type::keyDown, Key::space}, true, DoorFace::card, click, DoorKeyAction::passOn},
+        {{Type::keyDown, Key::space},
+         true,
+         DoorFace::card,
+         ContinueFriction::typed,
+         DoorKeyAction::passOn},
+        {{Type::keyUp, Key::space}, true, DoorFace::card, hold, DoorKeyAction::cancelHoldPassOn},
+        {{Type::keyUp, Key::space},
+         true,
+         DoorFace::typedReason,
+         hold,
+         DoorKeyAction::cancelHoldPassOn},
+        {{Type::keyUp, Key::returnKey}, true, DoorFace::card, click, DoorKeyAction::passOn},
+        {{Type::keyDown, Key::escape}, true, DoorFace::card, click, DoorKeyAction::passOn},
+        {{Type::keyDown, Key::other}, true, DoorFace::card, click, DoorKeyAction::passOn},
+        // Keys from other windows, or while the door is not shown, pass on.
+        {{Type::keyDown, Key::returnKey, false, false},
+         true,
+         DoorFace::card,
+         click,
+         DoorKeyAction::passOn},
+        {{Type::keyDown, Key::returnKey}, false, DoorFace::card, click, DoorKeyAction::passOn},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(DoorKeys::route(c.event, c.presenting, c.face, c.friction), c.action)
+            << "case " << i;
+    }
+}
+
+class VeilDoorTest : public DoorTest {
+  protected:
+    VeilDoorTest() {
+        presenter->setOverlay(&veil);
+        workspace.addApplication(app(50, "com.example.chat", "Chat"));
+        workspace.setFrontmost(50);
+        engine.identity = TargetIdentity{50, "com.example.chat", "Chat", std::nullopt};
+        capture.addWindow({1, 50, 0, true, Rect(1600, 100, 800, 600), std::nullopt});
+    }
+    ~VeilDoorTest() override { presenter->setOverlay(nullptr); }
+
+    static RunningApplication app(std::int32_t pid, std::string bundle, std::string name) {
+        RunningApplication a;
+        a.pid = pid;
+        a.bundleIdentifier = std::move(bundle);
+        a.localizedName = std::move(name);
+        return a;
+    }
+    bool stageUp() const { return stage.current().has_value() && !stage.model().closing(); }
+    int linesStartingWith(std::string_view prefix) const {
+        int n = 0;
+        for (const auto& l : log.lines()) n += l.rfind(prefix, 0) == 0;
+        return n;
+    }
+    bool press(Type type, Key key, bool repeat = false) {
+        return veil.handleKey(DoorKeyEvent{type, key, repeat, true});
+    }
+    // One earlier grant today makes the next door ask for a held press.
+    void grantOnce() {
+        openDoor(kSocial);
+        presenter->requestContinue(DoorPresenter::InputSource::button);
+        loop.runUntilIdle();
+    }
+
+    FakePanelFactory panels;
+    FakeChipPanels chip;
+    DadiWindowStage stage{{loop, displays, log, panels}};
+    VeilDoorOverlay veil{
+        {*presenter, engine, stage, chip, loop, workspace, capture, displays, log}};
+};
+
+TEST_F(VeilDoorTest, DoorRaisedWhileAwayIsDrawnOnceItsWindowIsInFront) {
+    engine.doorEligible = false;
+    workspace.addApplication(app(70, "com.example.editor", "Editor"));
+    workspace.setFrontmost(70);
+    openDoor(kSocial);
+    loop.advance(4.5);  // two re-anchoring ticks
+    EXPECT_FALSE(stage.current());
+    EXPECT_EQ(log.lines().front(),
+              "door raised but not drawn: identity=com.example.chat frontmost=com.example.editor");
+    EXPECT_EQ(linesStartingWith("door raised but not drawn"), 1);
+
+    engine.doorEligible = true;
+    loop.advance(2);
+    EXPECT_TRUE(stageUp()) << "never hidden, so no wait";
+    EXPECT_EQ(stage.model().heroDisplay(), "right") << "the guarded window's display";
+    EXPECT_TRUE(log.contains("door panel: hero=(1440,0 1920x1080) anchor=com.example.chat"));
+    loop.advance(2);
+    EXPECT_EQ(engine.eligibilityQuestions.back(), true) << "a shown door is asked as visible";
+}
+
+TEST_F(VeilDoorTest, HidesAfterThreeSecondsAndTwoMissesAndReturnsNoSoonerThanFiveSecondsLater) {
+    openDoor(kSocial);  // shown at 0
+    ASSERT_TRUE(stageUp());
+    loop.advance(1);
+    engine.doorEligible = false;  // the person switched away at 1 s
+    loop.advance(1);              // tick at 2: first miss
+    EXPECT_TRUE(stageUp());
+    veil.update();  // a second miss, but not yet 3 s shown
+    EXPECT_TRUE(stageUp());
+    loop.advance(2);  // tick at 4: hidden
+    loop.runUntilIdle();
+    EXPECT_TRUE(stage.model().closing());
+    const Date hiddenAt = *veil.hiddenAt();
+    EXPECT_EQ(hiddenAt, at(4));
+
+    engine.doorEligible = true;  // eligible again at 6: only from 9
+    loop.advance(2);
+    EXPECT_FALSE(veil.presenting());
+    loop.advance(2);  // tick at 8
+    EXPECT_FALSE(veil.presenting());
+    loop.advance(2);  // tick at 10, the first update at or after 9
+    EXPECT_TRUE(stageUp());
+    EXPECT_EQ(panels.record.tornDown, 2) << "the hidden stage closed before it came back";
+}
+
+TEST_F(VeilDoorTest, ReturnLeavesFromTheCardAndReachesTheStripsField) {
+    openDoor(kSocial);
+    EXPECT_TRUE(press(Type::keyDown, Key::returnKey));
+    ASSERT_EQ(engine.actions.size(), 1u);
+    EXPECT_TRUE(engine.actions[0].as<InterventionAction::Leave>());
+    EXPECT_TRUE(log.contains("door: Leave via return \xE2\x80\x94 closing the target"));
+    loop.runUntilIdle();
+    EXPECT_TRUE(stage.model().closing());
+
+    // Two grants today: the third Continue asks for a typed reason.
+    grantOnce();
+    grantOnce();
+    openDoor(kSocial);
+    presenter->requestContinue(DoorPresenter::InputSource::button);
+    ASSERT_TRUE(strip());
+    const auto before = engine.actions.size();
+    EXPECT_FALSE(press(Type::keyDown, Key::returnKey));
+    EXPECT_EQ(engine.actions.size(), before);
+    // Escape on the strip leaves, through the stage panel's handler.
+    static_cast<FakeStagePanel*>(stage.heroWindow())->escape();
+    ASSERT_EQ(engine.actions.size(), before + 1);
+    EXPECT_TRUE(engine.actions.back().as<InterventionAction::Leave>());
+    EXPECT_TRUE(log.contains("door: Leave via escape \xE2\x80\x94 closing the target"));
+}
+
+TEST_F(VeilDoorTest, SpaceHeldForASecondContinuesOnAHoldCard) {
+    grantOnce();
+    openDoor(kSocial);
+    ASSERT_EQ(card()->friction, ContinueFriction::hold);
+    const auto before = engine.actions.size();
+
+    EXPECT_TRUE(press(Type::keyDown, Key::space));
+    loop.advance(0.6);
+    EXPECT_FALSE(press(Type::keyUp, Key::space));
+    loop.advance(2);
+    EXPECT_EQ(engine.actions.size(), before) << "released at 0.6 s";
+
+    EXPECT_TRUE(press(Type::keyDown, Key::space));
+    loop.advance(0.5);
+    EXPECT_FALSE(press(Type::keyDown, Key::space, true)) << "key repeats pass on";
+    loop.advance(0.5);
+    ASSERT_EQ(engine.actions.size(), before + 1);
+    EXPECT_TRUE(engine.actions.back().as<InterventionAction::ContinueIntentionally>());
+    EXPECT_TRUE(log.contains("door: Continue pressed via space"));
+}
+
+TEST_F(VeilDoorTest, ChipShowsTheGrantsLastSecondsWhileNoDoorIsUp) {
+    engine.publishGrant(IntentionalUseStatus{kSocial, at(12)});
+    loop.runUntilIdle();
+    loop.advance(1);
+    EXPECT_FALSE(chip.isShown) << "11 s left";
+    loop.advance(1);
+    ASSERT_TRUE(chip.isShown);
+    // Without a door there is no guarded window: the main screen's visible area.
+    EXPECT_EQ(chip.frame, Rect(1440 - 160, 25 + 20, 140, 34));
+
+    openDoor(kSocial);
+    EXPECT_FALSE(chip.isShown) << "a door removes the chip";
+    engine.publishPhase(InterventionPhase::watching());
+    loop.runUntilIdle();
+    EXPECT_TRUE(chip.isShown) << "back with the update that removes the card";
+    EXPECT_EQ(chip.shows, 2);
+    presenter->teardownSurfaces();
+    EXPECT_FALSE(chip.isShown);
+}
+
+TEST_F(VeilDoorTest, TeardownTakesEverythingDownAtOnce) {
+    openDoor(kSocial);
+    press(Type::keyDown, Key::space);
+    presenter->teardownSurfaces();
+    EXPECT_FALSE(stage.current());
+    EXPECT_EQ(stage.panelCount(), 0u);
+    EXPECT_FALSE(veil.presenting());
+    EXPECT_FALSE(veil.spaceHoldRunning());
+    loop.advance(3);
+    EXPECT_EQ(linesStartingWith("dadi teardown: window="), 2);
+}
+
+TEST_F(VeilDoorTest, PracticeDoorNeedsNoEligibilityAndShowsOnItsHero) {
+    engine.doorEligible = false;
+    capture.clearWindows();
+    displays.pointer = Point{2000, 500};
+    presenter->presentPractice("A site you flagged", [](DoorPresenter::PracticeAnswer) {});
+    EXPECT_TRUE(stageUp());
+    EXPECT_EQ(stage.model().heroDisplay(), "right");
+    EXPECT_TRUE(engine.eligibilityQuestions.empty());
+}
+
+}  // namespace
+}  // namespace lumivex::testing

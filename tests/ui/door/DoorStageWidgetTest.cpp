@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "lumivex/ui/door/DadiStageRoot.h"
+#include "lumivex/ui/door/DoorCard.h"
+#include "lumivex/ui/door/DoorStage.h"
+#include "lumivex/ui/door/HoldToContinueButton.h"
+#include "lumivex/ui/door/KeyableInterventionPanel.h"
+#include "lumivex/ui/look/ThemeQt.h"
+#include "present/door/DoorFixture.h"
+#include "ui/UiTestSupport.h"
+
+namespace lumivex::testing {
+namespace {
+
+const InterventionTarget kSocial("Social Media");
+
+// The door stage on the offscreen platform over the door presenter's fixture; the loop is the
+// fixture's manual loop, so every timer runs in virtual time.
+class DoorStageWidgets : public DoorTest {
+  protected:
+    DoorStageWidgets() {
+        displays.screenList = {ScreenInfo{"main", Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 900)}};
+        stage = std::make_unique<ui::DoorStage>(ui::DoorStage::Environment{
+            *presenter, engine, loop, displays, workspace, capture, log, localizer});
+        presenter->setOverlay(stage.get());
+    }
+    ~DoorStageWidgets() override {
+        presenter->setOverlay(nullptr);
+        stage.reset();
+        ui::test::processEvents();
+    }
+    // Lets the presenter, the views and Qt catch up.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            loop.runUntilIdle();
+            ui::test::processEvents();
+        }
+    }
+    QWidget* hero() const { return stage->windows().at(0); }
+    ui::DoorCardBody* body() const {
+        return static_cast<ui::DoorOverlayContent*>(stage->root(0)->content())->card();
+    }
+    template <class T>
+    T* find(const char* name) const {
+        return hero()->findChild<T*>(name);
+    }
+    bool lastWas(auto kind) const {
+        return !engine.actions.empty() && engine.actions.back().template as<decltype(kind)>();
+    }
+    void grantOnce() {
+        openDoor(kSocial);
+        presenter->requestContinue(DoorPresenter::InputSource::button);
+        settle();
+    }
+
+    bool app = (ui::test::application(), true);
+    std::unique_ptr<ui::DoorStage> stage;
+};
+
+TEST_F(DoorStageWidgets, OneFramelessTopToolWindowPerDisplayThatNeverGrabsTheKeyboard) {
+    displays.screenList.push_back(ScreenInfo{"right", Rect(1440, 0, 1920, 1080), {}});
+    openDoor(kSocial);
+    settle();
+    const auto windows = stage->windows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[1]->geometry(), QRect(1440, 0, 1920, 1080));
+    for (auto* w : windows) {
+        const auto flags = w->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(flags.testFlag(Qt::Tool));
+        EXPECT_FALSE(flags.testFlag(Qt::X11BypassWindowManagerHint));
+        EXPECT_NE(QWidget::keyboardGrabber(), w);
+    }
+    EXPECT_TRUE(stage->root(0)->isHero());
+    EXPECT_FALSE(stage->root(1)->isHero());
+    // The sky keeps clear of the card: one shelter where the card is.
+    const auto& shelters = stage->root(0)->placement().shelters;
+    ASSERT_EQ(shelters.size(), 1u);
+    EXPECT_EQ(shelters[0].origin, (Point{190, 222}));
+    EXPECT_EQ(shelters[0].width(), 620);
+}
+
+TEST_F(DoorStageWidgets, ApertureOpensAndClosesWithTheStage) {
+    struct Case {
+        bool reduceMotion;
+        double page;
+    };
+    for (const Case c : {Case{false, 0.4}, Case{true, 0}}) {
+        ui::setReduceMotion(qApp, c.reduceMotion);
+        displays.reduceMotionOn = c.reduceMotion;
+        openDoor(kSocial);
+        settle();
+        auto* root = stage->root(0);
+        ASSERT_TRUE(root);
+        root->settleAnimations();
+        const auto open = root->values();
+        EXPECT_EQ(open.seam, 0);
+        EXPECT_EQ(open.width, 1);
+        EXPECT_EQ(open.height, 1);
+        EXPECT_DOUBLE_EQ(open.page, c.page);
+        EXPECT_EQ(open.skyIn, 1);
+        EXPECT_FALSE(root->sky()) << "no sky installed: a plain fill";
+
+        engine.publishPhase(InterventionPhase::watching());
+        settle();
+        ASSERT_TRUE(stage->stage().model().closing());
+        root->settleAnimations();
+        EXPECT_EQ(root->values().content, 0);
+        if (c.reduceMotion) {
+            EXPECT_EQ(root->values().skyIn, 0) << "the sky only fades";
+        } else {
+            EXPECT_EQ(root->values().height, 0);
+            EXPECT_EQ(root->values().width, 0);
+            EXPECT_EQ(root->values().page, 0);
+        }
+        loop.advance(c.reduceMotion ? 0.35 : 1.2);
+        settle();
+        EXPECT_TRUE(stage->windows().empty());
+    }
+    ui::setReduceMotion(qApp, false);
+}
+
+TEST_F(DoorStageWidgets, ButtonsAndKeysAnswerTheCard) {
+    openDoor(kSocial);
+    settle();
+    ASSERT_TRUE(find<QAbstractButton>("door.leave"));
+    QTest::mouseClick(find<QAbstractButton>("door.wrongCall"), Qt::LeftButton);
+    EXPECT_TRUE(lastWas(InterventionAction::WrongCall{}));
+
+    openDoor(kSocial);
+    settle();
+    QTest::keyClick(hero(), Qt::Key_Return);
+    EXPECT_TRUE(lastWas(InterventionAction::Leave{}));
+    EXPECT_TRUE(log.contains("door: Leave via return \xE2\x80\x94 closing the target"));
+
+    openDoor(kSocial);
+    settle();
+    QTest::keyClick(hero(), Qt::Key_Escape);
+    EXPECT_TRUE(log.contains("door: Leave via escape \xE2\x80\x94 closing the target"));
+
+    // A key in another window passes the door by.
+    openDoor(kSocial);
+    settle();
+    QLineEdit other;
+    other.show();
+    const auto before = engine.actions.size();
+    QTest::keyClick(&other, Qt::Key_Return);
+    QTest::keyClick(&other, Qt::Key_Escape);
+    QTest::keyClicks(&other, "ok");
+    EXPECT_EQ(engine.actions.size(), before);
+    EXPECT_EQ(other.text(), "ok");
+}
+
+TEST_F(DoorStageWidgets, TypedStripReturnBackAndEscape) {
+    grantOnce();
+    grantOnce();
+    openDoor(kSocial);
+    settle();
+    QTest::mouseClick(find<QAbstractButton>("door.continue"), Qt::LeftButton);
+    settle();
+    auto* field = body()->reasonField();
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->hasFocus() || QApplication::focusWidget() == nullptr);
+
+    // Return on an empty field is refused; the strip stays and says why.
+    const auto before = engine.actions.size();
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(engine.actions.size(), before);
+    EXPECT_TRUE(find<QLabel>("door.validation"));
+
+    // Back clears the text and brings the card back; nothing is sent.
+    field = body()->reasonField();
+    QTest::keyClicks(field, "draft");
+    EXPECT_EQ(presenter->intentionalUseText(), "draft");
+    QTest::mouseClick(find<QAbstractButton>("door.back"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(presenter->intentionalUseText(), "");
+    EXPECT_TRUE(find<QAbstractButton>("door.leave"));
+    EXPECT_EQ(engine.actions.size(), before);
+
+    // A typed reason and Return grant.
+    QTest::mouseClick(find<QAbstractButton>("door.continue"), Qt::LeftButton);
+    settle();
+    QTest::keyClicks(body()->reasonField(), "back to the brief");
+    QTest::keyClick(body()->reasonField(), Qt::Key_Return);
+    ASSERT_TRUE(lastWas(InterventionAction::ContinueIntentionally{}));
+    EXPECT_EQ(engine.actions.back().as<InterventionAction::ContinueIntentionally>()->intent,
+              "back to the brief");
+
+    // Escape on the strip leaves.
+    openDoor(kSocial);
+    settle();
+    QTest::mouseClick(find<QAbstractButton>("door.continue"), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(body()->reasonField());
+    QTest::keyClick(body()->reasonField(), Qt::Key_Escape);
+    EXPECT_TRUE(lastWas(InterventionAction::Leave{}));
+}
+
+TEST_F(DoorStageWidgets, SpaceHeldOnAHoldCardContinuesAfterASecond) {
+    grantOnce();
+    openDoor(kSocial);
+    settle();
+    ASSERT_TRUE(find<ui::HoldToContinueButton>("door.hold"));
+    const auto before = engine.actions.size();
+    QTest::keyPress(hero(), Qt::Key_Space);
+    loop.advance(0.6);
+    QTest::keyRelease(hero(), Qt::Key_Space);
+    loop.advance(1);
+    EXPECT_EQ(engine.actions.size(), before);
+    QTest::keyPress(hero(), Qt::Key_Space);
+    loop.advance(1.0);
+    EXPECT_TRUE(lastWas(InterventionAction::ContinueIntentionally{}));
+}
+
+TEST(HoldToContinueButtonTest, HoldTapAndDrift) {
+    ui::test::application();
+    ManualLoop loop{Date::fromUnix(kStart)};
+    CatalogLocalizer localizer;
+    int calls = 0;
+    ui::HoldToContinueButton button(
+        "Continue for 10 minutes", [&] { ++calls; }, loop, localizer);
+    button.resize(button.sizeHint());
+    button.show();
+    const QPoint centre(button.width() / 2, 27);
+
+    // Released at 0.9 s: nothing.
+    QTest::mousePress(&button, Qt::LeftButton, {}, centre);
+    loop.advance(0.9);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, centre);
+    loop.advance(2);
+    EXPECT_EQ(calls, 0);
+    // Held 1.0 s: exactly once, and the face springs back.
+    QTest::mousePress(&button, Qt::LeftButton, {}, centre);
+    loop.advance(1.0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(button.pressed());
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, centre);
+    loop.advance(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(button.hintShown()) << "a completed hold is not a tap";
+
+    // A drift of 11 points: nothing, and the face stays down until release.
+    QTest::mousePress(&button, Qt::LeftButton, {}, centre);
+    QTest::mouseMove(&button, centre + QPoint(11, 0));
+    loop.advance(1.5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(button.pressed());
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, centre + QPoint(11, 0));
+    EXPECT_FALSE(button.pressed());
+
+    // Two taps a second apart keep the hint until 2.2 s after the second.
+    QTest::mouseClick(&button, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(button.hintShown());
+    loop.advance(1);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, centre);
+    loop.advance(2.1);
+    EXPECT_TRUE(button.hintShown());
+    loop.advance(0.2);
+    EXPECT_FALSE(button.hintShown());
+    EXPECT_EQ(calls, 1);
+
+    // A screen reader's press needs no hold.
+    button.accessibilityPress();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(InterventionKeyboardTest, EscapeGoesToThePanelsHandlerOnlyWhenItHasOne) {
+    ui::test::application();
+    ui::KeyableInterventionPanel panel;
+    auto* field = new QLineEdit(&panel);
+    panel.show();
+    int escapes = 0;
+    QTest::keyClick(field, Qt::Key_Escape);  // no handler: passes on
+    EXPECT_EQ(escapes, 0);
+    panel.setEscapeHandler([&] { ++escapes; });
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTest::keyClick(field, Qt::Key_Escape, Qt::ShiftModifier);
+    QTest::keyRelease(field, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 2) << "with or without modifiers; a release is not Escape";
+    QKeyEvent escChar(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_TRUE(ui::isEscape(escChar));
+}
+
+}  // namespace
+}  // namespace lumivex::testing
