@@ -20,7 +20,8 @@ endfunction()
 
 function(lumivex_test_program name layer sources)
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE lumivex_${layer} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE lumivex_${layer} lumivex_test_support GTest::gtest
+        GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
