@@ -112,7 +112,7 @@ Engine::Engine(Environment environment)
 Engine::~Engine() {
     for (auto& timer : timers_) timer.cancel();
     pauseEnd_.cancel();
-    if (members_.samplingActivity) processActivity_.end(*members_.samplingActivity);
+    if (samplingActivity_) processActivity_.end(*samplingActivity_);
 }
 
 // ---- Settings ----
