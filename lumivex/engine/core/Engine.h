@@ -142,6 +142,7 @@ class Engine {
     // ---- Shared operations of the components ----
     std::vector<InterventionEffect> handleIntervention(const InterventionAction& action);
     void suspendAttentionRuns();
+    void forgetDoorEvidence();
     // The single entry for a verdict: told to `verdictRecorded` observers, then to the ladder.
     void record(const LadderVerdict& verdict);
     // The Always on decision for one sample: told to `ambientSampleChecked` observers, then to
