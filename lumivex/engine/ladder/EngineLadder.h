@@ -37,6 +37,10 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     void suspendAttentionRuns() override { ladder_.suspendAttentionRuns(); }
     // Reads the policy's own phase, not the published copy.
     bool mayPresentDoor(bool alreadyVisible) const override;
+    void forgetDoorEvidence() override { ladder_.memory().doorEvidence.reset(); }
+    void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) override {
+        LadderRows::forgetDeleted(ladder_.memory(), kinds);
+    }
 
     // DispatchLadderHooks
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
