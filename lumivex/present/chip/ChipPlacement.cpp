@@ -20,7 +20,7 @@ const char* toRaw(ChipSide side) {
     return side == ChipSide::trailing ? "trailing" : "leading";
 }
 
-std::vector<Rect> ChipPlacer::menuBarWindows(const std::vector<WindowListEntry>& entries,
+std::vector<Rect> ChipPlacer::menuBarWindows(const std::vector<MenuBarWindowEntry>& entries,
                                              std::int64_t ownProcess, double bandHeight) {
     std::vector<Rect> result;
     for (const auto& entry : entries) {

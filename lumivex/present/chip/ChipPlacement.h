@@ -24,7 +24,7 @@ struct NotchMetrics {
 std::optional<Rect> notchRect(const NotchMetrics& screen);
 
 // One entry of the desktop's window list, as read: any field may be missing.
-struct WindowListEntry {
+struct MenuBarWindowEntry {
     std::optional<std::int64_t> layer;
     std::optional<std::int64_t> ownerProcess;
     std::optional<Rect> bounds;
@@ -49,7 +49,7 @@ struct ChipPlacer {
 
     // The windows of other processes lying in the menu-bar band: status-level windows whose top
     // is in [0, 4) and whose height is at most the band's plus 4.
-    static std::vector<Rect> menuBarWindows(const std::vector<WindowListEntry>& entries,
+    static std::vector<Rect> menuBarWindows(const std::vector<MenuBarWindowEntry>& entries,
                                             std::int64_t ownProcess, double bandHeight);
     // The left edge of the leftmost menu-bar window right of the notch.
     static std::optional<double> statusItemsMinX(const std::vector<Rect>& windows,

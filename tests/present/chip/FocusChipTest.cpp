@@ -40,7 +40,7 @@ TEST(ChipPlacementTest, NotchRectFromTheScreensBandAreas) {
 
 TEST(ChipPlacementTest, MenuBarWindowFilter) {
     const std::int64_t own = 42;
-    const std::vector<WindowListEntry> entries = {
+    const std::vector<MenuBarWindowEntry> entries = {
         {25, 7, Rect{900, 0, 30, 32}},               // kept
         {25, own, Rect{1000, 0, 256, 32}},           // the chip itself
         {24, 7, Rect{900, 0, 30, 32}},               // another layer
