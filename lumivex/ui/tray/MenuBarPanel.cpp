@@ -70,14 +70,15 @@ QPushButton* textButton(const QString& text, bool prominent, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const QColor tint = resolve(Theme::moveButton, kDark);
     b->setStyleSheet(
         prominent
             ? QString("QPushButton{background:%1;color:white;border:none;border-radius:6px;"
-                      "padding:4px 12px;font-weight:600}QPushButton:hover{background:%2}")
+                      "padding:4px 10px;font-weight:600}QPushButton:hover{background:%2}")
                   .arg(tint.name(), tint.lighter(115).name())
             : QString("QPushButton{background:rgba(255,255,255,0.10);color:#E8ECEB;border:1px "
-                      "solid rgba(255,255,255,0.16);border-radius:6px;padding:4px 10px}"
+                      "solid rgba(255,255,255,0.16);border-radius:6px;padding:4px 7px}"
                       "QPushButton:hover{background:rgba(255,255,255,0.18)}"
                       "QPushButton::menu-indicator{width:0}"));
     return b;
@@ -106,7 +107,7 @@ MenuBarPanel::MenuBarPanel(Host host, const Localizer& localizer, QWidget* paren
     headerColumn->setSpacing(5);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addSpacing(8);  // the dot is painted here
+    titleRow->addSpacing(16);  // the dot and its gap: the dot is painted here
     title_ = new QLabel(header);
     title_->setObjectName("ax.menubar.title");
     QFont headline = title_->font();
@@ -133,7 +134,7 @@ MenuBarPanel::MenuBarPanel(Host host, const Localizer& localizer, QWidget* paren
     actions_ = new QWidget(this);
     actionRow_ = new QHBoxLayout(actions_);
     actionRow_->setContentsMargins(12, 12, 12, 12);
-    actionRow_->setSpacing(8);
+    actionRow_->setSpacing(6);
     column->addWidget(actions_);
     refresh();
 }
