@@ -152,7 +152,10 @@ void SettingsWindow::rebuild(QWidget* page, const std::function<void(QVBoxLayout
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
+            // Out of the tree at once, so nothing finds the old controls; deleted later because a
+            // control may still be inside its own signal.
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;

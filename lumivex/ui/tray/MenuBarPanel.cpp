@@ -132,9 +132,9 @@ MenuBarPanel::MenuBarPanel(Host host, const Localizer& localizer, QWidget* paren
     column->addWidget(divider);
 
     actions_ = new QWidget(this);
-    actionRow_ = new QHBoxLayout(actions_);
-    actionRow_->setContentsMargins(12, 12, 12, 12);
-    actionRow_->setSpacing(6);
+    actionColumn_ = new QVBoxLayout(actions_);
+    actionColumn_->setContentsMargins(12, 12, 12, 12);
+    actionColumn_->setSpacing(8);
     column->addWidget(actions_);
     refresh();
 }
@@ -159,10 +159,22 @@ void MenuBarPanel::refresh() {
             break;
     }
 
-    while (QLayoutItem* item = actionRow_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    // Start again from an empty column with one row.
+    std::function<void(QLayout*)> clear = [&clear](QLayout* layout) {
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            if (QLayout* inner = item->layout()) clear(inner);
+            delete item;
+        }
+    };
+    clear(actionColumn_);
+    actionRow_ = new QHBoxLayout;
+    actionRow_->setSpacing(6);
+    actionColumn_->addLayout(actionRow_);
     using A = MenuBarPanelModel::Action;
     for (const A action : m.actions) {
         const bool prominent =
@@ -186,7 +198,21 @@ void MenuBarPanel::refresh() {
         b->setObjectName(QString("ax.menubar.action.%1").arg(static_cast<int>(action)));
         actionRow_->addWidget(b);
     }
+    // The three icon buttons share the row when it has room; otherwise they get a row of their own,
+    // so no action is cut short.
+    int needed = 0;
+    for (int i = 0; i < actionRow_->count(); ++i) {
+        if (QWidget* w = actionRow_->itemAt(i)->widget()) needed += w->sizeHint().width() + 6;
+    }
+    const int available = kWidth - 24;
+    QHBoxLayout* iconRow = actionRow_;
+    if (needed + 3 * 28 > available) {
+        iconRow = new QHBoxLayout;
+        iconRow->setSpacing(6);
+        actionColumn_->addLayout(iconRow);
+    }
     actionRow_->addStretch(1);
+    if (iconRow != actionRow_) iconRow->addStretch(1);
     auto* open = iconButton(Symbol::window,
                             qs(localizer_.text("Open Lumivex", "Menu bar icon button.")), actions_);
     connect(open, &QToolButton::clicked, this, [this] {
@@ -208,9 +234,9 @@ void MenuBarPanel::refresh() {
     open->setObjectName("ax.menubar.open");
     settings->setObjectName("ax.menubar.settings");
     quit->setObjectName("ax.menubar.quit");
-    actionRow_->addWidget(open);
-    actionRow_->addWidget(settings);
-    actionRow_->addWidget(quit);
+    iconRow->addWidget(open);
+    iconRow->addWidget(settings);
+    iconRow->addWidget(quit);
     adjustSize();
     update();
 }

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace lumivex::ui::tray {
 
@@ -41,6 +42,7 @@ class MenuBarPanel final : public QWidget {
     QLabel* title_ = nullptr;
     QLabel* detail_ = nullptr;
     QWidget* actions_ = nullptr;
+    QVBoxLayout* actionColumn_ = nullptr;
     QHBoxLayout* actionRow_ = nullptr;
 };
 

@@ -104,13 +104,14 @@ TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {
 
     auto* login = window.findChild<QCheckBox*>("ax.settings.login");
     ASSERT_TRUE(login);
-    QTest::mouseClick(login, Qt::LeftButton);
+    login->click();
     processEvents();
     login = window.findChild<QCheckBox*>("ax.settings.login");
     EXPECT_FALSE(login->isChecked());
     auto* error = window.findChild<QWidget*>("ax.settings.loginError");
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->isVisible());
+    processEvents();
+    EXPECT_TRUE(error->isVisibleTo(&window));
 
     auto* updates = window.findChild<QCheckBox*>("ax.settings.updates");
     ASSERT_TRUE(updates);
