@@ -110,6 +110,7 @@ MenuBarPanel::MenuBarPanel(Host host, const Localizer& localizer, QWidget* paren
     titleRow->addSpacing(16);  // the dot and its gap: the dot is painted here
     title_ = new QLabel(header);
     title_->setObjectName("ax.menubar.title");
+    title_->setWordWrap(true);
     QFont headline = title_->font();
     headline.setPointSizeF(13);
     headline.setWeight(QFont::DemiBold);
