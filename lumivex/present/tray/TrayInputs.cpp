@@ -61,14 +61,16 @@ FocusChipInputs focusChipInputs(AppShell& shell, const UserDefaults& defaults,
 
 std::optional<ChipScreen> builtInChipScreen(const Displays& displays,
                                             const UserDefaults& defaults) {
-    const auto screens = displays.screens();
-    for (const auto& screen : screens) {
+    std::optional<ChipScreen> builtIn;
+    for (const auto& screen : displays.screens()) {
         if (!screen.builtIn) continue;
-        return ChipScreen{screen.frame, displays.notchArea(screen.id)};
+        builtIn = ChipScreen{screen.frame, displays.notchArea(screen.id)};
+        break;
     }
-    if (!defaults.boolean(kSimulatedNotchKey).value_or(false)) return std::nullopt;
+    if (builtIn && builtIn->notch) return builtIn;
+    if (!defaults.boolean(kSimulatedNotchKey).value_or(false)) return builtIn;
     const auto main = displays.mainScreen();
-    if (!main) return std::nullopt;
+    if (!main) return builtIn;
     // The band areas of a 14-inch laptop: a notch 185 pt wide and 32 pt high, centred.
     const double side = (main->frame.width() - 185) / 2;
     return ChipScreen{main->frame, notchRect({main->frame, side, side, 32})};

@@ -6,6 +6,7 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/present/tray/FocusChipSync.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
+#include "lumivex/present/tray/TrayInputs.h"
 
 namespace lumivex {
 namespace {
@@ -266,6 +267,27 @@ TEST(MenuBarPanelTest, TitleDetailAndActionsPerState) {
     // The grant's button says what it ends.
     EXPECT_EQ(MenuBarPanelModel::label(A::endGrant, l), "End Continue");
     EXPECT_EQ(MenuBarPanelModel::label(A::endFocus, l), "End Focus");
+}
+
+}  // namespace
+}  // namespace lumivex
+
+namespace lumivex {
+namespace {
+
+TEST(BuiltInChipScreenTest, SimulatedNotchStandsInOnlyWhenAsked) {
+    SimulatedDisplays displays;
+    MemoryDefaults defaults;
+    EXPECT_EQ(builtInChipScreen(displays, defaults), std::nullopt);  // no screens at all
+    displays.screenList.push_back(
+        {"main", Rect{0, 0, 1920, 1080}, Rect{0, 0, 1920, 1040}, true, 1});
+    const auto plain = builtInChipScreen(displays, defaults);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->notch, std::nullopt);  // this desktop has no notch: the chip stays hidden
+    defaults.setBool(kSimulatedNotchKey, true);
+    const auto simulated = builtInChipScreen(displays, defaults);
+    ASSERT_TRUE(simulated);
+    EXPECT_EQ(simulated->notch, (Rect{867.5, 0, 185, 32}));
 }
 
 }  // namespace
