@@ -274,9 +274,10 @@ void LumivexApplication::buildMenus() {
     };
     QMenu* appMenu = bar->addMenu("Lumivex");
     // Present in every build; enabled only while the update service can start a check.
-    QAction* updates = add(appMenu, "checkForUpdates",
-                           text(l, "Check for Updates\xE2\x80\xA6", "App menu: check for a newer version."),
-                           QKeySequence(), [this] { updater_->check(); });
+    QAction* updates =
+        add(appMenu, "checkForUpdates",
+            text(l, "Check for Updates\xE2\x80\xA6", "App menu: check for a newer version."),
+            QKeySequence(), [this] { updater_->check(); });
     updates->setEnabled(updater_->checkEnabled());
     subscriptions_.push_back(updater_->updater().canCheckForUpdates().subscribeDidChange(
         [this, updates = QPointer<QAction>(updates)](const bool& can) {
