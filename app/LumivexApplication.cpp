@@ -16,7 +16,12 @@
 #include "lumivex/classifier/accurate/EmbeddingClient.h"
 #include "lumivex/engine/core/TieredEngineClassifier.h"
 #include "lumivex/platform/Resources.h"
+#include "lumivex/present/tray/FocusChipSync.h"
+#include "lumivex/present/tray/TrayInputs.h"
+#include "lumivex/ui/chip/FocusChipPanel.h"
 #include "lumivex/ui/platform/Observe.h"
+#include "lumivex/ui/tray/MenuBarGlyph.h"
+#include "lumivex/ui/tray/MenuBarPanel.h"
 
 namespace lumivex::app {
 
@@ -54,20 +59,6 @@ PermissionCoordinator::Functions scenarioPermissions(const sim::Scenario& scenar
     f.screenRequest = f.screenProbe;
     f.openSettings = [](PermissionCapability) { return false; };
     return f;
-}
-
-// The tray's glyph: a crescent, drawn in code.
-QIcon trayGlyph(bool configured) {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(243, 240, 232));
-    p.drawEllipse(QRectF(8, 8, 48, 48));
-    p.setCompositionMode(QPainter::CompositionMode_Clear);
-    p.drawEllipse(QRectF(configured ? 22 : 16, 2, 48, 48));
-    return QIcon(pixmap);
 }
 
 QString text(const Localizer& l, std::string_view key, std::string_view comment) {
@@ -134,6 +125,18 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
     });
     if (demo) sim::applyGuards(*options_.scenario, shell_->intent());
 
+    // A demonstration keeps the login item in memory, like its settings.
+    if (demo) {
+        loginItem_ = std::make_unique<MemoryLoginItem>();
+    } else {
+        const std::string program = QCoreApplication::applicationFilePath().toStdString();
+        loginItem_ = std::make_unique<XdgAutostartLoginItem>(
+            files_, std::vector<std::string>{program, "--hidden"});
+    }
+    // This build carries no update configuration and the platform no update service.
+    updater_ = std::make_unique<LumivexUpdater>(UpdateConfiguration{}, *diagnostics_,
+                                                LumivexUpdater::Start{});
+
     context_ = std::make_unique<ViewContext>(ViewContext{
         .shell = *shell_,
         .loop = loop_,
@@ -143,6 +146,9 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .displays = displays_,
         .requestQuit = [this] { requestQuit(QuitReason::userQuit); },
         .openSettings = [this] { showSettings(); },
+        .loginItem = loginItem_.get(),
+        .updater = updater_.get(),
+        .accessibilityTrusted = [this] { return desktop_.accessibility->isProcessTrusted(); },
     });
 
     QApplication::setQuitOnLastWindowClosed(false);
@@ -169,6 +175,8 @@ LumivexApplication::~LumivexApplication() {
     if (quitDialog_) quitDialog_->done(QDialog::Rejected);
     delete mainWindow_;
     delete settingsWindow_;
+    chip_.reset();
+    delete trayPanel_;
     delete tray_;
     shell_->doorPresenter().setOverlay(nullptr);
     shell_->presenter().setWindows(nullptr);
@@ -265,6 +273,19 @@ void LumivexApplication::buildMenus() {
         return a;
     };
     QMenu* appMenu = bar->addMenu("Lumivex");
+    // Present in every build; enabled only while the update service can start a check.
+    QAction* updates =
+        add(appMenu, "checkForUpdates",
+            text(l, "Check for Updates\xE2\x80\xA6", "App menu: check for a newer version."),
+            QKeySequence(), [this] { updater_->check(); });
+    updates->setEnabled(updater_->checkEnabled());
+    subscriptions_.push_back(updater_->updater().canCheckForUpdates().subscribeDidChange(
+        [this, updates = QPointer<QAction>(updates)](const bool& can) {
+            loop_.post([updates, can] {
+                if (updates) updates->setEnabled(can);
+            });
+        }));
+    appMenu->addSeparator();
     add(appMenu, "settings", text(l, "Settings\xE2\x80\xA6", "App menu: open Settings."),
         QKeySequence("Ctrl+,"), [this] { showSettings(); });
     appMenu->addSeparator();
@@ -309,45 +330,114 @@ void LumivexApplication::updateCommands() {
 }
 
 void LumivexApplication::buildTray() {
-    // The tray icon stands in for the menu-bar extra; its panel is drawn elsewhere, so its menu
-    // offers only the three ways in and out.
-    const Localizer& l = localizer_;
-    trayMenu_ = std::make_unique<QMenu>();
-    trayMenu_->addAction(text(l, "Open Lumivex", "Tray menu: show the main window."), this,
-                         [this] { activateMainWindow(); });
-    trayMenu_->addAction(text(l, "Settings\xE2\x80\xA6", "App menu: open Settings."), this,
-                         [this] { showSettings(); });
-    trayMenu_->addSeparator();
-    trayMenu_->addAction(text(l, "Quit Lumivex", "App menu: quit the application."), this,
-                         [this] { requestQuit(QuitReason::userQuit); });
+    // The tray icon stands in for the menu-bar extra: its panel says what is guarded and offers
+    // the actions of the moment. The glyph follows whether Always on has anything chosen.
     tray_ = new QSystemTrayIcon(this);
-    auto configured = [this] {
-        const Intent& intent = shell_->intent();
-        return !intent.ambientCategories().empty() || !intent.ambientRules().empty();
-    };
-    tray_->setIcon(trayGlyph(configured()));
+    auto configured = [this] { return alwaysOnConfigured(shell_->intent()); };
+    tray_->setIcon(QIcon(QPixmap::fromImage(ui::tray::MenuBarGlyph::render(configured()))));
     tray_->setToolTip("Lumivex");
-    tray_->setContextMenu(trayMenu_.get());
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger) activateMainWindow();
+
+    using Action = MenuBarPanelModel::Action;
+    ui::tray::MenuBarPanel::Host host;
+    host.model = [this] {
+        return MenuBarPanelModel::make(menuBarPanelInputs(*shell_, localizer_), localizer_,
+                                       calendar_);
+    };
+    host.act = [this](Action action) {
+        Engine& engine = shell_->engine();
+        switch (action) {
+            case Action::dismissChoice:
+                (void)engine.handleIntervention(InterventionAction::manualRecovery(loop_.now()));
+                break;
+            case Action::startFocus: shell_->quickStartFocus(); break;
+            case Action::openMain: activateMainWindow(); break;
+            case Action::endGrant: (void)shell_->assembly().endIntentionalUse(); break;
+            case Action::pause: break;  // the menu's two lengths come through `pause`
+            case Action::endFocus: shell_->endGuard(); break;
+            case Action::resume: engine.resume(); break;
+        }
+        refreshTrayPanel();
+    };
+    host.pause = [this](double seconds) {
+        shell_->engine().pause(seconds);
+        refreshTrayPanel();
+    };
+    host.openMain = [this] { activateMainWindow(); };
+    host.openSettings = [this] { showSettings(); };
+    host.quit = [this] { requestQuit(QuitReason::userQuit); };
+    trayPanel_ = new ui::tray::MenuBarPanel(std::move(host), localizer_);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason) {
+        if (!trayPanel_) return;
+        if (trayPanel_->isVisible()) {
+            trayPanel_->hide();
+            return;
+        }
+        QRect anchor = tray_->geometry();
+        if (anchor.isEmpty()) anchor = QRect(QCursor::pos(), QSize(1, 1));
+        trayPanel_->popUpNear(anchor);
     });
     auto redraw = [this, configured] {
         loop_.post([this, configured] {
-            if (tray_) tray_->setIcon(trayGlyph(configured()));
+            if (tray_) {
+                tray_->setIcon(
+                    QIcon(QPixmap::fromImage(ui::tray::MenuBarGlyph::render(configured()))));
+            }
+            refreshTrayPanel();
         });
     };
     subscriptions_.push_back(
         shell_->intent().onAmbientCategories([redraw](const Intent::CategorySet&) { redraw(); }));
     subscriptions_.push_back(
         shell_->intent().onAmbientRules([redraw](const TargetRuleSet&) { redraw(); }));
+    const EnginePublished& p = shell_->published();
+    auto refresh = [this](auto&&...) { loop_.post([this] { refreshTrayPanel(); }); };
+    subscriptions_.push_back(p.state.subscribeDidChange(refresh));
+    subscriptions_.push_back(p.interventionPhase.subscribeDidChange(refresh));
+    subscriptions_.push_back(p.health.subscribeDidChange(refresh));
+    subscriptions_.push_back(p.intentionalUseStatus.subscribeDidChange(refresh));
+    subscriptions_.push_back(p.pausedUntil.subscribeDidChange(refresh));
+    subscriptions_.push_back(p.activeCapabilities.subscribeDidChange(refresh));
+    subscriptions_.push_back(shell_->guardLifecycle().endsAt().subscribeDidChange(refresh));
     if (QSystemTrayIcon::isSystemTrayAvailable()) tray_->show();
+
+    // The countdown chip beside the notch, kept in step with everything it shows.
+    chip_ = std::make_unique<FocusChipController>(loop_, localizer_, *diagnostics_,
+                                                  ui::chip::FocusChipPanel::opener(loop_));
+    auto sync = [this](auto&&...) {
+        if (chipSyncPosted_) return;
+        chipSyncPosted_ = true;
+        loop_.post([this] {
+            chipSyncPosted_ = false;
+            syncFocusChip();
+        });
+    };
+    subscriptions_.push_back(shell_->chipInputChanged().subscribe(sync));
+    subscriptions_.push_back(defaults_->onChange(std::string(AppShell::Keys::showNotchChip), sync));
+    subscriptions_.push_back(defaults_->onChange(std::string(kSimulatedNotchKey), sync));
+    syncFocusChip();
+}
+
+void LumivexApplication::refreshTrayPanel() {
+    if (trayPanel_ && trayPanel_->isVisible()) trayPanel_->refresh();
+}
+
+void LumivexApplication::syncFocusChip() {
+    if (!chip_) return;
+    FocusChipCommands commands;
+    commands.activateMainWindow = [this] { activateMainWindow(); };
+    commands.skipRest = [this] { shell_->skipRest(); };
+    commands.answerBoundary = [this](const FocusBoundaryOffer& offer) {
+        shell_->answerBoundary(offer);
+    };
+    lumivex::syncFocusChip(
+        focusChipInputs(*shell_, *defaults_, builtInChipScreen(displays_, *defaults_)), *chip_,
+        commands, localizer_);
 }
 
 void LumivexApplication::showSettings() {
     if (!settingsWindow_) {
         settingsWindow_ = makeSettingsView(*context_, nullptr);
         settingsWindow_->setWindowTitle(text(localizer_, "Settings", "Settings window title."));
-        settingsWindow_->resize(560, 420);
     }
     settingsWindow_->show();
     settingsWindow_->raise();

@@ -23,12 +23,19 @@
 #include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/LoginItem.h"
+#include "lumivex/present/chip/FocusChipController.h"
+#include "lumivex/present/settings/UpdateCheck.h"
 #include "lumivex/present/shell/AppShell.h"
 #include "lumivex/ui/platform/QtDisplays.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
 
 class QMenu;
 class QSessionManager;
+
+namespace lumivex::ui::tray {
+class MenuBarPanel;
+}
 
 namespace lumivex::app {
 
@@ -80,6 +87,8 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
 
     void buildMenus();
     void buildTray();
+    void syncFocusChip();
+    void refreshTrayPanel();
     void updateCommands();
     void showStartError(const std::optional<std::string>& text);
     void startScenario();
@@ -109,7 +118,11 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
     QPointer<MainWindow> mainWindow_;
     QPointer<QWidget> settingsWindow_;
     QPointer<QSystemTrayIcon> tray_;
-    std::unique_ptr<QMenu> trayMenu_;
+    QPointer<ui::tray::MenuBarPanel> trayPanel_;
+    std::unique_ptr<LoginItem> loginItem_;
+    std::unique_ptr<LumivexUpdater> updater_;
+    std::unique_ptr<FocusChipController> chip_;
+    bool chipSyncPosted_ = false;
     std::unique_ptr<DoorOverlay> doorOverlay_;
     std::unique_ptr<InterventionWindows> cardWindows_;
     QPointer<QuitDialog> quitDialog_;

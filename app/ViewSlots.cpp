@@ -2,8 +2,12 @@
 // its body with the view's construction when the view exists.
 #include "ViewSlots.h"
 
+#include <QCoreApplication>
+
 #include "HomeScreen.h"
 #include "Placeholders.h"
+#include "lumivex/ui/platform/Observe.h"
+#include "lumivex/ui/settings/SettingsWindow.h"
 
 namespace lumivex::app {
 
@@ -18,8 +22,58 @@ QWidget* makeHomeView(ViewContext& context, QWidget* parent) {
 }
 
 QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
-    // Slot: the Settings window's content.
-    return new SettingsPlaceholder(context, parent);
+    AppShell& shell = context.shell;
+    if (!context.loginItem || !context.updater) return new SettingsPlaceholder(context, parent);
+    ui::settings::SettingsWindow::Parts parts;
+    Engine& engine = shell.engine();
+    parts.general = std::make_unique<GeneralTab>(
+        GeneralTab::Services{
+            *context.loginItem, context.defaults, *context.updater,
+            [&engine] { return engine.members().interventionPolicy.manualSuppression; },
+            [&engine](double seconds) { engine.setManualSuppression(seconds); }},
+        context.localizer);
+    parts.access = std::make_unique<AccessTab>(
+        AccessTab::Services{shell.permissions(), context.loop, context.accessibilityTrusted,
+                            // This desktop has no settings pane to send the person to.
+                            [] { return false; },
+                            [&shell] { shell.capabilitySnapshot(); }},
+        context.localizer);
+    parts.data = std::make_unique<DataTab>(
+        DataTab::Actions{[&shell] { shell.store().deleteInterventionHistory(); },
+                         [&shell] { shell.store().moveLegacyHistoryToTrash(); },
+                         [&shell] { shell.deleteFocusData(); },
+                         [&shell] {
+                             shell.intent().deleteAllTargetRules();
+                             shell.rulesChanged();
+                         },
+                         [&shell] { shell.intent().deleteLegacyDeclarations(); }},
+        context.localizer);
+    parts.dataInputs = [&shell] {
+        BetaEventStore& store = shell.store();
+        return DataTab::Inputs{store.events().size(),
+                               store.dailyAggregates().get().size(),
+                               store.persistenceWarning().get(),
+                               store.loadWarning().get(),
+                               store.legacyHistoryPresent().get(),
+                               shell.intent().legacyDeclarationsPresent()};
+    };
+    const QString version = QCoreApplication::applicationVersion();
+    if (!version.isEmpty()) parts.version = version.toStdString();
+    auto* window = new ui::settings::SettingsWindow(std::move(parts), context.localizer, parent);
+    // The Data tab redraws when what it counts changes.
+    auto refresh = [&loop = context.loop, w = QPointer<QWidget>(window)](auto&&...) {
+        loop.post([w] {
+            if (auto* s = static_cast<ui::settings::SettingsWindow*>(w.data())) s->refresh();
+        });
+    };
+    auto* keep = new ui::Observation(window);
+    keep->keep(shell.store().dailyAggregates().subscribeDidChange(refresh));
+    keep->keep(shell.store().persistenceWarning().subscribeDidChange(refresh));
+    keep->keep(shell.store().loadWarning().subscribeDidChange(refresh));
+    keep->keep(shell.store().legacyHistoryPresent().subscribeDidChange(refresh));
+    keep->keep(shell.store().eventRecorded().subscribe(refresh));
+    keep->keep(shell.intent().onLegacyDeclarationsPresent(refresh));
+    return window;
 }
 
 std::unique_ptr<DoorOverlay> makeDoorOverlay(ViewContext& /*context*/) {

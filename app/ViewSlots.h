@@ -7,10 +7,12 @@
 #include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/Displays.h"
 #include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/LoginItem.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/card/InterventionWindows.h"
 #include "lumivex/present/door/DoorOverlay.h"
+#include "lumivex/present/settings/UpdateCheck.h"
 #include "lumivex/present/shell/AppShell.h"
 
 namespace lumivex::app {
@@ -29,6 +31,10 @@ struct ViewContext {
     std::function<void()> requestQuit;
     // Opens the Settings window.
     std::function<void()> openSettings;
+    // The login item, the update wrapper and the desktop's accessibility trust, for Settings.
+    LoginItem* loginItem = nullptr;
+    LumivexUpdater* updater = nullptr;
+    std::function<bool()> accessibilityTrusted = [] { return false; };
 };
 
 // Where each view comes into the app: one function per slot, called once by the application.

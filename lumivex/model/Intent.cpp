@@ -132,6 +132,11 @@ void Intent::loadModes() {
     modes_.set(std::move(decoded));
 }
 
+void Intent::deleteLegacyDeclarations() {
+    defaults_.remove(Keys::legacyDeclarations);
+    legacyDeclarationsPresent_.set(false);
+}
+
 void Intent::migrateLegacyRules() {
     if (defaults_.boolean(Keys::targetRulesMoved) == true) return;
     const TargetRuleSet legacy = LegacyTargetRules::load(defaults_);

@@ -95,6 +95,8 @@ class Intent {
     // Modes used most recently first; never-used ones after them, in list order.
     std::vector<GuardMode> recentModes() const;
     bool legacyDeclarationsPresent() const { return legacyDeclarationsPresent_.get(); }
+    // Removes the older declaration text from the defaults; the flag turns false.
+    void deleteLegacyDeclarations();
     const std::optional<Uuid>& enteredScheduleWindowID() const { return enteredScheduleWindowID_; }
     void setEnteredScheduleWindowID(std::optional<Uuid> id) { enteredScheduleWindowID_ = id; }
 

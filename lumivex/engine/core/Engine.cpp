@@ -130,6 +130,13 @@ void Engine::setConfidenceFloor(double floor) {
     settings().setDouble(EngineSettings::kConfidenceFloorKey, floor);
 }
 
+void Engine::setManualSuppression(TimeInterval seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) return;
+    if (members_.interventionPolicy.manualSuppression == seconds) return;
+    members_.interventionPolicy.manualSuppression = seconds;
+    settings().setDouble(EngineSettings::kManualSuppressionKey, seconds);
+}
+
 void Engine::setOnInterventionEffects(EffectsHandler handler) {
     members_.onInterventionEffects = std::move(handler);
 }

@@ -95,6 +95,9 @@ class Engine {
     // keeps its period until it is scheduled again.
     void setInterval(double seconds);
     void setConfidenceFloor(double floor);
+    // How long a dismissed notice keeps its target quiet; stored for the next launch. An equal,
+    // negative or non-finite value changes and writes nothing.
+    void setManualSuppression(TimeInterval seconds);
     // Installed once by the application object; receives the policy's effect lists.
     void setOnInterventionEffects(EffectsHandler handler);
 

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivex/observation/PermissionCoordinator.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/Signal.h"
+
+namespace lumivex {
+
+// Settings › Access: the two system permissions the observation sources rely on, the on-device
+// model, and each browser's automation state with its actions. The states belong to the
+// permission coordinator; the tab reads them and asks it to act. Main loop only.
+class AccessTab {
+  public:
+    enum class Permission { accessibility, screenRecording };
+    enum class Status { on, off, unavailable };
+    // One permission row, in the shape of onboarding's rows.
+    struct Row {
+        Permission permission;
+        std::string name;
+        std::string detail;
+        Status status = Status::off;
+        std::string reason;  // why it is unavailable
+    };
+    enum class BrowserControl { none, request, granted, retryAndOpen };
+    struct BrowserRow {
+        PermissionBrowser browser;
+        std::string name;
+        std::string description;
+        BrowserControl control = BrowserControl::none;
+        std::string stateText;  // "Not allowed" or "Not checked" beside Retry and Open Settings
+    };
+    struct Services {
+        PermissionCoordinator& coordinator;
+        MainLoop& loop;
+        std::function<bool()> accessibilityTrusted;
+        // Opens the desktop's accessibility settings; false when it could not.
+        std::function<bool()> openAccessibilitySettings;
+        // Told when a request or re-check started here completes.
+        std::function<void()> onChange;
+    };
+
+    AccessTab(Services services, const Localizer& localizer);
+
+    const Signal<>& changed() const { return changed_; }
+
+    // When the tab is shown and whenever the application becomes active: trust is read again and
+    // Screen Recording re-checked.
+    void refresh();
+    // Only trust again (the desktop said it changed).
+    void trustChanged();
+
+    std::vector<Row> permissionRows() const;
+    void openSettings(Permission permission);
+    const std::optional<std::string>& settingsFailure() const { return settingsFailure_; }
+    // The footnote under the permission rows: the failure, or the sentence about audio.
+    std::string permissionNote() const;
+
+    std::vector<BrowserRow> browserRows() const;
+    void request(PermissionBrowser browser);
+    void retry(PermissionBrowser browser);
+    void openBrowserSettings(PermissionBrowser browser);
+    // The footnote under the browser rows; none when there is nothing to say.
+    std::optional<std::string> browserNote() const;
+
+    static std::string permissionDescription(const PermissionState& state,
+                                             const Localizer& localizer);
+
+  private:
+    PermissionState browserState(PermissionBrowser browser) const;
+    void completed();
+
+    Services services_;
+    const Localizer& localizer_;
+    bool accessibilityTrusted_ = false;
+    std::optional<std::string> settingsFailure_;
+    Signal<> changed_;
+    Subscription snapshotSubscription_;
+    Lifetime lifetime_;  // last: dies first
+};
+
+}  // namespace lumivex

@@ -1,0 +1,32 @@
+#include "lumivex/present/settings/UpdateCheck.h"
+
+namespace lumivex {
+
+std::optional<std::string> updaterOffReason(const UpdateConfiguration& c) {
+    auto missing = [](std::string_view key) {
+        return "this build has no " + std::string(key) + " (development build)";
+    };
+    if (!c.feedURL || c.feedURL->empty()) return missing(UpdateConfiguration::kFeedKey);
+    if (c.publicKey && !c.publicKey->empty()) return std::nullopt;
+    return missing(UpdateConfiguration::kPublicKeyKey);
+}
+
+LumivexUpdater::LumivexUpdater(const UpdateConfiguration& configuration, DiagnosticsLog& log,
+                               Start start) {
+    if (const auto reason = updaterOffReason(configuration)) {
+        log.append("updater: off \xE2\x80\x94 " + *reason);
+        updater_ = std::make_unique<NullUpdater>();
+        return;
+    }
+    if (start) updater_ = start();
+    if (!updater_) {
+        log.append("updater: off \xE2\x80\x94 no update service on this platform");
+        updater_ = std::make_unique<NullUpdater>();
+        return;
+    }
+    on_ = true;
+    log.append(std::string("updater: on \xE2\x80\x94 automatic checks ") +
+               (updater_->automaticallyChecks().get() ? "on" : "off"));
+}
+
+}  // namespace lumivex

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "lumivex/present/chip/FocusChipController.h"
+#include "lumivex/present/chip/FocusChipLook.h"
+
+namespace lumivex::ui::chip {
+
+// The countdown chip: a black tab hanging from the top of the screen beside the notch, drawn from
+// the controller's model. A frameless top-level that never takes focus; a click brings the main
+// window forward, and hovering shows Skip during a rest or the first choice at a block's edge.
+class FocusChipPanel final : public QWidget, public FocusChipSurface {
+  public:
+    FocusChipPanel(FocusChipController& controller, MainLoop& loop, const ChipPlacement& placement,
+                   double bandHeight);
+
+    void modelChanged() override { update(); }
+
+    // For tests and screenshots: the hover state as the pointer would set it.
+    void setHovering(bool hovering);
+    // The extra button's rectangle, empty when none shows.
+    QRectF extraButtonRect() const;
+    QRectF chipRect() const;
+
+    // Opens a panel for the controller (its surface factory).
+    static FocusChipController::OpenSurface opener(MainLoop& loop);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    struct Layout {
+        QRectF chip;
+        QRectF extra;
+        QString extraTitle;
+    };
+    Layout layout() const;
+    FocusChipLook::ExtraButton extra() const;
+
+    FocusChipController& controller_;
+    ChipSide side_;
+    double bandHeight_;
+    bool hovering_ = false;
+    ChipLinger linger_;
+};
+
+}  // namespace lumivex::ui::chip

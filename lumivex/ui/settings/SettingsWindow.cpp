@@ -1,0 +1,431 @@
+#include "lumivex/ui/settings/SettingsWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "lumivex/theme/ThemeColors.h"
+#include "lumivex/ui/look/ThemeQt.h"
+
+namespace lumivex::ui::settings {
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QColor sand(const QWidget* w) {
+    return resolve(Theme::sandCore, appearanceOf(w));
+}
+QColor secondary(const QWidget* w) {
+    return resolve(Theme::textSec, appearanceOf(w));
+}
+
+// A footnote under a section: callout size, secondary colour, wrapping and never cut.
+QLabel* note(const QString& text, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() - 0.5);
+    l->setFont(f);
+    l->setStyleSheet(QString("color:%1").arg(color.name()));
+    l->setContentsMargins(10, 0, 10, 0);
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
+    return l;
+}
+
+QLabel* header(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setWeight(QFont::DemiBold);
+    l->setFont(f);
+    l->setContentsMargins(10, 0, 10, 0);
+    return l;
+}
+
+// A grouped form section: a header, a rounded box of rows, and an optional footnote.
+QVBoxLayout* section(QVBoxLayout* page, const QString& title) {
+    if (!title.isEmpty()) page->addWidget(header(title, page->parentWidget()));
+    auto* box = new QFrame(page->parentWidget());
+    box->setObjectName("section");
+    box->setStyleSheet(
+        "QFrame#section{background:palette(base);border:1px solid palette(mid);border-radius:8px}");
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(12, 8, 12, 8);
+    rows->setSpacing(6);
+    page->addWidget(box);
+    return rows;
+}
+
+QWidget* labelledValue(const QString& label, const QString& value, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 2, 0, 2);
+    h->addWidget(new QLabel(label, row));
+    h->addStretch(1);
+    auto* v = new QLabel(value, row);
+    v->setStyleSheet(QString("color:%1").arg(secondary(parent).name()));
+    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    h->addWidget(v);
+    return row;
+}
+
+QLabel* warningLabel(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(QString("\u26A0 ") + text, parent);
+    l->setWordWrap(true);
+    l->setStyleSheet(QString("color:%1").arg(sand(parent).name()));
+    return l;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget* parent)
+    : QTabWidget(parent), parts_(std::move(parts)), localizer_(localizer) {
+    setWindowTitle(qs(localizer_.text("Settings", "The Settings window's title.")));
+    setFixedSize(kWidth, kHeight);
+    setDocumentMode(true);
+    auto page = [this](const char* name) {
+        auto* scroll = new QScrollArea(this);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* inner = new QWidget(scroll);
+        inner->setObjectName(name);
+        new QVBoxLayout(inner);
+        scroll->setWidget(inner);
+        return std::pair{scroll, inner};
+    };
+    const char* tabComment = "A tab of the Settings window.";
+    auto [g, gi] = page("ax.settings.general");
+    auto [a, ai] = page("ax.settings.access");
+    auto [d, di] = page("ax.settings.data");
+    auto [b, bi] = page("ax.settings.about");
+    generalPage_ = gi;
+    accessPage_ = ai;
+    dataPage_ = di;
+    aboutPage_ = bi;
+    addTab(g, qs(localizer_.text("General", tabComment)));
+    addTab(a, qs(localizer_.text("Access", tabComment)));
+    addTab(d, qs(localizer_.text("Data", tabComment)));
+    addTab(b, qs(localizer_.text("About", tabComment)));
+
+    auto later = [this] {
+        if (refreshing_) return;
+        refreshing_ = true;
+        QTimer::singleShot(0, this, [this] {
+            refreshing_ = false;
+            refresh();
+        });
+    };
+    if (parts_.general) subscriptions_.push_back(parts_.general->changed().subscribe(later));
+    if (parts_.access) subscriptions_.push_back(parts_.access->changed().subscribe(later));
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0 && parts_.general) parts_.general->refreshLoginItem();
+        if (index == 1 && parts_.access) parts_.access->refresh();
+    });
+    refresh();
+}
+
+SettingsWindow::~SettingsWindow() {
+    subscriptions_.clear();
+}
+
+void SettingsWindow::showEvent(QShowEvent* event) {
+    QTabWidget::showEvent(event);
+    if (parts_.general) parts_.general->refreshLoginItem();
+    if (parts_.access && currentIndex() == 1) parts_.access->refresh();
+    // No control starts with the keyboard focus.
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget* focused = focusWidget()) focused->clearFocus();
+    });
+}
+
+void SettingsWindow::rebuild(QWidget* page, const std::function<void(QVBoxLayout*)>& fill) {
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // Out of the tree at once, so nothing finds the old controls; deleted later because a
+            // control may still be inside its own signal.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(6);
+    fill(layout);
+    layout->addStretch(1);
+}
+
+void SettingsWindow::refresh() {
+    buildGeneral(generalPage_);
+    buildAccess(accessPage_);
+    buildData(dataPage_);
+    buildAbout(aboutPage_);
+}
+
+void SettingsWindow::buildGeneral(QWidget* page) {
+    GeneralTab* tab = parts_.general.get();
+    if (!tab) return;
+    const char* c = "Settings › General.";
+    rebuild(page, [&](QVBoxLayout* v) {
+        auto* launch = section(v, qs(localizer_.text("At launch", c)));
+        auto* login = new QCheckBox(qs(localizer_.text("Open Lumivex at login", c)), page);
+        login->setObjectName("ax.settings.login");
+        login->setChecked(tab->launchAtLogin());
+        connect(login, &QCheckBox::clicked, this, [tab](bool on) { tab->setLaunchAtLogin(on); });
+        launch->addWidget(login);
+        if (const auto& error = tab->loginItemError()) {
+            auto* w = warningLabel(qs(*error), page);
+            w->setObjectName("ax.settings.loginError");
+            launch->addWidget(w);
+        }
+        v->addWidget(note(qs(tab->launchNote()), secondary(page), page));
+        v->addSpacing(10);
+
+        auto* timer = section(v, qs(localizer_.text("Focus timer", c)));
+        auto* chip = new QCheckBox(qs(localizer_.text("Show the timer at the notch", c)), page);
+        chip->setObjectName("ax.settings.notchChip");
+        chip->setChecked(tab->showNotchChip());
+        connect(chip, &QCheckBox::clicked, this, [tab](bool on) { tab->setShowNotchChip(on); });
+        auto* sound =
+            new QCheckBox(qs(localizer_.text("Make a sound when a block or rest ends", c)), page);
+        sound->setObjectName("ax.settings.sound");
+        sound->setChecked(tab->boundarySound());
+        connect(sound, &QCheckBox::clicked, this, [tab](bool on) { tab->setBoundarySound(on); });
+        timer->addWidget(chip);
+        timer->addWidget(sound);
+        v->addWidget(note(qs(tab->timerNote()), secondary(page), page));
+        v->addSpacing(10);
+
+        auto* notices = section(v, qs(localizer_.text("Notices", c)));
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(qs(localizer_.text("After you dismiss a notice", c)), page));
+        row->addStretch(1);
+        auto* picker = new QComboBox(page);
+        picker->setObjectName("ax.settings.quiet");
+        int current = -1;
+        const auto choices = tab->quietChoices();
+        for (std::size_t i = 0; i < choices.size(); ++i) {
+            picker->addItem(qs(choices[i].title), choices[i].seconds);
+            if (choices[i].seconds == tab->quietSeconds()) current = static_cast<int>(i);
+        }
+        picker->setCurrentIndex(current);
+        connect(picker, &QComboBox::activated, this, [tab, picker](int index) {
+            tab->chooseQuietSeconds(picker->itemData(index).toDouble());
+        });
+        row->addWidget(picker);
+        notices->addLayout(row);
+        v->addWidget(note(qs(tab->noticesNote()), secondary(page), page));
+        v->addSpacing(10);
+
+        auto* updates = section(v, qs(localizer_.text("Updates", c)));
+        auto* automatic =
+            new QCheckBox(qs(localizer_.text("Automatically check for updates", c)), page);
+        automatic->setObjectName("ax.settings.updates");
+        automatic->setChecked(tab->automaticallyChecks());
+        automatic->setEnabled(tab->updatesToggleEnabled());
+        connect(automatic, &QCheckBox::clicked, this,
+                [tab](bool on) { tab->setAutomaticallyChecks(on); });
+        updates->addWidget(automatic);
+        v->addWidget(note(qs(tab->updatesNote()), secondary(page), page));
+    });
+}
+
+void SettingsWindow::buildAccess(QWidget* page) {
+    AccessTab* tab = parts_.access.get();
+    if (!tab) return;
+    const char* c = "Settings › Access.";
+    rebuild(page, [&](QVBoxLayout* v) {
+        auto* title = new QLabel(qs(localizer_.text("Access", c)), page);
+        QFont f = title->font();
+        f.setPointSizeF(f.pointSizeF() + 4);
+        f.setWeight(QFont::DemiBold);
+        title->setFont(f);
+        v->addWidget(title);
+        v->addSpacing(6);
+
+        auto* rows = section(v, qs(localizer_.text("Smart category detection", c)));
+        for (const auto& r : tab->permissionRows()) {
+            auto* row = new QWidget(page);
+            auto* h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 4, 0, 4);
+            auto* text = new QVBoxLayout;
+            text->setSpacing(2);
+            text->addWidget(new QLabel(qs(r.name), row));
+            auto* detail = note(qs(r.detail), secondary(page), row);
+            detail->setContentsMargins(0, 0, 0, 0);
+            text->addWidget(detail);
+            h->addLayout(text, 1);
+            if (r.status == AccessTab::Status::on) {
+                auto* on = new QLabel(qs(localizer_.text("\u2713 On", c)), row);
+                on->setStyleSheet(
+                    QString("color:%1").arg(resolve(Theme::moveLight, appearanceOf(page)).name()));
+                h->addWidget(on);
+            } else if (r.status == AccessTab::Status::unavailable) {
+                h->addWidget(note(qs(r.reason), secondary(page), row));
+            } else {
+                auto* open = new QPushButton(qs(localizer_.text("Open Settings", c)), row);
+                const auto permission = r.permission;
+                connect(open, &QPushButton::clicked, this,
+                        [tab, permission] { tab->openSettings(permission); });
+                h->addWidget(open);
+            }
+            rows->addWidget(row);
+        }
+        v->addWidget(note(qs(tab->permissionNote()),
+                          tab->settingsFailure() ? sand(page) : secondary(page), page));
+        v->addSpacing(10);
+
+        auto* model = section(v, qs(localizer_.text("On-device model", c)));
+        auto* mrow = new QHBoxLayout;
+        auto* mtext = new QVBoxLayout;
+        mtext->setSpacing(3);
+        mtext->addWidget(new QLabel(qs(localizer_.text("Full-power category model", c)), page));
+        auto* mdetail =
+            note(qs(localizer_.text("Ships inside the app and runs entirely on this computer.", c)),
+                 secondary(page), page);
+        mdetail->setContentsMargins(0, 0, 0, 0);
+        mtext->addWidget(mdetail);
+        mrow->addLayout(mtext, 1);
+        auto* included = new QLabel(qs(localizer_.text("\u2713 Included", c)), page);
+        included->setStyleSheet(
+            QString("color:%1").arg(resolve(Theme::moveLight, appearanceOf(page)).name()));
+        mrow->addWidget(included);
+        model->addLayout(mrow);
+        v->addSpacing(10);
+
+        auto* browsers = section(v, qs(localizer_.text("Browser automation", c)));
+        for (const auto& b : tab->browserRows()) {
+            auto* row = new QWidget(page);
+            auto* h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 4, 0, 4);
+            auto* text = new QVBoxLayout;
+            text->setSpacing(3);
+            text->addWidget(new QLabel(qs(b.name), row));
+            auto* d = note(qs(b.description), secondary(page), row);
+            d->setContentsMargins(0, 0, 0, 0);
+            text->addWidget(d);
+            h->addLayout(text, 1);
+            const auto browser = b.browser;
+            switch (b.control) {
+                case AccessTab::BrowserControl::none:
+                    break;
+                case AccessTab::BrowserControl::request: {
+                    auto* request = new QPushButton(qs(localizer_.text("Request", c)), row);
+                    connect(request, &QPushButton::clicked, this,
+                            [tab, browser] { tab->request(browser); });
+                    h->addWidget(request);
+                    break;
+                }
+                case AccessTab::BrowserControl::granted:
+                    h->addWidget(new QLabel(qs(localizer_.text("\u2713 Granted", c)), row));
+                    break;
+                case AccessTab::BrowserControl::retryAndOpen: {
+                    h->addWidget(note(qs(b.stateText), secondary(page), row));
+                    auto* retry = new QPushButton(qs(localizer_.text("Retry", c)), row);
+                    connect(retry, &QPushButton::clicked, this,
+                            [tab, browser] { tab->retry(browser); });
+                    auto* open = new QPushButton(qs(localizer_.text("Open Settings", c)), row);
+                    connect(open, &QPushButton::clicked, this,
+                            [tab, browser] { tab->openBrowserSettings(browser); });
+                    h->addWidget(retry);
+                    h->addWidget(open);
+                    break;
+                }
+            }
+            browsers->addWidget(row);
+        }
+        if (const auto browserNote = tab->browserNote()) {
+            v->addWidget(note(qs(*browserNote), secondary(page), page));
+        }
+    });
+}
+
+void SettingsWindow::buildData(QWidget* page) {
+    DataTab* tab = parts_.data.get();
+    if (!tab) return;
+    const DataTab::Inputs in = parts_.dataInputs ? parts_.dataInputs() : DataTab::Inputs{};
+    const char* c = "Settings › Data.";
+    rebuild(page, [&](QVBoxLayout* v) {
+        auto* stored = section(v, qs(localizer_.text("Stored on this computer", c)));
+        stored->addWidget(labelledValue(qs(localizer_.text("Outcome records", c)),
+                                        QString::number(in.outcomeRecords), page));
+        stored->addWidget(labelledValue(qs(localizer_.text("Daily totals", c)),
+                                        QString::number(in.dailyTotals), page));
+        if (const auto warning = DataTab::warning(in)) {
+            stored->addWidget(warningLabel(qs(*warning), page));
+        }
+        v->addSpacing(10);
+        auto* deletions = section(v, QString());
+        for (const auto deletion : DataTab::buttons(in)) {
+            auto* b = new QPushButton(qs(tab->buttonTitle(deletion)), page);
+            b->setObjectName(QString("ax.settings.delete.%1").arg(static_cast<int>(deletion)));
+            b->setStyleSheet(QString("QPushButton{color:%1;text-align:left;padding:4px 8px}")
+                                 .arg(QColor(0xD9, 0x4F, 0x4F).name()));
+            b->setFlat(true);
+            connect(b, &QPushButton::clicked, this,
+                    [this, deletion] { openConfirmation(deletion); });
+            deletions->addWidget(b);
+        }
+        v->addWidget(note(
+            qs(localizer_.text("History, focus text, and target rules each have their own deletion "
+                               "control.",
+                               c)),
+            secondary(page), page));
+    });
+}
+
+void SettingsWindow::openConfirmation(DataTab::Deletion deletion) {
+    DataTab* tab = parts_.data.get();
+    if (!tab) return;
+    if (confirmation_) confirmation_->close();
+    tab->request(deletion);
+    const auto texts = tab->confirmation(deletion);
+    auto* box = new QMessageBox(QMessageBox::Warning, qs(texts.title), qs(texts.message),
+                                QMessageBox::NoButton, this);
+    box->setObjectName("ax.settings.confirmation");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    auto* confirm = box->addButton(qs(texts.confirmButton), QMessageBox::DestructiveRole);
+    confirm->setObjectName("ax.settings.confirm");
+    box->addButton(qs(localizer_.text("Cancel", "A button that closes a confirmation.")),
+                   QMessageBox::RejectRole);
+    connect(box, &QMessageBox::buttonClicked, this, [this, tab, confirm](QAbstractButton* b) {
+        if (b == confirm) {
+            tab->confirm();
+        } else {
+            tab->cancel();
+        }
+        refresh();
+    });
+    connect(box, &QMessageBox::rejected, this, [tab] { tab->cancel(); });
+    confirmation_ = box;
+    box->open();
+}
+
+void SettingsWindow::buildAbout(QWidget* page) {
+    const char* c = "Settings › About.";
+    rebuild(page, [&](QVBoxLayout* v) {
+        auto* about = section(v, "Lumivex");
+        about->addWidget(labelledValue(qs(localizer_.text("Version", c)),
+                                       qs(AboutTab::version(parts_.version)), page));
+        about->addWidget(labelledValue(qs(localizer_.text("Compatibility", c)),
+                                       qs(AboutTab::compatibility(localizer_)), page));
+        about->addWidget(labelledValue(qs(localizer_.text("Browsers", c)),
+                                       qs(AboutTab::browsers(localizer_)), page));
+        v->addSpacing(10);
+        auto* boundary = section(v, qs(localizer_.text("Core boundary", c)));
+        boundary->addWidget(note(qs(AboutTab::coreBoundary(localizer_)), secondary(page), page));
+    });
+}
+
+}  // namespace lumivex::ui::settings

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/present/settings/AccessTab.h"
+#include "lumivex/present/settings/DataTab.h"
+#include "lumivex/present/settings/GeneralTab.h"
+
+class QVBoxLayout;
+
+namespace lumivex::ui::settings {
+
+// The Settings window: General, Access, Data and About in a fixed 640 × 520 window. It draws the
+// tab models and forwards every control to them; `refresh` redraws from them.
+class SettingsWindow final : public QTabWidget {
+  public:
+    struct Parts {
+        std::unique_ptr<GeneralTab> general;
+        std::unique_ptr<AccessTab> access;
+        std::unique_ptr<DataTab> data;
+        std::function<DataTab::Inputs()> dataInputs;
+        std::optional<std::string> version;
+    };
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 520;
+
+    SettingsWindow(Parts parts, const Localizer& localizer, QWidget* parent = nullptr);
+    ~SettingsWindow() override;
+
+    void refresh();
+    // The confirmation of the Data tab that is open, if any.
+    QMessageBox* confirmation() const { return confirmation_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void buildGeneral(QWidget* page);
+    void buildAccess(QWidget* page);
+    void buildData(QWidget* page);
+    void buildAbout(QWidget* page);
+    void rebuild(QWidget* page, const std::function<void(QVBoxLayout*)>& fill);
+    void openConfirmation(DataTab::Deletion deletion);
+
+    Parts parts_;
+    const Localizer& localizer_;
+    QWidget* generalPage_ = nullptr;
+    QWidget* accessPage_ = nullptr;
+    QWidget* dataPage_ = nullptr;
+    QWidget* aboutPage_ = nullptr;
+    QPointer<QMessageBox> confirmation_;
+    std::vector<Subscription> subscriptions_;
+    bool refreshing_ = false;
+};
+
+}  // namespace lumivex::ui::settings

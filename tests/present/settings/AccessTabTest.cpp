@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/present/settings/AccessTab.h"
+
+namespace lumivex {
+namespace {
+
+using State = PermissionState;
+
+class AccessTabTest : public ::testing::Test {
+  protected:
+    AccessTabTest() {
+        functions.browserProbe = [this](PermissionBrowser b) {
+            return b == PermissionBrowser::safari ? safari : chrome;
+        };
+        functions.browserRequest = functions.browserProbe;
+        functions.screenProbe = [this] { return screen; };
+        functions.screenRequest = [this] {
+            ++screenRequests;
+            return screen;
+        };
+        functions.openSettings = [this](PermissionCapability) {
+            ++opened;
+            return settingsOpen;
+        };
+    }
+    void probeBrowsers(PermissionCoordinator& c) {
+        c.retry(PermissionCapability::browserAutomation(PermissionBrowser::safari));
+        c.retry(PermissionCapability::browserAutomation(PermissionBrowser::chrome));
+        loop.runUntilIdle();
+    }
+
+    ManualLoop loop;
+    LoopWorkQueues queues{loop};
+    MemoryDefaults defaults;
+    CatalogLocalizer localizer;
+    PermissionCoordinator::Functions functions;
+    State safari = State::notRequested();
+    State chrome = State::denied();
+    State screen = State::notRequested();
+    bool trusted = false;
+    bool settingsOpen = true;
+    bool accessibilityOpens = false;
+    int screenRequests = 0;
+    int opened = 0;
+    int changes = 0;
+};
+
+TEST_F(AccessTabTest, RowsFollowTrustAndScreenState) {
+    PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
+    AccessTab tab({coordinator, loop, [this] { return trusted; },
+                   [this] { return accessibilityOpens; }, [this] { ++changes; }},
+                  localizer);
+    auto rows = tab.permissionRows();
+    EXPECT_EQ(rows[0].status, AccessTab::Status::off);
+    EXPECT_EQ(rows[1].detail, "Without Accessibility, this is the only way Lumivex sees a window.");
+    trusted = true;
+    tab.trustChanged();
+    rows = tab.permissionRows();
+    EXPECT_EQ(rows[0].status, AccessTab::Status::on);
+    EXPECT_EQ(rows[1].detail, "Optional: adds the windows with no text, like games and video.");
+
+    // Never requested: the row asks instead of opening the settings.
+    tab.openSettings(AccessTab::Permission::screenRecording);
+    loop.runUntilIdle();
+    EXPECT_EQ(screenRequests, 1);
+    EXPECT_EQ(opened, 0);
+    // The accessibility settings cannot open: the failure replaces the footnote until the next try.
+    tab.openSettings(AccessTab::Permission::accessibility);
+    ASSERT_TRUE(tab.settingsFailure());
+    EXPECT_EQ(tab.permissionNote(), *tab.settingsFailure());
+    accessibilityOpens = true;
+    tab.openSettings(AccessTab::Permission::accessibility);
+    EXPECT_EQ(tab.settingsFailure(), std::nullopt);
+}
+
+TEST_F(AccessTabTest, BrowserRowsAndNote) {
+    PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
+    AccessTab tab({coordinator, loop, [] { return true; }, [] { return true; }, [] {}}, localizer);
+    probeBrowsers(coordinator);
+    auto rows = tab.browserRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].control, AccessTab::BrowserControl::request);
+    EXPECT_EQ(rows[0].description, "Not requested.");
+    EXPECT_EQ(rows[1].control, AccessTab::BrowserControl::retryAndOpen);
+    EXPECT_EQ(rows[1].stateText, "Not allowed");
+    const auto both = tab.browserNote();
+    ASSERT_TRUE(both);
+    const auto notes = PermissionCoordinator::browserNote({safari, chrome}, localizer);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(both->find(notes[0]), 0u);  // the Request sentence first
+
+    safari = chrome = State::granted();
+    probeBrowsers(coordinator);
+    EXPECT_EQ(tab.browserRows()[1].control, AccessTab::BrowserControl::granted);
+    EXPECT_EQ(tab.browserNote(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumivex
