@@ -6,8 +6,13 @@
 
 #include "HomeScreen.h"
 #include "Placeholders.h"
+#include "lumivex/theme/NurtureMoon.h"
+#include "lumivex/ui/card/InterventionCardPanel.h"
+#include "lumivex/ui/door/DadiSkyBand.h"
+#include "lumivex/ui/door/DoorStage.h"
 #include "lumivex/ui/platform/Observe.h"
 #include "lumivex/ui/settings/SettingsWindow.h"
+#include "lumivex/ui/sky/HeroSkyView.h"
 
 namespace lumivex::app {
 
@@ -76,15 +81,30 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     return window;
 }
 
-std::unique_ptr<DoorOverlay> makeDoorOverlay(ViewContext& /*context*/) {
-    // Slot: the door on screen (the veil stage and its chip), over
-    // context.shell.doorPresenter(). None yet: the door presenter runs without a surface.
-    return nullptr;
+std::unique_ptr<DoorOverlay> makeDoorOverlay(ViewContext& context) {
+    AppShell& shell = context.shell;
+    const DesktopServices& desktop = shell.desktop();
+    if (!desktop.workspace || !desktop.capture) return nullptr;
+    // The door opens onto the sky with the moon as Home shows it.
+    auto reading = [&shell, &context] {
+        const bool landed =
+            context.defaults.boolean(NurtureMoon::kFirstMarkLandedKey).value_or(false);
+        return HeroSkyMoonState::of(NurtureMoon::reading(shell.store().dailyAggregates().get(),
+                                                         landed, shell.engine().now(),
+                                                         context.calendar, context.localizer));
+    };
+    return std::make_unique<ui::DoorStage>(
+        ui::DoorStage::Environment{shell.doorPresenter(), shell.interventionEngine(), context.loop,
+                                   context.displays, *desktop.workspace, *desktop.capture,
+                                   shell.diagnostics(), context.localizer},
+        ui::heroSkyBand({}, reading, ui::HeroSkyView::heroSkyEnabled(context.defaults)));
 }
 
-std::unique_ptr<InterventionWindows> makeCardWindows(ViewContext& /*context*/) {
-    // Slot: the card panel, over context.shell.presenter(). None yet.
-    return nullptr;
+std::unique_ptr<InterventionWindows> makeCardWindows(ViewContext& context) {
+    AppShell& shell = context.shell;
+    return std::make_unique<ui::InterventionCardPanel>(shell.presenter(), context.displays,
+                                                       context.loop, context.localizer,
+                                                       shell.diagnostics());
 }
 
 }  // namespace lumivex::app

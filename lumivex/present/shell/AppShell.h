@@ -111,6 +111,9 @@ class AppShell {
     // The desktop services the application was made with (Home reads accessibility trust and the
     // running apps through them).
     const DesktopServices& desktop() const { return env_.desktop; }
+    // The engine as the door and card surfaces see it.
+    const InterventionEngine& interventionEngine() const { return *engineAdapter_; }
+    DiagnosticsLog& diagnostics() { return env_.diagnostics; }
 
     // ---- State ----
     bool didPrepare() const { return didPrepare_; }
