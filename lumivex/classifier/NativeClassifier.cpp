@@ -8,6 +8,7 @@
 
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/HashedSentenceEmbedding.h"
+#include "lumivex/platform/Resources.h"
 #include "lumivex/platform/Text.h"
 
 namespace lumivex {
@@ -81,7 +82,9 @@ NativeClassifier::HeadDataProvider NativeClassifier::headFile(std::string path) 
 }
 
 std::string NativeClassifier::defaultHeadPath() {
-    return std::string(LUMIVEX_SOURCE_DIR) + "/resources/classifier/head.json";
+    // No resources folder: no path, rather than one relative to the working folder.
+    const auto& folder = resources::directory();
+    return folder.empty() ? std::string() : joinPath(folder, "classifier/head.json");
 }
 
 void NativeClassifier::start() {

@@ -102,6 +102,12 @@ std::optional<WorkCommitment> CommitmentPolicy::endCurrent() {
     return old;
 }
 
+void CommitmentPolicy::moveCurrentEnd(Date endsAt) {
+    if (!current_ || current_->endsAt == endsAt) return;
+    current_->endsAt = endsAt;
+    persistCurrent();
+}
+
 void CommitmentPolicy::deleteAll() {
     current_.reset();
     recents_.clear();

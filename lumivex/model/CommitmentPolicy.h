@@ -50,6 +50,9 @@ class CommitmentPolicy {
     CommitmentCommand startWithoutCommitment(std::optional<Date> endsAt);
     // Moves the current commitment into the recents and returns it; none when there was none.
     std::optional<WorkCommitment> endCurrent();
+    // The running Focus's planned end moved: the current commitment keeps the new end, so a
+    // relaunch resumes with it. Nothing without a current commitment.
+    void moveCurrentEnd(Date endsAt);
     // Forgets the current commitment and the recents. The day token stays.
     void deleteAll();
 

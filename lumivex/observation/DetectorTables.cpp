@@ -5,12 +5,10 @@
 #include <cerrno>
 
 #include "lumivex/observation/Host.h"
+#include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/Json.h"
+#include "lumivex/platform/Resources.h"
 #include "lumivex/platform/Text.h"
-
-#ifndef LUMIVEX_SOURCE_DIR
-#define LUMIVEX_SOURCE_DIR "."
-#endif
 
 namespace lumivex {
 
@@ -142,7 +140,8 @@ Result<DetectorTables> DetectorTables::load(const FileSystem& fileSystem, const 
 }
 
 std::string DetectorTables::bundledPath() {
-    return std::string(LUMIVEX_SOURCE_DIR) + "/resources/observation/detector-tables.json";
+    const auto& folder = resources::directory();
+    return folder.empty() ? std::string() : joinPath(folder, "observation/detector-tables.json");
 }
 
 namespace {

@@ -3,15 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lumivex/engine/dispatch/DispatchLadderHooks.h"
-#include "lumivex/engine/ladder/EngineLadder.h"
-#include "lumivex/platform/SimulatedAccessibility.h"
 
 namespace lumivex::sim {
 
 namespace {
-
-using Ax = SimulatedAccessibility;
 
 std::string fixed(double value, int digits) {
     char text[64];
@@ -104,58 +99,6 @@ class Simulation::Classifier final : public EngineClassifier {
     std::shared_ptr<TieredClassifier> native_;
 };
 
-// The engine's attention ladder, with every verdict and Always on check written to the output
-// first. It stands where the ladder component does, so it also answers the dispatcher.
-class Simulation::Ladder final : public LadderHooks, public DispatchLadderHooks {
-  public:
-    Ladder(Simulation& owner, EngineContext& context, std::unique_ptr<LadderHooks> inner)
-        : owner_(owner),
-          context_(context),
-          inner_(std::move(inner)),
-          answers_(dynamic_cast<DispatchLadderHooks*>(inner_.get())) {}
-
-    void record(const LadderVerdict& v) override {
-        std::string line =
-            "verdict  " + v.source + "  " + v.label + "  " + fixed(v.conf, 2) + "  app=" + v.app;
-        if (!v.domain.empty()) line += "  host=" + v.domain;
-        if (v.exactRuleID) line += "  rule";
-        if (v.generation && !context_.members.observationGeneration.isCurrent(*v.generation)) {
-            line += "  (dropped: an older read)";
-        }
-        owner_.write(line);
-        inner_->record(v);
-    }
-    std::string ambientCheck(const AmbientSample& sample) override {
-        owner_.write("verdict  " + sample.source + "  " + sample.label + "  " +
-                     fixed(sample.conf, 2) +
-                     "  app=" + (sample.sample ? sample.sample->localizedName : std::string()) +
-                     "  (exact app rule)");
-        return inner_->ambientCheck(sample);
-    }
-    void advanceAmbientLadder(Date at) override { inner_->advanceAmbientLadder(at); }
-    void suspendAttentionRuns() override { inner_->suspendAttentionRuns(); }
-
-    std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
-                                                    Date now) const override {
-        return answers_ ? answers_->currentDoorEvidence(target, now) : std::nullopt;
-    }
-    void resolveDoorOnLeave(const InterventionTarget& target) override {
-        if (answers_) answers_->resolveDoorOnLeave(target);
-    }
-    void resolveDoorOnContinue(const InterventionTarget& target) override {
-        if (answers_) answers_->resolveDoorOnContinue(target);
-    }
-    void rollBackForWrongCall(const InterventionTarget& target, Date at) override {
-        if (answers_) answers_->rollBackForWrongCall(target, at);
-    }
-
-  private:
-    Simulation& owner_;
-    EngineContext& context_;
-    std::unique_ptr<LadderHooks> inner_;
-    DispatchLadderHooks* answers_;
-};
-
 Simulation::Simulation(Scenario scenario, Output output)
     : scenario_(std::move(scenario)), output_(std::move(output)), loop_(scenario_.start) {
     diagnostics_ = std::make_unique<Diagnostics>(*this);
@@ -165,57 +108,49 @@ Simulation::Simulation(Scenario scenario, Output output)
     intent_ = std::make_unique<Intent>(defaults_, loop_.clock(), localizer_);
     defaults_.setDouble("interval", scenario_.interval);
 
-    for (const auto& app : scenario_.apps) addApplication(app);
-    desktop_.accessibility->setTrusted(scenario_.accessibilityTrusted);
-    desktop_.capture->setPermitted(scenario_.screenRecording);
+    scenarioDesktop_.setUp(scenario_);
 
     if (scenario_.nativeClassifier) {
         tiered_ = std::make_shared<TieredClassifier>(loop_, queues_, *diagnostics_,
                                                      std::make_shared<OffAccurateTier>(loop_));
     }
     classifier_ = std::make_shared<Classifier>(loop_, scenario_.classifierRules, tiered_);
-    reader_ = std::make_shared<AccessibilityReader>(
-        desktop_.accessibility, queues_.serial(std::string(AccessibilityReader::queueLabel)),
-        loop_);
-
-    IntakeServices services;
-    services.detector =
-        Detector::Services::make(loop_, queues_, desktop_.workspace, desktop_.browsers,
-                                 desktop_.capture, desktop_.recognizer);
-    services.accessibilityReader = reader_;
-    services.advanceFocusCycleIfNeeded = [this](Date at) {
-        if (focus_) focus_->runner().advanceFocusCycleIfNeeded(at);
-    };
-    services.gatingModeID = [this]() -> std::optional<std::string> {
-        if (focus_) return focus_->runner().gatingModeID();
-        return intent_->activeModeID();
-    };
-
-    Engine::Components components;
-    auto gating = services.gatingModeID;
-    components.ladder = [this, gating](EngineContext& context) -> std::unique_ptr<LadderHooks> {
-        published_ = &context.published;
-        return std::make_unique<Ladder>(*this, context, EngineLadder::factory(gating)(context));
-    };
-    components.focus = EngineFocusCycle::factory(&focus_);
-    components.tick = samplingTickFactory(std::move(services));
-    engine_ = std::make_unique<Engine>(Engine::Environment{
+    assembly_ = std::make_unique<EngineAssembly>(EngineAssembly::Environment{
+        .desktop = {.workspace = desktop_.workspace,
+                    .accessibility = desktop_.accessibility,
+                    .browsers = desktop_.browsers,
+                    .capture = desktop_.capture,
+                    .recognizer = desktop_.recognizer,
+                    .processActivity = activity_,
+                    .queues = queues_,
+                    .loop = loop_},
         .store = *store_,
         .intent = *intent_,
-        .clock = {},
-        .loop = loop_,
-        .workspace = *desktop_.workspace,
-        .accessibility = *desktop_.accessibility,
-        .processActivity = activity_,
-        .diagnostics = *diagnostics_,
-        .localizer = localizer_,
         .classifier = classifier_,
-        .components = std::move(components),
-        .browserScripting = desktop_.browsers.get(),
-        .workQueues = &queues_,
+        .calendar = calendar_,
+        .localizer = localizer_,
+        .diagnostics = *diagnostics_,
     });
 
-    auto& published = *published_;
+    subscriptions_.push_back(assembly_->verdictRecorded().subscribe([this](const LadderVerdict& v) {
+        std::string line =
+            "verdict  " + v.source + "  " + v.label + "  " + fixed(v.conf, 2) + "  app=" + v.app;
+        if (!v.domain.empty()) line += "  host=" + v.domain;
+        if (v.exactRuleID) line += "  rule";
+        if (v.generation && *v.generation != assembly_->engine().observationGeneration()) {
+            line += "  (dropped: an older read)";
+        }
+        write(line);
+    }));
+    subscriptions_.push_back(
+        assembly_->ambientSampleChecked().subscribe([this](const AmbientSample& sample) {
+            write("verdict  " + sample.source + "  " + sample.label + "  " +
+                  fixed(sample.conf, 2) + "  app=" +
+                  (sample.sample ? sample.sample->localizedName : std::string()) +
+                  "  (exact app rule)");
+        }));
+
+    const auto& published = assembly_->published();
     subscriptions_.push_back(published.activeCapabilities.subscribe(
         [this, last = std::make_shared<CapabilitySnapshot>()](const CapabilitySnapshot& next) {
             for (const auto& [id, state] : next.states) {
@@ -241,7 +176,15 @@ Simulation::Simulation(Scenario scenario, Output output)
 
 Simulation::~Simulation() {
     subscriptions_.clear();
-    engine_.reset();
+    assembly_.reset();
+}
+
+void Simulation::showWindow(std::int32_t pid, const WindowScript& window) {
+    scenarioDesktop_.showWindow(pid, window);
+}
+
+void Simulation::showTab(std::int32_t pid, const std::string& url, const std::string& title) {
+    scenarioDesktop_.showTab(pid, url, title);
 }
 
 void Simulation::write(const std::string& what) {
@@ -249,82 +192,6 @@ void Simulation::write(const std::string& what) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "[%7.1fs] ", loop_.now() - scenario_.start);
     output_(stamp + what);
-}
-
-void Simulation::addApplication(const AppScript& app) {
-    RunningApplication running;
-    running.pid = app.pid;
-    running.bundleIdentifier = app.bundleIdentifier;
-    running.localizedName = app.name;
-    running.bundleLocation = "/Applications/" + app.name + ".app";
-    desktop_.workspace->addApplication(running);
-    if (app.bundleIdentifier) {
-        desktop_.workspace->setApplicationLocation(*app.bundleIdentifier, running.bundleLocation);
-    }
-    if (app.declaredCategory) {
-        desktop_.workspace->setBundleInfoValue(*running.bundleLocation, "LSApplicationCategoryType",
-                                               Json(*app.declaredCategory));
-    }
-    if (app.tabURL || app.tabTitle) {
-        SimulatedTab tab;
-        tab.url = app.tabURL;
-        tab.title = app.tabTitle;
-        SimulatedBrowserWindow window;
-        window.tabs.push_back(std::move(tab));
-        SimulatedBrowser browser;
-        browser.bundleIdentifier = app.bundleIdentifier.value_or("");
-        browser.windows.push_back(std::move(window));
-        desktop_.browsers->setBrowser(app.pid, std::move(browser));
-    }
-    if (app.window) showWindow(app.pid, *app.window);
-}
-
-void Simulation::showWindow(std::int32_t pid, const WindowScript& window) {
-    windows_[pid] = window;
-    // Accessibility: the window with its title and text, inside a web area for a page.
-    auto root = Ax::element("AXWindow");
-    root->set("AXTitle", window.title);
-    root->setFrame(Rect{{0, 0}, {1200, 800}});
-    auto text = Ax::text("AXStaticText", window.text);
-    if (window.url) {
-        auto area = Ax::element("AXWebArea");
-        area->set("AXURL", AXURL{*window.url});
-        area->setFrame(Rect{{0, 90}, {1200, 710}});
-        area->add(text);
-        root->add(area);
-    } else {
-        root->add(text);
-    }
-    desktop_.accessibility->setFocusedWindow(pid, root);
-
-    // Capture and recognition: one window per process, its picture new with every change.
-    const int version = ++windowVersions_[pid];
-    const auto grey = static_cast<std::uint8_t>((pid * 53 + version * 29) % 251);
-    desktop_.capture->clearWindows();
-    const Image image = Image::filled(64, 40, grey);
-    const auto windowID = static_cast<std::uint32_t>(pid) * 100u + 1u;
-    capturedWindows_[pid] = {windowID, pid, 0, true, Rect{{0, 0}, {1200, 800}}, image};
-    for (const auto& entry : capturedWindows_) desktop_.capture->addWindow(entry.second);
-    std::vector<std::string> lines = window.lines;
-    if (lines.empty() && !window.text.empty()) lines.push_back(window.text);
-    desktop_.recognizer->setLines(image, std::move(lines));
-}
-
-void Simulation::showTab(std::int32_t pid, const std::string& url, const std::string& title) {
-    desktop_.browsers->edit(pid, [&](SimulatedBrowser& browser) {
-        if (browser.windows.empty()) browser.windows.emplace_back();
-        auto& tabs = browser.windows[0].tabs;
-        if (tabs.empty()) tabs.emplace_back();
-        tabs[0].url = url;
-        tabs[0].title = title;
-    });
-    // The browser's window shows the new tab: its address and title follow.
-    if (auto it = windows_.find(pid); it != windows_.end()) {
-        WindowScript window = it->second;
-        window.url = url;
-        window.title = title;
-        showWindow(pid, window);
-    }
 }
 
 CapabilitySnapshot Simulation::snapshot() const {
@@ -351,67 +218,7 @@ CapabilitySnapshot Simulation::snapshot() const {
     return s;
 }
 
-void Simulation::applyGuards() {
-    for (const auto& category : scenario_.alwaysOn.categories) intent_->setAmbient(category, true);
-    for (const auto& site : scenario_.alwaysOn.sites) intent_->addAmbientDomain(site);
-    for (const auto& app : scenario_.alwaysOn.apps) intent_->addAmbientApp(app, app);
-    if (!scenario_.focus) return;
-    const std::string mode = intent_->activeModeID();
-    for (const auto& category : intent_->categoryVocabulary()) {
-        intent_->setPolicy(CategoryPolicy::off, category, mode);
-    }
-    for (const auto& category : scenario_.focus->categories) {
-        intent_->setPolicy(CategoryPolicy::interrupt, category, mode);
-    }
-    for (const auto& site : scenario_.focus->sites) intent_->addBlockedDomain(site, mode);
-    for (const auto& app : scenario_.focus->apps) intent_->addBlockedApp(app, app, mode);
-}
-
-void Simulation::apply(const TimelineStep& step) {
-    if (step.frontNone) {
-        desktop_.workspace->setFrontmost(std::nullopt);
-        write("desktop  no application in front");
-    }
-    if (step.front) {
-        desktop_.bringToFront(*step.front);
-        const auto front = desktop_.workspace->frontmostApplication();
-        write("desktop  front: " +
-              (front && front->localizedName ? *front->localizedName : std::string("?")));
-        desktop_.workspace->applicationActivated.emit(*step.front);
-    }
-    if (step.tabPid) {
-        showTab(*step.tabPid, step.tabURL.value_or(""), step.tabTitle.value_or(""));
-        write("desktop  tab: " + step.tabURL.value_or("") + "  \"" + step.tabTitle.value_or("") +
-              "\"");
-    }
-    if (step.windowPid && step.window) {
-        showWindow(*step.windowPid, *step.window);
-        write("desktop  window of " + std::to_string(*step.windowPid) + ": \"" +
-              step.window->title + "\"");
-    }
-    if (step.scriptingPid) {
-        const bool fails = step.scriptingFails;
-        desktop_.browsers->edit(*step.scriptingPid, [fails](SimulatedBrowser& browser) {
-            if (fails) {
-                browser.eventFailure = BrowserScripting::kTimedOut;
-            } else {
-                browser.eventFailure.reset();
-            }
-        });
-        write(std::string("desktop  scripting of ") + std::to_string(*step.scriptingPid) +
-              (fails ? " stops answering" : " answers again"));
-    }
-    if (step.accessibilityTrusted) {
-        desktop_.accessibility->setTrusted(*step.accessibilityTrusted);
-        write(std::string("desktop  accessibility ") +
-              (*step.accessibilityTrusted ? "trusted" : "not trusted"));
-    }
-    if (step.screenRecording) {
-        desktop_.capture->setPermitted(*step.screenRecording);
-        write(std::string("desktop  screen recording ") +
-              (*step.screenRecording ? "allowed" : "refused"));
-    }
-}
+void Simulation::applyGuards() { sim::applyGuards(scenario_, *intent_); }
 
 void Simulation::begin() {
     if (begun_) return;
@@ -419,17 +226,17 @@ void Simulation::begin() {
     applyGuards();
     for (const auto& step : scenario_.timeline) {
         if (step.at <= 0) {
-            apply(step);
+            scenarioDesktop_.apply(step);
             continue;
         }
-        loop_.postAt(scenario_.start + step.at, [this, step] { apply(step); });
+        loop_.postAt(scenario_.start + step.at, [this, step] { scenarioDesktop_.apply(step); });
     }
-    engine_->start();
+    assembly_->engine().start();
     if (scenario_.focus) {
-        engine_->beginObservation(snapshot());
+        assembly_->engine().beginObservation(snapshot());
         write("focus    watching");
     } else {
-        engine_->updateCapabilities(snapshot());
+        assembly_->engine().updateCapabilities(snapshot());
     }
 }
 
@@ -440,12 +247,12 @@ void Simulation::runUntil(double seconds) {
 }
 
 void Simulation::summarize() {
-    const auto& p = engine_->published();
+    const auto& p = assembly_->engine().published();
     write("end      state=" + std::string(toRaw(p.state.get())) + "  lastApp=" + p.lastApp.get() +
           "  lastLabel=" + p.lastLabel.get() + "  lastSource=" + p.lastSource.get() +
           "  lastConfidence=" + fixed(p.lastConfidence.get(), 2) +
           "  confidenceFloor=" + fixed(p.confidenceFloor.get(), 2) +
-          "  generation=" + std::to_string(engine_->members().observationGeneration.current));
+          "  generation=" + std::to_string(assembly_->engine().observationGeneration()));
     for (const auto& event : store_->events()) {
         std::string line = "event    " + fixed(event.at - scenario_.start, 1) + "s  " +
                            std::string(toRaw(event.kind));

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "ScenarioDesktop.h"
 #include "lumivex/classifier/TieredClassifier.h"
-#include "lumivex/engine/core/Engine.h"
-#include "lumivex/engine/focus/EngineFocusCycle.h"
-#include "lumivex/engine/intake/EngineIntake.h"
+#include "lumivex/engine/assembly/EngineAssembly.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/Calendar.h"
@@ -46,7 +45,8 @@ class Simulation {
     void runUntil(double seconds);
     void summarize();
 
-    Engine& engine() { return *engine_; }
+    Engine& engine() { return assembly_->engine(); }
+    EngineAssembly& assembly() { return *assembly_; }
     ManualLoop& loop() { return loop_; }
     SimulatedDesktop& desktop() { return desktop_; }
     Intent& intent() { return *intent_; }
@@ -60,11 +60,8 @@ class Simulation {
   private:
     class Diagnostics;
     class Classifier;
-    class Ladder;
 
     void write(const std::string& what);
-    void addApplication(const AppScript& app);
-    void apply(const TimelineStep& step);
     CapabilitySnapshot snapshot() const;
     void applyGuards();
 
@@ -83,17 +80,12 @@ class Simulation {
     CatalogLocalizer localizer_;
     RecordingProcessActivity activity_;
     SimulatedDesktop desktop_{loop_};
-    std::map<std::int32_t, int> windowVersions_;
-    std::map<std::int32_t, WindowScript> windows_;
-    std::map<std::int32_t, SimulatedScreenCapture::Window> capturedWindows_;
+    ScenarioDesktop scenarioDesktop_{desktop_, [this](const std::string& line) { write(line); }};
     std::unique_ptr<BetaEventStore> store_;
     std::unique_ptr<Intent> intent_;
     std::shared_ptr<TieredClassifier> tiered_;
     std::shared_ptr<Classifier> classifier_;
-    std::shared_ptr<AccessibilityReader> reader_;
-    EngineFocusCycle* focus_ = nullptr;
-    EnginePublished* published_ = nullptr;  // the engine's, to follow its changes
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<EngineAssembly> assembly_;
     std::vector<Subscription> subscriptions_;
 };
 

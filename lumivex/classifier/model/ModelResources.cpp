@@ -1,11 +1,11 @@
 #include "lumivex/classifier/model/ModelResources.h"
 
-#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Resources.h"
 
 namespace lumivex::ModelResources {
 
 std::string directory() {
-    return joinPath(LUMIVEX_SOURCE_DIR, "resources");
+    return resources::directory();
 }
 
 }  // namespace lumivex::ModelResources

@@ -5,7 +5,7 @@
 // Where the classifier's model files live among the app's resources.
 namespace lumivex::ModelResources {
 
-// The app's resources folder ("resources" in the source tree).
+// The app's resources folder (see resources::directory); empty when it cannot be found.
 std::string directory();
 
 inline constexpr const char* headArchiveName = "head.npz";

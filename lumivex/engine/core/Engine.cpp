@@ -5,6 +5,7 @@
 
 #include "lumivex/engine/core/DirectInterventionDispatcher.h"
 #include "lumivex/engine/core/EngineSettings.h"
+#include "lumivex/engine/core/HealthMirror.h"
 #include "lumivex/engine/core/StandInComponents.h"
 #include "lumivex/engine/dispatch/EngineDispatch.h"
 #include "lumivex/engine/policy/TargetScopes.h"
@@ -71,6 +72,7 @@ Engine::Engine(Environment environment)
     const auto settings = EngineSettings::read(store_.preferences());
     published_.interval.set(settings.interval);
     published_.confidenceFloor.set(settings.confidenceFloor);
+    healthMirror_ = mirrorPersistenceWarning(store_, published_.health);
 
     // The detector's reads report through the diagnostics log.
     if (environment.detector) {
@@ -191,20 +193,19 @@ void Engine::suspendAttentionRuns() {
 }
 
 void Engine::record(const LadderVerdict& verdict) {
+    verdictRecorded_.emit(verdict);
     ladder_->record(verdict);
+}
+
+std::string Engine::ambientCheck(const AmbientSample& sample) {
+    ambientSampleChecked_.emit(sample);
+    return ladder_->ambientCheck(sample);
 }
 
 void Engine::recordEngineEvent(BetaEventKind kind, BetaEventSource source,
                                std::optional<BetaEventOutcome> outcome) {
     store_.record(
         {.kind = kind, .scope = EventScope::product(), .source = source, .outcome = outcome});
-    copyPersistenceWarning();
-}
-
-void Engine::copyPersistenceWarning() {
-    if (const auto& warning = store_.persistenceWarning().get()) {
-        published_.health.setIfChanged(warning);
-    }
 }
 
 void Engine::removeScopedState(StoredScopedState::Kind kind, const EventScope& scope) {

@@ -76,8 +76,6 @@ class Engine {
     static constexpr std::uint64_t kSamplingActivityOptions = 0x00EFFFFF;
     static constexpr std::string_view kSamplingActivityReason =
         "Lumivex is sampling the focused window for a guard the user armed";
-    static constexpr double kAccurateConfidenceFloor = 0.35;
-    static constexpr double kNativeConfidenceFloor = 0.45;
     static constexpr TimeInterval kTimerToleranceFraction = 0.2;
     static constexpr TimeInterval kDoorLatchLimit = 1800;
 
@@ -138,13 +136,25 @@ class Engine {
     // ---- Shared operations of the components ----
     std::vector<InterventionEffect> handleIntervention(const InterventionAction& action);
     void suspendAttentionRuns();
+    // The single entry for a verdict: told to `verdictRecorded` observers, then to the ladder.
     void record(const LadderVerdict& verdict);
-    // Records an engine event: scope product, no mode, latency or capability; then copies a
-    // present storage warning into `health`.
+    // The Always on decision for one sample: told to `ambientSampleChecked` observers, then to
+    // the ladder; returns the ladder's diagnostics line.
+    std::string ambientCheck(const AmbientSample& sample);
+    // Records an engine event: scope product, no mode, latency or capability.
     void recordEngineEvent(BetaEventKind kind, BetaEventSource source,
                            std::optional<BetaEventOutcome> outcome);
-    // Copies the event store's storage warning into `health` when one is set.
-    void copyPersistenceWarning();
+
+    // ---- Signals for observers outside the engine ----
+    // Every verdict handed to the ladder, before the ladder acts on it (a verdict of an older
+    // observation generation is told too, and then dropped).
+    const Signal<LadderVerdict>& verdictRecorded() const { return verdictRecorded_; }
+    // Every Always on sample checked, before the ladder decides on it.
+    const Signal<AmbientSample>& ambientSampleChecked() const { return ambientSampleChecked_; }
+    // Every event the event store records, after it is recorded.
+    const Signal<BetaEvent>& eventRecorded() const { return store_.eventRecorded(); }
+    // The current observation generation: a verdict carrying another one is dropped.
+    std::uint64_t observationGeneration() const { return members_.observationGeneration.current; }
     // Removes the first stored row of `kind` whose scope equals `scope`.
     void removeScopedState(StoredScopedState::Kind kind, const EventScope& scope);
     // The target a stored scope names, or none.
@@ -202,6 +212,9 @@ class Engine {
     std::optional<ObservationLifecycle::Kind> lifecycleBeforePause_;
     std::vector<Subscription> observers_;
     Subscription historyDeletionHook_;
+    Subscription healthMirror_;
+    Signal<LadderVerdict> verdictRecorded_;
+    Signal<AmbientSample> ambientSampleChecked_;
 
     std::unique_ptr<InterventionDispatcher> dispatcher_;
     std::unique_ptr<LadderHooks> ladder_;

@@ -1,3 +1,4 @@
+#include "lumivex/engine/core/ConfidencePolicy.h"
 #include "lumivex/engine/core/Engine.h"
 
 namespace lumivex {
@@ -54,8 +55,7 @@ CapabilitySnapshot Engine::firstSnapshot() const {
 }
 
 void Engine::chooseConfidenceFloor() {
-    const double floor =
-        classifier_->usingGemma() ? kAccurateConfidenceFloor : kNativeConfidenceFloor;
+    const double floor = ConfidencePolicy::floorFor(*classifier_);
     if (published_.confidenceFloor.get() != floor) setConfidenceFloor(floor);
 }
 

@@ -12,6 +12,8 @@
 
 namespace lumivex {
 
+class DispatchLadderHooks;
+
 // One verdict for the engine: what was seen, where it came from and under which observation.
 struct LadderVerdict {
     std::string label = {};
@@ -58,6 +60,9 @@ class LadderHooks {
     virtual void advanceAmbientLadder(Date at) = 0;
     // Time spent paused, stopped, locked or asleep must not count as attention.
     virtual void suspendAttentionRuns() = 0;
+    // The ladder's answer operations for the intervention dispatcher; none when this ladder
+    // keeps no door bookkeeping.
+    virtual DispatchLadderHooks* dispatchAnswers() { return nullptr; }
 };
 
 }  // namespace lumivex

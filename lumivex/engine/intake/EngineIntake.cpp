@@ -65,9 +65,7 @@ Engine::Factory<SamplingTick> samplingTickFactory(IntakeServices services) {
             .advanceAmbientLadder =
                 [&engine](Date at) { engine.ladder().advanceAmbientLadder(at); },
             .ambientCheck =
-                [&engine](const AmbientSample& sample) {
-                    return engine.ladder().ambientCheck(sample);
-                },
+                [&engine](const AmbientSample& sample) { return engine.ambientCheck(sample); },
         };
         return std::make_unique<SamplingTickRoutine>(intakeEnvironment(context, services),
                                                      std::move(tick));

@@ -36,7 +36,11 @@ class EngineFocusCycleTest : public ::testing::Test {
     Engine& launch() {
         engine.reset();
         Engine::Components components;
-        components.focus = EngineFocusCycle::factory(&focus);
+        components.focus = [this](EngineContext& context) {
+            auto made = std::make_unique<EngineFocusCycle>(context);
+            focus = made.get();
+            return std::unique_ptr<FocusCycleHooks>(std::move(made));
+        };
         engine = std::make_unique<Engine>(Engine::Environment{.store = *store,
                                                               .intent = *intent,
                                                               .clock = {},

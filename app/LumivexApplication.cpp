@@ -1,0 +1,439 @@
+#include "LumivexApplication.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QSessionManager>
+#include <QTimer>
+#include <cstdio>
+
+#include "lumivex/classifier/DiagnosticsLog.h"
+#include "lumivex/classifier/accurate/EmbeddingClient.h"
+#include "lumivex/engine/core/TieredEngineClassifier.h"
+#include "lumivex/platform/Resources.h"
+#include "lumivex/ui/platform/Observe.h"
+
+namespace lumivex::app {
+
+namespace {
+
+// A demonstration's diagnostics go to the terminal, as the simulator prints them.
+class PrintedDiagnostics final : public DiagnosticsLog {
+  public:
+    explicit PrintedDiagnostics(const Clock& clock) : clock_(clock), start_(clock.now()) {}
+    void append(std::string_view line) override {
+        std::printf("[%7.1fs] log      %.*s\n", clock_.now() - start_,
+                    static_cast<int>(line.size()), line.data());
+        std::fflush(stdout);
+    }
+
+  private:
+    const Clock& clock_;
+    Date start_;
+};
+
+PermissionCoordinator::Functions scenarioPermissions(const sim::Scenario& scenario) {
+    PermissionCoordinator::Functions f;
+    auto granted = std::make_shared<std::vector<std::string>>(scenario.automation);
+    f.browserProbe = [granted](PermissionBrowser browser) {
+        for (const auto& name : *granted) {
+            if (name == toRaw(browser)) return PermissionState::granted();
+        }
+        return PermissionState::notRequested();
+    };
+    f.browserRequest = f.browserProbe;
+    const bool screen = scenario.screenRecording;
+    f.screenProbe = [screen] {
+        return screen ? PermissionState::granted() : PermissionState::notRequested();
+    };
+    f.screenRequest = f.screenProbe;
+    f.openSettings = [](PermissionCapability) { return false; };
+    return f;
+}
+
+// The tray's glyph: a crescent, drawn in code.
+QIcon trayGlyph(bool configured) {
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(243, 240, 232));
+    p.drawEllipse(QRectF(8, 8, 48, 48));
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawEllipse(QRectF(configured ? 22 : 16, 2, 48, 48));
+    return QIcon(pixmap);
+}
+
+QString text(const Localizer& l, std::string_view key, std::string_view comment) {
+    return QString::fromUtf8(l.text(key, comment));
+}
+
+}  // namespace
+
+LumivexApplication::LumivexApplication(Options options) : options_(std::move(options)) {
+    const bool demo = options_.scenario.has_value();
+    if (demo) {
+        storeFiles_ = std::make_unique<MemoryFileSystem>();
+        auto memory = std::make_unique<MemoryDefaults>();
+        memory->set(Intent::Keys::ambientCategories, Json::array());
+        memory->setDouble("interval", options_.scenario->interval);
+        memory->setBool(AppShell::Keys::didOnboard, true);
+        defaults_ = std::move(memory);
+        systemLog_ = std::make_unique<MemoryLog>();
+        diagnostics_ = std::make_shared<PrintedDiagnostics>(loop_.clock());
+    } else {
+        storeFiles_ = std::make_unique<PosixFileSystem>();
+        defaults_ =
+            std::make_unique<FileDefaults>(*storeFiles_, FileDefaults::defaultPath(*storeFiles_));
+        systemLog_ = std::make_unique<SyslogSystemLog>();
+        diagnostics_ = std::make_shared<FileDiagnosticsLog>(files_, loop_.clock(),
+                                                            DiagnosticsLogFolder::application);
+    }
+    modelStore_ = std::make_unique<ModelStore>(files_, queues_, loop_, *diagnostics_);
+    classifier_ = std::make_shared<TieredClassifier>(
+        loop_, queues_, *diagnostics_,
+        EmbeddingClient::bundled(loop_, queues_, files_, *modelStore_, diagnostics_));
+
+    if (demo) {
+        scenarioDesktop_ =
+            std::make_unique<sim::ScenarioDesktop>(desktop_, [this](const std::string& line) {
+                std::printf("[%s] %s\n", QTime::currentTime().toString("HH:mm:ss").toUtf8().data(),
+                            line.c_str());
+                std::fflush(stdout);
+            });
+        scenarioDesktop_->setUp(*options_.scenario);
+    }
+
+    shell_ = std::make_unique<AppShell>(AppShell::Environment{
+        .loop = loop_,
+        .fileSystem = *storeFiles_,
+        .defaults = *defaults_,
+        .calendar = calendar_,
+        .localizer = localizer_,
+        .systemLog = *systemLog_,
+        .diagnostics = *diagnostics_,
+        .desktop = {.workspace = desktop_.workspace,
+                    .accessibility = desktop_.accessibility,
+                    .browsers = desktop_.browsers,
+                    .capture = desktop_.capture,
+                    .recognizer = desktop_.recognizer,
+                    .processActivity = activity_,
+                    .queues = queues_,
+                    .loop = loop_},
+        .classifier = std::make_shared<TieredEngineClassifier>(classifier_),
+        .permissions =
+            demo ? scenarioPermissions(*options_.scenario) : PermissionCoordinator::Functions{},
+        .displays = displays_,
+        .platform = *this,
+    });
+    if (demo) sim::applyGuards(*options_.scenario, shell_->intent());
+
+    context_ = std::make_unique<ViewContext>(ViewContext{
+        .shell = *shell_,
+        .loop = loop_,
+        .localizer = localizer_,
+        .calendar = calendar_,
+        .defaults = *defaults_,
+        .displays = displays_,
+        .requestQuit = [this] { requestQuit(QuitReason::userQuit); },
+        .openSettings = [this] { showSettings(); },
+    });
+
+    QApplication::setQuitOnLastWindowClosed(false);
+    mainWindow_ = new MainWindow(*context_);
+    mainWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+    doorOverlay_ = makeDoorOverlay(*context_);
+    if (doorOverlay_) shell_->doorPresenter().setOverlay(doorOverlay_.get());
+    cardWindows_ = makeCardWindows(*context_);
+    if (cardWindows_) shell_->presenter().setWindows(cardWindows_.get());
+    buildMenus();
+    buildTray();
+
+    // A logout, restart or shutdown ends the application at once.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { requestQuit(QuitReason::logout); });
+    subscriptions_.push_back(
+        shell_->startError().subscribeDidChange([this](const std::optional<std::string>& error) {
+            loop_.post([this, error] { showStartError(error); });
+        }));
+}
+
+LumivexApplication::~LumivexApplication() {
+    subscriptions_.clear();
+    if (quitDialog_) quitDialog_->done(QDialog::Rejected);
+    delete mainWindow_;
+    delete settingsWindow_;
+    delete tray_;
+    shell_->doorPresenter().setOverlay(nullptr);
+    shell_->presenter().setWindows(nullptr);
+    doorOverlay_.reset();
+    cardWindows_.reset();
+}
+
+void LumivexApplication::launch() {
+    if (!options_.hidden) mainWindow_->show();
+    // Protection starts with the application, not with the window.
+    shell_->prepareOnce();
+    if (options_.scenario) startScenario();
+    if (options_.screenshots) {
+        QDir().mkpath(QString::fromStdString(*options_.screenshots));
+        std::printf("lumivex: screenshots in %s\n", options_.screenshots->c_str());
+        std::fflush(stdout);
+        QTimer::singleShot(2500, this, [this] { takeScreenshot("main-window", false); });
+    }
+    if (options_.quitAfter) {
+        QTimer::singleShot(static_cast<int>(*options_.quitAfter * 1000), this,
+                           [this] { requestQuit(QuitReason::terminateSignal); });
+    }
+}
+
+int LumivexApplication::run() {
+    launch();
+    return QApplication::exec();
+}
+
+void LumivexApplication::startScenario() {
+    const auto& scenario = *options_.scenario;
+    for (const auto& step : scenario.timeline) {
+        if (step.at <= 0) {
+            scenarioDesktop_->apply(step);
+            continue;
+        }
+        loop_.postAfter(step.at, [this, step] { scenarioDesktop_->apply(step); });
+    }
+    if (scenario.focus) shell_->quickStartFocus();
+    subscriptions_.push_back(shell_->published().interventionPhase.subscribeDidChange(
+        [this](const InterventionPhase& phase) {
+            std::printf(
+                "[%s] door     %s\n", QTime::currentTime().toString("HH:mm:ss").toUtf8().data(),
+                phase.choice() ? ("choosing: " + phase.choice()->target.presentationLabel).c_str()
+                : phase.isRecovering() ? "recovering"
+                                       : "watching");
+            std::fflush(stdout);
+            if (phase.choice() && options_.screenshots && !doorShot_) {
+                doorShot_ = true;
+                QTimer::singleShot(1500, this, [this] { takeScreenshot("door", true); });
+            }
+        }));
+}
+
+void LumivexApplication::takeScreenshot(const QString& name, bool wholeScreen) {
+    if (!options_.screenshots) return;
+    QPixmap picture;
+    if (wholeScreen && QGuiApplication::primaryScreen()) {
+        picture = QGuiApplication::primaryScreen()->grabWindow(0);
+    }
+    if (picture.isNull() && mainWindow_) picture = mainWindow_->grab();
+    const QString path =
+        QDir(QString::fromStdString(*options_.screenshots)).filePath(name + ".png");
+    if (!picture.isNull() && picture.save(path)) {
+        std::printf("lumivex: saved %s\n", path.toUtf8().data());
+        std::fflush(stdout);
+    }
+}
+
+// ---- Menus and tray ----
+
+QMenuBar* LumivexApplication::menus() const {
+    return mainWindow_->menuBar();
+}
+
+QAction* LumivexApplication::action(const QString& objectName) const {
+    return mainWindow_->findChild<QAction*>(objectName);
+}
+
+QuitDialog* LumivexApplication::openQuitDialog() const {
+    return quitDialog_;
+}
+
+void LumivexApplication::buildMenus() {
+    const Localizer& l = localizer_;
+    QMenuBar* bar = mainWindow_->menuBar();
+    auto add = [this](QMenu* menu, const QString& name, const QString& title,
+                      const QKeySequence& keys, auto slot) {
+        QAction* a = menu->addAction(title);
+        a->setObjectName(name);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QMenu* appMenu = bar->addMenu("Lumivex");
+    add(appMenu, "settings", text(l, "Settings\xE2\x80\xA6", "App menu: open Settings."),
+        QKeySequence("Ctrl+,"), [this] { showSettings(); });
+    appMenu->addSeparator();
+    add(appMenu, "quit", text(l, "Quit Lumivex", "App menu: quit the application."),
+        QKeySequence("Ctrl+Q"), [this] { requestQuit(QuitReason::userQuit); });
+
+    QMenu* view = bar->addMenu(text(l, "View", "Menu title."));
+    add(view, "rules", text(l, "Rules", "View menu: open Rules."), QKeySequence("Ctrl+1"),
+        [this] { shell_->raiseHome(HomeCommand::Destination::rules); });
+    add(view, "review", text(l, "Review", "View menu: open Review."), QKeySequence("Ctrl+2"),
+        [this] { shell_->raiseHome(HomeCommand::Destination::review); });
+
+    QMenu* focus = bar->addMenu(text(l, "Focus", "Menu title."));
+    add(focus, "startFocus", text(l, "Start a Focus", "Focus menu: start the selected Focus."),
+        QKeySequence("Ctrl+Shift+F"), [this] { shell_->quickStartFocus(); });
+    add(focus, "endFocus", text(l, "End Focus", "Focus menu: end the running Focus."),
+        QKeySequence("Ctrl+Shift+E"), [this] { shell_->endGuard(); });
+    add(focus, "pauseFocus",
+        text(l, "Pause 15 minutes", "Focus menu: pause the running Focus for 15 minutes."),
+        QKeySequence("Ctrl+Shift+P"), [this] { shell_->pauseFocus(); });
+
+    // The enabling follows the engine and the onboarding setting.
+    const auto& p = shell_->published();
+    auto* observation = new ui::Observation(mainWindow_);
+    observation->keep(p.state.subscribeDidChange(
+        [this](const AppState&) { loop_.post([this] { updateCommands(); }); }));
+    observation->keep(p.interventionPhase.subscribeDidChange(
+        [this](const InterventionPhase&) { loop_.post([this] { updateCommands(); }); }));
+    observation->keep(defaults_->onChange(std::string(AppShell::Keys::didOnboard),
+                                          [this] { loop_.post([this] { updateCommands(); }); }));
+    updateCommands();
+}
+
+void LumivexApplication::updateCommands() {
+    if (!mainWindow_) return;
+    const auto c = shell_->commands();
+    action("rules")->setEnabled(c.rules);
+    action("review")->setEnabled(c.review);
+    action("startFocus")->setEnabled(c.startFocus);
+    action("endFocus")->setEnabled(c.endFocus);
+    action("pauseFocus")->setEnabled(c.pauseFocus);
+}
+
+void LumivexApplication::buildTray() {
+    // The tray icon stands in for the menu-bar extra; its panel is drawn elsewhere, so its menu
+    // offers only the three ways in and out.
+    const Localizer& l = localizer_;
+    trayMenu_ = std::make_unique<QMenu>();
+    trayMenu_->addAction(text(l, "Open Lumivex", "Tray menu: show the main window."), this,
+                         [this] { activateMainWindow(); });
+    trayMenu_->addAction(text(l, "Settings\xE2\x80\xA6", "App menu: open Settings."), this,
+                         [this] { showSettings(); });
+    trayMenu_->addSeparator();
+    trayMenu_->addAction(text(l, "Quit Lumivex", "App menu: quit the application."), this,
+                         [this] { requestQuit(QuitReason::userQuit); });
+    tray_ = new QSystemTrayIcon(this);
+    auto configured = [this] {
+        const Intent& intent = shell_->intent();
+        return !intent.ambientCategories().empty() || !intent.ambientRules().empty();
+    };
+    tray_->setIcon(trayGlyph(configured()));
+    tray_->setToolTip("Lumivex");
+    tray_->setContextMenu(trayMenu_.get());
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger) activateMainWindow();
+    });
+    auto redraw = [this, configured] {
+        loop_.post([this, configured] {
+            if (tray_) tray_->setIcon(trayGlyph(configured()));
+        });
+    };
+    subscriptions_.push_back(
+        shell_->intent().onAmbientCategories([redraw](const Intent::CategorySet&) { redraw(); }));
+    subscriptions_.push_back(
+        shell_->intent().onAmbientRules([redraw](const TargetRuleSet&) { redraw(); }));
+    if (QSystemTrayIcon::isSystemTrayAvailable()) tray_->show();
+}
+
+void LumivexApplication::showSettings() {
+    if (!settingsWindow_) {
+        settingsWindow_ = makeSettingsView(*context_, nullptr);
+        settingsWindow_->setWindowTitle(text(localizer_, "Settings", "Settings window title."));
+        settingsWindow_->resize(560, 420);
+    }
+    settingsWindow_->show();
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
+}
+
+void LumivexApplication::showStartError(const std::optional<std::string>& error) {
+    if (!error || !mainWindow_) return;
+    auto* alert = new QMessageBox(mainWindow_);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setObjectName("focusNotStarted");
+    alert->setWindowTitle(
+        text(localizer_, "Focus not started", "Alert title: a Focus start was refused."));
+    alert->setText(
+        text(localizer_, "Focus not started", "Alert title: a Focus start was refused."));
+    alert->setInformativeText(QString::fromStdString(*error));
+    QPushButton* ok =
+        alert->addButton(text(localizer_, "OK", "Alert button."), QMessageBox::RejectRole);
+    alert->setEscapeButton(ok);
+    connect(alert, &QMessageBox::finished, this, [this] { shell_->clearStartError(); });
+    alert->open();
+}
+
+// ---- Quitting ----
+
+bool LumivexApplication::requestQuit(QuitReason reason) {
+    if (quitting_) return true;
+    if (quitDialog_) return false;  // already asking
+    const bool go = shell_->quitGate().shouldTerminate(reason, [this](const std::string& summary) {
+        QuitDialog dialog(summary, localizer_,
+                          mainWindow_ && mainWindow_->isVisible() ? mainWindow_.data() : nullptr);
+        quitDialog_ = &dialog;
+        const QuitAnswer answer = dialog.ask();
+        quitDialog_ = nullptr;
+        return answer;
+    });
+    if (go) terminate();
+    return go;
+}
+
+void LumivexApplication::terminate() {
+    quitting_ = true;
+    if (options_.screenshots) takeScreenshot("main-window-end", false);
+    // Every embedding server this process started ends with it.
+    EmbeddingClient::terminateLiveServers();
+    QCoreApplication::quit();
+}
+
+// ---- AppShell::Platform ----
+
+void LumivexApplication::activateApplication() {
+    // Started without its window (at login), the application stays in the background.
+    if (!mainWindow_ || !mainWindow_->isVisible()) return;
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+void LumivexApplication::activateMainWindow() {
+    if (!mainWindow_) return;
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+void LumivexApplication::removeLegacyDownloads() {
+    if (options_.scenario) return;  // a demonstration touches none of the person's files
+    modelStore_->removeLegacyONNXDownloads();
+}
+
+void LumivexApplication::installTerminationGuard() {
+    EmbeddingClient::installTerminationGuard();
+}
+
+std::optional<std::string> LumivexApplication::bundledServerBinary() {
+    auto binary = EmbeddingClient::bundledServerBinary();
+    if (!binary || !files_.exists(*binary)) return std::nullopt;
+    return binary;
+}
+
+void LumivexApplication::reapOrphanedServers(const std::string& binary) {
+    EmbeddingClient::reapOrphanedServers(binary, processes_, *diagnostics_, *LiveServers::shared(),
+                                         &loop_);
+}
+
+void LumivexApplication::playBoundarySound() {
+    QApplication::beep();
+}
+
+}  // namespace lumivex::app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Displays.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/present/card/InterventionWindows.h"
+#include "lumivex/present/door/DoorOverlay.h"
+#include "lumivex/present/shell/AppShell.h"
+
+namespace lumivex::app {
+
+// What the application hands every view it builds: the application object with the long-lived
+// objects it owns (engine, store, intent, presenters, guard lifecycle, permissions), the loop and
+// the services, and the requests a view may make of the application.
+struct ViewContext {
+    AppShell& shell;
+    MainLoop& loop;
+    const Localizer& localizer;
+    const Calendar& calendar;
+    UserDefaults& defaults;
+    const Displays& displays;
+    // Asks the application to quit (through the quit confirmation).
+    std::function<void()> requestQuit;
+    // Opens the Settings window.
+    std::function<void()> openSettings;
+};
+
+// Where each view comes into the app: one function per slot, called once by the application.
+// A view that is not built yet fills its slot with a placeholder.
+QWidget* makeOnboardingView(ViewContext& context, QWidget* parent);
+QWidget* makeHomeView(ViewContext& context, QWidget* parent);
+QWidget* makeSettingsView(ViewContext& context, QWidget* parent);
+// The door on screen and the card panel; they observe their presenters themselves.
+std::unique_ptr<DoorOverlay> makeDoorOverlay(ViewContext& context);
+std::unique_ptr<InterventionWindows> makeCardWindows(ViewContext& context);
+
+}  // namespace lumivex::app

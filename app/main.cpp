@@ -1,0 +1,78 @@
+// lumivex: the desktop focus guard.
+//     lumivex [--scenario FILE] [--quit-after SECONDS] [--screenshots DIR] [--hidden]
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "LumivexApplication.h"
+#include "lumivex/platform/Resources.h"
+
+namespace {
+
+int usage(const char* why) {
+    std::fprintf(stderr,
+                 "lumivex: %s\nusage: lumivex [--scenario FILE] [--quit-after SECONDS] "
+                 "[--screenshots DIR] [--hidden]\n",
+                 why);
+    return 2;
+}
+
+// A scenario is a small file; anything beyond 16 MB is refused rather than read.
+std::optional<std::string> readSmallFile(const std::string& path) {
+    constexpr std::streamsize kLargest = 16 * 1024 * 1024;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string text(static_cast<std::size_t>(kLargest) + 1, '\0');
+    file.read(text.data(), kLargest + 1);
+    if (file.gcount() > kLargest) return std::nullopt;
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName("Lumivex");
+    QApplication::setDesktopFileName("lumivex");
+
+    lumivex::app::Options options;
+    const QStringList args = QApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--hidden") {
+            options.hidden = true;
+        } else if (arg == "--scenario" && hasValue) {
+            const std::string path = args[++i].toStdString();
+            const auto text = readSmallFile(path);
+            if (!text) return usage(("cannot read the scenario " + path).c_str());
+            auto scenario = lumivex::sim::Scenario::parse(*text);
+            if (!scenario) {
+                return usage((path + ": " + scenario.error().message).c_str());
+            }
+            options.scenario = std::move(*scenario);
+        } else if (arg == "--quit-after" && hasValue) {
+            bool ok = false;
+            const double seconds = args[++i].toDouble(&ok);
+            if (!ok || !(seconds >= 0) || seconds > 86400)
+                return usage("--quit-after needs seconds");
+            options.quitAfter = seconds;
+        } else if (arg == "--screenshots" && hasValue) {
+            options.screenshots = args[++i].toStdString();
+        } else {
+            return usage(("unknown argument " + arg.toStdString()).c_str());
+        }
+    }
+    if (lumivex::resources::directory().empty()) {
+        std::fprintf(stderr,
+                     "lumivex: the resources folder was not found; the classifier is off\n");
+    } else {
+        std::printf("lumivex: resources in %s\n", lumivex::resources::directory().c_str());
+        std::fflush(stdout);
+    }
+    lumivex::app::LumivexApplication app(std::move(options));
+    return app.run();
+}

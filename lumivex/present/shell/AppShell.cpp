@@ -1,0 +1,277 @@
+#include "lumivex/present/shell/AppShell.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "lumivex/engine/ladder/CategoryTables.h"
+#include "lumivex/model/GuardArming.h"
+#include "lumivex/observation/CapabilitySnapshotBuilder.h"
+
+namespace lumivex {
+
+AppShell::AppShell(Environment environment) : env_(std::move(environment)), reactions_(env_.loop) {
+    // The notch chip has no panel on this platform; `chipInputChanged` stands in for its
+    // controller, and whoever draws a countdown observes it.
+    store_ = std::make_unique<BetaEventStore>(BetaEventStore::Environment{
+        env_.fileSystem, env_.defaults, env_.loop, env_.calendar, env_.systemLog, env_.localizer});
+    intent_ = std::make_unique<Intent>(store_->preferences(), env_.loop.clock(), env_.localizer);
+    assembly_ = std::make_unique<EngineAssembly>(EngineAssembly::Environment{
+        .desktop = env_.desktop,
+        .store = *store_,
+        .intent = *intent_,
+        .classifier = env_.classifier,
+        .calendar = env_.calendar,
+        .localizer = env_.localizer,
+        .diagnostics = env_.diagnostics,
+    });
+    MainLoop& loop = env_.loop;
+    commitmentPolicy_ = std::make_unique<CommitmentPolicy>(
+        store_->preferences(), [&loop] { return loop.now(); }, env_.calendar);
+    notchCountdown_ = std::make_unique<NotchCountdownSource>(env_.loop.clock(), env_.localizer);
+    engineAdapter_ = std::make_unique<EngineInterventionAdapter>(assembly_->engine());
+    presenter_ = std::make_unique<InterventionPresenter>(InterventionPresenter::Environment{
+        .engine = *engineAdapter_,
+        .loop = env_.loop,
+        .localizer = env_.localizer,
+        .countdown = *notchCountdown_,
+        .protectedTask = [this] { return currentFocusTask(); },
+    });
+
+    // Sleep, wake and terminated applications are followed by the application itself, so they
+    // work with the main window closed too.
+    auto& workspace = *env_.desktop.workspace;
+    subscriptions_.push_back(
+        workspace.screensDidSleep.subscribe(lifetime_.guard([this] { handleSleep(); })));
+    subscriptions_.push_back(
+        workspace.screensDidWake.subscribe(lifetime_.guard([this] { handleWake(); })));
+    subscriptions_.push_back(workspace.applicationTerminated.subscribe(
+        lifetime_.guard([this](const std::optional<std::string>& bundleIdentifier) {
+            handleApplicationTerminated(bundleIdentifier);
+        })));
+    subscriptions_.push_back(published().state.subscribeDidChange(
+        lifetime_.guard([this](const AppState& state) { noteStateForPauseShift(state); })));
+}
+
+AppShell::~AppShell() {
+    scheduleTimer_.cancel();
+    capabilityRefresh_.cancel();
+    subscriptions_.clear();
+    assembly_->setOnInterventionEffects(nullptr);
+}
+
+DoorPresenter& AppShell::doorPresenter() {
+    if (!doorPresenter_) {
+        grantStreaks_ = std::make_unique<GrantStreakStore>(*store_);
+        doorPresenter_ = std::make_unique<DoorPresenter>(DoorPresenter::Environment{
+            .engine = *engineAdapter_,
+            .loop = env_.loop,
+            .localizer = env_.localizer,
+            .diagnostics = env_.diagnostics,
+            .streaks = *grantStreaks_,
+            .workspace = *env_.desktop.workspace,
+            .capture = *env_.desktop.capture,
+            .displays = env_.displays,
+        });
+    }
+    return *doorPresenter_;
+}
+
+PermissionCoordinator& AppShell::permissions() {
+    if (!permissions_) {
+        permissions_ = std::make_unique<PermissionCoordinator>(env_.loop, env_.desktop.queues,
+                                                               store_->preferences(),
+                                                               env_.localizer, env_.permissions);
+    }
+    return *permissions_;
+}
+
+WorkGuardLifecycle& AppShell::guardLifecycle() {
+    if (!guardLifecycle_) guardLifecycle_ = std::make_unique<WorkGuardLifecycle>(env_.loop);
+    return *guardLifecycle_;
+}
+
+bool AppShell::setting(std::string_view key, bool fallback) const {
+    return store_->preferences().boolean(key).value_or(fallback);
+}
+
+bool AppShell::didOnboard() const {
+    return setting(Keys::didOnboard, false);
+}
+
+void AppShell::finishOnboarding() {
+    store_->preferences().setBool(Keys::didOnboard, true);
+}
+
+bool AppShell::guardWasRunning() const {
+    return setting(Keys::guardWasRunning, false);
+}
+
+std::optional<std::string> AppShell::currentFocusTask() const {
+    const auto& current = commitmentPolicy_->current();
+    if (!current) return std::nullopt;
+    return current->protectedTask;
+}
+
+void AppShell::prepareOnce() {
+    if (didPrepare_) return;
+    didPrepare_ = true;
+    auto& platform = env_.platform;
+    platform.activateApplication();
+    platform.removeLegacyDownloads();
+    platform.installTerminationGuard();
+    if (const auto binary = platform.bundledServerBinary()) platform.reapOrphanedServers(*binary);
+
+    // The engine's effects go to the intervention presenter, which mirrors grants and holds into
+    // the countdown.
+    std::weak_ptr<void> alive = lifetime_.weak();
+    assembly_->setOnInterventionEffects(
+        [this, alive](const std::vector<InterventionEffect>& effects) {
+            if (!alive.expired() && presenter_) presenter_->consume(effects);
+        });
+    notchCountdown_->onChange = lifetime_.guard([this] { syncFocusChip(); });
+
+    WorkGuardLifecycle& lifecycle = guardLifecycle();
+    reactions_.start({.engine = published(),
+                      .guardLifecycle = lifecycle,
+                      .noteGuardEnd = lifetime_.guard([this](std::optional<Date> end) {
+                          assembly_->focusCycle().noteFocusGuardEnd(end);
+                      })},
+                     lifetime_.guard([this](const std::optional<FocusCycleState>& was,
+                                            const std::optional<FocusCycleState>& now) {
+                         syncFocusChip();
+                         holdGuardEndAtBoundary(was, now);
+                     }),
+                     lifetime_.guard([this] { syncFocusChip(); }));
+
+    engine().start();
+
+    if (const auto& grant = published().intentionalUseStatus.get()) {
+        notchCountdown_->presentGrant(grant->target.presentationLabel,
+                                      std::max(0.0, grant->expiresAt - env_.loop.now()));
+    }
+    presenter_->syncHoldLine();
+
+    quitGate_.install({
+        .armedSummary = [this, alive]() -> std::optional<std::string> {
+            if (alive.expired()) return std::nullopt;
+            return armedSummary(armedState(), env_.localizer, env_.calendar);
+        },
+        .pauseForQuitDialog =
+            [this, alive] {
+                if (!alive.expired()) engine().pause(kQuitPause);
+            },
+        .recordQuitOutcome =
+            [this, alive](std::string_view answer) {
+                if (!alive.expired()) engine().recordQuitDialogOutcome(answer);
+            },
+        .tearDownInterventionSurfaces =
+            [this, alive] {
+                if (!alive.expired()) doorPresenter().teardownSurfaces();
+            },
+    });
+    // The door is live from the start.
+    doorPresenter();
+
+    if (didOnboard()) {
+        auto& coordinator = permissions();
+        coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::safari));
+        coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::chrome));
+        coordinator.retry(PermissionCapability::screenRecording());
+        refreshCapabilities();
+        capabilityRefresh_ = env_.loop.postAfter(
+            kCapabilityRefreshDelay, lifetime_.guard([this] { refreshCapabilities(); }));
+        if (didOnboard()) applySchedule();
+        autoArmGuard();
+    }
+
+    scheduleTimer_ = env_.loop.repeat(kScheduleInterval, 0, lifetime_.guard([this] {
+        if (didOnboard()) applySchedule();
+    }));
+}
+
+void AppShell::refreshCapabilities() {
+    engine().updateCapabilities(capabilitySnapshot());
+}
+
+void AppShell::applySchedule() {
+    intent_->applySchedule(env_.loop.now(), env_.calendar);
+}
+
+ArmedState AppShell::armedState() const {
+    ArmedState armed;
+    armed.state = published().state.get();
+    armed.phase = published().interventionPhase.get();
+    for (const auto& [category, at] : intent_->pendingAmbientOff()) {
+        armed.pendingAmbientOff.push_back(at);
+    }
+    armed.ambientArmed = assembly_->engine().ambientArmed();
+    for (const auto& category : intent_->ambientCategories()) {
+        armed.ambientCategories.insert(category);
+    }
+    return armed;
+}
+
+// ---- Menus ----
+
+CommandEnabling AppShell::commands() const {
+    return commandEnabling(didOnboard(), published().state.get(),
+                           published().interventionPhase.get());
+}
+
+void AppShell::raiseHome(HomeCommand::Destination destination) {
+    env_.platform.activateMainWindow();
+    const auto& current = homeCommand_.get();
+    homeCommand_.set(HomeCommand{destination, current ? current->serial + 1 : 1});
+}
+
+void AppShell::pauseFocus() {
+    if (published().state.get() == AppState::watching) engine().pause(kQuitPause);
+}
+
+// ---- Desktop events ----
+
+void AppShell::handleSleep() {
+    // Only a watching engine pauses: a timed pause keeps its end, and idle stays idle.
+    if (published().state.get() != AppState::watching) return;
+    engine().pause(std::nullopt);
+    sleepPaused_ = true;
+}
+
+void AppShell::handleWake() {
+    if (sleepPaused_) {
+        sleepPaused_ = false;
+        if (published().state.get() == AppState::paused && !published().pausedUntil.get()) {
+            engine().resume();
+        }
+    }
+    if (guardLifecycle_) guardLifecycle_->recheck();
+}
+
+void AppShell::handleApplicationTerminated(const std::optional<std::string>& bundleIdentifier) {
+    engine().handleObservedApplicationTermination(bundleIdentifier);
+}
+
+void AppShell::noteStateForPauseShift(AppState state) {
+    if (state == AppState::paused) {
+        if (!pausedAt_) pausedAt_ = env_.loop.now();
+        return;
+    }
+    const auto pausedAt = std::exchange(pausedAt_, std::nullopt);
+    // A pause of a running Focus moves its planned end by the time paused, as it moves the
+    // blocks.
+    if (state == AppState::watching && pausedAt) {
+        const TimeInterval paused = env_.loop.now() - *pausedAt;
+        if (paused > 0) rescheduleGuardEnd(paused);
+    }
+}
+
+void AppShell::holdGuardEndAtBoundary(const std::optional<FocusCycleState>& was,
+                                      const std::optional<FocusCycleState>& now) {
+    if (!now || !now->kind.isBoundary()) return;
+    if (was && was->kind.isBoundary()) return;
+    guardLifecycle().holdEnd();
+    if (!was) return;  // a Focus resumed at its edge is held silently
+    if (setting(Keys::boundarySound, true)) env_.platform.playBoundarySound();
+}
+
+}  // namespace lumivex

@@ -1,0 +1,218 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivex/engine/assembly/EngineAssembly.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/CommitmentPolicy.h"
+#include "lumivex/model/FocusBoundaryOffer.h"
+#include "lumivex/model/Intent.h"
+#include "lumivex/observation/CapabilitySnapshot.h"
+#include "lumivex/observation/PermissionCoordinator.h"
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Displays.h"
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/present/EngineInterventionAdapter.h"
+#include "lumivex/present/card/InterventionPresenter.h"
+#include "lumivex/present/countdown/NotchCountdownSource.h"
+#include "lumivex/present/door/DoorPresenter.h"
+#include "lumivex/present/door/GrantStreakStore.h"
+#include "lumivex/present/shell/ProcessReactions.h"
+#include "lumivex/present/shell/QuitConfirmation.h"
+#include "lumivex/present/shell/ShellCommands.h"
+#include "lumivex/present/shell/WorkGuardLifecycle.h"
+
+namespace lumivex {
+
+// The application object without its windows: it makes the long-lived objects once, in order,
+// and owns them for the life of the process; runs the one-time preparation at start-up; follows
+// sleep and terminated applications; starts and ends a Focus; and holds the quit confirmation's
+// hooks. The Qt application wraps it with the windows, the menus and the tray. Main loop only.
+class AppShell {
+  public:
+    // What the application does on the desktop besides the engine's own work.
+    class Platform {
+      public:
+        virtual ~Platform() = default;
+        // Brings the application to the front (not its windows).
+        virtual void activateApplication() = 0;
+        // Brings the application and its main window to the front, showing the window when it
+        // is closed.
+        virtual void activateMainWindow() = 0;
+        virtual void removeLegacyDownloads() = 0;
+        virtual void installTerminationGuard() = 0;
+        virtual std::optional<std::string> bundledServerBinary() = 0;
+        virtual void reapOrphanedServers(const std::string& binary) = 0;
+        // The short sound of a block's edge.
+        virtual void playBoundarySound() = 0;
+    };
+
+    struct Environment {
+        MainLoop& loop;
+        FileSystem& fileSystem;
+        UserDefaults& defaults;
+        const Calendar& calendar;
+        const Localizer& localizer;
+        SystemLog& systemLog;
+        DiagnosticsLog& diagnostics;
+        DesktopServices desktop;
+        std::shared_ptr<EngineClassifier> classifier;
+        PermissionCoordinator::Functions permissions;
+        const Displays& displays;
+        Platform& platform;
+    };
+
+    struct Keys {
+        static constexpr std::string_view didOnboard = "beta.didOnboard";
+        static constexpr std::string_view guardWasRunning = "beta.guardWasRunning";
+        static constexpr std::string_view showNotchChip = "beta.showNotchChip";
+        static constexpr std::string_view boundarySound = "beta.boundarySound";
+        static constexpr std::string_view onboardingStep = "beta.onboardingStep";
+        static constexpr std::string_view heroSky = "beta.heroSky";
+    };
+
+    static constexpr TimeInterval kScheduleInterval = 20;
+    static constexpr TimeInterval kCapabilityRefreshDelay = 2.5;
+    static constexpr TimeInterval kQuitPause = 900;
+    static constexpr TimeInterval kExtendSeconds = 300;
+
+    explicit AppShell(Environment environment);
+    ~AppShell();
+    AppShell(const AppShell&) = delete;
+    AppShell& operator=(const AppShell&) = delete;
+
+    // ---- The long-lived objects ----
+    BetaEventStore& store() { return *store_; }
+    Intent& intent() { return *intent_; }
+    EngineAssembly& assembly() { return *assembly_; }
+    Engine& engine() { return assembly_->engine(); }
+    const EnginePublished& published() const { return assembly_->published(); }
+    CommitmentPolicy& commitmentPolicy() { return *commitmentPolicy_; }
+    NotchCountdownSource& notchCountdown() { return *notchCountdown_; }
+    InterventionPresenter& presenter() { return *presenter_; }
+    // Made on first use.
+    DoorPresenter& doorPresenter();
+    PermissionCoordinator& permissions();
+    WorkGuardLifecycle& guardLifecycle();
+    QuitGate& quitGate() { return quitGate_; }
+    const ProcessReactions& reactions() const { return reactions_; }
+
+    // ---- State ----
+    bool didPrepare() const { return didPrepare_; }
+    bool didOnboard() const;
+    void finishOnboarding();
+    bool guardWasRunning() const;
+    // The "Focus not started" alert's text.
+    const Published<std::optional<std::string>>& startError() const { return startError_; }
+    void clearStartError() { startError_.set(std::nullopt); }
+    // The notice Home shows after a Focus came back by itself or a silent start was refused.
+    const Published<std::optional<std::string>>& autoArmNotice() const { return autoArmNotice_; }
+    void dismissAutoArmNotice() { autoArmNotice_.set(std::nullopt); }
+    std::uint64_t startAttemptGeneration() const { return startAttemptGeneration_; }
+    const Published<std::optional<HomeCommand>>& homeCommand() const { return homeCommand_; }
+    bool scheduleTimerRunning() const { return scheduleTimer_.isActive(); }
+    // Told when something the chip shows changed (the chip itself is drawn elsewhere).
+    const Signal<>& chipInputChanged() const { return chipInputChanged_; }
+    // The protected task of the current commitment.
+    std::optional<std::string> currentFocusTask() const;
+
+    // ---- Start-up ----
+    // The one-time preparation: wires the engine's effects to the surfaces, starts the reactions
+    // and the engine, installs the quit hooks and, once onboarded, probes access, applies
+    // schedules and resumes a Focus. A second call does nothing.
+    void prepareOnce();
+
+    // ---- Menus ----
+    CommandEnabling commands() const;
+    void raiseHome(HomeCommand::Destination destination);
+    void pauseFocus();
+
+    // ---- Focus control ----
+    void startGuard(const CommitmentCommand& command, bool silent);
+    std::optional<std::string> startBlockedReason() const;
+    void quickStartFocus();
+    void endGuard();
+    void rulesChanged();
+    void skipRest();
+    void restNow();
+    void extendFocus();
+    void answerBoundary(const FocusBoundaryOffer& offer);
+    void rescheduleGuardEnd(TimeInterval by);
+    void recordRehearsalOutcome(bool completed);
+    CapabilitySnapshot capabilitySnapshot();
+    bool hasEffectiveTargets() const;
+    bool deterministicCategoryEnabled() const;
+    bool classifierCategoryEnabled() const;
+    // Resumes a Focus that ran when the app last quit.
+    void autoArmGuard();
+    // Settings' deletion of every Focus text.
+    void deleteFocusData();
+
+    // ---- Desktop events ----
+    void handleSleep();
+    void handleWake();
+    void handleApplicationTerminated(const std::optional<std::string>& bundleIdentifier);
+    // Holds the guard end when the cycle arrives at a block's edge, with its sound once.
+    void holdGuardEndAtBoundary(const std::optional<FocusCycleState>& was,
+                                const std::optional<FocusCycleState>& now);
+
+  private:
+    bool setting(std::string_view key, bool fallback) const;
+    void refuse(const std::string& text, bool silent);
+    void finishStart(const CommitmentCommand& command, bool silent, std::uint64_t generation);
+    bool observable(const CapabilitySnapshot& snapshot) const;
+    void unwindUnstartedFocus(const CommitmentCommand& command);
+    void recordGuardStart(const CommitmentCommand& command);
+    void refreshCapabilities();
+    void applySchedule();
+    void syncFocusChip() { chipInputChanged_.emit(); }
+    bool guarded(std::string_view category) const;
+    ArmedState armedState() const;
+    void noteStateForPauseShift(AppState state);
+
+    Environment env_;
+    // The order of construction is the order of these members.
+    ProcessReactions reactions_;
+    std::unique_ptr<BetaEventStore> store_;
+    std::unique_ptr<Intent> intent_;
+    std::unique_ptr<EngineAssembly> assembly_;
+    std::unique_ptr<CommitmentPolicy> commitmentPolicy_;
+    std::unique_ptr<NotchCountdownSource> notchCountdown_;
+    std::unique_ptr<EngineInterventionAdapter> engineAdapter_;
+    std::unique_ptr<InterventionPresenter> presenter_;
+    // Lazy.
+    std::unique_ptr<GrantStreakStore> grantStreaks_;
+    std::unique_ptr<DoorPresenter> doorPresenter_;
+    std::unique_ptr<PermissionCoordinator> permissions_;
+    std::unique_ptr<WorkGuardLifecycle> guardLifecycle_;
+
+    QuitGate quitGate_;
+    bool didPrepare_ = false;
+    Published<std::optional<std::string>> startError_;
+    Published<std::optional<std::string>> autoArmNotice_;
+    std::uint64_t startAttemptGeneration_ = 0;
+    Published<std::optional<HomeCommand>> homeCommand_;
+    TaskHandle scheduleTimer_;
+    TaskHandle capabilityRefresh_;
+    // A pause that the system's sleep began, to be resumed on wake.
+    bool sleepPaused_ = false;
+    // When the running Focus was paused, to move its planned end by the time paused.
+    std::optional<Date> pausedAt_;
+    Signal<> chipInputChanged_;
+    std::vector<Subscription> subscriptions_;
+    Lifetime lifetime_;  // last: dies first
+};
+
+}  // namespace lumivex
