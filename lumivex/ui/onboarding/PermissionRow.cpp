@@ -126,14 +126,14 @@ PermissionRow::PermissionRow(const ob::LetItSeeRow& row, bool opensSettings, Den
     offLayout->addWidget(settingsButton_, 0, Qt::AlignRight);
     layout->addWidget(offBox_, 0, Qt::AlignVCenter | Qt::AlignRight);
 
-    show(false);
+    present(false);
 }
 
 void PermissionRow::setRow(const ob::LetItSeeRow& row, bool opensSettings) {
     const bool statusChanged = row.status != row_.status || opensSettings != opensSettings_;
     row_ = row;
     opensSettings_ = opensSettings;
-    show(statusChanged);
+    present(statusChanged);
 }
 
 void PermissionRow::changeEvent(QEvent* event) {
@@ -155,7 +155,7 @@ void PermissionRow::applyColors() {
     onMark_->setColor(accent);
 }
 
-void PermissionRow::show(bool animated) {
+void PermissionRow::present(bool animated) {
     using Kind = ob::LetItSeeStatus::Kind;
     applyColors();
     symbol_->setSymbol(row_.permission == ob::LetItSeePermission::screenRecording

@@ -45,7 +45,7 @@ class PermissionRow : public QWidget {
 
   private:
     void applyColors();
-    void show(bool animated);
+    void present(bool animated);
     void enter(QWidget* widget, bool grant);
 
     lumivex::onboarding::LetItSeeRow row_;
