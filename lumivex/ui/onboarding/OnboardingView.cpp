@@ -160,6 +160,7 @@ OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Optio
     setObjectName("onboarding");
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(760, 620);
+    setFocusPolicy(Qt::StrongFocus);
 
     HeroSkyView::Options skyOptions;
     skyOptions.heroSkyEnabled = model_.heroSkyEnabled();
@@ -226,6 +227,8 @@ const SkyInputs& OnboardingView::skyInputs() const {
 
 void OnboardingView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The view holds the focus, so Return reaches the forward button rather than Quit.
+    if (!focusWidget()) setFocus(Qt::OtherFocusReason);
     updateShelters();
 }
 
@@ -271,10 +274,14 @@ void OnboardingView::refresh() {
         const bool animated = built_ && model_.step() != shownStep_;
         rebuildStep(animated);
         if (model_.step() == Step::letItSee) model_.permissionsShown();
+        rebuildFooter();
+        // A new step starts with the focus on the view, so Return means the forward button.
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || focused == quit_ || !isAncestorOf(focused)) setFocus(Qt::OtherFocusReason);
     } else {
         refreshStep();
+        rebuildFooter();
     }
-    rebuildFooter();
 
     if (model_.committed() && !committedShown_) {
         committedShown_ = true;

@@ -1,5 +1,6 @@
 #include "lumivex/ui/onboarding/PlainButton.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -50,12 +51,18 @@ void PlainButton::paintEvent(QPaintEvent*) {
     p.setPen(ink);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, title_);
-    if (hasFocus()) {
+    if (hasFocus() && keyboardFocus_) {
         QColor ring = resolve(Theme::moveCore, appearanceOf(this));
         p.setPen(QPen(ring, 1.5));
         p.setRenderHint(QPainter::Antialiasing);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
     }
+}
+
+void PlainButton::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 void PlainButton::keyPressEvent(QKeyEvent* event) {

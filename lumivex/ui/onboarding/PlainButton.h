@@ -22,6 +22,7 @@ class PlainButton : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     QString title_;  // shown as written; not a mnemonic
@@ -29,6 +30,7 @@ class PlainButton : public QAbstractButton {
     double pointSize_;
     QFont::Weight weight_ = QFont::Normal;
     Theme::ThemeColor ink_;
+    bool keyboardFocus_ = false;  // the ring shows only for focus from the keyboard
 };
 
 }  // namespace lumivex::ui::onboarding
