@@ -43,9 +43,10 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& box, const QColo
         QPainterPath path(at(0.3, 0.52));
         path.lineTo(at(0.45, 0.67));
         path.lineTo(at(0.72, 0.36));
-        QPen pen(Qt::white, std::max(1.5, s * 0.1));
+        // The tick in the contrasting ink, not cut out, so it reads over any backdrop.
+        QPen pen(color.lightnessF() > 0.5 ? QColor(0x0A0F15) : QColor(Qt::white),
+                 std::max(1.5, s * 0.1));
         pen.setCapStyle(Qt::RoundCap);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);

@@ -345,7 +345,8 @@ void OnboardingView::updateSky() {
     inputs.reading =
         HeroSkyMoonState{ob::OnboardingModel::moonPhase(progress_, wane_), true, false};
     inputs.pane.reset();
-    inputs.paused = !isActiveWindow() && window()->isVisible() && QApplication::activeWindow();
+    // The sky stands still while the window is not the active one.
+    inputs.paused = window()->isVisible() && !window()->isActiveWindow();
     inputs.open = 0;
     inputs.cover = 0.66f;
     inputs.aureole = 0;

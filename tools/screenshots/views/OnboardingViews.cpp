@@ -212,8 +212,13 @@ const Registration letItSeeDone("onboarding-let-it-see-done", [](const Shot& s) 
     });
 });
 
-const Registration settingsRows("permission-rows-settings", [](const Shot&) {
+const Registration settingsRows("permission-rows-settings", [](const Shot& shot) {
+    // As Settings' Access tab shows them: on the sheet's fill.
     auto window = std::make_unique<QWidget>();
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, ui::resolve(Theme::sheetFill, shot.appearance));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
     auto* localizer = new CatalogLocalizer;
     auto* holder = new QObject(window.get());
     QObject::connect(holder, &QObject::destroyed, [localizer] { delete localizer; });
