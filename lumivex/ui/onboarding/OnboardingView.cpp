@@ -403,6 +403,12 @@ void OnboardingView::rebuildStep(bool animated) {
 
     shownStep_ = model_.step();
     built_ = true;
+    {
+        const auto title = model_.title(shownStep_);
+        const auto button = model_.practiceButton();
+        stepSignature_ = q(title.title + "\n" + title.detail + "\n" + button.title) +
+                         (button.enabled ? "1" : "0");
+    }
     QWidget* content = nullptr;
     switch (shownStep_) {
         case Step::open:
@@ -492,9 +498,16 @@ void OnboardingView::refreshStep() {
         case Step::letItSee:
             refreshPermissions();
             break;
-        default:
-            rebuildStep(false);
+        default: {
+            // Rebuilt only when what it shows changed (the practice step's title and button),
+            // not on every minute's tick.
+            const auto title = model_.title(shownStep_);
+            const auto button = model_.practiceButton();
+            const QString signature = q(title.title + "\n" + title.detail + "\n" + button.title) +
+                                      (button.enabled ? "1" : "0");
+            if (signature != stepSignature_) rebuildStep(false);
             break;
+        }
     }
 }
 

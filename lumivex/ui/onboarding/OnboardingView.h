@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -131,6 +132,7 @@ class OnboardingView : public QWidget {
 
     lumivex::onboarding::Step shownStep_ = lumivex::onboarding::Step::open;
     bool built_ = false;
+    QString stepSignature_;  // what a simple step showed when it was built
     int appearance_ = -1;
     bool committedShown_ = false;
     double progress_ = 0;
