@@ -55,6 +55,9 @@ MainWindow::MainWindow(ViewContext& context, QWidget* parent)
 
 void MainWindow::showContent(bool home, bool animated) {
     showsHome_ = home;
+    // Home draws its own sky, which follows the moon and the Focus; the window's sky would only
+    // be drawn under it.
+    sky_->setVisible(!home);
     QWidget* old = content_;
     QWidget* next = home ? makeHomeView(context_, stage_) : makeOnboardingView(context_, stage_);
     next->setGeometry(stage_->rect());

@@ -2,6 +2,7 @@
 // its body with the view's construction when the view exists.
 #include "ViewSlots.h"
 
+#include "HomeScreen.h"
 #include "Placeholders.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/ui/onboarding/OnboardingView.h"
@@ -22,8 +23,7 @@ QWidget* makeOnboardingView(ViewContext& context, QWidget* parent) {
 }
 
 QWidget* makeHomeView(ViewContext& context, QWidget* parent) {
-    // Slot: Home.
-    return new HomePlaceholder(context, parent);
+    return new HomeScreen(context, parent);
 }
 
 QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {

@@ -4,14 +4,12 @@
 # server on the example scenario (a simulated desktop where a browser tab lands on a guarded
 # site and the door appears), saves screenshots to a folder outside the repository, prints that
 # folder and exits. Arguments are passed to the app (for example --scenario FILE).
-# Warnings are errors in the test build (CI); optimised builds only show them, since GCC 12
-# reports false positives at -O3.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 
 build="${LUMIVEX_BUILD_DIR:-$root/build/release}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_TESTS=OFF -DLUMIVEX_WERROR=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 app="$build/app/lumivex"

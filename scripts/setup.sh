@@ -11,6 +11,8 @@ packages=(
     # screenshots, and the fonts the views draw with.
     qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri qt6-qpa-plugins
     xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-ebgaramond
+    # Fuzz targets build with clang's libFuzzer.
+    clang libclang-rt-dev
 )
 
 missing=()

@@ -41,7 +41,7 @@ void FileDiagnosticsLog::append(std::string_view line) {
     try {
         std::string entry = json::iso8601(clock_.now());
         entry += ' ';
-        entry += text::escapeLineBreaks(line);
+        entry += text::escapeForLog(line);
         entry += '\n';
 
         const std::string directory = diagnosticsLogDirectory(fileSystem_, folder_);

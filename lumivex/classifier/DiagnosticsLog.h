@@ -19,9 +19,11 @@ std::string diagnosticsLogDirectory(const FileSystem& fileSystem, DiagnosticsLog
 // The app's one plain-text diagnostics file, "classifier.log". Each append writes
 // "<ISO 8601 time> <message>\n" and returns; the file only grows and nothing reads it back.
 // Appends from any thread are serialised and go out as one O_APPEND write, so lines never
-// interleave or overwrite each other. Line breaks in the message are escaped as "\n" and "\r"
-// (messages carry app names, hosts and bundle ids) so a value can never forge a line. Every
-// failure is swallowed: the line is simply lost.
+// interleave or overwrite each other. The message is escaped with `text::escapeForLog`
+// (messages carry app names, window titles, hosts and bundle ids): backslashes, control
+// characters, NEL and the line and paragraph separators never reach the file raw, so a value can
+// never forge a line or drive a terminal, and every line reads back (`text::unescapeLog`) to
+// exactly what was logged. Every failure is swallowed: the line is simply lost.
 class FileDiagnosticsLog final : public DiagnosticsLog {
   public:
     static constexpr std::string_view kFileName = "classifier.log";

@@ -69,5 +69,9 @@ std::optional<BetaEvent> parseEventLine(std::string_view line);
 // strings), without building a JSON tree; none for anything else, which `parseEventLine` then
 // reads the tolerant way. Whatever it reads, the tolerant reading gives the same event.
 std::optional<BetaEvent> parseCanonicalEventLine(std::string_view line);
+// The same reading for the line at the start of `log`, which may go on past it: fills `event`
+// and gives the length of the line with its line feed (if any), or 0 when the line is not in the
+// exact form (`event` is then partly filled).
+std::size_t readCanonicalEventLine(std::string_view log, BetaEvent& event);
 
 }  // namespace lumivex

@@ -139,7 +139,7 @@ void BetaEventStore::prepareAndLoadEventLog() {
         content.value().reset();
         notifyEventsChange();
         events_ = std::move(parsed.events);
-        recomputeOldestEvent();
+        oldestEventAt_ = parsed.oldest;
         memoryHoldsWholeLog_ = true;
         if (parsed.discarded > 0) {
             const std::string message =

@@ -21,7 +21,10 @@ Error makeError(BetaStoreIOError error) {
     return Error{code, std::string(toRaw(error))};
 }
 
-EventLogFile::EventLogFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+EventLogFile::EventLogFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
+    // Rewrites a crash cut short leave their temp files, each as large as the log.
+    removeLeftoverTempFiles(fs_, path_);
+}
 
 Status EventLogFile::openAtEnd() {
     close();
@@ -35,6 +38,9 @@ Status EventLogFile::openAtEnd() {
     // Only a plain file: appending through a link or to a pipe is not ours to do.
     if (!info->isRegular) return makeError(BetaStoreIOError::eventLogUnavailable);
     if (auto e = fs_.setPermissions(path_, 0600)) return e;
+    // What a process that died before its sync left behind is read and shown at launch: make it
+    // durable, so a power cut cannot take it back later.
+    (void)fs_.sync(path_);
     open_ = true;
     return std::nullopt;
 }
@@ -55,6 +61,8 @@ Status EventLogFile::append(std::string_view bytes) {
     } else {
         error = fs_.append(path_, bytes, 0600);
     }
+    // Durable before the event counts as recorded.
+    if (!error) error = fs_.sync(path_);
     incomplete_ = error.has_value();
     return error;
 }
@@ -81,20 +89,38 @@ EventLogFile::Parsed EventLogFile::parse(std::string_view content) {
     Parsed parsed;
     parsed.missingFinalLineFeed = !content.empty() && content.back() != '\n';
     parsed.events.reserve(content.size() / 150 + 1);
+    const auto obsolete = [](BetaEventKind kind) {
+        return kind == BetaEventKind::observationRecorded || kind == BetaEventKind::historyDeleted;
+    };
     std::size_t start = 0;
     while (start < content.size()) {
+        if (content[start] == '\n') {
+            ++start;
+            continue;
+        }
+        // Lines in our own form are read in place; any other goes to the tolerant reader.
+        auto& event = parsed.events.emplace_back();
+        if (const auto length = readCanonicalEventLine(content.substr(start), event)) {
+            start += length;
+            if (obsolete(event.kind)) {
+                parsed.events.pop_back();
+                ++parsed.discarded;
+            } else if (!parsed.oldest || event.at < *parsed.oldest) {
+                parsed.oldest = event.at;
+            }
+            continue;
+        }
+        parsed.events.pop_back();
         auto end = content.find('\n', start);
         if (end == std::string_view::npos) end = content.size();
-        const auto line = content.substr(start, end - start);
+        auto tolerant = parseEventLine(content.substr(start, end - start));
         start = end + 1;
-        if (line.empty()) continue;
-        auto event = parseEventLine(line);
-        if (!event || event->kind == BetaEventKind::observationRecorded ||
-            event->kind == BetaEventKind::historyDeleted) {
+        if (!tolerant || obsolete(tolerant->kind)) {
             ++parsed.discarded;
             continue;
         }
-        parsed.events.push_back(std::move(*event));
+        if (!parsed.oldest || tolerant->at < *parsed.oldest) parsed.oldest = tolerant->at;
+        parsed.events.push_back(std::move(*tolerant));
     }
     return parsed;
 }

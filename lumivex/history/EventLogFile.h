@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,15 @@ Error makeError(BetaStoreIOError error);
 
 // The JSON-lines event log on disk: one event per line, owner read and write only.
 //
+// What survives a power loss: every append that succeeded is durable (the line is written, then
+// the file and its folder are fsynced, before `append` returns), so an event recorded without a
+// persistence warning is never lost. A rewrite (repair, retention, deletion) replaces the whole
+// file atomically: afterwards the log holds the old content or the new, never a mix, never an
+// older copy once the rewrite returned. An append cut short may leave a torn last line, which the
+// next load drops and repairs. Whatever a launch loads it makes durable first (a process killed
+// between its write and its sync leaves lines no disk holds yet), so what was shown once never
+// goes back to an older copy. Opening removes the temp files of rewrites a crash interrupted.
+//
 // "Open" means the file has been checked (a plain file, mode 600) and appends may go to it;
 // each append opens the path with O_APPEND, so a log replaced or removed behind our back is
 // never written through a stale descriptor.
@@ -29,8 +39,8 @@ class EventLogFile {
     const std::string& path() const { return path_; }
     bool isOpen() const { return open_; }
 
-    // Creates the folder and an empty file (600) when missing, checks what stands at the path and
-    // sets its permissions to 600.
+    // Creates the folder and an empty file (600) when missing, checks what stands at the path,
+    // sets its permissions to 600 and makes its content durable.
     Status openAtEnd();
     void close() { open_ = false; }
     // Appends bytes, opening the log first when it is closed. A failed append leaves the file
@@ -62,9 +72,13 @@ class EventLogFile {
         std::size_t discarded = 0;
         // The last line had no line feed: a torn append, or a file edited by hand.
         bool missingFinalLineFeed = false;
+        // The earliest time among `events`.
+        std::optional<Date> oldest;
     };
     // Splits at line feeds (blank pieces skipped), decodes each line and drops, counting them,
     // the lines that do not decode and the obsolete kinds observationRecorded and historyDeleted.
+    // Lines in the exact form we write are decoded in place, straight into the list; any other
+    // line goes to the tolerant reader.
     static Parsed parse(std::string_view content);
 
   private:

@@ -38,8 +38,8 @@ std::optional<std::string> Intent::scheduleEdit(const ScheduleWindow& edited,
     if (!replacing.contains(at, calendar)) return std::nullopt;
     if (scheduleLength(edited) <= scheduleLength(replacing)) return std::nullopt;
     return localizer.text(
-        "This schedule is open right now, so it can be shortened but not extended. A longer "
-        "schedule takes effect tomorrow.",
+        "This schedule is open right now, so it can be shortened but not extended. Lengthen it "
+        "once it has closed.",
         "Rules: why a schedule window that is open now cannot be lengthened.");
 }
 

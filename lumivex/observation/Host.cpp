@@ -96,8 +96,13 @@ std::optional<std::string> hostOf(std::string_view input) {
     if (host.empty()) return std::nullopt;
     if (host.starts_with("www.")) host.erase(0, 4);
     // What is left must still be dotted: "com." or "www.com" would otherwise come out as a bare
-    // label that no address ever normalises to.
-    if (host.find('.') == std::string::npos) return std::nullopt;
+    // label that no address ever normalises to. And it must normalise again: a host that began
+    // with "www." twice keeps the second one, which the next pass drops, and so on, so the host
+    // must stay dotted with every leading "www." gone ("www.www.oo" would otherwise give
+    // "www.oo", a host this function refuses).
+    std::string_view bare = host;
+    while (bare.starts_with("www.")) bare.remove_prefix(4);
+    if (bare.find('.') == std::string_view::npos) return std::nullopt;
     return host;
 }
 

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +34,35 @@ std::string parentPath(std::string_view path) {
 std::string fileName(std::string_view path) {
     const auto pos = path.find_last_of('/');
     return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+bool isAtomicWriteTempName(std::string_view name, std::string_view target) {
+    constexpr std::string_view kMarker = ".tmp-";
+    constexpr std::size_t kDigits = 16;
+    if (target.empty() || name.size() != 1 + target.size() + kMarker.size() + kDigits) return false;
+    if (name[0] != '.' || name.substr(1, target.size()) != target) return false;
+    if (name.substr(1 + target.size(), kMarker.size()) != kMarker) return false;
+    for (const char c : name.substr(name.size() - kDigits)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+std::size_t removeLeftoverTempFiles(FileSystem& fs, const std::string& path) {
+    const std::string folder = parentPath(path);
+    const std::string target = fileName(path);
+    const auto names = fs.list(folder);
+    if (!names) return 0;
+    std::size_t removed = 0;
+    for (const auto& name : *names) {
+        if (!isAtomicWriteTempName(name, target)) continue;
+        const std::string candidate = joinPath(folder, name);
+        // lstat: a link is seen as a link, and left alone.
+        const auto found = fs.info(candidate);
+        if (!found || !found->isRegular || found->isSymlink || found->owner != ::getuid()) continue;
+        if (!fs.remove(candidate)) ++removed;
+    }
+    return removed;
 }
 
 namespace {
@@ -92,19 +120,6 @@ private:
     std::size_t offset_ = 0;
 };
 
-class MappedBytes final : public FileBytes {
-public:
-    MappedBytes(void* base, std::size_t size) : base_(base), size_(size) {}
-    ~MappedBytes() override { ::munmap(base_, size_); }
-    MappedBytes(const MappedBytes&) = delete;
-    MappedBytes& operator=(const MappedBytes&) = delete;
-    std::string_view bytes() const override { return {static_cast<const char*>(base_), size_}; }
-
-private:
-    void* base_;
-    std::size_t size_;
-};
-
 class DescriptorReader final : public FileReader {
 public:
     DescriptorReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -124,6 +139,19 @@ private:
     std::string path_;
 };
 
+// fsync of a folder, so that the names in it survive a power loss. Some file systems refuse
+// fsync on folders: there it is left at that.
+Status syncFolder(const std::string& dir) {
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return errnoError("open", dir);
+    Status status;
+    if (::fsync(dfd) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS) {
+        status = errnoError("fsync", dir);
+    }
+    ::close(dfd);
+    return status;
+}
+
 std::string uniqueSuffix() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     char buf[24];
@@ -138,6 +166,8 @@ Result<std::shared_ptr<const FileBytes>> FileSystem::mapRead(const std::string& 
     if (!bytes) return bytes.error();
     return std::shared_ptr<const FileBytes>(std::make_shared<CopiedBytes>(std::move(*bytes)));
 }
+
+Status FileSystem::sync(const std::string&) { return std::nullopt; }
 
 Result<std::unique_ptr<FileReader>> FileSystem::openRead(const std::string& path) const {
     auto bytes = read(path);
@@ -177,8 +207,13 @@ Status PosixFileSystem::createDirectories(const std::string& path, unsigned mode
     if (path.empty()) return Error{EINVAL, "empty path"};
     std::string partial = path[0] == '/' ? "" : ".";
     for (const auto& piece : text::split(path, '/')) {
+        const std::string parent = partial.empty() ? "/" : partial;
         partial += "/" + piece;
-        if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST) return errnoError("mkdir", partial);
+        if (::mkdir(partial.c_str(), mode) == 0) {
+            if (auto e = syncFolder(parent)) return e;
+        } else if (errno != EEXIST) {
+            return errnoError("mkdir", partial);
+        }
     }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Error{ENOTDIR, "not a folder: " + path};
@@ -186,10 +221,13 @@ Status PosixFileSystem::createDirectories(const std::string& path, unsigned mode
 }
 
 Status PosixFileSystem::createFile(const std::string& path, unsigned mode) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd < 0) return errnoError("create", path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) {
+        if (errno == EEXIST) return std::nullopt;
+        return errnoError("create", path);
+    }
     ::close(fd);
-    return std::nullopt;
+    return syncFolder(parentPath(path));
 }
 
 Status PosixFileSystem::setPermissions(const std::string& path, unsigned mode) {
@@ -226,25 +264,9 @@ Result<std::string> PosixFileSystem::read(const std::string& path) const {
 }
 
 Result<std::shared_ptr<const FileBytes>> PosixFileSystem::mapRead(const std::string& path) const {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errnoError("open", path);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const auto e = errnoError("stat", path);
-        ::close(fd);
-        return e;
-    }
-    if (!S_ISREG(st.st_mode) || st.st_size == 0) {
-        // Nothing to map (an empty file, or not a plain file): read it the ordinary way.
-        ::close(fd);
-        return FileSystem::mapRead(path);
-    }
-    const auto size = static_cast<std::size_t>(st.st_size);
-    void* base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    const int mapErrno = errno;
-    ::close(fd);
-    if (base == MAP_FAILED) return errnoError("map", path, mapErrno);
-    return std::shared_ptr<const FileBytes>(std::make_shared<MappedBytes>(base, size));
+    // Ordinary reads, never a mapping: a mapped file that shrinks under its reader kills the
+    // process with SIGBUS, where a read simply comes up short.
+    return FileSystem::mapRead(path);
 }
 
 Result<std::unique_ptr<FileReader>> PosixFileSystem::openRead(const std::string& path) const {
@@ -267,12 +289,17 @@ Status PosixFileSystem::writeAtomically(const std::string& path, std::string_vie
         ::unlink(temp.c_str());
         return status;
     }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);  // best effort: some file systems refuse fsync on folders
-        ::close(dfd);
-    }
-    return std::nullopt;
+    return syncFolder(dir);
+}
+
+Status PosixFileSystem::sync(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errnoError("open", path);
+    Status status;
+    if (::fsync(fd) != 0) status = errnoError("fsync", path);
+    ::close(fd);
+    if (status) return status;
+    return syncFolder(parentPath(path));
 }
 
 Status PosixFileSystem::truncate(const std::string& path) {
@@ -281,15 +308,17 @@ Status PosixFileSystem::truncate(const std::string& path) {
 }
 
 Status PosixFileSystem::remove(const std::string& path) {
-    if (::unlink(path.c_str()) == 0) return std::nullopt;
+    if (::unlink(path.c_str()) == 0) return syncFolder(parentPath(path));
     if (errno == EISDIR || errno == EPERM) {
-        if (::rmdir(path.c_str()) == 0) return std::nullopt;
+        if (::rmdir(path.c_str()) == 0) return syncFolder(parentPath(path));
     }
     return errnoError("remove", path);
 }
 
 Status PosixFileSystem::rename(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return errnoError("rename", from);
+    if (auto e = syncFolder(parentPath(to))) return e;
+    if (parentPath(from) != parentPath(to)) return syncFolder(parentPath(from));
     return std::nullopt;
 }
 
@@ -342,9 +371,128 @@ Result<std::vector<std::string>> PosixFileSystem::list(const std::string& direct
 
 // ---- MemoryFileSystem ----
 
+namespace {
+
+bool directlyIn(const std::string& path, const std::string& folder) {
+    if (path == folder || path == "/") return false;
+    return parentPath(path) == folder;
+}
+
+}  // namespace
+
 MemoryFileSystem::MemoryFileSystem(std::string home) : home_(std::move(home)) {
-    nodes_["/"] = Node{true, false, {}, 0755, 0};
-    nodes_["/tmp"] = Node{true, false, {}, 0777, 0};
+    nodes_["/"] = makeNode(true, {}, 0755);
+    nodes_["/tmp"] = makeNode(true, {}, 0777);
+    for (const auto& [path, node] : nodes_) {
+        durableNames_[path] = node.inode;
+        durableContent_[node.inode] = node;
+    }
+}
+
+MemoryFileSystem::Node MemoryFileSystem::makeNode(bool directory, std::string content, unsigned mode) {
+    Node node;
+    node.directory = directory;
+    node.content = std::move(content);
+    node.mode = mode;
+    node.modified = tick_;
+    node.inode = nextInode_++;
+    node.owner = ::getuid();
+    return node;
+}
+
+Status MemoryFileSystem::unpowered() const {
+    if (powerOff_) return Error{EIO, "Input/output error (no power)"};
+    return std::nullopt;
+}
+
+Status MemoryFileSystem::step() {
+    if (auto e = unpowered()) return e;
+    ++steps_;
+    if (cutAt_ && steps_ >= *cutAt_) {
+        cutAt_.reset();
+        powerOff_ = true;
+        if (cutDropsVolatile_) dropVolatile();
+        return unpowered();
+    }
+    return std::nullopt;
+}
+
+void MemoryFileSystem::syncContent(const Node& node) { durableContent_[node.inode] = node; }
+
+void MemoryFileSystem::syncFolder(const std::string& folder) {
+    for (auto it = durableNames_.begin(); it != durableNames_.end();) {
+        it = directlyIn(it->first, folder) ? durableNames_.erase(it) : std::next(it);
+    }
+    for (const auto& [path, node] : nodes_) {
+        if (!directlyIn(path, folder)) continue;
+        durableNames_[path] = node.inode;
+        // A folder's content is its names; a link's is where it points.
+        if (node.directory || node.symlink) syncContent(node);
+    }
+}
+
+void MemoryFileSystem::dropVolatile() {
+    std::map<std::string, Node> kept;
+    for (const auto& [path, inode] : durableNames_) {
+        if (path != "/") {
+            // Reachable only through durable folders (parents sort before their children).
+            const auto parent = kept.find(parentPath(path));
+            if (parent == kept.end() || !parent->second.directory) continue;
+        }
+        const auto content = durableContent_.find(inode);
+        if (content != durableContent_.end()) {
+            kept[path] = content->second;
+        } else {
+            Node empty;  // the name made it, the content never did
+            empty.inode = inode;
+            empty.owner = ::getuid();
+            empty.modified = tick_;
+            kept[path] = empty;
+        }
+    }
+    nodes_ = std::move(kept);
+    durableNames_.clear();
+    std::map<std::uint64_t, Node> content;
+    for (const auto& [path, node] : nodes_) {
+        durableNames_[path] = node.inode;
+        content[node.inode] = node;
+    }
+    durableContent_ = std::move(content);
+}
+
+std::size_t MemoryFileSystem::stepCount() const {
+    std::lock_guard lock(mutex_);
+    return steps_;
+}
+
+void MemoryFileSystem::cutPowerAt(std::size_t stepFromNow) {
+    std::lock_guard lock(mutex_);
+    cutAt_ = steps_ + std::max<std::size_t>(stepFromNow, 1);
+    cutDropsVolatile_ = true;
+}
+
+void MemoryFileSystem::killProcessAt(std::size_t stepFromNow) {
+    std::lock_guard lock(mutex_);
+    cutAt_ = steps_ + std::max<std::size_t>(stepFromNow, 1);
+    cutDropsVolatile_ = false;
+}
+
+void MemoryFileSystem::losePower() {
+    std::lock_guard lock(mutex_);
+    cutAt_.reset();
+    powerOff_ = true;
+    dropVolatile();
+}
+
+void MemoryFileSystem::restorePower() {
+    std::lock_guard lock(mutex_);
+    cutAt_.reset();
+    powerOff_ = false;
+}
+
+bool MemoryFileSystem::powered() const {
+    std::lock_guard lock(mutex_);
+    return !powerOff_;
 }
 
 Status MemoryFileSystem::spend(std::size_t bytes) {
@@ -369,9 +517,15 @@ void MemoryFileSystem::put(const std::string& path, std::string content, unsigne
     std::string partial;
     for (const auto& piece : text::split(parentPath(path), '/')) {
         partial += "/" + piece;
-        nodes_.try_emplace(partial, Node{true, false, {}, 0700, tick_});
+        if (!nodes_.contains(partial)) {
+            nodes_[partial] = makeNode(true, {}, 0700);
+            durableNames_[partial] = nodes_[partial].inode;
+            syncContent(nodes_[partial]);
+        }
     }
-    nodes_[path] = Node{false, false, std::move(content), mode, tick_};
+    auto& node = nodes_[path] = makeNode(false, std::move(content), mode);
+    durableNames_[path] = node.inode;
+    syncContent(node);
 }
 
 std::optional<std::string> MemoryFileSystem::contents(const std::string& path) const {
@@ -392,9 +546,18 @@ void MemoryFileSystem::setModified(const std::string& path, double modified) {
     if (auto it = nodes_.find(path); it != nodes_.end()) it->second.modified = modified;
 }
 
+void MemoryFileSystem::setOwner(const std::string& path, uid_t owner) {
+    std::lock_guard lock(mutex_);
+    if (auto it = nodes_.find(path); it != nodes_.end()) it->second.owner = owner;
+}
+
 void MemoryFileSystem::makeSymlink(const std::string& path) {
     std::lock_guard lock(mutex_);
-    nodes_[path] = Node{false, true, {}, 0777, tick_};
+    auto node = makeNode(false, {}, 0777);
+    node.symlink = true;
+    nodes_[path] = node;
+    durableNames_[path] = node.inode;
+    syncContent(node);
 }
 
 std::vector<std::string> MemoryFileSystem::paths() const {
@@ -408,6 +571,7 @@ std::vector<std::string> MemoryFileSystem::paths() const {
 
 std::optional<FileInfo> MemoryFileSystem::info(const std::string& path) const {
     std::lock_guard lock(mutex_);
+    if (powerOff_) return std::nullopt;
     const auto it = nodes_.find(path);
     if (it == nodes_.end()) return std::nullopt;
     FileInfo i;
@@ -417,18 +581,25 @@ std::optional<FileInfo> MemoryFileSystem::info(const std::string& path) const {
     i.isSymlink = it->second.symlink;
     i.isRegular = !i.isDirectory && !i.isSymlink;
     i.mode = it->second.mode;
-    i.owner = ::getuid();
+    i.owner = it->second.owner;
     return i;
 }
 
 Status MemoryFileSystem::createDirectories(const std::string& path, unsigned mode) {
     std::lock_guard lock(mutex_);
     if (failures_.createDirectories) return Error{EACCES, "Permission denied: " + path};
+    if (auto e = step()) return e;
     std::string partial;
     for (const auto& piece : text::split(path, '/')) {
+        const std::string parent = partial.empty() ? "/" : partial;
         partial += "/" + piece;
-        auto [it, inserted] = nodes_.try_emplace(partial, Node{true, false, {}, mode, tick_});
-        if (!inserted && !it->second.directory) return Error{ENOTDIR, "not a folder: " + partial};
+        const auto it = nodes_.find(partial);
+        if (it == nodes_.end()) {
+            nodes_[partial] = makeNode(true, {}, mode);
+            syncFolder(parent);
+        } else if (!it->second.directory) {
+            return Error{ENOTDIR, "not a folder: " + partial};
+        }
     }
     return std::nullopt;
 }
@@ -436,25 +607,34 @@ Status MemoryFileSystem::createDirectories(const std::string& path, unsigned mod
 Status MemoryFileSystem::createFile(const std::string& path, unsigned mode) {
     std::lock_guard lock(mutex_);
     if (failures_.open) return Error{EACCES, "Permission denied: " + path};
+    if (auto e = step()) return e;
     if (!parentExists(path)) return Error{ENOENT, "No such file or directory: " + path};
-    nodes_.try_emplace(path, Node{false, false, {}, mode, ++tick_});
+    if (nodes_.contains(path)) return std::nullopt;
+    ++tick_;
+    nodes_[path] = makeNode(false, {}, mode);
+    syncFolder(parentPath(path));
     return std::nullopt;
 }
 
 Status MemoryFileSystem::setPermissions(const std::string& path, unsigned mode) {
     std::lock_guard lock(mutex_);
     if (failures_.setPermissions) return Error{EPERM, "Operation not permitted: " + path};
+    if (auto e = step()) return e;
     const auto it = nodes_.find(path);
     if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
     it->second.mode = mode;
+    // Permissions go with the inode at once (metadata the journal keeps).
+    if (auto d = durableContent_.find(it->second.inode); d != durableContent_.end()) d->second.mode = mode;
     return std::nullopt;
 }
 
 Status MemoryFileSystem::append(const std::string& path, std::string_view bytes, unsigned mode) {
     std::lock_guard lock(mutex_);
     if (failures_.open) return Error{EACCES, "Permission denied: " + path};
+    if (auto e = step()) return e;
     if (!parentExists(path)) return Error{ENOENT, "No such file or directory: " + path};
-    auto [it, inserted] = nodes_.try_emplace(path, Node{false, false, {}, mode, tick_});
+    auto it = nodes_.find(path);
+    if (it == nodes_.end()) it = nodes_.emplace(path, makeNode(false, {}, mode)).first;
     if (it->second.directory) return Error{EISDIR, "Is a directory: " + path};
     if (failures_.writeBudget && *failures_.writeBudget < bytes.size()) {
         // A short write: what fits lands, the rest does not (a torn line).
@@ -470,6 +650,7 @@ Status MemoryFileSystem::append(const std::string& path, std::string_view bytes,
 
 Result<std::string> MemoryFileSystem::read(const std::string& path) const {
     std::lock_guard lock(mutex_);
+    if (auto e = unpowered()) return *e;
     if (failures_.open) return Error{EACCES, "Permission denied: " + path};
     const auto it = nodes_.find(path);
     if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
@@ -481,15 +662,42 @@ Status MemoryFileSystem::writeAtomically(const std::string& path, std::string_vi
     std::lock_guard lock(mutex_);
     if (failures_.open) return Error{EACCES, "Permission denied: " + path};
     if (!parentExists(path)) return Error{ENOENT, "No such file or directory: " + path};
+    // The same steps as on disk, each a moment the power can fail at.
+    if (auto e = step()) return e;
     if (auto e = spend(bytes.size())) return e;
-    if (failures_.rename) return Error{EXDEV, "rename failed: " + path};
-    nodes_[path] = Node{false, false, std::string(bytes), mode, ++tick_};
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(++tempCounter_));
+    const std::string temp = joinPath(parentPath(path), "." + fileName(path) + ".tmp-" + suffix);
+    ++tick_;
+    nodes_[temp] = makeNode(false, std::string(bytes), mode);
+    if (auto e = step()) return e;
+    syncContent(nodes_.at(temp));
+    if (auto e = step()) return e;
+    if (failures_.rename) {
+        nodes_.erase(temp);
+        return Error{EXDEV, "rename failed: " + path};
+    }
+    nodes_[path] = std::move(nodes_.at(temp));
+    nodes_.erase(temp);
+    if (auto e = step()) return e;
+    syncFolder(parentPath(path));
+    return std::nullopt;
+}
+
+Status MemoryFileSystem::sync(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (auto e = step()) return e;
+    const auto it = nodes_.find(path);
+    if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
+    syncContent(it->second);
+    syncFolder(parentPath(path));
     return std::nullopt;
 }
 
 Status MemoryFileSystem::truncate(const std::string& path) {
     std::lock_guard lock(mutex_);
     if (failures_.truncate) return Error{EACCES, "Permission denied: " + path};
+    if (auto e = step()) return e;
     const auto it = nodes_.find(path);
     if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
     it->second.content.clear();
@@ -499,6 +707,7 @@ Status MemoryFileSystem::truncate(const std::string& path) {
 Status MemoryFileSystem::remove(const std::string& path) {
     std::lock_guard lock(mutex_);
     if (failures_.remove) return Error{EACCES, "Permission denied: " + path};
+    if (auto e = step()) return e;
     const auto it = nodes_.find(path);
     if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
     if (it->second.directory) {
@@ -508,18 +717,22 @@ Status MemoryFileSystem::remove(const std::string& path) {
         }
     }
     nodes_.erase(it);
+    syncFolder(parentPath(path));
     return std::nullopt;
 }
 
 Status MemoryFileSystem::rename(const std::string& from, const std::string& to) {
     std::lock_guard lock(mutex_);
-    if (failures_.rename) return Error{EXDEV, "rename failed: " + from};
+    if (failures_.rename || failures_.moveOnly) return Error{EXDEV, "rename failed: " + from};
+    if (auto e = step()) return e;
     const auto it = nodes_.find(from);
     if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + from};
     if (!parentExists(to)) return Error{ENOENT, "No such file or directory: " + to};
     Node node = std::move(it->second);
     nodes_.erase(it);
     nodes_[to] = std::move(node);
+    syncFolder(parentPath(to));
+    syncFolder(parentPath(from));
     return std::nullopt;
 }
 
@@ -532,6 +745,7 @@ Status MemoryFileSystem::moveToTrash(const std::string& path) {
 
 Result<std::vector<std::string>> MemoryFileSystem::list(const std::string& directory) const {
     std::lock_guard lock(mutex_);
+    if (auto e = unpowered()) return *e;
     const auto it = nodes_.find(directory);
     if (it == nodes_.end() || !it->second.directory) return Error{ENOENT, "No such file or directory: " + directory};
     std::vector<std::string> names;

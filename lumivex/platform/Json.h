@@ -25,8 +25,18 @@ using Json = nlohmann::json;
 // replace ill-formed UTF-8 with U+FFFD instead of failing. Readers accept "/" and "\/" alike.
 namespace json {
 
-// Parses without throwing; none for anything that is not one whole JSON value.
+// The deepest nesting of arrays and objects `parse` accepts. Everything this system writes stays
+// within a handful of levels; the limit keeps a hostile file from exhausting the stack of the
+// recursive code that walks a value (copies, the writers, the settings decoder).
+inline constexpr std::size_t kMaxDepth = 100;
+
+// Parses without throwing; none for anything that is not one whole JSON value, and for a value
+// nested deeper than kMaxDepth.
 std::optional<Json> parse(std::string_view text);
+
+// Whether no array or object in `text` is nested deeper than `maxDepth` (strings skipped). Only
+// the brackets are looked at: the text need not be valid JSON.
+bool nestingWithin(std::string_view text, std::size_t maxDepth = kMaxDepth);
 
 // Compact text with keys in sorted order.
 std::string dump(const Json& value);

@@ -7,9 +7,21 @@
 namespace lumivex {
 
 namespace {
-// A loop that keeps posting work for "now" forever is a bug in the test, not a hang to sit out.
+// However far time is moved, no call runs more tasks than this.
 constexpr std::size_t kRunawayLimit = 1'000'000;
 }  // namespace
+
+void ManualLoop::countTask(std::size_t& count, double& instant, std::size_t& atInstant) const {
+    if (++count > kRunawayLimit) throw std::runtime_error("ManualLoop: runaway task loop");
+    const double now = clock_.elapsed();
+    if (now != instant) {
+        instant = now;
+        atInstant = 0;
+    }
+    if (++atInstant > instantLimit_) {
+        throw std::runtime_error("ManualLoop: runaway task loop (tasks keep falling due at one moment)");
+    }
+}
 
 ManualLoop::ManualLoop(Date start) : clock_(start) {}
 
@@ -85,23 +97,25 @@ void ManualLoop::runEntry(std::size_t index) {
 }
 
 std::size_t ManualLoop::runUntilIdle() {
-    std::size_t count = 0;
+    std::size_t count = 0, atInstant = 0;
+    double instant = clock_.elapsed();
     for (;;) {
         const auto index = nextDue(clock_.elapsed());
         if (index < 0) return count;
         runEntry(static_cast<std::size_t>(index));
-        if (++count > kRunawayLimit) throw std::runtime_error("ManualLoop: runaway task loop");
+        countTask(count, instant, atInstant);
     }
 }
 
 void ManualLoop::advance(TimeInterval seconds) {
     const double target = clock_.elapsed() + std::max(0.0, seconds);
-    std::size_t count = 0;
+    std::size_t count = 0, atInstant = 0;
+    double instant = clock_.elapsed();
     for (;;) {
         const auto index = nextDue(target);
         if (index < 0) break;
         runEntry(static_cast<std::size_t>(index));
-        if (++count > kRunawayLimit) throw std::runtime_error("ManualLoop: runaway task loop");
+        countTask(count, instant, atInstant);
     }
     clock_.setElapsed(target);
     runUntilIdle();

@@ -32,6 +32,11 @@ public:
     // tasks that fall due run, monotonic ones keep their place.
     void jumpWall(TimeInterval seconds);
 
+    // A task that keeps posting work for the same moment is a bug in the test, not a hang to sit
+    // out: more than this many tasks at one moment of virtual time throw std::runtime_error
+    // at once (10,000 unless set).
+    void setRunawayLimit(std::size_t tasksAtOneMoment) { instantLimit_ = tasksAtOneMoment; }
+
     // Tasks waiting, cancelled ones left out.
     std::size_t pendingCount() const;
     // Seconds until the next task is due, or a negative number when nothing waits.
@@ -52,11 +57,13 @@ private:
     // Index of the earliest entry due at or before the monotonic time `limit`, or -1.
     std::ptrdiff_t nextDue(double limit);
     void runEntry(std::size_t index);
+    void countTask(std::size_t& count, double& instant, std::size_t& atInstant) const;
 
     VirtualClock clock_;
     mutable std::mutex mutex_;  // guards entries_ and sequence_ against posts from other threads
     std::vector<Entry> entries_;
     std::uint64_t sequence_ = 0;
+    std::size_t instantLimit_ = 10'000;
 };
 
 }  // namespace lumivex

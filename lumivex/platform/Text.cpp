@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace lumivex::text {
@@ -293,6 +294,97 @@ std::string escapeLineBreaks(std::string_view s) {
             out += "\\r";
         } else {
             out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string escapeForLog(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    const auto byteEscape = [&](unsigned char c) {
+        out += "\\x";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 15]);
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            switch (c) {
+                case '\\': out += "\\\\"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                default:
+                    if (c < 0x20 || c == 0x7F) {
+                        byteEscape(c);
+                    } else {
+                        out.push_back(static_cast<char>(c));
+                    }
+            }
+            ++i;
+            continue;
+        }
+        char32_t scalar = 0;
+        const std::size_t length = scalarAt(s, i, scalar);
+        if (length == 0) {
+            byteEscape(c);
+            ++i;
+            continue;
+        }
+        if ((scalar >= 0x80 && scalar <= 0x9F) || scalar == 0x2028 || scalar == 0x2029) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(scalar));
+            out += buf;
+        } else {
+            out.append(s.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::optional<std::string> unescapeLog(std::string_view s) {
+    const auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\') {
+            out.push_back(s[i]);
+            continue;
+        }
+        if (++i >= s.size()) return std::nullopt;
+        switch (s[i]) {
+            case '\\': out.push_back('\\'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case 't': out.push_back('\t'); break;
+            case 'x': {
+                if (i + 2 >= s.size()) return std::nullopt;
+                const int high = hexValue(s[i + 1]), low = hexValue(s[i + 2]);
+                if (high < 0 || low < 0) return std::nullopt;
+                out.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+                break;
+            }
+            case 'u': {
+                if (i + 4 >= s.size()) return std::nullopt;
+                unsigned value = 0;
+                for (std::size_t k = 1; k <= 4; ++k) {
+                    const int digit = hexValue(s[i + k]);
+                    if (digit < 0) return std::nullopt;
+                    value = value * 16 + static_cast<unsigned>(digit);
+                }
+                appendUtf8(out, static_cast<char32_t>(value));
+                i += 4;
+                break;
+            }
+            default: return std::nullopt;
         }
     }
     return out;

@@ -54,5 +54,12 @@ std::vector<std::string> split(std::string_view s, char separator, bool keepEmpt
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
 // Replaces CR and LF with "\r" and "\n" escapes, so an outside value cannot forge a log line.
 std::string escapeLineBreaks(std::string_view s);
+// Escapes everything that could make one log line read as two, as something else or change a
+// terminal: "\\" for a backslash, "\n", "\r", "\t", "\xNN" for the other C0 controls (NUL,
+// VT, FF, ESC ...), DEL and every byte of ill-formed UTF-8, "\uNNNN" for the C1 controls (NEL
+// among them) and the line and paragraph separators. Everything else is copied as it is.
+std::string escapeForLog(std::string_view s);
+// The exact bytes `escapeForLog` was given; none for text it cannot have written.
+std::optional<std::string> unescapeLog(std::string_view s);
 
 }  // namespace lumivex::text

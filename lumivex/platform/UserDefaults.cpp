@@ -141,12 +141,19 @@ Json fromDisk(const Json& v) {
 }  // namespace
 
 FileDefaults::FileDefaults(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
+    removeLeftoverTempFiles(fs_, path_);
     if (!fs_.exists(path_)) return;
     auto text = fs_.read(path_);
     std::optional<Json> parsed;
-    if (text) parsed = json::parse(*text);
+    // Written back, a value may gain one wrapper per level (a dictionary that reads like a data
+    // value): a file is read only when that still leaves it within the reader's depth limit, so
+    // no file this store writes is one it cannot read again.
+    if (text && json::nestingWithin(*text, json::kMaxDepth / 2)) parsed = json::parse(*text);
     if (parsed && parsed->is_object()) {
         for (auto it = parsed->begin(); it != parsed->end(); ++it) values_[it.key()] = fromDisk(it.value());
+        // A writer killed before its folder was synced leaves a file no disk holds yet: what this
+        // launch goes by must not turn back into an older file at a power cut.
+        (void)fs_.sync(path_);
         return;
     }
     // Keep the unreadable file before anything can overwrite it.
@@ -158,7 +165,10 @@ FileDefaults::FileDefaults(FileSystem& fs, std::string path) : fs_(fs), path_(st
     const auto moved = fs_.rename(path_, aside);
     loadError_ = text ? "The settings file could not be read; it was kept as " + aside
                       : "The settings file could not be opened: " + text.error().message;
-    if (moved) loadError_ = *loadError_ + " (and could not be moved aside: " + moved->message + ")";
+    if (moved) {
+        loadError_ = *loadError_ + " (and could not be moved aside: " + moved->message + ")";
+        unreadableInPlace_ = true;
+    }
 }
 
 std::string FileDefaults::defaultPath(const FileSystem& fs, std::string_view domain) {
@@ -192,7 +202,7 @@ std::vector<std::string> FileDefaults::keys() const {
 }
 
 void FileDefaults::save() {
-    if (loadError_ && fs_.exists(path_)) {
+    if (unreadableInPlace_) {
         // The unreadable file could not be moved aside: never write over it.
         lastWriteError_ = Error{EEXIST, *loadError_};
         return;

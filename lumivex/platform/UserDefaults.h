@@ -68,9 +68,12 @@ private:
     std::map<std::string, Json, std::less<>> values_;
 };
 
-// User defaults kept in one JSON file (in the XDG config folder), rewritten atomically on every
-// change. A file that cannot be read is kept aside under "<name>.unreadable-<n>" before anything
-// is written over it, and the problem is reported by `loadError`.
+// User defaults kept in one JSON file (in the XDG config folder), rewritten atomically and
+// durably on every change: once `set` or `remove` returns without `lastWriteError`, a crash or a
+// power loss leaves that change in place, never an older file nor a mix of two. A file that cannot be read (damaged, or nested too deep) is kept aside under
+// "<name>.unreadable-<n>" before anything is written over it, and the problem is reported by
+// `loadError`; when it cannot be moved aside, nothing is ever written over it. Opening also
+// removes the temp files of rewrites a crash interrupted.
 class FileDefaults final : public UserDefaults {
 public:
     FileDefaults(FileSystem& fs, std::string path);
@@ -91,6 +94,8 @@ private:
     std::string path_;
     std::map<std::string, Json, std::less<>> values_;
     std::optional<std::string> loadError_;
+    // The unreadable file still stands at the path (moving it aside failed): nothing is written.
+    bool unreadableInPlace_ = false;
     Status lastWriteError_;
 };
 

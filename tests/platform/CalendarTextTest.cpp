@@ -31,6 +31,52 @@ TEST(Calendar, DaylightSavingDays) {
     EXPECT_EQ(berlin.secondsFromGMT(berlin.date(2025, 7, 1)), 7200);
 }
 
+TEST(Calendar, TheRepeatedAutumnHour) {
+    const Calendar berlin("Europe/Berlin");
+    // 2025-10-26: clocks go back from 03:00 to 02:00; 02:30 happens twice, at 00:30Z and 01:30Z.
+    const Date first = berlin.date(2025, 10, 26, 2, 30);
+    EXPECT_EQ(first.unixSeconds(), 1'761'438'600);  // the earlier of the two
+    const Date second = first + 3600;
+    EXPECT_EQ(berlin.components(second).hour, 2);
+    EXPECT_EQ(berlin.components(second).minute, 30);
+    EXPECT_EQ(berlin.secondsFromGMT(first), 7200);
+    EXPECT_EQ(berlin.secondsFromGMT(second), 3600);
+    // Both belong to a day of 25 hours.
+    const Date dayStart = berlin.startOfDay(second);
+    EXPECT_EQ(dayStart.unixSeconds(), 1'761'429'600);
+    EXPECT_EQ(berlin.startOfDay(first), dayStart);
+    EXPECT_DOUBLE_EQ(berlin.addingDays(dayStart, 1) - dayStart, 25 * 3600);
+    EXPECT_EQ(berlin.addingDays(berlin.date(2025, 10, 25, 2, 30), 1), first);
+    EXPECT_EQ(berlin.dayString(second), "2025-10-26");
+}
+
+TEST(Calendar, DayBoundsWhereTheClocksChangeAtMidnight) {
+    const Calendar saoPaulo("America/Sao_Paulo");
+    // 2018-11-04: midnight never came; the day began at 01:00 (-02:00) and lasted 23 hours.
+    const Date noon = Date::fromUnix(1'541'340'000);
+    const Date start = saoPaulo.startOfDay(noon);
+    EXPECT_EQ(start.unixSeconds(), 1'541'300'400);
+    EXPECT_EQ(saoPaulo.components(start).hour, 1);
+    EXPECT_EQ(saoPaulo.dayString(start), "2018-11-04");
+    EXPECT_EQ(saoPaulo.dayString(start - 1), "2018-11-03");
+    EXPECT_EQ(saoPaulo.date(2018, 11, 4), start);
+    // The next day starts at its midnight; a day later keeps the time of day.
+    EXPECT_EQ(saoPaulo.startOfDay(saoPaulo.addingDays(start, 1)).unixSeconds(), 1'541'383'200);
+    EXPECT_EQ(saoPaulo.addingDays(start, 1).unixSeconds(), 1'541'383'200 + 3600);
+    EXPECT_EQ(saoPaulo.addingDays(saoPaulo.date(2018, 11, 3), 1), start);
+
+    // 2019-02-17: midnight came twice; 2019-02-16 ran from 00:00 -02:00 to 00:00 -03:00 (25 hours),
+    // and an instant of its second 23:30 still belongs to it.
+    const Date lateSecond = Date::fromUnix(1'550'370'600);
+    EXPECT_EQ(saoPaulo.dayString(lateSecond), "2019-02-16");
+    EXPECT_EQ(saoPaulo.startOfDay(lateSecond).unixSeconds(), 1'550'282'400);
+    const Date nextDay = saoPaulo.addingDays(saoPaulo.startOfDay(lateSecond), 1);
+    EXPECT_EQ(nextDay.unixSeconds(), 1'550'372'400);
+    EXPECT_EQ(saoPaulo.startOfDay(nextDay), nextDay);
+    EXPECT_TRUE(saoPaulo.isSameDay(lateSecond, nextDay - 1));
+    EXPECT_FALSE(saoPaulo.isSameDay(lateSecond, nextDay));
+}
+
 TEST(Calendar, UnknownZoneFallsBackToUtc) {
     const Calendar c("Nowhere/Atlantis");
     EXPECT_EQ(c.timeZoneName(), "UTC");

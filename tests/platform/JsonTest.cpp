@@ -28,6 +28,26 @@ TEST(Json, ReadAcceptsEscapedAndPlainSlash) {
     EXPECT_FALSE(json::parse("{} trailing"));
 }
 
+TEST(Json, NestingDeeperThanTheLimitIsRefused) {
+    const auto nested = [](std::size_t depth, std::string_view open, std::string_view close) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i) text += open;
+        for (std::size_t i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    EXPECT_TRUE(json::parse(nested(json::kMaxDepth, "[", "]")));
+    EXPECT_FALSE(json::parse(nested(json::kMaxDepth + 1, "[", "]")));
+    EXPECT_TRUE(json::parse("{\"a\":" + nested(json::kMaxDepth - 1, "[", "]") + "}"));
+    EXPECT_FALSE(json::parse("{\"a\":" + nested(json::kMaxDepth, "{\"b\":", "}") + "}"));
+    EXPECT_FALSE(json::parse(nested(44'000, "[", "]")));  // a stack overflow before the limit
+    EXPECT_FALSE(json::parse(std::string(1'000'000, '[')));
+    // Brackets inside strings, escaped quotes included, are text, not nesting.
+    const std::string deepText = "\"" + std::string(500, '[') + "\\\"" + std::string(500, '{') + "\"";
+    const auto parsed = json::parse("[" + deepText + "]");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->at(0).get<std::string>().size(), 1001u);
+}
+
 TEST(Json, Iso8601CutsTheFractionAndReadsOffsets) {
     EXPECT_EQ(json::iso8601(Date::fromUnix(0.999)), "1970-01-01T00:00:00Z");
     EXPECT_EQ(json::iso8601(Date::fromUnix(1'765'702'469.7)), "2025-12-14T08:54:29Z");

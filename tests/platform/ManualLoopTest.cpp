@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,37 @@ TEST(ManualLoop, TasksPostedByTasksForNowRunInTheSameIdlePass) {
     loop.post([&] { order.push_back(2); });
     loop.runUntilIdle();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(ManualLoop, TasksThatKeepPostingForNowFailFastButLongAdvancesDoNot) {
+    ManualLoop loop;
+    std::function<void()> again;
+    std::size_t runs = 0;
+    again = [&] {
+        ++runs;
+        loop.post(again);
+    };
+    loop.post(again);
+    EXPECT_THROW(loop.runUntilIdle(), std::runtime_error);
+    EXPECT_LE(runs, 10'001u);
+
+    ManualLoop limited;
+    limited.setRunawayLimit(50);
+    std::size_t limitedRuns = 0;
+    std::function<void()> more = [&] {
+        ++limitedRuns;
+        limited.postAfter(0, more);
+    };
+    limited.post(more);
+    EXPECT_THROW(limited.advance(1), std::runtime_error);
+    EXPECT_LE(limitedRuns, 51u);
+
+    // Time moving on is no runaway: a two-second timer for a day runs 43,200 times.
+    ManualLoop steady;
+    std::size_t ticks = 0;
+    auto timer = steady.repeat(2, 0, [&] { ++ticks; });
+    steady.advance(86'400);
+    EXPECT_EQ(ticks, 43'200u);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "lumivex/platform/FileSystem.h"
@@ -64,27 +68,177 @@ TEST(FileDefaults, SurvivesAReopenWithEveryKind) {
     EXPECT_EQ(d.dictionary("dict"), (Json{{"$data", "not data"}}));
 }
 
-TEST(FileDefaults, UnreadableFileIsKeptAsideNotOverwritten) {
-    MemoryFileSystem fs;
-    const auto path = FileDefaults::defaultPath(fs);
-    fs.put(path, "{truncated");
-    FileDefaults d(fs, path);
-    ASSERT_TRUE(d.loadError());
-    EXPECT_EQ(fs.contents(path + ".unreadable-1"), "{truncated");
-    d.setBool("fresh", true);
-    EXPECT_EQ(fs.contents(path + ".unreadable-1"), "{truncated");
-    EXPECT_TRUE(FileDefaults(fs, path).boolean("fresh").value_or(false));
+TEST(FileDefaults, UnreadableFileIsKeptAsideAndEveryLaterWriteLands) {
+    const std::string deep = std::string(44'000, '[') + std::string(44'000, ']');
+    for (const std::string& unreadable : {std::string("{truncated"), std::string("[1,2]"), deep}) {
+        MemoryFileSystem fs;
+        const auto path = FileDefaults::defaultPath(fs);
+        fs.put(path, unreadable);
+        FileDefaults d(fs, path);
+        ASSERT_TRUE(d.loadError());
+        EXPECT_EQ(fs.contents(path + ".unreadable-1"), unreadable);
+        d.setBool("first", true);
+        d.setInteger("second", 2);
+        d.remove("first");
+        d.setString("third", "3");
+        EXPECT_FALSE(d.lastWriteError());
+        EXPECT_EQ(fs.contents(path + ".unreadable-1"), unreadable);
+
+        FileDefaults reopened(fs, path);
+        EXPECT_FALSE(reopened.loadError());
+        EXPECT_EQ(reopened.keys(), (std::vector<std::string>{"second", "third"}));
+        EXPECT_FALSE(fs.contents(path + ".unreadable-2"));
+    }
 }
 
 TEST(FileDefaults, UnreadableFileThatCannotBeMovedIsNeverWritten) {
     MemoryFileSystem fs;
     const auto path = FileDefaults::defaultPath(fs);
     fs.put(path, "garbage");
-    fs.failures().rename = true;
+    fs.failures().moveOnly = true;  // only the move aside fails: atomic writes would land
     FileDefaults d(fs, path);
+    ASSERT_TRUE(d.loadError());
     d.setBool("x", true);
     EXPECT_TRUE(d.lastWriteError());
+    d.setBool("y", true);
+    d.remove("x");
+    EXPECT_TRUE(d.lastWriteError());
     EXPECT_EQ(fs.contents(path), "garbage");
+    EXPECT_EQ(d.boolean("y"), true);  // the session goes on from memory
+}
+
+TEST(FileDefaults, ARemovalIsSaved) {
+    MemoryFileSystem fs;
+    const auto path = FileDefaults::defaultPath(fs);
+    {
+        FileDefaults d(fs, path);
+        d.set("cycle", Json{{"phase", "focus"}});
+        d.setBool("kept", true);
+    }
+    {
+        FileDefaults d(fs, path);
+        ASSERT_TRUE(d.contains("cycle"));
+        d.remove("cycle");
+        EXPECT_FALSE(d.lastWriteError());
+    }
+    FileDefaults d(fs, path);
+    EXPECT_FALSE(d.contains("cycle"));
+    EXPECT_EQ(d.boolean("kept"), true);
+}
+
+TEST(FileDefaults, OpeningRemovesOnlyOurOwnLeftoverTempFiles) {
+    MemoryFileSystem fs;
+    const auto path = FileDefaults::defaultPath(fs);
+    const auto folder = parentPath(path);
+    fs.put(path, R"({"a":1})");
+    const std::string ours = joinPath(folder, ".lumivex.json.tmp-00ff00ff00ff00ff");
+    const std::string another = joinPath(folder, ".lumivex.json.tmp-0123456789abcdef");
+    fs.put(ours, std::string(1000, 'x'));
+    fs.put(another, "partial");
+    const std::vector<std::string> keep{
+        joinPath(folder, ".lumivex.json.tmp-0123"),               // not our pattern
+        joinPath(folder, ".other.json.tmp-0123456789abcdef"),     // another file's
+        joinPath(folder, ".lumivex.json.tmp-0123456789ABCDEF"),   // not ours: upper case
+        joinPath(folder, ".lumivex.json.tmp-1111111111111111"),   // someone else's
+        joinPath(folder, ".lumivex.json.tmp-2222222222222222"),   // a link
+    };
+    for (const auto& p : keep) fs.put(p, "keep");
+    fs.setOwner(keep[3], ::getuid() + 1);
+    fs.makeSymlink(keep[4]);
+    ASSERT_FALSE(fs.createDirectories(joinPath(folder, ".lumivex.json.tmp-3333333333333333"), 0700));
+
+    FileDefaults d(fs, path);
+    EXPECT_EQ(d.integer("a"), 1);
+    EXPECT_FALSE(fs.exists(ours));
+    EXPECT_FALSE(fs.exists(another));
+    for (const auto& p : keep) EXPECT_TRUE(fs.exists(p)) << p;
+    EXPECT_TRUE(fs.isDirectory(joinPath(folder, ".lumivex.json.tmp-3333333333333333")));
+}
+
+TEST(PosixFileSystem, LeftoverTempFilesGoButALinkIsNeitherFollowedNorRemoved) {
+    const auto dir = std::filesystem::temp_directory_path() / ("lumivex-temp-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "outside");
+    PosixFileSystem fs;
+    const std::string file = (dir / "log.jsonl").string();
+    const std::string victim = (dir / "outside" / "precious").string();
+    ASSERT_FALSE(fs.writeAtomically(victim, "precious", 0600));
+    ASSERT_FALSE(fs.writeAtomically(file, "current", 0600));
+    const std::string leftover = (dir / ".log.jsonl.tmp-abcdefabcdef0123").string();
+    ASSERT_FALSE(fs.writeAtomically(leftover, "a rewrite cut short", 0600));
+    const auto link = dir / ".log.jsonl.tmp-0000000000000001";
+    std::filesystem::create_symlink(victim, link);
+
+    EXPECT_EQ(removeLeftoverTempFiles(fs, file), 1u);
+    EXPECT_FALSE(fs.exists(leftover));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(*fs.read(victim), "precious");
+    EXPECT_EQ(*fs.read(file), "current");
+    std::filesystem::remove_all(dir);
+}
+
+// The privacy check that guards the classifier's server socket: the runtime folder is used only
+// when it is a real folder of this user's, closed to everyone else.
+TEST(PosixFileSystem, RuntimeFolderOnlyWhenPrivate) {
+    const auto dir = std::filesystem::temp_directory_path() / ("lumivex-run-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+    PosixFileSystem fs;
+    const auto runtimeWith = [&](const std::string& value) {
+        ::setenv("XDG_RUNTIME_DIR", value.c_str(), 1);
+        return fs.runtimeDirectory();
+    };
+    const std::string priv = (dir / "private").string();
+    std::filesystem::create_directory(priv);
+    ::chmod(priv.c_str(), 0700);
+    const std::string open = (dir / "open").string();
+    std::filesystem::create_directory(open);
+    ::chmod(open.c_str(), 0755);
+    const std::string groupOnly = (dir / "group").string();
+    std::filesystem::create_directory(groupOnly);
+    ::chmod(groupOnly.c_str(), 0710);
+    const std::string link = (dir / "link").string();
+    std::filesystem::create_directory_symlink(priv, link);
+    const std::string file = (dir / "file").string();
+    ASSERT_FALSE(fs.writeAtomically(file, "", 0600));
+
+    EXPECT_EQ(runtimeWith(priv), priv);
+    EXPECT_EQ(runtimeWith(open), std::nullopt);
+    EXPECT_EQ(runtimeWith(groupOnly), std::nullopt);
+    EXPECT_EQ(runtimeWith(link), std::nullopt);
+    EXPECT_EQ(runtimeWith(file), std::nullopt);
+    EXPECT_EQ(runtimeWith((dir / "missing").string()), std::nullopt);
+    EXPECT_EQ(runtimeWith("relative/path"), std::nullopt);
+    EXPECT_EQ(runtimeWith(""), std::nullopt);
+    if (::getuid() != 0) {
+        EXPECT_EQ(runtimeWith("/"), std::nullopt);  // not ours
+    }
+
+    if (previous) {
+        ::setenv("XDG_RUNTIME_DIR", previous->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PosixFileSystem, AFileCutShortAfterItWasReadStaysReadable) {
+    const auto dir = std::filesystem::temp_directory_path() / ("lumivex-cut-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    PosixFileSystem fs;
+    const std::string file = (dir / "model.bin").string();
+    ASSERT_FALSE(fs.writeAtomically(file, std::string(1 << 20, 'm'), 0600));
+    const auto bytes = fs.mapRead(file);
+    ASSERT_TRUE(bytes);
+    ASSERT_FALSE(fs.truncate(file));  // another program cuts the file short
+    // Under a mapping this touch would be SIGBUS.
+    const auto view = (*bytes)->bytes();
+    ASSERT_EQ(view.size(), 1u << 20);
+    EXPECT_EQ(view.back(), 'm');
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PosixFileSystem, AtomicWriteAppendAndTrash) {

@@ -9,6 +9,7 @@
 // "[de] ..." or, for a hard case, "[de!] ..."; lines without one count as English. Training is
 // deterministic: the same examples give the same head, byte for byte.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -82,14 +83,12 @@ bool readExamples(const std::string& path, std::vector<Example>& out) {
         if (trimmed.empty()) continue;
         if (text::startsWith(trimmed, "## ")) {
             const std::string name = text::trim(trimmed.substr(3));
-            current.reset();
-            for (std::size_t i = 0; i < classes.size(); ++i) {
-                if (classes[i] == name) current = i;
-            }
-            if (!current) {
+            const auto found = std::find(classes.begin(), classes.end(), name);
+            if (found == classes.end()) {
                 std::cerr << path << ":" << number << ": unknown class \"" << name << "\"\n";
                 return false;
             }
+            current = static_cast<std::size_t>(found - classes.begin());
             continue;
         }
         if (trimmed[0] == '#') continue;

@@ -40,8 +40,63 @@ std::optional<std::vector<T>> flat(const FileSystem& fs, const std::string& dire
     return std::move(a->values);
 }
 
-bool validChild(std::int32_t child, std::size_t nodes) {
-    return child < 0 || static_cast<std::size_t>(child) < nodes;
+bool inRange(std::int32_t node, std::size_t nodes) {
+    return node >= 0 && static_cast<std::size_t>(node) < nodes;
+}
+
+// What a walk can reach, over every path it could take (each split can go either way): the
+// fewest decisions from any root to each node, and from each node to a leaf. More than
+// maxDecisions stands for "never within a walk". Both are relaxed until nothing changes, at most
+// maxDecisions + 1 rounds; trees stored parent before child settle in one.
+constexpr std::uint8_t beyondReach = CoarseTreeEnsemble::maxDecisions + 1;
+
+std::vector<std::uint8_t> decisionsFromRoots(const CoarseTreeEnsemble::Arrays& a) {
+    const std::size_t n = a.feature.size();
+    std::vector<std::uint8_t> depth(n, beyondReach);
+    for (const std::int32_t r : a.root) {
+        if (inRange(r, n)) depth[static_cast<std::size_t>(r)] = 0;
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a.mode[i] == CoarseTreeEnsemble::leafMode ||
+                depth[i] >= CoarseTreeEnsemble::maxDecisions) {
+                continue;
+            }
+            for (const std::int32_t child : {a.left[i], a.right[i]}) {
+                if (!inRange(child, n)) continue;
+                auto& d = depth[static_cast<std::size_t>(child)];
+                if (d > depth[i] + 1) {
+                    d = static_cast<std::uint8_t>(depth[i] + 1);
+                    changed = true;
+                }
+            }
+        }
+    }
+    return depth;
+}
+
+std::vector<std::uint8_t> decisionsToLeaf(const CoarseTreeEnsemble::Arrays& a) {
+    const std::size_t n = a.feature.size();
+    std::vector<std::uint8_t> toLeaf(n, beyondReach);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a.mode[i] == CoarseTreeEnsemble::leafMode) toLeaf[i] = 0;
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = n; i-- > 0;) {
+            if (a.mode[i] == CoarseTreeEnsemble::leafMode) continue;
+            for (const std::int32_t child : {a.left[i], a.right[i]}) {
+                if (!inRange(child, n)) continue;
+                const std::uint8_t via = toLeaf[static_cast<std::size_t>(child)];
+                if (via < CoarseTreeEnsemble::maxDecisions && toLeaf[i] > via + 1) {
+                    toLeaf[i] = static_cast<std::uint8_t>(via + 1);
+                    changed = true;
+                }
+            }
+        }
+    }
+    return toLeaf;
 }
 
 }  // namespace
@@ -96,15 +151,17 @@ std::optional<CoarseTreeEnsemble> CoarseTreeEnsemble::fromArrays(Arrays a) {
     if (a.classCount < 0 || a.classCount > maxClassCount) return std::nullopt;
     if (a.featureCount < 0 || a.featureCount > maxFeatureCount) return std::nullopt;
 
-    // Every index a walk can reach stays inside its list.
+    // Refuse only what a walk would read out of range: a feature of an inner node it reaches
+    // before its last decision, the class of a tree whose walk can end on a leaf.
+    const auto depth = decisionsFromRoots(a);
     for (std::size_t i = 0; i < n; ++i) {
-        if (a.mode[i] == leafMode) continue;
+        if (a.mode[i] == leafMode || depth[i] >= maxDecisions) continue;
         if (a.feature[i] < 0 || a.feature[i] >= a.featureCount) return std::nullopt;
-        if (!validChild(a.left[i], n) || !validChild(a.right[i], n)) return std::nullopt;
     }
+    const auto toLeaf = decisionsToLeaf(a);
     for (std::size_t t = 0; t < a.root.size(); ++t) {
-        if (a.root[t] < 0) continue;  // a skipped tree needs no class
-        if (static_cast<std::size_t>(a.root[t]) >= n) return std::nullopt;
+        if (!inRange(a.root[t], n)) continue;  // the tree is skipped
+        if (toLeaf[static_cast<std::size_t>(a.root[t])] > maxDecisions) continue;
         if (t >= a.treeClass.size()) return std::nullopt;
         if (a.treeClass[t] < 0 || a.treeClass[t] >= a.classCount) return std::nullopt;
     }

@@ -15,10 +15,11 @@ namespace lumivex {
 // The coarse opinion's gradient-boosted tree ensemble: per-class sums of leaf values over all
 // trees, passed through a softmax. Immutable once made; safe to read from any thread.
 //
-// Every index is checked when the ensemble is made, so scoring never leaves its lists: an inner
-// node's feature lies in 0 ... featureCount - 1 and its children are negative (the walk ends, the
-// tree adds nothing) or below the node count; a tree's root is negative (the tree is skipped) or
-// below the node count; a tree with a root has a class in 0 ... classCount - 1.
+// A root or child outside the node list ends that tree's walk: the tree adds nothing. The indices
+// a walk reads are checked when the ensemble is made, so scoring never leaves its lists: every
+// inner node a walk can reach within its first 64 decisions has a feature in
+// 0 ... featureCount - 1, and every tree whose walk can end on a leaf has a class in
+// 0 ... classCount - 1. Other nodes and trees are never read, so they are not held against it.
 class CoarseTreeEnsemble {
   public:
     // The directory's nine files.

@@ -58,9 +58,10 @@ std::optional<std::string> inflateRaw(std::string_view compressed, std::size_t u
 template <class T>
 std::optional<Array1D<T>> loadFlat(const FileSystem& fs, const std::string& path) {
     static_assert(sizeof(T) == 1 || sizeof(T) == 4);
-    const auto mapped = fs.mapRead(path);
-    if (!mapped) return std::nullopt;
-    const std::string_view bytes = (*mapped)->bytes();
+    // Ordinary reads: a file cut short under a mapping would kill the process with SIGBUS.
+    const auto content = fs.read(path);
+    if (!content) return std::nullopt;
+    const std::string_view bytes = *content;
     if (bytes.size() < 5) return std::nullopt;
     const std::uint32_t count = *littleEndian::u32(bytes, 0);
     if (count == 0 || count > maxFlatCount) return std::nullopt;

@@ -29,7 +29,7 @@ struct Array1D {
     std::vector<T> values;
 };
 
-// Reads the flat array file at `path` (mapped, not copied) as elements of type T, which is one of
+// Reads the flat array file at `path` (with ordinary reads) as elements of type T, which is one of
 // std::uint8_t (".u8"), std::int32_t (".i32") and float (".f32"). The count must lie in
 // 1 ... maxFlatCount and the stream must inflate to at least count × sizeof(T) bytes; a longer
 // stream yields its first count elements.

@@ -1,7 +1,9 @@
 #include "lumivex/classifier/model/GGUFHeader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <map>
 
 #include "lumivex/classifier/model/LittleEndian.h"
@@ -179,9 +181,26 @@ std::optional<std::int64_t> lookup(const Tables& t, const std::string& key) {
 
 std::optional<GGUFHeader::Facts> GGUFHeader::readFacts(const FileSystem& fs,
                                                        const std::string& path) {
-    const auto mapped = fs.mapRead(path);
-    if (!mapped) return std::nullopt;
-    return parse((*mapped)->bytes());
+    // Ordinary reads of a growing prefix: the header sits at the front of a file of several
+    // hundred megabytes, and a file cut short while it is read only makes the read come up short.
+    auto reader = fs.openRead(path);
+    if (!reader) return std::nullopt;
+    std::string prefix;
+    std::size_t wanted = initialPrefixBytes;
+    bool atEnd = false;
+    for (;;) {
+        while (!atEnd && prefix.size() < wanted) {
+            const std::size_t have = prefix.size();
+            prefix.resize(std::min(wanted, have + (std::size_t{1} << 20)));
+            const auto n = (*reader)->read(std::span<char>(prefix.data() + have, prefix.size() - have));
+            if (!n) return std::nullopt;
+            prefix.resize(have + *n);
+            atEnd = *n == 0;
+        }
+        if (auto facts = parse(prefix)) return facts;
+        if (atEnd || wanted >= maxHeaderBytes) return std::nullopt;
+        wanted = std::min(wanted * 2, maxHeaderBytes);
+    }
 }
 
 std::optional<GGUFHeader::Facts> GGUFHeader::parse(std::string_view bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,8 +27,15 @@ struct GGUFHeader {
         bool operator==(const Facts&) const = default;
     };
 
-    // Maps the file (the model is several hundred megabytes; only the header is touched) and reads
-    // its facts. None for any refusal; nothing is logged.
+    // The first read covers this much; it doubles while the header does not parse, up to
+    // `maxHeaderBytes` (a header with a large vocabulary takes a few megabytes).
+    static constexpr std::size_t initialPrefixBytes = std::size_t{1} << 20;
+    static constexpr std::size_t maxHeaderBytes = std::size_t{64} << 20;
+
+    // Reads the front of the file (the model is several hundred megabytes; only the header is
+    // wanted) with ordinary reads, and its facts from it. None for any refusal, a header longer
+    // than `maxHeaderBytes` included, and for a file cut short while it is read; nothing is
+    // logged.
     static std::optional<Facts> readFacts(const FileSystem& fs, const std::string& path);
     // The same on bytes in memory. Every length and count is checked against the end of the data
     // before it is used, so hostile counts never allocate or read beyond the input.

@@ -64,9 +64,10 @@ std::optional<HeadResources> loadHeadResources(const FileSystem& fs,
 
     std::optional<std::map<std::string, std::string>> entries;
     {
-        const auto archive = fs.mapRead(*where.headArchive);
+        // Ordinary reads: a file cut short under a mapping would kill the process with SIGBUS.
+        const auto archive = fs.read(*where.headArchive);
         if (!archive) return std::nullopt;
-        entries = FlatModelData::readZIPEntries((*archive)->bytes());
+        entries = FlatModelData::readZIPEntries(*archive);
     }
     if (!entries || entries->empty()) return std::nullopt;
     const auto coef = member(*entries, "coef.npy");

@@ -22,12 +22,11 @@ std::int64_t nextRound(std::int64_t round) {
 FocusCycleRunner::FocusCycleRunner(Dependencies dependencies) : d_(std::move(dependencies)) {}
 
 void FocusCycleRunner::assign(std::optional<FocusCycleState> cycle) {
-    const std::optional<FocusIntervalKind> previousKind =
-        d_.focusCycle.get() ? std::optional(d_.focusCycle.get()->kind) : std::nullopt;
-    const std::optional<FocusIntervalKind> newKind =
-        cycle ? std::optional(cycle->kind) : std::nullopt;
+    const auto& previous = d_.focusCycle.get();
+    const bool kindChanged =
+        previous.has_value() != cycle.has_value() || (previous && previous->kind != cycle->kind);
     d_.focusCycle.set(std::move(cycle));
-    if (previousKind != newKind) d_.boundaryDraft.setIfChanged({});
+    if (kindChanged) d_.boundaryDraft.setIfChanged({});
     persistFocusCycle();
 }
 

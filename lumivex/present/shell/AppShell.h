@@ -111,6 +111,9 @@ class AppShell {
     WorkGuardLifecycle& guardLifecycle();
     QuitGate& quitGate() { return quitGate_; }
     const ProcessReactions& reactions() const { return reactions_; }
+    // The desktop services the application was made with (Home reads accessibility trust and the
+    // running apps through them).
+    const DesktopServices& desktop() const { return env_.desktop; }
 
     // ---- State ----
     bool didPrepare() const { return didPrepare_; }

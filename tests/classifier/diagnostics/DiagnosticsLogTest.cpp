@@ -105,6 +105,40 @@ TEST(DiagnosticsLog, LineBreaksInAMessageCannotForgeLines) {
               "2026-03-01T09:15:02Z \n");
 }
 
+TEST(DiagnosticsLog, EveryLineReadsBackToExactlyWhatWasLogged) {
+    MemoryFileSystem fs;
+    VirtualClock clock(Date::fromUnix(1'772'356'502));
+    FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::tests);
+    const std::vector<std::string> messages{
+        "title C:\\path\\n not a break",
+        std::string("nul") + '\0' + "vt\vff\fesc\x1b[31mred\x7f",
+        "nel\xc2\x85ls\xe2\x80\xa8ps\xe2\x80\xa9" "c1\xc2\x9b",
+        "tab\there\r\n",
+        "bad utf-8 \xff\xc3 and \\x41 written out",
+        "caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80",
+    };
+    for (const auto& m : messages) log.append(m);
+    const auto content = fs.contents("/tmp/lumivex-tests/classifier.log");
+    ASSERT_TRUE(content);
+    const auto lines = text::split(*content, '\n');
+    ASSERT_EQ(lines.size(), messages.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string prefix = "2026-03-01T09:15:02Z ";
+        ASSERT_TRUE(lines[i].starts_with(prefix)) << lines[i];
+        const std::string_view body = std::string_view(lines[i]).substr(prefix.size());
+        for (const char c : body) {
+            const auto u = static_cast<unsigned char>(c);
+            EXPECT_TRUE(u >= 0x20 && u != 0x7F) << "raw control in line " << i;
+        }
+        EXPECT_EQ(body.find("\xc2\x85"), std::string_view::npos);
+        EXPECT_EQ(body.find("\xe2\x80\xa8"), std::string_view::npos);
+        EXPECT_EQ(body.find("\xe2\x80\xa9"), std::string_view::npos);
+        EXPECT_TRUE(text::isValidUtf8(body));
+        EXPECT_EQ(text::unescapeLog(body), messages[i]) << "line " << i;
+    }
+    EXPECT_EQ(lines[5], "2026-03-01T09:15:02Z caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80");  // text stays readable
+}
+
 TEST(DiagnosticsLog, FailuresAreSwallowedAndNothingIsWritten) {
     VirtualClock clock;
     {

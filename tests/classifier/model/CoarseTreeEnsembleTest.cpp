@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -46,14 +47,26 @@ TEST_F(EnsembleLoadTest, ManifestAndArrayVariants) {
         {"class-count-huge", false},       {"class-count-negative", false},
         {"class-count-whole-float", true}, {"mode-short", false},
         {"tree-lists-differ", true},       {"feature-out-of-range", false},
-        {"child-out-of-range", false},     {"class-out-of-range", false},
-        {"root-out-of-range", false},      {"missing-leaf-values", false},
+        {"child-out-of-range", true},      {"class-out-of-range", false},
+        {"root-out-of-range", true},       {"missing-leaf-values", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(load(std::string("broken/coarse-trees/") + c.name).has_value(), c.loads)
             << c.name;
     }
     EXPECT_FALSE(load("nowhere"));
+}
+
+TEST_F(EnsembleLoadTest, ARootPastTheNodesSkipsOnlyItsTree) {
+    const auto pastTheEnd = load("broken/coarse-trees/root-out-of-range");
+    auto skipped = modelfixtures::standardEnsemble();
+    skipped.root[0] = -1;
+    const auto expected = CoarseTreeEnsemble::fromArrays(skipped);
+    const auto whole = load("resources/coarse-trees");
+    ASSERT_TRUE(pastTheEnd && expected && whole);
+    const std::vector<float> x(778, 0.25f);
+    EXPECT_EQ(pastTheEnd->probabilities(x), expected->probabilities(x));
+    EXPECT_NE(pastTheEnd->probabilities(x), whole->probabilities(x));
 }
 
 // A chain of `depth` less-or-equal decisions on feature 0 (threshold 1, so 0 goes left each
@@ -139,6 +152,19 @@ TEST(CoarseTreeWalk, TreesThatAddNothing) {
     ASSERT_TRUE(e);
     EXPECT_DOUBLE_EQ(classZero(*e, {0}), leafOfOne);  // the root of -1 added nothing to class 1
     EXPECT_DOUBLE_EQ(classZero(*e, {5}), 0.5);        // a negative child ends the walk: nothing
+
+    // A root past the nodes skips its tree (its class is never read); a child past the nodes
+    // ends the walk that goes there.
+    a.root = {2, 0, std::numeric_limits<std::int32_t>::max()};
+    a.treeClass = {-7, 0};
+    const auto pastRoots = CoarseTreeEnsemble::fromArrays(a);
+    ASSERT_TRUE(pastRoots);
+    EXPECT_DOUBLE_EQ(classZero(*pastRoots, {0}), leafOfOne);
+    a = chain(1);
+    a.left[0] = 2;
+    const auto pastChild = CoarseTreeEnsemble::fromArrays(a);
+    ASSERT_TRUE(pastChild);
+    EXPECT_DOUBLE_EQ(classZero(*pastChild, {0}), 0.5);
 }
 
 TEST(CoarseTreeScoring, SoftmaxEdges) {
@@ -165,35 +191,85 @@ TEST(CoarseTreeScoring, SoftmaxEdges) {
     }
 }
 
-TEST(CoarseTreeLoad, IndexRangesAreCheckedOnce) {
+// The same ensemble with its nodes stored in the opposite order (children before parents).
+Arrays reversed(Arrays a) {
+    const auto n = static_cast<std::int32_t>(a.feature.size());
+    const auto flip = [n](std::int32_t& node) {
+        if (node >= 0 && node < n) node = n - 1 - node;
+    };
+    for (auto& node : a.left) flip(node);
+    for (auto& node : a.right) flip(node);
+    for (auto& node : a.root) flip(node);
+    std::reverse(a.feature.begin(), a.feature.end());
+    std::reverse(a.threshold.begin(), a.threshold.end());
+    std::reverse(a.left.begin(), a.left.end());
+    std::reverse(a.right.begin(), a.right.end());
+    std::reverse(a.mode.begin(), a.mode.end());
+    std::reverse(a.leafValue.begin(), a.leafValue.end());
+    return a;
+}
+
+// An inner node after the chain's leaf, on feature -1.
+void appendBadInnerNode(Arrays& a) {
+    a.feature.push_back(-1);
+    a.threshold.push_back(0);
+    a.left.push_back(-1);
+    a.right.push_back(-1);
+    a.mode.push_back(1);
+    a.leafValue.push_back(0);
+}
+
+TEST(CoarseTreeLoad, RefusesOnlyWhatAWalkWouldReadOutOfRange) {
     struct Case {
         const char* what;
-        void (*breakIt)(Arrays&);
+        int depth;  // of the chain the case starts from
+        bool loads;
+        void (*change)(Arrays&);
     };
     const Case cases[] = {
-        {"negative feature", [](Arrays& a) { a.feature[0] = -1; }},
-        {"feature at the count", [](Arrays& a) { a.feature[0] = 1; }},
-        {"child past the nodes", [](Arrays& a) { a.left[0] = 2; }},
-        {"root past the nodes", [](Arrays& a) { a.root[0] = 2; }},
-        {"class at the count", [](Arrays& a) { a.treeClass[0] = 2; }},
-        {"negative class", [](Arrays& a) { a.treeClass[0] = -1; }},
-        {"no class for a tree", [](Arrays& a) { a.treeClass.clear(); }},
-        {"negative feature count", [](Arrays& a) { a.featureCount = -1; }},
-        {"class count too large",
+        {"negative feature", 1, false, [](Arrays& a) { a.feature[0] = -1; }},
+        {"feature at the count", 1, false, [](Arrays& a) { a.feature[0] = 1; }},
+        {"class at the count", 1, false, [](Arrays& a) { a.treeClass[0] = 2; }},
+        {"negative class", 1, false, [](Arrays& a) { a.treeClass[0] = -1; }},
+        {"no class for a tree", 1, false, [](Arrays& a) { a.treeClass.clear(); }},
+        {"negative feature count", 1, false, [](Arrays& a) { a.featureCount = -1; }},
+        {"class count too large", 1, false,
          [](Arrays& a) { a.classCount = CoarseTreeEnsemble::maxClassCount + 1; }},
-        {"threshold list short", [](Arrays& a) { a.threshold.pop_back(); }},
+        {"threshold list short", 1, false, [](Arrays& a) { a.threshold.pop_back(); }},
+        {"bad feature on the right-hand path", 1, false,
+         [](Arrays& a) {
+             appendBadInnerNode(a);
+             a.right[0] = 2;
+         }},
+        {"bad feature at the 64th decision", 64, false, [](Arrays& a) { a.feature[63] = -1; }},
+        {"a leaf at the 64th decision needs a class", 64, false,
+         [](Arrays& a) { a.treeClass.clear(); }},
+        {"root past the nodes", 1, true, [](Arrays& a) { a.root[0] = 2; }},
+        {"child past the nodes", 1, true, [](Arrays& a) { a.left[0] = 2; }},
+        {"leaves carry no feature or children worth checking", 1, true,
+         [](Arrays& a) { a.left[1] = 1'000'000; }},
+        {"bad feature on a node no walk reaches", 1, true,
+         [](Arrays& a) { appendBadInnerNode(a); }},
+        {"bad feature past the 64th decision", 65, true,
+         [](Arrays& a) {
+             a.feature[64] = -1;
+             a.treeClass.clear();  // the walk never ends on a leaf, so no class is read
+         }},
+        {"a tree that never ends on a leaf needs no class", 1, true,
+         [](Arrays& a) {
+             a.left[0] = -1;
+             a.treeClass.clear();
+         }},
     };
     ASSERT_TRUE(CoarseTreeEnsemble::fromArrays(chain(1)));
     for (const auto& c : cases) {
-        Arrays a = chain(1);
-        c.breakIt(a);
-        EXPECT_FALSE(CoarseTreeEnsemble::fromArrays(a)) << c.what;
+        Arrays a = chain(c.depth);
+        c.change(a);
+        EXPECT_EQ(CoarseTreeEnsemble::fromArrays(a).has_value(), c.loads) << c.what;
+        // Reach is found whatever order the nodes are stored in.
+        EXPECT_EQ(CoarseTreeEnsemble::fromArrays(reversed(a)).has_value(), c.loads)
+            << c.what << ", nodes reversed";
     }
-    // Leaves carry no feature or children worth checking.
-    Arrays a = chain(1);
-    a.feature[1] = -2;
-    a.left[1] = 1'000'000;
-    EXPECT_TRUE(CoarseTreeEnsemble::fromArrays(a));
 }
 
 }  // namespace

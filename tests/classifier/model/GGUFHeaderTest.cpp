@@ -37,6 +37,32 @@ TEST(GGUFHeader, ReadsTheModelFacts) {
     EXPECT_FALSE(GGUFHeader::readFacts(fs, "/missing.gguf"));
 }
 
+// Only the front of the file is read, in a growing prefix: a header of several megabytes (a
+// large vocabulary) still reads, tensor data behind it is never needed, and a header longer than
+// the limit is refused rather than read to the end.
+TEST(GGUFHeader, ReadsAHeaderOfAnyLengthUpToTheLimitFromTheFrontOfTheFile) {
+    MemoryFileSystem fs;
+    const auto withVocabulary = [](std::size_t bytes) {
+        std::vector<std::string> tokens(bytes / 1000 + 1, std::string(1000, 't'));
+        return GgufBuilder()
+            .stringValue("general.architecture", "bert")
+            .stringArray("tokenizer.ggml.tokens", tokens)
+            .u32Value("bert.embedding_length", 768)
+            .tensor("dense_2.weight", {768, 768})
+            .trailer(std::string(3 << 20, '\0'))  // tensor data
+            .bytes();
+    };
+    fs.put("/large.gguf", withVocabulary(5 << 20));
+    const auto facts = GGUFHeader::readFacts(fs, "/large.gguf");
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->embeddingLength, 768);
+    EXPECT_TRUE(facts->hasDense2Tensors);
+
+    fs.put("/too-large.gguf", withVocabulary(GGUFHeader::maxHeaderBytes + 1000));
+    EXPECT_FALSE(GGUFHeader::readFacts(fs, "/too-large.gguf"));
+    EXPECT_TRUE(GGUFHeader::parse(*fs.contents("/too-large.gguf")));  // only the limit refuses it
+}
+
 TEST(GGUFHeader, WithoutArchitectureKeysStartAtTheDot) {
     const auto facts = parseExact(fixtureBytes("broken/gguf/no-architecture.gguf"));
     ASSERT_TRUE(facts);

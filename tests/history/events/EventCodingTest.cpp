@@ -6,6 +6,8 @@
 
 #include "lumivex/history/BetaDailyAggregate.h"
 #include "lumivex/history/BetaEvent.h"
+#include "lumivex/history/EventForm.h"
+#include "lumivex/history/EventLogFile.h"
 #include "lumivex/history/StoredScopedState.h"
 
 namespace lumivex {
@@ -171,6 +173,123 @@ TEST(EventLine, TheQuickReaderAgreesWithTheJsonReader) {
         }
     }
     EXPECT_GT(quick, 0u);
+}
+
+// Every raw value is read by the quick reader as itself; a near miss goes to the tolerant reader,
+// which refuses it too.
+TEST(EventLine, TheQuickReaderKnowsEveryRawValueAndNothingElse) {
+    const auto line = [](std::string_view kind, std::string_view outcome, std::string_view source) {
+        return "{\"at\":\"2027-01-15T08:15:00Z\",\"id\":\"0A1B2C3D-0000-4000-8000-00000000000F\","
+               "\"kind\":\"" +
+               std::string(kind) + "\",\"outcome\":\"" + std::string(outcome) + "\",\"source\":\"" +
+               std::string(source) + "\"}";
+    };
+    const auto expectRead = [&](std::string_view kind, std::string_view outcome,
+                                std::string_view source) {
+        const auto event = parseCanonicalEventLine(line(kind, outcome, source));
+        ASSERT_TRUE(event) << kind << " " << outcome << " " << source;
+        EXPECT_EQ(toRaw(event->kind), kind);
+        EXPECT_EQ(toRaw(*event->outcome), outcome);
+        EXPECT_EQ(toRaw(*event->source), source);
+    };
+    const auto expectRefused = [&](std::string_view kind, std::string_view outcome,
+                                   std::string_view source) {
+        EXPECT_FALSE(parseEventLine(line(kind, outcome, source)))
+            << kind << " " << outcome << " " << source;
+    };
+    for (const auto kind : allBetaEventKinds()) {
+        const std::string raw(toRaw(kind));
+        expectRead(raw, "presented", "system");
+        expectRefused(raw.substr(0, raw.size() - 1), "presented", "system");
+        expectRefused(raw + "s", "presented", "system");
+    }
+    for (int i = 0; i <= static_cast<int>(BetaEventOutcome::chosenMoreRest); ++i) {
+        const std::string raw(toRaw(static_cast<BetaEventOutcome>(i)));
+        expectRead("leftTarget", raw, "system");
+        expectRefused("leftTarget", raw.substr(1), "system");
+    }
+    for (int i = 0; i <= static_cast<int>(BetaEventSource::system); ++i) {
+        const std::string raw(toRaw(static_cast<BetaEventSource>(i)));
+        expectRead("leftTarget", "presented", raw);
+        expectRefused("leftTarget", "presented", raw + raw);
+    }
+    expectRefused("", "presented", "system");
+    expectRefused("leftTarget", "Presented", "system");
+}
+
+// The direct readers of dates and ids either leave a text to the general readers or read it
+// exactly as they do.
+TEST(EventForm, DirectReadersAgreeWithTheGeneralOnes) {
+    const auto readDate = [](std::string_view text) -> std::optional<Date> {
+        Date d;
+        if (!eventform::readIso8601(text, d)) return std::nullopt;
+        return d;
+    };
+    const auto readUuid = [](std::string_view text) -> std::optional<Uuid> {
+        Uuid id;
+        if (!eventform::readUuid(text, id)) return std::nullopt;
+        return id;
+    };
+    const std::vector<std::string> dates = {
+        "2027-01-15T08:15:00Z", "2028-02-29T23:59:59Z", "0000-01-01T00:00:00Z",
+        "9999-12-31T23:59:59Z", "1970-01-01T00:00:00Z", "1969-12-31T23:59:59Z",
+        "2027-02-29T00:00:00Z", "2027-01-15T24:00:00Z", "2027-01-15T08:60:00Z",
+        "2027-13-01T00:00:00Z", "2027-00-10T00:00:00Z", "2027-01-00T00:00:00Z",
+        "+027-01-15T08:15:00Z", "2027-01-15t08:15:00z", "2027-01-15T08:15:00+01:00",
+        "2027-01-15 08:15:00Z", "2027-01-15T08:15:0Z",  "",
+    };
+    for (const auto& d : dates) {
+        const auto direct = readDate(d);
+        if (direct) {
+            EXPECT_EQ(direct, json::parseIso8601(d)) << d;
+        }
+    }
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(readDate(dates[i])) << dates[i];
+    for (std::size_t i = 6; i < 13; ++i) EXPECT_FALSE(json::parseIso8601(dates[i])) << dates[i];
+
+    const std::vector<std::string> ids = {
+        "0A1B2C3D-0000-4000-8000-00000000000F",  "0a1b2c3d-0000-4000-8000-00000000000f",
+        "0a1B2c3D-ffff-4000-8000-FFFFFFFFFFFF",  "0A1B2C3G-0000-4000-8000-00000000000F",
+        "0A1B2C3D00000-4000-8000-00000000000F",  "0A1B2C3D-0000-4000-8000-00000000000",
+        "0A1B2C3D-0000-4000-8000-00000000000F0", "0A1B2C3-D0000-4000-8000-00000000000F",
+        " A1B2C3D-0000-4000-8000-00000000000F",
+    };
+    for (const auto& id : ids) EXPECT_EQ(readUuid(id), Uuid::parse(id)) << id;
+    EXPECT_EQ(readUuid(ids[1]), kID);
+}
+
+// The log is read in place, line after line: lines in our form directly, anything else by the
+// tolerant reader, whatever the line around it holds.
+TEST(EventLog, LinesAreReadInPlaceAndEachOnItsOwn) {
+    const auto at = [](double minutes) { return k0815 + minutes * 60; };
+    const BetaEvent a(kID, at(0), {.kind = BetaEventKind::leftTarget});
+    const BetaEvent b(*Uuid::parse("0A1B2C3D-0000-4000-8000-000000000010"), at(-5),
+                      {.kind = BetaEventKind::holdStarted,
+                       .scope = EventScope::rule(kID),
+                       .outcome = BetaEventOutcome::presented});
+    const BetaEvent c(*Uuid::parse("0A1B2C3D-0000-4000-8000-000000000011"), at(3),
+                      {.kind = BetaEventKind::guardArmedDay, .source = BetaEventSource::system});
+    const BetaEvent obsolete(kID, at(-60), {.kind = BetaEventKind::observationRecorded});
+    std::string lineA = eventLine(a);
+    std::string lineB = eventLine(b);
+    std::string lineC = eventLine(c);
+    lineC.pop_back();
+    const std::string blanks = json::dump(b.toJson()).insert(1, " ") + "\n";  // tolerant only
+    const std::string crlf = lineA.substr(0, lineA.size() - 1) + "\r\n";
+    std::string tornKind = lineA.substr(0, lineA.find("leftTarget") + 6) + "\n";
+
+    const std::string log = lineA + "\n" + tornKind + lineB + lineA.substr(0, lineA.size() - 1) +
+                            "{}\n" + eventLine(obsolete) + blanks + "\n\n" + crlf + lineC;
+    const auto parsed = EventLogFile::parse(log);
+    EXPECT_EQ(parsed.events, (std::vector<BetaEvent>{a, b, b, a, c}));
+    EXPECT_EQ(parsed.discarded, 3u);  // the torn kind, the two objects, the obsolete kind
+    EXPECT_TRUE(parsed.missingFinalLineFeed);
+    EXPECT_EQ(parsed.oldest, at(-5));  // the obsolete event counts for nothing
+
+    const auto empty = EventLogFile::parse("\n\n");
+    EXPECT_TRUE(empty.events.empty());
+    EXPECT_EQ(empty.discarded, 0u);
+    EXPECT_FALSE(empty.oldest);
 }
 
 TEST(Vocabulary, RawValuesRoundTripInDeclarationOrder) {

@@ -1,10 +1,52 @@
 #include "StoreFixture.h"
 
+#include <algorithm>
+
+#include "lumivex/history/AggregateRebuild.h"
+
 namespace lumivex::testing {
 namespace {
 
 const EventScope kAdult = EventScope::category(CoarseCategoryID::adult);
 const EventScope kGambling = EventScope::category(CoarseCategoryID::gambling);
+
+// Many rows (the index grows several times) and scopes that differ only in the middle of their
+// identifiers: every event lands in the row of its own key, rows in the order keys first occur.
+TEST(DailyCounts, EveryKeyGetsItsOwnRow) {
+    const Calendar utc("UTC");
+    const std::vector<std::optional<EventScope>> scopes = {
+        std::nullopt,
+        EventScope::product(),
+        kAdult,
+        EventScope(EventScope::Kind::rule, "0a1b2c3d-0000-4000-8000-00000000000f"),
+        EventScope(EventScope::Kind::rule, "0a1b2c3d-0000-4999-8000-00000000000f"),
+        EventScope(EventScope::Kind::category, "0a1b2c3d-0000-4000-8000-00000000000f"),
+    };
+    std::vector<BetaEvent> events;
+    for (int i = 0; i < 3000; ++i) {
+        BetaEventFields f{.kind = allBetaEventKinds()[static_cast<std::size_t>(i * 7 % 43)],
+                          .scope = scopes[static_cast<std::size_t>(i % 6)]};
+        if (i % 5) f.outcome = static_cast<BetaEventOutcome>(i % 3);
+        events.emplace_back(Uuid(), Date::fromUnix(kStart + i * 90.0), f);
+    }
+    std::vector<const BetaEvent*> pointers;
+    for (const auto& e : events) pointers.push_back(&e);
+
+    std::vector<BetaDailyAggregate> expected;
+    for (const auto& e : events) {
+        const Date day = utc.startOfDay(e.at);
+        const auto row = std::find_if(expected.begin(), expected.end(), [&](const auto& r) {
+            return r.hasKey(day, e.kind, e.scope, e.outcome);
+        });
+        if (row == expected.end()) {
+            expected.push_back({day, e.kind, e.scope, e.outcome, 1});
+        } else {
+            ++row->count;
+        }
+    }
+    ASSERT_GT(expected.size(), 500u);
+    EXPECT_EQ(summarizeEvents(pointers, utc), expected);
+}
 
 TEST_F(StoreTest, EventsOfOneDayKindScopeAndOutcomeShareARow) {
     open();

@@ -53,8 +53,8 @@ TEST_F(ScheduleSwitching, AnOpenWindowMayBeShortenedButNotLengthened) {
     const Date noon = at(720);
     const auto refusal = Intent::scheduleEdit(window(1, 540, 1080), open, noon, calendar, english);
     EXPECT_EQ(refusal,
-              "This schedule is open right now, so it can be shortened but not extended. A longer "
-              "schedule takes effect tomorrow.");
+              "This schedule is open right now, so it can be shortened but not extended. "
+              "Lengthen it once it has closed.");
     EXPECT_EQ(Intent::scheduleEdit(window(1, 600, 1020), open, noon, calendar, english),
               std::nullopt);
     EXPECT_EQ(Intent::scheduleEdit(window(1, 0, 480, {2}), open, noon, calendar, english),

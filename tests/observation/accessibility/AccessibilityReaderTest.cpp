@@ -105,6 +105,33 @@ TEST_F(AccessibilityRead, AnUnchangedWindowIsReusedForLessThanTwelveSeconds) {
     EXPECT_EQ(byTitle->title, "Inbox");
 }
 
+TEST_F(AccessibilityRead, ASameAppWindowWithAnotherTitleOrDocumentIsReadAfreshAtOnce) {
+    const auto window = [](std::string text, std::string title, std::string document) {
+        auto w = with(Ax::element("AXWindow"), {staticText(std::move(text))});
+        w->set("AXTitle", std::move(title));
+        w->set("AXDocument", std::move(document));
+        return w;
+    };
+    ASSERT_FALSE(readWindow(window("Draft one", "Notes", "file:///a/one.txt"))->fromCache);
+
+    // Straight after a fresh read of the same process, well inside the reuse time.
+    loop.advance(1);
+    const auto retitled = readWindow(window("Draft two", "Inbox", "file:///a/one.txt"));
+    EXPECT_FALSE(retitled->fromCache);
+    EXPECT_EQ(retitled->text, "Draft two");
+
+    loop.advance(1);
+    const auto otherDocument = readWindow(window("Draft three", "Inbox", "file:///a/two.txt"));
+    EXPECT_FALSE(otherDocument->fromCache);
+    EXPECT_EQ(otherDocument->text, "Draft three");
+
+    // The same title and document: the last read is reused.
+    loop.advance(1);
+    const auto same = readWindow(window("Draft four", "Inbox", "file:///a/two.txt"));
+    EXPECT_TRUE(same->fromCache);
+    EXPECT_EQ(same->text, "Draft three");
+}
+
 TEST_F(AccessibilityRead, WallClockJumpsDoNotAffectReuse) {
     ASSERT_TRUE(readWindow(with(Ax::element("AXWindow"), {staticText("Kept text")})));
     loop.jumpWall(3600);

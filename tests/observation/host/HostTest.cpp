@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,7 +106,44 @@ TEST(HostOf, MendedSingleLabelsAreRefused) {
         {"https://www.com/", std::nullopt},
         {"www.", std::nullopt},
         {"www.co.uk", "co.uk"},
+        // Two of them: the second is kept only when the host after it is dotted.
+        {"www.www.oo", std::nullopt},
+        {"WWW.www.com.", std::nullopt},
+        {"www.www.co.uk", "www.co.uk"},
+        {"www.www.www.oo", std::nullopt},
     });
+}
+
+// Whatever hostOf gives, hostOf takes back: unchanged, or with one more leading "www." dropped.
+// A result it refused would become a stored rule that never matches.
+TEST(HostOf, EveryResultNormalisesAgain) {
+    const std::vector<std::string> pieces{"www.", "WWW.", "w", "ww", ".", "..", "a", "Oo", "-", "1",
+                                          "co", "Ã", "Ä°", "Î£", "áº",
+                                          " ", "http://", "https://", "ftp://", ":80", "/", "?q",
+                                          "#f", "@", "_", "â¨"};
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::size_t accepted = 0;
+    for (int round = 0; round < 100'000; ++round) {
+        std::string input;
+        const auto length = 1 + next() % 9;
+        for (std::uint64_t i = 0; i < length; ++i) input += pieces[next() % pieces.size()];
+        const auto host = hostOf(input);
+        if (!host) continue;
+        ++accepted;
+        const auto again = hostOf(*host);
+        ASSERT_TRUE(again) << "input \"" << input << "\" gave \"" << *host << "\"";
+        if (*again != *host) {
+            EXPECT_TRUE(host->starts_with("www.") && *again == host->substr(4))
+                << "input \"" << input << "\" gave \"" << *host << "\", then \"" << *again << "\"";
+        }
+    }
+    EXPECT_GT(accepted, 1000u);  // the generator reaches the interesting cases
 }
 
 TEST(HostOf, HostLengthIsLimitedTo253Bytes) {

@@ -342,6 +342,57 @@ TEST_F(PermissionCoordinatorTest, EverGrantedKeysAndOpenSettings) {
               State::unsupported("Unknown browser"));
 }
 
+// Work held until the test runs it, in whatever order the test picks: probes on other threads
+// may answer out of order.
+class HeldWorkQueue final : public WorkQueue, public WorkQueues {
+  public:
+    void async(Work work) override { held.push_back(std::move(work)); }
+    const std::string& label() const override { return label_; }
+    std::shared_ptr<WorkQueue> serial(const std::string&) override { return self(); }
+    std::shared_ptr<WorkQueue> userInitiated() override { return self(); }
+    std::shared_ptr<WorkQueue> utility() override { return self(); }
+
+    std::vector<Work> held;
+
+  private:
+    std::shared_ptr<WorkQueue> self() { return std::shared_ptr<WorkQueue>(this, [](WorkQueue*) {}); }
+    std::string label_ = "held";
+};
+
+// Two quick Retry presses: the first probe saw the permission denied, the second (after the person
+// allowed it) granted, and the first answers last. The newer answer stands.
+TEST(PermissionCoordinatorOrder, AnOlderProbeAnsweringLateNeverOverwritesANewerOne) {
+    for (const bool screen : {false, true}) {
+        ManualLoop loop;
+        HeldWorkQueue queue;
+        MemoryDefaults defaults;
+        CatalogLocalizer localizer;
+        State answer = State::denied();
+        PermissionCoordinator::Functions functions{
+            [&](PermissionBrowser) { return answer; }, [&](PermissionBrowser) { return answer; },
+            [&] { return answer; }, [&] { return answer; }, [](Capability) { return true; }};
+        PermissionCoordinator coordinator(loop, queue, defaults, localizer, functions);
+        const Capability capability = screen ? kScreenCap : kSafariCap;
+        const auto current = [&] {
+            return screen ? coordinator.snapshot().screenRecording : coordinator.state(kSafari);
+        };
+        int completions = 0;
+        coordinator.retry(capability, [&] { ++completions; });
+        coordinator.retry(capability, [&] { ++completions; });
+        ASSERT_EQ(queue.held.size(), 2u);
+
+        answer = State::granted();
+        queue.held[1]();  // the newer probe answers first
+        loop.runUntilIdle();
+        EXPECT_EQ(current(), State::granted());
+        answer = State::denied();
+        queue.held[0]();  // then the older one, with what it saw before
+        loop.runUntilIdle();
+        EXPECT_EQ(current(), State::granted()) << (screen ? "screen" : "browser");
+        EXPECT_EQ(completions, 2);
+    }
+}
+
 // A probe that never answers must not leave the permission hanging: after its time limit the
 // state is degraded with the reason and the caller is released; the answer still counts when it
 // comes.

@@ -1,0 +1,243 @@
+#include "lumivex/present/home/HomeWording.h"
+
+#include <algorithm>
+
+#include "lumivex/theme/SkyLayout.h"
+#include "lumivex/theme/SkyLook.h"
+
+namespace lumivex::home {
+
+ColumnGeometry columnGeometry(Size size, Insets insets) {
+    const double height = insets.top + size.height + insets.bottom;
+    const double r = std::clamp(0.14 * height, 60.0, 136.0);
+    const double top = std::max(0.245 * height, r + 26) - r;
+    return ColumnGeometry{top + 2 * r - insets.top, insets, size};
+}
+
+double textScale(double paneWidth) {
+    return std::clamp((paneWidth - 560) / 444, 0.0, 1.0);
+}
+
+Rect moonTargetRect(Size area, const Insets& insets, bool open) {
+    const double x = insets.leading;
+    const Size pane{std::max(area.width - insets.leading - insets.trailing, 0.0), area.height};
+    Rect rect = HeroSky::moonRect(pane, open ? 1 : 0, x, 0);
+    rect.origin.x += x;
+    return rect;
+}
+
+Theme::Appearance colourScheme(bool skyDrawn, double hour, bool review) {
+    if (!skyDrawn) return Theme::Appearance::dark;
+    HeroSky::Look look = HeroSky::look(hour);
+    if (review) look = HeroSky::Look::lerp(look, HeroSky::nightLook, 1.0f);
+    return HeroSky::relativeLuminance(look.horizonHex) > HeroSky::kLightLuminanceThreshold
+               ? Theme::Appearance::light
+               : Theme::Appearance::dark;
+}
+
+FocusWording wording(const HomeState& state) {
+    FocusWording w;
+    w.state = state.state;
+    w.cycle = state.focusCycle;
+    w.pausedUntil = state.pausedUntil;
+    w.guardStartedAt = state.guardStartedAt;
+    w.guardEndsAt = state.guardEndsAt;
+    w.name = state.currentFocus ? *state.currentFocus : state.activeModeName;
+    w.alwaysOn = state.alwaysOnLine;
+    return w;
+}
+
+std::string statusLineText(const HomeState& state, const NotchCountdownSource& countdowns, Date at,
+                           const Localizer& localizer, const Calendar& calendar) {
+    const FocusWording w = wording(state);
+    if (state.intentionalUseEndsAt || state.holdRunning) {
+        if (const auto& countdown = countdowns.current()) return countdown->line(at, localizer);
+    }
+    const bool watching = state.state == AppState::watching;
+    if (watching && state.focusCycle) {
+        if (auto readout = w.focusReadout(at, localizer, calendar))
+            return readout->head + readout->tail;
+    }
+    if (watching && state.guardStartedAt) {
+        return w.clockText(at, *state.guardStartedAt) + std::string(FocusWording::kSeparator) +
+               w.runningLabel(localizer);
+    }
+    return w.restLine(localizer, calendar);
+}
+
+bool statusLineTicks(const HomeState& state) {
+    return state.intentionalUseEndsAt || state.holdRunning ||
+           (state.state == AppState::watching && state.guardStartedAt);
+}
+
+namespace {
+
+const char* const kResumedNotice = "Your Focus came back on after the app quit.";
+const char* const kResumedWaitingNotice = "Your Focus came back on, still waiting for your answer.";
+
+BannerAction recoveryAction(const PermissionCapability& capability, const Localizer& localizer) {
+    BannerAction action{BannerActionKind::recoverAccess, {}, capability};
+    if (capability.isScreenRecording()) {
+        action.title = localizer.text("Allow Screen Capture…",
+                                      "Button on Home's lost-access banner: asks again to capture "
+                                      "the screen.");
+    } else {
+        action.title =
+            localizer.format("Allow %@ Again",
+                             "Button on Home's lost-access banner: asks again to read a browser's "
+                             "tabs. %@ is the browser.",
+                             {std::string(toRaw(*capability.browser()))});
+    }
+    return action;
+}
+
+}  // namespace
+
+std::vector<Banner> banners(const HomeState& state, bool accessibilityTrusted,
+                            const Localizer& localizer, const Calendar& calendar) {
+    std::vector<Banner> rows;
+    if (state.state == AppState::idle && !accessibilityTrusted) {
+        rows.push_back(
+            {BannerKind::accessibility,
+             localizer.text("Lumivex reads best with the desktop's accessibility support on — one "
+                            "grant covers every app.",
+                            "Home banner while accessibility access is missing."),
+             "text.viewfinder",
+             BannerTone::quiet,
+             {{BannerActionKind::allowAccessibility,
+               localizer.text("Allow…", "Button that asks for accessibility access."),
+               std::nullopt}}});
+    }
+    if (state.notice) {
+        const bool known =
+            *state.notice ==
+                localizer.text(kResumedNotice,
+                               "Home notice after relaunch: the Focus that was running resumed.") ||
+            *state.notice == localizer.text(kResumedWaitingNotice,
+                                            "Home notice after relaunch: a Focus that "
+                                            "was waiting at a block's edge resumed.");
+        rows.push_back(
+            {BannerKind::notice,
+             *state.notice,
+             known ? "checkmark.shield" : "exclamationmark.arrow.circlepath",
+             known ? BannerTone::calm : BannerTone::warning,
+             {{BannerActionKind::dismissNotice,
+               localizer.text("Dismiss", "Button that dismisses Home's notice."), std::nullopt}}});
+    }
+    if (!state.lostAccess.empty()) {
+        Banner lost{BannerKind::lostAccess,
+                    localizer.text("Lumivex no longer has access you previously granted.",
+                                   "Home banner when a granted access was withdrawn."),
+                    "lock.rotation",
+                    BannerTone::warning,
+                    {}};
+        for (const auto& capability : state.lostAccess)
+            lost.actions.push_back(recoveryAction(capability, localizer));
+        rows.push_back(std::move(lost));
+    }
+    if (state.health) {
+        rows.push_back({BannerKind::health,
+                        *state.health,
+                        "exclamationmark.triangle",
+                        BannerTone::warning,
+                        {}});
+    }
+    const bool watching = state.state == AppState::watching;
+    if (state.capabilityNotice && watching) {
+        rows.push_back({BannerKind::capability,
+                        *state.capabilityNotice,
+                        "lock.trianglebadge.exclamationmark",
+                        BannerTone::warning,
+                        {{BannerActionKind::reviewAccess,
+                          localizer.text("Review access", "Link on Home's capability banner."),
+                          std::nullopt}}});
+    }
+    if (state.intentionalUseEndsAt && watching) {
+        rows.push_back(
+            {BannerKind::intentionalUse,
+             localizer.format("Intentional use until %@",
+                              "Home row while a Continue grant runs. %@ is its end time.",
+                              {localizer.shortTime(*state.intentionalUseEndsAt, calendar)}),
+             "timer",
+             BannerTone::quiet,
+             {{BannerActionKind::endContinue,
+               localizer.text("End Continue",
+                              "Button that ends the running Continue grant; the Focus goes on."),
+               std::nullopt}}});
+    }
+    return rows;
+}
+
+GuardDot guardDot(const HomeState& state, bool reduceMotion, bool skyPaused) {
+    GuardDot dot;
+    const bool watching = state.state == AppState::watching;
+    dot.armed = watching || state.ambientArmed;
+    dot.ink = !dot.armed ? GuardDot::Ink::unarmed
+                         : (watching ? GuardDot::Ink::watching : GuardDot::Ink::alwaysOn);
+    dot.breathing = dot.armed && !reduceMotion && !skyPaused;
+    return dot;
+}
+
+std::string buildIdentity(const std::optional<std::string>& version,
+                          const std::optional<std::string>& commit) {
+    return (version ? *version : std::string("?")) + std::string(FocusWording::kSeparator) +
+           (commit ? *commit : std::string("?"));
+}
+
+std::string moonHint(const Localizer& localizer) {
+    return localizer.text("Click the moon to choose a Focus",
+                          "The moon's own line on Home, and its hover label.");
+}
+
+std::string moonLitLine(const NurtureMoon::Reading& shown, const Localizer& localizer) {
+    return localizer.format("%lld of %lld days lit",
+                            "The moon's line on Home: lit days toward the fixed window capacity "
+                            "(\"12 of 30 days lit\").",
+                            {std::int64_t(shown.marks), std::int64_t(NurtureMoon::kCapacity)});
+}
+
+std::string moonRule(const Localizer& localizer) {
+    return localizer.text(
+        "Lit days reflect only Lumivex's recorded observations.",
+        "The moon describes recorded observations, without claiming what the person did.");
+}
+
+std::string recordExplanation(const NurtureMoon::Reading& shown, const Localizer& localizer) {
+    const std::string disclosure = localizer.format(
+        "The moon uses the most recent completed recorded days, up to %lld within %lld calendar "
+        "days of history, not a calendar month. Today joins after it ends. Unrecorded days are "
+        "skipped.\n\nDays with a recorded Always on category turn-off are included but unlit. %@ "
+        "A lit day had Lumivex on, no such turn-off, and no recorded returns beyond those "
+        "accounted for by Wrong call reports or a Leave hold. Leave and Continue totals do not "
+        "determine whether a day is lit. At %lld lit days the moon is full; the window keeps "
+        "rolling.",
+        "Moon info disclosure. %1$lld is the recorded-day capacity (30); %2$lld is the history "
+        "retention in calendar days (90); %3$@ is NurtureMoon.rule; %4$lld is the full-moon count "
+        "(30). Wrong call and Leave name the existing actions.",
+        {std::int64_t(NurtureMoon::kCapacity), std::int64_t(90), moonRule(localizer),
+         std::int64_t(NurtureMoon::kCapacity)});
+    if (!shown.everMarked) {
+        return localizer.format(
+            "No lit days recorded yet.\n\n%@",
+            "Moon info before any day was marked. %@ is the recorded-day disclosure.",
+            {disclosure});
+    }
+    if (shown.marks < 1) {
+        return localizer.format("No lit days in this window, so the moon is barely lit.\n\n%@",
+                                "Moon info when the current window has no marked day. %@ is the "
+                                "recorded-day disclosure.",
+                                {disclosure});
+    }
+    return localizer.format(
+        "The moon is %@ lit.\n\n%@",
+        "Moon info. %1$@ is the lit fraction, such as a quarter; %2$@ is the recorded-day "
+        "disclosure.",
+        {FocusWording::litFraction(shown.marks, NurtureMoon::kCapacity, localizer), disclosure});
+}
+
+std::string recordCaption(const NurtureMoon::Reading& shown, const Localizer& localizer) {
+    return localizer.format("%lld of %lld", "The moon's count under the open moon (\"12 of 30\").",
+                            {std::int64_t(shown.marks), std::int64_t(NurtureMoon::kCapacity)});
+}
+
+}  // namespace lumivex::home

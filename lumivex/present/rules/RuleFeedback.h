@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "lumivex/model/TargetRule.h"
+#include "lumivex/platform/Localizer.h"
+
+namespace lumivex::rules {
+
+// Added and label updated are accepted; duplicate, invalid and limit reached are refusals.
+bool isAccepted(TargetRuleMutation result);
+
+// The line shown under a Focus's Sites or Apps section after an add; none when accepted.
+std::optional<std::string> focusRuleFeedback(TargetRuleMutation result, const Localizer& localizer);
+// The same for Always on, whose set has its own wording.
+std::optional<std::string> ambientRuleFeedback(TargetRuleMutation result,
+                                               const Localizer& localizer);
+
+}  // namespace lumivex::rules

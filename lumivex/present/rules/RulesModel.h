@@ -1,0 +1,280 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivex/model/Intent.h"
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/Workspace.h"
+#include "lumivex/present/rules/AmbientEditorModel.h"
+#include "lumivex/present/rules/FormNote.h"
+#include "lumivex/present/rules/IconChoices.h"
+#include "lumivex/present/rules/RulesTexts.h"
+#include "lumivex/present/rules/RunningAppChoice.h"
+#include "lumivex/present/rules/ScheduleEditing.h"
+#include "lumivex/theme/SkyLook.h"
+
+namespace lumivex::rules {
+
+// The selection id of the Always on row. No Focus has it.
+inline constexpr std::string_view kAmbientSelectionID = "__ambient__";
+
+// What the Rules pane shows and does: the sidebar of Always on and the Focus modes, which Focus
+// is selected and which row is highlighted, the form of the highlighted Focus (name, symbol,
+// categories, sites, apps, schedules, rest mode) and the Always on editor. It keeps no copy of the
+// rules: every change goes through `Intent`, and everything shown is read from it.
+//
+// Made anew each time the pane opens; its view state lasts while the pane stays open.
+class RulesModel {
+  public:
+    struct Environment {
+        Intent& intent;
+        Workspace& workspace;
+        // Now, the deferred focus request of a rename, and changes of `Intent` told after the fact.
+        MainLoop& loop;
+        const Localizer& localizer;
+        // The person's calendar: schedule windows, weekdays and times of day.
+        const Calendar& calendar;
+        // Told when Rules changed which Focus is selected, or the categories, sites or apps of the
+        // selected Focus; the app then ends a Focus that is running.
+        std::function<void()> onRulesChanged;
+        // The Focus that is running (the selected one while the engine watches), none otherwise.
+        std::optional<std::string> runningModeID;
+        // ICU locale for name order and weekday names.
+        std::string locale = "en_US";
+        // The lit-day moon reading drawn in the Always on header.
+        HeroSkyMoonState moon{};
+    };
+
+    struct SidebarRow {
+        std::string id;  // a Focus id, or the Always on selection id
+        std::string glyph;
+        std::string name;
+        std::string summary;
+        bool highlighted = false;
+        // Focus rows only: the Always on row keeps an invisible radio-sized place instead.
+        bool hasRadio = false;
+        bool selected = false;
+        bool running = false;
+        std::string stateWord;     // "Running", "Selected" or empty
+        std::string radioTooltip;  // the state word, or "Use this Focus"
+        std::string radioLabel;    // "Use <name>"
+        bool canUse = false;       // the context menu's "Use this Focus"
+        bool canDelete = false;    // the context menu's "Delete…"
+        bool operator==(const SidebarRow&) const = default;
+    };
+
+    struct DeletionPrompt {
+        std::string modeID;
+        std::string title;
+        std::string message;
+        bool operator==(const DeletionPrompt&) const = default;
+    };
+
+    struct CategoryRow {
+        std::string category;
+        std::string displayName;
+        bool on = false;
+        bool alwaysOn = false;  // guarded by Always on: shown on and not editable here
+        std::optional<std::string> help;
+        bool operator==(const CategoryRow&) const = default;
+    };
+
+    struct DayButton {
+        int weekday = 1;  // 1 = Sunday … 7
+        std::string symbol;
+        std::string fullName;
+        bool on = false;
+        bool operator==(const DayButton&) const = default;
+    };
+
+    struct ScheduleRow {
+        ScheduleWindow window;
+        TimeOfDay from;
+        TimeOfDay to;
+        bool open = false;  // open at the moment the row was read
+        std::array<DayButton, 7> days;
+        bool operator==(const ScheduleRow&) const = default;
+    };
+
+    struct RestChoice {
+        std::string tag;  // empty for "nothing", else a Focus id
+        std::string title;
+        bool operator==(const RestChoice&) const = default;
+    };
+
+    explicit RulesModel(Environment environment);
+    RulesModel(const RulesModel&) = delete;
+    RulesModel& operator=(const RulesModel&) = delete;
+
+    const RulesTexts& texts() const { return texts_; }
+    const HeroSkyMoonState& moon() const { return env_.moon; }
+    // The hour of the sky's look now, for the moon of the Always on header.
+    double skyHour() const;
+    Intent& intent() const { return env_.intent; }
+
+    // Told after anything the pane shows may have changed: at once for the pane's own state, on
+    // the loop's next turn for changes of `Intent` (several in one turn are told once).
+    [[nodiscard]] Subscription subscribe(std::function<void()> observer) const {
+        return changed_.subscribe([observer = std::move(observer)] { observer(); });
+    }
+
+    // The host tells the pane when a Focus starts or stops running.
+    void setRunningModeID(std::optional<std::string> id);
+    const std::optional<std::string>& runningModeID() const { return env_.runningModeID; }
+
+    // ---- Sidebar ----
+    // The highlighted row: the row picked, else the selected Focus.
+    std::string editingID() const;
+    const std::optional<std::string>& editingModeID() const { return editingModeID_; }
+    bool showsAlwaysOn() const { return editingModeID_ == kAmbientSelectionID; }
+    // The Focus the form shows: the highlighted one, else the selected one.
+    const GuardMode& shownMode() const;
+    SidebarRow alwaysOnRow() const;
+    std::vector<SidebarRow> focusRows() const;
+    // The list's selection: a row id, or none when the list cleared it.
+    void pick(std::optional<std::string> id);
+    // Makes the Focus the selected one (its radio, or "Use this Focus").
+    void activate(std::string_view modeID);
+    bool canAddFocus() const;
+    bool canDeleteFocus() const;
+    // The add button: a "New Focus" with the "tag" symbol, highlighted, its name field focused.
+    void addFocus();
+    // Highlights the Focus and puts its name field in focus on the loop's next turn.
+    void beginRename(std::string_view modeID);
+    // Return on the list.
+    void renameHighlighted() { beginRename(editingID()); }
+
+    // ---- Deleting ----
+    // The remove button asks about the shown Focus; the context menu about its row's Focus.
+    void askToDeleteShown();
+    void askToDelete(std::string_view modeID);
+    std::optional<DeletionPrompt> deletionPrompt() const;
+    void confirmDeletion();
+    void cancelDeletion();
+    void deleteFocus(std::string_view modeID);
+    std::string deletionMessage(const GuardMode& mode) const;
+
+    // ---- Header: symbol and name ----
+    std::vector<IconMenuItem> iconMenu() const { return iconMenuItems(env_.localizer); }
+    void chooseIcon(std::string_view symbol);
+    // The field shows the draft while it has focus, else the shown Focus's name.
+    std::string nameFieldText() const;
+    const std::string& draftName() const { return draftName_; }
+    bool nameFieldFocused() const { return nameFieldFocused_; }
+    void setDraftName(std::string text);
+    void nameFieldFocusGained();
+    void nameFieldFocusLost();
+    void nameFieldReturn();
+    void nameFieldEscape();
+    // While the shown Focus runs: a line saying that changing it ends it.
+    std::optional<std::string> runningNotice() const;
+
+    // ---- Categories ----
+    std::vector<CategoryRow> categoryRows() const;
+    void setCategory(std::string_view category, bool on);
+    FormNote categoriesNote() const;
+
+    // ---- Sites ----
+    std::vector<std::string> domains() const { return shownMode().rules.domains(); }
+    const std::string& typedDomain() const { return domain_; }
+    void setTypedDomain(std::string text);
+    bool canAddDomain() const { return hasTypedText(domain_); }
+    void addDomain();
+    void removeDomain(std::string_view domain);
+    std::optional<FormNote> sitesNote() const;
+
+    // ---- Apps ----
+    std::vector<AppTargetRule> apps() const { return shownMode().rules.apps(); }
+    const std::string& typedBundleIdentifier() const { return bundleIdentifier_; }
+    const std::string& typedAppLabel() const { return appLabel_; }
+    void setTypedBundleIdentifier(std::string text);
+    void setTypedAppLabel(std::string text);
+    void addTypedApp();
+    void addRunningApp(const RunningAppChoice& choice);
+    void removeApp(std::string_view bundleIdentifier);
+    std::optional<FormNote> appsNote() const;
+    const std::vector<RunningAppChoice>& runningApps() const { return runningApps_; }
+    bool runningAppMenuEnabled() const { return !runningApps_.empty(); }
+    void refreshRunningApps();
+    // "Remove <name>", the label of a rule row's remove button.
+    std::string removeLabel(std::string_view name) const;
+
+    const std::optional<std::string>& siteFeedback() const { return siteFeedback_; }
+    const std::optional<std::string>& appFeedback() const { return appFeedback_; }
+    const std::optional<std::string>& scheduleFeedback() const { return scheduleFeedback_; }
+
+    // ---- Schedules ----
+    std::vector<ScheduleRow> scheduleRows() const;
+    bool canAddSchedule() const { return shownMode().schedule.size() < kMaxScheduleWindows; }
+    void addSchedule();
+    void removeSchedule(const Uuid& windowID);
+    void setStart(const Uuid& windowID, TimeOfDay time);
+    void setEnd(const Uuid& windowID, TimeOfDay time);
+    void toggleDay(const Uuid& windowID, int weekday);
+    FormNote scheduleNote() const;
+
+    // ---- Rest mode ----
+    std::vector<RestChoice> restChoices() const;
+    // The tag of the shown Focus's rest Focus; empty when it has none or that Focus is gone.
+    std::string restSelection() const;
+    void chooseRest(std::string_view tag);
+    std::string restNote() const;
+
+    // ---- Always on ----
+    // The Always on editor, while the Always on detail is shown.
+    AmbientEditorModel* alwaysOnEditor() { return ambient_ ? &*ambient_ : nullptr; }
+
+    // Feedback lines of an add, as the Focus form words them.
+    static std::optional<std::string> message(TargetRuleMutation result,
+                                              const Localizer& localizer);
+
+  private:
+    std::string shownID() const { return shownMode().id; }
+    bool isSelected(std::string_view modeID) const;
+    std::string summary(const GuardMode& mode) const;
+    void rulesChanged() const;
+    void applyAppResult(TargetRuleMutation result, bool editsSelected);
+    void applyScheduleEdit(const ScheduleWindow& edited, const ScheduleWindow& original);
+    const ScheduleWindow* window(const Uuid& windowID) const;
+    void commitRename();
+    // Follows a change of the highlighted row: an unsaved name goes to its Focus, and the
+    // Always on editor starts afresh when its detail comes up.
+    void followHighlight();
+    void intentWillChange();
+    void emitChanged() const { changed_.emit(); }
+
+    Environment env_;
+    RulesTexts texts_;
+    WeekdayNames weekdays_;
+    std::optional<std::string> editingModeID_;
+    std::string draftName_;
+    bool nameFieldFocused_ = false;
+    // The Focus the draft was loaded from when the field took focus; only it receives the draft.
+    std::optional<std::string> renameOwner_;
+    std::optional<GuardMode> pendingDeletion_;
+    std::string domain_;
+    std::string bundleIdentifier_;
+    std::string appLabel_;
+    std::optional<std::string> scheduleFeedback_;
+    std::optional<std::string> siteFeedback_;
+    std::optional<std::string> appFeedback_;
+    std::vector<RunningAppChoice> runningApps_;
+    std::optional<AmbientEditorModel> ambient_;
+    std::string followedID_;
+    bool intentChangePosted_ = false;
+    mutable Signal<> changed_;
+    Subscription intentSubscription_;
+    Lifetime lifetime_;
+};
+
+}  // namespace lumivex::rules

@@ -1,0 +1,175 @@
+#include "lumivex/ui/home/HomeBanners.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "lumivex/present/home/HomeModel.h"
+#include "lumivex/ui/home/HomeGlyphs.h"
+#include "lumivex/ui/look/HoverLift.h"
+#include "lumivex/ui/look/ThemeQt.h"
+
+namespace lumivex::ui {
+
+namespace {
+
+using home::Banner;
+using home::BannerActionKind;
+using home::BannerKind;
+using home::BannerTone;
+
+QFont callout(bool medium) {
+    return toQFont(
+        Theme::Sans::sans(14, medium ? Theme::FontWeight::medium : Theme::FontWeight::regular));
+}
+
+class Glyph final : public QWidget {
+  public:
+    Glyph(std::string name, QColor ink, QWidget* parent)
+        : QWidget(parent), name_(std::move(name)), ink_(ink) {
+        setFixedSize(18, 18);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        drawHomeGlyph(p, name_, rect(), ink_);
+    }
+
+  private:
+    std::string name_;
+    QColor ink_;
+};
+
+// One banner: its card and its contents.
+class BannerCard final : public QWidget {
+  public:
+    BannerCard(QColor fill, bool card, QWidget* parent)
+        : QWidget(parent), fill_(fill), card_(card) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!card_) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill_);
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+
+  private:
+    QColor fill_;
+    bool card_;
+};
+
+QPushButton* actionButton(const QString& title, bool bordered, const QColor& ink, QWidget* parent) {
+    auto* button = new QPushButton(title, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(callout(false));
+    const QString inkName = ink.name(QColor::HexArgb);
+    if (bordered) {
+        button->setStyleSheet(
+            QString("QPushButton { color: %1; background: transparent; border: 1px "
+                    "solid %2; border-radius: 6px; padding: 3px 10px; }"
+                    "QPushButton:focus { border: 2px solid %1; }")
+                .arg(inkName,
+                     QColor(ink.red(), ink.green(), ink.blue(), 110).name(QColor::HexArgb)));
+    } else {
+        button->setFlat(true);
+        button->setStyleSheet(
+            QString("QPushButton { color: %1; background: transparent; border: none; padding: "
+                    "2px 4px; }")
+                .arg(inkName));
+    }
+    return button;
+}
+
+}  // namespace
+
+HomeBanners::HomeBanners(home::HomeModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 14, 0, 0);
+    layout_->setSpacing(22);
+    layout_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+}
+
+void HomeBanners::show(const std::vector<Banner>& rows) {
+    if (built_ && rows == rows_) return;
+    built_ = true;
+    rows_ = rows;
+    while (auto* item = layout_->takeAt(0)) {
+        if (auto* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    const auto appearance = appearanceOf(this);
+    const QColor textSec = resolve(Theme::textSec, appearance);
+    const QColor sand = resolve(Theme::sandCore, appearance);
+    const QColor move = resolve(Theme::moveCore, appearance);
+    for (const auto& row : rows_) {
+        QColor ink = row.tone == BannerTone::calm ? move : sand;
+        QColor fill = ink;
+        fill.setAlphaF(0.1);
+        bool card = true;
+        if (row.kind == BannerKind::accessibility) {
+            ink = textSec;
+            fill = resolve(Theme::cardFillBottom, appearance);
+        } else if (row.kind == BannerKind::intentionalUse) {
+            ink = textSec;
+            card = false;
+        }
+        auto* cardWidget = new BannerCard(fill, card, this);
+        cardWidget->setObjectName(QString("ax.banner.%1").arg(int(row.kind)));
+        cardWidget->setMaximumWidth(560);
+        auto* label = new QLabel(QString::fromStdString(row.text), cardWidget);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        const bool medium = row.kind == BannerKind::notice || row.kind == BannerKind::lostAccess;
+        label->setFont(callout(medium));
+        label->setStyleSheet(QString("color: %1;").arg(ink.name(QColor::HexArgb)));
+        auto* glyph = new Glyph(row.symbol, ink, cardWidget);
+        auto* head = new QHBoxLayout;
+        head->setSpacing(8);
+        head->addWidget(glyph, 0, Qt::AlignTop);
+        head->addWidget(label, 1);
+
+        QBoxLayout* outer = nullptr;
+        if (row.kind == BannerKind::lostAccess) {
+            auto* v = new QVBoxLayout(cardWidget);
+            v->setSpacing(10);
+            v->addLayout(head);
+            auto* buttons = new QHBoxLayout;
+            buttons->setSpacing(10);
+            for (const auto& action : row.actions) {
+                auto* b = actionButton(QString::fromStdString(action.title), true, ink, cardWidget);
+                connect(b, &QPushButton::clicked, this, [this, action] { model_.perform(action); });
+                buttons->addWidget(b);
+            }
+            buttons->addStretch(1);
+            v->addLayout(buttons);
+            outer = v;
+        } else {
+            auto* h = new QHBoxLayout(cardWidget);
+            h->setSpacing(row.kind == BannerKind::notice ? 10 : 12);
+            h->addLayout(head, 1);
+            for (const auto& action : row.actions) {
+                const bool bordered = action.kind == BannerActionKind::allowAccessibility;
+                const QColor buttonInk =
+                    action.kind == BannerActionKind::reviewAccess ? move : textSec;
+                auto* b = actionButton(QString::fromStdString(action.title), bordered,
+                                       bordered ? ink : buttonInk, cardWidget);
+                if (action.kind == BannerActionKind::dismissNotice) HoverLift::apply(b, 1.0);
+                connect(b, &QPushButton::clicked, this, [this, action] { model_.perform(action); });
+                h->addWidget(b, 0, Qt::AlignVCenter);
+            }
+            outer = h;
+        }
+        outer->setContentsMargins(card ? 12 : 0, card ? 12 : 0, card ? 12 : 0, card ? 12 : 0);
+        layout_->addWidget(cardWidget);
+    }
+    adjustSize();
+}
+
+}  // namespace lumivex::ui

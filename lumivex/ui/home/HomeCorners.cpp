@@ -1,0 +1,133 @@
+#include "lumivex/ui/home/HomeCorners.h"
+
+#include <QAction>
+#include <QEasingCurve>
+#include <QMenu>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <cmath>
+
+#include "lumivex/ui/home/HomeGlyphs.h"
+#include "lumivex/ui/look/ThemeQt.h"
+
+namespace lumivex::ui {
+
+CornerGlyph::CornerGlyph(std::string symbol, QWidget* parent)
+    : QAbstractButton(parent), symbol_(std::move(symbol)) {
+    setFixedSize(44, 44);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    breathing_ = new QVariantAnimation(this);
+    connect(breathing_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        const double t = v.toDouble();
+        breath_ = breathing_->loopCount() < 0 ? (1 - std::cos(2 * M_PI * t)) / 2 : t;
+        update();
+    });
+}
+
+void CornerGlyph::setLit(bool lit) {
+    if (lit == lit_) return;
+    lit_ = lit;
+    update();
+}
+
+bool CornerGlyph::breathingAnimated() const {
+    return breathing_->state() == QAbstractAnimation::Running && breathing_->loopCount() < 0;
+}
+
+void CornerGlyph::setGuardDot(const home::GuardDot& dot, bool reduceMotion) {
+    const bool first = !hasDot_;
+    hasDot_ = true;
+    if (!first && dot == dot_) return;
+    const bool breathingChanged =
+        first || dot.breathing != dot_.breathing || dot.armed != dot_.armed;
+    dot_ = dot;
+    if (breathingChanged) {
+        breathing_->stop();
+        if (dot.breathing) {
+            // A slow breath: in over 2.4 s and out over 2.4 s, eased both ways, for as long as
+            // protection is armed.
+            breathing_->setStartValue(0.0);
+            breathing_->setEndValue(1.0);
+            breathing_->setDuration(4800);
+            breathing_->setEasingCurve(QEasingCurve::Linear);
+            breathing_->setLoopCount(-1);
+            breathing_->start();
+        } else {
+            breathing_->setStartValue(breath_);
+            breathing_->setEndValue(0.0);
+            breathing_->setDuration(reduceMotion ? 0 : 200);
+            breathing_->setEasingCurve(QEasingCurve::InOutQuad);
+            breathing_->setLoopCount(1);
+            breathing_->start();
+        }
+    }
+    update();
+}
+
+void CornerGlyph::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto appearance = appearanceOf(this);
+    if (hovering_ || hasFocus()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(resolve(Theme::hoverFill, appearance));
+        p.drawEllipse(QRectF(rect()));
+    }
+    const QColor ink = resolve((lit_ || hovering_) ? Theme::textPri : Theme::textSec, appearance);
+    drawHomeGlyph(p, symbol_, QRectF(11, 11, 22, 22), ink);
+    if (hasDot_) {
+        QColor dot = dot_.ink == home::GuardDot::Ink::unarmed
+                         ? resolve(Theme::textTer, appearance)
+                         : resolve(Theme::moveCore, appearance);
+        if (dot_.ink == home::GuardDot::Ink::alwaysOn) dot.setAlphaF(0.45 * dot.alphaF());
+        const double scale = 1.0 + 0.25 * breath_;
+        dot.setAlphaF(dot.alphaF() * (0.55 + 0.45 * breath_));
+        p.setPen(Qt::NoPen);
+        p.setBrush(dot);
+        // 7 pt, padded 9 pt, over the glyph's top-right corner.
+        const QPointF centre(width() - 9 - 3.5 + 6, 9 + 3.5 - 6);
+        p.drawEllipse(centre, 3.5 * scale, 3.5 * scale);
+    }
+}
+
+void CornerGlyph::enterEvent(QEnterEvent* event) {
+    hovering_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void CornerGlyph::leaveEvent(QEvent* event) {
+    hovering_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+bool CornerGlyph::hitButton(const QPoint& pos) const {
+    const QPointF d = QPointF(pos) - QRectF(rect()).center();
+    return d.x() * d.x() + d.y() * d.y() <= 22.0 * 22.0;
+}
+
+QMenu* makeGearMenu(const std::string& identity, std::function<void()> openSettings,
+                    std::function<void()> quit, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    // Menu texts take "&" as a mnemonic mark; a literal one is written "&&".
+    QString version = QString::fromStdString("Lumivex " + identity);
+    version.replace("&", "&&");
+    auto* identityItem = menu->addAction(version);
+    identityItem->setEnabled(false);
+    menu->addSeparator();
+    QObject::connect(menu->addAction(QStringLiteral("Settings\u2026")), &QAction::triggered, menu,
+                     [openSettings] {
+                         if (openSettings) openSettings();
+                     });
+    menu->addSeparator();
+    QObject::connect(menu->addAction(QStringLiteral("Quit Lumivex")), &QAction::triggered, menu,
+                     [quit] {
+                         if (quit) quit();
+                     });
+    return menu;
+}
+
+}  // namespace lumivex::ui

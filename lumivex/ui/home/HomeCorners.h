@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <functional>
+#include <string>
+
+#include "lumivex/present/home/HomeWording.h"
+
+class QMenu;
+class QVariantAnimation;
+
+namespace lumivex::ui {
+
+// A quiet 44 × 44 pt corner control: a symbol on a circle that fills while the pointer is over
+// it. The Rules corner also carries the guard dot, which breathes while protection is armed.
+class CornerGlyph final : public QAbstractButton {
+  public:
+    CornerGlyph(std::string symbol, QWidget* parent);
+    void setLit(bool lit);
+    bool lit() const { return lit_; }
+    bool hovering() const { return hovering_; }
+    // Shows the guard dot over the top-right corner.
+    void setGuardDot(const home::GuardDot& dot, bool reduceMotion);
+    const home::GuardDot& guardDot() const { return dot_; }
+    bool breathingAnimated() const;
+    QSize sizeHint() const override { return {44, 44}; }
+
+  protected:
+    void paintEvent(class QPaintEvent* event) override;
+    void enterEvent(class QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+  private:
+    std::string symbol_;
+    bool lit_ = false;
+    bool hovering_ = false;
+    bool hasDot_ = false;
+    home::GuardDot dot_;
+    double breath_ = 0;  // 0 resting … 1 drawn in
+    QVariantAnimation* breathing_ = nullptr;
+};
+
+// The gear's menu: the build identity, Settings… and Quit Lumivex.
+QMenu* makeGearMenu(const std::string& identity, std::function<void()> openSettings,
+                    std::function<void()> quit, QWidget* parent);
+
+}  // namespace lumivex::ui

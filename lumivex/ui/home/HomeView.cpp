@@ -1,0 +1,560 @@
+#include "lumivex/ui/home/HomeView.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWindow>
+#include <algorithm>
+
+#include "lumivex/present/launcher/LauncherPlacement.h"
+#include "lumivex/theme/DiurnalBand.h"
+#include "lumivex/ui/home/HomeBanners.h"
+#include "lumivex/ui/home/HomeCaption.h"
+#include "lumivex/ui/home/HomeCorners.h"
+#include "lumivex/ui/home/HomeMoon.h"
+#include "lumivex/ui/home/HomeRulesPanel.h"
+#include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/review/ReviewView.h"
+#include "lumivex/ui/sky/HeroSkyView.h"
+
+namespace lumivex::ui {
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString inkSheet(const QColor& c) {
+    return QString("color: %1;").arg(c.name(QColor::HexArgb));
+}
+
+QRect toQRect(const Rect& r) {
+    return QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height).toAlignedRect();
+}
+
+}  // namespace
+
+// ---- Tweens: the numbers the sky animates ----
+
+void HomeView::Tween::go(double target, double at, double seconds, int easing) {
+    if (target == to && (duration == 0 || at - start < duration)) return;
+    from = value;
+    to = target;
+    start = at;
+    duration = seconds;
+    curve = easing;
+    if (seconds <= 0) value = target;
+}
+
+bool HomeView::Tween::step(double at) {
+    if (value == to) return false;
+    const double t = duration <= 0 ? 1 : std::clamp((at - start) / duration, 0.0, 1.0);
+    const QEasingCurve easing(curve == 0 ? QEasingCurve::InOutQuad : QEasingCurve::OutCubic);
+    value = from + (to - from) * easing.valueForProgress(t);
+    if (t >= 1) value = to;
+    return value != to;
+}
+
+HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& localizer,
+                   Options options, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      loop_(loop),
+      localizer_(localizer),
+      options_(std::move(options)) {
+    setObjectName("ax.home");
+    clock_.start();
+    if (!options_.hour) options_.hour = localHour;
+
+    HeroSkyView::Options skyOptions;
+    skyOptions.heroSkyEnabled = options_.heroSkyEnabled;
+    skyOptions.allowGl = options_.allowGl;
+    sky_ = new HeroSkyView(skyOptions, this);
+    sky_->setHourSource(options_.hour);
+
+    // The column.
+    column_ = new QWidget(this);
+    column_->setObjectName("ax.column");
+    columnFade_ = new QGraphicsOpacityEffect(column_);
+    columnFade_->setOpacity(1);
+    column_->setGraphicsEffect(columnFade_);
+    fade_ = new QVariantAnimation(this);
+    fade_->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(fade_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { columnFade_->setOpacity(v.toDouble()); });
+    moonLine_ = new QLabel(column_);
+    moonLine_->setObjectName("ax.caption");
+    moonLine_->setTextFormat(Qt::PlainText);
+    moonLine_->setAlignment(Qt::AlignHCenter);
+    status_ = new QLabel(column_);
+    status_->setObjectName("ax.status");
+    status_->setTextFormat(Qt::PlainText);
+    status_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    status_->setWordWrap(true);
+    if (options_.makeStatusControls) statusControls_ = options_.makeStatusControls(column_);
+    scroll_ = new QScrollArea(column_);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+    scroll_->viewport()->setAutoFillBackground(false);
+    banners_ = new HomeBanners(model_, scroll_);
+    banners_->setAutoFillBackground(false);
+    scroll_->setWidget(banners_);
+
+    // Review in the column's place.
+    if (options_.reviewModel) {
+        review_ = new ReviewView(*options_.reviewModel, loop_, localizer_,
+                                 {.skyDrawn = options_.heroSkyEnabled,
+                                  .onOpenRules = [this] { model_.openRules(); },
+                                  .onHologram =
+                                      [this](std::optional<SkyHologram> hologram) {
+                                          hologram_ = std::move(hologram);
+                                          pushSky();
+                                      }},
+                                 this);
+        review_->hide();
+    }
+
+    rings_ = new MoonRings(this);
+    moon_ = new MoonTarget(model_, this);
+    moon_->onFocusChanged = [this](bool focused) { rings_->setFocusRing(focused); };
+    if (options_.makeLauncher) {
+        launcher_ = options_.makeLauncher(this);
+        if (launcher_) launcher_->hide();
+    }
+    caption_ = new RecordCaption(model_, localizer_, this);
+    caption_->hide();
+
+    // Corners.
+    rulesCorner_ = new CornerGlyph("slider.horizontal.3", this);
+    rulesCorner_->setObjectName("ax.corner.rules");
+    rulesCorner_->setToolTip("Rules");
+    rulesCorner_->setAccessibleName("Rules");
+    rulesCorner_->setAccessibleDescription("Opens the rules over the sky");
+    connect(rulesCorner_, &QAbstractButton::clicked, this, [this] { model_.rulesCorner(); });
+    reviewCorner_ = new CornerGlyph("chart.bar", this);
+    reviewCorner_->setObjectName("ax.corner.review");
+    reviewCorner_->setToolTip("Review");
+    reviewCorner_->setAccessibleName("Review");
+    connect(reviewCorner_, &QAbstractButton::clicked, this, [this] { model_.toggleReview(); });
+    gear_ = new CornerGlyph("gearshape", this);
+    gear_->setObjectName("ax.corner.gear");
+    gear_->setToolTip("Settings");
+    gear_->setAccessibleName("Settings and more");
+    gearMenu_ = makeGearMenu(
+        home::buildIdentity(options_.version, options_.commit), [this] { model_.openSettings(); },
+        [this] { model_.quit(); }, this);
+    connect(gear_, &QAbstractButton::clicked, this, [this] {
+        gearMenu_->popup(gear_->mapToGlobal(QPoint(gear_->width() - gearMenu_->sizeHint().width(),
+                                                   -gearMenu_->sizeHint().height())));
+    });
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (model_.rulesOpen())
+            model_.closeRules();
+        else
+            model_.escape();
+    });
+
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setInterval(1000);
+    connect(statusTimer_, &QTimer::timeout, this, [this] { refreshStatus(); });
+    minuteTimer_ = new QTimer(this);
+    minuteTimer_->setInterval(60'000);
+    connect(minuteTimer_, &QTimer::timeout, this, [this] {
+        refreshScheme();
+        sync();
+    });
+    minuteTimer_->start();
+    frameTimer_ = new QTimer(this);
+    frameTimer_->setInterval(16);
+    connect(frameTimer_, &QTimer::timeout, this, [this] { animate(); });
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                model_.setAppActive(state == Qt::ApplicationActive);
+            });
+
+    model_.onChange = [this] { sync(); };
+    refreshScheme();
+    sync();
+}
+
+HomeView::~HomeView() {
+    // The window may be this view itself, whose handle reports its last changes while the
+    // widget is torn down.
+    QObject::disconnect(visibilityConnection_);
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    if (watchedWindow_ && watchedWindow_->windowHandle())
+        watchedWindow_->windowHandle()->removeEventFilter(this);
+    model_.onChange = nullptr;
+    moon_->onFocusChanged = nullptr;
+    model_.removed();
+}
+
+QWidget* HomeView::rulesPanel() const {
+    return panel_;
+}
+
+double HomeView::now() const {
+    return clock_.nsecsElapsed() / 1e9;
+}
+
+QRect HomeView::moonRect() const {
+    return moon_->geometry();
+}
+
+bool HomeView::statusTicking() const {
+    return statusTimer_->isActive();
+}
+
+// ---- Window visibility ----
+
+void HomeView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    watchWindow();
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        model_.shown();
+    }
+    reportVisibility();
+}
+
+void HomeView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    reportVisibility();
+}
+
+void HomeView::watchWindow() {
+    QWidget* top = window();
+    if (watchedWindow_ == top) return;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = top;
+    top->installEventFilter(this);
+    if (auto* handle = top->windowHandle()) {
+        handle->installEventFilter(this);
+        QObject::disconnect(visibilityConnection_);
+        visibilityConnection_ =
+            connect(handle, &QWindow::visibilityChanged, this, [this] { reportVisibility(); });
+    }
+}
+
+bool HomeView::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+        case QEvent::Expose:
+            reportVisibility();
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomeView::reportVisibility() {
+    // Reported one turn later, after the window has settled.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* top = window();
+        const QWindow* handle = top->windowHandle();
+        const bool visible = isVisible() && top->isVisible() && !top->isMinimized() && handle &&
+                             handle->isExposed() && handle->visibility() != QWindow::Hidden &&
+                             handle->visibility() != QWindow::Minimized;
+        model_.setWindowVisible(visible);
+        if (qApp) model_.setAppActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
+    });
+}
+
+// ---- Input ----
+
+void HomeView::mousePressEvent(QMouseEvent* event) {
+    // A tap nothing else takes closes the launcher (and ends the demonstration).
+    model_.closeLauncher(true);
+    event->accept();
+}
+
+// ---- Drawing the model ----
+
+void HomeView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void HomeView::refreshScheme() {
+    const bool skyDrawn = options_.heroSkyEnabled && sky_->usesGl();
+    setAppearance(this, home::colourScheme(skyDrawn, options_.hour(), model_.review()));
+}
+
+void HomeView::sync() {
+    const double t = now();
+    const bool reduce = model_.reduceMotion();
+    const auto appearance = appearanceOf(this);
+    refreshScheme();
+
+    // Layers.
+    const bool review = model_.review();
+    if (review != lastReview_ || first_) {
+        column_->setVisible(!review || !review_);
+        if (review_) review_->setVisible(review);
+        moon_->setVisible(!review);
+        rings_->setVisible(!review);
+    }
+
+    // Moon line.
+    const auto line = model_.moonLine();
+    moonLine_->setVisible(line.has_value());
+    if (line) {
+        const bool swap = line->hintSwaps && model_.moonHovered() && !model_.restFaded();
+        moonLine_->setText(qs(swap ? home::moonHint(localizer_) : line->text));
+        moonLine_->setToolTip(line->help ? qs(*line->help) : QString());
+        moonLine_->setFont(
+            toQFont(Theme::serif(17 + 2 * home::textScale(geometry_.paneSize.width))));
+        moonLine_->setStyleSheet(inkSheet(resolve(Theme::textTer, appearance)));
+    }
+    if (statusControls_) {
+        statusControls_->setVisible(model_.state().state != AppState::idle);
+        statusControls_->setEnabled(!model_.launcherOpen());
+        statusControls_->setAttribute(Qt::WA_TransparentForMouseEvents, model_.restFaded());
+    }
+
+    // Status line.
+    status_->setFont(toQFont(Theme::Sans::sans(15 + home::textScale(geometry_.paneSize.width),
+                                               Theme::FontWeight::regular, true)));
+    status_->setStyleSheet(inkSheet(resolve(Theme::textSec, appearance)));
+    if (model_.statusLineTicks()) {
+        if (!statusTimer_->isActive()) statusTimer_->start();
+    } else {
+        statusTimer_->stop();
+    }
+    refreshStatus();
+
+    banners_->show(model_.banners());
+
+    // The column fades while the moon is open.
+    const bool faded = model_.restFaded();
+    if (faded != lastFaded_) {
+        fade_->stop();
+        fade_->setStartValue(columnFade_->opacity());
+        fade_->setEndValue(faded ? 0.0 : 1.0);
+        fade_->setDuration(reduce ? 200 : 280);
+        fade_->start();
+        lastFaded_ = faded;
+        scroll_->setAttribute(Qt::WA_TransparentForMouseEvents, faded);
+    }
+
+    // Moon.
+    moon_->setToolTip(qs(model_.moonShown().tag));
+    moon_->setSpoken(qs(model_.moonShown().sentence),
+                     model_.launcherOpen() ? "Closes the Focus modes" : "Shows the Focus modes");
+    rings_->setInk(resolve(Theme::textPri, appearance));
+    rings_->setFocusRing(moon_->hasFocus());
+    if (model_.cueRings() != lastCues_) {
+        lastCues_ = model_.cueRings();
+        rings_->cue();
+    }
+    if (launcher_) launcher_->setVisible(model_.launcherOpen() && !review);
+    caption_->setVisible(model_.launcherOpen() && !review);
+
+    // Corners.
+    reviewCorner_->setLit(review);
+    rulesCorner_->setGuardDot(model_.guardDot(), reduce);
+
+    // Rules panel.
+    if (model_.rulesOpen() && !panel_) {
+        panel_ = new HomeRulesPanel(
+            options_.makeRulesView, [this] { model_.closeRules(); }, this);
+        panel_->setGeometry(rect());
+        panel_->show();
+        panel_->raise();
+    } else if (!model_.rulesOpen() && panel_) {
+        panel_->deleteLater();
+        panel_ = nullptr;
+    }
+
+    // The sky's numbers.
+    const AppState state = model_.state().state;
+    phase_.go(model_.moonShown().phase, t, model_.moonAnimation(), 0);
+    open_.go(model_.moonOpenness(), t, reduce ? 0 : 0.28, 0);
+    cover_.go(model_.cover(), t, first_ ? 0 : (reduce ? 0.35 : 2.0), 0);
+    const bool hoverChanged = model_.moonHovered() != lastHovered_;
+    const bool glintChanged = model_.glinting() != lastGlint_;
+    // Hover lights the aureole over 0.12 s; a glint rises over 0.12 s and falls over 1 s; a
+    // change of state moves it with the clouds.
+    double aureoleSeconds = reduce ? 0.35 : 2.0;
+    int aureoleCurve = 0;
+    if (hoverChanged) {
+        aureoleSeconds = reduce ? 0 : 0.12;
+        aureoleCurve = 1;
+    } else if (glintChanged) {
+        aureoleSeconds = model_.glinting() ? 0.12 : 1.0;
+        aureoleCurve = model_.glinting() ? 1 : 0;
+    }
+    aureole_.go(model_.aureole(), t, first_ ? 0 : aureoleSeconds, aureoleCurve);
+    lastGlint_ = model_.glinting();
+    pullBack_.go(review ? 1 : 0, t, first_ || reduce ? 0 : 0.6, 1);
+    press_.go(model_.pressed(), t, model_.pressed() > 0 ? 0.12 : 0.18, 1);
+    lights_.go(model_.dimmed() ? 1 : 0, t, reduce ? 0.2 : 0.6, 0);
+    lastHovered_ = model_.moonHovered();
+    lastState_ = state;
+    lastReview_ = review;
+    first_ = false;
+
+    relayout();
+    animate();
+}
+
+void HomeView::refreshStatus() {
+    status_->setText(qs(model_.statusLineText(loop_.now())));
+}
+
+void HomeView::relayout() {
+    const QSize size = this->size();
+    const home::Insets insets{};
+    geometry_ = home::columnGeometry({double(size.width()), double(size.height())}, insets);
+    sky_->setGeometry(rect());
+    if (review_) review_->setGeometry(rect());
+    rings_->setGeometry(rect());
+    if (launcher_ && options_.placeLauncher) options_.placeLauncher(launcher_, size);
+    if (panel_) panel_->setGeometry(rect());
+
+    // The column: at most 560 pt wide, centred, padded 36 pt at the sides, 14 pt on top and
+    // 36 pt below.
+    const int columnWidth = std::min(560, size.width());
+    column_->setGeometry((size.width() - columnWidth) / 2, 0, columnWidth, size.height());
+    const int inner = std::max(0, columnWidth - 72);
+    int y = 14 + int(std::max(geometry_.moonBottom, 0.0)) + 22;
+    if (moonLine_->isVisibleTo(column_)) {
+        const int h = moonLine_->sizeHint().height();
+        moonLine_->setGeometry(36, y, inner, h);
+        y += h + 8;
+    }
+    const int statusWidth = std::min(460, inner);
+    const QFontMetrics metrics(status_->font());
+    const int statusHeight =
+        std::min(status_->heightForWidth(statusWidth), 2 * metrics.lineSpacing());
+    status_->setGeometry(36 + (inner - statusWidth) / 2, y, statusWidth,
+                         std::max(statusHeight, metrics.lineSpacing()));
+    y += status_->height();
+    if (statusControls_ && statusControls_->isVisibleTo(column_)) {
+        y += 4 + 8;
+        const QSize hint = statusControls_->sizeHint();
+        statusControls_->setGeometry(36 + (inner - hint.width()) / 2, y, hint.width(),
+                                     hint.height());
+        y += hint.height();
+    }
+    y += 22;
+    scroll_->setGeometry(36, y, inner, std::max(0, size.height() - 36 - y));
+
+    // The moon's button on the moon as the launcher's state puts it; during the demonstration's
+    // open phases, on the open moon.
+    const bool openRect = model_.launcherOpen() || model_.demonstrationOpen();
+    const Rect moon =
+        home::moonTargetRect({double(size.width()), double(size.height())}, insets, openRect);
+    moon_->place(toQRect(moon));
+    rings_->setMoon(QRectF(moon.origin.x, moon.origin.y, moon.size.width, moon.size.height));
+    if (caption_) {
+        caption_->refresh(std::min(360.0, std::max(200.0, moon.size.width)),
+                          home::textScale(geometry_.paneSize.width));
+        caption_->move(
+            std::max(20, int(moon.origin.x + moon.size.width / 2 - caption_->width() / 2)),
+            int(moon.origin.y + moon.size.height + 18));
+    }
+
+    // Corners: inset 34 pt left and right, 42 pt at the top, 30 pt at the bottom.
+    rulesCorner_->move(34, 42);
+    reviewCorner_->move(34, size.height() - 30 - 44);
+    gear_->move(size.width() - 34 - 44, size.height() - 30 - 44);
+
+    // Back to front.
+    sky_->lower();
+    column_->raise();
+    if (review_) review_->raise();
+    rings_->raise();
+    moon_->raise();
+    if (launcher_) launcher_->raise();
+    caption_->raise();
+    rulesCorner_->raise();
+    reviewCorner_->raise();
+    gear_->raise();
+    if (panel_) panel_->raise();
+}
+
+void HomeView::animate() {
+    const double t = now();
+    bool running = false;
+    for (Tween* tween : {&phase_, &open_, &cover_, &aureole_, &pullBack_, &press_, &lights_})
+        running = tween->step(t) || running;
+    pushSky();
+    if (running && !frameTimer_->isActive()) frameTimer_->start();
+    if (!running) frameTimer_->stop();
+}
+
+void HomeView::settle() {
+    for (Tween* tween : {&phase_, &open_, &cover_, &aureole_, &pullBack_, &press_, &lights_}) {
+        tween->value = tween->to;
+    }
+    fade_->stop();
+    columnFade_->setOpacity(model_.restFaded() ? 0 : 1);
+    pushSky();
+}
+
+void HomeView::pushSky() {
+    const QSize size = this->size();
+    SkyInputs in;
+    in.reading =
+        HeroSkyMoonState{phase_.value, model_.moonShown().everMarked, model_.moonShown().fullMonth};
+    in.pane = Rect(0, 0, size.width(), size.height());
+    if (!model_.restFaded() && !model_.review()) {
+        const QRect c = column_->geometry();
+        const QRect upper(c.x() + 36,
+                          moonLine_->isVisibleTo(column_) ? moonLine_->y() : status_->y(),
+                          c.width() - 72,
+                          status_->geometry().bottom() -
+                              (moonLine_->isVisibleTo(column_) ? moonLine_->y() : status_->y()));
+        in.shelters.push_back(Rect(upper.x(), upper.y(), upper.width(), upper.height()));
+        if (!banners_->rows().empty()) {
+            const QRect b = scroll_->geometry().translated(c.topLeft());
+            const int h = std::min(b.height(), banners_->sizeHint().height());
+            in.shelters.push_back(Rect(b.x(), b.y() + 14, b.width(), std::max(0, h - 14)));
+        }
+    }
+    in.paused = model_.skyPaused();
+    in.open = open_.value;
+    in.cover = float(cover_.value);
+    in.aureole = float(aureole_.value);
+    // A panel darkens the sky by 48 % at night and 22 % in full daylight.
+    const HeroSky::Look look = HeroSky::look(options_.hour());
+    in.exposure = 1.0f - (0.48f - 0.26f * std::clamp(look.daylight, 0.0f, 1.0f)) *
+                             float(std::clamp(lights_.value, 0.0, 1.0));
+    in.haloGain = 1;
+    if (press_.value > 0) {
+        Rect r = HeroSky::moonRect({double(size.width()), double(size.height())}, open_.value, 0,
+                                   pullBack_.value);
+        const double inset = press_.value * (r.size.width / 2) * 0.05;
+        in.moon = Rect(r.origin.x + inset, r.origin.y + inset, r.size.width - 2 * inset,
+                       r.size.height - 2 * inset);
+    }
+    in.scene.pullBack = pullBack_.value;
+    in.scene.hologram = hologram_;
+    if (in == skyInputs_) return;
+    skyInputs_ = in;
+    sky_->setInputs(in);
+}
+
+}  // namespace lumivex::ui

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/present/home/HomeModel.h"
+#include "lumivex/theme/SkyScene.h"
+#include "lumivex/ui/sky/SkyInputs.h"
+
+class QLabel;
+class QScrollArea;
+class QTimer;
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+
+namespace lumivex::review {
+class ReviewModel;
+}
+
+namespace lumivex::ui {
+
+class HeroSkyView;
+class ReviewView;
+class MoonTarget;
+class MoonRings;
+class HomeBanners;
+class CornerGlyph;
+class RecordCaption;
+class HomeRulesPanel;
+
+// Home: the sky behind, the centred column with the moon line, the status line and the banners,
+// the moon's button and rings, the three corners, Review in the column's place and the Rules
+// panel over everything. It draws what its model says and forwards input to it; the launcher,
+// the running Focus's controls and the Rules view come from the factories in Options.
+class HomeView : public QWidget {
+    Q_OBJECT
+
+  public:
+    struct Options {
+        bool heroSkyEnabled = true;  // the user default "beta.heroSky"
+        bool allowGl = true;
+        std::optional<std::string> version;  // the build's version and commit, when known
+        std::optional<std::string> commit;
+        // The sky's hour; the local hour when empty.
+        HourSource hour;
+        // Review in place of the column; none leaves the Review corner without a pane.
+        review::ReviewModel* reviewModel = nullptr;
+        // The Focus launcher, laid over the Home area while it is open.
+        std::function<QWidget*(QWidget* parent)> makeLauncher;
+        // Places the launcher in Home's area of the given size.
+        std::function<void(QWidget* launcher, QSize area)> placeLauncher;
+        // The running Focus's controls, under the status line while a Focus runs or is paused.
+        std::function<QWidget*(QWidget* parent)> makeStatusControls;
+        // The Rules view inside the Rules panel's card.
+        std::function<QWidget*(QWidget* parent)> makeRulesView;
+    };
+
+    HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& localizer, Options options,
+             QWidget* parent = nullptr);
+    ~HomeView() override;
+
+    home::HomeModel& model() const { return model_; }
+    HeroSkyView* sky() const { return sky_; }
+    MoonTarget* moonTarget() const { return moon_; }
+    MoonRings* moonRings() const { return rings_; }
+    QLabel* moonLine() const { return moonLine_; }
+    QLabel* statusLine() const { return status_; }
+    HomeBanners* banners() const { return banners_; }
+    CornerGlyph* rulesCorner() const { return rulesCorner_; }
+    CornerGlyph* reviewCorner() const { return reviewCorner_; }
+    CornerGlyph* gear() const { return gear_; }
+    class QMenu* gearMenu() const {
+        return gearMenu_;
+    }
+    RecordCaption* caption() const { return caption_; }
+    QWidget* rulesPanel() const;
+    ReviewView* reviewView() const { return review_; }
+    QWidget* column() const { return column_; }
+    // The moon's rectangle as the button lays it.
+    QRect moonRect() const;
+    // The values the sky is given now (animated ones at their current point).
+    const SkyInputs& skyInputs() const { return skyInputs_; }
+    // Whether the status line is redrawn every second.
+    bool statusTicking() const;
+    // Jumps every animation to its end (screenshots).
+    void settle();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Tween {
+        double from = 0, to = 0, value = 0;
+        double start = 0, duration = 0;
+        int curve = 0;  // 0 ease-in-out, 1 ease-out
+        void go(double target, double now, double seconds, int easing);
+        bool step(double now);  // true while running
+    };
+
+    void sync();
+    void relayout();
+    void refreshStatus();
+    void refreshScheme();
+    void pushSky();
+    void animate();
+    void watchWindow();
+    void reportVisibility();
+    double now() const;
+
+    home::HomeModel& model_;
+    MainLoop& loop_;
+    const Localizer& localizer_;
+    Options options_;
+    home::ColumnGeometry geometry_;
+
+    HeroSkyView* sky_ = nullptr;
+    QWidget* column_ = nullptr;
+    QGraphicsOpacityEffect* columnFade_ = nullptr;
+    QVariantAnimation* fade_ = nullptr;
+    QLabel* moonLine_ = nullptr;
+    QLabel* status_ = nullptr;
+    QWidget* statusControls_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    HomeBanners* banners_ = nullptr;
+    ReviewView* review_ = nullptr;
+    MoonRings* rings_ = nullptr;
+    MoonTarget* moon_ = nullptr;
+    QWidget* launcher_ = nullptr;
+    RecordCaption* caption_ = nullptr;
+    CornerGlyph* rulesCorner_ = nullptr;
+    CornerGlyph* reviewCorner_ = nullptr;
+    CornerGlyph* gear_ = nullptr;
+    class QMenu* gearMenu_ = nullptr;
+    HomeRulesPanel* panel_ = nullptr;
+
+    QTimer* statusTimer_ = nullptr;
+    QTimer* minuteTimer_ = nullptr;
+    QTimer* frameTimer_ = nullptr;
+    QElapsedTimer clock_;
+    QPointer<QWidget> watchedWindow_;
+    QMetaObject::Connection visibilityConnection_;
+
+    SkyInputs skyInputs_;
+    std::optional<SkyHologram> hologram_;
+    Tween phase_, open_, cover_, aureole_, pullBack_, press_, lights_;
+    bool first_ = true;
+    bool lastReview_ = false;
+    bool lastHovered_ = false;
+    bool lastGlint_ = false;
+    int lastCues_ = 0;
+    AppState lastState_ = AppState::idle;
+    bool lastFaded_ = false;
+    bool shownOnce_ = false;
+};
+
+}  // namespace lumivex::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/present/rules/RulesModel.h"
+
+class QScrollArea;
+
+namespace lumivex::ui::rules {
+
+class AlwaysOnDetail;
+class FocusForm;
+class RulesSidebar;
+
+// The Rules pane: the sidebar on the left, the detail of the highlighted row on the right (a
+// Focus's form or the Always on detail), and the delete confirmation. It draws the model and
+// forwards input to it; the model outlives it.
+class RulesView : public QWidget {
+  public:
+    RulesView(lumivex::rules::RulesModel& model, MainLoop& loop, QWidget* parent = nullptr);
+    // Draws the model as it stands now (also run after every change it announces).
+    void refresh();
+
+    RulesSidebar* sidebar() const { return sidebar_; }
+    FocusForm* focusForm() const { return form_; }
+    AlwaysOnDetail* alwaysOnDetail() const { return alwaysOn_; }
+    QMessageBox* deleteConfirmation() const { return confirmation_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void showDeletionPrompt();
+
+    lumivex::rules::RulesModel& model_;
+    RulesSidebar* sidebar_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* detail_ = nullptr;
+    FocusForm* form_ = nullptr;
+    AlwaysOnDetail* alwaysOn_ = nullptr;
+    const lumivex::rules::AmbientEditorModel* alwaysOnFor_ = nullptr;
+    // Rendered once when the pane is made, at the screen's scale; none without a sky renderer.
+    std::optional<QImage> moonImage_;
+    QPointer<QMessageBox> confirmation_;
+};
+
+}  // namespace lumivex::ui::rules

@@ -1,0 +1,465 @@
+#include "lumivex/ui/rules/Symbols.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+
+// Every symbol is drawn on a 24 × 24 grid with round-capped strokes, then scaled into its box.
+
+namespace lumivex::ui {
+
+namespace {
+
+using Draw = std::function<void(QPainter&, const QColor&)>;
+
+void stroke(QPainter& p, const QColor& c, qreal width = 1.8) {
+    QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+}
+
+void fill(QPainter& p, const QColor& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+}
+
+QPainterPath roundRect(qreal x, qreal y, qreal w, qreal h, qreal r) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(x, y, w, h), r, r);
+    return path;
+}
+
+const std::map<std::string, Draw, std::less<>>& drawings() {
+    static const std::map<std::string, Draw, std::less<>> table = {
+        {"briefcase",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             p.drawPath(roundRect(3, 7, 18, 13, 2.5));
+             p.drawPath(roundRect(8.5, 3.5, 7, 3.5, 1.2));
+             p.drawLine(QPointF(3, 12.5), QPointF(21, 12.5));
+         }},
+        {"moon.stars",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             QPainterPath moon;
+             moon.addEllipse(QPointF(10.5, 13.5), 7.5, 7.5);
+             QPainterPath bite;
+             bite.addEllipse(QPointF(14.5, 10), 6.5, 6.5);
+             p.drawPath(moon.subtracted(bite));
+             p.drawLine(QPointF(18, 3), QPointF(18, 7));
+             p.drawLine(QPointF(16, 5), QPointF(20, 5));
+             p.drawLine(QPointF(21, 10), QPointF(21, 12.5));
+             p.drawLine(QPointF(19.75, 11.25), QPointF(22.25, 11.25));
+         }},
+        {"book",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             QPainterPath left;
+             left.moveTo(12, 6.5);
+             left.cubicTo(9, 4.5, 6, 4.5, 3, 5.5);
+             left.lineTo(3, 19);
+             left.cubicTo(6, 18, 9, 18, 12, 20);
+             QPainterPath right;
+             right.moveTo(12, 6.5);
+             right.cubicTo(15, 4.5, 18, 4.5, 21, 5.5);
+             right.lineTo(21, 19);
+             right.cubicTo(18, 18, 15, 18, 12, 20);
+             p.drawPath(left);
+             p.drawPath(right);
+             p.drawLine(QPointF(12, 6.5), QPointF(12, 20));
+         }},
+        {"water.waves",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             for (qreal y : {7.0, 12.0, 17.0}) {
+                 QPainterPath wave;
+                 wave.moveTo(3, y);
+                 wave.cubicTo(5.5, y - 2.5, 7.5, y - 2.5, 9, y);
+                 wave.cubicTo(10.5, y + 2.5, 13.5, y + 2.5, 15, y);
+                 wave.cubicTo(16.5, y - 2.5, 18.5, y - 2.5, 21, y);
+                 p.drawPath(wave);
+             }
+         }},
+        {"house",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             QPainterPath roof;
+             roof.moveTo(2.5, 11.5);
+             roof.lineTo(12, 3.5);
+             roof.lineTo(21.5, 11.5);
+             p.drawPath(roof);
+             QPainterPath body;
+             body.moveTo(5.5, 9.5);
+             body.lineTo(5.5, 20.5);
+             body.lineTo(18.5, 20.5);
+             body.lineTo(18.5, 9.5);
+             p.drawPath(body);
+             p.drawPath(roundRect(10, 14, 4, 6.5, 1));
+         }},
+        {"figure.run",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             fill(p, c);
+             p.drawEllipse(QPointF(14.5, 4), 2, 2);
+             stroke(p, c, 2);
+             QPainterPath body;
+             body.moveTo(13, 7.5);
+             body.lineTo(10.5, 13.5);
+             body.lineTo(14, 16);
+             body.lineTo(13, 21);
+             p.drawPath(body);
+             QPainterPath back;
+             back.moveTo(10.5, 13.5);
+             back.lineTo(8.5, 17);
+             back.lineTo(4.5, 17.5);
+             p.drawPath(back);
+             QPainterPath arms;
+             arms.moveTo(6.5, 9.5);
+             arms.lineTo(9.5, 7.5);
+             arms.lineTo(13, 7.5);
+             arms.lineTo(15.5, 11);
+             arms.lineTo(19, 11.5);
+             p.drawPath(arms);
+         }},
+        {"paintbrush",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             p.drawLine(QPointF(20.5, 3.5), QPointF(11, 13));
+             QPainterPath ferrule;
+             ferrule.moveTo(12.5, 11.5);
+             ferrule.lineTo(9.5, 14.5);
+             p.drawPath(ferrule);
+             QPainterPath tip;
+             tip.moveTo(9.5, 13);
+             tip.cubicTo(6.5, 13, 5.5, 15.5, 5.5, 17.5);
+             tip.cubicTo(5.5, 19, 4.5, 20, 3, 20.5);
+             tip.cubicTo(7, 21.5, 11, 20, 11, 15);
+             tip.closeSubpath();
+             p.drawPath(tip);
+         }},
+        {"graduationcap",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             QPainterPath board;
+             board.moveTo(12, 4.5);
+             board.lineTo(22, 9.5);
+             board.lineTo(12, 14.5);
+             board.lineTo(2, 9.5);
+             board.closeSubpath();
+             p.drawPath(board);
+             QPainterPath cap;
+             cap.moveTo(6, 11.5);
+             cap.lineTo(6, 16.5);
+             cap.cubicTo(9, 19.5, 15, 19.5, 18, 16.5);
+             cap.lineTo(18, 11.5);
+             p.drawPath(cap);
+             p.drawLine(QPointF(21, 10), QPointF(21, 16));
+         }},
+        {"cup.and.saucer",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             QPainterPath cup;
+             cup.moveTo(4.5, 7);
+             cup.lineTo(16.5, 7);
+             cup.lineTo(16.5, 12);
+             cup.cubicTo(16.5, 15.5, 14, 17, 10.5, 17);
+             cup.cubicTo(7, 17, 4.5, 15.5, 4.5, 12);
+             cup.closeSubpath();
+             p.drawPath(cup);
+             QPainterPath handle;
+             handle.moveTo(16.5, 8.5);
+             handle.cubicTo(20.5, 8.5, 20.5, 13.5, 16, 13.5);
+             p.drawPath(handle);
+             p.drawLine(QPointF(2.5, 20), QPointF(19.5, 20));
+         }},
+        {"airplane",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, 1.6);
+             QPainterPath plane;
+             plane.moveTo(12, 2.5);
+             plane.cubicTo(13, 2.5, 13.3, 4, 13.3, 5.5);
+             plane.lineTo(13.3, 10);
+             plane.lineTo(21.5, 14.5);
+             plane.lineTo(21.5, 16.5);
+             plane.lineTo(13.3, 14);
+             plane.lineTo(13.3, 18.5);
+             plane.lineTo(15.5, 20.5);
+             plane.lineTo(15.5, 21.5);
+             plane.lineTo(12, 20.7);
+             plane.lineTo(8.5, 21.5);
+             plane.lineTo(8.5, 20.5);
+             plane.lineTo(10.7, 18.5);
+             plane.lineTo(10.7, 14);
+             plane.lineTo(2.5, 16.5);
+             plane.lineTo(2.5, 14.5);
+             plane.lineTo(10.7, 10);
+             plane.lineTo(10.7, 5.5);
+             plane.cubicTo(10.7, 4, 11, 2.5, 12, 2.5);
+             plane.closeSubpath();
+             p.drawPath(plane);
+         }},
+        {"gamecontroller",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             QPainterPath pad;
+             pad.moveTo(7, 7);
+             pad.lineTo(17, 7);
+             pad.cubicTo(20.5, 7, 22, 11, 22, 15);
+             pad.cubicTo(22, 18.5, 19.5, 19.5, 17.5, 17);
+             pad.lineTo(15.5, 15);
+             pad.lineTo(8.5, 15);
+             pad.lineTo(6.5, 17);
+             pad.cubicTo(4.5, 19.5, 2, 18.5, 2, 15);
+             pad.cubicTo(2, 11, 3.5, 7, 7, 7);
+             pad.closeSubpath();
+             p.drawPath(pad);
+             p.drawLine(QPointF(7.5, 9.5), QPointF(7.5, 12.5));
+             p.drawLine(QPointF(6, 11), QPointF(9, 11));
+             fill(p, c);
+             p.drawEllipse(QPointF(16, 10), 1.1, 1.1);
+             p.drawEllipse(QPointF(17.5, 12.2), 1.1, 1.1);
+         }},
+        {"tag",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             QPainterPath tag;
+             tag.moveTo(3.5, 4.5);
+             tag.lineTo(11.5, 3.5);
+             tag.lineTo(21, 13);
+             tag.lineTo(13, 21);
+             tag.lineTo(3.5, 11.5);
+             tag.closeSubpath();
+             p.drawPath(tag);
+             p.drawEllipse(QPointF(8, 8), 1.6, 1.6);
+         }},
+        {"infinity",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, 2);
+             QPainterPath loop;
+             loop.moveTo(12, 12);
+             loop.cubicTo(9.5, 8, 3, 7.5, 3, 12);
+             loop.cubicTo(3, 16.5, 9.5, 16, 12, 12);
+             loop.cubicTo(14.5, 8, 21, 7.5, 21, 12);
+             loop.cubicTo(21, 16.5, 14.5, 16, 12, 12);
+             p.drawPath(loop);
+         }},
+        {"plus",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, 2);
+             p.drawLine(QPointF(12, 5), QPointF(12, 19));
+             p.drawLine(QPointF(5, 12), QPointF(19, 12));
+         }},
+        {"minus",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, 2);
+             p.drawLine(QPointF(5, 12), QPointF(19, 12));
+         }},
+        {"minus.circle.fill",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath disc;
+             disc.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             QPainterPath bar;
+             bar.addRoundedRect(QRectF(7, 10.9, 10, 2.2), 1.1, 1.1);
+             fill(p, c);
+             p.drawPath(disc.subtracted(bar));
+         }},
+        {"circle",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, 1.6);
+             p.drawEllipse(QPointF(12, 12), 9, 9);
+         }},
+        {"largecircle.fill.circle",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, 1.6);
+             p.drawEllipse(QPointF(12, 12), 9, 9);
+             fill(p, c);
+             p.drawEllipse(QPointF(12, 12), 5, 5);
+         }},
+        {"chevron.right",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, 2);
+             QPainterPath v;
+             v.moveTo(9, 5.5);
+             v.lineTo(15.5, 12);
+             v.lineTo(9, 18.5);
+             p.drawPath(v);
+         }},
+        {"chevron.down",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, 2);
+             QPainterPath v;
+             v.moveTo(5.5, 9);
+             v.lineTo(12, 15.5);
+             v.lineTo(18.5, 9);
+             p.drawPath(v);
+         }},
+        {"bubble.left.and.bubble.right",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, 1.6);
+             QPainterPath left;
+             left.addRoundedRect(QRectF(2.5, 4, 12, 8.5), 3.5, 3.5);
+             left.moveTo(5.5, 12.5);
+             left.lineTo(4.5, 15.5);
+             left.lineTo(8.5, 12.5);
+             p.drawPath(left);
+             QPainterPath right;
+             right.moveTo(16.5, 9);
+             right.lineTo(18, 9);
+             right.cubicTo(20, 9, 21.5, 10.5, 21.5, 12.5);
+             right.lineTo(21.5, 14);
+             right.cubicTo(21.5, 16, 20, 17.5, 18, 17.5);
+             right.lineTo(19.5, 20.5);
+             right.lineTo(15.5, 17.5);
+             right.lineTo(12, 17.5);
+             right.cubicTo(10.5, 17.5, 9.5, 16.5, 9.5, 15);
+             p.drawPath(right);
+         }},
+        {"play.rectangle",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             p.drawPath(roundRect(2.5, 5, 19, 14, 3));
+             QPainterPath play;
+             play.moveTo(10, 9);
+             play.lineTo(15, 12);
+             play.lineTo(10, 15);
+             play.closeSubpath();
+             fill(p, c);
+             p.drawPath(play);
+         }},
+        {"newspaper",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             QPainterPath paper;
+             paper.moveTo(6, 4.5);
+             paper.lineTo(20.5, 4.5);
+             paper.lineTo(20.5, 18);
+             paper.cubicTo(20.5, 19.5, 19.5, 20, 18.5, 20);
+             paper.lineTo(5, 20);
+             paper.cubicTo(3.5, 20, 3, 19, 3, 18);
+             paper.lineTo(3, 9);
+             paper.lineTo(6, 9);
+             paper.moveTo(6, 4.5);
+             paper.lineTo(6, 18.5);
+             p.drawPath(paper);
+             p.drawLine(QPointF(9, 9), QPointF(17.5, 9));
+             p.drawLine(QPointF(9, 12.5), QPointF(17.5, 12.5));
+             p.drawLine(QPointF(9, 16), QPointF(14.5, 16));
+         }},
+        {"cart",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             QPainterPath cart;
+             cart.moveTo(2.5, 4);
+             cart.lineTo(5, 4);
+             cart.lineTo(7.5, 15);
+             cart.lineTo(18, 15);
+             cart.lineTo(20.5, 7.5);
+             cart.lineTo(6, 7.5);
+             p.drawPath(cart);
+             fill(p, c);
+             p.drawEllipse(QPointF(9, 19), 1.6, 1.6);
+             p.drawEllipse(QPointF(16.5, 19), 1.6, 1.6);
+         }},
+        {"sportscourt",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, 1.6);
+             p.drawPath(roundRect(2.5, 5, 19, 14, 1.5));
+             p.drawLine(QPointF(12, 5), QPointF(12, 19));
+             p.drawEllipse(QPointF(12, 12), 2.8, 2.8);
+             p.drawRect(QRectF(2.5, 9, 3.5, 6));
+             p.drawRect(QRectF(18, 9, 3.5, 6));
+         }},
+        {"eye.slash",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             QPainterPath eye;
+             eye.moveTo(2, 12);
+             eye.cubicTo(6, 5, 18, 5, 22, 12);
+             eye.cubicTo(18, 19, 6, 19, 2, 12);
+             p.drawPath(eye);
+             p.drawEllipse(QPointF(12, 12), 3, 3);
+             p.drawLine(QPointF(4, 3.5), QPointF(20, 20.5));
+         }},
+        {"dice",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             p.drawPath(roundRect(3.5, 3.5, 17, 17, 3.5));
+             fill(p, c);
+             for (const auto& [x, y] : std::array<std::pair<qreal, qreal>, 5>{
+                      {{8, 8}, {16, 8}, {12, 12}, {8, 16}, {16, 16}}}) {
+                 p.drawEllipse(QPointF(x, y), 1.4, 1.4);
+             }
+         }},
+        {"scope",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c);
+             p.drawEllipse(QPointF(12, 12), 8, 8);
+             p.drawEllipse(QPointF(12, 12), 3, 3);
+             p.drawLine(QPointF(12, 1.5), QPointF(12, 5.5));
+             p.drawLine(QPointF(12, 18.5), QPointF(12, 22.5));
+             p.drawLine(QPointF(1.5, 12), QPointF(5.5, 12));
+             p.drawLine(QPointF(18.5, 12), QPointF(22.5, 12));
+         }},
+    };
+    return table;
+}
+
+void paintFallback(QPainter& p, const QColor& c) {
+    QPen dashed(c, 1.6, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
+    dashed.setDashPattern({2.2, 2.0});
+    p.setPen(dashed);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(roundRect(3, 3, 18, 18, 4));
+    stroke(p, c, 1.8);
+    QPainterPath mark;
+    mark.moveTo(9.5, 9.5);
+    mark.cubicTo(9.5, 6.5, 14.5, 6.5, 14.5, 9.5);
+    mark.cubicTo(14.5, 11.5, 12, 11.5, 12, 14);
+    p.drawPath(mark);
+    fill(p, c);
+    p.drawEllipse(QPointF(12, 17), 1.1, 1.1);
+}
+
+}  // namespace
+
+bool isKnownSymbol(std::string_view name) {
+    return drawings().contains(name);
+}
+
+void paintSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color) {
+    const qreal side = std::min(box.width(), box.height());
+    if (side <= 0) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+    painter.scale(side / 24, side / 24);
+    const auto& table = drawings();
+    if (const auto it = table.find(name); it != table.end()) {
+        it->second(painter, color);
+    } else {
+        paintFallback(painter, color);
+    }
+    painter.restore();
+}
+
+QPixmap symbolPixmap(std::string_view name, const QColor& color, int size, qreal ratio) {
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintSymbol(painter, name, QRectF(0, 0, size, size), color);
+    return pixmap;
+}
+
+QIcon symbolIcon(std::string_view name, const QColor& color, int size) {
+    QIcon icon;
+    icon.addPixmap(symbolPixmap(name, color, size, 1));
+    icon.addPixmap(symbolPixmap(name, color, size, 2));
+    return icon;
+}
+
+}  // namespace lumivex::ui

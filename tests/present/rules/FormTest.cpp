@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "RulesFixture.h"
+#include "lumivex/present/rules/RuleFeedback.h"
+
+namespace lumivex::rules {
+namespace {
+
+using Form = testing::RulesTest;
+
+TEST(RuleFeedbackTexts, FocusAndAlwaysOnTables) {
+    CatalogLocalizer english;
+    struct Case {
+        TargetRuleMutation result;
+        std::optional<std::string> focus;
+        std::optional<std::string> alwaysOn;
+    };
+    const Case cases[] = {
+        {TargetRuleMutation::added, std::nullopt, std::nullopt},
+        {TargetRuleMutation::labelUpdated, std::nullopt, std::nullopt},
+        {TargetRuleMutation::duplicate, "That rule is already in this Focus.",
+         "That rule is already in this set."},
+        {TargetRuleMutation::invalid, "Enter a valid site or app identity.",
+         "Enter a valid site or app identity."},
+        {TargetRuleMutation::limitReached, "A Focus supports up to 20 rules of each type.",
+         "Always on supports up to 20 rules of each type."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RulesModel::message(c.result, english), c.focus);
+        EXPECT_EQ(ambientRuleFeedback(c.result, english), c.alwaysOn);
+    }
+}
+
+TEST_F(Form, CategoriesOfTheShownFocus) {
+    RulesModel& m = open();
+    m.pick("surf");  // interrupts Adult and Gambling; Adult is also Always on
+    const auto rows = m.categoryRows();
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0].category, "Social Media");
+    const auto& adult = rows[6];
+    EXPECT_TRUE(adult.on);
+    EXPECT_TRUE(adult.alwaysOn);
+    EXPECT_EQ(adult.help, "Always on. Change it under Always on.");
+    EXPECT_TRUE(rows[7].on);
+    EXPECT_FALSE(rows[7].alwaysOn);
+    EXPECT_FALSE(rows[0].on);
+
+    // An Always on row is not changed here: the Focus's own policy stays as it was.
+    m.setCategory("Adult", false);
+    EXPECT_EQ(intent().mode("surf")->policy("Adult"), CategoryPolicy::interrupt);
+    EXPECT_EQ(m.categoryRows()[6].on, true);
+}
+
+TEST_F(Form, CategoryEditsTellTheAppOnlyForTheSelectedFocus) {
+    RulesModel& m = open();
+    m.pick("surf");
+    m.setCategory("Shopping", true);
+    EXPECT_EQ(intent().mode("surf")->policy("Shopping"), CategoryPolicy::interrupt);
+    EXPECT_EQ(rulesChanged, 0);
+
+    m.pick("work");
+    m.setCategory("Shopping", true);
+    m.setCategory("Shopping", false);
+    EXPECT_EQ(intent().mode("work")->policy("Shopping"), CategoryPolicy::off);
+    EXPECT_EQ(rulesChanged, 2);
+}
+
+TEST_F(Form, SiteAddFlowOverResultsAndSelection) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::optional<std::string> feedback;
+        std::string fieldAfter;
+    };
+    const Case cases[] = {
+        {"a new site", "https://www.Feed.example/home", std::nullopt, ""},
+        {"the same host again", "feed.example", "That rule is already in this Focus.",
+         "feed.example"},
+        {"no host at all", "   ", "Enter a valid site or app identity.", "   "},
+        {"empty field by Return", "", "Enter a valid site or app identity.", ""},
+    };
+    for (const std::string focus : {"work", "surf"}) {
+        freshStore();
+        RulesModel& m = open();
+        m.pick(focus);
+        int expectedChanges = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(focus + ": " + c.what);
+            m.setTypedDomain(c.typed);
+            EXPECT_EQ(m.canAddDomain(), c.typed.find_first_not_of(" \t") != std::string::npos);
+            m.addDomain();
+            EXPECT_EQ(m.siteFeedback(), c.feedback);
+            EXPECT_EQ(m.sitesNote().has_value(), c.feedback.has_value());
+            EXPECT_EQ(m.typedDomain(), c.fieldAfter);
+            if (!c.feedback && focus == "work") ++expectedChanges;
+            EXPECT_EQ(rulesChanged, expectedChanges);
+        }
+        EXPECT_EQ(m.domains(), std::vector<std::string>{"feed.example"});
+        m.removeDomain("feed.example");
+        m.removeDomain("feed.example");  // nothing left to remove: nothing told
+        EXPECT_TRUE(m.domains().empty());
+        EXPECT_EQ(rulesChanged, focus == "work" ? 2 : 0);
+        // Feedback is the pane's, not the Focus's: it stays after a removal and a new pick.
+        m.pick("learning");
+        EXPECT_EQ(m.siteFeedback(), "Enter a valid site or app identity.");
+    }
+}
+
+TEST_F(Form, TheTwentyFirstSiteOrAppReachesTheLimit) {
+    RulesModel& m = open();
+    m.pick("surf");
+    for (int i = 0; i < 20; ++i) {
+        m.setTypedDomain("site" + std::to_string(i) + ".example");
+        m.addDomain();
+        m.setTypedBundleIdentifier("com.example.App" + std::to_string(i));
+        m.setTypedAppLabel("App " + std::to_string(i));
+        m.addTypedApp();
+    }
+    m.setTypedDomain("one-more.example");
+    m.addDomain();
+    EXPECT_EQ(m.siteFeedback(), "A Focus supports up to 20 rules of each type.");
+    EXPECT_EQ(m.typedDomain(), "one-more.example");
+    m.setTypedDomain("site3.example");
+    m.addDomain();
+    EXPECT_EQ(m.siteFeedback(), "That rule is already in this Focus.");
+
+    m.setTypedBundleIdentifier("com.example.Extra");
+    m.setTypedAppLabel("Extra");
+    m.addTypedApp();
+    EXPECT_EQ(m.appFeedback(), "A Focus supports up to 20 rules of each type.");
+    EXPECT_EQ(m.typedBundleIdentifier(), "com.example.Extra");
+    // A known identifier under another label still updates its label.
+    m.addRunningApp({"com.example.App4", "Renamed"});
+    EXPECT_EQ(m.appFeedback(), std::nullopt);
+    EXPECT_EQ(m.apps()[4].displayLabel, "Renamed");
+}
+
+TEST_F(Form, TypedAppsKeepTheirTextUntilAccepted) {
+    RulesModel& m = open();
+    m.setTypedBundleIdentifier("com.example.Notes");
+    m.addTypedApp();  // no name
+    EXPECT_EQ(m.appFeedback(), "Enter a valid site or app identity.");
+    EXPECT_EQ(m.typedBundleIdentifier(), "com.example.Notes");
+    EXPECT_EQ(rulesChanged, 0);
+    m.setTypedAppLabel("Notes & Co");
+    m.addTypedApp();
+    EXPECT_EQ(m.appFeedback(), std::nullopt);
+    EXPECT_EQ(m.typedBundleIdentifier(), "");
+    EXPECT_EQ(m.typedAppLabel(), "");
+    EXPECT_EQ(rulesChanged, 1);
+    ASSERT_EQ(m.apps().size(), 1u);
+    EXPECT_EQ(m.apps()[0].displayLabel, "Notes & Co");
+    EXPECT_EQ(m.removeLabel(m.apps()[0].displayLabel), "Remove Notes & Co");
+    m.removeApp("com.example.Notes");
+    EXPECT_EQ(rulesChanged, 2);
+}
+
+TEST_F(Form, RunningAppChoicesFromTheWorkspace) {
+    SimulatedWorkspace desktop(7);
+    desktop.addApplication(app(7, "com.lumivex.app", "Lumivex"));  // this app
+    desktop.addApplication(app(10, "com.example.zebra", "zebra"));
+    desktop.addApplication(app(11, "com.example.Alpha", "Alpha"));
+    desktop.addApplication(app(12, "com.example.agent", "Agent", ActivationPolicy::accessory));
+    desktop.addApplication(app(13, "com.example.daemon", "Daemon", ActivationPolicy::prohibited));
+    desktop.addApplication(app(14, std::nullopt, "Bare"));
+    desktop.addApplication(app(15, "com.example.nameless", ""));
+    desktop.addApplication(app(16, "com.example.Beta", "beta"));
+    desktop.addApplication(app(17, "com.example.Alpha", "Alpha Two"));  // a second instance
+    desktop.addApplication(app(18, "com.lumivex.app", "Lumivex"));      // another copy of us
+    auto quit = app(19, "com.example.quit", "Quit");
+    quit.terminated = true;
+    desktop.addApplication(quit);
+
+    const auto choices = RunningAppChoice::running(desktop, "en_US");
+    const std::vector<RunningAppChoice> expected{
+        {"com.example.Alpha", "Alpha Two"},
+        {"com.example.Beta", "beta"},
+        {"com.example.zebra", "zebra"},
+    };
+    EXPECT_EQ(choices, expected);
+
+    SimulatedWorkspace empty(7);
+    empty.addApplication(app(7, "com.lumivex.app", "Lumivex"));
+    empty.addApplication(app(12, "com.example.agent", "Agent", ActivationPolicy::accessory));
+    EXPECT_TRUE(RunningAppChoice::running(empty, "en_US").empty());
+}
+
+TEST_F(Form, PickingARunningAppRefillsTheMenu) {
+    workspace.addApplication(app(20, "com.example.Chat", "Chat"));
+    RulesModel& m = open();
+    ASSERT_TRUE(m.runningAppMenuEnabled());
+    workspace.addApplication(app(21, "com.example.Mail", "Mail"));
+    EXPECT_EQ(m.runningApps().size(), 1u);  // not refreshed while apps come and go
+    m.addRunningApp(m.runningApps()[0]);
+    EXPECT_EQ(m.apps().size(), 1u);
+    EXPECT_EQ(rulesChanged, 1);
+    EXPECT_EQ(m.runningApps().size(), 2u);
+}
+
+}  // namespace
+}  // namespace lumivex::rules

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lumivex/model/EnglishPluralForms.h"
+#include "lumivex/model/Intent.h"
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/present/rules/RulesModel.h"
+
+namespace lumivex::rules::testing {
+
+// A Rules pane over a fresh store (Work, Deep Focus, Learning and Surf, "work" selected, Always on
+// holding Adult) on a manual loop that starts on Friday 15 January 2027 at 12:00 UTC.
+class RulesTest : public ::testing::Test {
+  protected:
+    RulesTest() { addEnglishPluralForms(english); }
+    void SetUp() override { UuidSource::setShared(std::make_shared<SequenceUuidSource>()); }
+    void TearDown() override {
+        model_.reset();
+        intent_.reset();
+        UuidSource::setShared(nullptr);
+    }
+
+    Intent& intent() {
+        if (!intent_) intent_ = std::make_unique<Intent>(*defaults, loop.clock(), english);
+        return *intent_;
+    }
+    // A first launch again: empty defaults, a new store, no pane.
+    void freshStore() {
+        model_.reset();
+        intent_.reset();
+        defaults = std::make_unique<MemoryDefaults>();
+        rulesChanged = 0;
+    }
+
+    RulesModel& open(std::optional<std::string> runningModeID = std::nullopt) {
+        model_ = std::make_unique<RulesModel>(
+            RulesModel::Environment{intent(), workspace, loop, english, calendar,
+                                    [this] { ++rulesChanged; }, std::move(runningModeID)});
+        return *model_;
+    }
+    RulesModel& model() { return model_ ? *model_ : open(); }
+
+    // Runs what the model deferred to the loop's next turn.
+    void turn() { loop.runUntilIdle(); }
+
+    const GuardMode& modeNamed(const std::string& id) { return *intent().mode(id); }
+
+    static RunningApplication app(std::int32_t pid, std::optional<std::string> bundle,
+                                  std::optional<std::string> name,
+                                  ActivationPolicy policy = ActivationPolicy::regular) {
+        RunningApplication a;
+        a.pid = pid;
+        a.bundleIdentifier = std::move(bundle);
+        a.localizedName = std::move(name);
+        a.activationPolicy = policy;
+        return a;
+    }
+
+    Calendar calendar{"UTC"};
+    ManualLoop loop{calendar.date(2027, 1, 15, 12, 0)};
+    std::unique_ptr<MemoryDefaults> defaults = std::make_unique<MemoryDefaults>();
+    CatalogLocalizer english;
+    SimulatedWorkspace workspace;
+    int rulesChanged = 0;
+
+  private:
+    std::unique_ptr<Intent> intent_;
+    std::unique_ptr<RulesModel> model_;
+};
+
+}  // namespace lumivex::rules::testing

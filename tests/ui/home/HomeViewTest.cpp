@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "lumivex/ui/home/HomeBanners.h"
+#include "lumivex/ui/home/HomeCorners.h"
+#include "lumivex/ui/home/HomeMoon.h"
+#include "lumivex/ui/home/HomeView.h"
+#include "lumivex/ui/look/ThemeQt.h"
+#include "present/home/HomeFixture.h"
+#include "ui/UiTestSupport.h"
+
+namespace lumivex::testing {
+namespace {
+
+class HomeViewTest : public HomeTest {
+  protected:
+    HomeViewTest() { ui::test::application(); }
+    ~HomeViewTest() override { view.reset(); }
+
+    ui::HomeView& show(ui::HomeView::Options options = {}) {
+        make();
+        options.allowGl = false;
+        options.hour = [] { return 12.0; };
+        view = std::make_unique<ui::HomeView>(*model, loop, localizer, std::move(options));
+        ui::setReduceMotion(view.get(), true);
+        view->resize(1200, 800);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ui::test::processEvents();
+        return *view;
+    }
+
+    void setState(const std::function<void(home::HomeState&)>& change) {
+        auto s = model->state();
+        change(s);
+        model->setState(s);
+        ui::test::processEvents();
+    }
+
+    std::unique_ptr<ui::HomeView> view;
+};
+
+TEST_F(HomeViewTest, AShownWindowIsVisibleAndAHiddenOnePausesTheSky) {
+    auto& v = show();
+    EXPECT_TRUE(model->windowVisible());
+    EXPECT_FALSE(v.skyInputs().paused);
+    v.hide();
+    ui::test::processEvents();
+    EXPECT_FALSE(model->windowVisible());
+    EXPECT_TRUE(model->skyPaused());
+    v.show();
+    ui::test::processEvents();
+    EXPECT_TRUE(model->windowVisible());
+}
+
+TEST_F(HomeViewTest, TheMoonTakesClicksInsideItsCircleOnly) {
+    auto& v = show();
+    auto* moon = v.moonTarget();
+    const QRect r = moon->rect();
+    // The bounding square's corner lies outside the circle.
+    QTest::mouseClick(
+        v.childAt(moon->mapTo(&v, QPoint(2, 2))) ? v.childAt(moon->mapTo(&v, QPoint(2, 2))) : &v,
+        Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(model->launcherOpen());
+    QTest::mouseClick(moon, Qt::LeftButton, {}, r.center());
+    EXPECT_TRUE(model->launcherOpen());
+    EXPECT_FALSE(v.moonRings()->focusRingShown()) << "a click never rings the moon";
+    QTest::mouseClick(moon, Qt::LeftButton, {}, moon->rect().center());
+    EXPECT_FALSE(model->launcherOpen());
+}
+
+TEST_F(HomeViewTest, KeyboardFocusRingsTheMoonAndSpaceTogglesTheLauncher) {
+    auto& v = show();
+    auto* moon = v.moonTarget();
+    moon->setFocus(Qt::TabFocusReason);
+    ui::test::processEvents();
+    EXPECT_TRUE(v.moonRings()->focusRingShown());
+    QTest::keyClick(moon, Qt::Key_Space);
+    EXPECT_TRUE(model->launcherOpen());
+    EXPECT_TRUE(model->openedFromKeyboard());
+    QTest::keyClick(moon, Qt::Key_Return);
+    EXPECT_FALSE(model->launcherOpen());
+}
+
+TEST_F(HomeViewTest, EscapeLeavesReviewAndRulesClosesOnAClickOutsideItsCard) {
+    auto& v = show();
+    QTest::mouseClick(v.reviewCorner(), Qt::LeftButton);
+    EXPECT_TRUE(model->review());
+    EXPECT_TRUE(v.reviewCorner()->lit());
+    EXPECT_FALSE(v.moonTarget()->isVisible()) << "no moon button while Review shows";
+    QTest::keyClick(&v, Qt::Key_Escape);
+    EXPECT_FALSE(model->review());
+
+    QTest::mouseClick(v.rulesCorner(), Qt::LeftButton);
+    ui::test::processEvents();
+    ASSERT_NE(v.rulesPanel(), nullptr);
+    EXPECT_EQ(v.rulesPanel()->objectName(), "ax.panel.rules");
+    auto* panel = v.rulesPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
+    EXPECT_TRUE(model->rulesOpen()) << "a click inside the card keeps it";
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_FALSE(model->rulesOpen());
+}
+
+TEST_F(HomeViewTest, BannerTextsArePlainAndEndContinueEndsOnlyTheGrant) {
+    show();
+    setState([&](home::HomeState& s) {
+        s.state = AppState::watching;
+        s.notice = "<b>Rules & modes</b>";
+        s.intentionalUseEndsAt = loop.now() + 300;
+    });
+    auto labels = view->banners()->findChildren<QLabel*>();
+    bool found = false;
+    for (auto* label : labels) {
+        if (label->text() == "<b>Rules & modes</b>") {
+            found = true;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    }
+    EXPECT_TRUE(found);
+    QPushButton* end = nullptr;
+    for (auto* b : view->banners()->findChildren<QPushButton*>())
+        if (b->text() == "End Continue") end = b;
+    ASSERT_NE(end, nullptr);
+    QTest::mouseClick(end, Qt::LeftButton);
+    EXPECT_EQ(port.grantsEnded, 1);
+}
+
+TEST_F(HomeViewTest, StatusLineTicksWhileATimeShows) {
+    auto& v = show();
+    EXPECT_FALSE(v.statusTicking());
+    EXPECT_EQ(v.statusLine()->textFormat(), Qt::PlainText);
+    setState([&](home::HomeState& s) {
+        s.state = AppState::watching;
+        s.guardStartedAt = loop.now() - 5;
+        s.currentFocus = "Mail & notes";
+    });
+    EXPECT_TRUE(v.statusTicking());
+    EXPECT_EQ(v.statusLine()->text().toStdString(), "0:05 \xC2\xB7 Mail & notes");
+    setState([](home::HomeState& s) { s.state = AppState::paused; });
+    EXPECT_FALSE(v.statusTicking());
+}
+
+TEST_F(HomeViewTest, GearMenuShowsTheBuildIdentity) {
+    ui::HomeView::Options options;
+    options.version = "1.0 R&D";
+    auto& v = show(options);
+    const auto actions = v.gearMenu()->actions();
+    ASSERT_GE(actions.size(), 5);
+    EXPECT_EQ(actions[0]->text().toStdString(), "Lumivex 1.0 R&&D \xC2\xB7 ?");
+    EXPECT_FALSE(actions[0]->isEnabled());
+    actions[4]->trigger();
+    EXPECT_EQ(port.quits, 1);
+    actions[2]->trigger();
+    EXPECT_EQ(port.settingsOpened, 1);
+}
+
+TEST_F(HomeViewTest, GuardDotFollowsTheArmedState) {
+    auto& v = show();
+    EXPECT_EQ(v.rulesCorner()->guardDot().ink, home::GuardDot::Ink::unarmed);
+    setState([](home::HomeState& s) { s.ambientArmed = true; });
+    EXPECT_EQ(v.rulesCorner()->guardDot().ink, home::GuardDot::Ink::alwaysOn);
+    EXPECT_TRUE(v.rulesCorner()->breathingAnimated());
+    v.hide();
+    ui::test::processEvents();
+    EXPECT_FALSE(v.rulesCorner()->breathingAnimated()) << "a paused sky stops the breath";
+}
+
+}  // namespace
+}  // namespace lumivex::testing

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "lumivex/model/EnglishPluralForms.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/rules/AlwaysOnDetail.h"
+#include "lumivex/ui/rules/CategoryRow.h"
+#include "lumivex/ui/rules/ExactRulesSections.h"
+#include "lumivex/ui/rules/FocusForm.h"
+#include "lumivex/ui/rules/RulesControls.h"
+#include "lumivex/ui/rules/RulesSidebar.h"
+#include "lumivex/ui/rules/RulesView.h"
+#include "lumivex/ui/rules/Symbols.h"
+#include "ui/UiTestSupport.h"
+
+namespace lumivex::ui::rules {
+namespace {
+
+using lumivex::rules::RulesModel;
+
+// The Rules pane in a window, over a fresh store, on a manual loop (Friday 15 January 2027,
+// 12:00 UTC). `settle()` runs the loop and Qt's queue until both are quiet.
+class RulesViewTest : public ::testing::Test {
+  protected:
+    RulesViewTest() {
+        test::application();
+        addEnglishPluralForms(english);
+        workspace.addApplication(app(2, "com.example.Notes", "Notes & Co"));
+    }
+    ~RulesViewTest() override {
+        view.reset();
+        model.reset();
+    }
+
+    RulesView& open(std::optional<std::string> running = std::nullopt) {
+        view.reset();
+        model = std::make_unique<RulesModel>(
+            RulesModel::Environment{intent, workspace, loop, english, calendar,
+                                    [this] { ++rulesChanged; }, std::move(running)});
+        view = std::make_unique<RulesView>(*model, loop);
+        view->resize(940, 812);
+        view->show();
+        view->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        settle();
+        return *view;
+    }
+
+    void settle() {
+        for (int i = 0; i < 4; ++i) {
+            loop.runUntilIdle();
+            test::processEvents();
+        }
+    }
+
+    static RunningApplication app(std::int32_t pid, std::string bundle, std::string name) {
+        RunningApplication a;
+        a.pid = pid;
+        a.bundleIdentifier = std::move(bundle);
+        a.localizedName = std::move(name);
+        return a;
+    }
+
+    void click(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        settle();
+    }
+
+    Calendar calendar{"UTC"};
+    ManualLoop loop{calendar.date(2027, 1, 15, 12, 0)};
+    MemoryDefaults defaults;
+    CatalogLocalizer english;
+    Intent intent{defaults, loop.clock(), english};
+    SimulatedWorkspace workspace{1};
+    int rulesChanged = 0;
+    std::unique_ptr<RulesModel> model;
+    std::unique_ptr<RulesView> view;
+};
+
+TEST_F(RulesViewTest, RadiosSelectAndRowsHighlight) {
+    RulesView& v = open();
+    auto* sidebar = v.sidebar();
+    click(sidebar->row("learning"));
+    EXPECT_EQ(model->editingID(), "learning");
+    EXPECT_EQ(v.focusForm()->nameField()->text(), "Learning");
+
+    click(sidebar->row("surf")->radio());
+    EXPECT_EQ(intent.activeModeID(), "surf");
+    EXPECT_EQ(rulesChanged, 1);
+    EXPECT_EQ(model->editingID(), "learning");  // the picked row keeps the highlight
+    click(sidebar->row("surf")->radio());       // already selected: nothing
+    EXPECT_EQ(rulesChanged, 1);
+    EXPECT_EQ(sidebar->row("surf")->radio()->toolTip(), "Selected");
+    EXPECT_EQ(sidebar->row("work")->radio()->toolTip(), "Use this Focus");
+    EXPECT_TRUE(sidebar->row("__ambient__")->radio()->isHidden());
+
+    // Arrow keys move the highlight; Return starts a rename.
+    sidebar->setFocus();
+    QTest::keyClick(sidebar, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(model->editingID(), "surf");
+    QTest::keyClick(sidebar, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(v.focusForm()->nameField()->hasFocus());
+    EXPECT_EQ(v.focusForm()->nameField()->text(), "Surf");
+}
+
+TEST_F(RulesViewTest, RenameByKeyboardAndTheDraftStaysWithItsFocus) {
+    RulesView& v = open();
+    click(v.sidebar()->row("learning"));
+    NameField* field = v.focusForm()->nameField();
+    click(field);
+    ASSERT_TRUE(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, "Reading");
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(intent.mode("learning")->name, "Reading");
+    EXPECT_FALSE(field->hasFocus());
+
+    click(field);
+    field->selectAll();
+    QTest::keyClicks(field, "Scrap");
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(intent.mode("learning")->name, "Reading");
+    EXPECT_EQ(field->text(), "Reading");
+
+    // Typing, then clicking another row: the draft goes to the Focus it was typed for.
+    click(field);
+    field->selectAll();
+    QTest::keyClicks(field, "Evening");
+    click(v.sidebar()->row("surf"));
+    EXPECT_EQ(intent.mode("learning")->name, "Evening");
+    EXPECT_EQ(intent.mode("surf")->name, "Surf");
+    EXPECT_EQ(field->text(), "Surf");
+}
+
+TEST_F(RulesViewTest, NameFieldOutlineJumpsWithReduceMotion) {
+    RulesView& v = open();
+    NameField* field = v.focusForm()->nameField();
+    setReduceMotion(&v, true);
+    click(field);
+    EXPECT_EQ(field->focusLevel(), 1);
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(field->focusLevel(), 0);
+}
+
+TEST_F(RulesViewTest, AddFocusesTheNewNameAndDeleteAsksFirst) {
+    RulesView& v = open();
+    click(v.sidebar()->addButton());
+    EXPECT_EQ(intent.modes().size(), 5u);
+    EXPECT_TRUE(v.focusForm()->nameField()->hasFocus());
+    EXPECT_EQ(v.focusForm()->nameField()->text(), "New Focus");
+    QTest::keyClicks(v.focusForm()->nameField(), "Evening & Night");
+    QTest::keyClick(v.focusForm()->nameField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(intent.modes().back().name, "Evening & Night");
+    auto* row = v.sidebar()->row(intent.modes().back().id);
+    EXPECT_EQ(row->nameLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row->nameLabel()->text(), "Evening & Night");
+
+    click(v.sidebar()->removeButton());
+    QMessageBox* box = v.deleteConfirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QString::fromUtf8("Delete \u201CEvening & Night\u201D?"));
+    QPushButton* confirm = nullptr;
+    for (auto* b : box->buttons()) {
+        if (b->text() == "Delete Focus") confirm = qobject_cast<QPushButton*>(b);
+    }
+    click(confirm);
+    EXPECT_EQ(intent.modes().size(), 4u);
+    EXPECT_EQ(v.deleteConfirmation(), nullptr);
+    EXPECT_EQ(rulesChanged, 0);  // it was not the selected Focus
+}
+
+TEST_F(RulesViewTest, LimitsShowAsDisabledControls) {
+    RulesView& v = open();
+    for (const char* id : {"deep-focus", "learning", "surf"}) intent.deleteMode(id);
+    settle();
+    EXPECT_FALSE(v.sidebar()->removeButton()->isEnabled());
+    std::unique_ptr<QMenu> menu(v.sidebar()->row("work")->makeContextMenu(nullptr));
+    ASSERT_TRUE(menu);
+    const auto actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);  // use, rename, divider, delete
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[1]->isEnabled());
+    EXPECT_FALSE(actions[3]->isEnabled());
+    EXPECT_EQ(v.sidebar()->row("__ambient__")->makeContextMenu(nullptr), nullptr);
+
+    while (intent.modes().size() < Intent::kMaxModes) intent.addMode("Spare", "tag");
+    settle();
+    EXPECT_FALSE(v.sidebar()->addButton()->isEnabled());
+    EXPECT_TRUE(v.sidebar()->removeButton()->isEnabled());
+    click(v.focusForm()->addScheduleButton());
+    for (int i = 0; i < 4; ++i) click(v.focusForm()->addScheduleButton());
+    EXPECT_EQ(intent.mode("work")->schedule.size(), 4u);
+    EXPECT_FALSE(v.focusForm()->addScheduleButton()->isEnabled());
+}
+
+TEST_F(RulesViewTest, NamesFromDataStayPlainInMenus) {
+    RulesView& v = open();
+    auto& exact = v.focusForm()->exactRules();
+    exact.fillRunningMenu();
+    ASSERT_EQ(exact.runningMenu()->actions().size(), 1);
+    QAction* notes = exact.runningMenu()->actions().front();
+    EXPECT_EQ(notes->text(), "Notes && Co");  // "&" shown, not a shortcut
+    notes->trigger();
+    settle();
+    ASSERT_EQ(intent.mode("work")->rules.apps().size(), 1u);
+    EXPECT_EQ(intent.mode("work")->rules.apps()[0].displayLabel, "Notes & Co");
+    EXPECT_EQ(rulesChanged, 1);
+
+    QMenu* symbols = v.focusForm()->symbolMenuButton()->menu();
+    ASSERT_EQ(symbols->actions().size(), 12);
+    symbols->actions()[1]->trigger();
+    settle();
+    EXPECT_EQ(intent.mode("work")->icon, "moon.stars");
+}
+
+TEST_F(RulesViewTest, UnknownSymbolsDrawTheFallback) {
+    EXPECT_TRUE(isKnownSymbol("briefcase"));
+    EXPECT_FALSE(isKnownSymbol("sparkles.tv"));
+    const QImage unknown = symbolPixmap("sparkles.tv", Qt::black, 24).toImage();
+    const QImage other = symbolPixmap("no.such.symbol", Qt::black, 24).toImage();
+    const QImage known = symbolPixmap("briefcase", Qt::black, 24).toImage();
+    EXPECT_EQ(unknown, other);
+    EXPECT_NE(unknown, known);
+    int inked = 0;
+    for (int y = 0; y < unknown.height(); ++y) {
+        for (int x = 0; x < unknown.width(); ++x) inked += qAlpha(unknown.pixel(x, y)) > 0;
+    }
+    EXPECT_GT(inked, 40);
+}
+
+TEST_F(RulesViewTest, CategoriesSitesAndTheRefusedSchedule) {
+    RulesView& v = open("work");
+    FocusForm* form = v.focusForm();
+    EXPECT_FALSE(form->runningNotice()->isHidden());
+    CategoryRow* adult = form->categoryRow("Adult");
+    EXPECT_FALSE(adult->toggle()->isEnabled());
+    EXPECT_TRUE(adult->toggle()->isChecked());
+    click(form->categoryRow("Shopping")->toggle());
+    EXPECT_EQ(intent.mode("work")->policy("Shopping"), CategoryPolicy::interrupt);
+    EXPECT_EQ(rulesChanged, 1);
+
+    auto& exact = form->exactRules();
+    EXPECT_FALSE(exact.addDomainButton->isEnabled());
+    QTest::keyClick(exact.domainField, Qt::Key_Return);  // Return still adds, and is refused
+    settle();
+    EXPECT_EQ(exact.sites->note()->text(), "Enter a valid site or app identity.");
+    QTest::keyClicks(exact.domainField, "https://feed.example/x");
+    settle();
+    EXPECT_TRUE(exact.addDomainButton->isEnabled());
+    click(exact.addDomainButton);
+    EXPECT_EQ(intent.mode("work")->rules.domains(), std::vector<std::string>{"feed.example"});
+    EXPECT_EQ(exact.domainField->text(), "");
+    EXPECT_TRUE(exact.sites->note()->isHidden());
+
+    click(form->addScheduleButton());
+    auto window = intent.mode("work")->schedule.at(0);
+    window.start = 540;
+    window.end = 1020;
+    intent.setSchedule({window}, "work");
+    settle();
+    ScheduleRowWidget* row = form->scheduleRow(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->openNow()->isHidden());
+    row->toField()->setFocus();
+    row->toField()->setTime(QTime(18, 0));
+    QTest::keyClick(row->toField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(intent.mode("work")->schedule[0].end, 1020);
+    EXPECT_EQ(row->toField()->time(), QTime(17, 0));
+    EXPECT_TRUE(
+        form->scheduleSection()->note()->text().startsWith("This schedule is open right now"));
+    click(row->dayButton(4));
+    EXPECT_EQ(intent.mode("work")->schedule[0].days, (std::set<int>{1, 2, 3, 5, 6, 7}));
+    EXPECT_EQ(rulesChanged, 2);
+}
+
+TEST_F(RulesViewTest, AlwaysOnPendingTurnOffAndKeepItOn) {
+    RulesView& v = open();
+    click(v.sidebar()->row("__ambient__"));
+    AlwaysOnDetail* detail = v.alwaysOnDetail();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(v.focusForm()->isHidden());
+    EXPECT_EQ(detail->moon()->size(), QSize(36, 36));
+    click(detail->categoryRow("Adult")->toggle());
+    EXPECT_TRUE(detail->categoryRow("Adult")->toggle()->isChecked());
+    EXPECT_FALSE(detail->pendingLine("Adult")->parentWidget()->isHidden());
+    EXPECT_EQ(detail->pendingLine("Adult")->text(),
+              QString::fromUtf8("Turns off at 1:00\u202FPM. It stays on until then."));
+    click(detail->keepItOn("Adult"));
+    EXPECT_TRUE(intent.pendingAmbientOff().empty());
+    EXPECT_TRUE(detail->pendingLine("Adult")->parentWidget()->isHidden());
+
+    click(detail->categoryRow("Gambling")->toggle());
+    loop.advance(299);
+    click(detail->categoryRow("Gambling")->toggle());
+    EXPECT_FALSE(detail->categoryRow("Gambling")->toggle()->isChecked());
+    EXPECT_EQ(rulesChanged, 0);
+}
+
+}  // namespace
+}  // namespace lumivex::ui::rules
