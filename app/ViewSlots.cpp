@@ -6,10 +6,12 @@
 
 #include "HomeScreen.h"
 #include "Placeholders.h"
+#include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/theme/NurtureMoon.h"
 #include "lumivex/ui/card/InterventionCardPanel.h"
 #include "lumivex/ui/door/DadiSkyBand.h"
 #include "lumivex/ui/door/DoorStage.h"
+#include "lumivex/ui/onboarding/OnboardingView.h"
 #include "lumivex/ui/platform/Observe.h"
 #include "lumivex/ui/settings/SettingsWindow.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
@@ -17,9 +19,16 @@
 namespace lumivex::app {
 
 QWidget* makeOnboardingView(ViewContext& context, QWidget* parent) {
-    // Slot: the first-run view (onboarding). Until it exists, a placeholder whose one button
-    // finishes onboarding, so the window can move on to Home.
-    return new OnboardingPlaceholder(context, parent);
+    // Slot: the first-run view (onboarding), over its own sky.
+    AppShell& shell = context.shell;
+    auto model =
+        std::make_unique<onboarding::OnboardingModel>(onboarding::OnboardingModel::Environment{
+            shell.intent(), shell.permissions(), shell.doorPresenter(), shell.accessibility(),
+            shell.workspace(), context.defaults, context.loop, context.localizer, context.calendar,
+            [&shell](bool left) { shell.recordRehearsalOutcome(left); },
+            [&shell] { shell.finishOnboarding(); }, context.requestQuit,
+            context.displays.reduceMotion()});
+    return new ui::onboarding::OnboardingView(std::move(model), context.loop, {}, parent);
 }
 
 QWidget* makeHomeView(ViewContext& context, QWidget* parent) {

@@ -105,6 +105,9 @@ class AppShell {
     // Made on first use.
     DoorPresenter& doorPresenter();
     PermissionCoordinator& permissions();
+    // The desktop services the views read directly (onboarding's running apps and trust).
+    Workspace& workspace() { return *env_.desktop.workspace; }
+    Accessibility& accessibility() { return *env_.desktop.accessibility; }
     WorkGuardLifecycle& guardLifecycle();
     QuitGate& quitGate() { return quitGate_; }
     const ProcessReactions& reactions() const { return reactions_; }

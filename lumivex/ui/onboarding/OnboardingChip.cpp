@@ -1,0 +1,116 @@
+#include "lumivex/ui/onboarding/OnboardingChip.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "lumivex/ui/look/HoverLift.h"
+#include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/onboarding/OnboardingSymbol.h"
+
+namespace lumivex::ui::onboarding {
+
+namespace {
+constexpr double kRadius = 12;
+// 14 above, the symbol's 28, 8, a line of the title, 14 below.
+constexpr int kHeight = 84;
+}  // namespace
+
+OnboardingChip::OnboardingChip(const QString& title, const QString& systemImage,
+                               Theme::ThemeColor accent, bool on, std::function<void()> action,
+                               QWidget* parent)
+    : QAbstractButton(parent), symbol_(systemImage), accent_(accent), on_(on), lit_(on ? 1 : 0) {
+    title_ = title;
+    setAccessibleName(title);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action) action();
+    });
+    animation_.setDuration(150);
+    animation_.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        lit_ = v.toDouble();
+        update();
+    });
+    HoverLift::apply(this, 1.015);
+}
+
+void OnboardingChip::setOn(bool on) {
+    if (on_ == on) return;
+    on_ = on;
+    animation_.stop();
+    if (reduceMotionOf(this)) {
+        lit_ = on ? 1 : 0;
+        update();
+        return;
+    }
+    animation_.setStartValue(lit_);
+    animation_.setEndValue(on ? 1.0 : 0.0);
+    animation_.start();
+}
+
+bool OnboardingChip::hitButton(const QPoint& pos) const {
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    return shape.contains(pos);
+}
+
+void OnboardingChip::paintEvent(QPaintEvent*) {
+    const auto appearance = appearanceOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor core = resolve(Theme::moveCore, appearance);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+
+    // The outline and its glow.
+    if (lit_ > 0) {
+        for (int i = 3; i >= 1; --i) {
+            QColor glow = core;
+            glow.setAlphaF(0.45 * lit_ * 0.12 * (4 - i));
+            p.setPen(QPen(glow, i * 2.0));
+            p.drawRoundedRect(box, kRadius, kRadius);
+        }
+    }
+    p.setPen(QPen(mixColor(resolve(Theme::cardStroke, appearance), core, lit_), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box, kRadius, kRadius);
+    if (hasFocus()) {
+        p.setPen(QPen(core, 2));
+        p.drawRoundedRect(box.adjusted(2, 2, -2, -2), kRadius - 2, kRadius - 2);
+    }
+
+    // Symbol, check mark and title.
+    const QRectF inner = QRectF(rect()).adjusted(8, 14, -8, -14);
+    const QRectF iconArea(inner.left(), inner.top(), inner.width(), 28);
+    const QColor symbolInk =
+        mixColor(resolve(Theme::textTer, appearance), resolve(accent_, appearance), lit_);
+    drawSymbol(p, symbol_, QRectF(iconArea.center().x() - 12, iconArea.top() + 2, 24, 24),
+               symbolInk, 0.8);
+    if (lit_ > 0) {
+        QColor check = core;
+        check.setAlphaF(lit_);
+        drawSymbol(p, "checkmark", QRectF(iconArea.right() - 11, iconArea.top(), 11, 11), check,
+                   1.3);
+    }
+    QFont f = font();
+    f.setPointSizeF(12.5);
+    f.setWeight(QFont::Medium);
+    const QColor titleInk =
+        mixColor(resolve(Theme::textSec, appearance), resolve(Theme::textPri, appearance), lit_);
+    const QRectF titleArea(inner.left(), iconArea.bottom() + 8, inner.width(),
+                           height() - iconArea.bottom() - 8);
+    // One line: shrink to 0.85 of the size before cutting the end.
+    QFontMetricsF metrics(f);
+    if (metrics.horizontalAdvance(title_) > titleArea.width()) {
+        f.setPointSizeF(12.5 * 0.85);
+        metrics = QFontMetricsF(f);
+    }
+    p.setFont(f);
+    p.setPen(titleInk);
+    p.drawText(titleArea, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+               metrics.elidedText(title_, Qt::ElideRight, titleArea.width()));
+}
+
+}  // namespace lumivex::ui::onboarding

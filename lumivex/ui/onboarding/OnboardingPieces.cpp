@@ -1,0 +1,126 @@
+#include "lumivex/ui/onboarding/OnboardingPieces.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "lumivex/present/onboarding/OnboardingStep.h"
+#include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/onboarding/OnboardingSymbol.h"
+
+namespace lumivex::ui::onboarding {
+
+namespace {
+constexpr int kDot = 6;
+constexpr int kDotSpacing = 10;
+}  // namespace
+
+PageDots::PageDots(int index, int count, QWidget* parent)
+    : QWidget(parent), count_(count), dots_(lumivex::onboarding::pageDots(index, count)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(QString());
+}
+
+void PageDots::setIndex(int index) {
+    dots_ = lumivex::onboarding::pageDots(index, count_);
+    update();
+}
+
+QSize PageDots::sizeHint() const {
+    return QSize(std::max(0, count_ * kDot + (count_ - 1) * kDotSpacing), kDot + 2);
+}
+
+void PageDots::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto appearance = appearanceOf(this);
+    const double total = count_ * kDot + std::max(0, count_ - 1) * kDotSpacing;
+    double x = (width() - total) / 2;
+    const double y = (height() - kDot) / 2.0;
+    for (bool filled : dots_) {
+        const QRectF dot(x, y, kDot, kDot);
+        if (filled) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(resolve(Theme::textPri, appearance));
+            p.drawEllipse(dot);
+        } else {
+            p.setPen(QPen(resolve(Theme::textTer, appearance), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+        x += kDot + kDotSpacing;
+    }
+}
+
+QLabel* makeLabel(const std::string& text, double pointSize, QFont::Weight weight,
+                  Theme::ThemeColor ink, QWidget* parent) {
+    auto* label = new QLabel(QString::fromStdString(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPointSizeF(pointSize);
+    f.setWeight(weight);
+    label->setFont(f);
+    setInk(label, ink);
+    return label;
+}
+
+void setInk(QWidget* widget, Theme::ThemeColor ink) {
+    QPalette p = widget->palette();
+    const QColor c = resolve(ink, appearanceOf(widget));
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::ButtonText, c);
+    widget->setPalette(p);
+}
+
+StepTitle::StepTitle(const std::string& icon, const std::string& title, const std::string& detail,
+                     Theme::ThemeColor glow, QWidget* parent)
+    : QWidget(parent), hasIcon_(!icon.empty()) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    const auto appearance = appearanceOf(parent);
+    if (hasIcon_) {
+        auto* symbol = new SymbolView(QString::fromStdString(icon), QSize(84, 56), this);
+        symbol->setSymbolSide(28);
+        symbol->setWeight(0.7);
+        symbol->setColor(resolve(Theme::textPri, appearance));
+        symbol->setGlow(resolve(glow, appearance));
+        layout->addWidget(symbol, 0, Qt::AlignHCenter);
+        layout->addSpacing(4);
+    }
+    title_ = new QLabel(QString::fromStdString(title), this);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setWordWrap(true);
+    title_->setAlignment(Qt::AlignHCenter);
+    title_->setFont(toQFont(Theme::Serif::surfaceTitle));
+    QFont tf = title_->font();
+    tf.setLetterSpacing(QFont::AbsoluteSpacing, -0.22);
+    title_->setFont(tf);
+    title_->setAccessibleName(QString::fromStdString(title));
+    title_->setAccessibleDescription("heading");
+    QPalette tp = title_->palette();
+    tp.setColor(QPalette::WindowText, resolve(Theme::textPri, appearance));
+    title_->setPalette(tp);
+    layout->addWidget(title_);
+
+    detail_ = new QLabel(QString::fromStdString(detail), this);
+    detail_->setTextFormat(Qt::PlainText);
+    detail_->setWordWrap(true);
+    detail_->setAlignment(Qt::AlignHCenter);
+    detail_->setMaximumWidth(560);
+    QFont df = detail_->font();
+    df.setPointSizeF(16);
+    detail_->setFont(df);
+    QPalette dp = detail_->palette();
+    dp.setColor(QPalette::WindowText, resolve(Theme::textSec, appearance));
+    detail_->setPalette(dp);
+    detail_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(0);
+    centred->addWidget(detail_, 1);
+    centred->addStretch(0);
+    layout->addLayout(centred);
+}
+
+}  // namespace lumivex::ui::onboarding

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+#include <vector>
+
+#include "lumivex/theme/Theme.h"
+
+namespace lumivex::ui::onboarding {
+
+// The page dots: one per step, the current one filled. Hidden from screen readers.
+class PageDots : public QWidget {
+  public:
+    PageDots(int index, int count, QWidget* parent = nullptr);
+    void setIndex(int index);
+    const std::vector<bool>& dots() const { return dots_; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int count_;
+    std::vector<bool> dots_;
+};
+
+// A step's title block: an optional symbol with a soft glow, the serif title, the detail line.
+class StepTitle : public QWidget {
+  public:
+    StepTitle(const std::string& icon, const std::string& title, const std::string& detail,
+              Theme::ThemeColor glow, QWidget* parent = nullptr);
+    QLabel* titleLabel() const { return title_; }
+    QLabel* detailLabel() const { return detail_; }
+    bool hasIcon() const { return hasIcon_; }
+
+  private:
+    QLabel* title_;
+    QLabel* detail_;
+    bool hasIcon_;
+};
+
+// A label in a theme colour and system font size, shown as plain text.
+QLabel* makeLabel(const std::string& text, double pointSize, QFont::Weight weight,
+                  Theme::ThemeColor ink, QWidget* parent);
+// Re-reads a label's theme colour (after the appearance changed).
+void setInk(QWidget* widget, Theme::ThemeColor ink);
+
+}  // namespace lumivex::ui::onboarding

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lumivex/platform/Clock.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/present/onboarding/OnboardingModel.h"
+#include "lumivex/ui/sky/SkyInputs.h"
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+class QVariantAnimation;
+class QVBoxLayout;
+
+namespace lumivex::ui {
+class HeroSkyView;
+}
+
+namespace lumivex::ui::onboarding {
+
+class OnboardingChip;
+class PageDots;
+class PermissionRow;
+
+// The first run, filling the main window: the onboarding sky, the Quit button, the current step
+// in a scrolling area and the footer with Back, the page dots and the forward button. It draws
+// the model and forwards input; Return presses the footer's forward button.
+class OnboardingView : public QWidget {
+  public:
+    struct Options {
+        bool allowGl = true;           // false: the sky's fallback, as without GL
+        const Clock* media = nullptr;  // the sky's media time; the system clock when none
+        HourSource hour;  // the sky's hour and the colour scheme's; the local hour when none
+    };
+
+    OnboardingView(lumivex::onboarding::OnboardingModel& model, MainLoop& loop, Options options,
+                   QWidget* parent = nullptr);
+    // Owns the model: the way the app builds it.
+    OnboardingView(std::unique_ptr<lumivex::onboarding::OnboardingModel> model, MainLoop& loop,
+                   Options options, QWidget* parent = nullptr);
+    ~OnboardingView() override;
+    lumivex::onboarding::OnboardingModel& model() const { return model_; }
+
+    // ---- For tests and the screenshot program ----
+    HeroSkyView* sky() const { return sky_; }
+    const SkyInputs& skyInputs() const;
+    QWidget* front() const { return front_; }
+    QWidget* stepArea() const { return stepArea_; }
+    QAbstractButton* quitButton() const { return quit_; }
+    QAbstractButton* backButton() const { return back_; }
+    QAbstractButton* forwardButton() const { return forward_; }
+    PageDots* pageDots() const { return dots_; }
+    QLabel* footerNotice() const { return notice_; }
+    const std::vector<OnboardingChip*>& chips() const { return chips_; }
+    QAbstractButton* disclosureButton() const { return disclosure_; }
+    QToolButton* appMenuButton() const { return appMenuButton_; }
+    QMenu* appMenu() const { return appMenu_; }
+    QLineEdit* siteField() const { return siteField_; }
+    QAbstractButton* addSiteButton() const { return addSite_; }
+    QAbstractButton* practiceButton() const { return practice_; }
+    const std::vector<PermissionRow*>& permissionRows() const { return rows_; }
+    // Finish the running transitions at once.
+    void settleAnimations();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void refresh();
+    void rebuildStep(bool animated);
+    void refreshStep();
+    void rebuildFooter();
+    void rebuildAlwaysOnLower();
+    void refreshPermissions();
+    void updateSky();
+    void updateShelters();
+    void animate(QVariantAnimation*& animation, double& value, double target, int ms, bool instant);
+    QWidget* buildOpen();
+    QWidget* buildLayers();
+    QWidget* buildAlwaysOn();
+    QWidget* buildFeelIt();
+    QWidget* buildLetItSee();
+    QWidget* buildAppsSection(QWidget* parent);
+    QWidget* buildSitesSection(QWidget* parent);
+    QWidget* ruleRow(const lumivex::onboarding::OnboardingModel::RuleRow& row, bool app,
+                     QWidget* parent);
+
+    std::unique_ptr<lumivex::onboarding::OnboardingModel> owned_;
+    lumivex::onboarding::OnboardingModel& model_;
+    MainLoop& loop_;
+    Options options_;
+    HeroSkyView* sky_ = nullptr;
+    QWidget* front_ = nullptr;
+    QWidget* header_ = nullptr;
+    QAbstractButton* quit_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* stepHolder_ = nullptr;
+    QVBoxLayout* stepHolderLayout_ = nullptr;
+    QWidget* stepArea_ = nullptr;
+    QWidget* footer_ = nullptr;
+    QVBoxLayout* footerLayout_ = nullptr;
+    QAbstractButton* back_ = nullptr;
+    QAbstractButton* forward_ = nullptr;
+    PageDots* dots_ = nullptr;
+    QLabel* notice_ = nullptr;
+
+    // The Always on step.
+    std::vector<OnboardingChip*> chips_;
+    QWidget* alwaysOnLower_ = nullptr;
+    QVBoxLayout* alwaysOnLowerLayout_ = nullptr;
+    QAbstractButton* disclosure_ = nullptr;
+    QToolButton* appMenuButton_ = nullptr;
+    QMenu* appMenu_ = nullptr;
+    QLineEdit* siteField_ = nullptr;
+    QAbstractButton* addSite_ = nullptr;
+    // The practice step.
+    QAbstractButton* practice_ = nullptr;
+    // The permissions step.
+    std::vector<PermissionRow*> rows_;
+
+    lumivex::onboarding::Step shownStep_ = lumivex::onboarding::Step::open;
+    bool built_ = false;
+    QString stepSignature_;  // what a simple step showed when it was built
+    int appearance_ = -1;
+    bool committedShown_ = false;
+    double progress_ = 0;
+    double settle_ = 0;
+    double wane_ = 0;
+    QVariantAnimation* progressAnimation_ = nullptr;
+    QVariantAnimation* settleAnimation_ = nullptr;
+    QVariantAnimation* waneAnimation_ = nullptr;
+};
+
+}  // namespace lumivex::ui::onboarding

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "present/onboarding/OnboardingFixture.h"
+
+namespace lumivex::testing {
+namespace {
+
+using onboarding::OnboardingAppChoice;
+using Choices = std::vector<OnboardingAppChoice>;
+
+RunningApplication app(std::int32_t pid, std::optional<std::string> id,
+                       std::optional<std::string> name,
+                       ActivationPolicy policy = ActivationPolicy::regular) {
+    RunningApplication a;
+    a.pid = pid;
+    a.bundleIdentifier = std::move(id);
+    a.localizedName = std::move(name);
+    a.activationPolicy = policy;
+    return a;
+}
+
+const onboarding::OnboardingModel::Chip& chip(
+    const std::vector<onboarding::OnboardingModel::Chip>& chips, std::string_view category) {
+    for (const auto& c : chips) {
+        if (c.category == category) return c;
+    }
+    throw std::runtime_error("no chip");
+}
+
+TEST_F(OnboardingTest, OffersRegularNamedAppsOnceEachSortedAndNeverItself) {
+    workspace.addApplication(app(1000, "org.lumivex.Lumivex", "Lumivex"));  // this process
+    workspace.addApplication(app(1001, "org.lumivex.Lumivex", "Lumivex"));  // a second copy
+    workspace.addApplication(app(2, "org.example.zed", "zed"));
+    workspace.addApplication(app(3, "org.example.Term", "Terminal"));
+    workspace.addApplication(app(4, "org.example.Term", "Terminal 2"));  // last one met wins
+    workspace.addApplication(app(5, "org.example.agent", "Agent", ActivationPolicy::accessory));
+    workspace.addApplication(app(6, std::nullopt, "No identifier"));
+    workspace.addApplication(app(7, "org.example.nameless", ""));
+    workspace.addApplication(app(8, "org.example.Mail", "Mail & Calendar"));
+    model->refreshRunningApps();
+    EXPECT_EQ(model->runningApps(), (Choices{{"org.example.Mail", "Mail & Calendar"},
+                                             {"org.example.Term", "Terminal 2"},
+                                             {"org.example.zed", "zed"}}));
+    EXPECT_EQ(model->appsEmptyNote(), std::nullopt);
+
+    // Adding one takes it out of the menu and counts it.
+    model->setShowsPrecisionControls(true);
+    model->addRunningApp(model->availableRunningApps()[0]);
+    EXPECT_EQ(model->availableRunningApps(),
+              (Choices{{"org.example.Term", "Terminal 2"}, {"org.example.zed", "zed"}}));
+    EXPECT_EQ(model->disclosureCount(), "1 added");
+    ASSERT_EQ(model->appRows().size(), 1u);
+    EXPECT_EQ(model->appRows()[0].label, "Mail & Calendar");
+    EXPECT_EQ(model->appRows()[0].removeLabel, "Remove Mail & Calendar");
+
+    for (const auto& c : model->availableRunningApps()) model->addRunningApp(c);
+    EXPECT_EQ(model->appsEmptyNote(), "Every open app is already selected.");
+}
+
+TEST_F(OnboardingTest, NoOtherAppRunningAsksToOpenOne) {
+    workspace.addApplication(app(1000, "org.lumivex.Lumivex", "Lumivex"));
+    model->refreshRunningApps();
+    EXPECT_TRUE(model->runningApps().empty());
+    EXPECT_EQ(model->appsEmptyNote(), "Open an app, then refresh.");
+    EXPECT_EQ(model->disclosureCount(), "Optional");
+}
+
+TEST_F(OnboardingTest, AppRefusalsShowTheirFeedbackAndAcceptanceClearsIt) {
+    intent->addAmbientApp("org.example.Term", "Terminal");
+    struct Case {
+        OnboardingAppChoice choice;
+        std::optional<std::string> feedback;
+    };
+    const Case cases[] = {
+        {{"org.example.Term", "Terminal"}, "Terminal is already active."},
+        {{"not an identifier", "Odd"}, "That app could not be added. Open it and try again."},
+        {{"org.example.Term", "Terminal Pro"}, std::nullopt},  // label updated
+    };
+    for (const auto& c : cases) {
+        model->addRunningApp(c.choice);
+        EXPECT_EQ(model->targetFeedback(), c.feedback) << c.choice.displayLabel;
+    }
+    for (int i = 0; i < 19; ++i) {
+        intent->addAmbientApp("org.example.app" + std::to_string(i), "App " + std::to_string(i));
+    }
+    model->addRunningApp({"org.example.one-too-many", "Extra"});
+    EXPECT_EQ(model->targetFeedback(), "You can add up to 20 apps.");
+    model->removeApp("org.example.app3");
+    EXPECT_EQ(model->targetFeedback(), std::nullopt);
+}
+
+TEST_F(OnboardingTest, SitesAreTrimmedAndRefusalsKeepTheTypedText) {
+    model->setDomainInput("  Example.net  ");
+    EXPECT_TRUE(model->canAddDomain());
+    model->addDomain();
+    EXPECT_EQ(model->siteRows()[0].label, "example.net");
+    EXPECT_EQ(model->domainInput(), "");
+    EXPECT_EQ(model->targetFeedback(), std::nullopt);
+
+    // Only spaces: Add is off, but Return still tries and is told how a site looks.
+    model->setDomainInput("   ");
+    EXPECT_FALSE(model->canAddDomain());
+    model->addDomain();
+    EXPECT_EQ(model->targetFeedback(), "Enter a site such as example.com.");
+    EXPECT_EQ(model->domainInput(), "   ");
+
+    for (int i = 0; i < 19; ++i) intent->addAmbientDomain("site" + std::to_string(i) + ".test");
+    model->setDomainInput("one-more.test");
+    model->addDomain();
+    EXPECT_EQ(model->targetFeedback(), "You can add up to 20 sites.");
+    EXPECT_EQ(model->domainInput(), "one-more.test");
+    model->setDomainInput("example.net");  // a duplicate is told before the limit
+    model->addDomain();
+    EXPECT_EQ(model->targetFeedback(), "That site is already active.");
+    model->removeDomain("example.net");
+    EXPECT_EQ(model->targetFeedback(), std::nullopt);
+    EXPECT_EQ(model->siteRows().size(), 19u);
+}
+
+TEST_F(OnboardingTest, ChipsTurnOffAtOnceWithinFiveMinutesOtherwiseShowTheWaitingTurnOff) {
+    auto chips = model->chips();
+    ASSERT_EQ(chips.size(), 8u);
+    EXPECT_EQ(chips[0].title, "Social Media");
+    EXPECT_TRUE(chip(chips, "Adult").on);  // the default
+    EXPECT_EQ(chip(chips, "Adult").accessibilityValue, "Notice");
+    EXPECT_EQ(chip(chips, "Gambling").accessibilityValue, "Off");
+
+    model->tapChip("Gambling");
+    EXPECT_TRUE(chip(model->chips(), "Gambling").on);
+    loop.advance(299);
+    model->tapChip("Gambling");
+    EXPECT_FALSE(chip(model->chips(), "Gambling").on);
+    EXPECT_EQ(chip(model->chips(), "Gambling").pendingLine, std::nullopt);
+
+    // The default category was never switched on here: its turn-off waits an hour, and the
+    // step says so instead of leaving a lit chip that seems not to answer.
+    model->tapChip("Adult");
+    auto adult = chip(model->chips(), "Adult");
+    EXPECT_TRUE(adult.on);
+    const std::string due = localizer.shortTime(loop.now() + 3600.0, calendar);
+    EXPECT_EQ(adult.pendingLine, "Turns off at " + due + ". It stays on until then.");
+    model->keepOn("Adult");
+    EXPECT_EQ(chip(model->chips(), "Adult").pendingLine, std::nullopt);
+
+    model->tapChip("Adult");
+    loop.advance(3600);
+    intent->applyDueAmbientOffs(loop.now());
+    EXPECT_FALSE(chip(model->chips(), "Adult").on);
+    EXPECT_EQ(chip(model->chips(), "Adult").pendingLine, std::nullopt);
+}
+
+TEST_F(OnboardingTest, AChipTapClearsTheFeedbackLineWhichOtherwiseOutlivesTheStep) {
+    goTo(onboarding::Step::alwaysOn);
+    model->addDomain();
+    ASSERT_TRUE(model->targetFeedback());
+    goTo(onboarding::Step::layers);
+    goTo(onboarding::Step::alwaysOn);
+    EXPECT_TRUE(model->targetFeedback());
+    model->tapChip("Sports");
+    EXPECT_EQ(model->targetFeedback(), std::nullopt);
+}
+
+TEST_F(OnboardingTest, ChangesMadeElsewhereAreToldOnceInPlace) {
+    int told = 0;
+    auto s = model->onChange([&] { ++told; });
+    intent->setAmbient("Sports", true);
+    EXPECT_EQ(told, 0);
+    loop.runUntilIdle();
+    EXPECT_GE(told, 1);
+}
+
+}  // namespace
+}  // namespace lumivex::testing

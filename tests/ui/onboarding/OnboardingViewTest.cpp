@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "lumivex/ui/onboarding/OnboardingChip.h"
+#include "lumivex/ui/onboarding/OnboardingPieces.h"
+#include "lumivex/ui/onboarding/OnboardingView.h"
+#include "lumivex/ui/onboarding/PermissionRow.h"
+#include "present/onboarding/OnboardingFixture.h"
+#include "ui/UiTestSupport.h"
+
+namespace lumivex::ui::onboarding {
+namespace {
+
+namespace ob = lumivex::onboarding;
+using ob::Step;
+
+// The onboarding view over the model fixture, shown offscreen at the main window's size.
+class OnboardingWidgets : public lumivex::testing::OnboardingTest {
+  protected:
+    void SetUp() override {
+        test::application();
+        workspace.addApplication(app(2, "org.example.Notes", "Notes & Tasks"));
+        model->refreshRunningApps();
+        show();
+    }
+    void TearDown() override { view.reset(); }
+
+    static RunningApplication app(std::int32_t pid, std::string id, std::string name) {
+        RunningApplication a;
+        a.pid = pid;
+        a.bundleIdentifier = std::move(id);
+        a.localizedName = std::move(name);
+        return a;
+    }
+    void show() {
+        view.reset();
+        OnboardingView::Options options;
+        options.allowGl = false;
+        options.hour = [] { return 12.0; };
+        view = std::make_unique<OnboardingView>(*model, loop, options);
+        view->resize(1120, 760);
+        view->show();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            loop.runUntilIdle();
+            test::processEvents();
+        }
+        view->settleAnimations();
+    }
+    void key(Qt::Key k) {
+        QTest::keyClick(view.get(), k);
+        settle();
+    }
+    void click(QWidget* w) {
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        settle();
+    }
+    template <class T>
+    std::vector<T*> visible() const {
+        std::vector<T*> out;
+        for (auto* w : view->findChildren<T*>()) {
+            if (w->isVisibleTo(view.get())) out.push_back(w);
+        }
+        return out;
+    }
+    QLabel* labelWith(const QString& text) const {
+        for (auto* l : visible<QLabel>()) {
+            if (l->text().contains(text)) return l;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<OnboardingView> view;
+};
+
+TEST_F(OnboardingWidgets, ReturnWalksForwardUntilThePracticeStepWhichHasOnlyBack) {
+    EXPECT_EQ(view->stepArea()->accessibleName(), "Step 1 of 5, Lumivex");
+    EXPECT_FALSE(view->backButton());
+    EXPECT_EQ(view->pageDots()->dots(), (std::vector<bool>{true, false, false, false, false}));
+    key(Qt::Key_Return);
+    EXPECT_EQ(model->step(), Step::layers);
+    ASSERT_TRUE(view->backButton());
+    key(Qt::Key_Return);
+    EXPECT_EQ(model->step(), Step::alwaysOn);
+    key(Qt::Key_Return);
+    EXPECT_EQ(model->step(), Step::feelIt);
+    EXPECT_FALSE(view->forwardButton());
+    ASSERT_TRUE(view->backButton());
+    key(Qt::Key_Return);
+    EXPECT_EQ(model->step(), Step::feelIt);
+    // The dots stay where they are whether or not a forward button shows.
+    const int dotsX = view->pageDots()->mapTo(view.get(), QPoint()).x();
+    click(view->backButton());
+    EXPECT_EQ(model->step(), Step::alwaysOn);
+    EXPECT_EQ(view->pageDots()->mapTo(view.get(), QPoint()).x(), dotsX);
+    click(view->quitButton());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(OnboardingWidgets, ChipsToggleAndAWaitingTurnOffIsSaidWithAWayToKeepItOn) {
+    goTo(Step::alwaysOn);
+    settle();
+    ASSERT_EQ(view->chips().size(), 8u);
+    OnboardingChip* sports = view->chips()[5];
+    EXPECT_EQ(sports->title(), "Sports");
+    EXPECT_FALSE(sports->isOn());
+    click(sports);
+    EXPECT_TRUE(intent->ambientCategories().contains("Sports"));
+    EXPECT_TRUE(view->chips()[5]->isOn());
+    EXPECT_EQ(view->chips()[5]->accessibleDescription(), "Notice");
+
+    click(view->chips()[6]);  // Adult, on by default: its turn-off waits
+    EXPECT_TRUE(view->chips()[6]->isOn());
+    ASSERT_TRUE(labelWith("Turns off at"));
+    QAbstractButton* keep = nullptr;
+    for (auto* b : visible<QAbstractButton>()) {
+        if (b->accessibleName().startsWith("Keep it on")) keep = b;
+    }
+    click(keep);
+    EXPECT_TRUE(intent->pendingAmbientOff().empty());
+    EXPECT_FALSE(labelWith("Turns off at"));
+}
+
+TEST_F(OnboardingWidgets, AppNamesStayPlainTextInTheMenuAndTheRows) {
+    goTo(Step::alwaysOn);
+    settle();
+    click(view->disclosureButton());
+    ASSERT_TRUE(model->showsPrecisionControls());
+    ASSERT_TRUE(view->appMenuButton());
+    EXPECT_TRUE(view->appMenuButton()->isEnabled());
+    ASSERT_EQ(view->appMenu()->actions().size(), 1);
+    QAction* action = view->appMenu()->actions()[0];
+    EXPECT_EQ(action->text(), "Notes && Tasks");
+    action->trigger();
+    settle();
+    EXPECT_EQ(intent->ambientRules().apps().at(0).displayLabel, "Notes & Tasks");
+    QLabel* row = labelWith("Notes & Tasks");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(view->appMenuButton()->isEnabled());
+    EXPECT_TRUE(labelWith("Every open app is already selected."));
+}
+
+TEST_F(OnboardingWidgets, ReturnInTheSiteFieldAddsTheSiteAndStaysOnTheStep) {
+    goTo(Step::alwaysOn);
+    model->setShowsPrecisionControls(true);
+    settle();
+    QLineEdit* field = view->siteField();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QTest::keyClicks(field, "   ");
+    settle();
+    EXPECT_FALSE(view->addSiteButton()->isEnabled());
+    QTest::keyClicks(view->siteField(), " example.net ");
+    settle();
+    EXPECT_TRUE(view->addSiteButton()->isEnabled());
+    QTest::keyClick(view->siteField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model->step(), Step::alwaysOn);
+    EXPECT_EQ(intent->ambientRules().domains(), std::vector<std::string>{"example.net"});
+    EXPECT_EQ(view->siteField()->text(), "");
+    EXPECT_TRUE(view->siteField()->hasFocus());
+    QTest::keyClick(view->siteField(), Qt::Key_Return);  // empty: refused, still here
+    settle();
+    EXPECT_EQ(model->step(), Step::alwaysOn);
+    EXPECT_TRUE(labelWith("Enter a site such as example.com."));
+}
+
+TEST_F(OnboardingWidgets, PracticeButtonWaitsForTheAnswerAndBackWithdrawsTheDoor) {
+    goTo(Step::feelIt);
+    settle();
+    ASSERT_TRUE(view->practiceButton());
+    click(view->practiceButton());
+    EXPECT_TRUE(presenter->practicing());
+    EXPECT_FALSE(view->practiceButton()->isEnabled());
+    click(view->backButton());
+    EXPECT_FALSE(presenter->practicing());
+    goTo(Step::feelIt);
+    settle();
+    EXPECT_TRUE(view->practiceButton()->isEnabled());
+    click(view->practiceButton());
+    presenter->leave(DoorPresenter::InputSource::button);
+    settle();
+    EXPECT_EQ(model->step(), Step::letItSee);
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+}
+
+TEST_F(OnboardingWidgets, PermissionsAskInTurnThenOffRowsOfferSettingsAndDoneHandsOver) {
+    goTo(Step::letItSee);
+    settle();
+    ASSERT_EQ(view->permissionRows().size(), 2u);
+    EXPECT_EQ(view->permissionRows()[0]->form(), PermissionRow::Form::text);
+    EXPECT_FALSE(view->backButton());
+    key(Qt::Key_Return);
+    EXPECT_EQ(accessibility.trustRequests(), 1u);
+    key(Qt::Key_Return);
+    EXPECT_EQ(screenRequests, 1);
+    ASSERT_TRUE(view->backButton());
+    EXPECT_EQ(view->forwardButton()->text(), "Done");
+    PermissionRow* capture = view->permissionRows()[1];
+    EXPECT_EQ(capture->form(), PermissionRow::Form::settingsButton);
+
+    settingsOpen = false;
+    click(capture->settingsButton());
+    ASSERT_TRUE(view->footerNotice());
+    EXPECT_TRUE(view->footerNotice()->text().contains("X11"));
+
+    accessibility.setTrusted(true);
+    settle();
+    EXPECT_EQ(view->permissionRows()[0]->form(), PermissionRow::Form::on);
+    EXPECT_EQ(view->permissionRows()[0]->onLabel()->text(), "On");
+
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(model->committed());
+    EXPECT_FALSE(view->front()->isEnabled());
+    EXPECT_TRUE(view->skyInputs().shelters.empty());
+}
+
+TEST_F(OnboardingWidgets, PermissionRowFormsInBothDensities) {
+    struct Case {
+        ob::LetItSeeStatus status;
+        bool opens;
+        PermissionRow::Form form;
+        QString text;
+    };
+    const Case cases[] = {
+        {ob::LetItSeeStatus::off(), false, PermissionRow::Form::text, "Off"},
+        {ob::LetItSeeStatus::off(), true, PermissionRow::Form::settingsButton, "Off"},
+        {ob::LetItSeeStatus::on(), true, PermissionRow::Form::on, "On"},
+        {ob::LetItSeeStatus::unavailable("Needs an X11 session & a display"), true,
+         PermissionRow::Form::text, "Needs an X11 session & a display"},
+        {ob::LetItSeeStatus::asksNext(), true, PermissionRow::Form::text,
+         "Asked when you press Continue."},
+    };
+    for (auto density : {PermissionRow::Density::onboarding, PermissionRow::Density::settings}) {
+        for (const auto& c : cases) {
+            int opened = 0;
+            PermissionRow row(
+                {ob::LetItSeePermission::screenRecording, "Screen capture", "Detail", c.status},
+                c.opens, density, 0, [&] { ++opened; }, localizer);
+            row.resize(560, row.sizeHint().height());
+            row.show();
+            test::processEvents();
+            EXPECT_EQ(row.form(), c.form) << c.text.toStdString();
+            if (c.form == PermissionRow::Form::text) {
+                EXPECT_EQ(row.statusLabel()->text(), c.text);
+                EXPECT_EQ(row.statusLabel()->textFormat(), Qt::PlainText);
+            }
+            if (c.form == PermissionRow::Form::settingsButton) {
+                QTest::mouseClick(row.settingsButton(), Qt::LeftButton);
+                EXPECT_EQ(opened, 1);
+            }
+            if (c.form == PermissionRow::Form::on) {
+                EXPECT_EQ(row.onLabel()->parentWidget()->accessibleName(), "Screen capture is on");
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumivex::ui::onboarding
