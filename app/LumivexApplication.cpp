@@ -187,6 +187,12 @@ void LumivexApplication::launch() {
         std::fflush(stdout);
         QTimer::singleShot(2500, this, [this] { takeScreenshot("main-window", false); });
     }
+    const EngineClassifier& classifier = shell_->engine().classifier();
+    std::printf("lumivex: ready; classifier %s\n",
+                classifier.nativeReady()
+                    ? "ready"
+                    : ("off: " + classifier.nativeFailure().value_or("")).c_str());
+    std::fflush(stdout);
     if (options_.quitAfter) {
         QTimer::singleShot(static_cast<int>(*options_.quitAfter * 1000), this,
                            [this] { requestQuit(QuitReason::terminateSignal); });

@@ -57,6 +57,7 @@ void MainWindow::showContent(bool home, bool animated) {
     showsHome_ = home;
     QWidget* old = content_;
     QWidget* next = home ? makeHomeView(context_, stage_) : makeOnboardingView(context_, stage_);
+    next->setProperty("lumivexSlot", home ? "home" : "onboarding");
     next->setGeometry(stage_->rect());
     content_ = next;
     // Home needs at least 760 × 600, Onboarding 760 × 620.
