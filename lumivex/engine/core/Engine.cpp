@@ -112,7 +112,7 @@ Engine::Engine(Environment environment)
 Engine::~Engine() {
     for (auto& timer : timers_) timer.cancel();
     pauseEnd_.cancel();
-    if (members_.samplingActivity) processActivity_.end(*members_.samplingActivity);
+    if (samplingActivity_) processActivity_.end(*samplingActivity_);
 }
 
 // ---- Settings ----
@@ -137,41 +137,15 @@ void Engine::setOnInterventionEffects(EffectsHandler handler) {
 // ---- The history-deletion hook ----
 
 void Engine::historyDeleted(const std::set<StoredScopedState::Kind>& kinds) {
-    auto& ladder = members_.ladder;
     auto& policy = members_.interventionPolicy;
 
-    ladder.doorEvidence.reset();
+    ladder_->historyDeleted(kinds);
     members_.observationSourcePid.reset();
     policy.handle(InterventionAction::observationGenerationChanged(advanceGeneration()));
 
     using Kind = StoredScopedState::Kind;
-    for (const auto kind : kinds) {
-        switch (kind) {
-            case Kind::pendingOutcomeWindow:
-                members_.pendingOutcomeStateID.reset();
-                break;
-            case Kind::intentionalUseSession:
-                members_.intentionalUseStateID.reset();
-                break;
-            case Kind::leaveMemory:
-                ladder.lastLadderEventAt.clear();
-                break;
-            case Kind::doorLatch:
-                ladder.doorRequired.clear();
-                ladder.doorOwed.clear();
-                ladder.doorRaisedAt.clear();
-                ladder.lastDoorRaiseAt.clear();
-                ladder.doorDischargeDeadline.clear();
-                break;
-            case Kind::doorExemption:
-                ladder.doorExemptUntil.clear();
-                break;
-            case Kind::holdCooldown:
-            case Kind::continueGrantStreak:
-            case Kind::leaveHold:
-                break;
-        }
-    }
+    if (kinds.contains(Kind::pendingOutcomeWindow)) members_.pendingOutcomeStateID.reset();
+    if (kinds.contains(Kind::intentionalUseSession)) members_.intentionalUseStateID.reset();
 
     const auto effects = policy.handle(InterventionAction::historyDeleted(clock_()));
     published_.interventionPhase.setIfChanged(policy.phase);
@@ -186,6 +160,10 @@ void Engine::historyDeleted(const std::set<StoredScopedState::Kind>& kinds) {
 
 std::vector<InterventionEffect> Engine::handleIntervention(const InterventionAction& action) {
     return dispatcher_->handleIntervention(action);
+}
+
+void Engine::forgetDoorEvidence() {
+    ladder_->forgetDoorEvidence();
 }
 
 void Engine::suspendAttentionRuns() {

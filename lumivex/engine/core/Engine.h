@@ -125,6 +125,12 @@ class Engine {
     void schedule(TimeInterval interval, std::function<void()> body);
     void cancelTimers();
     bool timerRunning() const { return !timers_.empty(); }
+    // Sampling stopped for a lock or display sleep.
+    bool samplingSuspended() const { return samplingSuspended_; }
+    // The wall-clock time of the last tick.
+    const std::optional<Date>& lastTickAt() const { return lastTickAt_; }
+    // When the running focus cycle was paused; none unless paused with a cycle.
+    const std::optional<Date>& focusCyclePausedAt() const { return focusCyclePausedAt_; }
     // One fire of the timer: the sampling tick component.
     void tickDetect();
     // Holds the process activity exactly while a timer runs, sampling is not suspended and
@@ -136,6 +142,7 @@ class Engine {
     // ---- Shared operations of the components ----
     std::vector<InterventionEffect> handleIntervention(const InterventionAction& action);
     void suspendAttentionRuns();
+    void forgetDoorEvidence();
     // The single entry for a verdict: told to `verdictRecorded` observers, then to the ladder.
     void record(const LadderVerdict& verdict);
     // The Always on decision for one sample: told to `ambientSampleChecked` observers, then to
@@ -206,6 +213,11 @@ class Engine {
     EngineContext context_;
 
     std::vector<TaskHandle> timers_;
+    std::optional<ProcessActivity::Token> samplingActivity_;
+    std::optional<Date> lastTickAt_;
+    bool powerObserversInstalled_ = false;
+    bool samplingSuspended_ = false;
+    std::optional<Date> focusCyclePausedAt_;
     TaskHandle pauseEnd_;
     // The state a pause began from, so that resuming returns to it.
     std::optional<AppState> stateBeforePause_;

@@ -13,8 +13,6 @@ EngineFocusCycle::EngineFocusCycle(EngineContext& context)
           },
           context.published.focusCycle,
           context.published.boundaryDraft,
-          context.members.focusStartedAt,
-          context.members.focusGuardEndsAt,
       }) {}
 
 }  // namespace lumivex

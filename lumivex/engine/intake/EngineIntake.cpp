@@ -42,6 +42,7 @@ IntakeEnvironment intakeEnvironment(EngineContext& context, const IntakeServices
         .handleIntervention =
             [&engine](const InterventionAction& action) { engine.handleIntervention(action); },
         .record = [&engine](const LadderVerdict& verdict) { engine.record(verdict); },
+        .forgetDoorEvidence = [&engine] { engine.forgetDoorEvidence(); },
         .updateCapabilities =
             [&engine](const CapabilitySnapshot& snapshot) { engine.updateCapabilities(snapshot); },
         .handleFrontmostApplicationChange =

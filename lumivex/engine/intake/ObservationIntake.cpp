@@ -43,7 +43,7 @@ void ObservationIntake::syncConfidenceFloor() {
 
 void ObservationIntake::recordUnobservableTarget(Date at) {
     env_.members.screenReadInFlightUntil.reset();
-    env_.members.ladder.doorEvidence.reset();
+    env_.forgetDoorEvidence();
     passGrantEndIfDue(at);
     const auto& live = env_.members.interventionPolicy.outcomeTracker.live();
     if (!live) return;

@@ -22,7 +22,7 @@ void SamplingTickRoutine::tick() {
     recordDueAmbientOffs();
 
     if (!e.samplingPermitted()) {
-        e.members.ladder.doorEvidence.reset();
+        e.forgetDoorEvidence();
         return;
     }
     tick_.advanceAmbientLadder(e.wallNow());
@@ -113,7 +113,7 @@ void SamplingTickRoutine::observeExactApp(const std::optional<RunningApplication
             return;
         }
     }
-    members.ladder.doorEvidence.reset();
+    e.forgetDoorEvidence();
     members.screenReadInFlightUntil.reset();
 
     const std::string blockedApp(kBlockedAppLabel);

@@ -35,6 +35,10 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     }
     void advanceAmbientLadder(Date at) override { ladder_.advanceAmbientLadder(at); }
     void suspendAttentionRuns() override { ladder_.suspendAttentionRuns(); }
+    void forgetDoorEvidence() override { ladder_.memory().doorEvidence.reset(); }
+    void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) override {
+        LadderRows::forgetDeleted(ladder_.memory(), kinds);
+    }
 
     // DispatchLadderHooks
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "lumivex/engine/core/Engine.h"
-#include "lumivex/engine/core/ScriptedEngineClassifier.h"
+#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/engine/focus/EngineFocusCycle.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/Localizer.h"
@@ -89,8 +89,8 @@ TEST_F(EngineFocusCycleTest, ATenMinutePauseShiftsTheBlock) {
     engine->resume();
     EXPECT_EQ(cycle(),
               (FocusCycleState{kStructure, 1, FocusIntervalKind::work(t + 2100), t + 600}));
-    EXPECT_EQ(engine->members().focusGuardEndsAt, t + 6900);
-    EXPECT_EQ(engine->members().focusStartedAt, t);
+    EXPECT_EQ(runner().focusGuardEndsAt(), t + 6900);
+    EXPECT_EQ(runner().focusStartedAt(), t);
 }
 
 TEST_F(EngineFocusCycleTest, EventsGoToTheStoreAndStopClearsTheStoredCycle) {
@@ -116,7 +116,7 @@ TEST_F(EngineFocusCycleTest, EventsGoToTheStoreAndStopClearsTheStoredCycle) {
     engine->stop();
     EXPECT_EQ(engine->published().focusCycle.get(), std::nullopt);
     EXPECT_FALSE(defaults.contains("beta.focusCycle.v1"));
-    EXPECT_EQ(engine->members().focusStartedAt, std::nullopt);
+    EXPECT_EQ(runner().focusStartedAt(), std::nullopt);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/engine/core/ScriptedEngineClassifier.h"
+#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/Displays.h"
 #include "lumivex/platform/FileSystem.h"
