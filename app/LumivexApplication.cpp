@@ -1,6 +1,7 @@
 #include "LumivexApplication.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -177,7 +178,15 @@ LumivexApplication::~LumivexApplication() {
 }
 
 void LumivexApplication::launch() {
-    if (!options_.hidden) mainWindow_->show();
+    if (!options_.hidden) {
+        mainWindow_->show();
+        // Once the window's first events are through: what the start benchmark waits for.
+        QTimer::singleShot(0, this, [] {
+            std::printf("lumivex: window shown at %lld\n",
+                        static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+        });
+    }
     // Protection starts with the application, not with the window.
     shell_->prepareOnce();
     if (options_.scenario) startScenario();
