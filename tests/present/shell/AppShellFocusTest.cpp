@@ -222,3 +222,57 @@ TEST_F(FocusStartTest, AnExpiredTypedTaskDoesNotComeBackAndClearsTheFlag) {
 
 }  // namespace
 }  // namespace lumivex::testing
+
+namespace lumivex::testing {
+namespace {
+
+FocusCycleState cycle(FocusIntervalKind kind) {
+    FocusCycleState s;
+    s.kind = kind;
+    return s;
+}
+
+TEST_F(FocusStartTest, ArrivingAtABlocksEdgeHoldsTheEndWithTheSoundOnce) {
+    AppShell& app = prepared();
+    guardOnly("Social Media");
+    screen = PermissionState::granted();
+    app.startGuard(withoutTask(3600), false);
+    loop.runUntilIdle();
+    ASSERT_TRUE(app.guardLifecycle().armed());
+    platform.calls.clear();
+    const auto work = cycle(FocusIntervalKind::work(loop.now() + 60));
+    const auto edge = cycle(FocusIntervalKind::boundary(FocusBoundaryEdge::afterWork));
+
+    app.holdGuardEndAtBoundary(work, edge);
+    EXPECT_TRUE(app.guardLifecycle().held());
+    app.holdGuardEndAtBoundary(edge, edge);  // still at the edge
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"sound"}));
+
+    // An answer that moves the end arms it again.
+    app.rescheduleGuardEnd(300);
+    EXPECT_TRUE(app.guardLifecycle().armed());
+    // A Focus that shows up already at its edge is held without a sound; so is any edge with
+    // the sound turned off.
+    app.holdGuardEndAtBoundary(std::nullopt, edge);
+    EXPECT_TRUE(app.guardLifecycle().held());
+    app.rescheduleGuardEnd(0);
+    defaults.setBool(AppShell::Keys::boundarySound, false);
+    app.holdGuardEndAtBoundary(work, edge);
+    EXPECT_TRUE(app.guardLifecycle().held());
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"sound"}));
+}
+
+TEST_F(FocusStartTest, DeletingTheFocusTextsKeepsTheRunningFocussEnd) {
+    AppShell& app = prepared();
+    guardOnly("Social Media");
+    screen = PermissionState::granted();
+    app.startGuard(withoutTask(600), false);
+    loop.runUntilIdle();
+    app.deleteFocusData();
+    EXPECT_TRUE(app.guardLifecycle().armed());
+    loop.advance(601);
+    EXPECT_EQ(state(), AppState::idle);
+}
+
+}  // namespace
+}  // namespace lumivex::testing
