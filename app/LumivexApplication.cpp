@@ -1,6 +1,7 @@
 #include "LumivexApplication.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -185,7 +186,15 @@ LumivexApplication::~LumivexApplication() {
 }
 
 void LumivexApplication::launch() {
-    if (!options_.hidden) mainWindow_->show();
+    if (!options_.hidden) {
+        mainWindow_->show();
+        // Once the window's first events are through: what the start benchmark waits for.
+        QTimer::singleShot(0, this, [] {
+            std::printf("lumivex: window shown at %lld\n",
+                        static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+        });
+    }
     // Protection starts with the application, not with the window.
     shell_->prepareOnce();
     if (options_.scenario) startScenario();
@@ -195,6 +204,12 @@ void LumivexApplication::launch() {
         std::fflush(stdout);
         QTimer::singleShot(2500, this, [this] { takeScreenshot("main-window", false); });
     }
+    const EngineClassifier& classifier = shell_->engine().classifier();
+    std::printf("lumivex: ready; classifier %s\n",
+                classifier.nativeReady()
+                    ? "ready"
+                    : ("off: " + classifier.nativeFailure().value_or("")).c_str());
+    std::fflush(stdout);
     if (options_.quitAfter) {
         QTimer::singleShot(static_cast<int>(*options_.quitAfter * 1000), this,
                            [this] { requestQuit(QuitReason::terminateSignal); });

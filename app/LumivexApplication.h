@@ -43,11 +43,11 @@ namespace lumivex::app {
 struct Options {
     // The simulated desktop follows this scenario (the simulator's format); the app then keeps
     // its settings and history in memory, so a demonstration touches nothing of the person's.
-    std::optional<sim::Scenario> scenario;
+    std::optional<sim::Scenario> scenario = {};
     // Ends the application after this many seconds (a demonstration or a test).
-    std::optional<double> quitAfter;
+    std::optional<double> quitAfter = {};
     // Saves pictures of the main window (and of the door when it shows) into this folder.
-    std::optional<std::string> screenshots;
+    std::optional<std::string> screenshots = {};
     // Started without its window (at login): the window stays closed, the app is not activated.
     bool hidden = false;
 };

@@ -35,11 +35,6 @@ MainWindow::MainWindow(ViewContext& context, QWidget* parent)
     stage_ = new Stage(this);
     stage_->setObjectName("stage");
     setCentralWidget(stage_);
-    ui::HeroSkyView::Options options;
-    options.heroSkyEnabled = ui::HeroSkyView::heroSkyEnabled(context.defaults);
-    sky_ = new ui::HeroSkyView(options, stage_);
-    sky_->lower();
-
     showContent(context.shell.didOnboard(), false);
     // Finishing onboarding turns the window to Home.
     auto* observation = new ui::Observation(this);
@@ -53,6 +48,20 @@ MainWindow::MainWindow(ViewContext& context, QWidget* parent)
         }));
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    // The sky is made when the window is first shown: an app started without its window (at
+    // login) loads no GL until the person opens it.
+    if (!sky_) {
+        ui::HeroSkyView::Options options;
+        options.heroSkyEnabled = ui::HeroSkyView::heroSkyEnabled(context_.defaults);
+        sky_ = new ui::HeroSkyView(options, stage_);
+        sky_->setGeometry(stage_->rect());
+        sky_->lower();
+        sky_->show();
+    }
+    QMainWindow::showEvent(event);
+}
+
 void MainWindow::showContent(bool home, bool animated) {
     showsHome_ = home;
     // Home draws its own sky, which follows the moon and the Focus; the window's sky would only
@@ -60,6 +69,7 @@ void MainWindow::showContent(bool home, bool animated) {
     sky_->setVisible(!home);
     QWidget* old = content_;
     QWidget* next = home ? makeHomeView(context_, stage_) : makeOnboardingView(context_, stage_);
+    next->setProperty("lumivexSlot", home ? "home" : "onboarding");
     next->setGeometry(stage_->rect());
     content_ = next;
     // Home needs at least 760 × 600, Onboarding 760 × 620.

@@ -24,12 +24,15 @@ class MainWindow final : public QMainWindow {
     QWidget* content() const { return content_; }
     bool showsHome() const { return showsHome_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void showContent(bool home, bool animated);
 
     ViewContext& context_;
     QWidget* stage_;
-    ui::HeroSkyView* sky_;
+    ui::HeroSkyView* sky_ = nullptr;
     QPointer<QWidget> content_;
     bool showsHome_ = false;
 };

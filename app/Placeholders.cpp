@@ -89,10 +89,12 @@ void HomePlaceholder::refresh() {
     status_->setText(QString::fromUtf8(line));
     std::string detail;
     if (const auto* choice = p.interventionPhase.get().choice()) {
-        detail = "A door is open: " + Intent::displayName(choice->target.presentationLabel, l);
+        detail = l.format("A door is open: %@", "Home stand-in: the target of the open door.",
+                          {Intent::displayName(choice->target.presentationLabel, l)});
     } else {
-        detail = "Last seen: " + p.lastApp.get() + " " + std::string(FocusWording::kSeparator) +
-                 p.lastLabel.get();
+        detail = l.format(
+            "Last seen: %@%@%@", "Home stand-in: the last application read and its verdict.",
+            {p.lastApp.get(), std::string(FocusWording::kSeparator), p.lastLabel.get()});
     }
     detail_->setText(QString::fromUtf8(detail));
     const auto commands = shell.commands();
@@ -105,8 +107,9 @@ OnboardingPlaceholder::OnboardingPlaceholder(ViewContext& context, QWidget* pare
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = column(this);
     layout->addWidget(label("Lumivex", 30, this));
-    layout->addWidget(label("A quiet guard for the hours you choose.", 14, this));
-    auto* finish = new QPushButton("Continue", this);
+    auto* finish = new QPushButton(
+        QString::fromUtf8(context.localizer.text("Continue", "Onboarding stand-in: finish.")),
+        this);
     finish->setAccessibleName("ax.onboarding.finish");
     auto* row = new QHBoxLayout();
     row->addStretch(1);

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+
+#include "LumivexApplication.h"
+#include "QuitDialog.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "ui/UiTestSupport.h"
+
+namespace lumivex::app {
+namespace {
+
+// The app on the offscreen platform, with its settings and history in a folder of its own.
+class AppWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::test::application();
+        ASSERT_TRUE(home.isValid());
+        setenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8().constData(), 1);
+        setenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8().constData(), 1);
+    }
+    void onboarded(bool value) {
+        PosixFileSystem fs;
+        FileDefaults defaults(fs, FileDefaults::defaultPath(fs));
+        defaults.setBool("beta.didOnboard", value);
+        // Always on guards nothing, so nothing is armed unless a test arms it.
+        defaults.set("ambientCategories.v1", Json::array());
+    }
+    std::unique_ptr<LumivexApplication> start(Options options = {}) {
+        auto app = std::make_unique<LumivexApplication>(std::move(options));
+        app->launch();
+        ui::test::processEvents();
+        return app;
+    }
+
+    QTemporaryDir home;
+};
+
+TEST_F(AppWindowTest, AFirstRunShowsOnboardingAndFinishingItTurnsTheWindowToHome) {
+    auto app = start();
+    MainWindow* window = app->mainWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Lumivex");
+    EXPECT_EQ(window->size(), QSize(1120, 760));
+    EXPECT_EQ(window->content()->property("lumivexSlot").toString(), "onboarding");
+    EXPECT_TRUE(app->shell().didPrepare());
+    EXPECT_FALSE(app->action("rules")->isEnabled());
+    EXPECT_FALSE(app->action("review")->isEnabled());
+
+    app->shell().finishOnboarding();
+    ui::test::processEvents();
+    EXPECT_TRUE(window->showsHome());
+    EXPECT_EQ(window->content()->property("lumivexSlot").toString(), "home");
+    EXPECT_TRUE(app->action("rules")->isEnabled());
+}
+
+TEST_F(AppWindowTest, AnOnboardedStartShowsHomeWithTheMenusAndTheirShortcuts) {
+    onboarded(true);
+    auto app = start();
+    EXPECT_TRUE(app->mainWindow()->showsHome());
+    const std::vector<std::pair<const char*, const char*>> shortcuts = {
+        {"rules", "Ctrl+1"},
+        {"review", "Ctrl+2"},
+        {"startFocus", "Ctrl+Shift+F"},
+        {"endFocus", "Ctrl+Shift+E"},
+        {"pauseFocus", "Ctrl+Shift+P"},
+        {"quit", "Ctrl+Q"}};
+    for (const auto& [name, keys] : shortcuts) {
+        QAction* action = app->action(name);
+        ASSERT_TRUE(action) << name;
+        EXPECT_EQ(action->shortcut(), QKeySequence(keys)) << name;
+    }
+    EXPECT_TRUE(app->action("startFocus")->isEnabled());
+    EXPECT_FALSE(app->action("endFocus")->isEnabled());
+    EXPECT_FALSE(app->action("pauseFocus")->isEnabled());
+}
+
+TEST_F(AppWindowTest, StartedWithoutItsWindowTheAppIsPreparedAndStaysInTheBackground) {
+    onboarded(true);
+    auto app = start({.hidden = true});
+    EXPECT_FALSE(app->mainWindow()->isVisible());
+    EXPECT_TRUE(app->shell().didPrepare());
+    EXPECT_TRUE(app->shell().quitGate().installed());
+    // The tray's "Open Lumivex" (and a start with nothing selected) brings the window back.
+    for (const auto category : Intent::categoryVocabulary()) {
+        app->shell().intent().setPolicy(CategoryPolicy::off, category,
+                                        app->shell().intent().activeModeID());
+    }
+    app->shell().quickStartFocus();
+    ui::test::processEvents();
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+}
+
+TEST_F(AppWindowTest, AQuitWithNothingArmedEndsWithoutAsking) {
+    onboarded(true);
+    auto app = start();
+    EXPECT_TRUE(app->requestQuit(QuitReason::userQuit));
+    EXPECT_FALSE(app->openQuitDialog());
+}
+
+TEST(QuitDialogTest, ReturnAnswersNothingEscapeCancelsAndTheButtonsAnswer) {
+    ui::test::application();
+    CatalogLocalizer localizer;
+    {
+        QuitDialog dialog("A Focus is running. Quitting ends it.", localizer);
+        dialog.show();
+        ui::test::processEvents();
+        for (QPushButton* b : {dialog.quitButton(), dialog.pauseButton(), dialog.cancelButton()}) {
+            EXPECT_FALSE(b->isDefault());
+            EXPECT_FALSE(b->autoDefault());
+        }
+        EXPECT_EQ(dialog.quitButton()->text(), "Quit");
+        EXPECT_EQ(dialog.pauseButton()->text(), "Pause 15 minutes");
+        EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QTest::keyClick(&dialog, Qt::Key_Enter);
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.answer(), QuitAnswer::cancel);
+    }
+    {
+        QuitDialog dialog("summary", localizer);
+        dialog.show();
+        QTest::mouseClick(dialog.pauseButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.answer(), QuitAnswer::pause);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    {
+        QuitDialog dialog("summary", localizer);
+        dialog.show();
+        QTest::mouseClick(dialog.quitButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.answer(), QuitAnswer::quit);
+    }
+}
+
+}  // namespace
+}  // namespace lumivex::app
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    lumivex::ui::test::application();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,97 @@
+#include "ShellFixture.h"
+
+namespace lumivex::testing {
+namespace {
+
+using AppShellTest = ShellFixture;
+
+const std::vector<std::string> kPreparationSteps = {"activate", "remove legacy downloads",
+                                                    "termination guard", "server binary",
+                                                    "reap /opt/lumivex/llama-server"};
+
+TEST_F(AppShellTest, PreparationRunsItsStepsInOrderOnlyOnce) {
+    AppShell& app = make(true);
+    EXPECT_FALSE(app.reactions().started());
+    app.prepareOnce();
+    EXPECT_EQ(platform.calls, kPreparationSteps);
+    EXPECT_TRUE(app.didPrepare());
+    EXPECT_TRUE(app.reactions().started());
+    EXPECT_TRUE(app.quitGate().installed());
+    EXPECT_EQ(classifier->starts, 1);  // the engine started
+    EXPECT_TRUE(app.scheduleTimerRunning());
+    loop.runUntilIdle();
+    EXPECT_EQ(probes, (std::vector<std::string>{"Safari", "Google Chrome", "Screen Recording"}));
+
+    app.prepareOnce();
+    loop.runUntilIdle();
+    EXPECT_EQ(platform.calls, kPreparationSteps);
+    EXPECT_EQ(probes.size(), 3u);
+    EXPECT_EQ(classifier->starts, 1);
+}
+
+TEST_F(AppShellTest, WithoutTheServerOrphansAreNotReaped) {
+    platform.serverBinary.reset();
+    make(true).prepareOnce();
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"activate", "remove legacy downloads",
+                                                        "termination guard", "server binary"}));
+}
+
+TEST_F(AppShellTest, BeforeOnboardingNothingIsProbedAndTheTimerAppliesNoSchedule) {
+    AppShell& app = make(false);
+    Intent& intent = app.intent();
+    const std::string base = intent.activeModeID();
+    const std::string other = intent.modes().at(1).id;
+    intent.setSchedule({ScheduleWindow{Uuid::random(), {}, 0, 0}}, other);  // all day, every day
+    app.prepareOnce();
+    EXPECT_EQ(platform.calls, kPreparationSteps);
+    EXPECT_TRUE(app.quitGate().installed());
+    loop.advance(AppShell::kScheduleInterval + 1);
+    EXPECT_TRUE(probes.empty());
+    EXPECT_EQ(intent.activeModeID(), base);
+
+    // Finishing onboarding lets the next fire apply schedules; the probes wait for a relaunch.
+    app.finishOnboarding();
+    loop.advance(AppShell::kScheduleInterval);
+    EXPECT_EQ(intent.activeModeID(), other);
+    EXPECT_TRUE(probes.empty());
+}
+
+TEST_F(AppShellTest, SleepPausesOnlyAWatchingEngineAndWakeResumesThatPause) {
+    AppShell& app = make(true);
+    app.prepareOnce();
+    Engine& engine = app.engine();
+
+    desktop.workspace->screensDidSleep.emit();  // idle: nothing
+    loop.runUntilIdle();
+    EXPECT_EQ(state(), AppState::idle);
+
+    engine.beginObservation();
+    desktop.workspace->screensDidSleep.emit();
+    loop.runUntilIdle();
+    EXPECT_EQ(state(), AppState::paused);
+    EXPECT_FALSE(app.published().pausedUntil.get());
+    desktop.workspace->screensDidWake.emit();
+    loop.runUntilIdle();
+    EXPECT_EQ(state(), AppState::watching);
+
+    // A timed pause keeps its end through a sleep, and is not ended by the wake.
+    app.pauseFocus();
+    const auto until = app.published().pausedUntil.get();
+    ASSERT_TRUE(until);
+    desktop.workspace->screensDidSleep.emit();
+    desktop.workspace->screensDidWake.emit();
+    loop.runUntilIdle();
+    EXPECT_EQ(state(), AppState::paused);
+    EXPECT_EQ(app.published().pausedUntil.get(), until);
+}
+
+TEST_F(AppShellTest, ViewMenuCommandsCountUpAndBringTheWindowForward) {
+    AppShell& app = make(true);
+    app.raiseHome(HomeCommand::Destination::rules);
+    app.raiseHome(HomeCommand::Destination::rules);
+    EXPECT_EQ(app.homeCommand().get(), (HomeCommand{HomeCommand::Destination::rules, 2}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"main window", "main window"}));
+}
+
+}  // namespace
+}  // namespace lumivex::testing

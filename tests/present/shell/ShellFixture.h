@@ -1,0 +1,124 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ScriptedEngineClassifier.h"
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Displays.h"
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/ProcessActivity.h"
+#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/present/shell/AppShell.h"
+
+namespace lumivex::testing {
+
+// Notes every step the application object takes on the desktop.
+class RecordingPlatform final : public AppShell::Platform {
+  public:
+    std::vector<std::string> calls;
+    std::optional<std::string> serverBinary = "/opt/lumivex/llama-server";
+
+    void activateApplication() override { calls.push_back("activate"); }
+    void activateMainWindow() override { calls.push_back("main window"); }
+    void removeLegacyDownloads() override { calls.push_back("remove legacy downloads"); }
+    void installTerminationGuard() override { calls.push_back("termination guard"); }
+    std::optional<std::string> bundledServerBinary() override {
+        calls.push_back("server binary");
+        return serverBinary;
+    }
+    void reapOrphanedServers(const std::string& binary) override {
+        calls.push_back("reap " + binary);
+    }
+    void playBoundarySound() override { calls.push_back("sound"); }
+};
+
+// The application object over a simulated desktop, in virtual time, with permissions a test
+// sets and counts.
+class ShellFixture : public ::testing::Test {
+  protected:
+    ShellFixture() {
+        defaults.set(Intent::Keys::ambientCategories, Json::array());
+        classifier->native = true;
+    }
+
+    AppShell& make(bool onboarded = true) {
+        defaults.setBool(AppShell::Keys::didOnboard, onboarded);
+        PermissionCoordinator::Functions f;
+        f.browserProbe = [this](PermissionBrowser b) {
+            probes.push_back(std::string(toRaw(b)));
+            return automation;
+        };
+        f.browserRequest = f.browserProbe;
+        f.screenProbe = [this] {
+            probes.push_back("Screen Recording");
+            return screen;
+        };
+        f.screenRequest = f.screenProbe;
+        f.openSettings = [](PermissionCapability) { return false; };
+        shell = std::make_unique<AppShell>(AppShell::Environment{
+            .loop = loop,
+            .fileSystem = fs,
+            .defaults = defaults,
+            .calendar = calendar,
+            .localizer = localizer,
+            .systemLog = log,
+            .diagnostics = log,
+            .desktop = {.workspace = desktop.workspace,
+                        .accessibility = desktop.accessibility,
+                        .browsers = desktop.browsers,
+                        .capture = desktop.capture,
+                        .recognizer = desktop.recognizer,
+                        .processActivity = activity,
+                        .queues = queues,
+                        .loop = loop},
+            .classifier = classifier,
+            .permissions = f,
+            .displays = displays,
+            .platform = platform,
+        });
+        return *shell;
+    }
+
+    // Every category off in the active mode, and no rules.
+    void guardNothing() {
+        Intent& intent = shell->intent();
+        for (const auto category : Intent::categoryVocabulary()) {
+            intent.setPolicy(CategoryPolicy::off, category, intent.activeModeID());
+        }
+    }
+    void guardOnly(std::string_view category) {
+        guardNothing();
+        shell->intent().setPolicy(CategoryPolicy::interrupt, category,
+                                  shell->intent().activeModeID());
+    }
+    AppState state() const { return shell->published().state.get(); }
+
+    ManualLoop loop;
+    LoopWorkQueues queues{loop};
+    MemoryFileSystem fs;
+    MemoryDefaults defaults;
+    Calendar calendar = Calendar::utc();
+    CatalogLocalizer localizer;
+    MemoryLog log;
+    RecordingProcessActivity activity;
+    SimulatedDesktop desktop{loop};
+    SimulatedDisplays displays;
+    std::shared_ptr<ScriptedEngineClassifier> classifier =
+        std::make_shared<ScriptedEngineClassifier>(loop);
+    RecordingPlatform platform;
+    PermissionState automation = PermissionState::notRequested();
+    PermissionState screen = PermissionState::notRequested();
+    std::vector<std::string> probes;
+    std::unique_ptr<AppShell> shell;
+};
+
+}  // namespace lumivex::testing
