@@ -20,7 +20,8 @@ endfunction()
 
 function(lumivex_test_program name layer sources)
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE lumivex_${layer} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE lumivex_${layer} lumivex_test_support GTest::gtest
+        GTest::gmock GTest::gtest_main)
     # Only the first of these reaches a test: gtest_discover_tests splits the list into
     # separate properties. Widget tests get theirs through their launcher below.
     set(environment "TZ=UTC;LUMIVEX_TEST=1;LUMIVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

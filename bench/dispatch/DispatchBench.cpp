@@ -50,12 +50,11 @@ struct Bench {
     Published<InterventionPhase> phase;
     Published<std::optional<IntentionalUseStatus>> grant;
     Published<std::optional<HoldStatus>> hold;
-    Published<std::optional<std::string>> health;
 
     EngineInterventionDispatcher dispatcher{{
         .state = {policy, ladder, interruption, pendingID, grantID, generation, grantDeadline,
                   scheduledGrant, holdDeadline, scheduledHold, sourcePid, handler},
-        .published = {phase, grant, hold, health},
+        .published = {phase, grant, hold},
         .store = store,
         .ruleKind = {},
         .clock = [this] { return loop.now(); },

@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <iterator>
 
 #include "lumivex/platform/Text.h"
@@ -37,20 +39,37 @@ std::string VerdictCache::key(std::string_view host, std::string_view text) {
     normalised.reserve(std::min(text.size(), keyTextLimit * 4));
     std::size_t scalars = 0;
     bool afterSpace = true;
-    for (char32_t c : text::decode(text)) {
-        if (isWhiteSpace(c)) {
+    const auto take = [&](char32_t c, bool space, bool numeric) {
+        if (space) {
             if (!afterSpace) {
                 normalised.push_back(' ');
                 ++scalars;
             }
             afterSpace = true;
-        } else if (hasNumericType(c)) {
+        } else if (numeric) {
             // Dropped; the white-space flag stays as it was.
         } else {
             text::appendUtf8(normalised, c);
             ++scalars;
             afterSpace = false;
         }
+    };
+    // The key is made for every classification, cached or not: ASCII text (most of it) is read
+    // byte by byte with the same properties looked up once.
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        static const auto properties = [] {
+            std::array<std::pair<bool, bool>, 128> table{};
+            for (char32_t c = 0; c < 128; ++c) table[c] = {isWhiteSpace(c), hasNumericType(c)};
+            return table;
+        }();
+        for (const char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            take(c, properties[c].first, properties[c].second);
+        }
+    } else {
+        for (char32_t c : text::decode(text)) take(c, isWhiteSpace(c), hasNumericType(c));
     }
     const std::string_view kept = cutAtCharacters(normalised, keyTextLimit, scalars);
     std::string key = text::lowercase(host);

@@ -110,6 +110,7 @@ void BetaEventStore::record(const BetaEventFields& fields,
     incrementAggregate(event);
     if (auto error = appendToEventLog(event)) warnPersistence(historyWarnings::kNotSaved, *error);
     scheduleRetentionMaintenance();
+    eventRecorded_.emit(event);
 }
 
 void BetaEventStore::recomputeOldestEvent() {

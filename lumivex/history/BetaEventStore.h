@@ -111,6 +111,8 @@ class BetaEventStore {
     UserDefaults& preferences() const { return preferences_; }
     // Told before any of the above changes.
     [[nodiscard]] Subscription onWillChange(std::function<void()> observer);
+    // Told each event after it is recorded (and written, or a warning published).
+    const Signal<BetaEvent>& eventRecorded() const { return eventRecorded_; }
 
     // ---- Scoped state ----
 
@@ -215,6 +217,7 @@ class BetaEventStore {
     bool memoryHoldsWholeLog_ = true;
     Cancel cancelRetention_;
     Signal<> willChange_;
+    Signal<BetaEvent> eventRecorded_;
 
     Lifetime lifetime_;  // last: dies first, so pending callbacks see the store gone
 };

@@ -4,6 +4,7 @@
 #include <unicode/utext.h>
 
 #include <memory>
+#include <optional>
 
 #include "lumivex/platform/Text.h"
 
@@ -25,9 +26,28 @@ icu::BreakIterator* iterator() {
 
 // Walks character boundaries from the start; returns the byte offset after `count` characters
 // (or the end) and, through `walked`, how many characters were passed.
+// ASCII text needs no break iterator: every byte is a character of its own except CR LF, which
+// is one. Returns none (and the iterator decides) when a byte up to the cut, or the byte just
+// after it (a combining mark would join the last character), is not ASCII.
+std::optional<std::size_t> advanceAscii(std::string_view s, std::size_t count,
+                                        std::size_t& walked) {
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    std::size_t i = 0;
+    walked = 0;
+    while (walked < count && i < s.size()) {
+        if (!ascii(s[i])) return std::nullopt;
+        i += (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ? 2 : 1;
+        ++walked;
+    }
+    if (i < s.size() && !ascii(s[i])) return std::nullopt;
+    return i;
+}
+
 std::size_t advance(std::string_view s, std::size_t count, std::size_t& walked) {
     walked = 0;
     if (s.empty() || count == 0) return 0;
+    if (const auto end = advanceAscii(s, count, walked)) return *end;
+    walked = 0;
     icu::BreakIterator* it = iterator();
     UErrorCode status = U_ZERO_ERROR;
     UText* ut =
@@ -69,6 +89,8 @@ std::size_t countUpTo(std::string_view s, std::size_t limit) {
 }
 
 std::string_view prefix(std::string_view s, std::size_t count) {
+    // No text has more characters than bytes.
+    if (s.size() <= count) return s;
     std::size_t walked = 0;
     return s.substr(0, advance(s, count, walked));
 }

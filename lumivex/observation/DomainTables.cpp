@@ -5,15 +5,36 @@
 
 namespace lumivex::Detector {
 
+namespace {
+
+// Whether the host in normal form equals or is a subdomain of one of `domains`. The tables'
+// domains are checked to be in normal form when they are read, so they are compared as they
+// are: this runs for every browser read and must not normalise the whole table each time.
+bool withinNormalDomains(std::string_view normalHost, const std::vector<std::string>& domains) {
+    for (const auto& domain : domains) {
+        if (normalHost == domain) return true;
+        if (normalHost.size() > domain.size() && normalHost.ends_with(domain) &&
+            normalHost[normalHost.size() - domain.size() - 1] == '.') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<std::string> builtInDomainCategory(std::string_view host,
                                                  const DetectorTables& tables) {
-    if (matchingRuleDomain(host, tables.adultDomains)) return std::string("Adult");
-    if (matchingRuleDomain(host, tables.gamblingDomains)) return std::string("Gambling");
+    const auto normal = hostOf(host);
+    if (!normal) return std::nullopt;
+    if (withinNormalDomains(*normal, tables.adultDomains)) return std::string("Adult");
+    if (withinNormalDomains(*normal, tables.gamblingDomains)) return std::string("Gambling");
     return std::nullopt;
 }
 
 bool isModeratedPlatform(std::string_view host, const DetectorTables& tables) {
-    return matchingRuleDomain(host, tables.moderatedPlatforms).has_value();
+    const auto normal = hostOf(host);
+    return normal && withinNormalDomains(*normal, tables.moderatedPlatforms);
 }
 
 bool isModeratedApp(const std::optional<std::string>& bundleIdentifier, std::string_view appName,

@@ -13,10 +13,21 @@ namespace lumivex::json {
 namespace {
 
 void writeString(std::string& out, std::string_view raw) {
-    const std::string s = text::sanitizeUtf8(raw);
+    // Valid text (nearly all of it) is written without a sanitised copy, in runs.
+    std::string sanitized;
+    std::string_view s = raw;
+    if (!text::isValidUtf8(raw)) {
+        sanitized = text::sanitizeUtf8(raw);
+        s = sanitized;
+    }
     out.push_back('"');
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const bool plain = c >= 0x20 && c != '"' && c != '\\' && c != '/';
+        if (plain) continue;
+        out.append(s.substr(run, i - run));
+        run = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -26,16 +37,14 @@ void writeString(std::string& out, std::string_view raw) {
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out.push_back(ch);
-                }
+            default: {
+                static constexpr char kHex[] = "0123456789abcdef";
+                const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                out.append(escaped, sizeof escaped);
+            }
         }
     }
+    out.append(s.substr(run));
     out.push_back('"');
 }
 
@@ -172,12 +181,30 @@ std::string iso8601(Date d) {
     const auto day = floor<days>(tp);
     const date::year_month_day ymd{day};
     const date::hh_mm_ss hms{tp - day};
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
-                  static_cast<int>(hms.seconds().count()));
-    return buf;
+    const int year = static_cast<int>(ymd.year());
+    if (year < 0 || year > 9999) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02dZ", year,
+                      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                      static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                      static_cast<int>(hms.seconds().count()));
+        return buf;
+    }
+    // Written by hand: it runs for every stored row on every save.
+    std::string out = "0000-00-00T00:00:00Z";
+    const auto put = [&out](std::size_t at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+    };
+    put(0, year, 4);
+    put(5, static_cast<int>(static_cast<unsigned>(ymd.month())), 2);
+    put(8, static_cast<int>(static_cast<unsigned>(ymd.day())), 2);
+    put(11, static_cast<int>(hms.hours().count()), 2);
+    put(14, static_cast<int>(hms.minutes().count()), 2);
+    put(17, static_cast<int>(hms.seconds().count()), 2);
+    return out;
 }
 
 std::optional<Date> parseIso8601(std::string_view s) {

@@ -182,8 +182,13 @@ std::optional<Json> FileDefaults::object(std::string_view key) const {
 }
 
 void FileDefaults::set(std::string_view key, Json value) {
-    values_[std::string(key)] = std::move(value);
-    save();
+    // The same value again writes nothing, unless the last write failed: then it is retried.
+    const auto it = values_.find(key);
+    const bool unchanged = it != values_.end() && it->second == value;
+    if (!unchanged || lastWriteError_) {
+        values_[std::string(key)] = std::move(value);
+        save();
+    }
     notify(key);
 }
 

@@ -15,6 +15,10 @@ TEST(Json, IllFormedUtf8IsReplacedNotFatal) {
     EXPECT_EQ(json::dump(v), "\"ok\xEF\xBF\xBD\xEF\xBF\xBD\"");
     Json ctl = std::string("a\nb\x01");
     EXPECT_EQ(json::dump(ctl), R"("a\nb\u0001")");
+    // Every escape between and around plain runs, and ill-formed bytes beside them.
+    Json mixed = std::string("\"q\" \\ a/b\tc\x1f\x7f\xc3\xa9\xff end");
+    EXPECT_EQ(json::dump(mixed),
+              "\"\\\"q\\\" \\\\ a\\/b\\tc\\u001f\x7f\xc3\xa9\xEF\xBF\xBD end\"");
 }
 
 TEST(Json, ReadAcceptsEscapedAndPlainSlash) {

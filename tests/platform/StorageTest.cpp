@@ -8,6 +8,7 @@
 
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/UserDefaults.h"
+#include "support/CountingFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -66,6 +67,27 @@ TEST(FileDefaults, SurvivesAReopenWithEveryKind) {
     EXPECT_EQ(d.number("interval"), 2.0);
     EXPECT_EQ(d.integer("n"), 7);
     EXPECT_EQ(d.dictionary("dict"), (Json{{"$data", "not data"}}));
+}
+
+TEST(FileDefaults, TheSameValueAgainWritesNothingUnlessTheLastWriteFailed) {
+    MemoryFileSystem memory;
+    testing::CountingFileSystem fs(memory);
+    FileDefaults d(fs, FileDefaults::defaultPath(fs));
+    d.setDouble("interval", 2);
+    const int first = fs.writes();
+    EXPECT_GT(first, 0);
+    d.setDouble("interval", 2);
+    EXPECT_EQ(fs.writes(), first);
+    d.setDouble("interval", 4);
+    EXPECT_GT(fs.writes(), first);
+
+    memory.failures().rename = true;
+    d.setDouble("interval", 6);
+    EXPECT_TRUE(d.lastWriteError());
+    memory.failures().rename = false;
+    d.setDouble("interval", 6);  // retried: the file still holds 4
+    EXPECT_FALSE(d.lastWriteError());
+    EXPECT_EQ(FileDefaults(fs, FileDefaults::defaultPath(fs)).object("interval"), Json(6.0));
 }
 
 TEST(FileDefaults, UnreadableFileIsKeptAsideAndEveryLaterWriteLands) {

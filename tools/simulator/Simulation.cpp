@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lumivex/engine/dispatch/DispatchLadderHooks.h"
-#include "lumivex/engine/ladder/EngineLadder.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
 
 namespace lumivex::sim {
@@ -104,58 +102,6 @@ class Simulation::Classifier final : public EngineClassifier {
     std::shared_ptr<TieredClassifier> native_;
 };
 
-// The engine's attention ladder, with every verdict and Always on check written to the output
-// first. It stands where the ladder component does, so it also answers the dispatcher.
-class Simulation::Ladder final : public LadderHooks, public DispatchLadderHooks {
-  public:
-    Ladder(Simulation& owner, EngineContext& context, std::unique_ptr<LadderHooks> inner)
-        : owner_(owner),
-          context_(context),
-          inner_(std::move(inner)),
-          answers_(dynamic_cast<DispatchLadderHooks*>(inner_.get())) {}
-
-    void record(const LadderVerdict& v) override {
-        std::string line =
-            "verdict  " + v.source + "  " + v.label + "  " + fixed(v.conf, 2) + "  app=" + v.app;
-        if (!v.domain.empty()) line += "  host=" + v.domain;
-        if (v.exactRuleID) line += "  rule";
-        if (v.generation && !context_.members.observationGeneration.isCurrent(*v.generation)) {
-            line += "  (dropped: an older read)";
-        }
-        owner_.write(line);
-        inner_->record(v);
-    }
-    std::string ambientCheck(const AmbientSample& sample) override {
-        owner_.write("verdict  " + sample.source + "  " + sample.label + "  " +
-                     fixed(sample.conf, 2) +
-                     "  app=" + (sample.sample ? sample.sample->localizedName : std::string()) +
-                     "  (exact app rule)");
-        return inner_->ambientCheck(sample);
-    }
-    void advanceAmbientLadder(Date at) override { inner_->advanceAmbientLadder(at); }
-    void suspendAttentionRuns() override { inner_->suspendAttentionRuns(); }
-
-    std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
-                                                    Date now) const override {
-        return answers_ ? answers_->currentDoorEvidence(target, now) : std::nullopt;
-    }
-    void resolveDoorOnLeave(const InterventionTarget& target) override {
-        if (answers_) answers_->resolveDoorOnLeave(target);
-    }
-    void resolveDoorOnContinue(const InterventionTarget& target) override {
-        if (answers_) answers_->resolveDoorOnContinue(target);
-    }
-    void rollBackForWrongCall(const InterventionTarget& target, Date at) override {
-        if (answers_) answers_->rollBackForWrongCall(target, at);
-    }
-
-  private:
-    Simulation& owner_;
-    EngineContext& context_;
-    std::unique_ptr<LadderHooks> inner_;
-    DispatchLadderHooks* answers_;
-};
-
 Simulation::Simulation(Scenario scenario, Output output)
     : scenario_(std::move(scenario)), output_(std::move(output)), loop_(scenario_.start) {
     diagnostics_ = std::make_unique<Diagnostics>(*this);
@@ -174,48 +120,42 @@ Simulation::Simulation(Scenario scenario, Output output)
                                                      std::make_shared<OffAccurateTier>(loop_));
     }
     classifier_ = std::make_shared<Classifier>(loop_, scenario_.classifierRules, tiered_);
-    reader_ = std::make_shared<AccessibilityReader>(
-        desktop_.accessibility, queues_.serial(std::string(AccessibilityReader::queueLabel)),
-        loop_);
-
-    IntakeServices services;
-    services.detector =
-        Detector::Services::make(loop_, queues_, desktop_.workspace, desktop_.browsers,
-                                 desktop_.capture, desktop_.recognizer);
-    services.accessibilityReader = reader_;
-    services.advanceFocusCycleIfNeeded = [this](Date at) {
-        if (focus_) focus_->runner().advanceFocusCycleIfNeeded(at);
-    };
-    services.gatingModeID = [this]() -> std::optional<std::string> {
-        if (focus_) return focus_->runner().gatingModeID();
-        return intent_->activeModeID();
-    };
-
-    Engine::Components components;
-    auto gating = services.gatingModeID;
-    components.ladder = [this, gating](EngineContext& context) -> std::unique_ptr<LadderHooks> {
-        published_ = &context.published;
-        return std::make_unique<Ladder>(*this, context, EngineLadder::factory(gating)(context));
-    };
-    components.focus = EngineFocusCycle::factory(&focus_);
-    components.tick = samplingTickFactory(std::move(services));
-    engine_ = std::make_unique<Engine>(Engine::Environment{
+    assembly_ = std::make_unique<EngineAssembly>(EngineAssembly::Environment{
+        .desktop = {.workspace = desktop_.workspace,
+                    .accessibility = desktop_.accessibility,
+                    .browsers = desktop_.browsers,
+                    .capture = desktop_.capture,
+                    .recognizer = desktop_.recognizer,
+                    .processActivity = activity_,
+                    .queues = queues_,
+                    .loop = loop_},
         .store = *store_,
         .intent = *intent_,
-        .clock = {},
-        .loop = loop_,
-        .workspace = *desktop_.workspace,
-        .accessibility = *desktop_.accessibility,
-        .processActivity = activity_,
-        .diagnostics = *diagnostics_,
-        .localizer = localizer_,
         .classifier = classifier_,
-        .components = std::move(components),
-        .browserScripting = desktop_.browsers.get(),
-        .workQueues = &queues_,
+        .calendar = calendar_,
+        .localizer = localizer_,
+        .diagnostics = *diagnostics_,
     });
 
-    auto& published = *published_;
+    subscriptions_.push_back(assembly_->verdictRecorded().subscribe([this](const LadderVerdict& v) {
+        std::string line =
+            "verdict  " + v.source + "  " + v.label + "  " + fixed(v.conf, 2) + "  app=" + v.app;
+        if (!v.domain.empty()) line += "  host=" + v.domain;
+        if (v.exactRuleID) line += "  rule";
+        if (v.generation && *v.generation != assembly_->engine().observationGeneration()) {
+            line += "  (dropped: an older read)";
+        }
+        write(line);
+    }));
+    subscriptions_.push_back(
+        assembly_->ambientSampleChecked().subscribe([this](const AmbientSample& sample) {
+            write("verdict  " + sample.source + "  " + sample.label + "  " +
+                  fixed(sample.conf, 2) + "  app=" +
+                  (sample.sample ? sample.sample->localizedName : std::string()) +
+                  "  (exact app rule)");
+        }));
+
+    const auto& published = assembly_->published();
     subscriptions_.push_back(published.activeCapabilities.subscribe(
         [this, last = std::make_shared<CapabilitySnapshot>()](const CapabilitySnapshot& next) {
             for (const auto& [id, state] : next.states) {
@@ -241,7 +181,7 @@ Simulation::Simulation(Scenario scenario, Output output)
 
 Simulation::~Simulation() {
     subscriptions_.clear();
-    engine_.reset();
+    assembly_.reset();
 }
 
 void Simulation::write(const std::string& what) {
@@ -424,12 +364,12 @@ void Simulation::begin() {
         }
         loop_.postAt(scenario_.start + step.at, [this, step] { apply(step); });
     }
-    engine_->start();
+    assembly_->engine().start();
     if (scenario_.focus) {
-        engine_->beginObservation(snapshot());
+        assembly_->engine().beginObservation(snapshot());
         write("focus    watching");
     } else {
-        engine_->updateCapabilities(snapshot());
+        assembly_->engine().updateCapabilities(snapshot());
     }
 }
 
@@ -440,12 +380,12 @@ void Simulation::runUntil(double seconds) {
 }
 
 void Simulation::summarize() {
-    const auto& p = engine_->published();
+    const auto& p = assembly_->engine().published();
     write("end      state=" + std::string(toRaw(p.state.get())) + "  lastApp=" + p.lastApp.get() +
           "  lastLabel=" + p.lastLabel.get() + "  lastSource=" + p.lastSource.get() +
           "  lastConfidence=" + fixed(p.lastConfidence.get(), 2) +
           "  confidenceFloor=" + fixed(p.confidenceFloor.get(), 2) +
-          "  generation=" + std::to_string(engine_->members().observationGeneration.current));
+          "  generation=" + std::to_string(assembly_->engine().observationGeneration()));
     for (const auto& event : store_->events()) {
         std::string line = "event    " + fixed(event.at - scenario_.start, 1) + "s  " +
                            std::string(toRaw(event.kind));

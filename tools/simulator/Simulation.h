@@ -7,9 +7,7 @@
 
 #include "Scenario.h"
 #include "lumivex/classifier/TieredClassifier.h"
-#include "lumivex/engine/core/Engine.h"
-#include "lumivex/engine/focus/EngineFocusCycle.h"
-#include "lumivex/engine/intake/EngineIntake.h"
+#include "lumivex/engine/assembly/EngineAssembly.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/Calendar.h"
@@ -46,7 +44,8 @@ class Simulation {
     void runUntil(double seconds);
     void summarize();
 
-    Engine& engine() { return *engine_; }
+    Engine& engine() { return assembly_->engine(); }
+    EngineAssembly& assembly() { return *assembly_; }
     ManualLoop& loop() { return loop_; }
     SimulatedDesktop& desktop() { return desktop_; }
     Intent& intent() { return *intent_; }
@@ -60,7 +59,6 @@ class Simulation {
   private:
     class Diagnostics;
     class Classifier;
-    class Ladder;
 
     void write(const std::string& what);
     void addApplication(const AppScript& app);
@@ -90,10 +88,7 @@ class Simulation {
     std::unique_ptr<Intent> intent_;
     std::shared_ptr<TieredClassifier> tiered_;
     std::shared_ptr<Classifier> classifier_;
-    std::shared_ptr<AccessibilityReader> reader_;
-    EngineFocusCycle* focus_ = nullptr;
-    EnginePublished* published_ = nullptr;  // the engine's, to follow its changes
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<EngineAssembly> assembly_;
     std::vector<Subscription> subscriptions_;
 };
 

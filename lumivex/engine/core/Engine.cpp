@@ -5,6 +5,7 @@
 
 #include "lumivex/engine/core/DirectInterventionDispatcher.h"
 #include "lumivex/engine/core/EngineSettings.h"
+#include "lumivex/engine/core/HealthMirror.h"
 #include "lumivex/engine/core/StandInComponents.h"
 #include "lumivex/engine/dispatch/EngineDispatch.h"
 #include "lumivex/engine/policy/TargetScopes.h"
@@ -71,6 +72,7 @@ Engine::Engine(Environment environment)
     const auto settings = EngineSettings::read(store_.preferences());
     published_.interval.set(settings.interval);
     published_.confidenceFloor.set(settings.confidenceFloor);
+    healthMirror_ = mirrorPersistenceWarning(store_, published_.health);
 
     // The detector's reads report through the diagnostics log.
     if (environment.detector) {
@@ -110,7 +112,7 @@ Engine::Engine(Environment environment)
 Engine::~Engine() {
     for (auto& timer : timers_) timer.cancel();
     pauseEnd_.cancel();
-    if (members_.samplingActivity) processActivity_.end(*members_.samplingActivity);
+    if (samplingActivity_) processActivity_.end(*samplingActivity_);
 }
 
 // ---- Settings ----
@@ -135,41 +137,15 @@ void Engine::setOnInterventionEffects(EffectsHandler handler) {
 // ---- The history-deletion hook ----
 
 void Engine::historyDeleted(const std::set<StoredScopedState::Kind>& kinds) {
-    auto& ladder = members_.ladder;
     auto& policy = members_.interventionPolicy;
 
-    ladder.doorEvidence.reset();
+    ladder_->historyDeleted(kinds);
     members_.observationSourcePid.reset();
     policy.handle(InterventionAction::observationGenerationChanged(advanceGeneration()));
 
     using Kind = StoredScopedState::Kind;
-    for (const auto kind : kinds) {
-        switch (kind) {
-            case Kind::pendingOutcomeWindow:
-                members_.pendingOutcomeStateID.reset();
-                break;
-            case Kind::intentionalUseSession:
-                members_.intentionalUseStateID.reset();
-                break;
-            case Kind::leaveMemory:
-                ladder.lastLadderEventAt.clear();
-                break;
-            case Kind::doorLatch:
-                ladder.doorRequired.clear();
-                ladder.doorOwed.clear();
-                ladder.doorRaisedAt.clear();
-                ladder.lastDoorRaiseAt.clear();
-                ladder.doorDischargeDeadline.clear();
-                break;
-            case Kind::doorExemption:
-                ladder.doorExemptUntil.clear();
-                break;
-            case Kind::holdCooldown:
-            case Kind::continueGrantStreak:
-            case Kind::leaveHold:
-                break;
-        }
-    }
+    if (kinds.contains(Kind::pendingOutcomeWindow)) members_.pendingOutcomeStateID.reset();
+    if (kinds.contains(Kind::intentionalUseSession)) members_.intentionalUseStateID.reset();
 
     const auto effects = policy.handle(InterventionAction::historyDeleted(clock_()));
     published_.interventionPhase.setIfChanged(policy.phase);
@@ -186,25 +162,28 @@ std::vector<InterventionEffect> Engine::handleIntervention(const InterventionAct
     return dispatcher_->handleIntervention(action);
 }
 
+void Engine::forgetDoorEvidence() {
+    ladder_->forgetDoorEvidence();
+}
+
 void Engine::suspendAttentionRuns() {
     ladder_->suspendAttentionRuns();
 }
 
 void Engine::record(const LadderVerdict& verdict) {
+    verdictRecorded_.emit(verdict);
     ladder_->record(verdict);
+}
+
+std::string Engine::ambientCheck(const AmbientSample& sample) {
+    ambientSampleChecked_.emit(sample);
+    return ladder_->ambientCheck(sample);
 }
 
 void Engine::recordEngineEvent(BetaEventKind kind, BetaEventSource source,
                                std::optional<BetaEventOutcome> outcome) {
     store_.record(
         {.kind = kind, .scope = EventScope::product(), .source = source, .outcome = outcome});
-    copyPersistenceWarning();
-}
-
-void Engine::copyPersistenceWarning() {
-    if (const auto& warning = store_.persistenceWarning().get()) {
-        published_.health.setIfChanged(warning);
-    }
 }
 
 void Engine::removeScopedState(StoredScopedState::Kind kind, const EventScope& scope) {

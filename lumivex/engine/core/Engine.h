@@ -76,8 +76,6 @@ class Engine {
     static constexpr std::uint64_t kSamplingActivityOptions = 0x00EFFFFF;
     static constexpr std::string_view kSamplingActivityReason =
         "Lumivex is sampling the focused window for a guard the user armed";
-    static constexpr double kAccurateConfidenceFloor = 0.35;
-    static constexpr double kNativeConfidenceFloor = 0.45;
     static constexpr TimeInterval kTimerToleranceFraction = 0.2;
     static constexpr TimeInterval kDoorLatchLimit = 1800;
 
@@ -127,6 +125,12 @@ class Engine {
     void schedule(TimeInterval interval, std::function<void()> body);
     void cancelTimers();
     bool timerRunning() const { return !timers_.empty(); }
+    // Sampling stopped for a lock or display sleep.
+    bool samplingSuspended() const { return samplingSuspended_; }
+    // The wall-clock time of the last tick.
+    const std::optional<Date>& lastTickAt() const { return lastTickAt_; }
+    // When the running focus cycle was paused; none unless paused with a cycle.
+    const std::optional<Date>& focusCyclePausedAt() const { return focusCyclePausedAt_; }
     // One fire of the timer: the sampling tick component.
     void tickDetect();
     // Holds the process activity exactly while a timer runs, sampling is not suspended and
@@ -138,13 +142,26 @@ class Engine {
     // ---- Shared operations of the components ----
     std::vector<InterventionEffect> handleIntervention(const InterventionAction& action);
     void suspendAttentionRuns();
+    void forgetDoorEvidence();
+    // The single entry for a verdict: told to `verdictRecorded` observers, then to the ladder.
     void record(const LadderVerdict& verdict);
-    // Records an engine event: scope product, no mode, latency or capability; then copies a
-    // present storage warning into `health`.
+    // The Always on decision for one sample: told to `ambientSampleChecked` observers, then to
+    // the ladder; returns the ladder's diagnostics line.
+    std::string ambientCheck(const AmbientSample& sample);
+    // Records an engine event: scope product, no mode, latency or capability.
     void recordEngineEvent(BetaEventKind kind, BetaEventSource source,
                            std::optional<BetaEventOutcome> outcome);
-    // Copies the event store's storage warning into `health` when one is set.
-    void copyPersistenceWarning();
+
+    // ---- Signals for observers outside the engine ----
+    // Every verdict handed to the ladder, before the ladder acts on it (a verdict of an older
+    // observation generation is told too, and then dropped).
+    const Signal<LadderVerdict>& verdictRecorded() const { return verdictRecorded_; }
+    // Every Always on sample checked, before the ladder decides on it.
+    const Signal<AmbientSample>& ambientSampleChecked() const { return ambientSampleChecked_; }
+    // Every event the event store records, after it is recorded.
+    const Signal<BetaEvent>& eventRecorded() const { return store_.eventRecorded(); }
+    // The current observation generation: a verdict carrying another one is dropped.
+    std::uint64_t observationGeneration() const { return members_.observationGeneration.current; }
     // Removes the first stored row of `kind` whose scope equals `scope`.
     void removeScopedState(StoredScopedState::Kind kind, const EventScope& scope);
     // The target a stored scope names, or none.
@@ -196,12 +213,20 @@ class Engine {
     EngineContext context_;
 
     std::vector<TaskHandle> timers_;
+    std::optional<ProcessActivity::Token> samplingActivity_;
+    std::optional<Date> lastTickAt_;
+    bool powerObserversInstalled_ = false;
+    bool samplingSuspended_ = false;
+    std::optional<Date> focusCyclePausedAt_;
     TaskHandle pauseEnd_;
     // The state a pause began from, so that resuming returns to it.
     std::optional<AppState> stateBeforePause_;
     std::optional<ObservationLifecycle::Kind> lifecycleBeforePause_;
     std::vector<Subscription> observers_;
     Subscription historyDeletionHook_;
+    Subscription healthMirror_;
+    Signal<LadderVerdict> verdictRecorded_;
+    Signal<AmbientSample> ambientSampleChecked_;
 
     std::unique_ptr<InterventionDispatcher> dispatcher_;
     std::unique_ptr<LadderHooks> ladder_;

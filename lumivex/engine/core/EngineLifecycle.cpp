@@ -1,3 +1,4 @@
+#include "lumivex/engine/core/ConfidencePolicy.h"
 #include "lumivex/engine/core/Engine.h"
 
 namespace lumivex {
@@ -54,8 +55,7 @@ CapabilitySnapshot Engine::firstSnapshot() const {
 }
 
 void Engine::chooseConfidenceFloor() {
-    const double floor =
-        classifier_->usingGemma() ? kAccurateConfidenceFloor : kNativeConfidenceFloor;
+    const double floor = ConfidencePolicy::floorFor(*classifier_);
     if (published_.confidenceFloor.get() != floor) setConfidenceFloor(floor);
 }
 
@@ -70,8 +70,8 @@ void Engine::start() {
     members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);
     published_.activeCapabilities.setIfChanged(std::move(snapshot));
     published_.state.setIfChanged(AppState::idle);
-    if (!members_.powerObserversInstalled) {
-        members_.powerObserversInstalled = true;
+    if (!powerObserversInstalled_) {
+        powerObserversInstalled_ = true;
         installPowerObservers();
     }
     restartTimer();
@@ -100,9 +100,7 @@ void Engine::stop() {
     stateBeforePause_.reset();
     lifecycleBeforePause_.reset();
     focus_->clearFocusCycle();
-    members_.focusStartedAt.reset();
-    members_.focusGuardEndsAt.reset();
-    members_.focusCyclePausedAt.reset();
+    focusCyclePausedAt_.reset();
     suspendAttentionRuns();
     if (ambientArmed()) {
         // Always on goes on guarding after the Focus: keep observation prepared with the
@@ -130,7 +128,7 @@ void Engine::pause(std::optional<TimeInterval> duration) {
     members_.observationLifecycle = ObservationLifecycle::paused(snapshot, end);
     published_.activeCapabilities.setIfChanged(std::move(snapshot));
     published_.state.setIfChanged(AppState::paused);
-    if (published_.focusCycle.get()) members_.focusCyclePausedAt = clock_();
+    if (published_.focusCycle.get()) focusCyclePausedAt_ = clock_();
     published_.pausedUntil.setIfChanged(end);
     if (end) {
         pauseEnd_ = loop_.postAt(*end, lifetime_.guard([this] {
@@ -151,11 +149,11 @@ void Engine::resume() {
     stateBeforePause_.reset();
     lifecycleBeforePause_.reset();
 
-    if (members_.focusCyclePausedAt && published_.focusCycle.get()) {
-        const TimeInterval paused = clock_() - *members_.focusCyclePausedAt;
+    if (focusCyclePausedAt_ && published_.focusCycle.get()) {
+        const TimeInterval paused = clock_() - *focusCyclePausedAt_;
         if (paused > 0) focus_->shiftFocusCycle(paused);
     }
-    members_.focusCyclePausedAt.reset();
+    focusCyclePausedAt_.reset();
 
     if (returnTo == AppState::watching) {
         members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);

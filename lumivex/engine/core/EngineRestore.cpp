@@ -76,7 +76,6 @@ void Engine::restoreScopedPolicyState(Date now) {
     dispatcher_->syncPendingOutcome(policy.outcomeTracker.pending());
     dispatcher_->syncIntentionalUse(policy.intentionalUseSession);
     dispatcher_->syncLeaveHolds(policy.holdUntil);
-    copyPersistenceWarning();
     dispatcher_->syncIntentionalUseDeadline();
     dispatcher_->syncHoldDeadline();
 }
@@ -84,8 +83,7 @@ void Engine::restoreScopedPolicyState(Date now) {
 void Engine::restoreAmbientLadderState(Date now) {
     // One implementation of the ladder's rows: it also drops leave-memory rows found expired.
     LadderRows(store_).restore(
-        members_.ladder, [this](const Uuid& id) { return intent_.targetRuleKind(id); }, now,
-        [this] { copyPersistenceWarning(); });
+        members_.ladder, [this](const Uuid& id) { return intent_.targetRuleKind(id); }, now);
 }
 
 }  // namespace lumivex

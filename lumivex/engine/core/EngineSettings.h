@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "lumivex/engine/core/ConfidencePolicy.h"
 #include "lumivex/platform/Date.h"
 #include "lumivex/platform/UserDefaults.h"
 
@@ -16,7 +17,7 @@ struct EngineSettings {
     static constexpr std::string_view kManualSuppressionKey = "beta.manualSuppression";
 
     static constexpr TimeInterval kDefaultInterval = 2.0;
-    static constexpr double kDefaultConfidenceFloor = 0.45;
+    static constexpr double kDefaultConfidenceFloor = ConfidencePolicy::kNativeFloor;
     static constexpr TimeInterval kDefaultManualSuppression = 0;
 
     // The tick period is kept within these bounds; a zero or negative period is refused.

@@ -95,18 +95,9 @@ struct EngineMembers {
     ObservationLifecycle observationLifecycle;
     ObservationGenerationGate observationGeneration;
     std::optional<std::int32_t> observationSourcePid;
-    std::optional<ProcessActivity::Token> samplingActivity;
-    std::optional<Date> lastTickAt;
-    bool powerObserversInstalled = false;
-    bool samplingSuspended = false;
 
     // The attention ladder.
     LadderMemory ladder;
-
-    // The running focus cycle.
-    std::optional<Date> focusStartedAt;
-    std::optional<Date> focusGuardEndsAt;
-    std::optional<Date> focusCyclePausedAt;
 };
 
 }  // namespace lumivex

@@ -25,7 +25,7 @@ void Engine::restartTimer() {
 }
 
 void Engine::ensureTimer() {
-    if (timers_.empty() && !members_.samplingSuspended && samplingPermitted()) restartTimer();
+    if (timers_.empty() && !samplingSuspended_ && samplingPermitted()) restartTimer();
 }
 
 void Engine::tickDetect() {
@@ -33,8 +33,8 @@ void Engine::tickDetect() {
 }
 
 bool Engine::syncSamplingActivity() {
-    const bool wanted = !timers_.empty() && !members_.samplingSuspended && samplingPermitted();
-    auto& activity = members_.samplingActivity;
+    const bool wanted = !timers_.empty() && !samplingSuspended_ && samplingPermitted();
+    auto& activity = samplingActivity_;
     if (wanted) {
         if (!activity) {
             activity = processActivity_.begin(kSamplingActivityOptions, kSamplingActivityReason);
@@ -51,7 +51,7 @@ bool Engine::syncSamplingActivity() {
 }
 
 void Engine::noteTickCadence(Date at) {
-    if (const auto last = members_.lastTickAt) {
+    if (const auto last = lastTickAt_) {
         const TimeInterval gap = at - *last;
         const TimeInterval interval = published_.interval.get();
         if (gap > 2 * interval) {
@@ -64,7 +64,7 @@ void Engine::noteTickCadence(Date at) {
                                 (ownFront ? "" : "not ") + "front");
         }
     }
-    members_.lastTickAt = at;
+    lastTickAt_ = at;
 }
 
 // ---- Lock, sleep and activation ----
@@ -85,14 +85,14 @@ void Engine::installPowerObservers() {
 }
 
 void Engine::suspendSampling() {
-    if (members_.samplingSuspended) return;
-    members_.samplingSuspended = true;
+    if (samplingSuspended_) return;
+    samplingSuspended_ = true;
     cancelTimers();
     suspendAttentionRuns();
 }
 
 void Engine::resumeSampling() {
-    members_.samplingSuspended = false;
+    samplingSuspended_ = false;
     if (published_.state.get() == AppState::watching || ambientArmed()) restartTimer();
 }
 

@@ -3,14 +3,18 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "lumivex/classifier/NativeResult.h"
+#include "lumivex/history/StoredScopedState.h"
 #include "lumivex/observation/TargetIdentity.h"
 #include "lumivex/platform/Date.h"
 #include "lumivex/platform/Uuid.h"
 
 namespace lumivex {
+
+class DispatchLadderHooks;
 
 // One verdict for the engine: what was seen, where it came from and under which observation.
 struct LadderVerdict {
@@ -58,6 +62,15 @@ class LadderHooks {
     virtual void advanceAmbientLadder(Date at) = 0;
     // Time spent paused, stopped, locked or asleep must not count as attention.
     virtual void suspendAttentionRuns() = 0;
+    // What was observed no longer stands: the door evidence of the last strong sample is
+    // forgotten.
+    virtual void forgetDoorEvidence() = 0;
+    // The history was deleted: the door evidence goes, and the ladder memory the removed row
+    // kinds stood for.
+    virtual void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) = 0;
+    // The ladder's answer operations for the intervention dispatcher; none when this ladder
+    // keeps no door bookkeeping.
+    virtual DispatchLadderHooks* dispatchAnswers() { return nullptr; }
 };
 
 }  // namespace lumivex

@@ -4,6 +4,7 @@
 #include "lumivex/engine/core/FocusCycleHooks.h"
 #include "lumivex/engine/core/LadderHooks.h"
 #include "lumivex/engine/core/SamplingTick.h"
+#include "lumivex/engine/ladder/LadderRows.h"
 
 namespace lumivex {
 
@@ -16,6 +17,10 @@ class InertLadderHooks final : public LadderHooks {
     std::string ambientCheck(const AmbientSample&) override { return {}; }
     void advanceAmbientLadder(Date) override {}
     void suspendAttentionRuns() override { context_.members.ladder.suspendAttentionRuns(); }
+    void forgetDoorEvidence() override { context_.members.ladder.doorEvidence.reset(); }
+    void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) override {
+        LadderRows::forgetDeleted(context_.members.ladder, kinds);
+    }
 
   private:
     EngineContext& context_;

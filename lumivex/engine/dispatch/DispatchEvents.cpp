@@ -54,7 +54,6 @@ BetaEventOutcome outcomeOf(OutcomeWindowResult result) {
 
 void EngineInterventionDispatcher::record(const BetaEventFields& fields, std::uint64_t generation) {
     env_.store.record(fields, generation);
-    copyPersistenceWarning();
 }
 
 void EngineInterventionDispatcher::persistAcceptedAction(const InterventionAction& action,

@@ -39,19 +39,16 @@ class EngineDispatch::LadderAnswers final : public DispatchLadderHooks {
   private:
     DispatchLadderHooks* find() const {
         if (given_) return given_();
-        return dynamic_cast<DispatchLadderHooks*>(&context_.engine.ladder());
+        return context_.engine.ladder().dispatchAnswers();
     }
 
     EngineContext& context_;
     std::function<DispatchLadderHooks*()> given_;
 };
 
-Engine::Factory<InterventionDispatcher> EngineDispatch::factory(Services services,
-                                                                EngineDispatch** made) {
-    return [services = std::move(services), made](EngineContext& context) {
-        auto dispatch = std::make_unique<EngineDispatch>(context, services);
-        if (made) *made = dispatch.get();
-        return dispatch;
+Engine::Factory<InterventionDispatcher> EngineDispatch::factory(Services services) {
+    return [services = std::move(services)](EngineContext& context) {
+        return std::make_unique<EngineDispatch>(context, services);
     };
 }
 
@@ -77,7 +74,7 @@ EngineInterventionDispatcher::Environment EngineDispatch::environment(EngineCont
                   m.intentionalUseDeadlineGeneration, m.intentionalUseDeadline,
                   m.scheduledIntentionalUseStatus, m.holdDeadline, m.scheduledHoldExpiry,
                   m.observationSourcePid, m.onInterventionEffects},
-        .published = {p.interventionPhase, p.intentionalUseStatus, p.holdStatus, p.health},
+        .published = {p.interventionPhase, p.intentionalUseStatus, p.holdStatus},
         .store = context.store,
         .ruleKind = [&intent =
                          context.intent](const Uuid& id) { return intent.targetRuleKind(id); },

@@ -31,9 +31,8 @@ class EngineDispatch final : public InterventionDispatcher {
     // The queue Leave's browser events and accessibility calls run on.
     static constexpr const char* kLeaveQueue = "lumivex.leave";
 
-    // For `Engine::Components::dispatcher`. When `made` is given it is pointed at the component.
-    static Engine::Factory<InterventionDispatcher> factory(Services services,
-                                                           EngineDispatch** made = nullptr);
+    // For `Engine::Components::dispatcher`.
+    static Engine::Factory<InterventionDispatcher> factory(Services services);
 
     EngineDispatch(EngineContext& context, Services services);
     ~EngineDispatch() override;

@@ -26,7 +26,6 @@ std::vector<InterventionEffect> EngineInterventionDispatcher::handleIntervention
     syncPendingOutcome(policy.outcomeTracker.pending());
     syncIntentionalUse(policy.intentionalUseSession);
     syncLeaveHolds(policy.holdUntil);
-    copyPersistenceWarning();
 
     syncIntentionalUseDeadline();
     syncHoldDeadline();
@@ -50,12 +49,6 @@ std::string EngineInterventionDispatcher::ambientKey(const InterventionTarget& t
     if (!target.ruleID) return target.presentationLabel;
     const bool app = env_.ruleKind && env_.ruleKind(*target.ruleID) == TargetRuleKind::app;
     return (app ? "app:" : "site:") + target.ruleID->lowercased();
-}
-
-void EngineInterventionDispatcher::copyPersistenceWarning() {
-    if (const auto& warning = env_.store.persistenceWarning().get()) {
-        env_.published.health.setIfChanged(warning);
-    }
 }
 
 // ---- Door evidence before the step ----

@@ -57,7 +57,6 @@ class EngineInterventionDispatcher {
         Published<InterventionPhase>& interventionPhase;
         Published<std::optional<IntentionalUseStatus>>& intentionalUseStatus;
         Published<std::optional<HoldStatus>>& holdStatus;
-        Published<std::optional<std::string>>& health;
     };
 
     struct Environment {
@@ -117,8 +116,7 @@ class EngineInterventionDispatcher {
   private:
     Date now() const { return env_.clock(); }
     InterventionPolicy& policy() const { return env_.state.policy; }
-    void copyPersistenceWarning();
-    // Appends one event while `generation` holds, then copies a storage warning into `health`.
+    // Appends one event while `generation` holds.
     void record(const BetaEventFields& fields, std::uint64_t generation);
 
     void adjustDoorEvidence(const InterventionAction& action);

@@ -13,16 +13,6 @@ EngineFocusCycle::EngineFocusCycle(EngineContext& context)
           },
           context.published.focusCycle,
           context.published.boundaryDraft,
-          context.members.focusStartedAt,
-          context.members.focusGuardEndsAt,
       }) {}
-
-Engine::Factory<FocusCycleHooks> EngineFocusCycle::factory(EngineFocusCycle** made) {
-    return [made](EngineContext& context) -> std::unique_ptr<FocusCycleHooks> {
-        auto component = std::make_unique<EngineFocusCycle>(context);
-        if (made) *made = component.get();
-        return component;
-    };
-}
 
 }  // namespace lumivex

@@ -14,9 +14,6 @@ class EngineFocusCycle final : public FocusCycleHooks {
   public:
     explicit EngineFocusCycle(EngineContext& context);
 
-    // For `Engine::Components::focus`. When `made` is given it is pointed at the component, so
-    // that the app and the tick can reach the runner.
-    static Engine::Factory<FocusCycleHooks> factory(EngineFocusCycle** made = nullptr);
 
     FocusCycleRunner& runner() { return runner_; }
     const FocusCycleRunner& runner() const { return runner_; }

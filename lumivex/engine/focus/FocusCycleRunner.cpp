@@ -33,11 +33,11 @@ void FocusCycleRunner::assign(std::optional<FocusCycleState> cycle) {
 
 void FocusCycleRunner::persistFocusCycle() {
     const auto& cycle = d_.focusCycle.get();
-    if (!cycle || !d_.focusStartedAt) {
+    if (!cycle || !focusStartedAt_) {
         d_.settings.remove(PersistedFocusCycle::kKey);
         return;
     }
-    const PersistedFocusCycle stored{*d_.focusStartedAt, d_.focusGuardEndsAt, *cycle};
+    const PersistedFocusCycle stored{*focusStartedAt_, focusGuardEndsAt_, *cycle};
     d_.settings.setData(PersistedFocusCycle::kKey, json::dump(stored.toJson()));
 }
 
@@ -51,15 +51,15 @@ std::optional<PersistedFocusCycle> FocusCycleRunner::persistedFocusCycle() const
 
 void FocusCycleRunner::beginFocusCycle(const FocusStructure& structure, Date focusStartedAt) {
     if (structure.oneStretch) {
-        d_.focusStartedAt.reset();
+        focusStartedAt_.reset();
         assign(std::nullopt);
         return;
     }
-    d_.focusStartedAt = focusStartedAt;
+    focusStartedAt_ = focusStartedAt;
 
     if (const auto stored = persistedFocusCycle()) {
         if (stored->focusStartedAt == focusStartedAt) {
-            d_.focusGuardEndsAt = stored->guardEndsAt;
+            focusGuardEndsAt_ = stored->guardEndsAt;
             assign(stored->cycle);
             return;
         }
@@ -174,8 +174,8 @@ void FocusCycleRunner::extendCurrentWorkInterval(TimeInterval seconds) {
 }
 
 void FocusCycleRunner::noteFocusGuardEnd(std::optional<Date> endsAt) {
-    if (endsAt == d_.focusGuardEndsAt) return;
-    d_.focusGuardEndsAt = endsAt;
+    if (endsAt == focusGuardEndsAt_) return;
+    focusGuardEndsAt_ = endsAt;
     persistFocusCycle();
 }
 
@@ -195,8 +195,8 @@ std::optional<std::string> FocusCycleRunner::gatingModeID() const {
 }
 
 void FocusCycleRunner::clearFocusCycle() {
-    d_.focusStartedAt.reset();
-    d_.focusGuardEndsAt.reset();
+    focusStartedAt_.reset();
+    focusGuardEndsAt_.reset();
     assign(std::nullopt);
 }
 

@@ -41,10 +41,6 @@ class FocusCycleRunner {
         // the runner.
         Published<std::optional<FocusCycleState>>& focusCycle;
         Published<BoundaryDraft>& boundaryDraft;
-        // When the running Focus started (the identity of the stored cycle) and its planned end
-        // as the app shell's guard end timer holds it.
-        std::optional<Date>& focusStartedAt;
-        std::optional<Date>& focusGuardEndsAt;
     };
 
     explicit FocusCycleRunner(Dependencies dependencies);
@@ -52,6 +48,10 @@ class FocusCycleRunner {
     FocusCycleRunner& operator=(const FocusCycleRunner&) = delete;
 
     const std::optional<FocusCycleState>& focusCycle() const { return d_.focusCycle.get(); }
+    // When the running Focus started (the identity of the stored cycle) and its planned end as
+    // the app shell's guard end timer holds it.
+    const std::optional<Date>& focusStartedAt() const { return focusStartedAt_; }
+    const std::optional<Date>& focusGuardEndsAt() const { return focusGuardEndsAt_; }
 
     // A Focus with `structure` started at `focusStartedAt`. One stretch has no cycle. A stored
     // cycle of the same start is restored as it stood (with the Focus's end); otherwise block 1
@@ -91,6 +91,8 @@ class FocusCycleRunner {
     std::optional<PersistedFocusCycle> persistedFocusCycle() const;
 
     Dependencies d_;
+    std::optional<Date> focusStartedAt_;
+    std::optional<Date> focusGuardEndsAt_;
 };
 
 }  // namespace lumivex

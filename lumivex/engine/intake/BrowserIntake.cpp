@@ -244,7 +244,7 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
 void ObservationIntake::unknownBrowserVerdict(const Detector::BrowserObservation& observation,
                                               const std::optional<std::string>& bundleIdentifier,
                                               Date capturedAt, Date receivedAt) {
-    env_.members.ladder.doorEvidence.reset();
+    env_.forgetDoorEvidence();
     passGrantEndIfDue(receivedAt);
 
     const auto& live = env_.members.interventionPolicy.outcomeTracker.live();

@@ -42,6 +42,7 @@ IntakeEnvironment intakeEnvironment(EngineContext& context, const IntakeServices
         .handleIntervention =
             [&engine](const InterventionAction& action) { engine.handleIntervention(action); },
         .record = [&engine](const LadderVerdict& verdict) { engine.record(verdict); },
+        .forgetDoorEvidence = [&engine] { engine.forgetDoorEvidence(); },
         .updateCapabilities =
             [&engine](const CapabilitySnapshot& snapshot) { engine.updateCapabilities(snapshot); },
         .handleFrontmostApplicationChange =
@@ -65,9 +66,7 @@ Engine::Factory<SamplingTick> samplingTickFactory(IntakeServices services) {
             .advanceAmbientLadder =
                 [&engine](Date at) { engine.ladder().advanceAmbientLadder(at); },
             .ambientCheck =
-                [&engine](const AmbientSample& sample) {
-                    return engine.ladder().ambientCheck(sample);
-                },
+                [&engine](const AmbientSample& sample) { return engine.ambientCheck(sample); },
         };
         return std::make_unique<SamplingTickRoutine>(intakeEnvironment(context, services),
                                                      std::move(tick));

@@ -57,7 +57,7 @@ void ObservationIntake::handleFocusedWindowObservationFailure(bool trackedExactA
                                                               bool screenCapturePreflightGranted,
                                                               Date at) {
     env_.members.screenReadInFlightUntil.reset();
-    env_.members.ladder.doorEvidence.reset();
+    env_.forgetDoorEvidence();
     passGrantEndIfDue(at);
     const auto implied = screenCapturePreflightGranted ? CapabilityAvailability::ready()
                                                        : CapabilityAvailability::denied();
@@ -96,7 +96,7 @@ void ObservationIntake::consumeFocusedWindow(const Detector::SemanticObservation
 
     const auto* semantic = verdict.asSemantic();
     if (!semantic) {
-        env_.members.ladder.doorEvidence.reset();
+        env_.forgetDoorEvidence();
         passGrantEndIfDue(receivedAt);
         if (!trackedExactAbsenceWasRecorded) recordUnobservableTarget(receivedAt);
         return;

@@ -59,6 +59,8 @@ struct IntakeEnvironment {
     std::function<void(const InterventionAction&)> handleIntervention;
     // The single entry for a verdict (the attention ladder's intake).
     std::function<void(const LadderVerdict&)> record;
+    // What was observed no longer stands: the ladder forgets its door evidence.
+    std::function<void()> forgetDoorEvidence;
     std::function<void(const CapabilitySnapshot&)> updateCapabilities;
     std::function<void(std::optional<std::int32_t>, Date)> handleFrontmostApplicationChange;
     std::function<bool()> samplingPermitted;

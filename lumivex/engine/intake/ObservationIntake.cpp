@@ -1,5 +1,7 @@
 #include "lumivex/engine/intake/ObservationIntake.h"
 
+#include "lumivex/engine/core/ConfidencePolicy.h"
+
 namespace lumivex {
 
 ObservationIntake::ObservationIntake(IntakeEnvironment environment) : env_(std::move(environment)) {
@@ -35,14 +37,13 @@ std::uint64_t ObservationIntake::stampRead(std::optional<std::int32_t> pid) {
 }
 
 void ObservationIntake::syncConfidenceFloor() {
-    const double floor =
-        env_.classifier.usingGemma() ? kAccurateConfidenceFloor : kNativeConfidenceFloor;
+    const double floor = ConfidencePolicy::floorFor(env_.classifier);
     if (env_.published.confidenceFloor.get() != floor) env_.setConfidenceFloor(floor);
 }
 
 void ObservationIntake::recordUnobservableTarget(Date at) {
     env_.members.screenReadInFlightUntil.reset();
-    env_.members.ladder.doorEvidence.reset();
+    env_.forgetDoorEvidence();
     passGrantEndIfDue(at);
     const auto& live = env_.members.interventionPolicy.outcomeTracker.live();
     if (!live) return;

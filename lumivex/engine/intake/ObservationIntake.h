@@ -35,8 +35,6 @@ class ObservationIntake {
     static constexpr TimeInterval kLongestCaptureInterval = 12;
     static constexpr TimeInterval kBrowserReadTimeout = 1.5;
     static constexpr TimeInterval kBrowserRetryGap = 60;
-    static constexpr double kAccurateConfidenceFloor = 0.35;
-    static constexpr double kNativeConfidenceFloor = 0.45;
 
     explicit ObservationIntake(IntakeEnvironment environment);
     ObservationIntake(const ObservationIntake&) = delete;
@@ -50,7 +48,7 @@ class ObservationIntake {
     bool acceptsObservationResult(std::uint64_t generation);
     // Opens a new observation generation for a read of `pid`, tells the policy, and returns it.
     std::uint64_t stampRead(std::optional<std::int32_t> pid);
-    // The floor follows the classifier's tier: 0.35 on the accurate tier, else 0.45.
+    // Brings the published floor to the one the confidence policy gives for the tier.
     void syncConfidenceFloor();
     // The frontmost window could not be read.
     void recordUnobservableTarget(Date at);

@@ -14,9 +14,7 @@ void SamplingTickRoutine::tick() {
     syncAccessibilityTrust();
     tick_.noteTickCadence(e.wallNow());
     if (tick_.syncSamplingActivity()) {
-        if (tick_.store.recordGuardArmedDayIfNeeded(tick_.store.historyGeneration())) {
-            copyPersistenceWarning();
-        }
+        tick_.store.recordGuardArmedDayIfNeeded(tick_.store.historyGeneration());
     }
     if (e.published.state.get() == AppState::watching && tick_.advanceFocusCycleIfNeeded) {
         tick_.advanceFocusCycleIfNeeded(e.clock());
@@ -24,7 +22,7 @@ void SamplingTickRoutine::tick() {
     recordDueAmbientOffs();
 
     if (!e.samplingPermitted()) {
-        e.members.ladder.doorEvidence.reset();
+        e.forgetDoorEvidence();
         return;
     }
     tick_.advanceAmbientLadder(e.wallNow());
@@ -83,15 +81,9 @@ void SamplingTickRoutine::recordDueAmbientOffs() {
                             .scope = EventScope::category(categoryIDFor(target)),
                             .source = BetaEventSource::system,
                             .outcome = BetaEventOutcome::ended});
-        copyPersistenceWarning();
     }
 }
 
-void SamplingTickRoutine::copyPersistenceWarning() {
-    if (const auto& warning = tick_.store.persistenceWarning().get()) {
-        env().published.health.setIfChanged(warning);
-    }
-}
 
 void SamplingTickRoutine::ignoreFrontmost(const std::optional<std::string>& bundleIdentifier,
                                           const std::string& name) {
@@ -121,7 +113,7 @@ void SamplingTickRoutine::observeExactApp(const std::optional<RunningApplication
             return;
         }
     }
-    members.ladder.doorEvidence.reset();
+    e.forgetDoorEvidence();
     members.screenReadInFlightUntil.reset();
 
     const std::string blockedApp(kBlockedAppLabel);

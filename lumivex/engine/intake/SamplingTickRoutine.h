@@ -45,7 +45,6 @@ class SamplingTickRoutine final : public SamplingTick {
     const IntakeEnvironment& env() const { return intake_->environment(); }
     void syncAccessibilityTrust();
     void recordDueAmbientOffs();
-    void copyPersistenceWarning();
     void ignoreFrontmost(const std::optional<std::string>& bundleIdentifier,
                          const std::string& name);
     void observeExactApp(const std::optional<RunningApplication>& front, const std::string& name,

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "lumivex/engine/core/ConfidencePolicy.h"
 #include "lumivex/engine/core/LadderHooks.h"
 #include "lumivex/engine/ladder/AttentionRun.h"
 #include "lumivex/engine/ladder/DoorEvidence.h"
@@ -53,7 +54,7 @@ class AttentionLadder {
         std::function<bool()> watching = {};
         // Whether Always on is armed. Empty: never.
         std::function<bool()> ambientArmed = {};
-        // The engine's published confidence floor. Empty: 0.45.
+        // The engine's published confidence floor. Empty: the native tier's floor.
         std::function<double()> confidenceFloor = {};
         // The mode whose categories and rules gate the running Focus. Empty: none.
         std::function<std::optional<std::string>()> gatingModeID = {};
@@ -192,7 +193,9 @@ class AttentionLadder {
     TimeInterval interval() const { return env_.interval(); }
     RuleKindLookup ruleKindLookup() const;
     void storeWritten() const;
-    double floor() const { return env_.confidenceFloor ? env_.confidenceFloor() : 0.45; }
+    double floor() const {
+        return env_.confidenceFloor ? env_.confidenceFloor() : ConfidencePolicy::kNativeFloor;
+    }
     bool isWatching() const { return env_.watching && env_.watching(); }
     void log(const std::string& line) const;
     void writeDoorEvent(BetaEventKind kind, const std::string& key, BetaEventSource source,

@@ -8,9 +8,10 @@ Engine::Factory<LadderHooks> EngineLadder::factory(GatingMode gatingModeID) {
     };
 }
 
-EngineLadder::EngineLadder(EngineContext& context, GatingMode gatingModeID)
+EngineLadder::EngineLadder(EngineContext& context, GatingMode gatingModeID, Calendar calendar)
     : context_(context),
       dispatch_(context),
+      calendar_(std::move(calendar)),
       ladder_(AttentionLadder::Environment{
           .memory = context.members.ladder,
           .store = context.store,
@@ -23,7 +24,6 @@ EngineLadder::EngineLadder(EngineContext& context, GatingMode gatingModeID)
               [&context] { return context.members.observationGeneration.current; },
           .observationSourcePid = [&context] { return context.members.observationSourcePid; },
           .frontmostProcessID = context.frontmostProcessID,
-          .afterStoreWrite = [&context] { context.engine.copyPersistenceWarning(); },
           .watching = [&context] { return context.published.state.get() == AppState::watching; },
           .ambientArmed = [&context] { return context.engine.ambientArmed(); },
           .confidenceFloor = [&context] { return context.published.confidenceFloor.get(); },

@@ -20,9 +20,13 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     // same function the sampling tick is given, so that a cycle's rest uses its rest mode).
     static Engine::Factory<LadderHooks> factory(GatingMode gatingModeID = {});
 
-    explicit EngineLadder(EngineContext& context, GatingMode gatingModeID = {});
+    // `calendar` gives the days of the midnight reset and fuse (the system's zone by default).
+    explicit EngineLadder(EngineContext& context, GatingMode gatingModeID = {},
+                          Calendar calendar = Calendar());
 
     AttentionLadder& ladder() { return ladder_; }
+    const AttentionLadder& ladder() const { return ladder_; }
+    DispatchLadderHooks* dispatchAnswers() override { return this; }
 
     // LadderHooks
     void record(const LadderVerdict& verdict) override;
@@ -31,6 +35,10 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     }
     void advanceAmbientLadder(Date at) override { ladder_.advanceAmbientLadder(at); }
     void suspendAttentionRuns() override { ladder_.suspendAttentionRuns(); }
+    void forgetDoorEvidence() override { ladder_.memory().doorEvidence.reset(); }
+    void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) override {
+        LadderRows::forgetDeleted(ladder_.memory(), kinds);
+    }
 
     // DispatchLadderHooks
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
@@ -71,7 +79,7 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
 
     EngineContext& context_;
     Dispatch dispatch_;
-    // The system's calendar in its current zone: days for the ladder's midnight reset and fuse.
+    // The days of the ladder's midnight reset and fuse.
     Calendar calendar_;
     AttentionLadder ladder_;
 };

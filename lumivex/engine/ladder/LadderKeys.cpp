@@ -75,7 +75,10 @@ std::string stableIdentityHash(std::string_view text) {
     unsigned int length = 0;
     // One-shot SHA-256 over memory fails only when the library itself is unusable; the answer
     // is then empty, and callers store and match no hashed row.
-    if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
+    // Fetched once: an implicit fetch on every digest costs more than the digest of a short key.
+    static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    const EVP_MD* md = fetched ? fetched : EVP_sha256();
+    if (EVP_Digest(text.data(), text.size(), digest.data(), &length, md, nullptr) != 1) {
         length = 0;
     }
     static constexpr char kHex[] = "0123456789abcdef";

@@ -91,4 +91,17 @@ void LadderRows::restore(LadderMemory& memory, const RuleKindLookup& ruleKind, D
     }
 }
 
+void LadderRows::forgetDeleted(LadderMemory& memory, const std::set<Kind>& kinds) {
+    memory.doorEvidence.reset();
+    if (kinds.contains(Kind::leaveMemory)) memory.lastLadderEventAt.clear();
+    if (kinds.contains(Kind::doorLatch)) {
+        memory.doorRequired.clear();
+        memory.doorOwed.clear();
+        memory.doorRaisedAt.clear();
+        memory.lastDoorRaiseAt.clear();
+        memory.doorDischargeDeadline.clear();
+    }
+    if (kinds.contains(Kind::doorExemption)) memory.doorExemptUntil.clear();
+}
+
 }  // namespace lumivex

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "lumivex/engine/ladder/LadderMemory.h"
@@ -55,6 +56,10 @@ class LadderRows {
     // Exemption rows are read when first needed. Keys come from `targetForKeyScope`.
     void restore(LadderMemory& memory, const RuleKindLookup& ruleKind, Date now,
                  const std::function<void()>& afterEventWritten = {});
+
+    // The history was deleted: forgets the door evidence and the memory the removed row kinds
+    // stood for (leave memory, door latches, exemptions).
+    static void forgetDeleted(LadderMemory& memory, const std::set<Kind>& kinds);
 
   private:
     void upsert(Kind kind, const EventScope& scope, Date startedAt,

@@ -100,8 +100,13 @@ TEST_F(EngineTest, StopWithNothingArmedEndsEverythingAndStartBeginsAfresh) {
     auto& engine = e();
     engine.start();
     engine.beginObservation();
-    members().focusStartedAt = loop.now();
-    members().focusCyclePausedAt = loop.now();
+    // A focus cycle paused: stop forgets when (the cycle's own start is the runner's to clear).
+    FocusCycleState cycle;
+    cycle.intervalStartedAt = loop.now();
+    cycle.kind = FocusIntervalKind::work(loop.now() + 1500);
+    dispatcher->context.published.focusCycle.set(cycle);
+    engine.pause(std::nullopt);
+    ASSERT_TRUE(engine.focusCyclePausedAt());
     const auto before = generation();
     engine.stop();
     EXPECT_FALSE(engine.timerRunning());
@@ -111,8 +116,7 @@ TEST_F(EngineTest, StopWithNothingArmedEndsEverythingAndStartBeginsAfresh) {
     EXPECT_EQ(state(), AppState::idle);
     EXPECT_EQ(generation(), before + 1);
     EXPECT_EQ(dispatcher->count<InterventionAction::EndGuard>(), 1);
-    EXPECT_FALSE(engine.members().focusStartedAt);
-    EXPECT_FALSE(engine.members().focusCyclePausedAt);
+    EXPECT_FALSE(engine.focusCyclePausedAt());
 
     accessibility.setTrusted(false);
     engine.start();
@@ -310,7 +314,7 @@ TEST_F(EngineTest, ResumeShiftsTheFocusCycleByTheLatestPauseOnly) {
     ASSERT_TRUE(shifted);
     EXPECT_EQ(shifted->intervalStartedAt, t0 + 600);
     EXPECT_EQ(shifted->kind, FocusIntervalKind::work(t0 + 2100));
-    EXPECT_FALSE(engine.members().focusCyclePausedAt);
+    EXPECT_FALSE(engine.focusCyclePausedAt());
 }
 
 // ---- lock, sleep and the timer ----
@@ -332,7 +336,7 @@ TEST_F(EngineTest, LockCancelsTheTimerAndDropsTheActivityUntilUnlock) {
     EXPECT_FALSE(engine.timerRunning());
     EXPECT_EQ(activity.heldCount(), 0u);
     EXPECT_EQ(diagnosticCount("app nap: sampling assertion dropped"), 1);
-    EXPECT_TRUE(engine.members().samplingSuspended);
+    EXPECT_TRUE(engine.samplingSuspended());
     EXPECT_FALSE(engine.members().ladder.attentionRuns.at("Adult").lastSampleAt);
     EXPECT_TRUE(engine.members().ladder.attentionRuns.at("Adult").isOpen());
     EXPECT_FALSE(engine.members().ladder.doorEvidence);
@@ -379,9 +383,9 @@ TEST_F(EngineTest, AFocusThatSpansASystemSleepTicksAgainAfterItsPause) {
     EXPECT_EQ(state(), AppState::watching);
     EXPECT_TRUE(engine.timerRunning());
     EXPECT_EQ(activity.heldCount(), 1u);
-    const auto ticked = engine.members().lastTickAt;
+    const auto ticked = engine.lastTickAt();
     advance(2);
-    EXPECT_NE(engine.members().lastTickAt, ticked);
+    EXPECT_NE(engine.lastTickAt(), ticked);
 }
 
 TEST_F(EngineTest, ATimedPauseThatEndsWhileLockedWaitsForTheUnlock) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/engine/core/HealthMirror.h"
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
 #include "lumivex/history/BetaEventStore.h"
@@ -122,7 +123,7 @@ class DispatchTest : public ::testing::Test {
                           f.intentionalUseStateID, f.intentionalUseDeadlineGeneration,
                           f.intentionalUseDeadline, f.scheduledIntentionalUseStatus, f.holdDeadline,
                           f.scheduledHoldExpiry, f.observationSourcePid, f.onInterventionEffects},
-                .published = {f.interventionPhase, f.intentionalUseStatus, f.holdStatus, f.health},
+                .published = {f.interventionPhase, f.intentionalUseStatus, f.holdStatus},
                 .store = *store,
                 .ruleKind = [this](const Uuid& id) -> std::optional<TargetRuleKind> {
                     const auto it = ruleKinds.find(id);
@@ -140,6 +141,7 @@ class DispatchTest : public ::testing::Test {
         f.onInterventionEffects = [this](const std::vector<InterventionEffect>& effects) {
             callbacks.push_back(effects);
         };
+        healthMirror = mirrorPersistenceWarning(*store, f.health);
     }
     void relaunch() { launch(); }
 
@@ -214,6 +216,7 @@ class DispatchTest : public ::testing::Test {
     std::unique_ptr<DispatchFields> fields;
     std::unique_ptr<RecordingLadderHooks> hooks;
     std::unique_ptr<BetaEventStore> store;
+    Subscription healthMirror;  // the engine mirrors the store's warning the same way
     std::unique_ptr<EngineInterventionDispatcher> dispatcher;
 };
 

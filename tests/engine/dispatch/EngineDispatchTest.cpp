@@ -116,7 +116,9 @@ TEST_F(EngineDispatchTest, LeaveHidesTheEscalatedApplication) {
     Engine::Components components;
     components.dispatcher = [&](EngineContext& c) {
         context = &c;
-        return EngineDispatch::factory({*desktop.browsers, queues}, &dispatch)(c);
+        auto made = std::make_unique<EngineDispatch>(c, EngineDispatch::Services{*desktop.browsers, queues});
+        dispatch = made.get();
+        return std::unique_ptr<InterventionDispatcher>(std::move(made));
     };
     engine = std::make_unique<Engine>(Engine::Environment{
         .store = *store,

@@ -36,7 +36,11 @@ class EngineFocusCycleTest : public ::testing::Test {
     Engine& launch() {
         engine.reset();
         Engine::Components components;
-        components.focus = EngineFocusCycle::factory(&focus);
+        components.focus = [this](EngineContext& context) {
+            auto made = std::make_unique<EngineFocusCycle>(context);
+            focus = made.get();
+            return std::unique_ptr<FocusCycleHooks>(std::move(made));
+        };
         engine = std::make_unique<Engine>(Engine::Environment{.store = *store,
                                                               .intent = *intent,
                                                               .clock = {},
@@ -85,8 +89,8 @@ TEST_F(EngineFocusCycleTest, ATenMinutePauseShiftsTheBlock) {
     engine->resume();
     EXPECT_EQ(cycle(),
               (FocusCycleState{kStructure, 1, FocusIntervalKind::work(t + 2100), t + 600}));
-    EXPECT_EQ(engine->members().focusGuardEndsAt, t + 6900);
-    EXPECT_EQ(engine->members().focusStartedAt, t);
+    EXPECT_EQ(runner().focusGuardEndsAt(), t + 6900);
+    EXPECT_EQ(runner().focusStartedAt(), t);
 }
 
 TEST_F(EngineFocusCycleTest, EventsGoToTheStoreAndStopClearsTheStoredCycle) {
@@ -112,7 +116,7 @@ TEST_F(EngineFocusCycleTest, EventsGoToTheStoreAndStopClearsTheStoredCycle) {
     engine->stop();
     EXPECT_EQ(engine->published().focusCycle.get(), std::nullopt);
     EXPECT_FALSE(defaults.contains("beta.focusCycle.v1"));
-    EXPECT_EQ(engine->members().focusStartedAt, std::nullopt);
+    EXPECT_EQ(runner().focusStartedAt(), std::nullopt);
 }
 
 }  // namespace

@@ -32,8 +32,6 @@ class FocusCycleRunnerTest : public ::testing::Test {
     FocusCycleRunner& launch() {
         focusCycle = std::make_unique<Published<std::optional<FocusCycleState>>>();
         boundaryDraft = std::make_unique<Published<FocusCycleRunner::BoundaryDraft>>();
-        startedAt.reset();
-        guardEndsAt.reset();
         runner = std::make_unique<FocusCycleRunner>(FocusCycleRunner::Dependencies{
             [this] { return loop.now(); },
             settings,
@@ -44,8 +42,6 @@ class FocusCycleRunnerTest : public ::testing::Test {
             },
             *focusCycle,
             *boundaryDraft,
-            startedAt,
-            guardEndsAt,
         });
         return *runner;
     }
@@ -82,8 +78,6 @@ class FocusCycleRunnerTest : public ::testing::Test {
     std::vector<Recorded> events;
     std::unique_ptr<Published<std::optional<FocusCycleState>>> focusCycle;
     std::unique_ptr<Published<FocusCycleRunner::BoundaryDraft>> boundaryDraft;
-    std::optional<Date> startedAt;
-    std::optional<Date> guardEndsAt;
     std::unique_ptr<FocusCycleRunner> runner;
 };
 
@@ -91,7 +85,7 @@ TEST_F(FocusCycleRunnerTest, StartsBlockOneAndStoresItUnderTheFocusStart) {
     const Date t = loop.now();
     runner->beginFocusCycle(kStructure, t);
     EXPECT_EQ(cycle(), (FocusCycleState{kStructure, 1, Kind::work(t + 1500), t}));
-    EXPECT_EQ(startedAt, t);
+    EXPECT_EQ(runner->focusStartedAt(), t);
     const Json stored = storedCycle();
     EXPECT_EQ(stored["focusStartedAt"], t.referenceSeconds());
     EXPECT_FALSE(stored.contains("guardEndsAt"));
@@ -104,8 +98,8 @@ TEST_F(FocusCycleRunnerTest, OneStretchHasNoCycleAndStoresNothing) {
     runner->noteFocusGuardEnd(loop.now() + 5400);
     runner->beginFocusCycle(FocusStructure{90, 10, 4, true}, loop.now());
     EXPECT_EQ(focusCycle->get(), std::nullopt);
-    EXPECT_EQ(startedAt, std::nullopt);
-    EXPECT_EQ(guardEndsAt, loop.now() + 5400);  // the Focus's end is not touched
+    EXPECT_EQ(runner->focusStartedAt(), std::nullopt);
+    EXPECT_EQ(runner->focusGuardEndsAt(), loop.now() + 5400);  // the Focus's end is not touched
     EXPECT_FALSE(settings.contains(PersistedFocusCycle::kKey));
     EXPECT_EQ(runner->gatingModeID(), "work");
 }
@@ -280,7 +274,7 @@ TEST_F(FocusCycleRunnerTest, APauseShiftsTheCycleButNotTheFocusEnd) {
     runner->noteFocusGuardEnd(t + 6900);
     runner->shiftFocusCycle(600);
     EXPECT_EQ(cycle(), (FocusCycleState{kStructure, 1, Kind::work(t + 2100), t + 600}));
-    EXPECT_EQ(guardEndsAt, t + 6900);
+    EXPECT_EQ(runner->focusGuardEndsAt(), t + 6900);
     runner->shiftFocusCycle(0);
     runner->shiftFocusCycle(-5);
     EXPECT_EQ(cycle().kind, Kind::work(t + 2100));
@@ -315,7 +309,7 @@ TEST_F(FocusCycleRunnerTest, ARelaunchRestoresTheCycleOfTheSameStart) {
     EXPECT_EQ(second.persistedWaitingFocus(), (WaitingFocus{t, t + 6960, kStructure}));
     second.beginFocusCycle(kStructure, t);
     EXPECT_EQ(cycle(), waiting);
-    EXPECT_EQ(guardEndsAt, t + 6960);
+    EXPECT_EQ(runner->focusGuardEndsAt(), t + 6960);
 
     // Another start is another Focus: a new block 1 replaces the stored cycle.
     FocusCycleRunner& third = launch();
@@ -369,7 +363,7 @@ TEST_F(FocusCycleRunnerTest, ClearingRemovesTheStoredCycle) {
     runner->beginFocusCycle(kStructure, loop.now());
     runner->clearFocusCycle();
     EXPECT_EQ(focusCycle->get(), std::nullopt);
-    EXPECT_EQ(startedAt, std::nullopt);
+    EXPECT_EQ(runner->focusStartedAt(), std::nullopt);
     EXPECT_FALSE(settings.contains(PersistedFocusCycle::kKey));
 }
 

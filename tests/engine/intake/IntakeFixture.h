@@ -144,6 +144,8 @@ class IntakeTest : public ::testing::Test {
                     members.ladder.doorEvidence.reset();
                     members.screenReadInFlightUntil.reset();
                 },
+            // The ladder's door evidence stands in the fixture's members.
+            .forgetDoorEvidence = [this] { members.ladder.doorEvidence.reset(); },
             .updateCapabilities =
                 [this](const CapabilitySnapshot& snapshot) {
                     capabilityUpdates.push_back(snapshot);

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/EngineClassifier.h"
+#include "lumivex/engine/dispatch/EngineDispatch.h"
+#include "lumivex/engine/focus/EngineFocusCycle.h"
+#include "lumivex/engine/ladder/EngineLadder.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
+#include "lumivex/observation/AccessibilityReader.h"
+#include "lumivex/platform/Accessibility.h"
+#include "lumivex/platform/BrowserScripting.h"
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/ProcessActivity.h"
+#include "lumivex/platform/ScreenCapture.h"
+#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/TextRecognizer.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/Workspace.h"
+
+namespace lumivex {
+
+// The desktop the engine observes and acts on, as one bundle: the real services in the app,
+// the simulated desktop in the simulator and the tests.
+struct DesktopServices {
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<Accessibility> accessibility;
+    std::shared_ptr<BrowserScripting> browsers;
+    std::shared_ptr<ScreenCapture> capture;
+    std::shared_ptr<TextRecognizer> recognizer;
+    ProcessActivity& processActivity;
+    WorkQueues& queues;
+    MainLoop& loop;  // timers, posts and the wall clock
+};
+
+// The one way to make the engine: the engine with its real parts (the attention ladder, the
+// intervention dispatcher with Leave on the desktop, the focus cycle and the sampling tick over
+// the observation intake), wired to each other explicitly. Made once by the application object
+// after the event store and `Intent`; everything it is given must outlive it. Main loop only.
+//
+//     EngineAssembly assembly({.desktop = desktop, .store = store, .intent = intent,
+//                              .classifier = classifier, .calendar = calendar,
+//                              .localizer = localizer, .diagnostics = diagnostics});
+//     assembly.setOnInterventionEffects([&](const auto& effects) { show(effects); });
+//     auto seen = assembly.verdictRecorded().subscribe([&](const LadderVerdict& v) { ... });
+//     assembly.engine().start();
+class EngineAssembly {
+  public:
+    struct Environment {
+        DesktopServices desktop;
+        // Also gives the user defaults the engine's settings live in.
+        BetaEventStore& store;
+        Intent& intent;
+        std::shared_ptr<EngineClassifier> classifier;
+        // The days of the ladder's midnight reset and fuse.
+        const Calendar& calendar;
+        const Localizer& localizer;
+        DiagnosticsLog& diagnostics;
+        // The engine's notion of now for scheduling, restore and policy actions; the main loop's
+        // wall clock when empty.
+        std::function<Date()> clock = {};
+    };
+
+    // Makes the parts and the engine, which reads its settings and restores what the policy and
+    // the ladder knew at the last quit. Starts nothing.
+    explicit EngineAssembly(Environment environment);
+    ~EngineAssembly();
+    EngineAssembly(const EngineAssembly&) = delete;
+    EngineAssembly& operator=(const EngineAssembly&) = delete;
+
+    // The lifecycle and settings (start, stop, pause, resume, setInterval, ...).
+    Engine& engine() { return *engine_; }
+    const Engine& engine() const { return *engine_; }
+    // What the views observe.
+    const EnginePublished& published() const { return engine_->published(); }
+    // Installed once; receives the policy's effect lists.
+    void setOnInterventionEffects(Engine::EffectsHandler handler) {
+        engine_->setOnInterventionEffects(std::move(handler));
+    }
+
+    // Every verdict handed to the ladder, before it acts on it.
+    const Signal<LadderVerdict>& verdictRecorded() const { return engine_->verdictRecorded(); }
+    // Every Always on sample checked, before the ladder decides on it.
+    const Signal<AmbientSample>& ambientSampleChecked() const {
+        return engine_->ambientSampleChecked();
+    }
+    // Every event recorded, after it is recorded.
+    const Signal<BetaEvent>& eventRecorded() const { return engine_->eventRecorded(); }
+
+    // The running focus cycle (start, skip, end, boundary offers).
+    FocusCycleRunner& focusCycle() { return focus_->runner(); }
+    const FocusCycleRunner& focusCycle() const { return focus_->runner(); }
+    // Ends the running grant early (the menu bar's "end now"); nothing without one.
+    std::vector<InterventionEffect> endIntentionalUse() { return dispatch_->endIntentionalUse(); }
+    // The attention ladder's own queries.
+    const AttentionLadder& ladder() const { return ladder_->ladder(); }
+
+  private:
+    std::optional<std::string> gatingModeID() const;
+
+    Intent& intent_;
+    std::shared_ptr<AccessibilityReader> reader_;
+    // Made by the engine through the factories below, owned by it, wired here.
+    EngineLadder* ladder_ = nullptr;
+    EngineDispatch* dispatch_ = nullptr;
+    EngineFocusCycle* focus_ = nullptr;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace lumivex

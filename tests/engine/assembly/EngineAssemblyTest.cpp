@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/EngineHarness.h"
+
+namespace lumivex::testing {
+namespace {
+
+constexpr std::int32_t kSafari = 501;
+
+CapabilitySnapshot browsersReady() {
+    CapabilitySnapshot snapshot;
+    snapshot.states = {
+        {CapabilityID::safariObservation, CapabilityAvailability::ready()},
+        {CapabilityID::chromeObservation, CapabilityAvailability::ready()},
+        {CapabilityID::accessibilityObservation, CapabilityAvailability::ready()},
+        {CapabilityID::nativeClassifier, CapabilityAvailability::ready()},
+    };
+    return snapshot;
+}
+
+class EngineAssemblyTest : public ::testing::Test {
+  protected:
+    explicit EngineAssemblyTest(TestWorld::Options options = {}) : h(options) {}
+
+    // A Focus that interrupts Social Media and blocks instagram.com, with Safari in front.
+    void watch(const std::string& url, const std::string& title) {
+        auto& intent = *h.world.intent;
+        const std::string mode = intent.activeModeID();
+        intent.setPolicy(CategoryPolicy::interrupt, "Social Media", mode);
+        intent.addBlockedDomain("instagram.com", mode);
+        h.world.desktop.addBrowser(kSafari, "com.apple.Safari", "Safari", url, title);
+        h.world.desktop.bringToFront(kSafari);
+        h.engine().start();
+        h.engine().beginObservation(browsersReady());
+    }
+    int count(BetaEventKind kind) const {
+        return static_cast<int>(std::count_if(h.events.begin(), h.events.end(),
+                                              [kind](const auto& e) { return e.kind == kind; }));
+    }
+
+    EngineHarness h;
+};
+
+TEST_F(EngineAssemblyTest, VerdictsDoorAndLeaveRunThroughTheWiredParts) {
+    watch("https://www.instagram.com/explore/", "Instagram");
+    h.world.loop.advance(20);
+
+    // The intake's verdicts reach observers before the ladder, which raised the door.
+    ASSERT_FALSE(h.verdicts.empty());
+    EXPECT_EQ(h.verdicts.back().source, "rule");
+    EXPECT_EQ(h.verdicts.back().domain, "instagram.com");
+    EXPECT_EQ(h.published().lastSource.get(), "rule");
+    const auto* choice = h.published().interventionPhase.get().choice();
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(count(BetaEventKind::doorRaisedOnFirstContact), 1);
+    EXPECT_EQ(h.events.size(), h.world.store->events().size());
+    EXPECT_FALSE(h.effects.empty());
+
+    // Leave goes through the dispatcher, which asks the ladder it was given for the door's
+    // evidence and hands the ladder the answer: the latch is gone.
+    const InterventionTarget target = choice->target;
+    const std::string key = h.assembly->ladder().ambientKey(target);
+    EXPECT_TRUE(h.assembly->ladder().memory().doorRequired.contains(key));
+    h.engine().handleIntervention(InterventionAction::leave(std::nullopt, h.world.loop.now()));
+    h.world.loop.runUntilIdle();
+    EXPECT_FALSE(h.assembly->ladder().memory().doorRequired.contains(key));
+    EXPECT_TRUE(h.world.store->scopedStates(StoredScopedState::Kind::doorLatch).empty());
+    EXPECT_FALSE(h.published().interventionPhase.get().isChoosing());
+}
+
+TEST_F(EngineAssemblyTest, AStorageFailureReachesHealthThroughTheOneMirror) {
+    const Published<std::optional<std::string>>& health = h.published().health;
+    std::vector<std::optional<std::string>> seen;
+    auto observed = health.subscribeDidChange(
+        [&](const std::optional<std::string>& value) { seen.push_back(value); });
+
+    h.world.memoryFs.failures().open = true;
+    h.engine().recordQuitDialogOutcome("paused");
+    ASSERT_TRUE(health.get());
+    EXPECT_EQ(health.get(), h.world.store->persistenceWarning().get());
+    EXPECT_EQ(seen.size(), 1u);
+    ASSERT_EQ(h.events.size(), 1u);  // recorded in memory, told to observers
+    EXPECT_EQ(h.events[0].kind, BetaEventKind::quitPaused);
+
+    // A warning already set when the engine is made shows at once.
+    h.world.memoryFs.failures().open = false;
+    h.world.store->record({.kind = BetaEventKind::quitConfirmed});
+    h.assembly.reset();
+    h.world.memoryFs.failures().open = true;
+    h.world.store->record({.kind = BetaEventKind::quitConfirmed});
+    ASSERT_TRUE(h.world.store->persistenceWarning().get());
+    EngineAssembly again({.desktop = {.workspace = h.world.desktop.workspace,
+                                      .accessibility = h.world.desktop.accessibility,
+                                      .browsers = h.world.desktop.browsers,
+                                      .capture = h.world.desktop.capture,
+                                      .recognizer = h.world.desktop.recognizer,
+                                      .processActivity = h.world.activity,
+                                      .queues = h.world.queues,
+                                      .loop = h.world.loop},
+                          .store = *h.world.store,
+                          .intent = *h.world.intent,
+                          .classifier = h.classifier,
+                          .calendar = h.world.calendar,
+                          .localizer = h.world.localizer,
+                          .diagnostics = h.world.diagnostics});
+    EXPECT_EQ(again.published().health.get(), h.world.store->persistenceWarning().get());
+}
+
+// With the settings in a file, as the app keeps them: an hour on a page no guard cares about
+// writes neither the settings nor the event log.
+class QuietHourTest : public EngineAssemblyTest {
+  protected:
+    QuietHourTest() : EngineAssemblyTest({.fileDefaults = true}) {}
+};
+
+TEST_F(QuietHourTest, AnHourOnOnePageWritesNothing) {
+    NativeResult reference;
+    reference.label = "Reference";
+    reference.conf = 0.9;
+    reference.confirmed = true;
+    h.classifier->verdicts["Introduction - Example docs"] = reference;
+    watch("https://docs.example.org/guide/intro", "Introduction - Example docs");
+    h.world.loop.advance(60);  // the first ticks settle (first-day records and the like)
+    const auto verdictsBefore = h.verdicts.size();
+    h.world.fs.resetCounts();
+
+    h.world.loop.advance(3600);
+
+    EXPECT_GT(h.verdicts.size(), verdictsBefore + 1000);  // it did observe all hour
+    EXPECT_EQ(h.world.fs.writes(), 0) << [&] {
+        std::string written;
+        for (const auto& [path, n] : h.world.fs.writesByPath()) {
+            written += path + " x" + std::to_string(n) + "\n";
+        }
+        return written;
+    }();
+
+    // A real change is still written.
+    h.engine().setInterval(4);
+    EXPECT_EQ(h.world.fs.writes(), 1);
+}
+
+}  // namespace
+}  // namespace lumivex::testing

@@ -1,0 +1,50 @@
+#include "support/EngineHarness.h"
+
+namespace lumivex::testing {
+
+EngineHarness::EngineHarness(TestWorld::Options options)
+    : world(options), classifier(std::make_shared<ScriptedEngineClassifier>(world.loop)) {
+    make();
+}
+
+EngineHarness::~EngineHarness() {
+    subscriptions_.clear();
+    assembly.reset();
+}
+
+void EngineHarness::relaunch() {
+    subscriptions_.clear();
+    assembly.reset();
+    world.relaunch();
+    make();
+}
+
+void EngineHarness::make() {
+    auto& d = world.desktop;
+    assembly = std::make_unique<EngineAssembly>(EngineAssembly::Environment{
+        .desktop = {.workspace = d.workspace,
+                    .accessibility = d.accessibility,
+                    .browsers = d.browsers,
+                    .capture = d.capture,
+                    .recognizer = d.recognizer,
+                    .processActivity = world.activity,
+                    .queues = world.queues,
+                    .loop = world.loop},
+        .store = *world.store,
+        .intent = *world.intent,
+        .classifier = classifier,
+        .calendar = world.calendar,
+        .localizer = world.localizer,
+        .diagnostics = world.diagnostics,
+    });
+    subscriptions_.push_back(assembly->verdictRecorded().subscribe(
+        [this](const LadderVerdict& verdict) { verdicts.push_back(verdict); }));
+    subscriptions_.push_back(assembly->ambientSampleChecked().subscribe(
+        [this](const AmbientSample& sample) { ambientSamples.push_back(sample); }));
+    subscriptions_.push_back(assembly->eventRecorded().subscribe(
+        [this](const BetaEvent& event) { events.push_back(event); }));
+    assembly->setOnInterventionEffects(
+        [this](const std::vector<InterventionEffect>& list) { effects.push_back(list); });
+}
+
+}  // namespace lumivex::testing

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/ProcessActivity.h"
+#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "support/CountingFileSystem.h"
+
+namespace lumivex::testing {
+
+// 2027-01-15T08:00:00Z
+inline constexpr double kWorldStart = 1'800'000'000;
+
+// Everything the engine stands on, in memory and in virtual time: the manual loop and its work
+// queues, an in-memory file system behind a counting one, user defaults, the calendar (UTC), the
+// localizer, logs, process activity, a simulated desktop, the event store and `Intent`.
+// `relaunch()` makes a new store and `Intent` over the same storage, as a second launch would.
+class TestWorld {
+  public:
+    struct Options {
+        // User defaults in a file on the counting file system, as the app keeps them; in memory
+        // otherwise.
+        bool fileDefaults = false;
+    };
+
+    TestWorld() : TestWorld(Options{}) {}
+    explicit TestWorld(Options options);
+    ~TestWorld();
+
+    void relaunch();
+    UserDefaults& defaults() {
+        if (fileDefaults_) return *fileDefaults_;
+        return memoryDefaults;
+    }
+
+    ManualLoop loop{Date::fromUnix(kWorldStart)};
+    LoopWorkQueues queues{loop};
+    MemoryFileSystem memoryFs;
+    CountingFileSystem fs{memoryFs};
+    MemoryDefaults memoryDefaults;
+    Calendar calendar{"UTC"};
+    MemoryLog systemLog;
+    MemoryLog diagnostics;
+    CatalogLocalizer localizer;
+    RecordingProcessActivity activity;
+    SimulatedDesktop desktop{loop};
+    std::unique_ptr<BetaEventStore> store;
+    std::unique_ptr<Intent> intent;
+
+  private:
+    Options options_;
+    std::unique_ptr<FileDefaults> fileDefaults_;
+};
+
+}  // namespace lumivex::testing
