@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -366,6 +368,29 @@ TEST(SimulatorScenarioTest, ScenarioTextIsEscapedInTheOutput) {
               std::string::npos)
         << all;
     EXPECT_EQ(containing(lines, "end      state=").size(), 1u);
+}
+
+// The example the run script plays: every door answered, work pages judged work, the Focus
+// through its edges to its end.
+TEST(SimulatorScenarioTest, ExampleScenarioPlaysTheWholeRoad) {
+    std::ifstream file(std::string(LUMIVEX_SOURCE_DIR) + "/tools/simulator/scenarios/example.json");
+    ASSERT_TRUE(file);
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    const auto lines = run(text);
+    const std::string all = joined(lines);
+    for (const char* answer : {"answer   Leave", "answer   Continue", "answer   Wrong call",
+                               "answer   at the edge: rest 1 min", "answer   pause for 30s",
+                               "answer   resume", "event    leftTarget", "event    continuedIntentionally",
+                               "event    wrongCallReported", "grant    Continuing Shopping",
+                               "hold     Holding Social Media", "focus    ends: its planned end"}) {
+        EXPECT_FALSE(containing(lines, answer).empty()) << answer << "\n" << all;
+    }
+    EXPECT_TRUE(containing(lines, "no door is open").empty()) << all;
+    EXPECT_TRUE(containing(lines, "not waiting at an edge").empty()) << all;
+    // The editor's report is work: never a guarded category.
+    const auto editor = containing(lines, "app=Editor");
+    ASSERT_FALSE(editor.empty());
+    for (const auto& line : editor) EXPECT_NE(line.find("  Other  "), std::string::npos) << line;
 }
 
 }  // namespace
