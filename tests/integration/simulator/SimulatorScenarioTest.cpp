@@ -246,6 +246,37 @@ TEST(SimulatorScenarioTest, DoorsShowTheirCardAndTheAnswersTheirCountdownsAndEve
     EXPECT_LT(find(lines, "answer   Leave: no door is open", wrong), lines.size()) << all;
 }
 
+// From the third Continue on the same target in a day the door asks for a reason: the step's
+// reason is typed; without one the door refuses and stays.
+TEST(SimulatorScenarioTest, ThirdContinueAsksForATypedReason) {
+    const auto lines = run(R"({
+      "duration": 1300,
+      "focus": {"categories": ["Shopping"]},
+      "classifier": {"native": false, "rules": [{"contains": "Cart", "label": "Shopping", "conf": 0.9}]},
+      "apps": [{"pid": 503, "bundle": "com.google.Chrome", "name": "Google Chrome",
+                "tab": {"url": "https://shop.example/cart", "title": "Cart"}}],
+      "timeline": [
+        {"at": 0, "front": 503},
+        {"at": 10, "door": "continue", "reason": "not asked for yet"},
+        {"at": 620, "door": "continue"},
+        {"at": 1230, "door": "continue"},
+        {"at": 1240, "door": "continue", "reason": "  checking an order  "}
+      ]
+    })",
+                           Simulation::Detail::doorsAnswersAndEvents);
+    const std::string all = joined(lines);
+    EXPECT_EQ(containing(lines, "grant    Continuing Shopping \u00B7 10:00").size(), 3u) << all;
+    const auto third = find(lines, "[ 1230.0s] answer   Continue");
+    ASSERT_LT(third, lines.size()) << all;
+    const auto refused = find(lines, "door     asks what the person will do with Shopping", third);
+    ASSERT_LT(refused, lines.size()) << all;
+    EXPECT_LT(find(lines, "\"Say what you\u2019ll go back to.\"", third), lines.size()) << all;
+    EXPECT_EQ(find(lines, "grant    ", third), find(lines, "[ 1240.0s] grant    ", third)) << all;
+    EXPECT_LT(find(lines, "answer   Continue (typed: \"  checking an order  \")", third),
+              lines.size())
+        << all;
+}
+
 TEST(SimulatorScenarioTest, QuietOutputKeepsOnlyDoorsAnswersAndEvents) {
     const auto lines = run(kDoorsScenario, Simulation::Detail::doorsAnswersAndEvents);
     ASSERT_FALSE(lines.empty());
