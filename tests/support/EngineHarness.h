@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lumivex/engine/assembly/EngineAssembly.h"
-#include "lumivex/engine/core/ScriptedEngineClassifier.h"
+#include "support/ScriptedEngineClassifier.h"
 #include "support/TestWorld.h"
 
 namespace lumivex::testing {

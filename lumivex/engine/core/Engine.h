@@ -27,8 +27,9 @@
 
 namespace lumivex {
 
-// The guard's long-lived engine: made once by the application object after the event store and
-// `Intent`, kept for the life of the process, used only on the main loop. The core here owns
+// The guard's long-lived engine: made once through `EngineAssembly` (which gives it its real
+// parts) after the event store and `Intent`, kept for the life of the process, used only on the
+// main loop. The core here owns
 // construction, the settings, the published state, the restore at launch and the lifecycle
 // (start, stop, pause, resume, lock, sleep, activation); the ladder, the dispatcher, the focus
 // cycle and the sampling tick are components it makes through the factories it is given.

@@ -64,8 +64,10 @@ struct EnginePublished {
     Published<std::optional<Date>> pausedUntil;
 };
 
-// The engine's stored state besides what it publishes, shared by its components on the main
-// loop. Each field is written only by the component that owns it (see the comments).
+// The state the engine's parts still share on the main loop, grouped by the part that owns it.
+// The core's lifecycle fields and the focus cycle's own fields are private to their owners; the
+// groups below are to follow. The ladder's memory is written only through the ladder (the intake
+// and the history-deletion hook ask it to forget), except by the dispatcher's door bookkeeping.
 struct EngineMembers {
     // Intervention dispatch, grant and hold deadlines, Leave.
     std::optional<DoorEvidence> interruptionApplication;

@@ -16,7 +16,7 @@
 #include "lumivex/platform/Json.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/ProcessFakes.h"
+#include "support/ProcessFakes.h"
 #include "lumivex/platform/WorkQueue.h"
 
 namespace lumivex::testing {

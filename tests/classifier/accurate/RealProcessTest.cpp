@@ -13,7 +13,7 @@
 #include "RealServer.h"
 #include "lumivex/classifier/accurate/EmbeddingClient.h"
 #include "lumivex/classifier/accurate/LiveServers.h"
-#include "lumivex/platform/ProcessFakes.h"
+#include "support/ProcessFakes.h"
 #include "lumivex/platform/ProcessTable.h"
 
 extern char** environ;

@@ -9,7 +9,7 @@
 
 #include "lumivex/engine/core/DirectInterventionDispatcher.h"
 #include "lumivex/engine/core/Engine.h"
-#include "lumivex/engine/core/ScriptedEngineClassifier.h"
+#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
 #include "lumivex/platform/SimulatedWorkspace.h"

@@ -2,7 +2,7 @@
 // queues, resumed at launch by the engine's restore, and left alone by a history deletion.
 #include <gtest/gtest.h>
 
-#include "lumivex/engine/core/ScriptedEngineClassifier.h"
+#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/engine/dispatch/EngineDispatch.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedDesktop.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "lumivex/engine/core/Engine.h"
-#include "lumivex/engine/core/ScriptedEngineClassifier.h"
+#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/engine/focus/EngineFocusCycle.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/Localizer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/engine/core/ScriptedEngineClassifier.h"
+#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/engine/intake/SamplingTickRoutine.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedDesktop.h"

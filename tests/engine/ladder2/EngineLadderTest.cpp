@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "lumivex/engine/core/ScriptedEngineClassifier.h"
+#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/engine/ladder/EngineLadder.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/platform/ManualLoop.h"

@@ -1,4 +1,4 @@
-#include "lumivex/platform/ProcessFakes.h"
+#include "support/ProcessFakes.h"
 
 namespace lumivex {
 
