@@ -42,8 +42,8 @@ struct Reader {
         if (!number(object, key, where, d)) return false;
         if (!d) return true;
         if (*d < low || *d > high || std::floor(*d) != *d) {
-            return fail(where + "." + key, "expected whole minutes from " + whole(low) + " to " +
-                                               whole(high));
+            return fail(where + "." + key,
+                        "expected whole minutes from " + whole(low) + " to " + whole(high));
         }
         out = static_cast<std::int64_t>(*d);
         return true;
@@ -166,7 +166,8 @@ struct Reader {
             out = *answer == "end" ? FocusBoundaryChoice::endFocus()
                                    : FocusBoundaryChoice::moreRest();
         } else {
-            return fail(where + ".edge", "expected \"rest\", \"nextBlock\", \"moreRest\" or \"end\"");
+            return fail(where + ".edge",
+                        "expected \"rest\", \"nextBlock\", \"moreRest\" or \"end\"");
         }
         return true;
     }
@@ -196,14 +197,16 @@ bool personalSteps(Reader& r, const Json& t, const std::string& where, TimelineS
     }
     if (screen) {
         using Event = TimelineStep::ScreenEvent;
-        const std::pair<const char*, Event> names[] = {
-            {"lock", Event::lock}, {"unlock", Event::unlock}, {"sleep", Event::sleep},
-            {"wake", Event::wake}};
+        const std::pair<const char*, Event> names[] = {{"lock", Event::lock},
+                                                       {"unlock", Event::unlock},
+                                                       {"sleep", Event::sleep},
+                                                       {"wake", Event::wake}};
         for (const auto& [name, event] : names) {
             if (*screen == name) step.screen = event;
         }
         if (!step.screen) {
-            return r.fail(where + ".screen", "expected \"lock\", \"unlock\", \"sleep\" or \"wake\"");
+            return r.fail(where + ".screen",
+                          "expected \"lock\", \"unlock\", \"sleep\" or \"wake\"");
         }
     }
     if (!r.number(t, "pause", where, step.pauseFor)) return false;
@@ -399,7 +402,8 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
     }
     if (const Json* access = r.member(json, "access")) {
         std::optional<bool> ax, screen;
-        if (!r.only(*access, "scenario.access", {"accessibility", "screenRecording", "automation"}) ||
+        if (!r.only(*access, "scenario.access",
+                    {"accessibility", "screenRecording", "automation"}) ||
             !r.boolean(*access, "accessibility", "scenario.access", ax) ||
             !r.boolean(*access, "screenRecording", "scenario.access", screen) ||
             !r.strings(*access, "automation", "scenario.access", s.automation)) {

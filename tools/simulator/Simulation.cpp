@@ -210,8 +210,8 @@ void Simulation::observeEngine() {
     subscriptions_.push_back(
         assembly_->ambientSampleChecked().subscribe([this](const AmbientSample& sample) {
             write("verdict  " + shown(sample.source) + "  " + shown(sample.label) + "  " +
-                  fixed(sample.conf, 2) + "  app=" +
-                  (sample.sample ? shown(sample.sample->localizedName) : std::string()) +
+                  fixed(sample.conf, 2) +
+                  "  app=" + (sample.sample ? shown(sample.sample->localizedName) : std::string()) +
                   "  (exact app rule)");
         }));
     subscriptions_.push_back(assembly_->eventRecorded().subscribe([this](const BetaEvent& event) {
@@ -285,9 +285,9 @@ void Simulation::observePresenters() {
         }
         if (const auto* c = std::get_if<DoorPresenter::Card>(&*card)) {
             write("door     \"" + shown(c->headline) + "\"  " + shown(c->reasonLine), true);
-            write("door       " + shown(door_->leaveLabel()) + ": " +
-                      shown(door_->leaveDisclosure()),
-                  true);
+            write(
+                "door       " + shown(door_->leaveLabel()) + ": " + shown(door_->leaveDisclosure()),
+                true);
         } else if (const auto* t = std::get_if<DoorPresenter::TypedReason>(&*card)) {
             std::string line = "door     asks what the person will do with " +
                                shown(Intent::displayName(t->target.presentationLabel, localizer_)) +
@@ -362,9 +362,9 @@ CapabilitySnapshot Simulation::snapshot() const {
 void Simulation::answerDoor(const TimelineStep& step) {
     using Answer = TimelineStep::DoorAnswer;
     const auto& card = door_->card();
-    const char* name = *step.door == Answer::leave      ? "Leave"
+    const char* name = *step.door == Answer::leave       ? "Leave"
                        : *step.door == Answer::continued ? "Continue"
-                                                          : "Wrong call";
+                                                         : "Wrong call";
     if (!card) {
         write(std::string("answer   ") + name + ": no door is open", true);
         return;
@@ -528,8 +528,8 @@ void Simulation::runUntil(double seconds) {
 
 void Simulation::summarize() {
     const auto& p = assembly_->engine().published();
-    write("end      state=" + std::string(toRaw(p.state.get())) + "  lastApp=" +
-              shown(p.lastApp.get()) + "  lastLabel=" + shown(p.lastLabel.get()) +
+    write("end      state=" + std::string(toRaw(p.state.get())) +
+              "  lastApp=" + shown(p.lastApp.get()) + "  lastLabel=" + shown(p.lastLabel.get()) +
               "  lastSource=" + shown(p.lastSource.get()) +
               "  lastConfidence=" + fixed(p.lastConfidence.get(), 2) +
               "  confidenceFloor=" + fixed(p.confidenceFloor.get(), 2) +

@@ -18,8 +18,7 @@ std::vector<std::string> run(const std::string& json,
     std::vector<std::string> lines;
     if (!scenario.ok()) return lines;
     Simulation simulation(
-        std::move(*scenario), [&lines](const std::string& line) { lines.push_back(line); },
-        detail);
+        std::move(*scenario), [&lines](const std::string& line) { lines.push_back(line); }, detail);
     simulation.run();
     return lines;
 }
@@ -121,57 +120,52 @@ TEST(SimulatorScenarioTest, ScenarioErrorsNameTheirPlace) {
         const char* json;
         const char* message;
     };
-    for (const auto& c : {Case{"[]", "the scenario must be a JSON object"},
-                          Case{"{", "the scenario is not valid JSON"},
-                          Case{R"({"duration": -1})", "scenario.duration"},
-                          Case{R"({"apps": [{"name": "x"}]})", "scenario.apps[0].pid: required"},
-                          Case{R"({"timeline": [{"at": 99}]})", "scenario.timeline[0].at"},
-                          // A misspelt key at any level is refused by name, not ignored.
-                          Case{R"({"timline": []})", "scenario.timline: unknown key"},
-                          Case{R"({"focus": {"categorys": ["Shopping"]}})",
-                               "scenario.focus.categorys: unknown key"},
-                          Case{R"({"apps": [{"pid": 5, "nmae": "x"}]})",
-                               "scenario.apps[0].nmae: unknown key"},
-                          Case{R"({"apps": [{"pid": 5, "tab": {"url": "a", "titel": "b"}}]})",
-                               "scenario.apps[0].tab.titel: unknown key"},
-                          Case{R"({"timeline": [{"at": 0, "scripting": {"pid": 5, "fail": true}}]})",
-                               "scenario.timeline[0].scripting.fail: unknown key"},
-                          Case{R"({"classifier": {"rules": [{"contains": "a", "label": "b",
+    for (const auto& c :
+         {Case{"[]", "the scenario must be a JSON object"},
+          Case{"{", "the scenario is not valid JSON"},
+          Case{R"({"duration": -1})", "scenario.duration"},
+          Case{R"({"apps": [{"name": "x"}]})", "scenario.apps[0].pid: required"},
+          Case{R"({"timeline": [{"at": 99}]})", "scenario.timeline[0].at"},
+          // A misspelt key at any level is refused by name, not ignored.
+          Case{R"({"timline": []})", "scenario.timline: unknown key"},
+          Case{R"({"focus": {"categorys": ["Shopping"]}})",
+               "scenario.focus.categorys: unknown key"},
+          Case{R"({"apps": [{"pid": 5, "nmae": "x"}]})", "scenario.apps[0].nmae: unknown key"},
+          Case{R"({"apps": [{"pid": 5, "tab": {"url": "a", "titel": "b"}}]})",
+               "scenario.apps[0].tab.titel: unknown key"},
+          Case{R"({"timeline": [{"at": 0, "scripting": {"pid": 5, "fail": true}}]})",
+               "scenario.timeline[0].scripting.fail: unknown key"},
+          Case{R"({"classifier": {"rules": [{"contains": "a", "label": "b",
                                    "conf": 1, "sure": true}]}})",
-                               "scenario.classifier.rules[0].sure: unknown key"},
-                          Case{"{\"x\\n[   0.0s] event forged\": 1}",
-                               "scenario.x\\n[   0.0s] event forged: unknown key"},
-                          // Categories outside the vocabulary, processes of no application.
-                          Case{R"({"alwaysOn": {"categories": ["Adult", "Gamble"]}})",
-                               "scenario.alwaysOn.categories[1]: unknown category \"Gamble\""},
-                          Case{R"({"timeline": [{"at": 0, "front": 7}]})",
-                               "scenario.timeline[0].front: no application has process id 7"},
-                          Case{R"({"apps": [{"pid": 5}], "timeline": [{"at": 0,
+               "scenario.classifier.rules[0].sure: unknown key"},
+          Case{"{\"x\\n[   0.0s] event forged\": 1}",
+               "scenario.x\\n[   0.0s] event forged: unknown key"},
+          // Categories outside the vocabulary, processes of no application.
+          Case{R"({"alwaysOn": {"categories": ["Adult", "Gamble"]}})",
+               "scenario.alwaysOn.categories[1]: unknown category \"Gamble\""},
+          Case{R"({"timeline": [{"at": 0, "front": 7}]})",
+               "scenario.timeline[0].front: no application has process id 7"},
+          Case{R"({"apps": [{"pid": 5}], "timeline": [{"at": 0,
                                    "tab": {"pid": 6, "url": "a"}}]})",
-                               "scenario.timeline[0].tab.pid: no application has process id 6"},
-                          // The person's steps and their ranges.
-                          Case{R"({"timeline": [{"at": 1, "pause": 0}]})",
-                               "scenario.timeline[0].pause"},
-                          Case{R"({"timeline": [{"at": 1, "pause": 90000}]})",
-                               "scenario.timeline[0].pause"},
-                          Case{R"({"timeline": [{"at": 1, "door": "stay"}]})",
-                               "scenario.timeline[0].door"},
-                          Case{R"({"timeline": [{"at": 1, "door": "leave", "reason": "x"}]})",
-                               "scenario.timeline[0].reason"},
-                          Case{R"({"timeline": [{"at": 1, "screen": "off"}]})",
-                               "scenario.timeline[0].screen"},
-                          Case{R"({"timeline": [{"at": 1, "startFocus": {"rest": 5}}]})",
-                               "scenario.timeline[0].startFocus.work: required"},
-                          Case{R"({"timeline": [{"at": 1, "startFocus": {"work": 0.5}}]})",
-                               "scenario.timeline[0].startFocus.work"},
-                          Case{R"({"timeline": [{"at": 1, "startFocus": {"work": 5, "round": 2}}]})",
-                               "scenario.timeline[0].startFocus.round: unknown key"},
-                          Case{R"({"timeline": [{"at": 1, "edge": "rest"}]})",
-                               "scenario.timeline[0].minutes: required"},
-                          Case{R"({"timeline": [{"at": 1, "edge": "end", "minutes": 3}]})",
-                               "scenario.timeline[0].minutes"},
-                          Case{R"({"timeline": [{"at": 1, "edge": "nap"}]})",
-                               "scenario.timeline[0].edge"}}) {
+               "scenario.timeline[0].tab.pid: no application has process id 6"},
+          // The person's steps and their ranges.
+          Case{R"({"timeline": [{"at": 1, "pause": 0}]})", "scenario.timeline[0].pause"},
+          Case{R"({"timeline": [{"at": 1, "pause": 90000}]})", "scenario.timeline[0].pause"},
+          Case{R"({"timeline": [{"at": 1, "door": "stay"}]})", "scenario.timeline[0].door"},
+          Case{R"({"timeline": [{"at": 1, "door": "leave", "reason": "x"}]})",
+               "scenario.timeline[0].reason"},
+          Case{R"({"timeline": [{"at": 1, "screen": "off"}]})", "scenario.timeline[0].screen"},
+          Case{R"({"timeline": [{"at": 1, "startFocus": {"rest": 5}}]})",
+               "scenario.timeline[0].startFocus.work: required"},
+          Case{R"({"timeline": [{"at": 1, "startFocus": {"work": 0.5}}]})",
+               "scenario.timeline[0].startFocus.work"},
+          Case{R"({"timeline": [{"at": 1, "startFocus": {"work": 5, "round": 2}}]})",
+               "scenario.timeline[0].startFocus.round: unknown key"},
+          Case{R"({"timeline": [{"at": 1, "edge": "rest"}]})",
+               "scenario.timeline[0].minutes: required"},
+          Case{R"({"timeline": [{"at": 1, "edge": "end", "minutes": 3}]})",
+               "scenario.timeline[0].minutes"},
+          Case{R"({"timeline": [{"at": 1, "edge": "nap"}]})", "scenario.timeline[0].edge"}}) {
         const auto scenario = Scenario::parse(c.json);
         ASSERT_FALSE(scenario.ok()) << c.json;
         EXPECT_NE(scenario.error().message.find(c.message), std::string::npos)
@@ -409,11 +403,12 @@ TEST(SimulatorScenarioTest, ExampleScenarioPlaysTheWholeRoad) {
     const std::string text((std::istreambuf_iterator<char>(file)), {});
     const auto lines = run(text);
     const std::string all = joined(lines);
-    for (const char* answer : {"answer   Leave", "answer   Continue", "answer   Wrong call",
-                               "answer   at the edge: rest 1 min", "answer   pause for 30s",
-                               "answer   resume", "event    leftTarget", "event    continuedIntentionally",
-                               "event    wrongCallReported", "grant    Continuing Shopping",
-                               "hold     Holding Social Media", "focus    ends: its planned end"}) {
+    for (const char* answer :
+         {"answer   Leave", "answer   Continue", "answer   Wrong call",
+          "answer   at the edge: rest 1 min", "answer   pause for 30s", "answer   resume",
+          "event    leftTarget", "event    continuedIntentionally", "event    wrongCallReported",
+          "grant    Continuing Shopping", "hold     Holding Social Media",
+          "focus    ends: its planned end"}) {
         EXPECT_FALSE(containing(lines, answer).empty()) << answer << "\n" << all;
     }
     EXPECT_TRUE(containing(lines, "no door is open").empty()) << all;
