@@ -395,11 +395,17 @@ void Simulation::answerDoor(const TimelineStep& step) {
 
 void Simulation::startFocus(const std::optional<FocusStructure>& structure) {
     auto& engine = assembly_->engine();
-    if (engine.published().state.get() == AppState::watching) {
+    if (focusRunning_) {
         write("focus    already running", true);
         return;
     }
+    if (engine.published().state.get() == AppState::paused) {
+        write("focus    not started: protection is paused", true);
+        return;
+    }
+    engine.start();  // after an earlier Focus ended; nothing while observation is prepared
     engine.beginObservation(snapshot());
+    focusRunning_ = true;
     const Date now = loop_.now();
     if (!structure) {
         write("focus    watching");
@@ -455,14 +461,13 @@ void Simulation::answerEdge(const FocusBoundaryChoice& choice) {
 void Simulation::endFocus(const std::string& why) {
     focusEnd_.cancel();
     focusEnd_ = {};
-    auto& engine = assembly_->engine();
-    if (engine.published().state.get() != AppState::watching &&
-        !engine.published().focusCycle.get()) {
+    if (!focusRunning_) {
         write("focus    no Focus is running", true);
         return;
     }
+    focusRunning_ = false;
     write("focus    ends: " + why, true);
-    engine.stop();
+    assembly_->engine().stop();
 }
 
 void Simulation::apply(const TimelineStep& step) {

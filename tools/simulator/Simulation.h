@@ -124,7 +124,9 @@ class Simulation {
     std::optional<NotchCountdown> shownHold_;
     // The targets told why no door of theirs was raised while the open one stands.
     std::vector<std::string> notRaised_;
-    // The app shell's guard end timer of a Focus with a structure.
+    // A Focus runs (watched, or paused while it runs); the app shell's guard end timer of a
+    // Focus with a structure.
+    bool focusRunning_ = false;
     TaskHandle focusEnd_;
     std::vector<Subscription> subscriptions_;
 };

@@ -296,7 +296,9 @@ TEST(SimulatorScenarioTest, FocusWithAStructureWaitsAtItsEdgesAndEnds) {
         {"at": 70, "edge": "rest", "minutes": 2},
         {"at": 200, "edge": "nextBlock", "minutes": 1},
         {"at": 290, "edge": "end"},
-        {"at": 300, "endFocus": true}
+        {"at": 300, "endFocus": true},
+        {"at": 310, "startFocus": {"work": 1, "oneStretch": true}},
+        {"at": 320, "endFocus": true}
       ]
     })");
     const std::string all = joined(lines);
@@ -316,7 +318,12 @@ TEST(SimulatorScenarioTest, FocusWithAStructureWaitsAtItsEdgesAndEnds) {
     const auto end = find(lines, "answer   at the edge: end the Focus", next);
     ASSERT_LT(end, lines.size()) << all;
     EXPECT_LT(find(lines, "guard    idle", end), lines.size()) << all;
-    EXPECT_LT(find(lines, "focus    no Focus is running", end), lines.size()) << all;
+    const auto none = find(lines, "focus    no Focus is running", end);
+    ASSERT_LT(none, lines.size()) << all;
+    // A second Focus after the first one ended watches again.
+    ASSERT_LT(find(lines, "focus    starts: one stretch of 1 min", none), lines.size()) << all;
+    const auto watching = find(lines, "guard    watching", none);
+    EXPECT_LT(watching, find(lines, "focus    ends: the person ended it", none)) << all;
 }
 
 TEST(SimulatorScenarioTest, LockSleepAndPauseStopAndResumeTheGuard) {
