@@ -13,6 +13,8 @@ packages=(
     xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-ebgaramond
     # Fuzz targets build with clang's libFuzzer.
     clang libclang-rt-dev
+    # The format check of the test command.
+    clang-format git
 )
 
 missing=()

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UBSan, runs every test.
+# Installs what is missing, checks the formatting, builds everything with AddressSanitizer and
+# UBSan, runs the fuzz targets briefly and then every test.
 # Warnings are errors here (and so in CI); an ordinary build only shows them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
+
+# Every C++ file the repository tracks is as clang-format (the root .clang-format) leaves it.
+(cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
 
 build="${LUMIVEX_BUILD_DIR:-$root/build/test}"
 jobs="$(nproc)"
@@ -11,10 +15,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZ
     -DLUMIVEX_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
 cmake --build "$build" -j "$jobs"
 
+# The fuzz targets, briefly over their seed corpora (skipped where clang is missing).
+"$root/tests/fuzz/run.sh"
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
-
-# The fuzz targets, briefly over their seed corpora (skipped where clang is missing).
-"$root/tests/fuzz/run.sh"

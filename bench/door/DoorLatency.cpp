@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lumivex/engine/core/Engine.h"
-#include "lumivex/engine/core/ScriptedEngineClassifier.h"
+#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/Calendar.h"

@@ -1,7 +1,11 @@
 #include "Scenario.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+
+#include "lumivex/model/Category.h"
+#include "lumivex/platform/Text.h"
 
 namespace lumivex::sim {
 
@@ -9,6 +13,9 @@ namespace {
 
 // A scenario runs at most one day of virtual time.
 constexpr double kLongestDuration = 86'400;
+// The longest block or rest a scenario's Focus may have, and the most blocks.
+constexpr double kLongestMinutes = 24 * 60;
+constexpr double kMostRounds = 100;
 
 struct Reader {
     std::string error;
@@ -17,6 +24,31 @@ struct Reader {
         if (error.empty()) error = where + ": " + what;
         return false;
     }
+    // Refuses any key of the object outside `keys`, so that a misspelt key is not ignored.
+    bool only(const Json& object, const std::string& where,
+              std::initializer_list<std::string_view> keys) {
+        if (!object.is_object()) return fail(where, "expected an object");
+        for (const auto& item : object.items()) {
+            bool known = false;
+            for (const auto key : keys) known = known || item.key() == key;
+            if (!known) return fail(where + "." + text::escapeForLog(item.key()), "unknown key");
+        }
+        return true;
+    }
+    // A whole number of minutes in [low, high].
+    bool minutes(const Json& object, const char* key, const std::string& where, double low,
+                 double high, std::optional<std::int64_t>& out) {
+        std::optional<double> d;
+        if (!number(object, key, where, d)) return false;
+        if (!d) return true;
+        if (*d < low || *d > high || std::floor(*d) != *d) {
+            return fail(where + "." + key,
+                        "expected whole minutes from " + whole(low) + " to " + whole(high));
+        }
+        out = static_cast<std::int64_t>(*d);
+        return true;
+    }
+    static std::string whole(double d) { return std::to_string(static_cast<long long>(d)); }
     const Json* member(const Json& object, const char* key) {
         if (!object.is_object()) return nullptr;
         const auto it = object.find(key);
@@ -72,7 +104,7 @@ struct Reader {
         return true;
     }
     bool window(const Json& object, const std::string& where, WindowScript& out) {
-        if (!object.is_object()) return fail(where, "expected an object");
+        if (!only(object, where, {"pid", "title", "text", "url", "lines"})) return false;
         std::optional<std::string> title, text;
         if (!string(object, "title", where, title) || !string(object, "text", where, text) ||
             !string(object, "url", where, out.url) || !strings(object, "lines", where, out.lines)) {
@@ -83,14 +115,126 @@ struct Reader {
         return true;
     }
     bool guard(const Json& object, const std::string& where, GuardScript& out) {
-        if (!object.is_object()) return fail(where, "expected an object");
-        return strings(object, "categories", where, out.categories) &&
-               strings(object, "sites", where, out.sites) &&
-               strings(object, "apps", where, out.apps);
+        if (!only(object, where, {"categories", "sites", "apps"}) ||
+            !strings(object, "categories", where, out.categories) ||
+            !strings(object, "sites", where, out.sites) ||
+            !strings(object, "apps", where, out.apps)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < out.categories.size(); ++i) {
+            if (!isVocabularyCategory(out.categories[i])) {
+                return fail(where + ".categories[" + std::to_string(i) + "]",
+                            "unknown category \"" + text::escapeForLog(out.categories[i]) + "\"");
+            }
+        }
+        return true;
+    }
+    bool structure(const Json& object, const std::string& where, FocusStructure& out) {
+        if (!only(object, where, {"work", "rest", "rounds", "oneStretch"})) return false;
+        std::optional<std::int64_t> work, rest, rounds;
+        std::optional<bool> oneStretch;
+        if (!minutes(object, "work", where, 1, kLongestMinutes, work) ||
+            !minutes(object, "rest", where, 0, kLongestMinutes, rest) ||
+            !minutes(object, "rounds", where, 1, kMostRounds, rounds) ||
+            !boolean(object, "oneStretch", where, oneStretch)) {
+            return false;
+        }
+        if (!work) return fail(where + ".work", "required");
+        out.workMinutes = *work;
+        out.restMinutes = rest.value_or(0);
+        out.rounds = rounds.value_or(1);
+        out.oneStretch = oneStretch.value_or(false);
+        return true;
+    }
+    bool edge(const Json& step, const std::string& where, std::optional<FocusBoundaryChoice>& out) {
+        std::optional<std::string> answer;
+        std::optional<std::int64_t> typed;
+        if (!string(step, "edge", where, answer) ||
+            !minutes(step, "minutes", where, 1, kLongestMinutes, typed)) {
+            return false;
+        }
+        if (!answer) {
+            if (typed) return fail(where + ".minutes", "only with \"edge\"");
+            return true;
+        }
+        if (*answer == "rest" || *answer == "nextBlock") {
+            if (!typed) return fail(where + ".minutes", "required for \"" + *answer + "\"");
+            out = *answer == "rest" ? FocusBoundaryChoice::rest(*typed)
+                                    : FocusBoundaryChoice::nextBlock(*typed);
+        } else if (*answer == "moreRest" || *answer == "end") {
+            if (typed) return fail(where + ".minutes", "not with \"" + *answer + "\"");
+            out = *answer == "end" ? FocusBoundaryChoice::endFocus()
+                                   : FocusBoundaryChoice::moreRest();
+        } else {
+            return fail(where + ".edge",
+                        "expected \"rest\", \"nextBlock\", \"moreRest\" or \"end\"");
+        }
+        return true;
     }
 };
 
+// The person's steps: an answer at the door, the screen, a pause, and the Focus's start, edges
+// and end.
+bool personalSteps(Reader& r, const Json& t, const std::string& where, TimelineStep& step) {
+    std::optional<std::string> door, screen;
+    if (!r.string(t, "door", where, door) || !r.string(t, "reason", where, step.reason) ||
+        !r.string(t, "screen", where, screen)) {
+        return false;
+    }
+    if (door) {
+        if (*door == "leave") {
+            step.door = TimelineStep::DoorAnswer::leave;
+        } else if (*door == "continue") {
+            step.door = TimelineStep::DoorAnswer::continued;
+        } else if (*door == "wrongCall") {
+            step.door = TimelineStep::DoorAnswer::wrongCall;
+        } else {
+            return r.fail(where + ".door", "expected \"leave\", \"continue\" or \"wrongCall\"");
+        }
+    }
+    if (step.reason && step.door != TimelineStep::DoorAnswer::continued) {
+        return r.fail(where + ".reason", "only with \"door\": \"continue\"");
+    }
+    if (screen) {
+        using Event = TimelineStep::ScreenEvent;
+        const std::pair<const char*, Event> names[] = {{"lock", Event::lock},
+                                                       {"unlock", Event::unlock},
+                                                       {"sleep", Event::sleep},
+                                                       {"wake", Event::wake}};
+        for (const auto& [name, event] : names) {
+            if (*screen == name) step.screen = event;
+        }
+        if (!step.screen) {
+            return r.fail(where + ".screen",
+                          "expected \"lock\", \"unlock\", \"sleep\" or \"wake\"");
+        }
+    }
+    if (!r.number(t, "pause", where, step.pauseFor)) return false;
+    if (step.pauseFor && (*step.pauseFor <= 0 || *step.pauseFor > kLongestDuration)) {
+        return r.fail(where + ".pause", "expected seconds above 0, at most 86400");
+    }
+    std::optional<bool> resume, endFocus;
+    if (!r.boolean(t, "resume", where, resume) || !r.boolean(t, "endFocus", where, endFocus)) {
+        return false;
+    }
+    step.resume = resume.value_or(false);
+    step.endFocus = endFocus.value_or(false);
+    if (const Json* structure = r.member(t, "startFocus")) {
+        FocusStructure s;
+        if (!r.structure(*structure, where + ".startFocus", s)) return false;
+        step.startFocus = s;
+    }
+    return r.edge(t, where, step.edge);
+}
+
 }  // namespace
+
+bool Scenario::startsFocusInTimeline() const {
+    for (const auto& step : timeline) {
+        if (step.startFocus) return true;
+    }
+    return false;
+}
 
 Result<Scenario> Scenario::parse(std::string_view text) {
     const auto json = lumivex::json::parse(text);
@@ -103,6 +247,11 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
     Scenario s;
     auto failed = [&r]() -> Result<Scenario> { return Error{22, r.error}; };
     if (!json.is_object()) return Error{22, "the scenario must be a JSON object"};
+    if (!r.only(json, "scenario",
+                {"start", "duration", "interval", "apps", "timeline", "focus", "alwaysOn", "access",
+                 "classifier"})) {
+        return failed();
+    }
 
     std::optional<std::string> start;
     if (!r.string(json, "start", "scenario", start)) return failed();
@@ -134,7 +283,9 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
         for (std::size_t i = 0; i < apps->size(); ++i) {
             const Json& a = (*apps)[i];
             const std::string where = "scenario.apps[" + std::to_string(i) + "]";
-            if (!a.is_object()) return Error{22, where + ": expected an object"};
+            if (!r.only(a, where, {"pid", "bundle", "name", "category", "tab", "window"})) {
+                return failed();
+            }
             AppScript app;
             std::optional<std::int32_t> pid;
             std::optional<std::string> name;
@@ -150,14 +301,17 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
                 if (known.pid == app.pid) return Error{22, where + ".pid: used twice"};
             }
             if (const Json* tab = r.member(a, "tab")) {
-                if (!tab->is_object()) return Error{22, where + ".tab: expected an object"};
-                if (!r.string(*tab, "url", where + ".tab", app.tabURL) ||
+                if (!r.only(*tab, where + ".tab", {"url", "title"}) ||
+                    !r.string(*tab, "url", where + ".tab", app.tabURL) ||
                     !r.string(*tab, "title", where + ".tab", app.tabTitle)) {
                     return failed();
                 }
             }
             if (const Json* w = r.member(a, "window")) {
                 WindowScript window;
+                if (w->is_object() && w->contains("pid")) {
+                    return Error{22, where + ".window.pid: unknown key"};
+                }
                 if (!r.window(*w, where + ".window", window)) return failed();
                 app.window = std::move(window);
             }
@@ -170,7 +324,12 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
         for (std::size_t i = 0; i < timeline->size(); ++i) {
             const Json& t = (*timeline)[i];
             const std::string where = "scenario.timeline[" + std::to_string(i) + "]";
-            if (!t.is_object()) return Error{22, where + ": expected an object"};
+            if (!r.only(t, where,
+                        {"at", "front", "tab", "window", "scripting", "accessibility",
+                         "screenRecording", "door", "reason", "screen", "pause", "resume",
+                         "startFocus", "edge", "minutes", "endFocus"})) {
+                return failed();
+            }
             TimelineStep step;
             std::optional<double> at;
             if (!r.number(t, "at", where, at)) return failed();
@@ -184,7 +343,8 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
                 return failed();
             }
             if (const Json* tab = r.member(t, "tab")) {
-                if (!r.pid(*tab, "pid", where + ".tab", step.tabPid) ||
+                if (!r.only(*tab, where + ".tab", {"pid", "url", "title"}) ||
+                    !r.pid(*tab, "pid", where + ".tab", step.tabPid) ||
                     !r.string(*tab, "url", where + ".tab", step.tabURL) ||
                     !r.string(*tab, "title", where + ".tab", step.tabTitle)) {
                     return failed();
@@ -202,7 +362,8 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
             }
             if (const Json* sc = r.member(t, "scripting")) {
                 std::optional<bool> fails;
-                if (!r.pid(*sc, "pid", where + ".scripting", step.scriptingPid) ||
+                if (!r.only(*sc, where + ".scripting", {"pid", "fails"}) ||
+                    !r.pid(*sc, "pid", where + ".scripting", step.scriptingPid) ||
                     !r.boolean(*sc, "fails", where + ".scripting", fails)) {
                     return failed();
                 }
@@ -213,6 +374,20 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
                 !r.boolean(t, "screenRecording", where, step.screenRecording)) {
                 return failed();
             }
+            // Every process a step names is one of the scenario's applications.
+            for (const auto& [key, pid] :
+                 {std::pair{"front", step.front}, std::pair{"tab.pid", step.tabPid},
+                  std::pair{"window.pid", step.windowPid},
+                  std::pair{"scripting.pid", step.scriptingPid}}) {
+                if (!pid) continue;
+                bool known = false;
+                for (const auto& app : s.apps) known = known || app.pid == *pid;
+                if (!known) {
+                    return Error{22, where + "." + key + ": no application has process id " +
+                                         std::to_string(*pid)};
+                }
+            }
+            if (!personalSteps(r, t, where, step)) return failed();
             s.timeline.push_back(std::move(step));
         }
     }
@@ -227,7 +402,9 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
     }
     if (const Json* access = r.member(json, "access")) {
         std::optional<bool> ax, screen;
-        if (!r.boolean(*access, "accessibility", "scenario.access", ax) ||
+        if (!r.only(*access, "scenario.access",
+                    {"accessibility", "screenRecording", "automation"}) ||
+            !r.boolean(*access, "accessibility", "scenario.access", ax) ||
             !r.boolean(*access, "screenRecording", "scenario.access", screen) ||
             !r.strings(*access, "automation", "scenario.access", s.automation)) {
             return failed();
@@ -237,7 +414,10 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
     }
     if (const Json* classifier = r.member(json, "classifier")) {
         std::optional<bool> native;
-        if (!r.boolean(*classifier, "native", "scenario.classifier", native)) return failed();
+        if (!r.only(*classifier, "scenario.classifier", {"native", "rules"}) ||
+            !r.boolean(*classifier, "native", "scenario.classifier", native)) {
+            return failed();
+        }
         s.nativeClassifier = native.value_or(true);
         if (const Json* rules = r.member(*classifier, "rules")) {
             if (!rules->is_array()) return Error{22, "scenario.classifier.rules: expected a list"};
@@ -247,7 +427,8 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
                 std::optional<std::string> contains, label;
                 std::optional<double> conf;
                 std::optional<bool> confirmed;
-                if (!r.string(rule, "contains", where, contains) ||
+                if (!r.only(rule, where, {"contains", "label", "conf", "confirmed"}) ||
+                    !r.string(rule, "contains", where, contains) ||
                     !r.string(rule, "label", where, label) ||
                     !r.number(rule, "conf", where, conf) ||
                     !r.boolean(rule, "confirmed", where, confirmed)) {

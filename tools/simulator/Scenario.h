@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/model/FocusBoundaryChoice.h"
+#include "lumivex/model/FocusStructure.h"
 #include "lumivex/platform/Date.h"
 #include "lumivex/platform/Json.h"
 #include "lumivex/platform/Result.h"
@@ -47,6 +49,22 @@ struct TimelineStep {
     bool scriptingFails = false;
     std::optional<bool> accessibilityTrusted;
     std::optional<bool> screenRecording;
+
+    // The person's side: an answer at the open door ("leave", "continue", "wrongCall"), with the
+    // reason typed when the door asks for one.
+    enum class DoorAnswer { leave, continued, wrongCall };
+    std::optional<DoorAnswer> door;
+    std::optional<std::string> reason;
+    // The screen is locked or unlocked, the displays sleep or wake.
+    enum class ScreenEvent { lock, unlock, sleep, wake };
+    std::optional<ScreenEvent> screen;
+    // Protection paused for this many seconds, or resumed.
+    std::optional<double> pauseFor;
+    bool resume = false;
+    // A Focus with this structure starts; an answer at a block's edge; the Focus ends.
+    std::optional<FocusStructure> startFocus;
+    std::optional<FocusBoundaryChoice> edge;
+    bool endFocus = false;
 };
 
 struct ClassifierRule {
@@ -71,13 +89,18 @@ struct Scenario {
     double interval = 2;
     std::vector<AppScript> apps;
     std::vector<TimelineStep> timeline;
-    std::optional<GuardScript> focus;  // a Focus being watched
+    // What a Focus guards. Without a "startFocus" step in the timeline, a Focus of one stretch
+    // is watched from the start.
+    std::optional<GuardScript> focus;
     GuardScript alwaysOn;
     bool accessibilityTrusted = true;
     bool screenRecording = true;
     std::vector<std::string> automation = {"Safari", "Google Chrome"};
     bool nativeClassifier = true;
     std::vector<ClassifierRule> classifierRules;
+
+    // The timeline starts the Focus itself.
+    bool startsFocusInTimeline() const;
 
     static Result<Scenario> fromJson(const Json& json);
     static Result<Scenario> parse(std::string_view text);

@@ -1,11 +1,17 @@
 #include "ScenarioDesktop.h"
 
 #include "lumivex/platform/SimulatedAccessibility.h"
+#include "lumivex/platform/Text.h"
 
 namespace lumivex::sim {
 
 namespace {
 using Ax = SimulatedAccessibility;
+
+// Names, titles and addresses come from the scenario: escaped, none can start a line of its own.
+std::string shown(std::string_view text) {
+    return text::escapeForLog(text);
+}
 }  // namespace
 
 void ScenarioDesktop::setUp(const Scenario& scenario) {
@@ -99,18 +105,18 @@ void ScenarioDesktop::apply(const TimelineStep& step) {
         desktop_.bringToFront(*step.front);
         const auto front = desktop_.workspace->frontmostApplication();
         note("desktop  front: " +
-             (front && front->localizedName ? *front->localizedName : std::string("?")));
+             (front && front->localizedName ? shown(*front->localizedName) : std::string("?")));
         desktop_.workspace->applicationActivated.emit(*step.front);
     }
     if (step.tabPid) {
         showTab(*step.tabPid, step.tabURL.value_or(""), step.tabTitle.value_or(""));
-        note("desktop  tab: " + step.tabURL.value_or("") + "  \"" + step.tabTitle.value_or("") +
-             "\"");
+        note("desktop  tab: " + shown(step.tabURL.value_or("")) + "  \"" +
+             shown(step.tabTitle.value_or("")) + "\"");
     }
     if (step.windowPid && step.window) {
         showWindow(*step.windowPid, *step.window);
-        note("desktop  window of " + std::to_string(*step.windowPid) + ": \"" + step.window->title +
-             "\"");
+        note("desktop  window of " + std::to_string(*step.windowPid) + ": \"" +
+             shown(step.window->title) + "\"");
     }
     if (step.scriptingPid) {
         const bool fails = step.scriptingFails;
@@ -133,6 +139,27 @@ void ScenarioDesktop::apply(const TimelineStep& step) {
         desktop_.capture->setPermitted(*step.screenRecording);
         note(std::string("desktop  screen recording ") +
              (*step.screenRecording ? "allowed" : "refused"));
+    }
+    if (step.screen) {
+        auto& workspace = *desktop_.workspace;
+        switch (*step.screen) {
+            case TimelineStep::ScreenEvent::lock:
+                note("desktop  the screen locks");
+                workspace.screenLocked.emit();
+                break;
+            case TimelineStep::ScreenEvent::unlock:
+                note("desktop  the screen unlocks");
+                workspace.screenUnlocked.emit();
+                break;
+            case TimelineStep::ScreenEvent::sleep:
+                note("desktop  the displays sleep");
+                workspace.screensDidSleep.emit();
+                break;
+            case TimelineStep::ScreenEvent::wake:
+                note("desktop  the displays wake");
+                workspace.screensDidWake.emit();
+                break;
+        }
     }
 }
 

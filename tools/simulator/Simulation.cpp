@@ -2,11 +2,43 @@
 
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
+#include <variant>
 
+#include "lumivex/platform/Text.h"
 
 namespace lumivex::sim {
 
 namespace {
+
+// Names, titles, addresses and labels may come from the scenario: escaped, none can forge a
+// line of the output.
+std::string shown(std::string_view text) {
+    return text::escapeForLog(text);
+}
+
+// Who caused an event, as the person would put it.
+std::string sourceText(const std::optional<BetaEventSource>& source) {
+    if (!source) return "";
+    switch (*source) {
+        case BetaEventSource::userAction:
+            return "  by the person";
+        case BetaEventSource::system:
+            return "  by the guard";
+        default:
+            return "  source=" + std::string(toRaw(*source));
+    }
+}
+
+std::string minutesText(std::int64_t minutes) {
+    return std::to_string(minutes) + " min";
+}
+
+std::string structureText(const FocusStructure& s) {
+    if (s.oneStretch) return "one stretch of " + minutesText(s.workMinutes);
+    return std::to_string(s.rounds) + " blocks of " + minutesText(s.workMinutes) + ", rests of " +
+           minutesText(s.restMinutes);
+}
 
 std::string fixed(double value, int digits) {
     char text[64];
@@ -47,7 +79,7 @@ class OffAccurateTier final : public AccurateClassifier {
 class Simulation::Diagnostics final : public DiagnosticsLog {
   public:
     explicit Diagnostics(Simulation& owner) : owner_(owner) {}
-    void append(std::string_view line) override { owner_.write("log      " + std::string(line)); }
+    void append(std::string_view line) override { owner_.write("log      " + shown(line)); }
 
   private:
     Simulation& owner_;
@@ -99,8 +131,11 @@ class Simulation::Classifier final : public EngineClassifier {
     std::shared_ptr<TieredClassifier> native_;
 };
 
-Simulation::Simulation(Scenario scenario, Output output)
-    : scenario_(std::move(scenario)), output_(std::move(output)), loop_(scenario_.start) {
+Simulation::Simulation(Scenario scenario, Output output, Detail detail)
+    : scenario_(std::move(scenario)),
+      output_(std::move(output)),
+      detail_(detail),
+      loop_(scenario_.start) {
     diagnostics_ = std::make_unique<Diagnostics>(*this);
     store_ = std::make_unique<BetaEventStore>(
         BetaEventStore::Environment{fs_, defaults_, loop_, calendar_, systemLog_, localizer_});
@@ -109,6 +144,8 @@ Simulation::Simulation(Scenario scenario, Output output)
     defaults_.setDouble("interval", scenario_.interval);
 
     scenarioDesktop_.setUp(scenario_);
+    displays_.screenList.push_back(
+        ScreenInfo{"main", Rect{{0, 0}, {1440, 900}}, Rect{{0, 25}, {1440, 875}}, true, 2});
 
     if (scenario_.nativeClassifier) {
         tiered_ = std::make_shared<TieredClassifier>(loop_, queues_, *diagnostics_,
@@ -132,23 +169,60 @@ Simulation::Simulation(Scenario scenario, Output output)
         .diagnostics = *diagnostics_,
     });
 
+    // The person's view, wired as the app wires it: the card presenter receives the effects and
+    // keeps the countdowns, the door shows the engine's door choices and sends the answers.
+    adapter_ = std::make_unique<EngineInterventionAdapter>(assembly_->engine());
+    streaks_ = std::make_unique<GrantStreakStore>(*store_);
+    card_ = std::make_unique<InterventionPresenter>(InterventionPresenter::Environment{
+        *adapter_, loop_, localizer_, countdown_, [] { return std::nullopt; }});
+    assembly_->setOnInterventionEffects(
+        [this](const std::vector<InterventionEffect>& effects) { card_->consume(effects); });
+    door_ = std::make_unique<DoorPresenter>(
+        DoorPresenter::Environment{*adapter_, loop_, localizer_, *diagnostics_, *streaks_,
+                                   *desktop_.workspace, *desktop_.capture, displays_});
+    observeEngine();
+    observePresenters();
+}
+
+Simulation::~Simulation() {
+    focusEnd_.cancel();
+    subscriptions_.clear();
+    countdown_.onChange = nullptr;
+    door_.reset();
+    card_.reset();
+    assembly_.reset();
+}
+
+void Simulation::observeEngine() {
     subscriptions_.push_back(assembly_->verdictRecorded().subscribe([this](const LadderVerdict& v) {
-        std::string line =
-            "verdict  " + v.source + "  " + v.label + "  " + fixed(v.conf, 2) + "  app=" + v.app;
-        if (!v.domain.empty()) line += "  host=" + v.domain;
+        std::string line = "verdict  " + shown(v.source) + "  " + shown(v.label) + "  " +
+                           fixed(v.conf, 2) + "  app=" + shown(v.app);
+        if (!v.domain.empty()) line += "  host=" + shown(v.domain);
         if (v.exactRuleID) line += "  rule";
-        if (v.generation && *v.generation != assembly_->engine().observationGeneration()) {
-            line += "  (dropped: an older read)";
-        }
+        const bool dropped =
+            v.generation && *v.generation != assembly_->engine().observationGeneration();
+        if (dropped) line += "  (dropped: an older read)";
         write(line);
+        if (dropped || assembly_->engine().published().state.get() != AppState::watching) return;
+        const auto judged = intent_->judge(v.label, v.domain, v.bundleIdentifier);
+        if (judged.interrupts()) noteDoorNotRaised(judged.label);
     }));
     subscriptions_.push_back(
         assembly_->ambientSampleChecked().subscribe([this](const AmbientSample& sample) {
-            write("verdict  " + sample.source + "  " + sample.label + "  " +
-                  fixed(sample.conf, 2) + "  app=" +
-                  (sample.sample ? sample.sample->localizedName : std::string()) +
+            write("verdict  " + shown(sample.source) + "  " + shown(sample.label) + "  " +
+                  fixed(sample.conf, 2) +
+                  "  app=" + (sample.sample ? shown(sample.sample->localizedName) : std::string()) +
                   "  (exact app rule)");
         }));
+    subscriptions_.push_back(assembly_->eventRecorded().subscribe([this](const BetaEvent& event) {
+        std::string line = "event    " + std::string(toRaw(event.kind));
+        if (event.scope && event.scope->identifier) {
+            line += "  scope=" + shown(*event.scope->identifier);
+        }
+        line += sourceText(event.source);
+        if (event.outcome) line += "  outcome=" + std::string(toRaw(*event.outcome));
+        write(line, true);
+    }));
 
     const auto& published = assembly_->published();
     subscriptions_.push_back(published.activeCapabilities.subscribe(
@@ -162,8 +236,9 @@ Simulation::Simulation(Scenario scenario, Output output)
         }));
     subscriptions_.push_back(
         published.interventionPhase.subscribe([this](const InterventionPhase& phase) {
+            notRaised_.clear();
             if (const auto* choice = phase.choice()) {
-                write("door     choosing: " + choice->target.presentationLabel);
+                write("door     choosing: " + shown(choice->target.presentationLabel));
             } else if (phase.isRecovering()) {
                 write("door     recovering");
             } else {
@@ -172,23 +247,89 @@ Simulation::Simulation(Scenario scenario, Output output)
         }));
     subscriptions_.push_back(published.screenLocked.subscribe(
         [this](const bool& locked) { write(locked ? "screen locked" : "screen unlocked"); }));
+    // A pause is told with its end by the step that takes it.
+    subscriptions_.push_back(published.state.subscribe([this](const AppState& state) {
+        if (state != AppState::paused) write("guard    " + std::string(toRaw(state)));
+    }));
+    subscriptions_.push_back(
+        published.focusCycle.subscribe([this](const std::optional<FocusCycleState>& cycle) {
+            if (!cycle) return;
+            const auto& s = cycle->structure;
+            if (cycle->kind.isWork()) {
+                write("focus    block " + std::to_string(cycle->round) + " of " +
+                      std::to_string(s.rounds) + " until " +
+                      fixed(*cycle->kind.endsAt() - scenario_.start, 1) + "s");
+            } else if (cycle->kind.isRest()) {
+                write("focus    rest after block " + std::to_string(cycle->round) + " until " +
+                      fixed(*cycle->kind.endsAt() - scenario_.start, 1) + "s");
+            } else {
+                std::string offers;
+                for (const auto& offer : cycle->boundaryOffers(localizer_)) {
+                    offers += (offers.empty() ? "" : " | ") + offer.title(std::nullopt, localizer_);
+                }
+                write("focus    at the edge of block " + std::to_string(cycle->round) +
+                          ", offered: " + (offers.empty() ? std::string("nothing") : offers),
+                      true);
+            }
+        }));
 }
 
-Simulation::~Simulation() {
-    subscriptions_.clear();
-    assembly_.reset();
+void Simulation::observePresenters() {
+    subscriptions_.push_back(door_->observe([this] {
+        const auto& card = door_->card();
+        if (card == shownCard_) return;
+        shownCard_ = card;
+        if (!card) {
+            write("door     closed", true);
+            return;
+        }
+        if (const auto* c = std::get_if<DoorPresenter::Card>(&*card)) {
+            write("door     \"" + shown(c->headline) + "\"  " + shown(c->reasonLine), true);
+            write(
+                "door       " + shown(door_->leaveLabel()) + ": " + shown(door_->leaveDisclosure()),
+                true);
+        } else if (const auto* t = std::get_if<DoorPresenter::TypedReason>(&*card)) {
+            std::string line = "door     asks what the person will do with " +
+                               shown(Intent::displayName(t->target.presentationLabel, localizer_)) +
+                               " before " + minutesText(t->minutes) + " more";
+            if (t->validation) line += "; \"" + shown(*t->validation) + "\"";
+            write(line, true);
+        }
+    }));
+    countdown_.onChange = [this] {
+        const Date now = loop_.now();
+        auto show = [&](const std::optional<NotchCountdown>& next,
+                        std::optional<NotchCountdown>& last, const char* what) {
+            if (next == last) return;
+            if (next) {
+                write(std::string(what) + shown(next->line(now, localizer_)), true);
+            } else if (last) {
+                write(std::string(what) + "over: " + shown(last->subject), true);
+            }
+            last = next;
+        };
+        show(countdown_.grant(), shownGrant_, "grant    ");
+        show(countdown_.hold(), shownHold_, "hold     ");
+    };
 }
 
-void Simulation::showWindow(std::int32_t pid, const WindowScript& window) {
-    scenarioDesktop_.showWindow(pid, window);
+// While a door is open the ladder raises no other: the open door must be answered first. Said
+// once for each guarded target seen while the same door stands.
+void Simulation::noteDoorNotRaised(const std::string& label) {
+    const auto* choice = assembly_->published().interventionPhase.get().choice();
+    if (!choice || choice->target.presentationLabel == label) return;
+    for (const auto& noted : notRaised_) {
+        if (noted == label) return;
+    }
+    notRaised_.push_back(label);
+    write("door     no door for " + shown(label) + ": the door for " +
+              shown(choice->target.presentationLabel) + " is open until it is answered",
+          true);
 }
 
-void Simulation::showTab(std::int32_t pid, const std::string& url, const std::string& title) {
-    scenarioDesktop_.showTab(pid, url, title);
-}
-
-void Simulation::write(const std::string& what) {
+void Simulation::write(const std::string& what, bool always) {
     if (quiet_ || !output_) return;
+    if (detail_ == Detail::doorsAnswersAndEvents && !always) return;
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "[%7.1fs] ", loop_.now() - scenario_.start);
     output_(stamp + what);
@@ -218,25 +359,169 @@ CapabilitySnapshot Simulation::snapshot() const {
     return s;
 }
 
-void Simulation::applyGuards() { sim::applyGuards(scenario_, *intent_); }
+void Simulation::answerDoor(const TimelineStep& step) {
+    using Answer = TimelineStep::DoorAnswer;
+    const auto& card = door_->card();
+    const char* name = *step.door == Answer::leave       ? "Leave"
+                       : *step.door == Answer::continued ? "Continue"
+                                                         : "Wrong call";
+    if (!card) {
+        write(std::string("answer   ") + name + ": no door is open", true);
+        return;
+    }
+    write(std::string("answer   ") + name +
+              (step.reason ? " (typed: \"" + shown(*step.reason) + "\")" : std::string()),
+          true);
+    switch (*step.door) {
+        case Answer::leave:
+            door_->leave(DoorPresenter::InputSource::button);
+            break;
+        case Answer::wrongCall:
+            door_->wrongCall();
+            break;
+        case Answer::continued:
+            if (!std::holds_alternative<DoorPresenter::TypedReason>(*card)) {
+                door_->requestContinue(DoorPresenter::InputSource::button);
+            }
+            // The door asks for a reason from the third Continue of a day: type the step's.
+            if (door_->card() &&
+                std::holds_alternative<DoorPresenter::TypedReason>(*door_->card())) {
+                door_->setIntentionalUseText(step.reason.value_or(""));
+                door_->confirmTypedContinue();
+            }
+            break;
+    }
+}
+
+void Simulation::startFocus(const std::optional<FocusStructure>& structure) {
+    auto& engine = assembly_->engine();
+    if (focusRunning_) {
+        write("focus    already running", true);
+        return;
+    }
+    if (engine.published().state.get() == AppState::paused) {
+        write("focus    not started: protection is paused", true);
+        return;
+    }
+    engine.start();  // after an earlier Focus ended; nothing while observation is prepared
+    engine.beginObservation(snapshot());
+    focusRunning_ = true;
+    const Date now = loop_.now();
+    if (!structure) {
+        write("focus    watching");
+        return;
+    }
+    write("focus    starts: " + structureText(*structure), true);
+    assembly_->focusCycle().beginFocusCycle(*structure, now);
+    moveFocusEnd(now + structure->totalDuration());
+}
+
+void Simulation::moveFocusEnd(std::optional<Date> endsAt) {
+    focusEnd_.cancel();
+    focusEnd_ = {};
+    assembly_->focusCycle().noteFocusGuardEnd(endsAt);
+    if (!endsAt) return;
+    focusEnd_ = loop_.postAt(*endsAt, [this] { endFocus("its planned end"); });
+}
+
+void Simulation::answerEdge(const FocusBoundaryChoice& choice) {
+    auto& runner = assembly_->focusCycle();
+    const auto& cycle = runner.focusCycle();
+    std::string name = std::visit(
+        [](const auto& c) -> std::string {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, FocusBoundaryChoice::Rest>) {
+                return "rest " + minutesText(c.minutes);
+            } else if constexpr (std::is_same_v<T, FocusBoundaryChoice::NextBlock>) {
+                return "next block of " + minutesText(c.minutes);
+            } else if constexpr (std::is_same_v<T, FocusBoundaryChoice::MoreRest>) {
+                return "more rest";
+            } else {
+                return "end the Focus";
+            }
+        },
+        choice.value);
+    if (!cycle || !cycle->kind.isBoundary()) {
+        write("answer   at the edge: " + name + ": the Focus is not waiting at an edge", true);
+        return;
+    }
+    write("answer   at the edge: " + name, true);
+    if (std::holds_alternative<FocusBoundaryChoice::EndFocus>(choice.value)) {
+        endFocus("the person's answer");
+        return;
+    }
+    const auto delta = runner.answerBoundary(choice);
+    if (!delta) {
+        write("focus    that answer does not fit this edge; nothing changes", true);
+        return;
+    }
+    if (const auto& end = runner.focusGuardEndsAt()) moveFocusEnd(*end + *delta);
+}
+
+void Simulation::endFocus(const std::string& why) {
+    focusEnd_.cancel();
+    focusEnd_ = {};
+    if (!focusRunning_) {
+        write("focus    no Focus is running", true);
+        return;
+    }
+    focusRunning_ = false;
+    write("focus    ends: " + why, true);
+    assembly_->engine().stop();
+}
+
+void Simulation::apply(const TimelineStep& step) {
+    scenarioDesktop_.apply(step);
+    applyPersonal(step);
+}
+
+void Simulation::applyPersonal(const TimelineStep& step) {
+    auto& engine = assembly_->engine();
+    if (step.pauseFor) {
+        write("answer   pause for " + fixed(*step.pauseFor, 0) + "s", true);
+        engine.pause(*step.pauseFor);
+        if (const auto& until = engine.published().pausedUntil.get()) {
+            write("guard    paused until " + fixed(*until - scenario_.start, 1) + "s");
+        }
+    }
+    if (step.resume) {
+        write("answer   resume", true);
+        engine.resume();
+    }
+    if (step.startFocus) startFocus(step.startFocus);
+    if (step.edge) answerEdge(*step.edge);
+    if (step.door) answerDoor(step);
+    if (step.endFocus) endFocus("the person ended it");
+}
 
 void Simulation::begin() {
     if (begun_) return;
     begun_ = true;
-    applyGuards();
+    applyGuards(scenario_, *intent_);
+    // The desktop as it stands at the start, then the engine, then the person's first steps.
     for (const auto& step : scenario_.timeline) {
-        if (step.at <= 0) {
-            scenarioDesktop_.apply(step);
-            continue;
-        }
-        loop_.postAt(scenario_.start + step.at, [this, step] { scenarioDesktop_.apply(step); });
+        if (step.at > 0) continue;
+        TimelineStep desktop = step;
+        desktop.screen.reset();  // told once the engine watches the screen
+        scenarioDesktop_.apply(desktop);
     }
     assembly_->engine().start();
-    if (scenario_.focus) {
-        assembly_->engine().beginObservation(snapshot());
-        write("focus    watching");
+    if (scenario_.focus && !scenario_.startsFocusInTimeline()) {
+        startFocus(std::nullopt);
     } else {
         assembly_->engine().updateCapabilities(snapshot());
+    }
+    for (const auto& step : scenario_.timeline) {
+        if (step.at <= 0) {
+            if (step.screen) {
+                TimelineStep screen;
+                screen.screen = step.screen;
+                scenarioDesktop_.apply(screen);
+            }
+            applyPersonal(step);
+        } else {
+            loop_.postAt(scenario_.start + step.at, [this, step] { apply(step); });
+        }
     }
 }
 
@@ -248,18 +533,13 @@ void Simulation::runUntil(double seconds) {
 
 void Simulation::summarize() {
     const auto& p = assembly_->engine().published();
-    write("end      state=" + std::string(toRaw(p.state.get())) + "  lastApp=" + p.lastApp.get() +
-          "  lastLabel=" + p.lastLabel.get() + "  lastSource=" + p.lastSource.get() +
-          "  lastConfidence=" + fixed(p.lastConfidence.get(), 2) +
-          "  confidenceFloor=" + fixed(p.confidenceFloor.get(), 2) +
-          "  generation=" + std::to_string(assembly_->engine().observationGeneration()));
-    for (const auto& event : store_->events()) {
-        std::string line = "event    " + fixed(event.at - scenario_.start, 1) + "s  " +
-                           std::string(toRaw(event.kind));
-        if (event.scope && event.scope->identifier) line += "  scope=" + *event.scope->identifier;
-        if (event.outcome) line += "  outcome=" + std::string(toRaw(*event.outcome));
-        write(line);
-    }
+    write("end      state=" + std::string(toRaw(p.state.get())) +
+              "  lastApp=" + shown(p.lastApp.get()) + "  lastLabel=" + shown(p.lastLabel.get()) +
+              "  lastSource=" + shown(p.lastSource.get()) +
+              "  lastConfidence=" + fixed(p.lastConfidence.get(), 2) +
+              "  confidenceFloor=" + fixed(p.confidenceFloor.get(), 2) +
+              "  generation=" + std::to_string(assembly_->engine().observationGeneration()),
+          true);
 }
 
 void Simulation::run() {

@@ -19,18 +19,26 @@
 #include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "lumivex/present/EngineInterventionAdapter.h"
+#include "lumivex/present/card/InterventionPresenter.h"
+#include "lumivex/present/countdown/NotchCountdownSource.h"
+#include "lumivex/present/door/DoorPresenter.h"
 
 namespace lumivex::sim {
 
 // The real engine on a simulated desktop in virtual time: the scenario's applications, windows
-// and browser tabs, its guards and access, and its timeline of changes. Everything the engine
-// records (verdicts, capability changes, diagnostics lines, events) is written as lines to the
-// output, each stamped with the virtual seconds since the start.
+// and browser tabs, its guards and access, and its timeline of changes and of the person's
+// answers. What the engine records (verdicts, capability changes, diagnostics lines, events) and
+// what the person sees (the door's card, holds and grants with their countdowns, the Focus's
+// blocks and edges) is written as lines to the output, each stamped with the virtual seconds
+// since the start. Quiet output keeps only the doors, the answers and the events.
 class Simulation {
   public:
     using Output = std::function<void(const std::string& line)>;
 
-    Simulation(Scenario scenario, Output output);
+    enum class Detail { everything, doorsAnswersAndEvents };
+
+    Simulation(Scenario scenario, Output output, Detail detail = Detail::everything);
     ~Simulation();
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
@@ -51,22 +59,40 @@ class Simulation {
     SimulatedDesktop& desktop() { return desktop_; }
     Intent& intent() { return *intent_; }
     BetaEventStore& store() { return *store_; }
+    const DoorPresenter& door() const { return *door_; }
+    const NotchCountdownSource& countdown() const { return countdown_; }
     // Silences or restores the output (benchmarks run quietly).
     void setQuiet(bool quiet) { quiet_ = quiet; }
     // Applies a window change as a timeline step would.
-    void showWindow(std::int32_t pid, const WindowScript& window);
-    void showTab(std::int32_t pid, const std::string& url, const std::string& title);
+    void showWindow(std::int32_t pid, const WindowScript& window) {
+        scenarioDesktop_.showWindow(pid, window);
+    }
+    void showTab(std::int32_t pid, const std::string& url, const std::string& title) {
+        scenarioDesktop_.showTab(pid, url, title);
+    }
 
   private:
     class Diagnostics;
     class Classifier;
 
-    void write(const std::string& what);
+    // Every line; a line `always` shown is one of the doors, the answers and the events.
+    void write(const std::string& what, bool always = false);
+    void apply(const TimelineStep& step);
+    // The person's part of a step: pause, resume, the Focus and the door.
+    void applyPersonal(const TimelineStep& step);
+    void answerDoor(const TimelineStep& step);
+    void startFocus(const std::optional<FocusStructure>& structure);
+    void answerEdge(const FocusBoundaryChoice& choice);
+    void endFocus(const std::string& why);
+    void moveFocusEnd(std::optional<Date> endsAt);
     CapabilitySnapshot snapshot() const;
-    void applyGuards();
+    void observeEngine();
+    void observePresenters();
+    void noteDoorNotRaised(const std::string& label);
 
     Scenario scenario_;
     Output output_;
+    Detail detail_;
     bool quiet_ = false;
     bool begun_ = false;
 
@@ -80,12 +106,28 @@ class Simulation {
     CatalogLocalizer localizer_;
     RecordingProcessActivity activity_;
     SimulatedDesktop desktop_{loop_};
+    SimulatedDisplays displays_;
     ScenarioDesktop scenarioDesktop_{desktop_, [this](const std::string& line) { write(line); }};
     std::unique_ptr<BetaEventStore> store_;
     std::unique_ptr<Intent> intent_;
     std::shared_ptr<TieredClassifier> tiered_;
     std::shared_ptr<Classifier> classifier_;
     std::unique_ptr<EngineAssembly> assembly_;
+    // The person's view: the door and the card over the engine, the countdowns of holds and grants.
+    NotchCountdownSource countdown_{loop_.clock(), localizer_};
+    std::unique_ptr<EngineInterventionAdapter> adapter_;
+    std::unique_ptr<GrantStreakStore> streaks_;
+    std::unique_ptr<InterventionPresenter> card_;
+    std::unique_ptr<DoorPresenter> door_;
+    std::optional<DoorPresenter::CardState> shownCard_;
+    std::optional<NotchCountdown> shownGrant_;
+    std::optional<NotchCountdown> shownHold_;
+    // The targets told why no door of theirs was raised while the open one stands.
+    std::vector<std::string> notRaised_;
+    // A Focus runs (watched, or paused while it runs); the app shell's guard end timer of a
+    // Focus with a structure.
+    bool focusRunning_ = false;
+    TaskHandle focusEnd_;
     std::vector<Subscription> subscriptions_;
 };
 

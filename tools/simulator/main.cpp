@@ -4,18 +4,33 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "Scenario.h"
 #include "Simulation.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: lumivex-sim <scenario.json>\n");
+    using lumivex::sim::Simulation;
+    Simulation::Detail detail = Simulation::Detail::everything;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--quiet") {
+            detail = Simulation::Detail::doorsAnswersAndEvents;
+        } else if (!path && !arg.starts_with("--")) {
+            path = argv[i];
+        } else {
+            path = nullptr;
+            break;
+        }
+    }
+    if (!path) {
+        std::fprintf(stderr, "usage: lumivex-sim [--quiet] <scenario.json>\n");
         return 2;
     }
-    std::ifstream file(argv[1], std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "lumivex-sim: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "lumivex-sim: cannot read %s\n", path);
         return 1;
     }
     // A scenario is a small file; anything beyond 16 MB is refused rather than read.
@@ -23,18 +38,18 @@ int main(int argc, char** argv) {
     std::string text(static_cast<std::size_t>(kLargest) + 1, '\0');
     file.read(text.data(), kLargest + 1);
     if (file.gcount() > kLargest) {
-        std::fprintf(stderr, "lumivex-sim: %s is too large for a scenario\n", argv[1]);
+        std::fprintf(stderr, "lumivex-sim: %s is too large for a scenario\n", path);
         return 1;
     }
     text.resize(static_cast<std::size_t>(file.gcount()));
 
     auto scenario = lumivex::sim::Scenario::parse(text);
     if (!scenario) {
-        std::fprintf(stderr, "lumivex-sim: %s: %s\n", argv[1], scenario.error().message.c_str());
+        std::fprintf(stderr, "lumivex-sim: %s: %s\n", path, scenario.error().message.c_str());
         return 1;
     }
-    lumivex::sim::Simulation simulation(std::move(*scenario),
-                                        [](const std::string& line) { std::cout << line << '\n'; });
+    Simulation simulation(
+        std::move(*scenario), [](const std::string& line) { std::cout << line << '\n'; }, detail);
     simulation.run();
     std::cout.flush();
     return 0;

@@ -233,26 +233,28 @@ void AttentionLadder::record(const LadderVerdict& v) {
     const InterventionTarget subject = live ? live->target : target;
     const bool matched = (conf >= minimum && confirmed) || v.source == "rule";
 
+    // Whether S is present is asked of S's own rule, when it has one: the window may be open on
+    // a site rule while this read came from an app without one, or the other way round.
     TargetPresence presence = TargetPresence::unknown;
-    if (!v.exactRuleID) {
+    if (!subject.ruleID) {
         if (matched) {
             presence = target.rawValue == subject.rawValue ? TargetPresence::present
                                                            : TargetPresence::absent;
         }
-    } else if (const auto kind = env_.intent.targetRuleKind(*v.exactRuleID)) {
+    } else if (const auto kind = env_.intent.targetRuleKind(*subject.ruleID)) {
         const auto& ambient = env_.intent.ambientRules();
         const auto& active = env_.intent.activeMode().rules;
         if (*kind == TargetRuleKind::app) {
             if (v.bundleIdentifier) {
-                presence = ambient.appRuleMatches(*v.exactRuleID, v.bundleIdentifier) ||
-                                   active.appRuleMatches(*v.exactRuleID, v.bundleIdentifier)
+                presence = ambient.appRuleMatches(*subject.ruleID, v.bundleIdentifier) ||
+                                   active.appRuleMatches(*subject.ruleID, v.bundleIdentifier)
                                ? TargetPresence::present
                                : TargetPresence::absent;
             }
         } else {
             if (!Detector::hostOf(v.domain)) return;
-            presence = ambient.domainRuleMatches(*v.exactRuleID, v.domain) ||
-                               active.domainRuleMatches(*v.exactRuleID, v.domain)
+            presence = ambient.domainRuleMatches(*subject.ruleID, v.domain) ||
+                               active.domainRuleMatches(*subject.ruleID, v.domain)
                            ? TargetPresence::present
                            : TargetPresence::absent;
         }

@@ -127,6 +127,56 @@ TEST_F(DoorTest, RecordReportsTheFocusObservationOnlyWhileWatching) {
     EXPECT_EQ(observation->observation.presence, TargetPresence::present);
 }
 
+// While the outcome window is open on a site rule, a read's presence is asked of that rule,
+// whatever rule the read itself carries; a read with no host says nothing about a site.
+TEST_F(DoorTest, PresenceOfAnOpenSiteRuleWindowIsJudgedByThatRule) {
+    const auto mode = intent->activeMode().id;
+    intent->addBlockedDomain("casino.example", mode);
+    gatingMode = mode;
+    watching = true;
+    const Uuid rule = intent->activeMode().rules.domainRules().at(0).ruleID;
+    const InterventionTarget site(rule.lowercased(), "Blocked site", rule);
+    InterventionAction::Leave leave;
+    leave.target = site;
+    leave.at = now();
+    dispatcher.policy.handle(InterventionAction{leave});
+    ASSERT_TRUE(dispatcher.policy.outcomeTracker.live());
+
+    struct Case {
+        std::string app, domain;
+        std::optional<std::string> bundle;
+        std::optional<Uuid> exactRule;
+        std::optional<TargetPresence> presence;  // none: no observation at all
+    };
+    for (const auto& c : {
+             Case{"Editor", "", std::string("com.example.editor"), std::nullopt, std::nullopt},
+             Case{"Safari", "news.example", std::string("com.apple.Safari"), std::nullopt,
+                  TargetPresence::absent},
+             Case{"Safari", "www.casino.example", std::string("com.apple.Safari"), rule,
+                  TargetPresence::present},
+         }) {
+        dispatcher.actions.clear();
+        ladder->record(LadderVerdict{.label = "Other",
+                                     .conf = 0.9,
+                                     .source = "url",
+                                     .confirmed = true,
+                                     .app = c.app,
+                                     .domain = c.domain,
+                                     .bundleIdentifier = c.bundle,
+                                     .exactRuleID = c.exactRule,
+                                     .generation = generation,
+                                     .receivedAt = now()});
+        std::optional<TargetPresence> seen;
+        for (const auto& action : dispatcher.actions) {
+            if (const auto* o = std::get_if<InterventionAction::Observation>(&action.value)) {
+                EXPECT_EQ(o->observation.target, site) << c.app << " " << c.domain;
+                seen = o->observation.presence;
+            }
+        }
+        EXPECT_EQ(seen, c.presence) << c.app << " " << c.domain;
+    }
+}
+
 TEST_F(DoorTest, CoarseRescueStaysOutOfAConfidentFocusVerdict) {
     const auto mode = intent->activeMode().id;
     intent->setPolicy(CategoryPolicy::interrupt, "Movies & TV", mode);

@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/present/EngineInterventionAdapter.h"
 #include "lumivex/present/card/InterventionPresenter.h"
 #include "lumivex/present/door/DoorPresenter.h"
+#include "support/ScriptedEngineClassifier.h"
 
 namespace lumivex {
 namespace {

@@ -47,6 +47,7 @@ class IdleEngine final : public InterventionEngine {
         return {};
     }
     std::vector<InterventionEffect> endIntentionalUse() override { return {}; }
+    bool mayPresentDoor(bool) const override { return true; }
     std::string ambientKey(const InterventionTarget& target) const override {
         return target.rawValue;
     }
