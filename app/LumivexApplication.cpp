@@ -364,12 +364,23 @@ void LumivexApplication::buildTray() {
             case Action::dismissChoice:
                 (void)engine.handleIntervention(InterventionAction::manualRecovery(loop_.now()));
                 break;
-            case Action::startFocus: shell_->quickStartFocus(); break;
-            case Action::openMain: activateMainWindow(); break;
-            case Action::endGrant: (void)shell_->assembly().endIntentionalUse(); break;
-            case Action::pause: break;  // the menu's two lengths come through `pause`
-            case Action::endFocus: shell_->endGuard(); break;
-            case Action::resume: engine.resume(); break;
+            case Action::startFocus:
+                shell_->quickStartFocus();
+                break;
+            case Action::openMain:
+                activateMainWindow();
+                break;
+            case Action::endGrant:
+                (void)shell_->assembly().endIntentionalUse();
+                break;
+            case Action::pause:
+                break;  // the menu's two lengths come through `pause`
+            case Action::endFocus:
+                shell_->endGuard();
+                break;
+            case Action::resume:
+                engine.resume();
+                break;
         }
         refreshTrayPanel();
     };

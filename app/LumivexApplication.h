@@ -17,13 +17,13 @@
 #include "lumivex/classifier/model/ModelStore.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/LoginItem.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/ProcessTable.h"
 #include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/platform/LoginItem.h"
 #include "lumivex/present/chip/FocusChipController.h"
 #include "lumivex/present/settings/UpdateCheck.h"
 #include "lumivex/present/shell/AppShell.h"
@@ -74,6 +74,8 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
     // A request to end the application; true when it ended (or will end at once).
     bool requestQuit(QuitReason reason);
     void showSettings();
+    // Another launch of the app asked this one to come forward.
+    void raiseForAnotherLaunch() { activateMainWindow(); }
 
   private:
     // AppShell::Platform

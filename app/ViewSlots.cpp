@@ -49,8 +49,7 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     parts.access = std::make_unique<AccessTab>(
         AccessTab::Services{shell.permissions(), context.loop, context.accessibilityTrusted,
                             // This desktop has no settings pane to send the person to.
-                            [] { return false; },
-                            [&shell] { shell.capabilitySnapshot(); }},
+                            [] { return false; }, [&shell] { shell.capabilitySnapshot(); }},
         context.localizer);
     parts.data = std::make_unique<DataTab>(
         DataTab::Actions{[&shell] { shell.store().deleteInterventionHistory(); },
@@ -111,9 +110,8 @@ std::unique_ptr<DoorOverlay> makeDoorOverlay(ViewContext& context) {
 
 std::unique_ptr<InterventionWindows> makeCardWindows(ViewContext& context) {
     AppShell& shell = context.shell;
-    return std::make_unique<ui::InterventionCardPanel>(shell.presenter(), context.displays,
-                                                       context.loop, context.localizer,
-                                                       shell.diagnostics());
+    return std::make_unique<ui::InterventionCardPanel>(
+        shell.presenter(), context.displays, context.loop, context.localizer, shell.diagnostics());
 }
 
 }  // namespace lumivex::app

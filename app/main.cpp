@@ -1,12 +1,15 @@
 // lumivex: the desktop focus guard.
 //     lumivex [--scenario FILE] [--quit-after SECONDS] [--screenshots DIR] [--hidden]
 #include <QApplication>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "LumivexApplication.h"
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/InstanceLock.h"
 #include "lumivex/platform/Resources.h"
 
 namespace {
@@ -73,6 +76,35 @@ int main(int argc, char** argv) {
         std::printf("lumivex: resources in %s\n", lumivex::resources::directory().c_str());
         std::fflush(stdout);
     }
+    // One copy per person: a second launch hands over to the running one and leaves. A scenario
+    // run keeps its settings and history in memory, so it touches nothing a running copy owns.
+    std::unique_ptr<lumivex::InstanceLock> instance;
+    if (!options.scenario) {
+        lumivex::PosixFileSystem fileSystem;
+        const auto folder = lumivex::InstanceLock::folder(fileSystem);
+        auto claim = folder
+                         ? lumivex::InstanceLock::claim(*folder)
+                         : lumivex::Result<std::unique_ptr<lumivex::InstanceLock>>(folder.error());
+        if (claim && !*claim) {
+            const lumivex::Status failed = lumivex::InstanceLock::askToRaise(*folder);
+            std::printf("lumivex: already running%s\n",
+                        failed ? "" : "; asked it to show its window");
+            return 0;
+        }
+        if (claim) {
+            instance = std::move(*claim);
+        } else {
+            std::fprintf(stderr, "lumivex: running without the one-copy lock: %s\n",
+                         claim.error().message.c_str());
+        }
+    }
     lumivex::app::LumivexApplication app(std::move(options));
+    if (instance) {
+        auto* handover =
+            new QSocketNotifier(instance->handoverDescriptor(), QSocketNotifier::Read, &qt);
+        QObject::connect(handover, &QSocketNotifier::activated, &qt, [&instance, &app] {
+            if (instance->takeRaiseRequests() > 0) app.raiseForAnotherLaunch();
+        });
+    }
     return app.run();
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "lumivex/engine/core/Engine.h"
-#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/Calendar.h"
@@ -29,6 +28,7 @@
 #include "lumivex/present/door/DoorPresenter.h"
 #include "lumivex/ui/door/DoorStage.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
+#include "support/ScriptedEngineClassifier.h"
 
 using namespace lumivex;
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <iterator>
+#include <utility>
 
 #include "lumivex/platform/Text.h"
 

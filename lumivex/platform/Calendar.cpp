@@ -10,8 +10,12 @@ namespace lumivex {
 namespace {
 using Seconds = std::chrono::seconds;
 
-date::sys_seconds toSys(Date d) { return date::sys_seconds{Seconds{static_cast<long long>(std::floor(d.unixSeconds()))}}; }
-Date fromSys(date::sys_seconds s) { return Date::fromUnix(static_cast<double>(s.time_since_epoch().count())); }
+date::sys_seconds toSys(Date d) {
+    return date::sys_seconds{Seconds{static_cast<long long>(std::floor(d.unixSeconds()))}};
+}
+Date fromSys(date::sys_seconds s) {
+    return Date::fromUnix(static_cast<double>(s.time_since_epoch().count()));
+}
 
 const date::time_zone* findZone(const std::string& name) {
     try {
@@ -42,7 +46,9 @@ date::sys_seconds resolve(const date::time_zone* zone, date::local_seconds local
 }
 }  // namespace
 
-Calendar::Calendar(const std::string& zoneName) { setTimeZone(zoneName); }
+Calendar::Calendar(const std::string& zoneName) {
+    setTimeZone(zoneName);
+}
 
 void Calendar::setTimeZone(const std::string& zoneName) {
     zone_ = findZone(zoneName);
@@ -87,8 +93,8 @@ Date Calendar::addingDays(Date d, int days) const {
 Date Calendar::date(int year, int month, int day, int hour, int minute, int second) const {
     const date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(month)},
                                    date::day{static_cast<unsigned>(day)}};
-    const date::local_seconds local =
-        date::local_days{ymd} + std::chrono::hours{hour} + std::chrono::minutes{minute} + Seconds{second};
+    const date::local_seconds local = date::local_days{ymd} + std::chrono::hours{hour} +
+                                      std::chrono::minutes{minute} + Seconds{second};
     return fromSys(resolve(zone_, local));
 }
 

@@ -13,11 +13,11 @@ namespace lumivex {
 // The Gregorian calendar in one time zone. Follows daylight-saving days: adding a day keeps the
 // time of day, and a day's start is its first instant even where local midnight does not exist.
 class Calendar {
-public:
+  public:
     struct DateComponents {
         int year = 0;
-        int month = 0;   // 1…12
-        int day = 0;     // 1…31
+        int month = 0;  // 1…12
+        int day = 0;    // 1…31
         int hour = 0;
         int minute = 0;
         int second = 0;
@@ -47,7 +47,7 @@ public:
     // Local "yyyy-MM-dd".
     std::string dayString(Date d) const;
 
-private:
+  private:
     const date::time_zone* zone_ = nullptr;
     std::string zoneName_;
 };

@@ -10,7 +10,7 @@ using TimeInterval = double;
 
 // A point in wall-clock time: seconds since 1970-01-01T00:00:00Z, with sub-second precision.
 class Date {
-public:
+  public:
     // Seconds between 1970-01-01 and 2001-01-01, the epoch of the stored "default form".
     static constexpr double kReferenceOffset = 978307200.0;
 
@@ -37,7 +37,7 @@ public:
     constexpr auto operator<=>(const Date&) const = default;
     constexpr bool operator==(const Date&) const = default;
 
-private:
+  private:
     constexpr explicit Date(double unixSeconds) : unix_(unixSeconds) {}
     double unix_ = 0;
 };

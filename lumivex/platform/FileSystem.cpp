@@ -97,16 +97,16 @@ Status writeAll(int fd, std::string_view bytes, const std::string& path) {
 }
 
 class CopiedBytes final : public FileBytes {
-public:
+  public:
     explicit CopiedBytes(std::string bytes) : bytes_(std::move(bytes)) {}
     std::string_view bytes() const override { return bytes_; }
 
-private:
+  private:
     std::string bytes_;
 };
 
 class CopiedReader final : public FileReader {
-public:
+  public:
     explicit CopiedReader(std::string bytes) : bytes_(std::move(bytes)) {}
     Result<std::size_t> read(std::span<char> into) override {
         const std::size_t n = std::min(into.size(), bytes_.size() - offset_);
@@ -115,13 +115,13 @@ public:
         return n;
     }
 
-private:
+  private:
     std::string bytes_;
     std::size_t offset_ = 0;
 };
 
 class DescriptorReader final : public FileReader {
-public:
+  public:
     DescriptorReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~DescriptorReader() override { ::close(fd_); }
     DescriptorReader(const DescriptorReader&) = delete;
@@ -134,7 +134,7 @@ public:
         }
     }
 
-private:
+  private:
     int fd_;
     std::string path_;
 };
@@ -167,7 +167,9 @@ Result<std::shared_ptr<const FileBytes>> FileSystem::mapRead(const std::string& 
     return std::shared_ptr<const FileBytes>(std::make_shared<CopiedBytes>(std::move(*bytes)));
 }
 
-Status FileSystem::sync(const std::string&) { return std::nullopt; }
+Status FileSystem::sync(const std::string&) {
+    return std::nullopt;
+}
 
 Result<std::unique_ptr<FileReader>> FileSystem::openRead(const std::string& path) const {
     auto bytes = read(path);
@@ -175,15 +177,22 @@ Result<std::unique_ptr<FileReader>> FileSystem::openRead(const std::string& path
     return std::unique_ptr<FileReader>(std::make_unique<CopiedReader>(std::move(*bytes)));
 }
 
-std::string PosixFileSystem::dataHome() const { return envOr("XDG_DATA_HOME", home() + "/.local/share"); }
-std::string PosixFileSystem::configHome() const { return envOr("XDG_CONFIG_HOME", home() + "/.config"); }
-std::string PosixFileSystem::tempDirectory() const { return envOr("TMPDIR", "/tmp"); }
+std::string PosixFileSystem::dataHome() const {
+    return envOr("XDG_DATA_HOME", home() + "/.local/share");
+}
+std::string PosixFileSystem::configHome() const {
+    return envOr("XDG_CONFIG_HOME", home() + "/.config");
+}
+std::string PosixFileSystem::tempDirectory() const {
+    return envOr("TMPDIR", "/tmp");
+}
 
 std::optional<std::string> PosixFileSystem::runtimeDirectory() const {
     const char* v = std::getenv("XDG_RUNTIME_DIR");
     if (!v || *v != '/') return std::nullopt;
     struct stat st {};
-    if (::lstat(v, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+    if (::lstat(v, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0) {
         return std::nullopt;
     }
     return std::string(v);
@@ -194,7 +203,8 @@ std::optional<FileInfo> PosixFileSystem::info(const std::string& path) const {
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
     FileInfo i;
     i.size = static_cast<std::uint64_t>(st.st_size);
-    i.modified = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+    i.modified =
+        static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
     i.isRegular = S_ISREG(st.st_mode);
     i.isDirectory = S_ISDIR(st.st_mode);
     i.isSymlink = S_ISLNK(st.st_mode);
@@ -216,7 +226,8 @@ Status PosixFileSystem::createDirectories(const std::string& path, unsigned mode
         }
     }
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Error{ENOTDIR, "not a folder: " + path};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return Error{ENOTDIR, "not a folder: " + path};
     return std::nullopt;
 }
 
@@ -236,7 +247,8 @@ Status PosixFileSystem::setPermissions(const std::string& path, unsigned mode) {
 }
 
 Status PosixFileSystem::append(const std::string& path, std::string_view bytes, unsigned mode) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) return errnoError("open", path);
     auto status = writeAll(fd, bytes, path);
     if (::close(fd) != 0 && !status) status = errnoError("close", path);
@@ -275,7 +287,8 @@ Result<std::unique_ptr<FileReader>> PosixFileSystem::openRead(const std::string&
     return std::unique_ptr<FileReader>(std::make_unique<DescriptorReader>(fd, path));
 }
 
-Status PosixFileSystem::writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+Status PosixFileSystem::writeAtomically(const std::string& path, std::string_view bytes,
+                                        unsigned mode) {
     const std::string dir = parentPath(path);
     const std::string temp = joinPath(dir, "." + fileName(path) + ".tmp-" + uniqueSuffix());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -328,7 +341,8 @@ Status PosixFileSystem::moveToTrash(const std::string& path) {
     if (auto e = createDirectories(joinPath(trash, "info"), 0700)) return e;
     std::string name = fileName(path);
     std::string target = joinPath(joinPath(trash, "files"), name);
-    for (int n = 2; exists(target) || exists(joinPath(joinPath(trash, "info"), name + ".trashinfo")); ++n) {
+    for (int n = 2;
+         exists(target) || exists(joinPath(joinPath(trash, "info"), name + ".trashinfo")); ++n) {
         name = fileName(path) + "." + std::to_string(n);
         target = joinPath(joinPath(trash, "files"), name);
     }
@@ -389,7 +403,8 @@ MemoryFileSystem::MemoryFileSystem(std::string home) : home_(std::move(home)) {
     }
 }
 
-MemoryFileSystem::Node MemoryFileSystem::makeNode(bool directory, std::string content, unsigned mode) {
+MemoryFileSystem::Node MemoryFileSystem::makeNode(bool directory, std::string content,
+                                                  unsigned mode) {
     Node node;
     node.directory = directory;
     node.content = std::move(content);
@@ -417,7 +432,9 @@ Status MemoryFileSystem::step() {
     return std::nullopt;
 }
 
-void MemoryFileSystem::syncContent(const Node& node) { durableContent_[node.inode] = node; }
+void MemoryFileSystem::syncContent(const Node& node) {
+    durableContent_[node.inode] = node;
+}
 
 void MemoryFileSystem::syncFolder(const std::string& folder) {
     for (auto it = durableNames_.begin(); it != durableNames_.end();) {
@@ -624,7 +641,8 @@ Status MemoryFileSystem::setPermissions(const std::string& path, unsigned mode) 
     if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
     it->second.mode = mode;
     // Permissions go with the inode at once (metadata the journal keeps).
-    if (auto d = durableContent_.find(it->second.inode); d != durableContent_.end()) d->second.mode = mode;
+    if (auto d = durableContent_.find(it->second.inode); d != durableContent_.end())
+        d->second.mode = mode;
     return std::nullopt;
 }
 
@@ -658,7 +676,8 @@ Result<std::string> MemoryFileSystem::read(const std::string& path) const {
     return it->second.content;
 }
 
-Status MemoryFileSystem::writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+Status MemoryFileSystem::writeAtomically(const std::string& path, std::string_view bytes,
+                                         unsigned mode) {
     std::lock_guard lock(mutex_);
     if (failures_.open) return Error{EACCES, "Permission denied: " + path};
     if (!parentExists(path)) return Error{ENOENT, "No such file or directory: " + path};
@@ -666,7 +685,8 @@ Status MemoryFileSystem::writeAtomically(const std::string& path, std::string_vi
     if (auto e = step()) return e;
     if (auto e = spend(bytes.size())) return e;
     char suffix[24];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(++tempCounter_));
+    std::snprintf(suffix, sizeof suffix, "%016llx",
+                  static_cast<unsigned long long>(++tempCounter_));
     const std::string temp = joinPath(parentPath(path), "." + fileName(path) + ".tmp-" + suffix);
     ++tick_;
     nodes_[temp] = makeNode(false, std::string(bytes), mode);
@@ -747,11 +767,13 @@ Result<std::vector<std::string>> MemoryFileSystem::list(const std::string& direc
     std::lock_guard lock(mutex_);
     if (auto e = unpowered()) return *e;
     const auto it = nodes_.find(directory);
-    if (it == nodes_.end() || !it->second.directory) return Error{ENOENT, "No such file or directory: " + directory};
+    if (it == nodes_.end() || !it->second.directory)
+        return Error{ENOENT, "No such file or directory: " + directory};
     std::vector<std::string> names;
     const std::string prefix = directory == "/" ? "/" : directory + "/";
     for (const auto& [p, n] : nodes_) {
-        if (p.size() > prefix.size() && p.rfind(prefix, 0) == 0 && p.find('/', prefix.size()) == std::string::npos) {
+        if (p.size() > prefix.size() && p.rfind(prefix, 0) == 0 &&
+            p.find('/', prefix.size()) == std::string::npos) {
             names.push_back(p.substr(prefix.size()));
         }
     }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,14 +28,14 @@ struct FileInfo {
 
 // A whole file's bytes, read-only. The bytes stay valid for the object's life.
 class FileBytes {
-public:
+  public:
     virtual ~FileBytes() = default;
     virtual std::string_view bytes() const = 0;
 };
 
 // Reads one open file front to back.
 class FileReader {
-public:
+  public:
     virtual ~FileReader() = default;
     // Reads up to `into.size()` bytes; 0 at the end of the file.
     virtual Result<std::size_t> read(std::span<char> into) = 0;
@@ -44,7 +44,7 @@ public:
 // The file system as the stores see it. Paths are plain UTF-8 strings. Nothing here follows a
 // symbolic link where it matters: `info` describes the link itself.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // XDG base folders (with the usual fall-backs under $HOME).
@@ -67,7 +67,8 @@ public:
     virtual Status setPermissions(const std::string& path, unsigned mode) = 0;
     // Appends all of `bytes` (O_APPEND, so writers never overwrite each other); creates the file
     // with `mode` when missing.
-    virtual Status append(const std::string& path, std::string_view bytes, unsigned mode = 0600) = 0;
+    virtual Status append(const std::string& path, std::string_view bytes,
+                          unsigned mode = 0600) = 0;
     virtual Result<std::string> read(const std::string& path) const = 0;
     // The whole file, read with ordinary reads into memory of its own. Never a mapping: a mapped
     // file that shrinks under its reader (another program cutting it short) kills the process
@@ -79,7 +80,8 @@ public:
     // Replaces the file's content so that a crash or a power loss leaves either the old or the
     // new content: temp file in the same folder (".<name>.tmp-<16 hex digits>"), fsync, rename
     // over, fsync the folder. Durable on success.
-    virtual Status writeAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0600) = 0;
+    virtual Status writeAtomically(const std::string& path, std::string_view bytes,
+                                   unsigned mode = 0600) = 0;
     // Makes what was appended to the file durable, and its name in its folder (fsync of both):
     // after a power loss the file holds at least what it held here. Appends alone are not durable.
     // The default, for stand-ins without a disk behind them, has nothing to make durable.
@@ -108,7 +110,7 @@ bool isAtomicWriteTempName(std::string_view name, std::string_view target);
 std::size_t removeLeftoverTempFiles(FileSystem& fs, const std::string& path);
 
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     std::string dataHome() const override;
     std::string configHome() const override;
     std::string tempDirectory() const override;
@@ -139,13 +141,13 @@ public:
 // truncations are not durable before `sync`. A name that is durable over content never synced
 // comes back as an empty file. Files put in place with `put` count as durable.
 class MemoryFileSystem final : public FileSystem {
-public:
+  public:
     struct Failures {
-        bool open = false;        // createFile, append, read and writeAtomically fail to open
+        bool open = false;  // createFile, append, read and writeAtomically fail to open
         std::optional<std::size_t> writeBudget;  // bytes that may still be written; then EIO
-        bool diskFull = false;    // every write that adds bytes fails with ENOSPC
-        bool rename = false;      // rename (and so writeAtomically) fails
-        bool moveOnly = false;    // rename alone fails; atomic writes still land
+        bool diskFull = false;                   // every write that adds bytes fails with ENOSPC
+        bool rename = false;                     // rename (and so writeAtomically) fails
+        bool moveOnly = false;                   // rename alone fails; atomic writes still land
         bool remove = false;
         bool truncate = false;
         bool createDirectories = false;
@@ -198,7 +200,7 @@ public:
     Status moveToTrash(const std::string& path) override;
     Result<std::vector<std::string>> list(const std::string& directory) const override;
 
-private:
+  private:
     struct Node {
         bool directory = false;
         bool symlink = false;

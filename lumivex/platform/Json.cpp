@@ -29,14 +29,30 @@ void writeString(std::string& out, std::string_view raw) {
         out.append(s.substr(run, i - run));
         run = i + 1;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '/': out += "\\/"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '/':
+                out += "\\/";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default: {
                 static constexpr char kHex[] = "0123456789abcdef";
                 const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
@@ -64,15 +80,28 @@ void writeDouble(std::string& out, double v) {
 
 void write(std::string& out, const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: out += "null"; break;
-        case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
-        case Json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
-        case Json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
-        case Json::value_t::number_float: writeDouble(out, v.get<double>()); break;
-        case Json::value_t::string: writeString(out, v.get_ref<const std::string&>()); break;
+        case Json::value_t::null:
+            out += "null";
+            break;
+        case Json::value_t::boolean:
+            out += v.get<bool>() ? "true" : "false";
+            break;
+        case Json::value_t::number_integer:
+            out += std::to_string(v.get<std::int64_t>());
+            break;
+        case Json::value_t::number_unsigned:
+            out += std::to_string(v.get<std::uint64_t>());
+            break;
+        case Json::value_t::number_float:
+            writeDouble(out, v.get<double>());
+            break;
+        case Json::value_t::string:
+            writeString(out, v.get_ref<const std::string&>());
+            break;
         case Json::value_t::binary: {
             const auto& bin = v.get_binary();
-            writeString(out, base64Encode(std::string_view(reinterpret_cast<const char*>(bin.data()), bin.size())));
+            writeString(out, base64Encode(std::string_view(
+                                 reinterpret_cast<const char*>(bin.data()), bin.size())));
             break;
         }
         case Json::value_t::array: {
@@ -99,7 +128,9 @@ void write(std::string& out, const Json& v) {
             out.push_back('}');
             break;
         }
-        case Json::value_t::discarded: out += "null"; break;
+        case Json::value_t::discarded:
+            out += "null";
+            break;
     }
 }
 
@@ -128,7 +159,9 @@ bool nestingWithin(std::string_view text, std::size_t maxDepth) {
             continue;
         }
         switch (c) {
-            case '"': inString = true; break;
+            case '"':
+                inString = true;
+                break;
             case '[':
             case '{':
                 if (++depth > maxDepth) return false;
@@ -137,7 +170,8 @@ bool nestingWithin(std::string_view text, std::size_t maxDepth) {
             case '}':
                 if (depth > 0) --depth;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return true;
@@ -158,7 +192,9 @@ std::string dump(const Json& value) {
     return out;
 }
 
-Json date(Date d) { return d.referenceSeconds(); }
+Json date(Date d) {
+    return d.referenceSeconds();
+}
 
 std::optional<Date> date(const Json& value) {
     if (!value.is_number() || value.is_boolean()) return std::nullopt;
@@ -167,7 +203,9 @@ std::optional<Date> date(const Json& value) {
     return Date::fromReference(s);
 }
 
-Json uuid(const Uuid& u) { return u.string(); }
+Json uuid(const Uuid& u) {
+    return u.string();
+}
 
 std::optional<Uuid> uuid(const Json& value) {
     if (!value.is_string()) return std::nullopt;
@@ -186,7 +224,8 @@ std::string iso8601(Date d) {
         char buf[40];
         std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02dZ", year,
                       static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                      static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                      static_cast<int>(hms.hours().count()),
+                      static_cast<int>(hms.minutes().count()),
                       static_cast<int>(hms.seconds().count()));
         return buf;
     }
@@ -213,7 +252,8 @@ std::optional<Date> parseIso8601(std::string_view s) {
     const int y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
     const int h = digits(s, 11, 2), mi = digits(s, 14, 2), se = digits(s, 17, 2);
     if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || se < 0) return std::nullopt;
-    if (s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != 't') || s[13] != ':' || s[16] != ':') {
+    if (s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != 't') || s[13] != ':' ||
+        s[16] != ':') {
         return std::nullopt;
     }
     if (h > 23 || mi > 59 || se > 59) return std::nullopt;
@@ -232,17 +272,20 @@ std::optional<Date> parseIso8601(std::string_view s) {
                                    date::day{static_cast<unsigned>(d)}};
     if (!ymd.ok()) return std::nullopt;
     const auto days = date::sys_days{ymd}.time_since_epoch().count();
-    const double unix = static_cast<double>(days) * 86400.0 + h * 3600.0 + mi * 60.0 + se - static_cast<double>(offset);
+    const double unix = static_cast<double>(days) * 86400.0 + h * 3600.0 + mi * 60.0 + se -
+                        static_cast<double>(offset);
     return Date::fromUnix(unix);
 }
 
 std::string base64Encode(std::string_view bytes) {
-    static constexpr char kTable[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char kTable[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
                            static_cast<unsigned char>(bytes[i + 2]);
         out += {kTable[v >> 18], kTable[(v >> 12) & 63], kTable[(v >> 6) & 63], kTable[v & 63]};
     }
@@ -250,7 +293,8 @@ std::string base64Encode(std::string_view bytes) {
         const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
         out += {kTable[v >> 18], kTable[(v >> 12) & 63], '=', '='};
     } else if (i + 2 == bytes.size()) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8;
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                           static_cast<unsigned char>(bytes[i + 1]) << 8;
         out += {kTable[v >> 18], kTable[(v >> 12) & 63], kTable[(v >> 6) & 63], '='};
     }
     return out;

@@ -8,7 +8,7 @@ namespace lumivex {
 // Lets callbacks hold their owner weakly: a guarded callback does nothing once the owner (and so
 // its Lifetime member) is gone. Declare the Lifetime as the owner's last member so it dies first.
 class Lifetime {
-public:
+  public:
     Lifetime() : token_(std::make_shared<char>(0)) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
@@ -22,7 +22,7 @@ public:
         };
     }
 
-private:
+  private:
     std::shared_ptr<char> token_;
 };
 

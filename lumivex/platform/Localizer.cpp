@@ -75,7 +75,9 @@ std::string Localizer::substitute(std::string_view pattern, const std::vector<Fo
 
 CatalogLocalizer::CatalogLocalizer(std::string locale) : locale_(std::move(locale)) {}
 
-void CatalogLocalizer::add(std::string key, std::string translation) { texts_[std::move(key)] = std::move(translation); }
+void CatalogLocalizer::add(std::string key, std::string translation) {
+    texts_[std::move(key)] = std::move(translation);
+}
 
 void CatalogLocalizer::addPlural(std::string key, std::map<std::string, std::string> forms) {
     plurals_[std::move(key)] = std::move(forms);
@@ -92,12 +94,15 @@ std::string CatalogLocalizer::text(std::string_view key, std::string_view) const
 
 std::string CatalogLocalizer::pluralCategory(std::int64_t count) const {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(locale_.c_str()), status));
+    std::unique_ptr<icu::PluralRules> rules(
+        icu::PluralRules::forLocale(icu::Locale(locale_.c_str()), status));
     if (U_FAILURE(status) || !rules) return count == 1 ? "one" : "other";
-    return toUtf8(rules->select(static_cast<int32_t>(std::clamp<std::int64_t>(count, INT32_MIN, INT32_MAX))));
+    return toUtf8(
+        rules->select(static_cast<int32_t>(std::clamp<std::int64_t>(count, INT32_MIN, INT32_MAX))));
 }
 
-std::string CatalogLocalizer::pluralText(std::string_view key, std::string_view comment, std::int64_t count) const {
+std::string CatalogLocalizer::pluralText(std::string_view key, std::string_view comment,
+                                         std::int64_t count) const {
     if (auto it = plurals_.find(key); it != plurals_.end()) {
         const auto& forms = it->second;
         if (auto f = forms.find(pluralCategory(count)); f != forms.end()) return f->second;
@@ -110,7 +115,8 @@ std::string CatalogLocalizer::shortTime(Date d, const Calendar& calendar) const 
     std::unique_ptr<icu::DateFormat> format(
         icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale(locale_.c_str())));
     if (!format) return {};
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(calendar.timeZoneName())));
+    format->adoptTimeZone(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(calendar.timeZoneName())));
     icu::UnicodeString out;
     format->format(static_cast<UDate>(std::floor(d.unixSeconds()) * 1000.0), out);
     return toUtf8(out);

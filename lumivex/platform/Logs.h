@@ -9,26 +9,26 @@ namespace lumivex {
 
 // The system's log (syslog on this platform). One line per call.
 class SystemLog {
-public:
+  public:
     virtual ~SystemLog() = default;
     virtual void info(std::string_view line) = 0;
 };
 
 class SyslogSystemLog final : public SystemLog {
-public:
+  public:
     void info(std::string_view line) override;
 };
 
 // The diagnostics line log: the log adds the time; appending never fails towards the caller.
 class DiagnosticsLog {
-public:
+  public:
     virtual ~DiagnosticsLog() = default;
     virtual void append(std::string_view line) = 0;
 };
 
 // In-memory logs for tests; safe to use from several threads.
 class MemoryLog final : public SystemLog, public DiagnosticsLog {
-public:
+  public:
     void info(std::string_view line) override { add(line); }
     void append(std::string_view line) override { add(line); }
 
@@ -48,7 +48,7 @@ public:
         lines_.clear();
     }
 
-private:
+  private:
     void add(std::string_view line) {
         std::lock_guard lock(mutex_);
         lines_.emplace_back(line);

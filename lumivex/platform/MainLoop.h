@@ -11,7 +11,7 @@ namespace lumivex {
 // A handle on a scheduled task. Cancelling is idempotent; a cancelled task never runs.
 // Dropping the handle does not cancel: owners keep the handle and cancel explicitly.
 class TaskHandle {
-public:
+  public:
     struct State {
         std::atomic<bool> cancelled{false};
         std::atomic<bool> finished{false};
@@ -27,14 +27,14 @@ public:
     bool isActive() const { return state_ && !state_->cancelled && !state_->finished; }
     explicit operator bool() const { return isActive(); }
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 
 // The main run loop. All model, store and engine state lives on it. `post` may be called from
 // any thread; everything else is called on the loop itself.
 class MainLoop {
-public:
+  public:
     using Task = std::function<void()>;
     virtual ~MainLoop() = default;
 

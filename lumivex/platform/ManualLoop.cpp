@@ -19,7 +19,8 @@ void ManualLoop::countTask(std::size_t& count, double& instant, std::size_t& atI
         atInstant = 0;
     }
     if (++atInstant > instantLimit_) {
-        throw std::runtime_error("ManualLoop: runaway task loop (tasks keep falling due at one moment)");
+        throw std::runtime_error(
+            "ManualLoop: runaway task loop (tasks keep falling due at one moment)");
     }
 }
 
@@ -32,7 +33,9 @@ TaskHandle ManualLoop::schedule(bool wall, double deadline, TimeInterval interva
     return TaskHandle(state);
 }
 
-void ManualLoop::post(Task task) { schedule(false, clock_.elapsed(), 0, std::move(task)); }
+void ManualLoop::post(Task task) {
+    schedule(false, clock_.elapsed(), 0, std::move(task));
+}
 
 TaskHandle ManualLoop::postAfter(TimeInterval delay, Task task) {
     return schedule(false, clock_.elapsed() + std::max(0.0, delay), 0, std::move(task));
@@ -61,7 +64,8 @@ std::ptrdiff_t ManualLoop::nextDue(double limit) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const double d = monotonicDeadline(entries_[i]);
         if (d > limit) continue;
-        if (best < 0 || d < bestDeadline || (d == bestDeadline && entries_[i].sequence < bestSequence)) {
+        if (best < 0 || d < bestDeadline ||
+            (d == bestDeadline && entries_[i].sequence < bestSequence)) {
             best = static_cast<std::ptrdiff_t>(i);
             bestDeadline = d;
             bestSequence = entries_[i].sequence;
@@ -121,7 +125,9 @@ void ManualLoop::advance(TimeInterval seconds) {
     runUntilIdle();
 }
 
-void ManualLoop::advanceTo(Date when) { advance(when - clock_.now()); }
+void ManualLoop::advanceTo(Date when) {
+    advance(when - clock_.now());
+}
 
 void ManualLoop::jumpWall(TimeInterval seconds) {
     clock_.jumpWall(seconds);
@@ -130,8 +136,8 @@ void ManualLoop::jumpWall(TimeInterval seconds) {
 
 std::size_t ManualLoop::pendingCount() const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [](const Entry& e) { return !e.state->cancelled; }));
+    return static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.end(), [](const Entry& e) { return !e.state->cancelled; }));
 }
 
 TimeInterval ManualLoop::nextDueIn() const {
@@ -140,7 +146,8 @@ TimeInterval ManualLoop::nextDueIn() const {
     for (const auto& e : entries_) {
         if (!e.state->cancelled) best = std::min(best, monotonicDeadline(e));
     }
-    return best == std::numeric_limits<double>::infinity() ? -1.0 : std::max(0.0, best - clock_.elapsed());
+    return best == std::numeric_limits<double>::infinity() ? -1.0
+                                                           : std::max(0.0, best - clock_.elapsed());
 }
 
 }  // namespace lumivex

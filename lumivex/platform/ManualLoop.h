@@ -11,7 +11,7 @@ namespace lumivex {
 // The run loop of tests and the simulator: time is virtual and moves only when told to.
 // Tasks due at the same moment run in the order they were scheduled.
 class ManualLoop final : public MainLoop {
-public:
+  public:
     explicit ManualLoop(Date start = Date::fromUnix(1'800'000'000));
 
     void post(Task task) override;
@@ -42,12 +42,12 @@ public:
     // Seconds until the next task is due, or a negative number when nothing waits.
     TimeInterval nextDueIn() const;
 
-private:
+  private:
     struct Entry {
         std::uint64_t sequence;
-        bool wall;               // deadline is a wall-clock date rather than monotonic seconds
-        double deadline;         // monotonic seconds, or unix seconds when `wall`
-        TimeInterval interval;   // > 0 for repeating tasks
+        bool wall;              // deadline is a wall-clock date rather than monotonic seconds
+        double deadline;        // monotonic seconds, or unix seconds when `wall`
+        TimeInterval interval;  // > 0 for repeating tasks
         Task task;
         std::shared_ptr<TaskHandle::State> state;
     };

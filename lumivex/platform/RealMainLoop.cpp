@@ -15,7 +15,9 @@ TaskHandle RealMainLoop::schedule(bool wall, double deadline, TimeInterval inter
     return TaskHandle(state);
 }
 
-void RealMainLoop::post(Task task) { schedule(false, clock().elapsed(), 0, std::move(task)); }
+void RealMainLoop::post(Task task) {
+    schedule(false, clock().elapsed(), 0, std::move(task));
+}
 
 TaskHandle RealMainLoop::postAfter(TimeInterval delay, Task task) {
     return schedule(false, clock().elapsed() + std::max(0.0, delay), 0, std::move(task));

@@ -13,7 +13,7 @@ namespace lumivex {
 // calling thread until `quit()`. Wall-clock tasks are checked at least once a second, so a clock
 // change or a sleep is noticed.
 class RealMainLoop final : public MainLoop {
-public:
+  public:
     void post(Task task) override;
     TaskHandle postAfter(TimeInterval delay, Task task) override;
     TaskHandle postAt(Date when, Task task) override;
@@ -23,7 +23,7 @@ public:
     void run();
     void quit();
 
-private:
+  private:
     struct Entry {
         std::uint64_t sequence;
         bool wall;

@@ -19,9 +19,9 @@ using Status = std::optional<Error>;  // none means success
 
 template <class T>
 class Result {
-public:
-    Result(T value) : v_(std::move(value)) {}       // NOLINT: implicit by design
-    Result(Error error) : v_(std::move(error)) {}   // NOLINT: implicit by design
+  public:
+    Result(T value) : v_(std::move(value)) {}      // NOLINT: implicit by design
+    Result(Error error) : v_(std::move(error)) {}  // NOLINT: implicit by design
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -33,7 +33,7 @@ public:
     const T* operator->() const { return &value(); }
     const Error& error() const { return std::get<1>(v_); }
 
-private:
+  private:
     std::variant<T, Error> v_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -11,7 +11,7 @@ namespace lumivex {
 
 // Ends a subscription when destroyed (or on reset). Safe to outlive what it subscribed to.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
     Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
@@ -31,7 +31,7 @@ public:
     }
     explicit operator bool() const { return static_cast<bool>(cancel_); }
 
-private:
+  private:
     std::function<void()> cancel_;
 };
 
@@ -39,7 +39,7 @@ private:
 // unsubscribe while being called; a change takes effect from the next emit.
 template <class... Args>
 class Signal {
-public:
+  public:
     using Observer = std::function<void(const Args&...)>;
 
     Signal() : slots_(std::make_shared<Slots>()) {}
@@ -70,7 +70,7 @@ public:
 
     std::size_t observerCount() const { return slots_->list.size(); }
 
-private:
+  private:
     struct Slots {
         std::uint64_t next = 0;
         std::vector<std::pair<std::uint64_t, std::shared_ptr<Observer>>> list;
@@ -83,7 +83,7 @@ private:
 // is stored, so they may read `get()` and any other state the same change updated.
 template <class T>
 class Published {
-public:
+  public:
     Published() = default;
     explicit Published(T value) : value_(std::move(value)) {}
     Published(const Published&) = delete;
@@ -114,7 +114,7 @@ public:
         return didChange_.subscribe(std::move(observer));
     }
 
-private:
+  private:
     T value_{};
     Signal<T> willChange_;
     Signal<T> didChange_;

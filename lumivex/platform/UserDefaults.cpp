@@ -61,12 +61,15 @@ void UserDefaults::setData(std::string_view key, std::string_view bytes) {
 }
 
 Subscription UserDefaults::onChange(std::string key, std::function<void()> observer) {
-    return changed_.subscribe([key = std::move(key), observer = std::move(observer)](const std::string& k) {
-        if (k == key) observer();
-    });
+    return changed_.subscribe(
+        [key = std::move(key), observer = std::move(observer)](const std::string& k) {
+            if (k == key) observer();
+        });
 }
 
-void UserDefaults::notify(std::string_view key) { changed_.emit(std::string(key)); }
+void UserDefaults::notify(std::string_view key) {
+    changed_.emit(std::string(key));
+}
 
 // ---- MemoryDefaults ----
 
@@ -103,7 +106,8 @@ namespace {
 Json toDisk(const Json& v) {
     if (v.is_binary()) {
         const auto& bin = v.get_binary();
-        return Json{{"$data", json::base64Encode(std::string_view(reinterpret_cast<const char*>(bin.data()), bin.size()))}};
+        return Json{{"$data", json::base64Encode(std::string_view(
+                                  reinterpret_cast<const char*>(bin.data()), bin.size()))}};
     }
     if (v.is_array()) {
         Json out = Json::array();
@@ -113,7 +117,8 @@ Json toDisk(const Json& v) {
     if (v.is_object()) {
         Json out = Json::object();
         for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = toDisk(it.value());
-        if (out.size() == 1 && (out.contains("$data") || out.contains("$dict"))) return Json{{"$dict", out}};
+        if (out.size() == 1 && (out.contains("$data") || out.contains("$dict")))
+            return Json{{"$dict", out}};
         return out;
     }
     return v;
@@ -131,7 +136,8 @@ Json fromDisk(const Json& v) {
                 return Json::binary(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
             }
         }
-        const Json& inner = (v.size() == 1 && v.contains("$dict") && v["$dict"].is_object()) ? v["$dict"] : v;
+        const Json& inner =
+            (v.size() == 1 && v.contains("$dict") && v["$dict"].is_object()) ? v["$dict"] : v;
         Json out = Json::object();
         for (auto it = inner.begin(); it != inner.end(); ++it) out[it.key()] = fromDisk(it.value());
         return out;
@@ -150,7 +156,8 @@ FileDefaults::FileDefaults(FileSystem& fs, std::string path) : fs_(fs), path_(st
     // no file this store writes is one it cannot read again.
     if (text && json::nestingWithin(*text, json::kMaxDepth / 2)) parsed = json::parse(*text);
     if (parsed && parsed->is_object()) {
-        for (auto it = parsed->begin(); it != parsed->end(); ++it) values_[it.key()] = fromDisk(it.value());
+        for (auto it = parsed->begin(); it != parsed->end(); ++it)
+            values_[it.key()] = fromDisk(it.value());
         // A writer killed before its folder was synced leaves a file no disk holds yet: what this
         // launch goes by must not turn back into an older file at a power cut.
         (void)fs_.sync(path_);

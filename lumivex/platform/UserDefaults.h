@@ -17,7 +17,7 @@ namespace lumivex {
 // binary value), string, number (integer or double), bool, array and dictionary, so readers can
 // ask "is it a number", "an array of all strings", "any object".
 class UserDefaults {
-public:
+  public:
     virtual ~UserDefaults() = default;
 
     virtual std::optional<Json> object(std::string_view key) const = 0;
@@ -42,7 +42,9 @@ public:
     std::optional<Json> dictionary(std::string_view key) const;
 
     void setData(std::string_view key, std::string_view bytes);
-    void setString(std::string_view key, std::string_view value) { set(key, Json(std::string(value))); }
+    void setString(std::string_view key, std::string_view value) {
+        set(key, Json(std::string(value)));
+    }
     void setDouble(std::string_view key, double value) { set(key, Json(value)); }
     void setInteger(std::string_view key, std::int64_t value) { set(key, Json(value)); }
     void setBool(std::string_view key, bool value) { set(key, Json(value)); }
@@ -50,32 +52,33 @@ public:
     // Told after the value under `key` changed (set or removed).
     [[nodiscard]] Subscription onChange(std::string key, std::function<void()> observer);
 
-protected:
+  protected:
     void notify(std::string_view key);
 
-private:
+  private:
     Signal<std::string> changed_;
 };
 
 class MemoryDefaults final : public UserDefaults {
-public:
+  public:
     std::optional<Json> object(std::string_view key) const override;
     void set(std::string_view key, Json value) override;
     void remove(std::string_view key) override;
     std::vector<std::string> keys() const override;
 
-private:
+  private:
     std::map<std::string, Json, std::less<>> values_;
 };
 
 // User defaults kept in one JSON file (in the XDG config folder), rewritten atomically and
 // durably on every change: once `set` or `remove` returns without `lastWriteError`, a crash or a
-// power loss leaves that change in place, never an older file nor a mix of two. A file that cannot be read (damaged, or nested too deep) is kept aside under
+// power loss leaves that change in place, never an older file nor a mix of two. A file that cannot
+// be read (damaged, or nested too deep) is kept aside under
 // "<name>.unreadable-<n>" before anything is written over it, and the problem is reported by
 // `loadError`; when it cannot be moved aside, nothing is ever written over it. Opening also
 // removes the temp files of rewrites a crash interrupted.
 class FileDefaults final : public UserDefaults {
-public:
+  public:
     FileDefaults(FileSystem& fs, std::string path);
     static std::string defaultPath(const FileSystem& fs, std::string_view domain = "lumivex");
 
@@ -87,7 +90,7 @@ public:
     const std::optional<std::string>& loadError() const { return loadError_; }
     Status lastWriteError() const override { return lastWriteError_; }
 
-private:
+  private:
     void save();
 
     FileSystem& fs_;

@@ -55,8 +55,12 @@ Uuid Uuid::random() {
     return sharedSource()->next();
 }
 
-std::string Uuid::string() const { return format(bytes_, "0123456789ABCDEF"); }
-std::string Uuid::lowercased() const { return format(bytes_, "0123456789abcdef"); }
+std::string Uuid::string() const {
+    return format(bytes_, "0123456789ABCDEF");
+}
+std::string Uuid::lowercased() const {
+    return format(bytes_, "0123456789abcdef");
+}
 
 void UuidSource::setShared(std::shared_ptr<UuidSource> source) {
     std::lock_guard lock(sharedMutex);

@@ -12,7 +12,7 @@
 namespace lumivex {
 
 class Uuid {
-public:
+  public:
     constexpr Uuid() = default;
     explicit constexpr Uuid(std::array<std::uint8_t, 16> bytes) : bytes_(bytes) {}
 
@@ -30,13 +30,13 @@ public:
     auto operator<=>(const Uuid&) const = default;
     bool operator==(const Uuid&) const = default;
 
-private:
+  private:
     std::array<std::uint8_t, 16> bytes_{};
 };
 
 // Where fresh UUIDs come from. Tests install a sequence to make ids predictable.
 class UuidSource {
-public:
+  public:
     virtual ~UuidSource() = default;
     virtual Uuid next() = 0;
 
@@ -45,17 +45,17 @@ public:
 };
 
 class RandomUuidSource final : public UuidSource {
-public:
+  public:
     Uuid next() override;
 };
 
 // 00000000-0000-4000-8000-000000000001, …002, and so on.
 class SequenceUuidSource final : public UuidSource {
-public:
+  public:
     explicit SequenceUuidSource(std::uint64_t first = 1) : next_(first) {}
     Uuid next() override;
 
-private:
+  private:
     std::uint64_t next_;
 };
 

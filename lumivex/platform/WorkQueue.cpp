@@ -41,7 +41,8 @@ namespace {
 template <class Make>
 std::shared_ptr<WorkQueue> findOrMake(std::vector<std::shared_ptr<WorkQueue>>& queues,
                                       const std::string& label, Make make) {
-    auto it = std::find_if(queues.begin(), queues.end(), [&](const auto& q) { return q->label() == label; });
+    auto it = std::find_if(queues.begin(), queues.end(),
+                           [&](const auto& q) { return q->label() == label; });
     if (it != queues.end()) return *it;
     queues.push_back(make());
     return queues.back();
@@ -54,7 +55,8 @@ std::shared_ptr<WorkQueue> ThreadWorkQueues::serial(const std::string& label) {
 }
 
 std::shared_ptr<WorkQueue> LoopWorkQueues::serial(const std::string& label) {
-    return findOrMake(queues_, label, [&] { return std::make_shared<LoopWorkQueue>(loop_, label); });
+    return findOrMake(queues_, label,
+                      [&] { return std::make_shared<LoopWorkQueue>(loop_, label); });
 }
 
 }  // namespace lumivex

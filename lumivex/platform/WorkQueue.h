@@ -15,7 +15,7 @@ namespace lumivex {
 // A serial queue: work runs one item at a time, in order, off the main loop. Results travel back
 // through MainLoop::post.
 class WorkQueue {
-public:
+  public:
     using Work = std::function<void()>;
     virtual ~WorkQueue() = default;
     virtual void async(Work work) = 0;
@@ -24,13 +24,13 @@ public:
 
 // A real serial queue on its own thread. Destruction finishes the queued work, then joins.
 class ThreadWorkQueue final : public WorkQueue {
-public:
+  public:
     explicit ThreadWorkQueue(std::string label);
     ~ThreadWorkQueue() override;
     void async(Work work) override;
     const std::string& label() const override { return label_; }
 
-private:
+  private:
     void serve();
     std::string label_;
     std::mutex mutex_;
@@ -43,45 +43,50 @@ private:
 // The tests' queue: work is posted to the (manual) main loop, so it runs deferred but on the
 // same thread, in a deterministic order.
 class LoopWorkQueue final : public WorkQueue {
-public:
+  public:
     LoopWorkQueue(MainLoop& loop, std::string label) : loop_(loop), label_(std::move(label)) {}
     void async(Work work) override { loop_.post(std::move(work)); }
     const std::string& label() const override { return label_; }
 
-private:
+  private:
     MainLoop& loop_;
     std::string label_;
 };
 
 // Hands out queues by label; the shared pools are the "user-initiated" and "utility" queues.
 class WorkQueues {
-public:
+  public:
     virtual ~WorkQueues() = default;
-    // A serial queue of its own for `label` ("lumivex.<area>"); the same label gives the same queue.
+    // A serial queue of its own for `label` ("lumivex.<area>"); the same label gives the same
+    // queue.
     virtual std::shared_ptr<WorkQueue> serial(const std::string& label) = 0;
     virtual std::shared_ptr<WorkQueue> userInitiated() = 0;
     virtual std::shared_ptr<WorkQueue> utility() = 0;
 };
 
 class ThreadWorkQueues final : public WorkQueues {
-public:
+  public:
     std::shared_ptr<WorkQueue> serial(const std::string& label) override;
-    std::shared_ptr<WorkQueue> userInitiated() override { return serial("lumivex.shared.user-initiated"); }
+    std::shared_ptr<WorkQueue> userInitiated() override {
+        return serial("lumivex.shared.user-initiated");
+    }
     std::shared_ptr<WorkQueue> utility() override { return serial("lumivex.shared.utility"); }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<std::shared_ptr<WorkQueue>> queues_;
 };
 
 class LoopWorkQueues final : public WorkQueues {
-public:
+  public:
     explicit LoopWorkQueues(MainLoop& loop) : loop_(loop) {}
     std::shared_ptr<WorkQueue> serial(const std::string& label) override;
-    std::shared_ptr<WorkQueue> userInitiated() override { return serial("lumivex.shared.user-initiated"); }
+    std::shared_ptr<WorkQueue> userInitiated() override {
+        return serial("lumivex.shared.user-initiated");
+    }
     std::shared_ptr<WorkQueue> utility() override { return serial("lumivex.shared.utility"); }
 
-private:
+  private:
     MainLoop& loop_;
     std::vector<std::shared_ptr<WorkQueue>> queues_;
 };

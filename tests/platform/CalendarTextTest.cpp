@@ -84,8 +84,10 @@ TEST(Calendar, UnknownZoneFallsBackToUtc) {
 
 TEST(Localizer, SubstitutionPluralsTimesAndLists) {
     CatalogLocalizer en("en_US");
-    EXPECT_EQ(Localizer::substitute("Block %lld, %@", {std::int64_t{3}, std::string("go")}), "Block 3, go");
-    EXPECT_EQ(Localizer::substitute("%2$@ before %1$@", {std::string("a"), std::string("b")}), "b before a");
+    EXPECT_EQ(Localizer::substitute("Block %lld, %@", {std::int64_t{3}, std::string("go")}),
+              "Block 3, go");
+    EXPECT_EQ(Localizer::substitute("%2$@ before %1$@", {std::string("a"), std::string("b")}),
+              "b before a");
     EXPECT_EQ(Localizer::substitute("100%% and %q", {}), "100% and %q");
     en.addPlural("%lld sites", {{"one", "%lld site"}, {"other", "%lld sites"}});
     EXPECT_EQ(en.plural("%lld sites", "", 1), "1 site");
@@ -106,9 +108,9 @@ TEST(Text, TrimGraphemesAndClasses) {
     EXPECT_EQ(text::trim(" \t\n a b \u00a0\r\n"), "a b");
     EXPECT_EQ(text::trim("\u2028x\u3000"), "x");
     EXPECT_EQ(text::graphemeCount("abc"), 3u);
-    EXPECT_EQ(text::graphemeCount("e\u0301"), 1u);                        // combining mark
-    EXPECT_EQ(text::graphemeCount("\U0001F469\u200D\U0001F4BB!"), 2u);     // ZWJ sequence
-    EXPECT_EQ(text::graphemeCount("\U0001F1E9\U0001F1EA"), 1u);            // flag
+    EXPECT_EQ(text::graphemeCount("e\u0301"), 1u);                      // combining mark
+    EXPECT_EQ(text::graphemeCount("\U0001F469\u200D\U0001F4BB!"), 2u);  // ZWJ sequence
+    EXPECT_EQ(text::graphemeCount("\U0001F1E9\U0001F1EA"), 1u);         // flag
     EXPECT_EQ(text::graphemePrefix("e\u0301x", 1), "e\u0301");
     EXPECT_TRUE(text::isAlphanumeric(U'ж'));
     EXPECT_TRUE(text::isAlphanumeric(U'٣'));
@@ -122,8 +124,8 @@ TEST(Text, TrimGraphemesAndClasses) {
     char32_t c = 0;
     EXPECT_EQ(text::scalarAt("\xe2\x82\xac", 0, c), 3u);
     EXPECT_EQ(c, U'\u20ac');
-    EXPECT_EQ(text::scalarAt("\xe2\x82", 0, c), 0u);   // truncated
-    EXPECT_EQ(text::scalarAt("\xc0\xaf", 0, c), 0u);   // overlong
+    EXPECT_EQ(text::scalarAt("\xe2\x82", 0, c), 0u);  // truncated
+    EXPECT_EQ(text::scalarAt("\xc0\xaf", 0, c), 0u);  // overlong
     EXPECT_EQ(text::split("/a//b/", '/'), (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(text::isValidUtf8("\xc0\xaf"));
     EXPECT_EQ(text::sanitizeUtf8("a\xe2\x82"), "a\uFFFD");

@@ -6,7 +6,8 @@ namespace lumivex {
 namespace {
 
 TEST(Json, DumpIsCompactSortedWithEscapedSlashAndWholeDoublesWithoutFraction) {
-    Json v = {{"zeta", 1}, {"alpha", "a/b"}, {"mid", 3.0}, {"frac", 0.45}, {"list", {true, nullptr}}};
+    Json v = {
+        {"zeta", 1}, {"alpha", "a/b"}, {"mid", 3.0}, {"frac", 0.45}, {"list", {true, nullptr}}};
     EXPECT_EQ(json::dump(v), R"({"alpha":"a\/b","frac":0.45,"list":[true,null],"mid":3,"zeta":1})");
 }
 
@@ -17,8 +18,7 @@ TEST(Json, IllFormedUtf8IsReplacedNotFatal) {
     EXPECT_EQ(json::dump(ctl), R"("a\nb\u0001")");
     // Every escape between and around plain runs, and ill-formed bytes beside them.
     Json mixed = std::string("\"q\" \\ a/b\tc\x1f\x7f\xc3\xa9\xff end");
-    EXPECT_EQ(json::dump(mixed),
-              "\"\\\"q\\\" \\\\ a\\/b\\tc\\u001f\x7f\xc3\xa9\xEF\xBF\xBD end\"");
+    EXPECT_EQ(json::dump(mixed), "\"\\\"q\\\" \\\\ a\\/b\\tc\\u001f\x7f\xc3\xa9\xEF\xBF\xBD end\"");
 }
 
 TEST(Json, ReadAcceptsEscapedAndPlainSlash) {
@@ -42,7 +42,8 @@ TEST(Json, NestingDeeperThanTheLimitIsRefused) {
     EXPECT_FALSE(json::parse(nested(44'000, "[", "]")));  // a stack overflow before the limit
     EXPECT_FALSE(json::parse(std::string(1'000'000, '[')));
     // Brackets inside strings, escaped quotes included, are text, not nesting.
-    const std::string deepText = "\"" + std::string(500, '[') + "\\\"" + std::string(500, '{') + "\"";
+    const std::string deepText =
+        "\"" + std::string(500, '[') + "\\\"" + std::string(500, '{') + "\"";
     const auto parsed = json::parse("[" + deepText + "]");
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->at(0).get<std::string>().size(), 1001u);
@@ -74,7 +75,8 @@ TEST(Json, DefaultFormDatesCountFrom2001AndUuidsAreUpperCase) {
 }
 
 TEST(Json, Base64RoundTripAndRejects) {
-    for (const std::string& s : std::vector<std::string>{"", "f", "fo", "foo", "foob", std::string("\0\xff", 2)}) {
+    for (const std::string& s :
+         std::vector<std::string>{"", "f", "fo", "foo", "foob", std::string("\0\xff", 2)}) {
         EXPECT_EQ(json::base64Decode(json::base64Encode(s)), s);
     }
     EXPECT_FALSE(json::base64Decode("abc"));

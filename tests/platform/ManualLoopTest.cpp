@@ -24,10 +24,19 @@ TEST(ManualLoop, TimersFireInDeadlineOrderAndSameDeadlineFirstInFirstOut) {
     std::vector<std::string> order;
     const Date start = loop.now();
     std::vector<Date> firedAt;
-    loop.postAfter(5, [&] { order.push_back("5a"); firedAt.push_back(loop.now()); });
-    loop.postAfter(1, [&] { order.push_back("1"); firedAt.push_back(loop.now()); });
+    loop.postAfter(5, [&] {
+        order.push_back("5a");
+        firedAt.push_back(loop.now());
+    });
+    loop.postAfter(1, [&] {
+        order.push_back("1");
+        firedAt.push_back(loop.now());
+    });
     loop.postAfter(5, [&] { order.push_back("5b"); });
-    loop.postAt(start + 3, [&] { order.push_back("wall3"); firedAt.push_back(loop.now()); });
+    loop.postAt(start + 3, [&] {
+        order.push_back("wall3");
+        firedAt.push_back(loop.now());
+    });
     loop.advance(4.999);
     EXPECT_EQ(order, (std::vector<std::string>{"1", "wall3"}));
     loop.advance(0.001);

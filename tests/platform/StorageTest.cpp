@@ -158,16 +158,17 @@ TEST(FileDefaults, OpeningRemovesOnlyOurOwnLeftoverTempFiles) {
     fs.put(ours, std::string(1000, 'x'));
     fs.put(another, "partial");
     const std::vector<std::string> keep{
-        joinPath(folder, ".lumivex.json.tmp-0123"),               // not our pattern
-        joinPath(folder, ".other.json.tmp-0123456789abcdef"),     // another file's
-        joinPath(folder, ".lumivex.json.tmp-0123456789ABCDEF"),   // not ours: upper case
-        joinPath(folder, ".lumivex.json.tmp-1111111111111111"),   // someone else's
-        joinPath(folder, ".lumivex.json.tmp-2222222222222222"),   // a link
+        joinPath(folder, ".lumivex.json.tmp-0123"),              // not our pattern
+        joinPath(folder, ".other.json.tmp-0123456789abcdef"),    // another file's
+        joinPath(folder, ".lumivex.json.tmp-0123456789ABCDEF"),  // not ours: upper case
+        joinPath(folder, ".lumivex.json.tmp-1111111111111111"),  // someone else's
+        joinPath(folder, ".lumivex.json.tmp-2222222222222222"),  // a link
     };
     for (const auto& p : keep) fs.put(p, "keep");
     fs.setOwner(keep[3], ::getuid() + 1);
     fs.makeSymlink(keep[4]);
-    ASSERT_FALSE(fs.createDirectories(joinPath(folder, ".lumivex.json.tmp-3333333333333333"), 0700));
+    ASSERT_FALSE(
+        fs.createDirectories(joinPath(folder, ".lumivex.json.tmp-3333333333333333"), 0700));
 
     FileDefaults d(fs, path);
     EXPECT_EQ(d.integer("a"), 1);
@@ -178,7 +179,8 @@ TEST(FileDefaults, OpeningRemovesOnlyOurOwnLeftoverTempFiles) {
 }
 
 TEST(PosixFileSystem, LeftoverTempFilesGoButALinkIsNeitherFollowedNorRemoved) {
-    const auto dir = std::filesystem::temp_directory_path() / ("lumivex-temp-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lumivex-temp-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "outside");
     PosixFileSystem fs;
@@ -202,11 +204,13 @@ TEST(PosixFileSystem, LeftoverTempFilesGoButALinkIsNeitherFollowedNorRemoved) {
 // The privacy check that guards the classifier's server socket: the runtime folder is used only
 // when it is a real folder of this user's, closed to everyone else.
 TEST(PosixFileSystem, RuntimeFolderOnlyWhenPrivate) {
-    const auto dir = std::filesystem::temp_directory_path() / ("lumivex-run-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lumivex-run-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const std::optional<std::string> previous =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
     PosixFileSystem fs;
     const auto runtimeWith = [&](const std::string& value) {
         ::setenv("XDG_RUNTIME_DIR", value.c_str(), 1);
@@ -247,7 +251,8 @@ TEST(PosixFileSystem, RuntimeFolderOnlyWhenPrivate) {
 }
 
 TEST(PosixFileSystem, AFileCutShortAfterItWasReadStaysReadable) {
-    const auto dir = std::filesystem::temp_directory_path() / ("lumivex-cut-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lumivex-cut-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     PosixFileSystem fs;
@@ -264,7 +269,8 @@ TEST(PosixFileSystem, AFileCutShortAfterItWasReadStaysReadable) {
 }
 
 TEST(PosixFileSystem, AtomicWriteAppendAndTrash) {
-    const auto dir = std::filesystem::temp_directory_path() / ("lumivex-fs-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lumivex-fs-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     PosixFileSystem fs;
     const std::string folder = (dir / "a" / "b").string();

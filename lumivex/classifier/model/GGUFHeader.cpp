@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <span>
 #include <map>
+#include <span>
 
 #include "lumivex/classifier/model/LittleEndian.h"
 #include "lumivex/platform/Text.h"
@@ -192,7 +192,8 @@ std::optional<GGUFHeader::Facts> GGUFHeader::readFacts(const FileSystem& fs,
         while (!atEnd && prefix.size() < wanted) {
             const std::size_t have = prefix.size();
             prefix.resize(std::min(wanted, have + (std::size_t{1} << 20)));
-            const auto n = (*reader)->read(std::span<char>(prefix.data() + have, prefix.size() - have));
+            const auto n =
+                (*reader)->read(std::span<char>(prefix.data() + have, prefix.size() - have));
             if (!n) return std::nullopt;
             prefix.resize(have + *n);
             atEnd = *n == 0;

@@ -14,7 +14,6 @@ class EngineFocusCycle final : public FocusCycleHooks {
   public:
     explicit EngineFocusCycle(EngineContext& context);
 
-
     FocusCycleRunner& runner() { return runner_; }
     const FocusCycleRunner& runner() const { return runner_; }
 

@@ -84,7 +84,6 @@ void SamplingTickRoutine::recordDueAmbientOffs() {
     }
 }
 
-
 void SamplingTickRoutine::ignoreFrontmost(const std::optional<std::string>& bundleIdentifier,
                                           const std::string& name) {
     const auto& e = env();

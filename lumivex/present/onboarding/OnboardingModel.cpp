@@ -1,4 +1,5 @@
 #include "lumivex/present/onboarding/OnboardingModel.h"
+#include "lumivex/present/NameOrder.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -9,6 +10,7 @@
 
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/Text.h"
+#include "lumivex/present/NameOrder.h"
 #include "lumivex/theme/SkyLook.h"
 
 namespace lumivex::onboarding {
@@ -51,30 +53,6 @@ OnboardingModel::Texts makeTexts(const Localizer& l) {
     t.audioNote = audioNote(l);
     return t;
 }
-
-// Names in the language's order with letter case ignored; byte order without a collator.
-class NameOrder {
-  public:
-    explicit NameOrder(const std::string& language) {
-        UErrorCode status = U_ZERO_ERROR;
-        collator_.reset(icu::Collator::createInstance(icu::Locale(language.c_str()), status));
-        if (U_FAILURE(status)) {
-            collator_.reset();
-            return;
-        }
-        collator_->setStrength(icu::Collator::SECONDARY);
-    }
-    bool less(const std::string& a, const std::string& b) const {
-        if (!collator_) return a < b;
-        UErrorCode status = U_ZERO_ERROR;
-        const auto order = collator_->compareUTF8(a, b, status);
-        if (U_FAILURE(status)) return a < b;
-        return order == UCOL_LESS;
-    }
-
-  private:
-    std::unique_ptr<icu::Collator> collator_;
-};
 
 bool accepted(TargetRuleMutation result) {
     return result == TargetRuleMutation::added || result == TargetRuleMutation::labelUpdated;

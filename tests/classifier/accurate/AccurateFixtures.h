@@ -16,8 +16,8 @@
 #include "lumivex/platform/Json.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "support/ProcessFakes.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "support/ProcessFakes.h"
 
 namespace lumivex::testing {
 

@@ -13,8 +13,8 @@
 #include "RealServer.h"
 #include "lumivex/classifier/accurate/EmbeddingClient.h"
 #include "lumivex/classifier/accurate/LiveServers.h"
-#include "support/ProcessFakes.h"
 #include "lumivex/platform/ProcessTable.h"
+#include "support/ProcessFakes.h"
 
 extern char** environ;
 

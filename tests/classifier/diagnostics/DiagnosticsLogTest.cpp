@@ -112,7 +112,8 @@ TEST(DiagnosticsLog, EveryLineReadsBackToExactlyWhatWasLogged) {
     const std::vector<std::string> messages{
         "title C:\\path\\n not a break",
         std::string("nul") + '\0' + "vt\vff\fesc\x1b[31mred\x7f",
-        "nel\xc2\x85ls\xe2\x80\xa8ps\xe2\x80\xa9" "c1\xc2\x9b",
+        "nel\xc2\x85ls\xe2\x80\xa8ps\xe2\x80\xa9"
+        "c1\xc2\x9b",
         "tab\there\r\n",
         "bad utf-8 \xff\xc3 and \\x41 written out",
         "caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80",
@@ -136,7 +137,9 @@ TEST(DiagnosticsLog, EveryLineReadsBackToExactlyWhatWasLogged) {
         EXPECT_TRUE(text::isValidUtf8(body));
         EXPECT_EQ(text::unescapeLog(body), messages[i]) << "line " << i;
     }
-    EXPECT_EQ(lines[5], "2026-03-01T09:15:02Z caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80");  // text stays readable
+    EXPECT_EQ(
+        lines[5],
+        "2026-03-01T09:15:02Z caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80");  // text stays readable
 }
 
 TEST(DiagnosticsLog, FailuresAreSwallowedAndNothingIsWritten) {

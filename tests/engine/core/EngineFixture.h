@@ -9,10 +9,10 @@
 
 #include "lumivex/engine/core/DirectInterventionDispatcher.h"
 #include "lumivex/engine/core/Engine.h"
-#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
+#include "support/ScriptedEngineClassifier.h"
 
 namespace lumivex::testing {
 

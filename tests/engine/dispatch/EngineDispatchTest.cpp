@@ -2,10 +2,10 @@
 // queues, resumed at launch by the engine's restore, and left alone by a history deletion.
 #include <gtest/gtest.h>
 
-#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/engine/dispatch/EngineDispatch.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedDesktop.h"
+#include "support/ScriptedEngineClassifier.h"
 
 namespace lumivex {
 namespace {
@@ -116,7 +116,8 @@ TEST_F(EngineDispatchTest, LeaveHidesTheEscalatedApplication) {
     Engine::Components components;
     components.dispatcher = [&](EngineContext& c) {
         context = &c;
-        auto made = std::make_unique<EngineDispatch>(c, EngineDispatch::Services{*desktop.browsers, queues});
+        auto made = std::make_unique<EngineDispatch>(
+            c, EngineDispatch::Services{*desktop.browsers, queues});
         dispatch = made.get();
         return std::unique_ptr<InterventionDispatcher>(std::move(made));
     };

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "lumivex/engine/core/Engine.h"
-#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/engine/focus/EngineFocusCycle.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/Localizer.h"
@@ -12,6 +11,7 @@
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
+#include "support/ScriptedEngineClassifier.h"
 
 namespace lumivex {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/engine/intake/SamplingTickRoutine.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
+#include "support/ScriptedEngineClassifier.h"
 
 namespace lumivex::testing {
 

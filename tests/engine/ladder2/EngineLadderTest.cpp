@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/engine/ladder/EngineLadder.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedDesktop.h"
+#include "support/ScriptedEngineClassifier.h"
 
 namespace lumivex {
 namespace {

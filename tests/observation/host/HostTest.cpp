@@ -117,10 +117,10 @@ TEST(HostOf, MendedSingleLabelsAreRefused) {
 // Whatever hostOf gives, hostOf takes back: unchanged, or with one more leading "www." dropped.
 // A result it refused would become a stored rule that never matches.
 TEST(HostOf, EveryResultNormalisesAgain) {
-    const std::vector<std::string> pieces{"www.", "WWW.", "w", "ww", ".", "..", "a", "Oo", "-", "1",
-                                          "co", "Ã", "Ä°", "Î£", "áº",
-                                          " ", "http://", "https://", "ftp://", ":80", "/", "?q",
-                                          "#f", "@", "_", "â¨"};
+    const std::vector<std::string> pieces{
+        "www.",   "WWW.", "w",    "ww", ".",  "..",     "a", "Oo",      "-",
+        "1",      "co",   "Ã", "Ä°", "Î£", "áº", " ", "http://", "https://",
+        "ftp://", ":80",  "/",    "?q", "#f", "@",      "_", "â¨"};
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
     const auto next = [&state] {
         state ^= state << 13;

@@ -355,7 +355,9 @@ class HeldWorkQueue final : public WorkQueue, public WorkQueues {
     std::vector<Work> held;
 
   private:
-    std::shared_ptr<WorkQueue> self() { return std::shared_ptr<WorkQueue>(this, [](WorkQueue*) {}); }
+    std::shared_ptr<WorkQueue> self() {
+        return std::shared_ptr<WorkQueue>(this, [](WorkQueue*) {});
+    }
     std::string label_ = "held";
 };
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ScriptedEngineClassifier.h"
 #include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/Displays.h"
 #include "lumivex/platform/FileSystem.h"
@@ -18,6 +17,7 @@
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/shell/AppShell.h"
+#include "support/ScriptedEngineClassifier.h"
 
 namespace lumivex::testing {
 

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/UiTestSupport.h"
 #include "lumivex/platform/LoginItem.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ManualLoop.h"
@@ -16,6 +15,7 @@
 #include "lumivex/ui/settings/SettingsWindow.h"
 #include "lumivex/ui/tray/MenuBarGlyph.h"
 #include "lumivex/ui/tray/MenuBarPanel.h"
+#include "ui/UiTestSupport.h"
 
 namespace lumivex {
 namespace {

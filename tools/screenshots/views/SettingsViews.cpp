@@ -206,7 +206,8 @@ class ChipShot : public Backdrop {
                                              return ChipPlacer::menuTitlesMaxX(statusItems, n,
                                                                                210.0);
                                          }});
-        chip_->show(snapshot, countdown, ChipScreen{Rect{0, 0, w, static_cast<double>(shot.size.height())}, notch_},
+        chip_->show(snapshot, countdown,
+                    ChipScreen{Rect{0, 0, w, static_cast<double>(shot.size.height())}, notch_},
                     "Rest 5 min", {});
         loop_.advance(advance);
         if (hovering && panel_) panel_->setHovering(true);
