@@ -57,7 +57,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         sky_ = new ui::HeroSkyView(options, stage_);
         sky_->setGeometry(stage_->rect());
         sky_->lower();
-        sky_->show();
+        sky_->setVisible(!showsHome_);
     }
     QMainWindow::showEvent(event);
 }
@@ -66,7 +66,7 @@ void MainWindow::showContent(bool home, bool animated) {
     showsHome_ = home;
     // Home draws its own sky, which follows the moon and the Focus; the window's sky would only
     // be drawn under it.
-    sky_->setVisible(!home);
+    if (sky_) sky_->setVisible(!home);
     QWidget* old = content_;
     QWidget* next = home ? makeHomeView(context_, stage_) : makeOnboardingView(context_, stage_);
     next->setProperty("lumivexSlot", home ? "home" : "onboarding");
