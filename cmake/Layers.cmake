@@ -3,6 +3,8 @@
 
 function(lumivex_layer name)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/lumivex/${name}/*.cpp)
+    # The real Linux desktop services are libraries of their own, outside the core.
+    list(FILTER sources EXCLUDE REGEX "/lumivex/platform/linux/")
     # A layer may not have sources yet; an empty unit keeps it a valid library.
     set(anchor ${PROJECT_BINARY_DIR}/layers/${name}.cpp)
     if(NOT EXISTS ${anchor})

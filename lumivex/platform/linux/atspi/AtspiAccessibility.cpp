@@ -1,0 +1,366 @@
+#include "lumivex/platform/linux/atspi/AtspiAccessibility.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "lumivex/platform/Text.h"
+#include "lumivex/platform/linux/atspi/AtspiBus.h"
+#include "lumivex/platform/linux/atspi/AtspiRoles.h"
+
+namespace lumivex {
+
+namespace {
+
+constexpr int kDefaultTimeoutMs = 1000;
+constexpr std::size_t kMaxWindows = 64;
+constexpr const char* kAccessibleInterface = "org.a11y.atspi.Accessible";
+const atspi::ObjectRef kRegistryRoot{"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"};
+
+// One element: an application (found by process id at each use) or an object on the bus. The
+// memos are touched only under the accessibility's bus lock.
+struct Node {
+    std::int32_t pid = 0;
+    bool application = false;
+    atspi::ObjectRef ref;
+    mutable std::optional<std::uint32_t> role;
+    mutable std::optional<std::optional<Rect>> extents;
+    mutable std::optional<bool> hiddenDocument;
+};
+
+const Node* nodeOf(const AXElement& element) {
+    return static_cast<const Node*>(element.get());
+}
+
+AXElement elementFor(std::int32_t pid, atspi::ObjectRef ref) {
+    auto node = std::make_shared<Node>();
+    node->pid = pid;
+    node->ref = std::move(ref);
+    return AXElement(std::shared_ptr<const void>(std::move(node)));
+}
+
+// A text without the object replacement characters that stand for embedded children, trimmed.
+std::string plainText(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBC";
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        if (raw.substr(i, kReplacement.size()) == kReplacement) {
+            out += ' ';
+            i += kReplacement.size();
+            continue;
+        }
+        out += raw[i++];
+    }
+    const std::string clean = text::sanitizeUtf8(out);
+    return std::string(text::trimmedView(clean));
+}
+
+}  // namespace
+
+struct AtspiAccessibility::State {
+    struct App {
+        std::int32_t pid = 0;
+        std::string path;
+    };
+
+    MainLoop& main;
+    Options options;
+    AtspiAccessibility* owner;  // cleared by the owner's destructor, on the main loop
+
+    mutable std::mutex busMutex;  // the connection, the application table and the memos
+    std::unique_ptr<atspi::AtspiBus> bus;
+    std::map<std::string, App> apps;  // by bus name; bus names are never reused
+    std::map<std::int32_t, int> timeoutsMs;
+
+    std::atomic<bool> trusted{false};
+    mutable std::mutex reasonMutex;
+    std::string reason;
+
+    std::mutex watchMutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    bool checkSoon = false;
+    std::thread watcher;
+
+    State(MainLoop& m, Options o, AtspiAccessibility* self) : main(m), options(o), owner(self) {}
+
+    int timeoutFor(std::int32_t pid) const {
+        const auto it = timeoutsMs.find(pid);
+        return it == timeoutsMs.end() ? kDefaultTimeoutMs : it->second;
+    }
+
+    void check(const std::shared_ptr<State>& self);
+    void watch(const std::shared_ptr<State>& self);
+
+    // Requires busMutex and a bus.
+    std::optional<atspi::ObjectRef> applicationRoot(std::int32_t pid, int timeoutMs);
+    void forgetApplication(const atspi::ObjectRef& root);
+    std::optional<std::uint32_t> roleOf(const Node& node, int timeoutMs);
+    bool isHiddenDocument(const Node& node, int timeoutMs);
+    std::optional<AXValue> applicationAttribute(const Node& node, std::string_view name);
+    std::optional<AXValue> elementAttribute(const Node& node, std::string_view name);
+};
+
+void AtspiAccessibility::State::check(const std::shared_ptr<State>& self) {
+    bool up = false;
+    {
+        std::lock_guard lock(busMutex);
+        if (bus && !bus->stillConnected()) {
+            bus.reset();
+            apps.clear();
+        }
+        up = bus != nullptr;
+    }
+    std::string why;
+    if (!up) {
+        const std::string address = atspi::accessibilityBusAddress(options.connectTimeoutMs, &why);
+        std::unique_ptr<atspi::AtspiBus> fresh;
+        if (!address.empty())
+            fresh = atspi::AtspiBus::connect(address, options.connectTimeoutMs, &why);
+        if (fresh) {
+            std::lock_guard lock(busMutex);
+            bus = std::move(fresh);
+            up = true;
+        }
+    }
+    {
+        std::lock_guard lock(reasonMutex);
+        reason = up ? std::string() : "accessibility bus unreachable: " + why;
+    }
+    if (trusted.exchange(up) != up) {
+        std::weak_ptr<State> weak = self;
+        main.post([weak] {
+            if (auto state = weak.lock(); state && state->owner) state->owner->trustChanged.emit();
+        });
+    }
+}
+
+void AtspiAccessibility::State::watch(const std::shared_ptr<State>& self) {
+    const auto interval = std::chrono::duration<double>(
+        std::isfinite(options.checkInterval) && options.checkInterval > 0 ? options.checkInterval
+                                                                          : 2.0);
+    std::unique_lock lock(watchMutex);
+    while (!stopping) {
+        wake.wait_for(lock, interval, [this] { return stopping || checkSoon; });
+        if (stopping) break;
+        checkSoon = false;
+        lock.unlock();
+        check(self);
+        lock.lock();
+    }
+}
+
+std::optional<atspi::ObjectRef> AtspiAccessibility::State::applicationRoot(std::int32_t pid,
+                                                                           int timeoutMs) {
+    const auto find = [&]() -> std::optional<atspi::ObjectRef> {
+        for (const auto& [name, app] : apps) {
+            if (app.pid == pid) return atspi::ObjectRef{name, app.path};
+        }
+        return std::nullopt;
+    };
+    if (auto found = find()) return found;
+    // Not known yet: list the registered applications and learn the new ones' processes.
+    const auto listed = bus->children(kRegistryRoot, kMaxChildren, timeoutMs);
+    if (!listed) return std::nullopt;
+    std::map<std::string, App> fresh;
+    for (const auto& ref : *listed) {
+        if (const auto known = apps.find(ref.bus); known != apps.end()) {
+            fresh.insert(*known);
+            continue;
+        }
+        if (const auto process = bus->processID(ref.bus, timeoutMs)) {
+            fresh[ref.bus] = App{static_cast<std::int32_t>(*process), ref.path};
+        }
+    }
+    apps = std::move(fresh);
+    return find();
+}
+
+void AtspiAccessibility::State::forgetApplication(const atspi::ObjectRef& root) {
+    apps.erase(root.bus);
+}
+
+std::optional<std::uint32_t> AtspiAccessibility::State::roleOf(const Node& node, int timeoutMs) {
+    if (!node.role) node.role = bus->role(node.ref, timeoutMs);
+    return node.role;
+}
+
+// A web document that is not showing (a background tab) holds nothing the person sees.
+bool AtspiAccessibility::State::isHiddenDocument(const Node& node, int timeoutMs) {
+    if (node.hiddenDocument) return *node.hiddenDocument;
+    bool hidden = false;
+    if (const auto role = roleOf(node, timeoutMs); role && atspi::isWebDocumentRole(*role)) {
+        const auto states = bus->states(node.ref, timeoutMs);
+        hidden = states && !atspi::hasShowingState(*states);
+    }
+    node.hiddenDocument = hidden;
+    return hidden;
+}
+
+std::optional<AXValue> AtspiAccessibility::State::applicationAttribute(const Node& node,
+                                                                       std::string_view name) {
+    const int timeoutMs = timeoutFor(node.pid);
+    if (name == "AXRole") return AXValue{std::string("AXApplication")};
+    const bool windows = name == "AXWindows" || name == "AXChildren";
+    if (!windows && name != "AXFocusedWindow" && name != "AXTitle") return std::nullopt;
+
+    const auto root = applicationRoot(node.pid, timeoutMs);
+    if (!root) return std::nullopt;
+    if (name == "AXTitle") {
+        auto title = bus->stringProperty(*root, kAccessibleInterface, "Name", timeoutMs);
+        if (!title || title->empty()) return std::nullopt;
+        return AXValue{text::sanitizeUtf8(*title)};
+    }
+    const auto children = bus->children(*root, kMaxWindows, timeoutMs);
+    if (!children) {
+        // Gone, or its process id now belongs to another program: learn it again next time.
+        forgetApplication(*root);
+        return std::nullopt;
+    }
+    if (name == "AXChildren") {
+        std::vector<AXElement> list;
+        for (const auto& child : *children) list.push_back(elementFor(node.pid, child));
+        return AXValue{std::move(list)};
+    }
+    std::vector<AXElement> active, others;
+    for (const auto& child : *children) {
+        const auto states = bus->states(child, timeoutMs);
+        const bool isActive = states && atspi::hasActiveState(*states);
+        (isActive ? active : others).push_back(elementFor(node.pid, child));
+    }
+    if (name == "AXFocusedWindow") {
+        if (active.empty()) return std::nullopt;
+        return AXValue{active.front()};
+    }
+    active.insert(active.end(), others.begin(), others.end());
+    return AXValue{std::move(active)};
+}
+
+std::optional<AXValue> AtspiAccessibility::State::elementAttribute(const Node& node,
+                                                                   std::string_view name) {
+    const int timeoutMs = timeoutFor(node.pid);
+    if (name == "AXRole") {
+        const auto role = roleOf(node, timeoutMs);
+        if (!role) return std::nullopt;
+        return AXValue{std::string(atspi::roleName(*role))};
+    }
+    if (name == "AXTitle" || name == "AXDescription") {
+        auto value = bus->stringProperty(node.ref, kAccessibleInterface,
+                                         name == "AXTitle" ? "Name" : "Description", timeoutMs);
+        if (!value || value->empty()) return std::nullopt;
+        return AXValue{text::sanitizeUtf8(*value)};
+    }
+    if (name == "AXValue") {
+        const auto role = roleOf(node, timeoutMs);
+        if (!role || atspi::isPasswordRole(*role)) return std::nullopt;
+        const auto count =
+            bus->intProperty(node.ref, "org.a11y.atspi.Text", "CharacterCount", timeoutMs);
+        if (!count || *count <= 0) return std::nullopt;
+        const auto end = static_cast<std::int32_t>(
+            std::min<std::size_t>(static_cast<std::size_t>(*count), kMaxTextCharacters));
+        const auto raw = bus->text(node.ref, 0, end, timeoutMs);
+        if (!raw) return std::nullopt;
+        std::string value = plainText(*raw);
+        if (value.empty()) return std::nullopt;
+        return AXValue{std::move(value)};
+    }
+    if (name == "AXChildren") {
+        if (isHiddenDocument(node, timeoutMs)) return AXValue{std::vector<AXElement>{}};
+        const auto children = bus->children(node.ref, kMaxChildren, timeoutMs);
+        if (!children) return std::nullopt;
+        std::vector<AXElement> list;
+        list.reserve(children->size());
+        for (const auto& child : *children) list.push_back(elementFor(node.pid, child));
+        return AXValue{std::move(list)};
+    }
+    if (name == "AXPosition" || name == "AXSize") {
+        if (!node.extents) node.extents = bus->extents(node.ref, timeoutMs);
+        if (!*node.extents) return std::nullopt;
+        const Rect& frame = **node.extents;
+        if (name == "AXPosition") return AXValue{frame.origin};
+        return AXValue{frame.size};
+    }
+    if (name == "AXURL") {
+        const auto role = roleOf(node, timeoutMs);
+        if (!role || !atspi::isWebDocumentRole(*role)) return std::nullopt;
+        for (const char* key : {"DocURL", "URI"}) {
+            if (auto address = bus->documentAttribute(node.ref, key, timeoutMs)) {
+                return AXValue{AXURL{text::sanitizeUtf8(*address)}};
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+AtspiAccessibility::AtspiAccessibility(MainLoop& main, Options options)
+    : state_(std::make_shared<State>(main, options, this)) {
+    state_->check(state_);
+    state_->watcher = std::thread([state = state_] { state->watch(state); });
+}
+
+AtspiAccessibility::~AtspiAccessibility() {
+    {
+        std::lock_guard lock(state_->watchMutex);
+        state_->stopping = true;
+    }
+    state_->wake.notify_all();
+    if (state_->watcher.joinable()) state_->watcher.join();
+    state_->owner = nullptr;
+}
+
+std::string AtspiAccessibility::untrustedReason() const {
+    std::lock_guard lock(state_->reasonMutex);
+    return state_->reason;
+}
+
+bool AtspiAccessibility::isProcessTrusted() const {
+    return state_->trusted.load();
+}
+
+bool AtspiAccessibility::requestTrust() {
+    {
+        std::lock_guard lock(state_->watchMutex);
+        state_->checkSoon = true;
+    }
+    state_->wake.notify_all();
+    return isProcessTrusted();
+}
+
+AXElement AtspiAccessibility::applicationElement(std::int32_t pid) {
+    auto node = std::make_shared<Node>();
+    node->pid = pid;
+    node->application = true;
+    return AXElement(std::shared_ptr<const void>(std::move(node)));
+}
+
+std::optional<AXValue> AtspiAccessibility::copyAttribute(const AXElement& element,
+                                                         std::string_view name) {
+    const Node* node = nodeOf(element);
+    if (!node || !state_->trusted.load()) return std::nullopt;
+    std::lock_guard lock(state_->busMutex);
+    if (!state_->bus) return std::nullopt;
+    return node->application ? state_->applicationAttribute(*node, name)
+                             : state_->elementAttribute(*node, name);
+}
+
+bool AtspiAccessibility::setAttribute(const AXElement&, std::string_view, const AXValue&) {
+    return false;
+}
+
+void AtspiAccessibility::setMessagingTimeout(const AXElement& element, double seconds) {
+    const Node* node = nodeOf(element);
+    if (!node || !std::isfinite(seconds) || seconds <= 0) return;
+    const int ms = static_cast<int>(std::clamp(seconds, 0.001, 60.0) * 1000.0);
+    std::lock_guard lock(state_->busMutex);
+    state_->timeoutsMs[node->pid] = std::max(ms, 1);
+}
+
+}  // namespace lumivex

@@ -1,0 +1,353 @@
+#include "lumivex/platform/linux/atspi/AtspiBus.h"
+
+#include <dbus/dbus.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace lumivex::atspi {
+
+namespace {
+
+constexpr const char* kBusService = "org.freedesktop.DBus";
+constexpr const char* kBusPath = "/org/freedesktop/DBus";
+constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
+constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
+
+struct Error {
+    DBusError error;
+    Error() { dbus_error_init(&error); }
+    ~Error() { dbus_error_free(&error); }
+    Error(const Error&) = delete;
+    Error& operator=(const Error&) = delete;
+    std::string text() const {
+        if (!dbus_error_is_set(&error)) return "no answer";
+        return std::string(error.message ? error.message : error.name);
+    }
+};
+
+void closeConnection(DBusConnection* connection) {
+    if (!connection) return;
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
+}
+
+std::shared_ptr<DBusMessage> own(DBusMessage* message) {
+    return std::shared_ptr<DBusMessage>(message, [](DBusMessage* m) {
+        if (m) dbus_message_unref(m);
+    });
+}
+
+// Opens a private connection and says hello within the time-out; null with the reason.
+DBusConnection* openBus(const std::string& address, int timeoutMs, std::string* why) {
+    Error error;
+    DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error.error);
+    if (!connection) {
+        if (why) *why = error.text();
+        return nullptr;
+    }
+    dbus_connection_set_exit_on_disconnect(connection, FALSE);
+    // Hello by hand, so that the time-out holds for it as for every other call.
+    auto hello = own(dbus_message_new_method_call(kBusService, kBusPath, kBusService, "Hello"));
+    if (!hello) {
+        closeConnection(connection);
+        if (why) *why = "out of memory";
+        return nullptr;
+    }
+    auto reply = own(dbus_connection_send_with_reply_and_block(connection, hello.get(), timeoutMs,
+                                                               &error.error));
+    const char* name = nullptr;
+    if (!reply ||
+        !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
+        if (why) *why = error.text();
+        closeConnection(connection);
+        return nullptr;
+    }
+    dbus_bus_set_unique_name(connection, name);
+    return connection;
+}
+
+bool socketExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+std::optional<std::string> readString(DBusMessageIter& iter) {
+    if (dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_STRING) return std::nullopt;
+    const char* value = nullptr;
+    dbus_message_iter_get_basic(&iter, &value);
+    return std::string(value ? value : "");
+}
+
+// A (so) reference; none when it is malformed or names no valid bus.
+std::optional<ObjectRef> readReference(DBusMessageIter& iter) {
+    if (dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_STRUCT) return std::nullopt;
+    DBusMessageIter fields;
+    dbus_message_iter_recurse(&iter, &fields);
+    if (dbus_message_iter_get_arg_type(&fields) != DBUS_TYPE_STRING) return std::nullopt;
+    const char* bus = nullptr;
+    dbus_message_iter_get_basic(&fields, &bus);
+    if (!dbus_message_iter_next(&fields) ||
+        dbus_message_iter_get_arg_type(&fields) != DBUS_TYPE_OBJECT_PATH) {
+        return std::nullopt;
+    }
+    const char* path = nullptr;
+    dbus_message_iter_get_basic(&fields, &path);
+    if (!bus || !path || !*bus) return std::nullopt;
+    // An element that stands for nothing is sent as the null path.
+    if (std::string_view(path) == "/org/a11y/atspi/null") return std::nullopt;
+    if (!dbus_validate_bus_name(bus, nullptr) || !dbus_validate_path(path, nullptr)) {
+        return std::nullopt;
+    }
+    return ObjectRef{bus, path};
+}
+
+void appendString(DBusMessageIter& iter, const std::string& value) {
+    const char* s = value.c_str();
+    dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &s);
+}
+
+}  // namespace
+
+std::string accessibilityBusAddress(int timeoutMs, std::string* why) {
+    if (const char* direct = std::getenv("AT_SPI_BUS_ADDRESS"); direct && *direct) return direct;
+
+    std::string session;
+    if (const char* env = std::getenv("DBUS_SESSION_BUS_ADDRESS"); env && *env) {
+        session = env;
+    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::string path = std::string(runtime) + "/bus";
+        if (socketExists(path)) session = "unix:path=" + path;
+    }
+    if (session.empty()) {
+        if (why) *why = "no session bus";
+        return {};
+    }
+    std::string reason;
+    DBusConnection* connection = openBus(session, timeoutMs, &reason);
+    if (!connection) {
+        if (why) *why = "session bus unreachable: " + reason;
+        return {};
+    }
+    std::string address;
+    auto message = own(dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                    "GetAddress"));
+    Error error;
+    auto reply = message ? own(dbus_connection_send_with_reply_and_block(connection, message.get(),
+                                                                         timeoutMs, &error.error))
+                         : nullptr;
+    const char* value = nullptr;
+    if (reply &&
+        dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID) &&
+        value && *value) {
+        address = value;
+    } else if (why) {
+        *why = "accessibility bus not running: " + error.text();
+    }
+    closeConnection(connection);
+    return address;
+}
+
+std::unique_ptr<AtspiBus> AtspiBus::connect(const std::string& address, int timeoutMs,
+                                            std::string* why) {
+    DBusConnection* connection = openBus(address, timeoutMs, why);
+    if (!connection) return nullptr;
+    return std::unique_ptr<AtspiBus>(new AtspiBus(connection));
+}
+
+AtspiBus::~AtspiBus() {
+    closeConnection(connection_);
+}
+
+bool AtspiBus::stillConnected() {
+    dbus_connection_read_write(connection_, 0);
+    while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
+        dbus_message_unref(message);
+    }
+    return dbus_connection_get_is_connected(connection_);
+}
+
+std::shared_ptr<DBusMessage> AtspiBus::call(const std::string& destination, const std::string& path,
+                                            const char* interface, const char* method,
+                                            const Arguments& arguments, int timeoutMs) {
+    if (!dbus_validate_bus_name(destination.c_str(), nullptr) ||
+        !dbus_validate_path(path.c_str(), nullptr)) {
+        return nullptr;
+    }
+    auto message =
+        own(dbus_message_new_method_call(destination.c_str(), path.c_str(), interface, method));
+    if (!message) return nullptr;
+    if (arguments) {
+        DBusMessageIter iter;
+        dbus_message_iter_init_append(message.get(), &iter);
+        arguments(iter);
+    }
+    Error error;
+    return own(dbus_connection_send_with_reply_and_block(
+        connection_, message.get(), timeoutMs > 0 ? timeoutMs : 1, &error.error));
+}
+
+std::optional<std::uint32_t> AtspiBus::processID(const std::string& busName, int timeoutMs) {
+    auto reply = call(
+        kBusService, kBusPath, kBusService, "GetConnectionUnixProcessID",
+        [&](DBusMessageIter& iter) { appendString(iter, busName); }, timeoutMs);
+    dbus_uint32_t pid = 0;
+    if (!reply ||
+        !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID)) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+std::optional<std::vector<ObjectRef>> AtspiBus::children(const ObjectRef& object, std::size_t limit,
+                                                         int timeoutMs) {
+    auto reply = call(object.bus, object.path, kAccessible, "GetChildren", {}, timeoutMs);
+    if (!reply) return std::nullopt;
+    DBusMessageIter iter;
+    if (!dbus_message_iter_init(reply.get(), &iter) ||
+        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY) {
+        return std::nullopt;
+    }
+    DBusMessageIter items;
+    dbus_message_iter_recurse(&iter, &items);
+    std::vector<ObjectRef> list;
+    while (list.size() < limit && dbus_message_iter_get_arg_type(&items) != DBUS_TYPE_INVALID) {
+        if (auto ref = readReference(items)) list.push_back(std::move(*ref));
+        dbus_message_iter_next(&items);
+    }
+    return list;
+}
+
+std::optional<std::uint32_t> AtspiBus::role(const ObjectRef& object, int timeoutMs) {
+    auto reply = call(object.bus, object.path, kAccessible, "GetRole", {}, timeoutMs);
+    dbus_uint32_t value = 0;
+    if (!reply ||
+        !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UINT32, &value, DBUS_TYPE_INVALID)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::uint64_t> AtspiBus::states(const ObjectRef& object, int timeoutMs) {
+    auto reply = call(object.bus, object.path, kAccessible, "GetState", {}, timeoutMs);
+    if (!reply) return std::nullopt;
+    DBusMessageIter iter;
+    if (!dbus_message_iter_init(reply.get(), &iter) ||
+        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY ||
+        dbus_message_iter_get_element_type(&iter) != DBUS_TYPE_UINT32) {
+        return std::nullopt;
+    }
+    DBusMessageIter words;
+    dbus_message_iter_recurse(&iter, &words);
+    std::uint64_t bits = 0;
+    for (int shift = 0; shift < 64 && dbus_message_iter_get_arg_type(&words) == DBUS_TYPE_UINT32;
+         shift += 32) {
+        dbus_uint32_t word = 0;
+        dbus_message_iter_get_basic(&words, &word);
+        bits |= static_cast<std::uint64_t>(word) << shift;
+        dbus_message_iter_next(&words);
+    }
+    return bits;
+}
+
+namespace {
+
+// The variant of a Properties.Get reply, entered; false when the reply is not one.
+bool enterVariant(DBusMessage* reply, DBusMessageIter& iter, DBusMessageIter& value) {
+    if (!dbus_message_iter_init(reply, &iter) ||
+        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_VARIANT) {
+        return false;
+    }
+    dbus_message_iter_recurse(&iter, &value);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> AtspiBus::stringProperty(const ObjectRef& object, const char* interface,
+                                                    const char* property, int timeoutMs) {
+    auto reply = call(
+        object.bus, object.path, kProperties, "Get",
+        [&](DBusMessageIter& iter) {
+            appendString(iter, interface);
+            appendString(iter, property);
+        },
+        timeoutMs);
+    DBusMessageIter iter, value;
+    if (!reply || !enterVariant(reply.get(), iter, value)) return std::nullopt;
+    return readString(value);
+}
+
+std::optional<std::int32_t> AtspiBus::intProperty(const ObjectRef& object, const char* interface,
+                                                  const char* property, int timeoutMs) {
+    auto reply = call(
+        object.bus, object.path, kProperties, "Get",
+        [&](DBusMessageIter& iter) {
+            appendString(iter, interface);
+            appendString(iter, property);
+        },
+        timeoutMs);
+    DBusMessageIter iter, value;
+    if (!reply || !enterVariant(reply.get(), iter, value) ||
+        dbus_message_iter_get_arg_type(&value) != DBUS_TYPE_INT32) {
+        return std::nullopt;
+    }
+    dbus_int32_t number = 0;
+    dbus_message_iter_get_basic(&value, &number);
+    return number;
+}
+
+std::optional<std::string> AtspiBus::text(const ObjectRef& object, std::int32_t start,
+                                          std::int32_t end, int timeoutMs) {
+    auto reply = call(
+        object.bus, object.path, "org.a11y.atspi.Text", "GetText",
+        [&](DBusMessageIter& iter) {
+            dbus_int32_t from = start, to = end;
+            dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &from);
+            dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &to);
+        },
+        timeoutMs);
+    DBusMessageIter iter;
+    if (!reply || !dbus_message_iter_init(reply.get(), &iter)) return std::nullopt;
+    return readString(iter);
+}
+
+std::optional<Rect> AtspiBus::extents(const ObjectRef& object, int timeoutMs) {
+    auto reply = call(
+        object.bus, object.path, "org.a11y.atspi.Component", "GetExtents",
+        [](DBusMessageIter& iter) {
+            dbus_uint32_t screen = 0;
+            dbus_message_iter_append_basic(&iter, DBUS_TYPE_UINT32, &screen);
+        },
+        timeoutMs);
+    DBusMessageIter iter;
+    if (!reply || !dbus_message_iter_init(reply.get(), &iter) ||
+        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_STRUCT) {
+        return std::nullopt;
+    }
+    DBusMessageIter fields;
+    dbus_message_iter_recurse(&iter, &fields);
+    dbus_int32_t values[4] = {};
+    for (auto& v : values) {
+        if (dbus_message_iter_get_arg_type(&fields) != DBUS_TYPE_INT32) return std::nullopt;
+        dbus_message_iter_get_basic(&fields, &v);
+        dbus_message_iter_next(&fields);
+    }
+    if (values[2] < 0 || values[3] < 0) return std::nullopt;
+    return Rect{{static_cast<double>(values[0]), static_cast<double>(values[1])},
+                {static_cast<double>(values[2]), static_cast<double>(values[3])}};
+}
+
+std::optional<std::string> AtspiBus::documentAttribute(const ObjectRef& object,
+                                                       const std::string& name, int timeoutMs) {
+    auto reply = call(
+        object.bus, object.path, "org.a11y.atspi.Document", "GetAttributeValue",
+        [&](DBusMessageIter& iter) { appendString(iter, name); }, timeoutMs);
+    DBusMessageIter iter;
+    if (!reply || !dbus_message_iter_init(reply.get(), &iter)) return std::nullopt;
+    auto value = readString(iter);
+    if (!value || value->empty()) return std::nullopt;
+    return value;
+}
+
+}  // namespace lumivex::atspi

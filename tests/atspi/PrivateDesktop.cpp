@@ -1,0 +1,199 @@
+#include "atspi/PrivateDesktop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace lumivex::testing {
+
+namespace {
+
+bool reaped(pid_t pid) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    return r == pid || (r < 0 && errno == ECHILD);
+}
+
+std::vector<std::string> baseEnvironment() {
+    std::vector<std::string> env;
+    const auto dropped = [](const std::string& entry) {
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS=", "AT_SPI_BUS_ADDRESS=", "DISPLAY=",
+                                 "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "ASAN_OPTIONS="}) {
+            if (entry.rfind(name, 0) == 0) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e; ++e) {
+        if (!dropped(*e)) env.emplace_back(*e);
+    }
+    return env;
+}
+
+}  // namespace
+
+Child::~Child() {
+    stop();
+}
+
+void Child::stop() {
+    if (pid_ <= 0) return;
+    ::kill(-pid_, SIGTERM);
+    if (!waitUntil([this] { return reaped(pid_); }, std::chrono::seconds(3))) {
+        ::kill(-pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    // Whatever the group left behind goes too.
+    ::kill(-pid_, SIGKILL);
+    pid_ = -1;
+}
+
+std::unique_ptr<Child> spawn(const std::vector<std::string>& argv,
+                             const std::vector<std::string>& environment, int keepFd) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (const auto& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) return nullptr;
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+        }
+        for (int fd = 3; fd < 1024; ++fd) {
+            if (fd != keepFd) ::close(fd);
+        }
+        ::execve(args[0], args.data(), env.data());
+        ::_exit(127);
+    }
+    ::setpgid(pid, pid);
+    return std::make_unique<Child>(pid);
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline,
+               const std::function<void()>& step) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < end) {
+        if (step) step();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (step) step();
+    return done();
+}
+
+PrivateDesktop::PrivateDesktop() {
+    char pattern[] = "/tmp/lumivex-atspi-XXXXXX";
+    if (const char* made = ::mkdtemp(pattern)) folder_ = made;
+    // Nothing of the machine's own session may be found: no bus in a runtime folder, no display.
+    ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+    ::unsetenv("AT_SPI_BUS_ADDRESS");
+    ::unsetenv("DISPLAY");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder_ + "/no-bus").c_str(), 1);
+}
+
+PrivateDesktop::~PrivateDesktop() {
+    xserver_.reset();
+    launcher_.reset();
+    sessionBus_.reset();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+std::vector<std::string> PrivateDesktop::environment() const {
+    auto env = baseEnvironment();
+    env.push_back("XDG_RUNTIME_DIR=" + folder_);
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    if (!sessionAddress_.empty()) env.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionAddress_);
+    if (!display_.empty()) env.push_back("DISPLAY=" + display_);
+    return env;
+}
+
+bool PrivateDesktop::startSessionBus() {
+    const std::string socket = folder_ + "/session-bus";
+    const std::string config = folder_ + "/session.conf";
+    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                             "Configuration 1.0//EN\" "
+                             "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig><type>session</type><listen>unix:path="
+                          << socket
+                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                             "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    sessionBus_ =
+        spawn({"/usr/bin/dbus-daemon", "--nofork", "--config-file=" + config}, environment());
+    struct stat info {};
+    if (!sessionBus_ ||
+        !waitUntil([&] { return ::stat(socket.c_str(), &info) == 0; }, std::chrono::seconds(10))) {
+        why_ = "the session bus did not start";
+        return false;
+    }
+    sessionAddress_ = "unix:path=" + socket;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionAddress_.c_str(), 1);
+    return true;
+}
+
+bool PrivateDesktop::startAccessibilityBus() {
+    const char* launcher = "/usr/libexec/at-spi-bus-launcher";
+    if (::access(launcher, X_OK) != 0) {
+        why_ = "at-spi-bus-launcher is not installed (scripts/setup.sh installs at-spi2-core)";
+        return false;
+    }
+    launcher_ = spawn({launcher, "--launch-immediately"}, environment());
+    if (!launcher_) {
+        why_ = "at-spi-bus-launcher did not start";
+        return false;
+    }
+    return true;
+}
+
+void PrivateDesktop::stopAccessibilityBus() {
+    launcher_.reset();
+}
+
+bool PrivateDesktop::startDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    xserver_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                      "1024x768x24", "-nolisten", "tcp"},
+                     environment(), fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char c = 0;
+        if (::read(fds[0], &c, 1) != 1) break;
+        if (c == '\n') break;
+        number += c;
+    }
+    ::close(fds[0]);
+    if (!xserver_ || number.empty()) {
+        why_ = "Xvfb did not start";
+        return false;
+    }
+    display_ = ":" + number;
+    return true;
+}
+
+}  // namespace lumivex::testing
