@@ -180,7 +180,9 @@ void PermissionCoordinator::requestScreenRecording(Completion completion) {
     // Probes already in flight were asked before this answer; they do not override it.
     latest_.insert_or_assign(capability, ++nextSequence_);
     store(capability, std::move(result));
-    if (granted) {
+    // A desktop that cannot capture at all (unsupported) never grants later: watching would only
+    // turn its reason into a refusal after the window.
+    if (granted || snapshot().screenRecording.is(Kind::unsupported)) {
         if (completion) completion();
         return;
     }

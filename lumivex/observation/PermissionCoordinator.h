@@ -94,9 +94,10 @@ class PermissionCoordinator {
     void retry(Capability capability, Completion completion = {});
     // Asks for automation of one browser (may start the browser and wait on the consent prompt).
     void requestAutomation(Browser browser, Completion completion = {});
-    // Asks for Screen Recording, here on the main loop; unless granted at once, watches for a grant
-    // every second for `screenGrantWindow` and ends `denied` when none comes. A new request while a
-    // watch runs completes that watch first.
+    // Asks for Screen Recording, here on the main loop; unless granted at once or unsupported on
+    // this desktop (which no later grant can change), watches for a grant every second for
+    // `screenGrantWindow` and ends `denied` when none comes. A new request while a watch runs
+    // completes that watch first.
     void requestScreenRecording(Completion completion = {});
     bool openSettings(Capability capability) const;
 

@@ -1,0 +1,128 @@
+// The permission answers of a Linux desktop, and the coordinator running on them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "lumivex/observation/PermissionCoordinator.h"
+#include "lumivex/observation/PermissionSystem.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/platform/linux/atspi/LinuxPermissionServices.h"
+
+namespace lumivex {
+namespace {
+
+using Kind = PermissionState::Kind;
+
+TEST(LinuxPermissions, ScreenCaptureFollowsTheSession) {
+    const CatalogLocalizer l;
+    struct Case {
+        DesktopSession session;
+        Kind kind;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{.x11 = true, .wayland = false}, Kind::granted, ""},
+        // XWayland: the display is there, so X11 windows can be captured.
+        {{.x11 = true, .wayland = true}, Kind::granted, ""},
+        {{.x11 = false, .wayland = true},
+         Kind::unsupported,
+         "Not available in a Wayland session: choose an X11 session on the login screen"},
+        {{.x11 = false, .wayland = false}, Kind::unsupported, "No display to capture"},
+    };
+    for (const auto& c : cases) {
+        const auto state = linuxPermissions::screenCapture(c.session, l);
+        EXPECT_EQ(state.kind(), c.kind) << c.session.x11 << c.session.wayland;
+        EXPECT_EQ(state.reason(), c.reason);
+    }
+}
+
+TEST(LinuxPermissions, AccessibilityAndBrowsersTellTheTruth) {
+    const CatalogLocalizer l;
+    EXPECT_EQ(linuxPermissions::accessibility(true, l),
+              (linuxPermissions::AccessibilityAnswer{PermissionState::granted(), ""}));
+    const auto off = linuxPermissions::accessibility(false, l);
+    EXPECT_EQ(off.state, PermissionState::denied());
+    EXPECT_EQ(off.howToTurnOn,
+              "Turn on accessibility for your session in your desktop's Accessibility settings, "
+              "then sign out and back in.");
+    EXPECT_EQ(linuxPermissions::browserAutomation(l).kind(), Kind::unsupported);
+
+    LinuxBrowserScripting scripting;
+    EXPECT_EQ(scripting.application(1234), nullptr);
+    EXPECT_NE(scripting.permissionToAutomate("firefox-esr", true), BrowserScripting::kGranted);
+}
+
+TEST(LinuxPermissions, TheCoordinatorShowsEveryBrowserUnsupportedAndCaptureBySession) {
+    for (const bool x11 : {true, false}) {
+        ManualLoop loop;
+        LoopWorkQueues queues(loop);
+        MemoryDefaults defaults;
+        const CatalogLocalizer l;
+        const DesktopSession session{.x11 = x11, .wayland = !x11};
+        PermissionCoordinator coordinator(loop, queues, defaults, l,
+                                          linuxPermissions::coordinatorFunctions(session, l));
+        coordinator.retry(PermissionCapability::screenRecording());
+        for (const auto browser : kAllPermissionBrowsers) {
+            coordinator.retry(PermissionCapability::browserAutomation(browser));
+        }
+        loop.runUntilIdle();
+        EXPECT_EQ(coordinator.snapshot().screenRecording,
+                  linuxPermissions::screenCapture(session, l));
+        for (const auto browser : kAllPermissionBrowsers) {
+            EXPECT_EQ(coordinator.state(browser), linuxPermissions::browserAutomation(l));
+        }
+        // Asking changes nothing and opens nothing: the views give their own instructions.
+        bool done = false;
+        coordinator.requestScreenRecording([&] { done = true; });
+        loop.runUntilIdle();
+        EXPECT_TRUE(done);
+        EXPECT_EQ(coordinator.snapshot().screenRecording,
+                  linuxPermissions::screenCapture(session, l));
+        EXPECT_FALSE(coordinator.openSettings(PermissionCapability::screenRecording()));
+        EXPECT_TRUE(coordinator.lostCapabilities().empty());
+    }
+}
+
+TEST(LinuxPermissionServices, KnowsApplicationsByTheirDesktopFileId) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("lumivex-permissions-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "applications");
+    std::ofstream(folder / "applications" / "firefox-esr.desktop") << "[Desktop Entry]\n";
+    std::filesystem::create_directories(folder / "secret.desktop");
+
+    SimulatedWorkspace workspace;
+    RunningApplication firefox;
+    firefox.pid = 42;
+    firefox.bundleIdentifier = "firefox-esr";
+    workspace.addApplication(firefox);
+    LinuxPermissionServices services(workspace, {.x11 = true, .wayland = false}, {folder.string()});
+
+    EXPECT_TRUE(services.applicationInstalled("firefox-esr"));
+    for (const char* id : {"com.apple.Safari", "", "../applications/firefox-esr",
+                           "applications/firefox-esr", ".hidden", "secret"}) {
+        EXPECT_FALSE(services.applicationInstalled(id)) << id;
+    }
+    EXPECT_TRUE(services.applicationRunning("firefox-esr"));
+    EXPECT_FALSE(services.applicationRunning("chromium"));
+    EXPECT_FALSE(services.openApplicationInBackground("firefox-esr", 1.0));
+    EXPECT_EQ(services.automationStatus("firefox-esr", true), LinuxBrowserScripting::kUnsupported);
+    EXPECT_TRUE(services.screenCapturePreflight());
+    EXPECT_FALSE(services.openAddress("https://example.com"));
+
+    // The shared checks read that as it is: not installed, or a failed check, never granted.
+    ManualLoop loop;
+    const CatalogLocalizer l;
+    PermissionSystem system(services, loop, l);
+    EXPECT_EQ(system.determineAutomation(PermissionBrowser::safari, false).kind(),
+              Kind::unsupported);
+    EXPECT_EQ(system.probeScreenRecording().kind(), Kind::granted);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace lumivex
