@@ -1,0 +1,74 @@
+// A browser of a Linux desktop: named by its desktop file id, never scriptable, its page read
+// through the accessibility interface (the window's title and the web document's address).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/EngineHarness.h"
+
+namespace lumivex::testing {
+namespace {
+
+constexpr std::int32_t kFirefox = 733;
+
+// What this desktop's permissions give: no browser automation, the accessibility bus on.
+CapabilitySnapshot linuxCapabilities() {
+    CapabilitySnapshot snapshot;
+    snapshot.states = {
+        {CapabilityID::safariObservation, CapabilityAvailability::unavailable()},
+        {CapabilityID::chromeObservation, CapabilityAvailability::unavailable()},
+        {CapabilityID::accessibilityObservation, CapabilityAvailability::ready()},
+        {CapabilityID::nativeClassifier, CapabilityAvailability::ready()},
+    };
+    return snapshot;
+}
+
+TEST(LinuxBrowser, APageReadThroughAccessibilityMeetsTheSiteRuleAndLeaveClosesNothing) {
+    EngineHarness h;
+    auto& intent = *h.world.intent;
+    intent.addBlockedDomain("instagram.com", intent.activeModeID());
+
+    auto& desktop = h.world.desktop;
+    RunningApplication firefox;
+    firefox.pid = kFirefox;
+    firefox.bundleIdentifier = "firefox-esr";
+    firefox.localizedName = "Firefox ESR";
+    desktop.workspace->addApplication(firefox);
+    using AX = SimulatedAccessibility;
+    auto window = AX::element("AXWindow");
+    window->set("AXTitle", std::string("Instagram \xE2\x80\x94 Mozilla Firefox"));
+    auto page = window->add(AX::element("AXWebArea"));
+    page->set("AXURL", AXURL{"https://www.instagram.com/explore/"});
+    page->add(AX::text("AXHeading", "Explore"));
+    page->add(AX::text("AXStaticText", "Photos and reels from accounts you might like"));
+    desktop.accessibility->setFocusedWindow(kFirefox, window);
+    desktop.bringToFront(kFirefox);
+
+    h.engine().start();
+    h.engine().beginObservation(linuxCapabilities());
+    h.world.loop.advance(20);
+
+    ASSERT_FALSE(h.verdicts.empty());
+    EXPECT_EQ(h.verdicts.back().domain, "instagram.com");
+    EXPECT_EQ(h.verdicts.back().app, "Firefox");
+    const auto* choice = h.published().interventionPhase.get().choice();
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(desktop.browsers->applicationRequests(), 0U);  // never scripted
+
+    // Leave takes the path of a browser that cannot be scripted: nothing closed, nothing hidden
+    // for a site.
+    h.engine().handleIntervention(InterventionAction::leave(std::nullopt, h.world.loop.now()));
+    h.world.loop.runUntilIdle();
+    const auto lines = h.world.diagnostics.lines();
+    const auto has = [&](std::string_view part) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has("Firefox is not a scriptable browser"));
+    EXPECT_TRUE(has("a site Leave never hides the browser"));
+    EXPECT_FALSE(desktop.workspace->runningApplications().front().hidden);
+}
+
+}  // namespace
+}  // namespace lumivex::testing
