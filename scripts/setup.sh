@@ -11,6 +11,9 @@ packages=(
     # screenshots, and the fonts the views draw with.
     qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri qt6-qpa-plugins
     xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-ebgaramond
+    # The desktop's accessibility bus (AT-SPI, spoken over libdbus) and the session signals over
+    # D-Bus; the tests start their own buses and the bus launcher.
+    libdbus-1-dev libatspi2.0-dev at-spi2-core dbus-daemon
     # Fuzz targets build with clang's libFuzzer.
     clang libclang-rt-dev
     # The format check of the test command.

@@ -30,7 +30,8 @@ std::vector<std::string> baseEnvironment() {
     std::vector<std::string> env;
     const auto dropped = [](const std::string& entry) {
         for (const char* name : {"DBUS_SESSION_BUS_ADDRESS=", "AT_SPI_BUS_ADDRESS=", "DISPLAY=",
-                                 "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "ASAN_OPTIONS="}) {
+                                 "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "ASAN_OPTIONS=",
+                                 "QT_QPA_PLATFORM=", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON="}) {
             if (entry.rfind(name, 0) == 0) return true;
         }
         return false;

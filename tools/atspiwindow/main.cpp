@@ -9,13 +9,16 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString title = "Lumivex test window";
+    int labels = 0;  // --labels N: that many more short labels, for a window of a typical size
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--title") == 0) title = QString::fromUtf8(argv[i + 1]);
+        if (std::strcmp(argv[i], "--labels") == 0) labels = std::atoi(argv[i + 1]);
     }
 
     QWidget window;
@@ -28,11 +31,20 @@ int main(int argc, char** argv) {
     auto* secret = new QLineEdit("hunter2-never-read");
     secret->setEchoMode(QLineEdit::Password);
     layout->addWidget(secret);
-    auto* area = new QPlainTextEdit;
-    QString longText;
-    for (int i = 0; i < 400; ++i) longText += QString("line %1 of the long appendix text. ").arg(i);
-    area->setPlainText(longText);
-    layout->addWidget(area);
+    // A typical window has the labels without the long appendix (which alone fills the reader's
+    // character limit).
+    if (labels == 0) {
+        auto* area = new QPlainTextEdit;
+        QString longText;
+        for (int i = 0; i < 400; ++i) {
+            longText += QString("line %1 of the long appendix text. ").arg(i);
+        }
+        area->setPlainText(longText);
+        layout->addWidget(area);
+    }
+    for (int i = 0; i < labels; ++i) {
+        layout->addWidget(new QLabel(QString("Measurement %1 of the station log").arg(i)));
+    }
     window.resize(640, 480);
     window.show();
     window.activateWindow();

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "lumivex/observation/Characters.h"
 #include "lumivex/platform/Text.h"
 #include "lumivex/platform/linux/atspi/AtspiBus.h"
 #include "lumivex/platform/linux/atspi/AtspiRoles.h"
@@ -260,12 +261,20 @@ std::optional<AXValue> AtspiAccessibility::State::elementAttribute(const Node& n
     if (name == "AXValue") {
         const auto role = roleOf(node, timeoutMs);
         if (!role || atspi::isPasswordRole(*role)) return std::nullopt;
-        const auto count =
-            bus->intProperty(node.ref, "org.a11y.atspi.Text", "CharacterCount", timeoutMs);
-        if (!count || *count <= 0) return std::nullopt;
-        const auto end = static_cast<std::int32_t>(
-            std::min<std::size_t>(static_cast<std::size_t>(*count), kMaxTextCharacters));
-        const auto raw = bus->text(node.ref, 0, end, timeoutMs);
+        std::optional<std::string> raw;
+        if (atspi::mayHoldLongText(*role)) {
+            // Asked for no more than the limit: an editor may hold megabytes.
+            const auto count =
+                bus->intProperty(node.ref, "org.a11y.atspi.Text", "CharacterCount", timeoutMs);
+            if (!count || *count <= 0) return std::nullopt;
+            const auto end = static_cast<std::int32_t>(
+                std::min<std::size_t>(static_cast<std::size_t>(*count), kMaxTextCharacters));
+            raw = bus->text(node.ref, 0, end, timeoutMs);
+        } else {
+            // A label or a paragraph: the whole text in one call, cut here.
+            raw = bus->text(node.ref, 0, -1, timeoutMs);
+            if (raw) raw = std::string(characters::prefix(*raw, kMaxTextCharacters));
+        }
         if (!raw) return std::nullopt;
         std::string value = plainText(*raw);
         if (value.empty()) return std::nullopt;

@@ -58,6 +58,20 @@ bool isWebDocumentRole(std::uint32_t role) {
     return role == ATSPI_ROLE_DOCUMENT_WEB;
 }
 
+bool mayHoldLongText(std::uint32_t role) {
+    switch (static_cast<AtspiRole>(role)) {
+        case ATSPI_ROLE_TEXT:
+        case ATSPI_ROLE_TERMINAL:
+        case ATSPI_ROLE_DOCUMENT_TEXT:
+        case ATSPI_ROLE_ENTRY:
+        case ATSPI_ROLE_DOCUMENT_WEB:
+        case ATSPI_ROLE_DOCUMENT_FRAME:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool hasActiveState(std::uint64_t states) {
     return (states >> ATSPI_STATE_ACTIVE) & 1U;
 }

@@ -13,6 +13,8 @@ std::string_view roleName(std::uint32_t role);
 
 bool isPasswordRole(std::uint32_t role);
 bool isWebDocumentRole(std::uint32_t role);
+// Roles whose text may be long (editors, terminals, text documents): read it up to a limit.
+bool mayHoldLongText(std::uint32_t role);
 
 // State bits of interest, as AT-SPI numbers them.
 bool hasActiveState(std::uint64_t states);
