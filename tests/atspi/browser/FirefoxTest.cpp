@@ -1,0 +1,90 @@
+// Firefox ESR on the accessibility bus: the page's title comes from the window and its address
+// from the web document. Heavy (a real browser): opt-in, see tests/atspi/CMakeLists.txt.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "atspi/PrivateDesktop.h"
+#include "lumivex/observation/AccessibilityReader.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/linux/atspi/AtspiAccessibility.h"
+
+namespace lumivex {
+namespace {
+
+using namespace std::chrono_literals;
+
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    ::close(s);
+    return port;
+}
+
+TEST(Firefox, TheFrontPagesTitleTextAndAddressComeThroughAccessibility) {
+    const char* firefox = "/usr/lib/firefox-esr/firefox-esr";
+    if (::access(firefox, X_OK) != 0) GTEST_SKIP() << "firefox-esr is not installed";
+    testing::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.startSessionBus()) << desktop.why();
+    ASSERT_TRUE(desktop.startAccessibilityBus()) << desktop.why();
+    ASSERT_TRUE(desktop.startDisplay()) << desktop.why();
+    ManualLoop loop;
+    auto ax = std::make_shared<AtspiAccessibility>(loop);
+    ASSERT_TRUE(testing::waitUntil([&] { return ax->isProcessTrusted(); }, 20s));
+
+    const std::string site = desktop.folder() + "/site";
+    const std::string profile = desktop.folder() + "/profile";
+    ::mkdir(site.c_str(), 0700);
+    ::mkdir(profile.c_str(), 0700);
+    std::ofstream(site + "/index.html")
+        << "<!doctype html><html><head><title>River report</title></head><body>"
+           "<h1>Quarterly report on river water quality</h1>"
+           "<p>Sampling stations along the river showed lower nitrate levels this spring.</p>"
+           "</body></html>\n";
+    std::ofstream(profile + "/user.js")
+        << "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+           "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
+           "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+           "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+           "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n";
+    const int port = freePort();
+    auto server = testing::spawn({"/usr/bin/python3", "-m", "http.server", std::to_string(port),
+                                  "--bind", "127.0.0.1", "--directory", site},
+                                 desktop.environment());
+    auto env = desktop.environment();
+    env.push_back("GNOME_ACCESSIBILITY=1");
+    env.push_back("HOME=" + desktop.folder());
+    auto browser = testing::spawn({firefox, "--no-remote", "--new-instance", "--profile", profile,
+                                   "http://127.0.0.1:" + std::to_string(port) + "/"},
+                                  env);
+    ASSERT_TRUE(server && browser);
+
+    std::optional<AccessibilityReader::Readout> readout;
+    const bool read = testing::waitUntil(
+        [&] {
+            // A new reader each time: the page may still be loading under the same title.
+            AccessibilityReader reader(ax, std::make_shared<LoopWorkQueue>(loop, "reader"), loop);
+            readout = reader.readNow(browser->pid());
+            return readout && readout->host == "127.0.0.1" &&
+                   readout->text.find("Quarterly report") != std::string::npos;
+        },
+        90s);
+    ASSERT_TRUE(read) << (readout ? readout->title + " | " + readout->host + " | " + readout->text
+                                  : std::string("no readout"));
+    EXPECT_NE(readout->title.find("River report"), std::string::npos) << readout->title;
+    EXPECT_TRUE(readout->webContent);
+    EXPECT_NE(readout->text.find("lower nitrate levels"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumivex
