@@ -3,6 +3,9 @@
 
 function(lumivex_layer name)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/lumivex/${name}/*.cpp)
+    # A folder with a CMakeLists.txt of its own is a library of its own (the platform's real
+    # desktop services, which need the system's X11 and OCR libraries).
+    list(FILTER sources EXCLUDE REGEX "/lumivex/platform/linux/")
     # A layer may not have sources yet; an empty unit keeps it a valid library.
     set(anchor ${PROJECT_BINARY_DIR}/layers/${name}.cpp)
     if(NOT EXISTS ${anchor})
@@ -58,7 +61,7 @@ function(lumivex_layer_tests layer)
     endif()
     file(GLOB children LIST_DIRECTORIES true ${root}/*)
     foreach(child IN LISTS children)
-        if(IS_DIRECTORY ${child})
+        if(IS_DIRECTORY ${child} AND NOT EXISTS ${child}/CMakeLists.txt)
             get_filename_component(sub ${child} NAME)
             file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${child}/*.cpp)
             if(sources)

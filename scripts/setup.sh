@@ -11,6 +11,9 @@ packages=(
     # screenshots, and the fonts the views draw with.
     qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri qt6-qpa-plugins
     xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-ebgaramond
+    # The real desktop of an X11 session: Xlib with the X-Resource extension, Tesseract with its
+    # English data, the desktop's opener; the desktop tests run a window manager on Xvfb.
+    libx11-dev libxres-dev libtesseract-dev tesseract-ocr-eng xdg-utils openbox
     # Fuzz targets build with clang's libFuzzer.
     clang libclang-rt-dev
     # The format check of the test command.
