@@ -137,14 +137,16 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 VirtualDisplay::Window VirtualDisplay::showWindow(const std::string& className,
-                                                  const std::string& title,
-                                                  const std::string& text) {
+                                                  const std::string& title, const std::string& text,
+                                                  const std::vector<std::string>& options) {
     Window window;
-    window.pid =
-        spawn({LUMIVEX_TEST_WINDOW, "--class", className, "--title", title, "--text", text},
-              {"DISPLAY=" + name_, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0",
-               "QT_ACCESSIBILITY=0"},
-              -1, &window.output);
+    std::vector<std::string> argv{
+        LUMIVEX_TEST_WINDOW, "--class", className, "--title", title, "--text", text};
+    argv.insert(argv.end(), options.begin(), options.end());
+    window.pid = spawn(argv,
+                       {"DISPLAY=" + name_, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0",
+                        "QT_ACCESSIBILITY=0"},
+                       -1, &window.output);
     if (window.pid <= 0) return window;
     windows_.push_back(window.pid);
     const std::string line = readLine(window.output, 20);

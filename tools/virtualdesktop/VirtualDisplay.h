@@ -32,9 +32,10 @@ class VirtualDisplay {
     const std::string& name() const { return name_; }
 
     // Starts the test window program; its window is drawn when this returns (id 0: it did not
-    // come up in time).
+    // come up in time). `options` go to the program as they are ("--size", "1000x700",
+    // "--font", "16").
     Window showWindow(const std::string& className, const std::string& title,
-                      const std::string& text);
+                      const std::string& text, const std::vector<std::string>& options = {});
     void endWindow(Window& window);
     // Asks the window manager to activate the window, as a pager would.
     void activate(std::uint32_t window);
