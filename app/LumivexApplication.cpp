@@ -100,7 +100,22 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
                 std::fflush(stdout);
             });
         scenarioDesktop_->setUp(*options_.scenario);
+    } else {
+        linuxDesktop_ = std::make_unique<LinuxDesktop>(loop_, queues_);
     }
+    // The scenario's simulated desktop, or this session's.
+    const auto services = [&](auto& d) {
+        return DesktopServices{.workspace = d.workspace,
+                               .accessibility = d.accessibility,
+                               .browsers = d.browsers,
+                               .capture = d.capture,
+                               .recognizer = d.recognizer,
+                               .processActivity = activity_,
+                               .queues = queues_,
+                               .loop = loop_};
+    };
+    Accessibility& accessibility =
+        linuxDesktop_ ? *linuxDesktop_->accessibility : *desktop_.accessibility;
 
     shell_ = std::make_unique<AppShell>(AppShell::Environment{
         .loop = loop_,
@@ -110,14 +125,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .localizer = localizer_,
         .systemLog = *systemLog_,
         .diagnostics = *diagnostics_,
-        .desktop = {.workspace = desktop_.workspace,
-                    .accessibility = desktop_.accessibility,
-                    .browsers = desktop_.browsers,
-                    .capture = desktop_.capture,
-                    .recognizer = desktop_.recognizer,
-                    .processActivity = activity_,
-                    .queues = queues_,
-                    .loop = loop_},
+        .desktop = linuxDesktop_ ? services(*linuxDesktop_) : services(desktop_),
         .classifier = std::make_shared<TieredEngineClassifier>(classifier_),
         .permissions =
             demo ? scenarioPermissions(*options_.scenario) : PermissionCoordinator::Functions{},
@@ -125,6 +133,17 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .platform = *this,
     });
     if (demo) sim::applyGuards(*options_.scenario, shell_->intent());
+    if (linuxDesktop_) {
+        // What cannot be observed of this desktop shows as the engine's health.
+        const auto& health = linuxDesktop_->health();
+        shell_->engine().setDesktopHealth(health.get());
+        subscriptions_.push_back(
+            health.subscribeDidChange([this](const std::optional<std::string>& text) {
+                shell_->engine().setDesktopHealth(text);
+                if (text) std::fprintf(stderr, "lumivex: %s\n", text->c_str());
+            }));
+        if (const auto& text = health.get()) std::fprintf(stderr, "lumivex: %s\n", text->c_str());
+    }
 
     // A demonstration keeps the login item in memory, like its settings.
     if (demo) {
@@ -149,7 +168,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .openSettings = [this] { showSettings(); },
         .loginItem = loginItem_.get(),
         .updater = updater_.get(),
-        .accessibilityTrusted = [this] { return desktop_.accessibility->isProcessTrusted(); },
+        .accessibilityTrusted = [a = &accessibility] { return a->isProcessTrusted(); },
     });
 
     QApplication::setQuitOnLastWindowClosed(false);

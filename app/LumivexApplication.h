@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "LinuxDesktop.h"
 #include "MainWindow.h"
 #include "QuitDialog.h"
 #include "Scenario.h"
@@ -108,7 +109,8 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
     std::unique_ptr<SystemLog> systemLog_;
     std::shared_ptr<DiagnosticsLog> diagnostics_;
     RecordingProcessActivity activity_;
-    SimulatedDesktop desktop_{loop_};
+    SimulatedDesktop desktop_{loop_};             // a scenario's desktop
+    std::unique_ptr<LinuxDesktop> linuxDesktop_;  // this session's, without a scenario
     ui::QtDisplays displays_;
     PosixProcessTable processes_;
     std::unique_ptr<ModelStore> modelStore_;

@@ -3,7 +3,8 @@
 
 function(lumivex_layer name)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/lumivex/${name}/*.cpp)
-    # The real Linux desktop services are libraries of their own, outside the core.
+    # A folder with a CMakeLists.txt of its own is a library of its own (the platform's real
+    # desktop services, which need the system's X11 and OCR libraries).
     list(FILTER sources EXCLUDE REGEX "/lumivex/platform/linux/")
     # A layer may not have sources yet; an empty unit keeps it a valid library.
     set(anchor ${PROJECT_BINARY_DIR}/layers/${name}.cpp)
@@ -60,7 +61,7 @@ function(lumivex_layer_tests layer)
     endif()
     file(GLOB children LIST_DIRECTORIES true ${root}/*)
     foreach(child IN LISTS children)
-        if(IS_DIRECTORY ${child})
+        if(IS_DIRECTORY ${child} AND NOT EXISTS ${child}/CMakeLists.txt)
             get_filename_component(sub ${child} NAME)
             file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${child}/*.cpp)
             if(sources)

@@ -14,6 +14,9 @@ packages=(
     # The desktop's accessibility bus (AT-SPI, spoken over libdbus) and the session signals over
     # D-Bus; the tests start their own buses and the bus launcher.
     libdbus-1-dev libatspi2.0-dev at-spi2-core dbus-daemon
+    # The real desktop of an X11 session: Xlib with the X-Resource extension, Tesseract with its
+    # English data, the desktop's opener; the desktop tests run a window manager on Xvfb.
+    libx11-dev libxres-dev libtesseract-dev tesseract-ocr-eng xdg-utils openbox
     # Fuzz targets build with clang's libFuzzer.
     clang libclang-rt-dev
     # The format check of the test command.

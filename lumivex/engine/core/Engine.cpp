@@ -141,6 +141,11 @@ void Engine::setOnInterventionEffects(EffectsHandler handler) {
     members_.onInterventionEffects = std::move(handler);
 }
 
+void Engine::setDesktopHealth(std::optional<std::string> warning) {
+    desktopHealth_ = std::move(warning);
+    if (!store_.persistenceWarning().get()) published_.health.setIfChanged(desktopHealth_);
+}
+
 // ---- The history-deletion hook ----
 
 void Engine::historyDeleted(const std::set<StoredScopedState::Kind>& kinds) {

@@ -100,6 +100,9 @@ class Engine {
     void setManualSuppression(TimeInterval seconds);
     // Installed once by the application object; receives the policy's effect lists.
     void setOnInterventionEffects(EffectsHandler handler);
+    // What keeps the desktop from being observed (no display, no text recognition), shown as the
+    // health while the store has no storage warning, which always comes first; none clears it.
+    void setDesktopHealth(std::optional<std::string> warning);
 
     // ---- Lifecycle ----
     void start();
@@ -229,6 +232,7 @@ class Engine {
     std::vector<Subscription> observers_;
     Subscription historyDeletionHook_;
     Subscription healthMirror_;
+    std::optional<std::string> desktopHealth_;
     Signal<LadderVerdict> verdictRecorded_;
     Signal<AmbientSample> ambientSampleChecked_;
 

@@ -64,7 +64,8 @@ void Engine::start() {
     classifier_->start();
     published_.classifierOK.setIfChanged(classifier_->accurateReady() ||
                                          classifier_->nativeReady());
-    published_.health.setIfChanged(store_.persistenceWarning().get());
+    const auto& storage = store_.persistenceWarning().get();
+    published_.health.setIfChanged(storage ? storage : desktopHealth_);
     chooseConfidenceFloor();
     auto snapshot = firstSnapshot();
     members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);

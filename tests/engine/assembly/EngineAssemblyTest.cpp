@@ -109,6 +109,25 @@ TEST_F(EngineAssemblyTest, AStorageFailureReachesHealthThroughTheOneMirror) {
     EXPECT_EQ(again.published().health.get(), h.world.store->persistenceWarning().get());
 }
 
+TEST_F(EngineAssemblyTest, ADesktopWarningShowsUnlessStorageHasOne) {
+    const auto& health = h.published().health;
+    h.engine().setDesktopHealth("no display");
+    EXPECT_EQ(health.get(), "no display");
+    h.engine().start();  // the start keeps it
+    EXPECT_EQ(health.get(), "no display");
+    h.engine().setDesktopHealth(std::nullopt);
+    EXPECT_EQ(health.get(), std::nullopt);
+
+    h.world.memoryFs.failures().open = true;
+    h.engine().recordQuitDialogOutcome("paused");
+    const auto storage = h.world.store->persistenceWarning().get();
+    ASSERT_TRUE(storage);
+    h.engine().setDesktopHealth("no display");
+    EXPECT_EQ(health.get(), storage);
+    h.engine().start();
+    EXPECT_EQ(health.get(), storage);
+}
+
 // With the settings in a file, as the app keeps them: an hour on a page no guard cares about
 // writes neither the settings nor the event log.
 class QuietHourTest : public EngineAssemblyTest {

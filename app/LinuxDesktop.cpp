@@ -1,0 +1,89 @@
+#include "LinuxDesktop.h"
+
+#include "lumivex/platform/SimulatedAccessibility.h"
+#include "lumivex/platform/SimulatedBrowserScripting.h"
+#include "lumivex/platform/SimulatedScreenCapture.h"
+#include "lumivex/platform/SimulatedTextRecognizer.h"
+#include "lumivex/platform/SimulatedWorkspace.h"
+
+#ifdef LUMIVEX_LINUX_DESKTOP
+#include "lumivex/platform/linux/TesseractRecognizer.h"
+#include "lumivex/platform/linux/X11ScreenCapture.h"
+#include "lumivex/platform/linux/X11Workspace.h"
+#endif
+
+#include <unistd.h>
+
+namespace lumivex::app {
+
+namespace {
+
+std::string cannotObserve(const std::string& reason) {
+    return "Lumivex cannot observe the desktop: " + reason +
+           ". It needs an X11 session (on Wayland, apps running through XWayland).";
+}
+
+}  // namespace
+
+LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues) : loop_(loop) {
+    auto untrusted = std::make_shared<SimulatedAccessibility>();
+    untrusted->setTrusted(false);
+    accessibility = std::move(untrusted);
+    browsers = std::make_shared<SimulatedBrowserScripting>();
+#ifdef LUMIVEX_LINUX_DESKTOP
+    std::string failure;
+    std::shared_ptr<X11Workspace> x11 = X11Workspace::open(loop, launcher_, {}, &failure);
+    std::shared_ptr<X11ScreenCapture> shot =
+        x11 ? X11ScreenCapture::open(queues.serial("lumivex.screen-capture"), {}, &failure)
+            : nullptr;
+    if (!x11 || !shot) {
+        standIns();
+        setProblem("display", cannotObserve(failure));
+        return;
+    }
+    observesX11_ = true;
+    subscriptions_.push_back(x11->connectionLost.subscribe(
+        [this](const std::string& text) { setProblem("display", text); }));
+    workspace = std::move(x11);
+    capture = std::move(shot);
+    // Tesseract starts once, off the main loop; missing data becomes the health text.
+    auto tesseract = std::make_shared<TesseractRecognizer>();
+    recognizer = tesseract;
+    queues.utility()->async([tesseract, &loop, weak = lifetime_.weak(), this] {
+        auto problem = tesseract->start();
+        loop.post([weak, this, problem = std::move(problem)] {
+            if (!weak.expired()) setProblem("recognition", problem);
+        });
+    });
+#else
+    static_cast<void>(queues);
+    standIns();
+    setProblem("display", cannotObserve("this build has no X11 support"));
+#endif
+}
+
+LinuxDesktop::~LinuxDesktop() = default;
+
+void LinuxDesktop::standIns() {
+    workspace = std::make_shared<SimulatedWorkspace>(static_cast<std::int32_t>(::getpid()));
+    auto none = std::make_shared<SimulatedScreenCapture>(
+        std::make_shared<LoopWorkQueue>(loop_, "lumivex.screen-capture"));
+    none->setPermitted(false);
+    capture = std::move(none);
+    recognizer = std::make_shared<SimulatedTextRecognizer>();
+}
+
+void LinuxDesktop::setProblem(const std::string& source, std::optional<std::string> text) {
+    if (text) {
+        problems_[source] = std::move(*text);
+    } else {
+        problems_.erase(source);
+    }
+    std::optional<std::string> joined;
+    for (const auto& [name, problem] : problems_) {
+        joined = joined ? *joined + " " + problem : problem;
+    }
+    health_.setIfChanged(joined);
+}
+
+}  // namespace lumivex::app

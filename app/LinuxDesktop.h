@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivex/platform/Accessibility.h"
+#include "lumivex/platform/BrowserScripting.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/ProcessLauncher.h"
+#include "lumivex/platform/ScreenCapture.h"
+#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/TextRecognizer.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/Workspace.h"
+
+namespace lumivex::app {
+
+// The desktop of this session as the app observes it when no scenario is given: the X11
+// workspace, window capture and Tesseract when an X11 display opens (XWayland included); when
+// none opens, stand-ins that observe nothing, and a health text saying so. Accessibility and the
+// browsers are stand-ins for now (not trusted, no scriptable browser); their real services take
+// these two members' places. Main loop only; the services themselves follow their interfaces.
+class LinuxDesktop {
+  public:
+    LinuxDesktop(MainLoop& loop, WorkQueues& queues);
+    ~LinuxDesktop();
+    LinuxDesktop(const LinuxDesktop&) = delete;
+    LinuxDesktop& operator=(const LinuxDesktop&) = delete;
+
+    // Whether the workspace and capture are the real X11 ones.
+    bool observesX11() const { return observesX11_; }
+
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<Accessibility> accessibility;
+    std::shared_ptr<BrowserScripting> browsers;
+    std::shared_ptr<ScreenCapture> capture;
+    std::shared_ptr<TextRecognizer> recognizer;
+
+    // What part of the desktop cannot be observed, as one text; none while all of it can.
+    const Published<std::optional<std::string>>& health() const { return health_; }
+    // Sets or clears (none) one source's problem ("display", "recognition", ...); the health is
+    // every source's problem in the order of their names.
+    void setProblem(const std::string& source, std::optional<std::string> text);
+
+  private:
+    void standIns();
+
+    MainLoop& loop_;
+    PosixProcessLauncher launcher_;
+    bool observesX11_ = false;
+    std::map<std::string, std::string> problems_;
+    Published<std::optional<std::string>> health_;
+    std::vector<Subscription> subscriptions_;
+    Lifetime lifetime_;
+};
+
+}  // namespace lumivex::app

@@ -1,0 +1,120 @@
+#include "lumivex/platform/linux/TesseractRecognizer.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "lumivex/platform/Text.h"
+
+namespace lumivex {
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+constexpr int kScreenResolution = 96;  // dots per inch of a desktop picture
+
+bool hasLanguage(const std::string& folder, const std::string& language) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(folder) / (language + ".traineddata"), error);
+}
+
+}  // namespace
+
+TesseractRecognizer::TesseractRecognizer(Options options) : options_(std::move(options)) {}
+
+TesseractRecognizer::~TesseractRecognizer() {
+    std::lock_guard lock(mutex_);
+    if (api_) api_->End();
+}
+
+std::string TesseractRecognizer::systemDataFolder() {
+    if (const char* prefix = std::getenv("TESSDATA_PREFIX"); prefix && *prefix) return prefix;
+    for (const char* folder :
+         {"/usr/share/tesseract-ocr/5/tessdata", "/usr/share/tesseract-ocr/4.00/tessdata",
+          "/usr/share/tessdata", "/usr/local/share/tessdata"}) {
+        if (hasLanguage(folder, "eng")) return folder;
+    }
+    return {};
+}
+
+std::optional<std::string> TesseractRecognizer::start() {
+    std::lock_guard lock(mutex_);
+    return startLocked();
+}
+
+std::optional<std::string> TesseractRecognizer::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+std::string TesseractRecognizer::languages() const {
+    std::lock_guard lock(mutex_);
+    return languages_;
+}
+
+std::optional<std::string> TesseractRecognizer::startLocked() {
+    if (started_) return failure_;
+    started_ = true;
+    const std::string folder =
+        options_.dataFolder.empty() ? systemDataFolder() : options_.dataFolder;
+    std::vector<std::string> wanted = options_.languages;
+    if (wanted.empty()) {
+        wanted.push_back("eng");
+        for (const char* extra : {"deu", "fra", "spa"}) {
+            if (!folder.empty() && hasLanguage(folder, extra)) wanted.emplace_back(extra);
+        }
+    }
+    for (const auto& language : wanted) {
+        if (folder.empty() || !hasLanguage(folder, language)) {
+            failure_ = "Text recognition is off: Tesseract's data for \"" + language +
+                       "\" is missing" + (folder.empty() ? "" : " from " + folder) +
+                       " (install tesseract-ocr-" + language + ").";
+            return failure_;
+        }
+    }
+    const std::string joined = text::join(wanted, "+");
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    if (api->Init(folder.c_str(), joined.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+        failure_ = "Text recognition is off: Tesseract could not start with \"" + joined +
+                   "\" from " + folder + ".";
+        return failure_;
+    }
+    api->SetPageSegMode(tesseract::PSM_AUTO);
+    api_ = std::move(api);
+    languages_ = joined;
+    return std::nullopt;
+}
+
+std::vector<std::string> TesseractRecognizer::recognize(const Image& image) {
+    if (!image.isValid() || image.width > kMaxSide || image.height > kMaxSide) return {};
+    // Tesseract reads grey levels best; luma of each pixel.
+    std::vector<unsigned char> grey(static_cast<std::size_t>(image.width) *
+                                    static_cast<std::size_t>(image.height));
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        const auto* p = &image.rgba[i * 4];
+        grey[i] = static_cast<unsigned char>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000);
+    }
+    std::lock_guard lock(mutex_);
+    if (startLocked() || !api_) return {};
+    api_->SetImage(grey.data(), image.width, image.height, 1, image.width);
+    api_->SetSourceResolution(kScreenResolution);
+    std::vector<std::string> lines;
+    if (api_->Recognize(nullptr) == 0) {
+        std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
+        if (it) {
+            do {
+                std::unique_ptr<char[]> line(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+                if (!line) continue;
+                std::string text = text::trim(text::sanitizeUtf8(line.get()));
+                if (!text.empty()) lines.push_back(std::move(text));
+            } while (it->Next(tesseract::RIL_TEXTLINE));
+        }
+    }
+    api_->Clear();
+    return lines;
+}
+
+}  // namespace lumivex

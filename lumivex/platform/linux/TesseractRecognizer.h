@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivex/platform/TextRecognizer.h"
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace lumivex {
+
+// Text recognition with Tesseract. The engine starts once, on first use or through `start()`
+// (about a tenth of a second), and is reused for every picture; calls are served one at a time.
+// Without its data the recognizer finds nothing and `failure()` says what is missing.
+class TesseractRecognizer final : public TextRecognizer {
+  public:
+    struct Options {
+        // The folder holding the *.traineddata files; TESSDATA_PREFIX, else the system's.
+        std::string dataFolder;
+        // The languages to read, "eng" first; empty: English and those of German, French and
+        // Spanish that are installed.
+        std::vector<std::string> languages;
+    };
+
+    explicit TesseractRecognizer(Options options = {});
+    ~TesseractRecognizer() override;
+
+    // Starts the engine when it has not started; the failure, none when it is ready.
+    std::optional<std::string> start();
+    std::optional<std::string> failure() const;
+    // The languages in use ("eng+deu"), empty before the start.
+    std::string languages() const;
+
+    std::vector<std::string> recognize(const Image& image) override;
+
+    // The data folder the system's Tesseract reads: TESSDATA_PREFIX, else the first of the
+    // usual places that holds English data; empty when none does.
+    static std::string systemDataFolder();
+
+  private:
+    std::optional<std::string> startLocked();
+
+    Options options_;
+    mutable std::mutex mutex_;
+    std::unique_ptr<tesseract::TessBaseAPI> api_;
+    bool started_ = false;
+    std::optional<std::string> failure_;
+    std::string languages_;
+};
+
+}  // namespace lumivex

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "lumivex/platform/ScreenCapture.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/linux/X11Connection.h"
+
+namespace lumivex {
+
+namespace x11 {
+struct Atoms;
+}
+
+// Window capture on an X11 session. The window list is the window manager's stacking order of
+// managed windows, front to back; a window is on screen while it is viewable and not iconified;
+// normal windows are on layer 0, docks on 20. Pictures come from XGetImage on the window after
+// checking it is viewable, scaled to the requested size; without a compositor, what covers the
+// window is in the picture. X11 asks no permission: preflight is true while the display is
+// there. Completions run on the given queue; work still queued when the service is gone
+// completes with nothing.
+class X11ScreenCapture final : public ScreenCapture,
+                               public std::enable_shared_from_this<X11ScreenCapture> {
+  public:
+    static constexpr int kDockLayer = 20;
+    static constexpr int kDesktopLayer = -2147483623;
+    static constexpr std::int64_t kMaxSide = 16384;
+
+    // Connects to the display (DISPLAY when `displayName` is empty); none with the reason in
+    // `failure` when it cannot be opened.
+    static std::shared_ptr<X11ScreenCapture> open(std::shared_ptr<WorkQueue> completions,
+                                                  const std::string& displayName,
+                                                  std::string* failure);
+    ~X11ScreenCapture() override;
+
+    bool preflight() const override;
+    void request() override {}
+    void shareableContent(bool excludeDesktopWindows, bool onScreenWindowsOnly,
+                          std::function<void(std::optional<ShareableContent>)> completion) override;
+    std::optional<std::vector<WindowListEntry>> windowList(
+        bool onScreenOnly, bool excludeDesktopElements) const override;
+    void captureWindow(const ShareableWindow& window, const CaptureConfiguration& configuration,
+                       std::function<void(std::optional<Image>)> completion) override;
+
+    // One picture of the window now, on the calling thread (what captureWindow runs on its
+    // queue); none when the window is gone, not viewable, or the display is lost.
+    std::optional<Image> capture(std::uint32_t windowID,
+                                 const CaptureConfiguration& configuration) const;
+
+  private:
+    X11ScreenCapture(std::shared_ptr<WorkQueue> completions,
+                     std::unique_ptr<x11::Connection> connection);
+
+    std::shared_ptr<WorkQueue> completions_;
+    std::unique_ptr<x11::Connection> connection_;
+    std::unique_ptr<x11::Atoms> atoms_;
+    mutable std::map<unsigned long, std::optional<std::int32_t>> pids_;
+};
+
+// Scales an RGBA picture to `width` × `height` (bilinear; box-averaged when shrinking by more
+// than half); an invalid picture when either side is not positive. Exposed for tests.
+Image scaledImage(const Image& source, int width, int height);
+
+}  // namespace lumivex

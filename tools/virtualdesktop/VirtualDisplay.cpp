@@ -1,0 +1,202 @@
+#include "VirtualDisplay.h"
+
+// Before Xlib, whose macros (Status, Bool) would otherwise rename what it declares.
+#include "lumivex/platform/ProcessLauncher.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace lumivex::testing {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+double secondsSince(Steady::time_point start) {
+    return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+// Reads one line from `fd` within `seconds`; empty when none came.
+std::string readLine(int fd, double seconds) {
+    std::string line;
+    const auto start = Steady::now();
+    while (secondsSince(start) < seconds) {
+        pollfd p{fd, POLLIN, 0};
+        const int left = static_cast<int>((seconds - secondsSince(start)) * 1000) + 1;
+        if (::poll(&p, 1, left) <= 0) continue;
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n <= 0) return {};
+        if (c == '\n') return line;
+        line += c;
+    }
+    return {};
+}
+
+void endProcess(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    const auto start = Steady::now();
+    while (secondsSince(start) < 5) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+pid_t VirtualDisplay::spawn(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& env, int keepFd, int* output) {
+    int pipeFds[2] = {-1, -1};
+    if (output && ::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+    std::vector<std::string> environment = currentEnvironment();
+    for (const auto& entry : env) {
+        const auto equals = entry.find('=');
+        setEnvironmentValue(environment, entry.substr(0, equals), entry.substr(equals + 1));
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(output ? pipeFds[1] : null, 1);
+        if (keepFd >= 0) ::fcntl(keepFd, F_SETFD, 0);
+        ::execve(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+    if (output) {
+        ::close(pipeFds[1]);
+        *output = pipeFds[0];
+    }
+    return pid;
+}
+
+VirtualDisplay::VirtualDisplay() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        failure_ = "no pipe";
+        return;
+    }
+    server_ = spawn({LUMIVEX_XVFB, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                     "1280x800x24", "-nolisten", "tcp"},
+                    {}, fds[1], nullptr);
+    ::close(fds[1]);
+    const std::string number = readLine(fds[0], 15);
+    ::close(fds[0]);
+    if (number.empty()) {
+        failure_ = "Xvfb did not start";
+        return;
+    }
+    name_ = ":" + number;
+    control_ = x11::Connection::open(name_, &failure_);
+    if (!control_) return;
+    windowManager_ = spawn({LUMIVEX_OPENBOX, "--sm-disable"}, {"DISPLAY=" + name_}, -1, nullptr);
+    Display* d = control_->display();
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool managed = waitUntil([&] {
+        std::lock_guard lock(control_->mutex());
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                           &items, &after, &data);
+        if (data) XFree(data);
+        return type == XA_WINDOW && items == 1;
+    });
+    if (!managed) failure_ = "openbox did not start";
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    for (pid_t pid : windows_) endProcess(pid);
+    endProcess(windowManager_);
+    control_.reset();
+    endProcess(server_);
+}
+
+VirtualDisplay::Window VirtualDisplay::showWindow(const std::string& className,
+                                                  const std::string& title, const std::string& text,
+                                                  const std::vector<std::string>& options) {
+    Window window;
+    std::vector<std::string> argv{
+        LUMIVEX_TEST_WINDOW, "--class", className, "--title", title, "--text", text};
+    argv.insert(argv.end(), options.begin(), options.end());
+    window.pid = spawn(argv,
+                       {"DISPLAY=" + name_, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0",
+                        "QT_ACCESSIBILITY=0"},
+                       -1, &window.output);
+    if (window.pid <= 0) return window;
+    windows_.push_back(window.pid);
+    const std::string line = readLine(window.output, 20);
+    if (line.rfind("ready ", 0) == 0) {
+        window.id = static_cast<std::uint32_t>(std::strtoul(line.c_str() + 6, nullptr, 10));
+    }
+    return window;
+}
+
+void VirtualDisplay::endWindow(Window& window) {
+    endProcess(window.pid);
+    std::erase(windows_, window.pid);
+    if (window.output >= 0) ::close(window.output);
+    window = {};
+}
+
+void VirtualDisplay::activate(std::uint32_t window) {
+    std::lock_guard lock(control_->mutex());
+    Display* d = control_->display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: always honoured
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(d);
+}
+
+void VirtualDisplay::raise(std::uint32_t window) {
+    activate(window);
+    std::lock_guard lock(control_->mutex());
+    XRaiseWindow(control_->display(), window);
+    XSync(control_->display(), False);
+}
+
+void VirtualDisplay::killServer() {
+    endProcess(server_);
+    server_ = 0;
+}
+
+bool VirtualDisplay::waitUntil(const std::function<bool()>& condition, double seconds) {
+    const auto start = Steady::now();
+    while (true) {
+        if (condition()) return true;
+        if (secondsSince(start) > seconds) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace lumivex::testing

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumivex/platform/linux/X11Connection.h"
+
+namespace lumivex::testing {
+
+// A virtual X server of the test's own (Xvfb on a free display it picks itself) with a window
+// manager (openbox), and the test windows shown on it. Everything it starts ends with it.
+class VirtualDisplay {
+  public:
+    struct Window {
+        pid_t pid = 0;
+        std::uint32_t id = 0;
+        int output = -1;  // the program's standard output
+    };
+
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // Empty when the server and the window manager run; else what went wrong.
+    const std::string& failure() const { return failure_; }
+    const std::string& name() const { return name_; }
+
+    // Starts the test window program; its window is drawn when this returns (id 0: it did not
+    // come up in time). `options` go to the program as they are ("--size", "1000x700",
+    // "--font", "16").
+    Window showWindow(const std::string& className, const std::string& title,
+                      const std::string& text, const std::vector<std::string>& options = {});
+    void endWindow(Window& window);
+    // Asks the window manager to activate the window, as a pager would.
+    void activate(std::uint32_t window);
+    // Raises the window above the others.
+    void raise(std::uint32_t window);
+    // Ends the X server (the display goes away under whatever is connected).
+    void killServer();
+
+    // Polls `condition` until it holds or `seconds` have passed; whether it held.
+    static bool waitUntil(const std::function<bool()>& condition, double seconds = 10);
+
+  private:
+    static pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                       int keepFd, int* output);
+
+    std::string failure_;
+    std::string name_;
+    pid_t server_ = 0;
+    pid_t windowManager_ = 0;
+    std::vector<pid_t> windows_;
+    std::unique_ptr<x11::Connection> control_;
+};
+
+}  // namespace lumivex::testing
