@@ -12,7 +12,15 @@
 #include "lumivex/platform/linux/X11Workspace.h"
 #endif
 
+#ifdef LUMIVEX_ATSPI_DESKTOP
+#include "lumivex/platform/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/platform/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/platform/linux/atspi/LinuxPermissions.h"
+#endif
+
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace lumivex::app {
 
@@ -25,11 +33,13 @@ std::string cannotObserve(const std::string& reason) {
 
 }  // namespace
 
-LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues) : loop_(loop) {
+LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& localizer)
+    : loop_(loop), localizer_(localizer) {
     auto untrusted = std::make_shared<SimulatedAccessibility>();
     untrusted->setTrusted(false);
     accessibility = std::move(untrusted);
     browsers = std::make_shared<SimulatedBrowserScripting>();
+    useAccessibilityBus();
 #ifdef LUMIVEX_LINUX_DESKTOP
     std::string failure;
     std::shared_ptr<X11Workspace> x11 = X11Workspace::open(loop, launcher_, {}, &failure);
@@ -39,6 +49,7 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues) : loop_(loop) {
     if (!x11 || !shot) {
         standIns();
         setProblem("display", cannotObserve(failure));
+        listenToSession();
         return;
     }
     observesX11_ = true;
@@ -59,6 +70,45 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues) : loop_(loop) {
     static_cast<void>(queues);
     standIns();
     setProblem("display", cannotObserve("this build has no X11 support"));
+#endif
+    listenToSession();
+}
+
+void LinuxDesktop::useAccessibilityBus() {
+#ifdef LUMIVEX_ATSPI_DESKTOP
+    browsers = std::make_shared<LinuxBrowserScripting>();
+    auto bus = std::make_shared<AtspiAccessibility>(loop_);
+    accessibility = bus;
+    // Without the bus, window text is read from the window's picture only: say so, and how to
+    // turn it on.
+    const auto update = [this, bus = bus.get()] {
+        const auto answer = linuxPermissions::accessibility(bus->isProcessTrusted(), localizer_);
+        if (answer.howToTurnOn.empty()) {
+            setProblem("accessibility", std::nullopt);
+            return;
+        }
+        setProblem("accessibility",
+                   localizer_.format("Lumivex cannot read window text: %@. %@",
+                                     "Health line when the desktop's accessibility bus is off: "
+                                     "why, then how to turn it on.",
+                                     {bus->untrustedReason(), answer.howToTurnOn}));
+    };
+    update();
+    subscriptions_.push_back(bus->trustChanged.subscribe(update));
+#endif
+}
+
+void LinuxDesktop::listenToSession() {
+    sessionSignals_ = std::make_unique<ui::SessionSignals>(*workspace);
+}
+
+PermissionCoordinator::Functions LinuxDesktop::permissions() const {
+#ifdef LUMIVEX_ATSPI_DESKTOP
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return linuxPermissions::coordinatorFunctions(
+        DesktopSession{.x11 = observesX11_, .wayland = wayland && *wayland}, localizer_);
+#else
+    return {};
 #endif
 }
 

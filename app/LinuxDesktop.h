@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/platform/Accessibility.h"
 #include "lumivex/platform/BrowserScripting.h"
 #include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/ProcessLauncher.h"
 #include "lumivex/platform/ScreenCapture.h"
@@ -16,17 +18,19 @@
 #include "lumivex/platform/TextRecognizer.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/platform/Workspace.h"
+#include "lumivex/ui/platform/SessionSignals.h"
 
 namespace lumivex::app {
 
 // The desktop of this session as the app observes it when no scenario is given: the X11
 // workspace, window capture and Tesseract when an X11 display opens (XWayland included); when
-// none opens, stand-ins that observe nothing, and a health text saying so. Accessibility and the
-// browsers are stand-ins for now (not trusted, no scriptable browser); their real services take
-// these two members' places. Main loop only; the services themselves follow their interfaces.
+// none opens, stand-ins that observe nothing, and a health text saying so. Accessibility comes
+// from the session's accessibility bus (its absence is a health text too), browsers are never
+// scriptable here, and sleep, lock and session end come from logind and the screensaver as the
+// workspace's signals. Main loop only; the services themselves follow their interfaces.
 class LinuxDesktop {
   public:
-    LinuxDesktop(MainLoop& loop, WorkQueues& queues);
+    LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& localizer);
     ~LinuxDesktop();
     LinuxDesktop(const LinuxDesktop&) = delete;
     LinuxDesktop& operator=(const LinuxDesktop&) = delete;
@@ -40,6 +44,12 @@ class LinuxDesktop {
     std::shared_ptr<ScreenCapture> capture;
     std::shared_ptr<TextRecognizer> recognizer;
 
+    // The permission coordinator's checks for this desktop: browsers unsupported, capture where
+    // the X11 display is, nothing to prompt or open.
+    PermissionCoordinator::Functions permissions() const;
+    // Sleep, lock and session end; none in a build without D-Bus.
+    ui::SessionSignals* sessionSignals() const { return sessionSignals_.get(); }
+
     // What part of the desktop cannot be observed, as one text; none while all of it can.
     const Published<std::optional<std::string>>& health() const { return health_; }
     // Sets or clears (none) one source's problem ("display", "recognition", ...); the health is
@@ -48,9 +58,13 @@ class LinuxDesktop {
 
   private:
     void standIns();
+    void useAccessibilityBus();
+    void listenToSession();
 
     MainLoop& loop_;
+    const Localizer& localizer_;
     PosixProcessLauncher launcher_;
+    std::unique_ptr<ui::SessionSignals> sessionSignals_;
     bool observesX11_ = false;
     std::map<std::string, std::string> problems_;
     Published<std::optional<std::string>> health_;

@@ -101,7 +101,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
             });
         scenarioDesktop_->setUp(*options_.scenario);
     } else {
-        linuxDesktop_ = std::make_unique<LinuxDesktop>(loop_, queues_);
+        linuxDesktop_ = std::make_unique<LinuxDesktop>(loop_, queues_, localizer_);
     }
     // The scenario's simulated desktop, or this session's.
     const auto services = [&](auto& d) {
@@ -128,7 +128,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .desktop = linuxDesktop_ ? services(*linuxDesktop_) : services(desktop_),
         .classifier = std::make_shared<TieredEngineClassifier>(classifier_),
         .permissions =
-            demo ? scenarioPermissions(*options_.scenario) : PermissionCoordinator::Functions{},
+            demo ? scenarioPermissions(*options_.scenario) : linuxDesktop_->permissions(),
         .displays = displays_,
         .platform = *this,
     });
@@ -143,6 +143,14 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
                 if (text) std::fprintf(stderr, "lumivex: %s\n", text->c_str());
             }));
         if (const auto& text = health.get()) std::fprintf(stderr, "lumivex: %s\n", text->c_str());
+        // Where sleep, lock and session end come from, once this session is looked up.
+        if (auto* session = linuxDesktop_->sessionSignals()) {
+            connect(session, &ui::SessionSignals::sessionLookedUp, this, [this, session] {
+                for (const auto& source : session->sources()) {
+                    diagnostics_->append("session: " + source);
+                }
+            });
+        }
     }
 
     // A demonstration keeps the login item in memory, like its settings.
