@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#ifdef LUMIVEX_OPENMP
+#include <omp.h>
+#endif
+
 #include "lumivex/platform/Text.h"
 
 namespace lumivex {
@@ -75,6 +79,12 @@ std::optional<std::string> TesseractRecognizer::startLocked() {
             return failure_;
         }
     }
+#ifdef LUMIVEX_OPENMP
+    // Every parallel region on one thread (Tesseract asks for several threads by number, which
+    // only this setting overrides): a background guard must not take the machine's cores, and
+    // OpenMP's spinning helpers make recognition several times slower on a busy machine.
+    omp_set_max_active_levels(0);
+#endif
     const std::string joined = text::join(wanted, "+");
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     if (api->Init(folder.c_str(), joined.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
