@@ -51,6 +51,9 @@ TEST(Firefox, TheFrontPagesTitleTextAndAddressComeThroughAccessibility) {
            "<h1>Quarterly report on river water quality</h1>"
            "<p>Sampling stations along the river showed lower nitrate levels this spring.</p>"
            "</body></html>\n";
+    std::ofstream(site + "/other.html")
+        << "<!doctype html><html><head><title>Mountain notes</title></head><body>"
+           "<h1>Alpine weather log from the northern ridge</h1></body></html>\n";
     std::ofstream(profile + "/user.js")
         << "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
            "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
@@ -64,8 +67,10 @@ TEST(Firefox, TheFrontPagesTitleTextAndAddressComeThroughAccessibility) {
     auto env = desktop.environment();
     env.push_back("GNOME_ACCESSIBILITY=1");
     env.push_back("HOME=" + desktop.folder());
+    // Two tabs, the first one in front: the page in the background tab is not read.
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
     auto browser = testing::spawn({firefox, "--no-remote", "--new-instance", "--profile", profile,
-                                   "http://127.0.0.1:" + std::to_string(port) + "/"},
+                                   origin + "/", origin + "/other.html"},
                                   env);
     ASSERT_TRUE(server && browser);
 
@@ -84,6 +89,7 @@ TEST(Firefox, TheFrontPagesTitleTextAndAddressComeThroughAccessibility) {
     EXPECT_NE(readout->title.find("River report"), std::string::npos) << readout->title;
     EXPECT_TRUE(readout->webContent);
     EXPECT_NE(readout->text.find("lower nitrate levels"), std::string::npos);
+    EXPECT_EQ(readout->text.find("Alpine weather"), std::string::npos) << readout->text;
 }
 
 }  // namespace
