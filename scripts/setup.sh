@@ -11,6 +11,9 @@ packages=(
     # screenshots, and the fonts the views draw with.
     qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri qt6-qpa-plugins
     xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-ebgaramond
+    # The block-edge sound: the desktop's event sounds through libcanberra, and the freedesktop
+    # sound theme it plays from.
+    libcanberra-dev sound-theme-freedesktop
     # Fuzz targets build with clang's libFuzzer.
     clang libclang-rt-dev
     # The format check of the test command.

@@ -23,6 +23,7 @@
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"
+#include "lumivex/platform/Sound.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/EngineInterventionAdapter.h"
 #include "lumivex/present/card/InterventionPresenter.h"
@@ -55,8 +56,6 @@ class AppShell {
         virtual void installTerminationGuard() = 0;
         virtual std::optional<std::string> bundledServerBinary() = 0;
         virtual void reapOrphanedServers(const std::string& binary) = 0;
-        // The short sound of a block's edge.
-        virtual void playBoundarySound() = 0;
     };
 
     struct Environment {
@@ -71,6 +70,7 @@ class AppShell {
         std::shared_ptr<EngineClassifier> classifier;
         PermissionCoordinator::Functions permissions;
         const Displays& displays;
+        Sound& sound;
         Platform& platform;
     };
 
@@ -87,6 +87,8 @@ class AppShell {
     static constexpr TimeInterval kCapabilityRefreshDelay = 2.5;
     static constexpr TimeInterval kQuitPause = 900;
     static constexpr TimeInterval kExtendSeconds = 300;
+    // The desktop's sound for the arrival at a block's edge.
+    static constexpr std::string_view kBoundarySound = "complete";
 
     explicit AppShell(Environment environment);
     ~AppShell();

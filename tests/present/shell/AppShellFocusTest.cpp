@@ -239,14 +239,13 @@ TEST_F(FocusStartTest, ArrivingAtABlocksEdgeHoldsTheEndWithTheSoundOnce) {
     app.startGuard(withoutTask(3600), false);
     loop.runUntilIdle();
     ASSERT_TRUE(app.guardLifecycle().armed());
-    platform.calls.clear();
     const auto work = cycle(FocusIntervalKind::work(loop.now() + 60));
     const auto edge = cycle(FocusIntervalKind::boundary(FocusBoundaryEdge::afterWork));
 
     app.holdGuardEndAtBoundary(work, edge);
     EXPECT_TRUE(app.guardLifecycle().held());
     app.holdGuardEndAtBoundary(edge, edge);  // still at the edge
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"sound"}));
+    EXPECT_EQ(sound.played(), (std::vector<std::string>{"complete"}));
 
     // An answer that moves the end arms it again.
     app.rescheduleGuardEnd(300);
@@ -259,7 +258,7 @@ TEST_F(FocusStartTest, ArrivingAtABlocksEdgeHoldsTheEndWithTheSoundOnce) {
     defaults.setBool(AppShell::Keys::boundarySound, false);
     app.holdGuardEndAtBoundary(work, edge);
     EXPECT_TRUE(app.guardLifecycle().held());
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"sound"}));
+    EXPECT_EQ(sound.played(), (std::vector<std::string>{"complete"}));
 }
 
 TEST_F(FocusStartTest, DeletingTheFocusTextsKeepsTheRunningFocussEnd) {

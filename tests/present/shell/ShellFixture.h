@@ -14,6 +14,7 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/platform/Sound.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/shell/AppShell.h"
@@ -38,7 +39,6 @@ class RecordingPlatform final : public AppShell::Platform {
     void reapOrphanedServers(const std::string& binary) override {
         calls.push_back("reap " + binary);
     }
-    void playBoundarySound() override { calls.push_back("sound"); }
 };
 
 // The application object over a simulated desktop, in virtual time, with permissions a test
@@ -83,6 +83,7 @@ class ShellFixture : public ::testing::Test {
             .classifier = classifier,
             .permissions = f,
             .displays = displays,
+            .sound = sound,
             .platform = platform,
         });
         return *shell;
@@ -115,6 +116,7 @@ class ShellFixture : public ::testing::Test {
     std::shared_ptr<ScriptedEngineClassifier> classifier =
         std::make_shared<ScriptedEngineClassifier>(loop);
     RecordingPlatform platform;
+    RecordingSound sound;
     PermissionState automation = PermissionState::notRequested();
     PermissionState screen = PermissionState::notRequested();
     std::vector<std::string> probes;
