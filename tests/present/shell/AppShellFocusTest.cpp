@@ -134,6 +134,60 @@ TEST_F(FocusStartTest, AnEndOrARulesChangeWhileTheProbesRunCancelsTheStart) {
     EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), 1u);
 }
 
+// Every probe completes once: one that never answers counts as not ready after its time limit,
+// and the start goes on with what the others found.
+TEST_F(FocusStartTest, AStartWhoseProbeNeverAnswersFinishesAtTheProbesTimeLimit) {
+    struct Case {
+        const char* name;
+        std::function<void()> guard;
+        bool accessibility;
+        const char* refusal;  // none: the Focus starts
+    };
+    const std::vector<Case> cases = {
+        // Screen Recording would be granted, but its probe never says so.
+        {"smart category on the screen", [this] { guardOnly("Social Media"); }, false,
+         kNothingObservable},
+        // An exact site needs only Accessibility, which is not probed.
+        {"exact site",
+         [this] {
+             guardNothing();
+             shell->intent().addBlockedDomain("example.com");
+         },
+         true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& key : defaults.keys()) defaults.remove(key);
+        defaults.set(Intent::Keys::ambientCategories, Json::array());
+        desktop.accessibility->setTrusted(c.accessibility);
+        screen = PermissionState::granted();
+        AppShell& app = prepared();
+        c.guard();
+        queues.holding = true;
+        app.startGuard(withoutTask(), false);
+        ASSERT_EQ(queues.held.size(), 3u);  // Safari, Chrome, Screen Recording
+        queues.held[0]();
+        queues.held[1]();
+        loop.runUntilIdle();
+        loop.advance(PermissionCoordinator::Options().probeTimeLimit - 0.5);
+        EXPECT_EQ(state(), AppState::idle);
+        EXPECT_FALSE(app.startError().get());
+        loop.advance(0.5);
+        EXPECT_EQ(app.startError().get(),
+                  c.refusal ? std::optional<std::string>(c.refusal) : std::nullopt);
+        EXPECT_EQ(state(), c.refusal ? AppState::idle : AppState::watching);
+        const auto starts = events(BetaEventKind::workGuardStartedWithoutCommitment);
+        // The answer that comes after all finishes nothing a second time.
+        queues.held[2]();
+        loop.runUntilIdle();
+        EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), starts);
+        EXPECT_EQ(state(), c.refusal ? AppState::idle : AppState::watching);
+        queues.holding = false;
+        queues.held.clear();
+        shell.reset();
+    }
+}
+
 TEST_F(FocusStartTest, TheFocusEndsByItselfAtItsPlannedEnd) {
     AppShell& app = prepared();
     guardOnly("Social Media");
