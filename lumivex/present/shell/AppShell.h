@@ -154,7 +154,8 @@ class AppShell {
     void startGuard(const CommitmentCommand& command, bool silent);
     std::optional<std::string> startBlockedReason() const;
     void quickStartFocus();
-    void endGuard();
+    // Ends the running Focus; `cause` is what its history records as the reason.
+    void endGuard(GuardEndCause cause = GuardEndCause::person);
     void rulesChanged();
     void skipRest();
     void restNow();

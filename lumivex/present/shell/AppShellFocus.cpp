@@ -135,7 +135,8 @@ void AppShell::finishStart(const CommitmentCommand& command, bool silent,
     if (generation != startAttemptGeneration_) return;
     engine().beginObservation(snapshot);
     assembly_->focusCycle().beginFocusCycle(intent_->activeMode().structure, startOf(command));
-    guardLifecycle().scheduleEnd(command, lifetime_.guard([this] { endGuard(); }));
+    guardLifecycle().scheduleEnd(command,
+                                 lifetime_.guard([this] { endGuard(GuardEndCause::plannedEnd); }));
     if (const auto& cycle = published().focusCycle.get(); cycle && cycle->kind.isBoundary()) {
         guardLifecycle().holdEnd();
     }
@@ -174,12 +175,12 @@ void AppShell::quickStartFocus() {
     startGuard(commitmentPolicy_->startWithoutCommitment(end), false);
 }
 
-void AppShell::endGuard() {
+void AppShell::endGuard(GuardEndCause cause) {
     assembly_->focusCycle().answerBoundary(FocusBoundaryChoice::endFocus());
     ++startAttemptGeneration_;
     guardLifecycle().cancel();
     commitmentPolicy_->endCurrent();
-    engine().stop();
+    engine().stop(cause);
     store_->preferences().setBool(Keys::guardWasRunning, false);
 }
 

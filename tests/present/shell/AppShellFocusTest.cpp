@@ -201,6 +201,17 @@ TEST_F(FocusStartTest, TheFocusEndsByItselfAtItsPlannedEnd) {
     EXPECT_EQ(state(), AppState::idle);
     EXPECT_FALSE(app.guardWasRunning());
     EXPECT_FALSE(app.guardLifecycle().startedAt().get());
+
+    // Its history says the guard ended it; a Focus the person ends says the person did.
+    app.startGuard(withoutTask(600), false);
+    loop.runUntilIdle();
+    app.endGuard();
+    std::vector<std::optional<BetaEventSource>> sources;
+    for (const auto& e : app.store().events()) {
+        if (e.kind == BetaEventKind::workGuardEnded) sources.push_back(e.source);
+    }
+    EXPECT_EQ(sources, (std::vector<std::optional<BetaEventSource>>{BetaEventSource::system,
+                                                                    BetaEventSource::userAction}));
 }
 
 TEST_F(FocusStartTest, APauseMovesThePlannedEndByTheTimePaused) {
