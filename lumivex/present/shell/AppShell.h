@@ -164,6 +164,8 @@ class AppShell {
     void rescheduleGuardEnd(TimeInterval by);
     void recordRehearsalOutcome(bool completed);
     CapabilitySnapshot capabilitySnapshot();
+    // Something is selected: an exact site or app of the Focus or of Always on, or a guarded
+    // category.
     bool hasEffectiveTargets() const;
     bool deterministicCategoryEnabled() const;
     bool classifierCategoryEnabled() const;
@@ -185,6 +187,8 @@ class AppShell {
     void refuse(const std::string& text, bool silent);
     void finishStart(const CommitmentCommand& command, bool silent, std::uint64_t generation);
     bool observable(const CapabilitySnapshot& snapshot) const;
+    bool hasExactSiteRule() const;
+    bool hasExactAppRule() const;
     void unwindUnstartedFocus(const CommitmentCommand& command);
     void recordGuardStart(const CommitmentCommand& command);
     void refreshCapabilities();

@@ -33,10 +33,18 @@ bool AppShell::guarded(std::string_view category) const {
     return it != mode->policies.end() && it->second == CategoryPolicy::interrupt;
 }
 
+// Exact rules guard a running Focus from two places: the Focus's own and Always on's.
+bool AppShell::hasExactSiteRule() const {
+    return !intent_->activeMode().rules.domainRules().empty() ||
+           !intent_->ambientRules().domainRules().empty();
+}
+
+bool AppShell::hasExactAppRule() const {
+    return !intent_->activeMode().rules.apps().empty() || !intent_->ambientRules().apps().empty();
+}
+
 bool AppShell::hasEffectiveTargets() const {
-    const GuardMode& mode = intent_->activeMode();
-    if (!mode.rules.domainRules().empty()) return true;
-    if (!mode.rules.apps().empty()) return true;
+    if (hasExactSiteRule() || hasExactAppRule()) return true;
     for (const auto& category : allCategories(env_.localizer)) {
         if (guarded(category.id)) return true;
     }
@@ -71,14 +79,13 @@ CapabilitySnapshot AppShell::capabilitySnapshot() {
 }
 
 bool AppShell::observable(const CapabilitySnapshot& snapshot) const {
-    const GuardMode& mode = intent_->activeMode();
     const auto ready = [&snapshot](CapabilityID id) {
         const auto* availability = snapshot.availability(id);
         return availability && availability->kind() == CapabilityAvailability::Kind::ready;
     };
-    if (!mode.rules.apps().empty()) return true;
+    if (hasExactAppRule()) return true;
     const bool address = snapshot.addressReady();
-    if (!mode.rules.domainRules().empty()) {
+    if (hasExactSiteRule()) {
         if (address) return true;
     } else if (deterministicCategoryEnabled() && address) {
         return true;

@@ -69,6 +69,25 @@ TEST_F(FocusStartTest, RefusalsByTargetsAndAccess) {
              shell->intent().addBlockedDomain("example.com");
          },
          true, PermissionState::notRequested(), false, nullptr},
+        // Always on's exact rules guard a running Focus too, so they count as its targets.
+        {"Always on's exact app needs no access",
+         [this] {
+             guardNothing();
+             shell->intent().addAmbientApp("com.example.game", "Game");
+         },
+         false, PermissionState::notRequested(), false, nullptr},
+        {"Always on's exact site with Accessibility",
+         [this] {
+             guardNothing();
+             shell->intent().addAmbientDomain("example.com");
+         },
+         true, PermissionState::notRequested(), false, nullptr},
+        {"Always on's exact site without an address",
+         [this] {
+             guardNothing();
+             shell->intent().addAmbientDomain("example.com");
+         },
+         false, PermissionState::granted(), true, kNothingObservable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +100,7 @@ TEST_F(FocusStartTest, RefusalsByTargetsAndAccess) {
         AppShell& app = prepared();
         const auto before = events(BetaEventKind::workGuardStartedWithoutCommitment);
         c.guard();
+        EXPECT_EQ(app.startBlockedReason().has_value(), c.refusal == kNothingSelected);
         app.startGuard(withoutTask(), false);
         loop.runUntilIdle();
         EXPECT_EQ(probes.size(), c.refusal == kNothingSelected ? 0u : 3u);
