@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,7 +161,10 @@ class AppShell {
     void skipRest();
     void restNow();
     void extendFocus();
+    // Answers with the minutes chosen for that kind of offer (setBoundaryDraft), else the
+    // offer's own.
     void answerBoundary(const FocusBoundaryOffer& offer);
+    void setBoundaryDraft(std::map<FocusBoundaryOffer::Kind, std::int64_t> draft);
     void rescheduleGuardEnd(TimeInterval by);
     void recordRehearsalOutcome(bool completed);
     CapabilitySnapshot capabilitySnapshot();

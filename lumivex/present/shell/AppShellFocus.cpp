@@ -237,6 +237,10 @@ void AppShell::answerBoundary(const FocusBoundaryOffer& offer) {
     }
 }
 
+void AppShell::setBoundaryDraft(std::map<FocusBoundaryOffer::Kind, std::int64_t> draft) {
+    assembly_->focusCycle().setBoundaryDraft(std::move(draft));
+}
+
 void AppShell::rescheduleGuardEnd(TimeInterval by) {
     auto& lifecycle = guardLifecycle();
     const auto end = lifecycle.endsAt().get();

@@ -360,3 +360,159 @@ TEST_F(FocusStartTest, DeletingTheFocusTextsKeepsTheRunningFocussEnd) {
 
 }  // namespace
 }  // namespace lumivex::testing
+
+namespace lumivex::testing {
+namespace {
+
+// A Focus of 25-minute blocks and 5-minute rests, four rounds, watching Social Media on the
+// screen.
+class BlockEdgeTest : public FocusStartTest {
+  protected:
+    static constexpr TimeInterval kLength = (4 * 25 + 3 * 5) * 60;
+
+    AppShell& running() {
+        AppShell& app = prepared();
+        guardOnly("Social Media");
+        screen = PermissionState::granted();
+        app.intent().setStructure({.workMinutes = 25, .restMinutes = 5, .rounds = 4},
+                                  app.intent().activeModeID());
+        app.startGuard(withoutTask(kLength), false);
+        loop.runUntilIdle();
+        EXPECT_EQ(state(), AppState::watching);
+        return app;
+    }
+    Date end() const { return *shell->guardLifecycle().endsAt().get(); }
+    const FocusCycleState& cycleNow() const { return *shell->published().focusCycle.get(); }
+    // Runs the Focus on to the end of its current block, where it waits for the person.
+    void runToTheEdge() {
+        loop.advance(*cycleNow().kind.endsAt() - loop.now() + 3);
+        ASSERT_TRUE(cycleNow().kind.isBoundary());
+    }
+};
+
+TEST_F(BlockEdgeTest, EarlyRestsSkipsAndExtensionsMoveThePlannedEnd) {
+    AppShell& app = running();
+    Date planned = loop.now() + kLength;
+    ASSERT_TRUE(cycleNow().kind.isWork());
+
+    app.skipRest();  // no rest to skip
+    EXPECT_EQ(end(), planned);
+    loop.advance(600);
+    app.extendFocus();
+    planned += 300;
+    EXPECT_EQ(end(), planned);
+    EXPECT_EQ(cycleNow().kind.endsAt(), loop.now() + 20 * 60);
+
+    app.restNow();  // 20 minutes of the block were left
+    planned = planned - 20 * 60;
+    EXPECT_EQ(end(), planned);
+    ASSERT_TRUE(cycleNow().kind.isRest());
+    app.restNow();  // already resting
+    app.extendFocus();
+    EXPECT_EQ(end(), planned);
+
+    loop.advance(60);
+    app.skipRest();  // 4 minutes of the rest were left
+    planned = planned - 4 * 60;
+    EXPECT_EQ(end(), planned);
+    EXPECT_TRUE(cycleNow().kind.isWork());
+    EXPECT_TRUE(app.guardLifecycle().armed());
+}
+
+TEST_F(BlockEdgeTest, AnEdgeHoldsTheEndWithOneSoundUntilItsAnswerMovesIt) {
+    AppShell& app = running();
+    const Date planned = loop.now() + kLength;
+    runToTheEdge();
+    loop.runUntilIdle();
+    EXPECT_TRUE(app.guardLifecycle().held());
+    EXPECT_EQ(end(), planned);
+    loop.advance(600);  // waiting at the edge: the held end never fires, the sound stays one
+    EXPECT_EQ(sound.played(), (std::vector<std::string>{"complete"}));
+    EXPECT_EQ(state(), AppState::watching);
+
+    // An answer that does not fit this edge moves nothing and leaves the end held.
+    app.answerBoundary({FocusBoundaryOffer::Kind::moreRest, "", std::nullopt});
+    EXPECT_TRUE(app.guardLifecycle().held());
+
+    // A rest of the minutes the person chose (10 instead of 5): the end moves by the wait and
+    // the longer rest, and is armed again.
+    const TimeInterval waited = loop.now() - cycleNow().intervalStartedAt;
+    app.setBoundaryDraft({{FocusBoundaryOffer::Kind::rest, 10}});
+    app.answerBoundary({FocusBoundaryOffer::Kind::rest, "", 5});
+    EXPECT_EQ(end(), planned + waited + 5 * 60);
+    EXPECT_TRUE(app.guardLifecycle().armed());
+    EXPECT_EQ(cycleNow().kind.endsAt(), loop.now() + 10 * 60);
+    EXPECT_TRUE(app.published().boundaryDraft.get().empty());  // a new interval, no choices
+}
+
+TEST_F(BlockEdgeTest, EndingAtAnEdgeAnswersItWithEnded) {
+    AppShell& app = running();
+    runToTheEdge();
+    app.endGuard();
+    bool answeredEnded = false;
+    for (const auto& e : app.store().events()) {
+        answeredEnded |=
+            e.kind == BetaEventKind::focusBoundaryAnswered && e.outcome == BetaEventOutcome::ended;
+    }
+    EXPECT_TRUE(answeredEnded);
+    EXPECT_EQ(state(), AppState::idle);
+}
+
+TEST_F(BlockEdgeTest, AFocusWaitingAtItsEdgeComesBackHeldAfterARelaunch) {
+    Date planned;
+    {
+        AppShell& app = running();
+        planned = loop.now() + kLength;
+        runToTheEdge();
+        loop.runUntilIdle();
+        ASSERT_TRUE(app.guardWasRunning());
+        shell.reset();  // the app quits
+    }
+    loop.advance(3600);
+    sound.clear();
+    AppShell& again = prepared();
+    EXPECT_EQ(state(), AppState::watching);
+    EXPECT_EQ(
+        again.autoArmNotice().get(),
+        std::optional<std::string>("Your Focus came back on, still waiting for your answer."));
+    ASSERT_TRUE(again.published().focusCycle.get());
+    EXPECT_TRUE(cycleNow().kind.isBoundary());
+    EXPECT_EQ(end(), planned);
+    EXPECT_TRUE(again.guardLifecycle().held());
+    EXPECT_TRUE(sound.played().empty());  // held silently
+}
+
+TEST_F(BlockEdgeTest, AWaitingFocusWithoutTargetsDoesNotComeBack) {
+    {
+        running();
+        runToTheEdge();
+        guardNothing();  // written straight to the rules: no rules change reaches the Focus
+        shell.reset();
+    }
+    AppShell& again = prepared();
+    EXPECT_EQ(state(), AppState::idle);
+    EXPECT_FALSE(again.autoArmNotice().get());
+    EXPECT_FALSE(again.guardWasRunning());
+}
+
+TEST_F(FocusStartTest, TheRehearsalIsRecordedAsCompletedOrSkipped) {
+    AppShell& app = prepared();
+    app.recordRehearsalOutcome(true);
+    app.recordRehearsalOutcome(false);
+    const auto& events = app.store().events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, BetaEventKind::rehearsalCompleted);
+    EXPECT_EQ(events[0].outcome, BetaEventOutcome::completed);
+    EXPECT_EQ(events[1].kind, BetaEventKind::rehearsalSkipped);
+    EXPECT_EQ(events[1].outcome, BetaEventOutcome::skipped);
+    for (const auto& e : events) {
+        EXPECT_EQ(e.source, BetaEventSource::rehearsal);
+        EXPECT_EQ(e.mode, InterventionMode::rehearsal);
+        ASSERT_TRUE(e.scope);
+        EXPECT_EQ(e.scope->kind, EventScope::Kind::product);
+        EXPECT_FALSE(e.scope->identifier);
+    }
+}
+
+}  // namespace
+}  // namespace lumivex::testing
