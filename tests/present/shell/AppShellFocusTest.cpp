@@ -495,6 +495,33 @@ TEST_F(BlockEdgeTest, AWaitingFocusWithoutTargetsDoesNotComeBack) {
     EXPECT_FALSE(again.guardWasRunning());
 }
 
+TEST_F(FocusStartTest, QuickStartStartsTheActiveFocusOrShowsTheWindow) {
+    AppShell& app = prepared();
+    guardNothing();
+    app.quickStartFocus();
+    loop.runUntilIdle();
+    EXPECT_EQ(platform.calls.back(), "main window");
+    EXPECT_EQ(state(), AppState::idle);
+    EXPECT_FALSE(app.startError().get());
+
+    guardOnly("Social Media");
+    screen = PermissionState::granted();
+    app.intent().setStructure({.workMinutes = 25, .restMinutes = 5, .rounds = 2},
+                              app.intent().activeModeID());
+    app.commitmentPolicy().startFocus("Write", loop.now() + 3600, CommitmentSource::newTask);
+    app.quickStartFocus();
+    loop.runUntilIdle();
+    EXPECT_EQ(state(), AppState::watching);
+    EXPECT_EQ(app.guardLifecycle().endsAt().get(), loop.now() + 55 * 60);
+    EXPECT_FALSE(app.commitmentPolicy().current());  // no typed task in a quick start
+    EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), 1u);
+
+    // Once running, a relaunch's resume does nothing.
+    app.autoArmGuard();
+    EXPECT_FALSE(app.autoArmNotice().get());
+    EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), 1u);
+}
+
 TEST_F(FocusStartTest, TheRehearsalIsRecordedAsCompletedOrSkipped) {
     AppShell& app = prepared();
     app.recordRehearsalOutcome(true);
