@@ -462,7 +462,8 @@ TEST_F(BlockEdgeTest, AFocusWaitingAtItsEdgeComesBackHeldAfterARelaunch) {
     Date planned;
     {
         AppShell& app = running();
-        planned = loop.now() + kLength;
+        app.extendFocus();  // a moved end is the one that comes back
+        planned = loop.now() + kLength + AppShell::kExtendSeconds;
         runToTheEdge();
         loop.runUntilIdle();
         ASSERT_TRUE(app.guardWasRunning());
