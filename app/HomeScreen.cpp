@@ -64,9 +64,13 @@ class Host final : public launcher::LauncherHost {
     const std::optional<FocusCycleState>& focusCycle() const override {
         return c_.shell.published().focusCycle.get();
     }
-    const launcher::BoundaryDraftMinutes& boundaryDraft() const override { return draft_; }
+    // The minutes chosen at a block's edge live in the engine, where the answer, the chip and
+    // the tray read them.
+    const launcher::BoundaryDraftMinutes& boundaryDraft() const override {
+        return c_.shell.published().boundaryDraft.get();
+    }
     void setBoundaryDraft(launcher::BoundaryDraftMinutes draft) override {
-        draft_ = std::move(draft);
+        c_.shell.setBoundaryDraft(std::move(draft));
         changed_.emit();
     }
     std::optional<Date> pausedUntil() const override {
@@ -105,7 +109,6 @@ class Host final : public launcher::LauncherHost {
 
   private:
     ViewContext& c_;
-    launcher::BoundaryDraftMinutes draft_;
     Signal<> changed_;
 };
 
@@ -211,6 +214,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
     auto again = [this](const auto&) { publish(); };
     ui::observe(this, c.loop, published.state, again);
     ui::observe(this, c.loop, published.focusCycle, again);
+    ui::observe(this, c.loop, published.boundaryDraft, again);
     ui::observe(this, c.loop, published.pausedUntil, again);
     ui::observe(this, c.loop, published.health, again);
     ui::observe(this, c.loop, published.intentionalUseStatus, again);

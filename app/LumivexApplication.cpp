@@ -20,6 +20,7 @@
 #include "lumivex/present/tray/FocusChipSync.h"
 #include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/ui/chip/FocusChipPanel.h"
+#include "lumivex/ui/platform/CanberraSound.h"
 #include "lumivex/ui/platform/Observe.h"
 #include "lumivex/ui/tray/MenuBarGlyph.h"
 #include "lumivex/ui/tray/MenuBarPanel.h"
@@ -87,6 +88,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         diagnostics_ = std::make_shared<FileDiagnosticsLog>(files_, loop_.clock(),
                                                             DiagnosticsLogFolder::application);
     }
+    sound_ = std::make_unique<ui::CanberraSound>(*systemLog_);
     modelStore_ = std::make_unique<ModelStore>(files_, queues_, loop_, *diagnostics_);
     classifier_ = std::make_shared<TieredClassifier>(
         loop_, queues_, *diagnostics_,
@@ -130,6 +132,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .permissions =
             demo ? scenarioPermissions(*options_.scenario) : linuxDesktop_->permissions(),
         .displays = displays_,
+        .sound = *sound_,
         .platform = *this,
     });
     if (demo) sim::applyGuards(*options_.scenario, shell_->intent());
@@ -573,10 +576,6 @@ std::optional<std::string> LumivexApplication::bundledServerBinary() {
 void LumivexApplication::reapOrphanedServers(const std::string& binary) {
     EmbeddingClient::reapOrphanedServers(binary, processes_, *diagnostics_, *LiveServers::shared(),
                                          &loop_);
-}
-
-void LumivexApplication::playBoundarySound() {
-    QApplication::beep();
 }
 
 }  // namespace lumivex::app

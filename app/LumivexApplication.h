@@ -23,6 +23,7 @@
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/ProcessTable.h"
 #include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/platform/Sound.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/chip/FocusChipController.h"
@@ -86,7 +87,6 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
     void installTerminationGuard() override;
     std::optional<std::string> bundledServerBinary() override;
     void reapOrphanedServers(const std::string& binary) override;
-    void playBoundarySound() override;
 
     void buildMenus();
     void buildTray();
@@ -107,6 +107,7 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
     Calendar calendar_;
     CatalogLocalizer localizer_;
     std::unique_ptr<SystemLog> systemLog_;
+    std::unique_ptr<Sound> sound_;
     std::shared_ptr<DiagnosticsLog> diagnostics_;
     RecordingProcessActivity activity_;
     SimulatedDesktop desktop_{loop_};             // a scenario's desktop

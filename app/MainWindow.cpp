@@ -48,27 +48,28 @@ MainWindow::MainWindow(ViewContext& context, QWidget* parent)
         }));
 }
 
-void MainWindow::showEvent(QShowEvent* event) {
-    // The sky is made when the window is first shown: an app started without its window (at
-    // login) loads no GL until the person opens it.
-    if (!sky_) {
-        ui::HeroSkyView::Options options;
-        options.heroSkyEnabled = ui::HeroSkyView::heroSkyEnabled(context_.defaults);
-        sky_ = new ui::HeroSkyView(options, stage_);
-        sky_->setGeometry(stage_->rect());
-        sky_->lower();
-        sky_->setVisible(!showsHome_);
-    }
-    QMainWindow::showEvent(event);
+ui::HeroSkyView* MainWindow::sky() const {
+    return sky_.data();
 }
 
 void MainWindow::showContent(bool home, bool animated) {
     showsHome_ = home;
-    // Home draws its own sky, which follows the moon and the Focus; the window's sky would only
-    // be drawn under it.
-    if (sky_) sky_->setVisible(!home);
+    // One sky at a time: Onboarding draws on the window's, Home on its own, which follows the
+    // moon and the Focus. The window's sky goes once Onboarding has gone.
+    if (!home && !sky_) {
+        ui::HeroSkyView::Options options;
+        options.heroSkyEnabled = ui::HeroSkyView::heroSkyEnabled(context_.defaults);
+        sky_ = new ui::HeroSkyView(options, stage_);
+        sky_->setObjectName("windowSky");
+        sky_->setGeometry(stage_->rect());
+        sky_->lower();
+        sky_->show();
+    }
+    QPointer<ui::HeroSkyView> sky = home ? sky_ : nullptr;
+    if (home) sky_ = nullptr;
     QWidget* old = content_;
-    QWidget* next = home ? makeHomeView(context_, stage_) : makeOnboardingView(context_, stage_);
+    QWidget* next =
+        home ? makeHomeView(context_, stage_) : makeOnboardingView(context_, sky_, stage_);
     next->setProperty("lumivexSlot", home ? "home" : "onboarding");
     next->setGeometry(stage_->rect());
     content_ = next;
@@ -76,6 +77,7 @@ void MainWindow::showContent(bool home, bool animated) {
     setMinimumSize(760, home ? 600 : 620);
     if (!animated) {
         delete old;
+        delete sky.data();
         next->show();
         return;
     }
@@ -96,8 +98,13 @@ void MainWindow::showContent(bool home, bool animated) {
         out->setDuration(300);
         out->setEasingCurve(QEasingCurve::InOutQuad);
         out->setEndValue(0.0);
-        connect(out, &QPropertyAnimation::finished, old, &QObject::deleteLater);
+        connect(out, &QPropertyAnimation::finished, old, [old, sky] {
+            old->deleteLater();
+            if (sky) sky->deleteLater();
+        });
         out->start(QAbstractAnimation::DeleteWhenStopped);
+    } else if (sky) {
+        sky->deleteLater();
     }
 }
 

@@ -11,8 +11,8 @@ class HeroSkyView;
 
 namespace lumivex::app {
 
-// The main window ("Lumivex", 1120 × 760): the sky, and over it Onboarding until the person has
-// finished it and Home afterwards. Closing it leaves the application running.
+// The main window ("Lumivex", 1120 × 760): Onboarding over the window's sky until the person has
+// finished it, then Home, which draws its own sky. Closing it leaves the application running.
 class MainWindow final : public QMainWindow {
   public:
     static constexpr int kDefaultWidth = 1120;
@@ -24,15 +24,15 @@ class MainWindow final : public QMainWindow {
     QWidget* content() const { return content_; }
     bool showsHome() const { return showsHome_; }
 
-  protected:
-    void showEvent(QShowEvent* event) override;
+    // The window's sky: there while Onboarding shows.
+    ui::HeroSkyView* sky() const;
 
   private:
     void showContent(bool home, bool animated);
 
     ViewContext& context_;
     QWidget* stage_;
-    ui::HeroSkyView* sky_ = nullptr;
+    QPointer<ui::HeroSkyView> sky_;
     QPointer<QWidget> content_;
     bool showsHome_ = false;
 };

@@ -102,25 +102,6 @@ void HomePlaceholder::refresh() {
     end_->setEnabled(commands.endFocus);
 }
 
-OnboardingPlaceholder::OnboardingPlaceholder(ViewContext& context, QWidget* parent)
-    : QWidget(parent) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    auto* layout = column(this);
-    layout->addWidget(label("Lumivex", 30, this));
-    auto* finish = new QPushButton(
-        QString::fromUtf8(context.localizer.text("Continue", "Onboarding stand-in: finish.")),
-        this);
-    finish->setAccessibleName("ax.onboarding.finish");
-    auto* row = new QHBoxLayout();
-    row->addStretch(1);
-    row->addWidget(finish);
-    row->addStretch(1);
-    layout->addLayout(row);
-    layout->addStretch(2);
-    AppShell& shell = context.shell;
-    connect(finish, &QPushButton::clicked, this, [&shell] { shell.finishOnboarding(); });
-}
-
 SettingsPlaceholder::SettingsPlaceholder(ViewContext& /*context*/, QWidget* parent)
     : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);

@@ -26,11 +26,6 @@ class HomePlaceholder final : public QWidget {
     QTimer clock_;
 };
 
-class OnboardingPlaceholder final : public QWidget {
-  public:
-    OnboardingPlaceholder(ViewContext& context, QWidget* parent);
-};
-
 class SettingsPlaceholder final : public QWidget {
   public:
     SettingsPlaceholder(ViewContext& context, QWidget* parent);

@@ -18,8 +18,8 @@
 
 namespace lumivex::app {
 
-QWidget* makeOnboardingView(ViewContext& context, QWidget* parent) {
-    // Slot: the first-run view (onboarding), over its own sky.
+QWidget* makeOnboardingView(ViewContext& context, ui::HeroSkyView* sky, QWidget* parent) {
+    // Slot: the first-run view (onboarding), over the window's sky.
     AppShell& shell = context.shell;
     auto model =
         std::make_unique<onboarding::OnboardingModel>(onboarding::OnboardingModel::Environment{
@@ -28,7 +28,10 @@ QWidget* makeOnboardingView(ViewContext& context, QWidget* parent) {
             [&shell](bool left) { shell.recordRehearsalOutcome(left); },
             [&shell] { shell.finishOnboarding(); }, context.requestQuit,
             context.displays.reduceMotion()});
-    return new ui::onboarding::OnboardingView(std::move(model), context.loop, {}, parent);
+    ui::onboarding::OnboardingView::Options options;
+    options.sky = sky;
+    return new ui::onboarding::OnboardingView(std::move(model), context.loop, std::move(options),
+                                              parent);
 }
 
 QWidget* makeHomeView(ViewContext& context, QWidget* parent) {

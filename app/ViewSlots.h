@@ -15,6 +15,10 @@
 #include "lumivex/present/settings/UpdateCheck.h"
 #include "lumivex/present/shell/AppShell.h"
 
+namespace lumivex::ui {
+class HeroSkyView;
+}
+
 namespace lumivex::app {
 
 // What the application hands every view it builds: the application object with the long-lived
@@ -39,7 +43,8 @@ struct ViewContext {
 
 // Where each view comes into the app: one function per slot, called once by the application.
 // A view that is not built yet fills its slot with a placeholder.
-QWidget* makeOnboardingView(ViewContext& context, QWidget* parent);
+// Onboarding draws on `sky`, the main window's sky behind it; Home brings its own.
+QWidget* makeOnboardingView(ViewContext& context, ui::HeroSkyView* sky, QWidget* parent);
 QWidget* makeHomeView(ViewContext& context, QWidget* parent);
 QWidget* makeSettingsView(ViewContext& context, QWidget* parent);
 // The door on screen and the card panel; they observe their presenters themselves.

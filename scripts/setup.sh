@@ -17,6 +17,9 @@ packages=(
     # The real desktop of an X11 session: Xlib with the X-Resource extension, Tesseract with its
     # English data, the desktop's opener; the desktop tests run a window manager on Xvfb.
     libx11-dev libxres-dev libtesseract-dev tesseract-ocr-eng xdg-utils openbox
+    # The block-edge sound: the desktop's event sounds through libcanberra, and the freedesktop
+    # sound theme it plays from.
+    libcanberra-dev sound-theme-freedesktop
     # Fuzz targets build with clang's libFuzzer.
     clang libclang-rt-dev
     # The format check of the test command.

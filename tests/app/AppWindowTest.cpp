@@ -8,6 +8,8 @@
 #include "LumivexApplication.h"
 #include "QuitDialog.h"
 #include "lumivex/platform/UserDefaults.h"
+#include "lumivex/ui/onboarding/OnboardingView.h"
+#include "lumivex/ui/sky/HeroSkyView.h"
 #include "ui/UiTestSupport.h"
 
 namespace lumivex::app {
@@ -50,12 +52,23 @@ TEST_F(AppWindowTest, AFirstRunShowsOnboardingAndFinishingItTurnsTheWindowToHome
     EXPECT_TRUE(app->shell().didPrepare());
     EXPECT_FALSE(app->action("rules")->isEnabled());
     EXPECT_FALSE(app->action("review")->isEnabled());
+    // One sky is drawn: Onboarding draws on the window's.
+    const auto drawnSkies = [window] {
+        int n = 0;
+        for (auto* sky : window->findChildren<ui::HeroSkyView*>()) n += sky->isVisible() ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(window->sky());
+    EXPECT_EQ(static_cast<ui::onboarding::OnboardingView*>(window->content())->sky(),
+              window->sky());
+    EXPECT_EQ(drawnSkies(), 1);
 
     app->shell().finishOnboarding();
     ui::test::processEvents();
     EXPECT_TRUE(window->showsHome());
     EXPECT_EQ(window->content()->property("lumivexSlot").toString(), "home");
     EXPECT_TRUE(app->action("rules")->isEnabled());
+    EXPECT_FALSE(window->sky());  // Home brings its own; the window's goes after the fade
 }
 
 TEST_F(AppWindowTest, AnOnboardedStartShowsHomeWithTheMenusAndTheirShortcuts) {

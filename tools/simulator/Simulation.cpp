@@ -421,7 +421,8 @@ void Simulation::moveFocusEnd(std::optional<Date> endsAt) {
     focusEnd_ = {};
     assembly_->focusCycle().noteFocusGuardEnd(endsAt);
     if (!endsAt) return;
-    focusEnd_ = loop_.postAt(*endsAt, [this] { endFocus("its planned end"); });
+    focusEnd_ =
+        loop_.postAt(*endsAt, [this] { endFocus("its planned end", GuardEndCause::plannedEnd); });
 }
 
 void Simulation::answerEdge(const FocusBoundaryChoice& choice) {
@@ -458,7 +459,7 @@ void Simulation::answerEdge(const FocusBoundaryChoice& choice) {
     if (const auto& end = runner.focusGuardEndsAt()) moveFocusEnd(*end + *delta);
 }
 
-void Simulation::endFocus(const std::string& why) {
+void Simulation::endFocus(const std::string& why, GuardEndCause cause) {
     focusEnd_.cancel();
     focusEnd_ = {};
     if (!focusRunning_) {
@@ -467,7 +468,7 @@ void Simulation::endFocus(const std::string& why) {
     }
     focusRunning_ = false;
     write("focus    ends: " + why, true);
-    assembly_->engine().stop();
+    assembly_->engine().stop(cause);
 }
 
 void Simulation::apply(const TimelineStep& step) {

@@ -83,7 +83,7 @@ class Simulation {
     void answerDoor(const TimelineStep& step);
     void startFocus(const std::optional<FocusStructure>& structure);
     void answerEdge(const FocusBoundaryChoice& choice);
-    void endFocus(const std::string& why);
+    void endFocus(const std::string& why, GuardEndCause cause = GuardEndCause::person);
     void moveFocusEnd(std::optional<Date> endsAt);
     CapabilitySnapshot snapshot() const;
     void observeEngine();

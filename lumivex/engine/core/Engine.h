@@ -107,7 +107,8 @@ class Engine {
     // ---- Lifecycle ----
     void start();
     void beginObservation(const std::optional<CapabilitySnapshot>& capabilities = std::nullopt);
-    void stop();
+    // `cause` says who ended the Focus, for its history.
+    void stop(GuardEndCause cause = GuardEndCause::person);
     // Pauses until `duration` seconds of wall-clock time have passed, or until `resume()`.
     void pause(std::optional<TimeInterval> duration);
     void resume();

@@ -89,14 +89,14 @@ void Engine::beginObservation(const std::optional<CapabilitySnapshot>& capabilit
     published_.pausedUntil.setIfChanged(std::nullopt);
 }
 
-void Engine::stop() {
+void Engine::stop(GuardEndCause cause) {
     cancelTimers();
     classifier_->stop();
     advanceGeneration();
     const bool hadSnapshot = holdsSnapshot(members_.observationLifecycle.kind());
     auto snapshot = currentSnapshot();
     members_.observationLifecycle = ObservationLifecycle::stopped();
-    handleIntervention(InterventionAction::endGuard(clock_()));
+    handleIntervention(InterventionAction::endGuard(clock_(), cause));
     published_.state.setIfChanged(AppState::idle);
     stateBeforePause_.reset();
     lifecycleBeforePause_.reset();

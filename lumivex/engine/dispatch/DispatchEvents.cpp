@@ -92,10 +92,11 @@ void EngineInterventionDispatcher::persistAcceptedAction(const InterventionActio
         record(about(*active, BetaEventKind::manualRecoveryUsed, BetaEventSource::userAction,
                      BetaEventOutcome::manualRecovery),
                generation);
-    } else if (action.as<A::EndGuard>()) {
+    } else if (const auto* end = action.as<A::EndGuard>()) {
         record({.kind = BetaEventKind::workGuardEnded,
                 .scope = EventScope::product(),
-                .source = BetaEventSource::userAction,
+                .source = end->cause == GuardEndCause::plannedEnd ? BetaEventSource::system
+                                                                  : BetaEventSource::userAction,
                 .outcome = BetaEventOutcome::ended},
                generation);
     }

@@ -70,6 +70,9 @@ class FocusCycleRunner {
     void restNow();
     // During a work block: it ends `seconds` later.
     void extendCurrentWorkInterval(TimeInterval seconds);
+    // The minutes the person chose for the offers of the current edge (Home writes them; a
+    // change of the interval empties them).
+    void setBoundaryDraft(BoundaryDraft draft) { d_.boundaryDraft.setIfChanged(std::move(draft)); }
     // The guard end timer's end changed.
     void noteFocusGuardEnd(std::optional<Date> endsAt);
     // The stored cycle when it waits at an edge, for starting that Focus again at launch.

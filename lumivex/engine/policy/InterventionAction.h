@@ -12,6 +12,10 @@
 
 namespace lumivex {
 
+// What ended protection: the person (a command, or a change of the rules), or the running Focus
+// reaching its planned end.
+enum class GuardEndCause { person, plannedEnd };
+
 // The policy's input. Every case that happens at a time carries that time: the policy never
 // reads a clock.
 struct InterventionAction {
@@ -84,6 +88,7 @@ struct InterventionAction {
     // Protection stops; all intervention state ends.
     struct EndGuard {
         Date at;
+        GuardEndCause cause = GuardEndCause::person;
         bool operator==(const EndGuard&) const = default;
     };
     // The person deleted the intervention history.
@@ -136,7 +141,9 @@ struct InterventionAction {
     static InterventionAction intentionalUseEnded(InterventionTarget target, Date at) {
         return {IntentionalUseEnded{std::move(target), at}};
     }
-    static InterventionAction endGuard(Date at) { return {EndGuard{at}}; }
+    static InterventionAction endGuard(Date at, GuardEndCause cause = GuardEndCause::person) {
+        return {EndGuard{at, cause}};
+    }
     static InterventionAction historyDeleted(Date at) { return {HistoryDeleted{at}}; }
     static InterventionAction interruptionApplicationUnavailable() {
         return {InterruptionApplicationUnavailable{}};

@@ -26,27 +26,22 @@ void AccessTab::trustChanged() {
 
 std::vector<AccessTab::Row> AccessTab::permissionRows() const {
     const char* comment = "Settings › Access: a permission row.";
-    Row accessibility{Permission::accessibility,
-                      localizer_.text("Accessibility", comment),
+    using Status = onboarding::LetItSeeStatus;
+    Row accessibility{Permission::accessibility, localizer_.text("Accessibility", comment),
                       localizer_.text("Reads the text in your focused window.", comment),
-                      accessibilityTrusted_ ? Status::on : Status::off,
-                      {}};
+                      accessibilityTrusted_ ? Status::on() : Status::off()};
     Row screen{
-        Permission::screenRecording,
-        localizer_.text("Screen Recording", comment),
+        Permission::screenRecording, localizer_.text("Screen Recording", comment),
         accessibilityTrusted_
             ? localizer_.text("Optional: adds the windows with no text, like games and video.",
                               comment)
             : localizer_.text("Without Accessibility, this is the only way Lumivex sees a window.",
                               comment),
-        Status::off,
-        {}};
+        Status::off()};
     const PermissionState& state = services_.coordinator.snapshot().screenRecording;
-    if (state.is(PermissionState::Kind::granted)) screen.status = Status::on;
-    if (state.is(PermissionState::Kind::unsupported)) {
-        screen.status = Status::unavailable;
-        screen.reason = state.reason();
-    }
+    if (state.is(PermissionState::Kind::granted)) screen.status = Status::on();
+    if (state.is(PermissionState::Kind::unsupported))
+        screen.status = Status::unavailable(state.reason());
     return {accessibility, screen};
 }
 

@@ -10,6 +10,7 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"
+#include "lumivex/present/onboarding/LetItSee.h"
 
 namespace lumivex {
 
@@ -18,16 +19,9 @@ namespace lumivex {
 // permission coordinator; the tab reads them and asks it to act. Main loop only.
 class AccessTab {
   public:
-    enum class Permission { accessibility, screenRecording };
-    enum class Status { on, off, unavailable };
-    // One permission row, in the shape of onboarding's rows.
-    struct Row {
-        Permission permission;
-        std::string name;
-        std::string detail;
-        Status status = Status::off;
-        std::string reason;  // why it is unavailable
-    };
+    // The permission rows are onboarding's, with this tab's texts.
+    using Permission = onboarding::LetItSeePermission;
+    using Row = onboarding::LetItSeeRow;
     enum class BrowserControl { none, request, granted, retryAndOpen };
     struct BrowserRow {
         PermissionBrowser browser;

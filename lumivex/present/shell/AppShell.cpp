@@ -271,7 +271,7 @@ void AppShell::holdGuardEndAtBoundary(const std::optional<FocusCycleState>& was,
     if (was && was->kind.isBoundary()) return;
     guardLifecycle().holdEnd();
     if (!was) return;  // a Focus resumed at its edge is held silently
-    if (setting(Keys::boundarySound, true)) env_.platform.playBoundarySound();
+    if (setting(Keys::boundarySound, true)) env_.sound.play(kBoundarySound);
 }
 
 }  // namespace lumivex

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"
+#include "lumivex/platform/Sound.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/EngineInterventionAdapter.h"
 #include "lumivex/present/card/InterventionPresenter.h"
@@ -55,8 +57,6 @@ class AppShell {
         virtual void installTerminationGuard() = 0;
         virtual std::optional<std::string> bundledServerBinary() = 0;
         virtual void reapOrphanedServers(const std::string& binary) = 0;
-        // The short sound of a block's edge.
-        virtual void playBoundarySound() = 0;
     };
 
     struct Environment {
@@ -71,6 +71,7 @@ class AppShell {
         std::shared_ptr<EngineClassifier> classifier;
         PermissionCoordinator::Functions permissions;
         const Displays& displays;
+        Sound& sound;
         Platform& platform;
     };
 
@@ -87,6 +88,8 @@ class AppShell {
     static constexpr TimeInterval kCapabilityRefreshDelay = 2.5;
     static constexpr TimeInterval kQuitPause = 900;
     static constexpr TimeInterval kExtendSeconds = 300;
+    // The desktop's sound for the arrival at a block's edge.
+    static constexpr std::string_view kBoundarySound = "complete";
 
     explicit AppShell(Environment environment);
     ~AppShell();
@@ -152,15 +155,21 @@ class AppShell {
     void startGuard(const CommitmentCommand& command, bool silent);
     std::optional<std::string> startBlockedReason() const;
     void quickStartFocus();
-    void endGuard();
+    // Ends the running Focus; `cause` is what its history records as the reason.
+    void endGuard(GuardEndCause cause = GuardEndCause::person);
     void rulesChanged();
     void skipRest();
     void restNow();
     void extendFocus();
+    // Answers with the minutes chosen for that kind of offer (setBoundaryDraft), else the
+    // offer's own.
     void answerBoundary(const FocusBoundaryOffer& offer);
+    void setBoundaryDraft(std::map<FocusBoundaryOffer::Kind, std::int64_t> draft);
     void rescheduleGuardEnd(TimeInterval by);
     void recordRehearsalOutcome(bool completed);
     CapabilitySnapshot capabilitySnapshot();
+    // Something is selected: an exact site or app of the Focus or of Always on, or a guarded
+    // category.
     bool hasEffectiveTargets() const;
     bool deterministicCategoryEnabled() const;
     bool classifierCategoryEnabled() const;
@@ -182,6 +191,8 @@ class AppShell {
     void refuse(const std::string& text, bool silent);
     void finishStart(const CommitmentCommand& command, bool silent, std::uint64_t generation);
     bool observable(const CapabilitySnapshot& snapshot) const;
+    bool hasExactSiteRule() const;
+    bool hasExactAppRule() const;
     void unwindUnstartedFocus(const CommitmentCommand& command);
     void recordGuardStart(const CommitmentCommand& command);
     void refreshCapabilities();

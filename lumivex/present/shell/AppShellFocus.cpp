@@ -33,10 +33,18 @@ bool AppShell::guarded(std::string_view category) const {
     return it != mode->policies.end() && it->second == CategoryPolicy::interrupt;
 }
 
+// Exact rules guard a running Focus from two places: the Focus's own and Always on's.
+bool AppShell::hasExactSiteRule() const {
+    return !intent_->activeMode().rules.domainRules().empty() ||
+           !intent_->ambientRules().domainRules().empty();
+}
+
+bool AppShell::hasExactAppRule() const {
+    return !intent_->activeMode().rules.apps().empty() || !intent_->ambientRules().apps().empty();
+}
+
 bool AppShell::hasEffectiveTargets() const {
-    const GuardMode& mode = intent_->activeMode();
-    if (!mode.rules.domainRules().empty()) return true;
-    if (!mode.rules.apps().empty()) return true;
+    if (hasExactSiteRule() || hasExactAppRule()) return true;
     for (const auto& category : allCategories(env_.localizer)) {
         if (guarded(category.id)) return true;
     }
@@ -71,14 +79,13 @@ CapabilitySnapshot AppShell::capabilitySnapshot() {
 }
 
 bool AppShell::observable(const CapabilitySnapshot& snapshot) const {
-    const GuardMode& mode = intent_->activeMode();
     const auto ready = [&snapshot](CapabilityID id) {
         const auto* availability = snapshot.availability(id);
         return availability && availability->kind() == CapabilityAvailability::Kind::ready;
     };
-    if (!mode.rules.apps().empty()) return true;
+    if (hasExactAppRule()) return true;
     const bool address = snapshot.addressReady();
-    if (!mode.rules.domainRules().empty()) {
+    if (hasExactSiteRule()) {
         if (address) return true;
     } else if (deterministicCategoryEnabled() && address) {
         return true;
@@ -135,7 +142,8 @@ void AppShell::finishStart(const CommitmentCommand& command, bool silent,
     if (generation != startAttemptGeneration_) return;
     engine().beginObservation(snapshot);
     assembly_->focusCycle().beginFocusCycle(intent_->activeMode().structure, startOf(command));
-    guardLifecycle().scheduleEnd(command, lifetime_.guard([this] { endGuard(); }));
+    guardLifecycle().scheduleEnd(command,
+                                 lifetime_.guard([this] { endGuard(GuardEndCause::plannedEnd); }));
     if (const auto& cycle = published().focusCycle.get(); cycle && cycle->kind.isBoundary()) {
         guardLifecycle().holdEnd();
     }
@@ -174,12 +182,12 @@ void AppShell::quickStartFocus() {
     startGuard(commitmentPolicy_->startWithoutCommitment(end), false);
 }
 
-void AppShell::endGuard() {
+void AppShell::endGuard(GuardEndCause cause) {
     assembly_->focusCycle().answerBoundary(FocusBoundaryChoice::endFocus());
     ++startAttemptGeneration_;
     guardLifecycle().cancel();
     commitmentPolicy_->endCurrent();
-    engine().stop();
+    engine().stop(cause);
     store_->preferences().setBool(Keys::guardWasRunning, false);
 }
 
@@ -227,6 +235,10 @@ void AppShell::answerBoundary(const FocusBoundaryOffer& offer) {
     if (const auto moved = assembly_->focusCycle().answerBoundary(choice)) {
         rescheduleGuardEnd(*moved);
     }
+}
+
+void AppShell::setBoundaryDraft(std::map<FocusBoundaryOffer::Kind, std::int64_t> draft) {
+    assembly_->focusCycle().setBoundaryDraft(std::move(draft));
 }
 
 void AppShell::rescheduleGuardEnd(TimeInterval by) {

@@ -162,11 +162,16 @@ OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Optio
     setMinimumSize(760, 620);
     setFocusPolicy(Qt::StrongFocus);
 
-    HeroSkyView::Options skyOptions;
-    skyOptions.heroSkyEnabled = model_.heroSkyEnabled();
-    skyOptions.allowGl = options_.allowGl;
-    skyOptions.media = options_.media;
-    sky_ = new HeroSkyView(skyOptions, this);
+    if (options_.sky) {
+        sky_ = options_.sky;
+    } else {
+        HeroSkyView::Options skyOptions;
+        skyOptions.heroSkyEnabled = model_.heroSkyEnabled();
+        skyOptions.allowGl = options_.allowGl;
+        skyOptions.media = options_.media;
+        sky_ = new HeroSkyView(skyOptions, this);
+        ownsSky_ = true;
+    }
     if (options_.hour) sky_->setHourSource(options_.hour);
 
     front_ = new QWidget(this);
@@ -221,8 +226,13 @@ OnboardingView::~OnboardingView() {
     front_ = nullptr;
 }
 
+HeroSkyView* OnboardingView::sky() const {
+    return sky_.data();
+}
+
 const SkyInputs& OnboardingView::skyInputs() const {
-    return sky_->inputs();
+    static const SkyInputs none;
+    return sky_ ? sky_->inputs() : none;
 }
 
 void OnboardingView::showEvent(QShowEvent* event) {
@@ -234,7 +244,7 @@ void OnboardingView::showEvent(QShowEvent* event) {
 
 void OnboardingView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    sky_->setGeometry(rect());
+    if (ownsSky_ && sky_) sky_->setGeometry(rect());
     front_->setGeometry(rect());
     updateSky();
     QMetaObject::invokeMethod(
@@ -260,10 +270,10 @@ void OnboardingView::keyPressEvent(QKeyEvent* event) {
 }
 
 void OnboardingView::refresh() {
-    const auto scheme = options_.hour
-                            ? ob::OnboardingModel::colorScheme(
-                                  options_.hour(), sky_->usesGl() && model_.heroSkyEnabled())
-                            : model_.colorScheme(sky_->usesGl());
+    const bool gl = sky_ && sky_->usesGl();
+    const auto scheme = options_.hour ? ob::OnboardingModel::colorScheme(
+                                            options_.hour(), gl && model_.heroSkyEnabled())
+                                      : model_.colorScheme(gl);
     const bool schemeChanged = appearance_ != int(scheme);
     if (schemeChanged) {
         appearance_ = int(scheme);
@@ -341,6 +351,7 @@ void OnboardingView::settleAnimations() {
 }
 
 void OnboardingView::updateSky() {
+    if (!sky_) return;
     SkyInputs inputs = sky_->inputs();
     inputs.reading =
         HeroSkyMoonState{ob::OnboardingModel::moonPhase(progress_, wane_), true, false};
@@ -358,6 +369,7 @@ void OnboardingView::updateSky() {
 }
 
 void OnboardingView::updateShelters() {
+    if (!sky_) return;
     SkyInputs inputs = sky_->inputs();
     inputs.shelters.clear();
     if (!model_.committed()) {

@@ -40,6 +40,9 @@ class OnboardingView : public QWidget {
         bool allowGl = true;           // false: the sky's fallback, as without GL
         const Clock* media = nullptr;  // the sky's media time; the system clock when none
         HourSource hour;  // the sky's hour and the colour scheme's; the local hour when none
+        // The sky behind the view, filling the same rectangle (the main window's); the view
+        // draws on it. None: the view makes its own, behind its content.
+        HeroSkyView* sky = nullptr;
     };
 
     OnboardingView(lumivex::onboarding::OnboardingModel& model, MainLoop& loop, Options options,
@@ -51,7 +54,7 @@ class OnboardingView : public QWidget {
     lumivex::onboarding::OnboardingModel& model() const { return model_; }
 
     // ---- For tests and the screenshot program ----
-    HeroSkyView* sky() const { return sky_; }
+    HeroSkyView* sky() const;
     const SkyInputs& skyInputs() const;
     QWidget* front() const { return front_; }
     QWidget* stepArea() const { return stepArea_; }
@@ -101,7 +104,8 @@ class OnboardingView : public QWidget {
     lumivex::onboarding::OnboardingModel& model_;
     MainLoop& loop_;
     Options options_;
-    HeroSkyView* sky_ = nullptr;
+    QPointer<HeroSkyView> sky_;
+    bool ownsSky_ = false;
     QWidget* front_ = nullptr;
     QWidget* header_ = nullptr;
     QAbstractButton* quit_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "lumivex/theme/ThemeColors.h"
 #include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/onboarding/PermissionRow.h"
 
 namespace lumivex::ui::settings {
 
@@ -256,30 +257,13 @@ void SettingsWindow::buildAccess(QWidget* page) {
 
         auto* rows = section(v, qs(localizer_.text("Smart category detection", c)));
         for (const auto& r : tab->permissionRows()) {
-            auto* row = new QWidget(page);
-            auto* h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 4, 0, 4);
-            auto* text = new QVBoxLayout;
-            text->setSpacing(2);
-            text->addWidget(new QLabel(qs(r.name), row));
-            auto* detail = note(qs(r.detail), secondary(page), row);
-            detail->setContentsMargins(0, 0, 0, 0);
-            text->addWidget(detail);
-            h->addLayout(text, 1);
-            if (r.status == AccessTab::Status::on) {
-                auto* on = new QLabel(qs(localizer_.text("\u2713 On", c)), row);
-                on->setStyleSheet(
-                    QString("color:%1").arg(resolve(Theme::moveLight, appearanceOf(page)).name()));
-                h->addWidget(on);
-            } else if (r.status == AccessTab::Status::unavailable) {
-                h->addWidget(note(qs(r.reason), secondary(page), row));
-            } else {
-                auto* open = new QPushButton(qs(localizer_.text("Open Settings", c)), row);
-                const auto permission = r.permission;
-                connect(open, &QPushButton::clicked, this,
-                        [tab, permission] { tab->openSettings(permission); });
-                h->addWidget(open);
-            }
+            const auto permission = r.permission;
+            auto* row = new onboarding::PermissionRow(
+                r, true, onboarding::PermissionRow::Density::settings, 0,
+                [tab, permission] { tab->openSettings(permission); }, localizer_, page);
+            row->setObjectName(permission == AccessTab::Permission::accessibility
+                                   ? "ax.settings.accessibility"
+                                   : "ax.settings.screenRecording");
             rows->addWidget(row);
         }
         v->addWidget(note(qs(tab->permissionNote()),

@@ -201,6 +201,12 @@ TEST_F(DispatchEventsTest, EndGuardWritesProductScopeAndNoEventForHoldsItEnds) {
             {K::intentionalUseSessionEnded, kSocialScope, S::userAction, std::nullopt, O::ended}}));
     EXPECT_TRUE(fields->ladder.observedHosts.empty());
     EXPECT_TRUE(policy().holdUntil.empty());
+
+    // A Focus that reached its planned end was ended by the guard, not by the person.
+    const auto atEnd = mark();
+    handle(InterventionAction::endGuard(now(), GuardEndCause::plannedEnd));
+    EXPECT_EQ(writtenSince(atEnd), (std::vector<Written>{{K::workGuardEnded, EventScope::product(),
+                                                          S::system, std::nullopt, O::ended}}));
 }
 
 TEST_F(DispatchEventsTest, GrantAndHoldEndingsAreWrittenBySource) {

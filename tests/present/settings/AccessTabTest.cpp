@@ -55,12 +55,12 @@ TEST_F(AccessTabTest, RowsFollowTrustAndScreenState) {
                    [this] { return accessibilityOpens; }, [this] { ++changes; }},
                   localizer);
     auto rows = tab.permissionRows();
-    EXPECT_EQ(rows[0].status, AccessTab::Status::off);
+    EXPECT_EQ(rows[0].status, onboarding::LetItSeeStatus::off());
     EXPECT_EQ(rows[1].detail, "Without Accessibility, this is the only way Lumivex sees a window.");
     trusted = true;
     tab.trustChanged();
     rows = tab.permissionRows();
-    EXPECT_EQ(rows[0].status, AccessTab::Status::on);
+    EXPECT_EQ(rows[0].status, onboarding::LetItSeeStatus::on());
     EXPECT_EQ(rows[1].detail, "Optional: adds the windows with no text, like games and video.");
 
     // Never requested: the row asks instead of opening the settings.

@@ -69,6 +69,25 @@ TEST_F(FocusStartTest, RefusalsByTargetsAndAccess) {
              shell->intent().addBlockedDomain("example.com");
          },
          true, PermissionState::notRequested(), false, nullptr},
+        // Always on's exact rules guard a running Focus too, so they count as its targets.
+        {"Always on's exact app needs no access",
+         [this] {
+             guardNothing();
+             shell->intent().addAmbientApp("com.example.game", "Game");
+         },
+         false, PermissionState::notRequested(), false, nullptr},
+        {"Always on's exact site with Accessibility",
+         [this] {
+             guardNothing();
+             shell->intent().addAmbientDomain("example.com");
+         },
+         true, PermissionState::notRequested(), false, nullptr},
+        {"Always on's exact site without an address",
+         [this] {
+             guardNothing();
+             shell->intent().addAmbientDomain("example.com");
+         },
+         false, PermissionState::granted(), true, kNothingObservable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +100,7 @@ TEST_F(FocusStartTest, RefusalsByTargetsAndAccess) {
         AppShell& app = prepared();
         const auto before = events(BetaEventKind::workGuardStartedWithoutCommitment);
         c.guard();
+        EXPECT_EQ(app.startBlockedReason().has_value(), c.refusal == kNothingSelected);
         app.startGuard(withoutTask(), false);
         loop.runUntilIdle();
         EXPECT_EQ(probes.size(), c.refusal == kNothingSelected ? 0u : 3u);
@@ -134,6 +154,60 @@ TEST_F(FocusStartTest, AnEndOrARulesChangeWhileTheProbesRunCancelsTheStart) {
     EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), 1u);
 }
 
+// Every probe completes once: one that never answers counts as not ready after its time limit,
+// and the start goes on with what the others found.
+TEST_F(FocusStartTest, AStartWhoseProbeNeverAnswersFinishesAtTheProbesTimeLimit) {
+    struct Case {
+        const char* name;
+        std::function<void()> guard;
+        bool accessibility;
+        const char* refusal;  // none: the Focus starts
+    };
+    const std::vector<Case> cases = {
+        // Screen Recording would be granted, but its probe never says so.
+        {"smart category on the screen", [this] { guardOnly("Social Media"); }, false,
+         kNothingObservable},
+        // An exact site needs only Accessibility, which is not probed.
+        {"exact site",
+         [this] {
+             guardNothing();
+             shell->intent().addBlockedDomain("example.com");
+         },
+         true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& key : defaults.keys()) defaults.remove(key);
+        defaults.set(Intent::Keys::ambientCategories, Json::array());
+        desktop.accessibility->setTrusted(c.accessibility);
+        screen = PermissionState::granted();
+        AppShell& app = prepared();
+        c.guard();
+        queues.holding = true;
+        app.startGuard(withoutTask(), false);
+        ASSERT_EQ(queues.held.size(), 3u);  // Safari, Chrome, Screen Recording
+        queues.held[0]();
+        queues.held[1]();
+        loop.runUntilIdle();
+        loop.advance(PermissionCoordinator::Options().probeTimeLimit - 0.5);
+        EXPECT_EQ(state(), AppState::idle);
+        EXPECT_FALSE(app.startError().get());
+        loop.advance(0.5);
+        EXPECT_EQ(app.startError().get(),
+                  c.refusal ? std::optional<std::string>(c.refusal) : std::nullopt);
+        EXPECT_EQ(state(), c.refusal ? AppState::idle : AppState::watching);
+        const auto starts = events(BetaEventKind::workGuardStartedWithoutCommitment);
+        // The answer that comes after all finishes nothing a second time.
+        queues.held[2]();
+        loop.runUntilIdle();
+        EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), starts);
+        EXPECT_EQ(state(), c.refusal ? AppState::idle : AppState::watching);
+        queues.holding = false;
+        queues.held.clear();
+        shell.reset();
+    }
+}
+
 TEST_F(FocusStartTest, TheFocusEndsByItselfAtItsPlannedEnd) {
     AppShell& app = prepared();
     guardOnly("Social Media");
@@ -147,6 +221,17 @@ TEST_F(FocusStartTest, TheFocusEndsByItselfAtItsPlannedEnd) {
     EXPECT_EQ(state(), AppState::idle);
     EXPECT_FALSE(app.guardWasRunning());
     EXPECT_FALSE(app.guardLifecycle().startedAt().get());
+
+    // Its history says the guard ended it; a Focus the person ends says the person did.
+    app.startGuard(withoutTask(600), false);
+    loop.runUntilIdle();
+    app.endGuard();
+    std::vector<std::optional<BetaEventSource>> sources;
+    for (const auto& e : app.store().events()) {
+        if (e.kind == BetaEventKind::workGuardEnded) sources.push_back(e.source);
+    }
+    EXPECT_EQ(sources, (std::vector<std::optional<BetaEventSource>>{BetaEventSource::system,
+                                                                    BetaEventSource::userAction}));
 }
 
 TEST_F(FocusStartTest, APauseMovesThePlannedEndByTheTimePaused) {
@@ -239,14 +324,13 @@ TEST_F(FocusStartTest, ArrivingAtABlocksEdgeHoldsTheEndWithTheSoundOnce) {
     app.startGuard(withoutTask(3600), false);
     loop.runUntilIdle();
     ASSERT_TRUE(app.guardLifecycle().armed());
-    platform.calls.clear();
     const auto work = cycle(FocusIntervalKind::work(loop.now() + 60));
     const auto edge = cycle(FocusIntervalKind::boundary(FocusBoundaryEdge::afterWork));
 
     app.holdGuardEndAtBoundary(work, edge);
     EXPECT_TRUE(app.guardLifecycle().held());
     app.holdGuardEndAtBoundary(edge, edge);  // still at the edge
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"sound"}));
+    EXPECT_EQ(sound.played(), (std::vector<std::string>{"complete"}));
 
     // An answer that moves the end arms it again.
     app.rescheduleGuardEnd(300);
@@ -259,7 +343,7 @@ TEST_F(FocusStartTest, ArrivingAtABlocksEdgeHoldsTheEndWithTheSoundOnce) {
     defaults.setBool(AppShell::Keys::boundarySound, false);
     app.holdGuardEndAtBoundary(work, edge);
     EXPECT_TRUE(app.guardLifecycle().held());
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"sound"}));
+    EXPECT_EQ(sound.played(), (std::vector<std::string>{"complete"}));
 }
 
 TEST_F(FocusStartTest, DeletingTheFocusTextsKeepsTheRunningFocussEnd) {
@@ -272,6 +356,190 @@ TEST_F(FocusStartTest, DeletingTheFocusTextsKeepsTheRunningFocussEnd) {
     EXPECT_TRUE(app.guardLifecycle().armed());
     loop.advance(601);
     EXPECT_EQ(state(), AppState::idle);
+}
+
+}  // namespace
+}  // namespace lumivex::testing
+
+namespace lumivex::testing {
+namespace {
+
+// A Focus of 25-minute blocks and 5-minute rests, four rounds, watching Social Media on the
+// screen.
+class BlockEdgeTest : public FocusStartTest {
+  protected:
+    static constexpr TimeInterval kLength = (4 * 25 + 3 * 5) * 60;
+
+    AppShell& running() {
+        AppShell& app = prepared();
+        guardOnly("Social Media");
+        screen = PermissionState::granted();
+        app.intent().setStructure({.workMinutes = 25, .restMinutes = 5, .rounds = 4},
+                                  app.intent().activeModeID());
+        app.startGuard(withoutTask(kLength), false);
+        loop.runUntilIdle();
+        EXPECT_EQ(state(), AppState::watching);
+        return app;
+    }
+    Date end() const { return *shell->guardLifecycle().endsAt().get(); }
+    const FocusCycleState& cycleNow() const { return *shell->published().focusCycle.get(); }
+    // Runs the Focus on to the end of its current block, where it waits for the person.
+    void runToTheEdge() {
+        loop.advance(*cycleNow().kind.endsAt() - loop.now() + 3);
+        ASSERT_TRUE(cycleNow().kind.isBoundary());
+    }
+};
+
+TEST_F(BlockEdgeTest, EarlyRestsSkipsAndExtensionsMoveThePlannedEnd) {
+    AppShell& app = running();
+    Date planned = loop.now() + kLength;
+    ASSERT_TRUE(cycleNow().kind.isWork());
+
+    app.skipRest();  // no rest to skip
+    EXPECT_EQ(end(), planned);
+    loop.advance(600);
+    app.extendFocus();
+    planned += 300;
+    EXPECT_EQ(end(), planned);
+    EXPECT_EQ(cycleNow().kind.endsAt(), loop.now() + 20 * 60);
+
+    app.restNow();  // 20 minutes of the block were left
+    planned = planned - 20 * 60;
+    EXPECT_EQ(end(), planned);
+    ASSERT_TRUE(cycleNow().kind.isRest());
+    app.restNow();  // already resting
+    app.extendFocus();
+    EXPECT_EQ(end(), planned);
+
+    loop.advance(60);
+    app.skipRest();  // 4 minutes of the rest were left
+    planned = planned - 4 * 60;
+    EXPECT_EQ(end(), planned);
+    EXPECT_TRUE(cycleNow().kind.isWork());
+    EXPECT_TRUE(app.guardLifecycle().armed());
+}
+
+TEST_F(BlockEdgeTest, AnEdgeHoldsTheEndWithOneSoundUntilItsAnswerMovesIt) {
+    AppShell& app = running();
+    const Date planned = loop.now() + kLength;
+    runToTheEdge();
+    loop.runUntilIdle();
+    EXPECT_TRUE(app.guardLifecycle().held());
+    EXPECT_EQ(end(), planned);
+    loop.advance(600);  // waiting at the edge: the held end never fires, the sound stays one
+    EXPECT_EQ(sound.played(), (std::vector<std::string>{"complete"}));
+    EXPECT_EQ(state(), AppState::watching);
+
+    // An answer that does not fit this edge moves nothing and leaves the end held.
+    app.answerBoundary({FocusBoundaryOffer::Kind::moreRest, "", std::nullopt});
+    EXPECT_TRUE(app.guardLifecycle().held());
+
+    // A rest of the minutes the person chose (10 instead of 5): the end moves by the wait and
+    // the longer rest, and is armed again.
+    const TimeInterval waited = loop.now() - cycleNow().intervalStartedAt;
+    app.setBoundaryDraft({{FocusBoundaryOffer::Kind::rest, 10}});
+    app.answerBoundary({FocusBoundaryOffer::Kind::rest, "", 5});
+    EXPECT_EQ(end(), planned + waited + 5 * 60);
+    EXPECT_TRUE(app.guardLifecycle().armed());
+    EXPECT_EQ(cycleNow().kind.endsAt(), loop.now() + 10 * 60);
+    EXPECT_TRUE(app.published().boundaryDraft.get().empty());  // a new interval, no choices
+}
+
+TEST_F(BlockEdgeTest, EndingAtAnEdgeAnswersItWithEnded) {
+    AppShell& app = running();
+    runToTheEdge();
+    app.endGuard();
+    bool answeredEnded = false;
+    for (const auto& e : app.store().events()) {
+        answeredEnded |=
+            e.kind == BetaEventKind::focusBoundaryAnswered && e.outcome == BetaEventOutcome::ended;
+    }
+    EXPECT_TRUE(answeredEnded);
+    EXPECT_EQ(state(), AppState::idle);
+}
+
+TEST_F(BlockEdgeTest, AFocusWaitingAtItsEdgeComesBackHeldAfterARelaunch) {
+    Date planned;
+    {
+        AppShell& app = running();
+        app.extendFocus();  // a moved end is the one that comes back
+        planned = loop.now() + kLength + AppShell::kExtendSeconds;
+        runToTheEdge();
+        loop.runUntilIdle();
+        ASSERT_TRUE(app.guardWasRunning());
+        shell.reset();  // the app quits
+    }
+    loop.advance(3600);
+    sound.clear();
+    AppShell& again = prepared();
+    EXPECT_EQ(state(), AppState::watching);
+    EXPECT_EQ(
+        again.autoArmNotice().get(),
+        std::optional<std::string>("Your Focus came back on, still waiting for your answer."));
+    ASSERT_TRUE(again.published().focusCycle.get());
+    EXPECT_TRUE(cycleNow().kind.isBoundary());
+    EXPECT_EQ(end(), planned);
+    EXPECT_TRUE(again.guardLifecycle().held());
+    EXPECT_TRUE(sound.played().empty());  // held silently
+}
+
+TEST_F(BlockEdgeTest, AWaitingFocusWithoutTargetsDoesNotComeBack) {
+    {
+        running();
+        runToTheEdge();
+        guardNothing();  // written straight to the rules: no rules change reaches the Focus
+        shell.reset();
+    }
+    AppShell& again = prepared();
+    EXPECT_EQ(state(), AppState::idle);
+    EXPECT_FALSE(again.autoArmNotice().get());
+    EXPECT_FALSE(again.guardWasRunning());
+}
+
+TEST_F(FocusStartTest, QuickStartStartsTheActiveFocusOrShowsTheWindow) {
+    AppShell& app = prepared();
+    guardNothing();
+    app.quickStartFocus();
+    loop.runUntilIdle();
+    EXPECT_EQ(platform.calls.back(), "main window");
+    EXPECT_EQ(state(), AppState::idle);
+    EXPECT_FALSE(app.startError().get());
+
+    guardOnly("Social Media");
+    screen = PermissionState::granted();
+    app.intent().setStructure({.workMinutes = 25, .restMinutes = 5, .rounds = 2},
+                              app.intent().activeModeID());
+    app.commitmentPolicy().startFocus("Write", loop.now() + 3600, CommitmentSource::newTask);
+    app.quickStartFocus();
+    loop.runUntilIdle();
+    EXPECT_EQ(state(), AppState::watching);
+    EXPECT_EQ(app.guardLifecycle().endsAt().get(), loop.now() + 55 * 60);
+    EXPECT_FALSE(app.commitmentPolicy().current());  // no typed task in a quick start
+    EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), 1u);
+
+    // Once running, a relaunch's resume does nothing.
+    app.autoArmGuard();
+    EXPECT_FALSE(app.autoArmNotice().get());
+    EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), 1u);
+}
+
+TEST_F(FocusStartTest, TheRehearsalIsRecordedAsCompletedOrSkipped) {
+    AppShell& app = prepared();
+    app.recordRehearsalOutcome(true);
+    app.recordRehearsalOutcome(false);
+    const auto& events = app.store().events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, BetaEventKind::rehearsalCompleted);
+    EXPECT_EQ(events[0].outcome, BetaEventOutcome::completed);
+    EXPECT_EQ(events[1].kind, BetaEventKind::rehearsalSkipped);
+    EXPECT_EQ(events[1].outcome, BetaEventOutcome::skipped);
+    for (const auto& e : events) {
+        EXPECT_EQ(e.source, BetaEventSource::rehearsal);
+        EXPECT_EQ(e.mode, InterventionMode::rehearsal);
+        ASSERT_TRUE(e.scope);
+        EXPECT_EQ(e.scope->kind, EventScope::Kind::product);
+        EXPECT_FALSE(e.scope->identifier);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/platform/Sound.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/shell/AppShell.h"
@@ -38,7 +39,44 @@ class RecordingPlatform final : public AppShell::Platform {
     void reapOrphanedServers(const std::string& binary) override {
         calls.push_back("reap " + binary);
     }
-    void playBoundarySound() override { calls.push_back("sound"); }
+};
+
+// The manual loop's queues, with one difference: while `holding` is set, work given to the shared
+// user-initiated queue (where the access probes run) waits in `held` until a test runs it, or
+// forever: a probe that never answers.
+class HoldingWorkQueues final : public WorkQueues {
+  public:
+    explicit HoldingWorkQueues(MainLoop& loop) : loop_(loop) {}
+    std::shared_ptr<WorkQueue> serial(const std::string& label) override {
+        return loop_.serial(label);
+    }
+    std::shared_ptr<WorkQueue> userInitiated() override { return shared_; }
+    std::shared_ptr<WorkQueue> utility() override { return loop_.utility(); }
+
+    bool holding = false;
+    std::vector<WorkQueue::Work> held;
+
+  private:
+    class Queue final : public WorkQueue {
+      public:
+        Queue(HoldingWorkQueues& owner, std::shared_ptr<WorkQueue> inner)
+            : owner_(owner), inner_(std::move(inner)) {}
+        void async(Work work) override {
+            if (owner_.holding) {
+                owner_.held.push_back(std::move(work));
+            } else {
+                inner_->async(std::move(work));
+            }
+        }
+        const std::string& label() const override { return inner_->label(); }
+
+      private:
+        HoldingWorkQueues& owner_;
+        std::shared_ptr<WorkQueue> inner_;
+    };
+
+    LoopWorkQueues loop_;
+    std::shared_ptr<WorkQueue> shared_ = std::make_shared<Queue>(*this, loop_.userInitiated());
 };
 
 // The application object over a simulated desktop, in virtual time, with permissions a test
@@ -83,6 +121,7 @@ class ShellFixture : public ::testing::Test {
             .classifier = classifier,
             .permissions = f,
             .displays = displays,
+            .sound = sound,
             .platform = platform,
         });
         return *shell;
@@ -103,7 +142,7 @@ class ShellFixture : public ::testing::Test {
     AppState state() const { return shell->published().state.get(); }
 
     ManualLoop loop;
-    LoopWorkQueues queues{loop};
+    HoldingWorkQueues queues{loop};
     MemoryFileSystem fs;
     MemoryDefaults defaults;
     Calendar calendar = Calendar::utc();
@@ -115,6 +154,7 @@ class ShellFixture : public ::testing::Test {
     std::shared_ptr<ScriptedEngineClassifier> classifier =
         std::make_shared<ScriptedEngineClassifier>(loop);
     RecordingPlatform platform;
+    RecordingSound sound;
     PermissionState automation = PermissionState::notRequested();
     PermissionState screen = PermissionState::notRequested();
     std::vector<std::string> probes;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -9,9 +10,11 @@
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/chip/FocusChipController.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
 #include "lumivex/ui/chip/FocusChipPanel.h"
+#include "lumivex/ui/onboarding/PermissionRow.h"
 #include "lumivex/ui/settings/SettingsWindow.h"
 #include "lumivex/ui/tray/MenuBarGlyph.h"
 #include "lumivex/ui/tray/MenuBarPanel.h"
@@ -155,6 +158,70 @@ TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {
     QTest::mouseClick(confirm, Qt::LeftButton);
     processEvents();
     EXPECT_EQ(deletedHistory, 1);
+}
+
+// The Access tab draws onboarding's permission rows (settings density) with its own texts.
+TEST(SettingsWidgetsTest, AccessRowsAreThePermissionRowsAndOpenTheirSettings) {
+    ui::test::application();
+    CatalogLocalizer l;
+    ManualLoop loop;
+    LoopWorkQueues queues(loop);
+    MemoryDefaults defaults;
+    PermissionCoordinator::Functions f;
+    f.screenProbe = [] { return PermissionState::granted(); };
+    PermissionCoordinator coordinator(loop, queues, defaults, l, f);
+    bool trusted = false;
+    int accessibilityOpened = 0;
+    ui::settings::SettingsWindow::Parts parts;
+    parts.access = std::make_unique<AccessTab>(AccessTab::Services{coordinator,
+                                                                   loop,
+                                                                   [&] { return trusted; },
+                                                                   [&] {
+                                                                       ++accessibilityOpened;
+                                                                       return false;
+                                                                   },
+                                                                   {}},
+                                               l);
+    AccessTab* tab = parts.access.get();
+    ui::settings::SettingsWindow window(std::move(parts), l);
+    window.show();
+    window.setCurrentIndex(1);
+    processEvents();
+    loop.runUntilIdle();  // the Screen Recording check the tab asks for when shown
+    processEvents();
+
+    using Row = ui::onboarding::PermissionRow;
+    const auto findRows = [&window] {
+        std::vector<Row*> rows;
+        for (const char* name : {"ax.settings.accessibility", "ax.settings.screenRecording"}) {
+            if (auto* w = window.findChild<QWidget*>(name)) rows.push_back(static_cast<Row*>(w));
+        }
+        return rows;
+    };
+    auto rows = findRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->row().name, "Accessibility");
+    EXPECT_EQ(rows[0]->form(), Row::Form::settingsButton);
+    EXPECT_EQ(rows[1]->row().name, "Screen Recording");
+    EXPECT_EQ(rows[1]->form(), Row::Form::on);
+
+    QTest::mouseClick(rows[0]->settingsButton(), Qt::LeftButton);
+    processEvents();
+    EXPECT_EQ(accessibilityOpened, 1);
+    ASSERT_TRUE(tab->settingsFailure());
+    bool failureShown = false;
+    for (auto* label : window.findChildren<QLabel*>()) {
+        failureShown |=
+            label->isVisibleTo(&window) && label->text().toStdString() == *tab->settingsFailure();
+    }
+    EXPECT_TRUE(failureShown);
+
+    trusted = true;
+    tab->trustChanged();
+    processEvents();
+    rows = findRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->form(), Row::Form::on);
 }
 
 TEST(ChipWidgetsTest, PanelNeverTakesFocusAndForwardsClicks) {
