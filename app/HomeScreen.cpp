@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include "lumivex/present/home/HomeInputs.h"
 #include "lumivex/present/home/HomeModel.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 #include "lumivex/present/launcher/LauncherModel.h"
@@ -136,7 +137,7 @@ struct HomeScreen::Parts {
         : port(c),
           host(c),
           model({port, c.defaults, c.loop, c.shell.notchCountdown(), c.localizer, c.calendar,
-                 systemLog, false}),
+                 systemLog, false, &c.displays}),
           launcherModel({c.shell.intent(), c.shell.commitmentPolicy(), host, shell, c.defaults,
                          c.loop, c.localizer, c.calendar}),
           reviewModel(
@@ -213,6 +214,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
     ui::observe(this, c.loop, published.focusCycle, again);
     ui::observe(this, c.loop, published.pausedUntil, again);
     ui::observe(this, c.loop, published.health, again);
+    ui::observe(this, c.loop, published.activeCapabilities, again);
     ui::observe(this, c.loop, published.intentionalUseStatus, again);
     ui::observe(this, c.loop, published.holdStatus, again);
     ui::observe(this, c.loop, published.interventionPhase, again);
@@ -250,28 +252,7 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void HomeScreen::publish() {
-    auto& c = context_;
-    const auto& published = c.shell.published();
-    home::HomeState s;
-    s.state = published.state.get();
-    s.focusCycle = published.focusCycle.get();
-    s.pausedUntil = published.pausedUntil.get();
-    s.health = published.health.get();
-    if (const auto& grant = published.intentionalUseStatus.get())
-        s.intentionalUseEndsAt = grant->expiresAt;
-    s.holdRunning = published.holdStatus.get().has_value();
-    const auto* choice = published.interventionPhase.get().choice();
-    s.choosing = choice != nullptr;
-    s.choosingOnDoor = choice && choice->surface == InterventionPresentationSurface::door;
-    s.ambientArmed = c.shell.engine().ambientArmed();
-    s.currentFocus = c.shell.currentFocusTask();
-    s.activeModeName = c.shell.intent().activeMode().name;
-    s.alwaysOnLine = c.shell.intent().alwaysOnLine();
-    s.guardStartedAt = c.shell.guardLifecycle().startedAt().get();
-    s.guardEndsAt = c.shell.guardLifecycle().endsAt().get();
-    s.notice = c.shell.autoArmNotice().get();
-    s.lostAccess = c.shell.permissions().lostCapabilities();
-    parts_->model.setState(std::move(s));
+    parts_->model.setState(home::homeState(context_.shell, context_.localizer));
     parts_->host.changed();
 }
 

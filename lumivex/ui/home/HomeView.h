@@ -70,6 +70,8 @@ class HomeView : public QWidget {
     MoonTarget* moonTarget() const { return moon_; }
     MoonRings* moonRings() const { return rings_; }
     QLabel* moonLine() const { return moonLine_; }
+    // The hint that takes the moon line's place while the moon is hovered.
+    QLabel* moonHintLine() const { return moonHint_; }
     QLabel* statusLine() const { return status_; }
     HomeBanners* banners() const { return banners_; }
     CornerGlyph* rulesCorner() const { return rulesCorner_; }
@@ -113,6 +115,7 @@ class HomeView : public QWidget {
     void refreshScheme();
     void pushSky();
     void animate();
+    void drawMotion();
     void watchWindow();
     void reportVisibility();
     double now() const;
@@ -127,7 +130,12 @@ class HomeView : public QWidget {
     QWidget* column_ = nullptr;
     QGraphicsOpacityEffect* columnFade_ = nullptr;
     QVariantAnimation* fade_ = nullptr;
+    double restOpacity_ = 1;  // the column's fade while the moon is open
+    QGraphicsOpacityEffect* reviewFade_ = nullptr;
     QLabel* moonLine_ = nullptr;
+    QLabel* moonHint_ = nullptr;
+    QGraphicsOpacityEffect* lineFade_ = nullptr;
+    QGraphicsOpacityEffect* hintFade_ = nullptr;
     QLabel* status_ = nullptr;
     QWidget* statusControls_ = nullptr;
     QScrollArea* scroll_ = nullptr;

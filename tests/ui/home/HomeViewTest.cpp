@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -105,6 +106,44 @@ TEST_F(HomeViewTest, EscapeLeavesReviewAndRulesClosesOnAClickOutsideItsCard) {
     EXPECT_TRUE(model->rulesOpen()) << "a click inside the card keeps it";
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_FALSE(model->rulesOpen());
+}
+
+// The widget draws the model's animations at the loop's time, frame by frame.
+TEST_F(HomeViewTest, CornersHintAndRulesPanelDrawTheirAnimations) {
+    defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);
+    auto& v = show();
+    auto frame = [&](double seconds) {
+        loop.advance(seconds);
+        QTest::qWait(40);
+    };
+    frame(0.1);
+    EXPECT_GT(v.gear()->opacity(), 0);
+    EXPECT_LT(v.gear()->opacity(), 1) << "the corners are still fading in";
+    frame(1);
+    EXPECT_EQ(v.rulesCorner()->opacity(), 1);
+
+    model->setMoonHovered(true);
+    frame(0.06);
+    auto opacity = [](QWidget* w) {
+        return static_cast<QGraphicsOpacityEffect*>(w->graphicsEffect())->opacity();
+    };
+    EXPECT_TRUE(v.moonHintLine()->isVisible());
+    EXPECT_GT(opacity(v.moonHintLine()), 0);
+    EXPECT_LT(opacity(v.moonHintLine()), 1);
+    frame(0.2);
+    EXPECT_EQ(opacity(v.moonHintLine()), 1);
+    EXPECT_EQ(opacity(v.moonLine()), 0);
+
+    QTest::mouseClick(v.rulesCorner(), Qt::LeftButton);
+    frame(0.6);
+    ASSERT_NE(v.rulesPanel(), nullptr);
+    model->closeRules();
+    ui::test::processEvents();
+    ASSERT_NE(v.rulesPanel(), nullptr) << "drawn while it leaves";
+    EXPECT_TRUE(v.rulesPanel()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    frame(0.3);
+    ui::test::processEvents();
+    EXPECT_EQ(v.rulesPanel(), nullptr);
 }
 
 TEST_F(HomeViewTest, BannerTextsArePlainAndEndContinueEndsOnlyTheGrant) {
