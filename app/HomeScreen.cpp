@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include "BuildIdentity.h"
 #include "lumivex/present/home/HomeInputs.h"
 #include "lumivex/present/home/HomeModel.h"
 #include "lumivex/present/launcher/LauncherHost.h"
@@ -174,6 +175,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
     options.heroSkyEnabled = ui::HeroSkyView::heroSkyEnabled(c.defaults);
     if (const QString version = QCoreApplication::applicationVersion(); !version.isEmpty())
         options.version = version.toStdString();
+    options.commit = buildCommit();
     options.reviewModel = &p.reviewModel;
     options.makeLauncher = [&p, &c](QWidget* host) -> QWidget* {
         return new ui::launcher::LauncherColumn(p.launcherModel, c.loop, host);
