@@ -527,6 +527,8 @@ void HomeView::relayout() {
 }
 
 void HomeView::drawMotion() {
+    // Review may report its hologram while it is being made, before the layers above it exist.
+    if (!gear_) return;
     // The column fades while the moon is open and gives way to Review.
     const double review = review_ ? model_.reviewFraction() : 0;
     column_->setVisible(review < 1);
@@ -548,6 +550,7 @@ void HomeView::drawMotion() {
 }
 
 void HomeView::animate() {
+    if (!frameTimer_) return;  // still being made
     const double t = now();
     bool running = model_.animating();
     for (Tween* tween : {&phase_, &open_, &cover_, &aureole_, &pullBack_, &press_, &lights_})
