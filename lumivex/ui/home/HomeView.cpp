@@ -15,6 +15,7 @@
 #include <QVariantAnimation>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "lumivex/present/launcher/LauncherPlacement.h"
 #include "lumivex/theme/DiurnalBand.h"
@@ -99,18 +100,12 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     moonLine_->setObjectName("ax.caption");
     moonLine_->setTextFormat(Qt::PlainText);
     moonLine_->setAlignment(Qt::AlignHCenter);
-    lineFade_ = new QGraphicsOpacityEffect(moonLine_);
-    lineFade_->setEnabled(false);
-    moonLine_->setGraphicsEffect(lineFade_);
     moonHint_ = new QLabel(column_);
     moonHint_->setObjectName("ax.caption.hint");
     moonHint_->setTextFormat(Qt::PlainText);
     moonHint_->setAlignment(Qt::AlignHCenter);
     moonHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
     moonHint_->setAccessibleName(QString());
-    hintFade_ = new QGraphicsOpacityEffect(moonHint_);
-    hintFade_->setOpacity(0);
-    moonHint_->setGraphicsEffect(hintFade_);
     moonHint_->hide();
     status_ = new QLabel(column_);
     status_->setObjectName("ax.status");
@@ -347,12 +342,11 @@ void HomeView::sync() {
         moonLine_->setToolTip(line->help ? qs(*line->help) : QString());
         const QFont font =
             toQFont(Theme::serif(17 + 2 * home::textScale(geometry_.paneSize.width)));
-        const QString ink = inkSheet(resolve(Theme::textTer, appearance));
+        lineInk_ = resolve(Theme::textTer, appearance);
         moonLine_->setFont(font);
-        moonLine_->setStyleSheet(ink);
         moonHint_->setText(qs(home::moonHint(localizer_)));
         moonHint_->setFont(font);
-        moonHint_->setStyleSheet(ink);
+        lineAlpha_ = hintAlpha_ = -1;  // drawMotion inks both again
     }
     if (statusControls_) {
         statusControls_->setVisible(model_.state().state != AppState::idle);
@@ -532,7 +526,9 @@ void HomeView::drawMotion() {
     // The column fades while the moon is open and gives way to Review.
     const double review = review_ ? model_.reviewFraction() : 0;
     column_->setVisible(review < 1);
-    columnFade_->setOpacity(restOpacity_ * (1 - review));
+    const double column = restOpacity_ * (1 - review);
+    columnFade_->setEnabled(column < 1);
+    columnFade_->setOpacity(column);
     if (review_) {
         review_->setVisible(review > 0);
         reviewFade_->setEnabled(review < 1);
@@ -540,9 +536,17 @@ void HomeView::drawMotion() {
     }
     // The moon line and its hover hint cross over.
     const double hint = moonHint_->isVisibleTo(column_) ? model_.hintFraction() : 0;
-    lineFade_->setEnabled(hint > 0);
-    lineFade_->setOpacity(1 - hint);
-    hintFade_->setOpacity(hint);
+    // Faded through their ink: an opacity effect inside the column's own fade is not drawn.
+    auto ink = [this](QLabel* label, double opacity, int& last) {
+        const int alpha = int(std::lround(255 * lineInk_.alphaF() * opacity));
+        if (alpha == last) return;
+        last = alpha;
+        QColor c = lineInk_;
+        c.setAlpha(alpha);
+        label->setStyleSheet(inkSheet(c));
+    };
+    ink(moonLine_, 1 - hint, lineAlpha_);
+    ink(moonHint_, hint, hintAlpha_);
     // The corners' first appearance.
     const double corners = model_.cornersOpacity();
     for (CornerGlyph* corner : {rulesCorner_, reviewCorner_, gear_}) corner->setOpacity(corners);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
@@ -134,8 +135,9 @@ class HomeView : public QWidget {
     QGraphicsOpacityEffect* reviewFade_ = nullptr;
     QLabel* moonLine_ = nullptr;
     QLabel* moonHint_ = nullptr;
-    QGraphicsOpacityEffect* lineFade_ = nullptr;
-    QGraphicsOpacityEffect* hintFade_ = nullptr;
+    QColor lineInk_;
+    int lineAlpha_ = -1;  // the inks last given to the moon line and the hint
+    int hintAlpha_ = -1;
     QLabel* status_ = nullptr;
     QWidget* statusControls_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -122,18 +121,22 @@ TEST_F(HomeViewTest, CornersHintAndRulesPanelDrawTheirAnimations) {
     frame(1);
     EXPECT_EQ(v.rulesCorner()->opacity(), 1);
 
-    model->setMoonHovered(true);
-    frame(0.06);
-    auto opacity = [](QWidget* w) {
-        return static_cast<QGraphicsOpacityEffect*>(w->graphicsEffect())->opacity();
+    // Text drawn where the moon line lies: pixels far from the sky at the start of their row.
+    auto ink = [&] {
+        const QRect r = v.moonHintLine()->geometry().translated(v.column()->pos());
+        const QImage image = v.grab(r).toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(0, y))) > 40;
+        return n;
     };
-    EXPECT_TRUE(v.moonHintLine()->isVisible());
-    EXPECT_GT(opacity(v.moonHintLine()), 0);
-    EXPECT_LT(opacity(v.moonHintLine()), 1);
+    const int line = ink();
+    EXPECT_GT(line, 20) << "the lit-days line";
+    model->setMoonHovered(true);
     frame(0.2);
-    EXPECT_EQ(opacity(v.moonHintLine()), 1);
-    EXPECT_EQ(opacity(v.moonLine()), 0);
-
+    EXPECT_TRUE(v.moonHintLine()->isVisible());
+    EXPECT_GT(ink(), 20) << "the hint is drawn in its place";
     QTest::mouseClick(v.rulesCorner(), Qt::LeftButton);
     frame(0.6);
     ASSERT_NE(v.rulesPanel(), nullptr);
