@@ -320,8 +320,9 @@ void HomeView::refreshScheme() {
 void HomeView::sync() {
     const double t = now();
     const bool reduce = model_.reduceMotion();
-    const auto appearance = appearanceOf(this);
+    // The scheme first: the inks below are read from it.
     refreshScheme();
+    const auto appearance = appearanceOf(this);
 
     // Layers. The column and Review cross over (drawMotion); the moon's button and rings go at
     // once.
