@@ -171,6 +171,7 @@ class HomeView : public QWidget {
     AppState lastState_ = AppState::idle;
     bool lastFaded_ = false;
     bool shownOnce_ = false;
+    std::optional<Theme::Appearance> scrollAppearance_;  // the scroll indicator's inks
 };
 
 }  // namespace lumivex::ui
