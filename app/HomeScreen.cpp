@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include "BuildIdentity.h"
+#include "lumivex/present/home/HomeInputs.h"
 #include "lumivex/present/home/HomeModel.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 #include "lumivex/present/launcher/LauncherModel.h"
@@ -139,7 +141,7 @@ struct HomeScreen::Parts {
         : port(c),
           host(c),
           model({port, c.defaults, c.loop, c.shell.notchCountdown(), c.localizer, c.calendar,
-                 systemLog, false}),
+                 systemLog, false, &c.displays}),
           launcherModel({c.shell.intent(), c.shell.commitmentPolicy(), host, shell, c.defaults,
                          c.loop, c.localizer, c.calendar}),
           reviewModel(
@@ -176,6 +178,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
     options.heroSkyEnabled = ui::HeroSkyView::heroSkyEnabled(c.defaults);
     if (const QString version = QCoreApplication::applicationVersion(); !version.isEmpty())
         options.version = version.toStdString();
+    options.commit = buildCommit();
     options.reviewModel = &p.reviewModel;
     options.makeLauncher = [&p, &c](QWidget* host) -> QWidget* {
         return new ui::launcher::LauncherColumn(p.launcherModel, c.loop, host);
@@ -217,6 +220,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
     ui::observe(this, c.loop, published.boundaryDraft, again);
     ui::observe(this, c.loop, published.pausedUntil, again);
     ui::observe(this, c.loop, published.health, again);
+    ui::observe(this, c.loop, published.activeCapabilities, again);
     ui::observe(this, c.loop, published.intentionalUseStatus, again);
     ui::observe(this, c.loop, published.holdStatus, again);
     ui::observe(this, c.loop, published.interventionPhase, again);
@@ -254,28 +258,7 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void HomeScreen::publish() {
-    auto& c = context_;
-    const auto& published = c.shell.published();
-    home::HomeState s;
-    s.state = published.state.get();
-    s.focusCycle = published.focusCycle.get();
-    s.pausedUntil = published.pausedUntil.get();
-    s.health = published.health.get();
-    if (const auto& grant = published.intentionalUseStatus.get())
-        s.intentionalUseEndsAt = grant->expiresAt;
-    s.holdRunning = published.holdStatus.get().has_value();
-    const auto* choice = published.interventionPhase.get().choice();
-    s.choosing = choice != nullptr;
-    s.choosingOnDoor = choice && choice->surface == InterventionPresentationSurface::door;
-    s.ambientArmed = c.shell.engine().ambientArmed();
-    s.currentFocus = c.shell.currentFocusTask();
-    s.activeModeName = c.shell.intent().activeMode().name;
-    s.alwaysOnLine = c.shell.intent().alwaysOnLine();
-    s.guardStartedAt = c.shell.guardLifecycle().startedAt().get();
-    s.guardEndsAt = c.shell.guardLifecycle().endsAt().get();
-    s.notice = c.shell.autoArmNotice().get();
-    s.lostAccess = c.shell.permissions().lostCapabilities();
-    parts_->model.setState(std::move(s));
+    parts_->model.setState(home::homeState(context_.shell, context_.localizer));
     parts_->host.changed();
 }
 

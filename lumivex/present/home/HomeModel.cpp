@@ -20,9 +20,11 @@ HomeModel::~HomeModel() {
     waxTask_.cancel();
     demoTask_.cancel();
     glintTask_.cancel();
+    panelLeave_.cancel();
 }
 
 void HomeModel::changed() {
+    updateMotion();
     if (onChange) onChange();
 }
 
@@ -55,7 +57,13 @@ void HomeModel::menuCommand(const lumivex::HomeCommand& command) {
     }
 }
 
+void HomeModel::readReduceMotion() {
+    if (env_.displays) reduceMotion_ = env_.displays->reduceMotion();
+}
+
 void HomeModel::shown() {
+    readReduceMotion();
+    appeared_ = true;
     accessibilityTrusted_ = env_.port.accessibilityTrusted();
     refreshMoon();
     logSkyCadence();
@@ -73,6 +81,7 @@ void HomeModel::setAppActive(bool active) {
     const bool wasPaused = skyPaused();
     appActive_ = active;
     if (active) {
+        readReduceMotion();
         accessibilityTrusted_ = env_.port.accessibilityTrusted();
         refreshMoon();
         glint();
@@ -106,12 +115,25 @@ void HomeModel::logSkyCadence() {
 void HomeModel::openRules() {
     if (rulesOpen_) return;
     rulesOpen_ = true;
+    panelLeave_.cancel();
+    panelShown_ = true;
+    panelEntering_ = true;
+    panelStart_ = motionNow();
+    panelAnimation_ = Theme::Motion::sheet(reduceMotion_).insertion;
     changed();
 }
 
 void HomeModel::closeRules() {
     if (!rulesOpen_) return;
     rulesOpen_ = false;
+    panelEntering_ = false;
+    panelStart_ = motionNow();
+    panelAnimation_ = Theme::Motion::sheet(reduceMotion_).removal;
+    // The panel stays drawn while it leaves.
+    panelLeave_ = env_.loop.postAfter(panelAnimation_.delay + panelAnimation_.duration, [this] {
+        panelShown_ = false;
+        changed();
+    });
     changed();
 }
 
@@ -360,6 +382,64 @@ float HomeModel::aureole() const {
             return (moonHovered_ || glinting_) ? 0.22f : 0;
     }
     return 0;
+}
+
+// ---- Motion ----
+
+void HomeModel::updateMotion() {
+    const double now = motionNow();
+    reviewTween_.retarget(review_ ? 1 : 0, now, motion::reviewSwap(review_, reduceMotion_));
+    const bool hint =
+        launcherOpened_ && state_.state == AppState::idle && moonHovered_ && !restFaded();
+    hintTween_.retarget(hint ? 1 : 0, now, motion::hintSwap(reduceMotion_));
+    if (appeared_) cornersTween_.retarget(1, now, motion::cornersAppear(reduceMotion_));
+}
+
+double HomeModel::reviewFraction() const {
+    return reviewTween_.valueAt(motionNow());
+}
+
+double HomeModel::hintFraction() const {
+    return hintTween_.valueAt(motionNow());
+}
+
+Theme::Travel HomeModel::rulesPanelTravel() const {
+    if (!panelShown_) return Theme::Travel{0, 0, 0, 1};
+    return panelAnimation_.stateAt(motionNow() - panelStart_, panelEntering_);
+}
+
+double HomeModel::cornersOpacity() const {
+    return cornersTween_.valueAt(motionNow());
+}
+
+void HomeModel::setHologramPan(std::optional<double> pan) {
+    const double target = pan.value_or(0);
+    if (target == panTween_.target()) return;
+    panTween_.retarget(target, motionNow(), motion::hologramPan(reduceMotion_));
+    changed();
+}
+
+double HomeModel::hologramPan() const {
+    return panTween_.valueAt(motionNow());
+}
+
+bool HomeModel::animating() const {
+    const double now = motionNow();
+    const bool panelMoving =
+        panelShown_ && now - panelStart_ < panelAnimation_.delay + panelAnimation_.duration;
+    return panelMoving || reviewTween_.runningAt(now) || hintTween_.runningAt(now) ||
+           cornersTween_.runningAt(now) || panTween_.runningAt(now);
+}
+
+void HomeModel::settleMotion() {
+    for (Tween* tween : {&reviewTween_, &hintTween_, &cornersTween_, &panTween_})
+        tween->jump(tween->target());
+    panelStart_ = motionNow() - panelAnimation_.delay - panelAnimation_.duration;
+    if (!rulesOpen_ && panelShown_) {
+        panelLeave_.cancel();
+        panelShown_ = false;
+        changed();
+    }
 }
 
 // ---- Escape ----

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Displays.h"
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
+#include "lumivex/present/home/HomeMotion.h"
 #include "lumivex/present/home/HomePort.h"
 #include "lumivex/present/home/HomeWording.h"
 #include "lumivex/theme/NurtureMoon.h"
@@ -34,6 +36,9 @@ class HomeModel {
         const Calendar& calendar;
         SystemLog& systemLog;
         bool reduceMotion = false;
+        // Where the person's Reduce Motion preference is read, when Home appears and whenever
+        // the app becomes active; none keeps `reduceMotion`.
+        const Displays* displays = nullptr;
     };
 
     using Phase = NurtureMoon::Demonstration::Phase;
@@ -142,6 +147,25 @@ class HomeModel {
     float cover() const;
     float aureole() const;
 
+    // ---- Motion ----
+    // Home's own animations, read at the main loop's monotonic now; the widget draws them
+    // frame by frame while `animating()`.
+    // 0 while the column shows, 1 while Review shows; both are drawn while it is between.
+    double reviewFraction() const;
+    // 0 while the moon line shows, 1 while the hint has taken its place.
+    double hintFraction() const;
+    // The Rules panel is drawn while it is open and while it leaves.
+    bool rulesPanelShown() const { return panelShown_; }
+    Theme::Travel rulesPanelTravel() const;
+    // The corners fade in when Home first appears.
+    double cornersOpacity() const;
+    // The pan of the hologram Review reports, none when it reports none.
+    void setHologramPan(std::optional<double> pan);
+    double hologramPan() const;
+    bool animating() const;
+    // Jumps every animation to its end.
+    void settleMotion();
+
     // ---- Escape ----
     void escape();
 
@@ -170,6 +194,9 @@ class HomeModel {
 
   private:
     void changed();
+    void readReduceMotion();
+    void updateMotion();
+    double motionNow() const { return env_.loop.clock().elapsed(); }
     bool canShowAttention() const;
     void runDemonstrationStep(std::size_t index, double start);
     void pressCue(std::function<void()> then);
@@ -207,6 +234,17 @@ class HomeModel {
     bool windowVisible_ = false;
     bool appActive_ = true;
     LauncherLink link_;
+
+    bool appeared_ = false;
+    Tween reviewTween_;
+    Tween hintTween_;
+    Tween cornersTween_;
+    Tween panTween_;
+    bool panelShown_ = false;
+    bool panelEntering_ = false;
+    double panelStart_ = 0;
+    Theme::TravelAnimation panelAnimation_;
+    TaskHandle panelLeave_;
 };
 
 }  // namespace lumivex::home

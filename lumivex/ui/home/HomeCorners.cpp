@@ -66,9 +66,17 @@ void CornerGlyph::setGuardDot(const home::GuardDot& dot, bool reduceMotion) {
     update();
 }
 
+void CornerGlyph::setOpacity(double opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    update();
+}
+
 void CornerGlyph::paintEvent(QPaintEvent*) {
+    if (opacity_ <= 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(opacity_);
     const auto appearance = appearanceOf(this);
     if (hovering_ || hasFocus()) {
         p.setPen(Qt::NoPen);

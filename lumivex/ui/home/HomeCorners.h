@@ -23,6 +23,9 @@ class CornerGlyph final : public QAbstractButton {
     void setGuardDot(const home::GuardDot& dot, bool reduceMotion);
     const home::GuardDot& guardDot() const { return dot_; }
     bool breathingAnimated() const;
+    // How far the corner has faded in.
+    void setOpacity(double opacity);
+    double opacity() const { return opacity_; }
     QSize sizeHint() const override { return {44, 44}; }
 
   protected:
@@ -38,6 +41,7 @@ class CornerGlyph final : public QAbstractButton {
     bool hasDot_ = false;
     home::GuardDot dot_;
     double breath_ = 0;  // 0 resting … 1 drawn in
+    double opacity_ = 1;
     QVariantAnimation* breathing_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "lumivex/ui/home/HomeRulesPanel.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -44,12 +45,31 @@ HomeRulesPanel::HomeRulesPanel(std::function<QWidget*(QWidget*)> makeRulesView,
     layout->setContentsMargins(36, 46, 36, 46);
     if (makeRulesView) content_ = makeRulesView(card_);
     if (content_) layout->addWidget(content_);
+    fade_ = new QGraphicsOpacityEffect(this);
+    fade_->setOpacity(1);
+    fade_->setEnabled(false);
+    setGraphicsEffect(fade_);
+}
+
+void HomeRulesPanel::setTravel(const Theme::Travel& travel) {
+    if (travel == travel_) return;
+    travel_ = travel;
+    // Drawn through the effect only while it is see-through.
+    fade_->setEnabled(travel.opacity < 1);
+    fade_->setOpacity(std::clamp(travel.opacity, 0.0, 1.0));
+    placeCard();
 }
 
 void HomeRulesPanel::resizeEvent(QResizeEvent*) {
-    const int w = std::min(940, width() - 40);
-    const int h = std::min(812, height() - 40);
-    card_->setGeometry((width() - w) / 2, (height() - h) / 2, std::max(w, 0), std::max(h, 0));
+    placeCard();
+}
+
+void HomeRulesPanel::placeCard() {
+    // The card keeps its size on the way (its slight scale is left out: resizing would lay the
+    // Rules view out again every frame); it fades and rises.
+    const int w = std::max(0, std::min(940, width() - 40));
+    const int h = std::max(0, std::min(812, height() - 40));
+    card_->setGeometry((width() - w) / 2, (height() - h) / 2 + int(travel_.y), w, h);
 }
 
 void HomeRulesPanel::mousePressEvent(QMouseEvent* event) {

@@ -15,6 +15,7 @@
 #include <QVariantAnimation>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "lumivex/present/launcher/LauncherPlacement.h"
 #include "lumivex/theme/DiurnalBand.h"
@@ -91,12 +92,21 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     column_->setGraphicsEffect(columnFade_);
     fade_ = new QVariantAnimation(this);
     fade_->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(fade_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { columnFade_->setOpacity(v.toDouble()); });
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        restOpacity_ = v.toDouble();
+        drawMotion();
+    });
     moonLine_ = new QLabel(column_);
     moonLine_->setObjectName("ax.caption");
     moonLine_->setTextFormat(Qt::PlainText);
     moonLine_->setAlignment(Qt::AlignHCenter);
+    moonHint_ = new QLabel(column_);
+    moonHint_->setObjectName("ax.caption.hint");
+    moonHint_->setTextFormat(Qt::PlainText);
+    moonHint_->setAlignment(Qt::AlignHCenter);
+    moonHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    moonHint_->setAccessibleName(QString());
+    moonHint_->hide();
     status_ = new QLabel(column_);
     status_->setObjectName("ax.status");
     status_->setTextFormat(Qt::PlainText);
@@ -116,15 +126,21 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
 
     // Review in the column's place.
     if (options_.reviewModel) {
-        review_ = new ReviewView(*options_.reviewModel, loop_, localizer_,
-                                 {.skyDrawn = options_.heroSkyEnabled,
-                                  .onOpenRules = [this] { model_.openRules(); },
-                                  .onHologram =
-                                      [this](std::optional<SkyHologram> hologram) {
-                                          hologram_ = std::move(hologram);
-                                          pushSky();
-                                      }},
-                                 this);
+        review_ = new ReviewView(
+            *options_.reviewModel, loop_, localizer_,
+            {.skyDrawn = options_.heroSkyEnabled,
+             .onOpenRules = [this] { model_.openRules(); },
+             .onHologram =
+                 [this](std::optional<SkyHologram> hologram) {
+                     model_.setHologramPan(hologram ? std::optional(hologram->pan) : std::nullopt);
+                     hologram_ = std::move(hologram);
+                     pushSky();
+                     animate();
+                 }},
+            this);
+        reviewFade_ = new QGraphicsOpacityEffect(review_);
+        reviewFade_->setEnabled(false);
+        review_->setGraphicsEffect(reviewFade_);
         review_->hide();
     }
 
@@ -304,28 +320,34 @@ void HomeView::refreshScheme() {
 void HomeView::sync() {
     const double t = now();
     const bool reduce = model_.reduceMotion();
-    const auto appearance = appearanceOf(this);
+    // The scheme first: the inks below are read from it.
     refreshScheme();
+    const auto appearance = appearanceOf(this);
 
-    // Layers.
+    // Layers. The column and Review cross over (drawMotion); the moon's button and rings go at
+    // once.
     const bool review = model_.review();
     if (review != lastReview_ || first_) {
-        column_->setVisible(!review || !review_);
-        if (review_) review_->setVisible(review);
         moon_->setVisible(!review);
         rings_->setVisible(!review);
+        column_->setAttribute(Qt::WA_TransparentForMouseEvents, review && review_);
     }
 
     // Moon line.
     const auto line = model_.moonLine();
     moonLine_->setVisible(line.has_value());
+    moonHint_->setVisible(line && line->hintSwaps);
     if (line) {
-        const bool swap = line->hintSwaps && model_.moonHovered() && !model_.restFaded();
-        moonLine_->setText(qs(swap ? home::moonHint(localizer_) : line->text));
+        // The hint fades in over the lit-days line while the moon is hovered (drawMotion).
+        moonLine_->setText(qs(line->text));
         moonLine_->setToolTip(line->help ? qs(*line->help) : QString());
-        moonLine_->setFont(
-            toQFont(Theme::serif(17 + 2 * home::textScale(geometry_.paneSize.width))));
-        moonLine_->setStyleSheet(inkSheet(resolve(Theme::textTer, appearance)));
+        const QFont font =
+            toQFont(Theme::serif(17 + 2 * home::textScale(geometry_.paneSize.width)));
+        lineInk_ = resolve(Theme::textTer, appearance);
+        moonLine_->setFont(font);
+        moonHint_->setText(qs(home::moonHint(localizer_)));
+        moonHint_->setFont(font);
+        lineAlpha_ = hintAlpha_ = -1;  // drawMotion inks both again
     }
     if (statusControls_) {
         statusControls_->setVisible(model_.state().state != AppState::idle);
@@ -345,12 +367,27 @@ void HomeView::sync() {
     refreshStatus();
 
     banners_->show(model_.banners());
+    if (appearance != scrollAppearance_) {
+        // A quiet indicator over the sky: a thin rounded thumb, no track and no arrows.
+        scrollAppearance_ = appearance;
+        QColor thumb = resolve(Theme::textSec, appearance);
+        thumb.setAlphaF(0.45f);
+        scroll_->verticalScrollBar()->setStyleSheet(
+            QString("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                    "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
+                    " min-height: 24px; margin: 1px; }"
+                    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                    " { height: 0; border: none; background: none; }"
+                    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                    " { background: none; }")
+                .arg(thumb.name(QColor::HexArgb)));
+    }
 
     // The column fades while the moon is open.
     const bool faded = model_.restFaded();
     if (faded != lastFaded_) {
         fade_->stop();
-        fade_->setStartValue(columnFade_->opacity());
+        fade_->setStartValue(restOpacity_);
         fade_->setEndValue(faded ? 0.0 : 1.0);
         fade_->setDuration(reduce ? 200 : 280);
         fade_->start();
@@ -375,17 +412,19 @@ void HomeView::sync() {
     reviewCorner_->setLit(review);
     rulesCorner_->setGuardDot(model_.guardDot(), reduce);
 
-    // Rules panel.
-    if (model_.rulesOpen() && !panel_) {
+    // Rules panel: drawn while open and while it leaves; only an open one takes clicks.
+    if (model_.rulesPanelShown() && !panel_) {
         panel_ = new HomeRulesPanel(
             options_.makeRulesView, [this] { model_.closeRules(); }, this);
+        panel_->setTravel(model_.rulesPanelTravel());
         panel_->setGeometry(rect());
         panel_->show();
         panel_->raise();
-    } else if (!model_.rulesOpen() && panel_) {
+    } else if (!model_.rulesPanelShown() && panel_) {
         panel_->deleteLater();
         panel_ = nullptr;
     }
+    if (panel_) panel_->setAttribute(Qt::WA_TransparentForMouseEvents, !model_.rulesOpen());
 
     // The sky's numbers.
     const AppState state = model_.state().state;
@@ -442,6 +481,7 @@ void HomeView::relayout() {
     if (moonLine_->isVisibleTo(column_)) {
         const int h = moonLine_->sizeHint().height();
         moonLine_->setGeometry(36, y, inner, h);
+        moonHint_->setGeometry(moonLine_->geometry());
         y += h + 8;
     }
     const int statusWidth = std::min(460, inner);
@@ -485,6 +525,7 @@ void HomeView::relayout() {
     sky_->lower();
     column_->raise();
     if (review_) review_->raise();
+    moonHint_->raise();
     rings_->raise();
     moon_->raise();
     if (launcher_) launcher_->raise();
@@ -495,11 +536,46 @@ void HomeView::relayout() {
     if (panel_) panel_->raise();
 }
 
+void HomeView::drawMotion() {
+    // Review may report its hologram while it is being made, before the layers above it exist.
+    if (!gear_) return;
+    // The column fades while the moon is open and gives way to Review.
+    const double review = review_ ? model_.reviewFraction() : 0;
+    column_->setVisible(review < 1);
+    const double column = restOpacity_ * (1 - review);
+    columnFade_->setEnabled(column < 1);
+    columnFade_->setOpacity(column);
+    if (review_) {
+        review_->setVisible(review > 0);
+        reviewFade_->setEnabled(review < 1);
+        reviewFade_->setOpacity(review);
+    }
+    // The moon line and its hover hint cross over.
+    const double hint = moonHint_->isVisibleTo(column_) ? model_.hintFraction() : 0;
+    // Faded through their ink: an opacity effect inside the column's own fade is not drawn.
+    auto ink = [this](QLabel* label, double opacity, int& last) {
+        const int alpha = int(std::lround(255 * lineInk_.alphaF() * opacity));
+        if (alpha == last) return;
+        last = alpha;
+        QColor c = lineInk_;
+        c.setAlpha(alpha);
+        label->setStyleSheet(inkSheet(c));
+    };
+    ink(moonLine_, 1 - hint, lineAlpha_);
+    ink(moonHint_, hint, hintAlpha_);
+    // The corners' first appearance.
+    const double corners = model_.cornersOpacity();
+    for (CornerGlyph* corner : {rulesCorner_, reviewCorner_, gear_}) corner->setOpacity(corners);
+    if (panel_) panel_->setTravel(model_.rulesPanelTravel());
+}
+
 void HomeView::animate() {
+    if (!frameTimer_) return;  // still being made
     const double t = now();
-    bool running = false;
+    bool running = model_.animating();
     for (Tween* tween : {&phase_, &open_, &cover_, &aureole_, &pullBack_, &press_, &lights_})
         running = tween->step(t) || running;
+    drawMotion();
     pushSky();
     if (running && !frameTimer_->isActive()) frameTimer_->start();
     if (!running) frameTimer_->stop();
@@ -510,7 +586,9 @@ void HomeView::settle() {
         tween->value = tween->to;
     }
     fade_->stop();
-    columnFade_->setOpacity(model_.restFaded() ? 0 : 1);
+    restOpacity_ = model_.restFaded() ? 0 : 1;
+    model_.settleMotion();
+    drawMotion();
     pushSky();
 }
 
@@ -552,6 +630,7 @@ void HomeView::pushSky() {
     }
     in.scene.pullBack = pullBack_.value;
     in.scene.hologram = hologram_;
+    if (in.scene.hologram) in.scene.hologram->pan = model_.hologramPan();
     if (in == skyInputs_) return;
     skyInputs_ = in;
     sky_->setInputs(in);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
@@ -70,6 +71,8 @@ class HomeView : public QWidget {
     MoonTarget* moonTarget() const { return moon_; }
     MoonRings* moonRings() const { return rings_; }
     QLabel* moonLine() const { return moonLine_; }
+    // The hint that takes the moon line's place while the moon is hovered.
+    QLabel* moonHintLine() const { return moonHint_; }
     QLabel* statusLine() const { return status_; }
     HomeBanners* banners() const { return banners_; }
     CornerGlyph* rulesCorner() const { return rulesCorner_; }
@@ -113,6 +116,7 @@ class HomeView : public QWidget {
     void refreshScheme();
     void pushSky();
     void animate();
+    void drawMotion();
     void watchWindow();
     void reportVisibility();
     double now() const;
@@ -127,7 +131,13 @@ class HomeView : public QWidget {
     QWidget* column_ = nullptr;
     QGraphicsOpacityEffect* columnFade_ = nullptr;
     QVariantAnimation* fade_ = nullptr;
+    double restOpacity_ = 1;  // the column's fade while the moon is open
+    QGraphicsOpacityEffect* reviewFade_ = nullptr;
     QLabel* moonLine_ = nullptr;
+    QLabel* moonHint_ = nullptr;
+    QColor lineInk_;
+    int lineAlpha_ = -1;  // the inks last given to the moon line and the hint
+    int hintAlpha_ = -1;
     QLabel* status_ = nullptr;
     QWidget* statusControls_ = nullptr;
     QScrollArea* scroll_ = nullptr;
@@ -161,6 +171,7 @@ class HomeView : public QWidget {
     AppState lastState_ = AppState::idle;
     bool lastFaded_ = false;
     bool shownOnce_ = false;
+    std::optional<Theme::Appearance> scrollAppearance_;  // the scroll indicator's inks
 };
 
 }  // namespace lumivex::ui

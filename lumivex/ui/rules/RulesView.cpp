@@ -52,7 +52,8 @@ RulesView::RulesView(lumivex::rules::RulesModel& model, MainLoop& loop, QWidget*
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    detail_ = new QWidget;
+    // Made inside the scroll area, so the form below reads the host's appearance as it is built.
+    detail_ = new QWidget(scroll_);
     detail_->setAutoFillBackground(false);
     auto* detailColumn = new QVBoxLayout(detail_);
     detailColumn->setContentsMargins(0, 0, 0, 0);

@@ -107,6 +107,48 @@ TEST_F(HomeViewTest, EscapeLeavesReviewAndRulesClosesOnAClickOutsideItsCard) {
     EXPECT_FALSE(model->rulesOpen());
 }
 
+// The widget draws the model's animations at the loop's time, frame by frame.
+TEST_F(HomeViewTest, CornersHintAndRulesPanelDrawTheirAnimations) {
+    defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);
+    auto& v = show();
+    auto frame = [&](double seconds) {
+        loop.advance(seconds);
+        QTest::qWait(40);
+    };
+    frame(0.1);
+    EXPECT_GT(v.gear()->opacity(), 0);
+    EXPECT_LT(v.gear()->opacity(), 1) << "the corners are still fading in";
+    frame(1);
+    EXPECT_EQ(v.rulesCorner()->opacity(), 1);
+
+    // Text drawn where the moon line lies: pixels far from the sky at the start of their row.
+    auto ink = [&] {
+        const QRect r = v.moonHintLine()->geometry().translated(v.column()->pos());
+        const QImage image = v.grab(r).toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(0, y))) > 40;
+        return n;
+    };
+    const int line = ink();
+    EXPECT_GT(line, 20) << "the lit-days line";
+    model->setMoonHovered(true);
+    frame(0.2);
+    EXPECT_TRUE(v.moonHintLine()->isVisible());
+    EXPECT_GT(ink(), 20) << "the hint is drawn in its place";
+    QTest::mouseClick(v.rulesCorner(), Qt::LeftButton);
+    frame(0.6);
+    ASSERT_NE(v.rulesPanel(), nullptr);
+    model->closeRules();
+    ui::test::processEvents();
+    ASSERT_NE(v.rulesPanel(), nullptr) << "drawn while it leaves";
+    EXPECT_TRUE(v.rulesPanel()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    frame(0.3);
+    ui::test::processEvents();
+    EXPECT_EQ(v.rulesPanel(), nullptr);
+}
+
 TEST_F(HomeViewTest, BannerTextsArePlainAndEndContinueEndsOnlyTheGrant) {
     show();
     setState([&](home::HomeState& s) {

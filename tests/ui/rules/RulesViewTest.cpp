@@ -317,5 +317,28 @@ TEST_F(RulesViewTest, AlwaysOnPendingTurnOffAndKeepItOn) {
     EXPECT_EQ(rulesChanged, 0);
 }
 
+// Hosted in a dark panel under a light application palette, the form's rows take the host's
+// dark inks as they are built, not the application's.
+TEST_F(RulesViewTest, RowsTakeTheHostsAppearanceWhenBuilt) {
+    model = std::make_unique<RulesModel>(
+        RulesModel::Environment{intent, workspace, loop, english, calendar, [] {}, std::nullopt});
+    QWidget host;
+    host.setPalette(QPalette(Qt::white));
+    setAppearance(&host, Theme::Appearance::dark);
+    auto* hosted = new RulesView(*model, loop, &host);
+    const auto rows = hosted->findChildren<CategoryRow*>();
+    ASSERT_FALSE(rows.empty());
+    int labels = 0;
+    for (auto* row : rows) {
+        for (auto* label : row->findChildren<QLabel*>()) {
+            ++labels;
+            // Dark inks are light.
+            EXPECT_GT(label->palette().color(QPalette::WindowText).lightnessF(), 0.5)
+                << label->text().toStdString();
+        }
+    }
+    EXPECT_GT(labels, 0);
+}
+
 }  // namespace
 }  // namespace lumivex::ui::rules

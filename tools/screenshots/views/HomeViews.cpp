@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "Catalogue.h"
+#include "lumivex/model/CommitmentPolicy.h"
 #include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ManualLoop.h"
@@ -11,8 +12,13 @@
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/home/HomeModel.h"
+#include "lumivex/present/launcher/LauncherHost.h"
+#include "lumivex/present/launcher/LauncherModel.h"
+#include "lumivex/present/launcher/LauncherPlacement.h"
 #include "lumivex/present/rules/RulesModel.h"
 #include "lumivex/ui/home/HomeView.h"
+#include "lumivex/ui/launcher/LauncherColumn.h"
+#include "lumivex/ui/launcher/StatusControls.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/RulesView.h"
 
@@ -33,6 +39,58 @@ class ShotPort final : public home::HomePort {
     void quit() override {}
 };
 
+// The engine as the shot's Home state has it, standing still.
+class ShotLauncherHost final : public launcher::LauncherHost {
+  public:
+    home::HomeState home;
+    launcher::BoundaryDraftMinutes draft;
+
+    AppState state() const override { return home.state; }
+    const std::optional<FocusCycleState>& focusCycle() const override { return home.focusCycle; }
+    const launcher::BoundaryDraftMinutes& boundaryDraft() const override { return draft; }
+    void setBoundaryDraft(launcher::BoundaryDraftMinutes value) override {
+        draft = std::move(value);
+        changed_.emit();
+    }
+    std::optional<Date> pausedUntil() const override { return home.pausedUntil; }
+    bool choiceOpenOffDoor() const override { return home.choosing && !home.choosingOnDoor; }
+    std::optional<Date> guardStartedAt() const override { return home.guardStartedAt; }
+    std::optional<Date> guardEndsAt() const override { return home.guardEndsAt; }
+    std::optional<std::string> currentFocus() const override { return home.currentFocus; }
+    std::optional<std::string> startBlockedReason() const override { return std::nullopt; }
+    void onCommand(const CommitmentCommand&) override {}
+    void skipRest() override {}
+    void restNow() override {}
+    void extendFocus() override {}
+    void answerBoundary(const FocusBoundaryOffer&) override {}
+    void endGuard() override {}
+    void pause() override {}
+    void resume() override {}
+    Subscription onChange(std::function<void()> observer) override {
+        return changed_.subscribe(std::move(observer));
+    }
+
+  private:
+    Signal<> changed_;
+};
+
+// What the launcher asks of Home, as the app answers it.
+class ShotLauncherShell final : public launcher::LauncherShell {
+  public:
+    home::HomeModel* model = nullptr;
+    bool moonFocused() const override { return false; }
+    void focusMoon() override {}
+    void endDemonstration() override {
+        if (model) model->endDemonstration();
+    }
+    void closeRecordInfo() override {
+        if (model) model->setRecordInfoOpen(false);
+    }
+    void openRules() override {
+        if (model) model->openRules();
+    }
+};
+
 // What a shot's Home runs on, owned by its window.
 class HomeWorld final : public QObject {
   public:
@@ -46,9 +104,26 @@ class HomeWorld final : public QObject {
         defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);
         model = std::make_unique<home::HomeModel>(home::HomeModel::Environment{
             port, defaults, loop, countdowns, localizer, calendar, log, true});
+        shell.model = model.get();
+        launcherModel =
+            std::make_unique<launcher::LauncherModel>(launcher::LauncherModel::Environment{
+                intent, policy, host, shell, defaults, loop, localizer, calendar});
+        // The launcher keeps its own open state; Home asks it and mirrors it, as in the app.
+        model->setLauncherLink({[this] { launcherModel->openLauncher(); },
+                                [this](bool animated) { launcherModel->closeLauncher(animated); }});
+        model->launcherEscape = [this] { return launcherModel->escape(); };
+        model->moveCandidate = [this](int offset) { launcherModel->moveCandidate(offset); };
+        launcherWatch = launcherModel->onChange([this] {
+            model->launcherChanged(launcherModel->isOpen(), launcherModel->openedFromKeyboard(),
+                                   launcherModel->launcherOpened());
+        });
     }
-    // The view goes before the model it reads.
+    // The view goes before the models it reads.
     ~HomeWorld() override { delete view; }
+    void setState(const home::HomeState& state) {
+        host.home = state;
+        model->setState(state);
+    }
     QPointer<QWidget> view;
     ManualLoop loop{Date::fromUnix(1'800'000'000)};
     Calendar calendar{"UTC"};
@@ -61,6 +136,11 @@ class HomeWorld final : public QObject {
     Intent intent{defaults, loop.clock(), localizer};
     SimulatedWorkspace workspace{1};
     std::unique_ptr<rules::RulesModel> rulesModel;
+    CommitmentPolicy policy{defaults, [this] { return loop.now(); }, calendar};
+    ShotLauncherHost host;
+    ShotLauncherShell shell;
+    std::unique_ptr<launcher::LauncherModel> launcherModel;
+    Subscription launcherWatch;
 };
 
 using Setup = std::function<void(HomeWorld&, home::HomeState&)>;
@@ -74,7 +154,7 @@ std::unique_ptr<QWidget> homeShot(const Shot& shot, Setup setup, bool openLaunch
     state.alwaysOnLine = "Always on \xC2\xB7 Adult, Gambling";
     state.ambientArmed = true;
     if (setup) setup(*world, state);
-    world->model->setState(state);
+    world->setState(state);
     ui::HomeView::Options options;
     options.allowGl = shot.allowGl;
     options.version = "0.9.0";
@@ -85,6 +165,21 @@ std::unique_ptr<QWidget> homeShot(const Shot& shot, Setup setup, bool openLaunch
             world->intent, world->workspace, world->loop, world->localizer, world->calendar, [] {},
             std::nullopt, "en_US", HeroSkyMoonState::of(world->model->moonSettled())});
         return new ui::rules::RulesView(*world->rulesModel, world->loop, host);
+    };
+    // The launcher and the running Focus's controls the app gives Home.
+    options.makeLauncher = [world](QWidget* host) -> QWidget* {
+        return new ui::launcher::LauncherColumn(*world->launcherModel, world->loop, host);
+    };
+    options.placeLauncher = [](QWidget* launcher, QSize size) {
+        auto* column = static_cast<ui::launcher::LauncherColumn*>(launcher);
+        const auto place =
+            launcher::LauncherPlacement::place({double(size.width()), double(size.height())}, {});
+        column->setWidths(place.columnWidth, size.width());
+        column->adjustSize();
+        column->move(int(place.columnLeading), int(place.columnCentre.y - column->height() / 2.0));
+    };
+    options.makeStatusControls = [world](QWidget* host) -> QWidget* {
+        return new ui::launcher::StatusControls(*world->launcherModel, world->loop, host);
     };
     auto* view =
         new ui::HomeView(*world->model, world->loop, world->localizer, options, window.get());

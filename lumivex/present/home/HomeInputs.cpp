@@ -1,0 +1,34 @@
+#include "lumivex/present/home/HomeInputs.h"
+
+#include "lumivex/engine/intake/CapabilityNotice.h"
+
+namespace lumivex::home {
+
+HomeState homeState(AppShell& shell, const Localizer& localizer) {
+    const auto& published = shell.published();
+    Intent& intent = shell.intent();
+    HomeState s;
+    s.state = published.state.get();
+    s.focusCycle = published.focusCycle.get();
+    s.pausedUntil = published.pausedUntil.get();
+    s.health = published.health.get();
+    s.capabilityNotice =
+        capabilityNotice::notice(intent, published.activeCapabilities.get(), localizer);
+    if (const auto& grant = published.intentionalUseStatus.get())
+        s.intentionalUseEndsAt = grant->expiresAt;
+    s.holdRunning = published.holdStatus.get().has_value();
+    const auto* choice = published.interventionPhase.get().choice();
+    s.choosing = choice != nullptr;
+    s.choosingOnDoor = choice && choice->surface == InterventionPresentationSurface::door;
+    s.ambientArmed = shell.engine().ambientArmed();
+    s.currentFocus = shell.currentFocusTask();
+    s.activeModeName = intent.activeMode().name;
+    s.alwaysOnLine = intent.alwaysOnLine();
+    s.guardStartedAt = shell.guardLifecycle().startedAt().get();
+    s.guardEndsAt = shell.guardLifecycle().endsAt().get();
+    s.notice = shell.autoArmNotice().get();
+    s.lostAccess = shell.permissions().lostCapabilities();
+    return s;
+}
+
+}  // namespace lumivex::home

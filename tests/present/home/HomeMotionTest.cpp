@@ -1,0 +1,194 @@
+#include "HomeFixture.h"
+#include "lumivex/present/home/HomeMotion.h"
+
+namespace lumivex::testing {
+namespace {
+
+using namespace lumivex::home;
+
+TEST(TweenTest, HoldsThroughItsDelayEasesAndRetargetsFromWhereItIs) {
+    Tween tween(0);
+    tween.retarget(1, 10, {curves::easeOut, 0.4, 0.25});
+    EXPECT_EQ(tween.valueAt(10.2), 0) << "still in its delay";
+    const double mid = tween.valueAt(10.45);
+    EXPECT_GT(mid, 0.5) << "ease-out is past half way at half time";
+    EXPECT_LT(mid, 1);
+    EXPECT_TRUE(tween.runningAt(10.6));
+    EXPECT_EQ(tween.valueAt(10.65), 1);
+    EXPECT_FALSE(tween.runningAt(10.65));
+
+    // The same target again does not restart; a new one leaves from the current value.
+    tween.jump(0);
+    tween.retarget(1, 0, {curves::easeInOut, 1, 0});
+    tween.retarget(1, 0.5, {curves::easeInOut, 1, 0});
+    EXPECT_DOUBLE_EQ(tween.valueAt(0.5), 0.5);
+    tween.retarget(0, 0.5, {curves::easeInOut, 1, 0});
+    EXPECT_DOUBLE_EQ(tween.valueAt(0.5), 0.5);
+    EXPECT_EQ(tween.valueAt(1.5), 0);
+    // A zero duration jumps.
+    tween.retarget(1, 2, {curves::easeOut, 0, 0});
+    EXPECT_EQ(tween.valueAt(2), 1);
+}
+
+class HomeMotionTest : public HomeTest {
+  protected:
+    HomeMotionTest() {
+        // No first-run demonstration in the way.
+        defaults.setBool(HomeModel::kLauncherOpenedKey, true);
+    }
+    // Home shown, its corners settled.
+    HomeModel& settled(bool reduce = false) {
+        auto& m = shownVisible(reduce);
+        loop.advance(1);
+        return m;
+    }
+    // The value `read` gives `seconds` from now, leaving the loop there.
+    double after(double seconds, const std::function<double()>& read) {
+        loop.advance(seconds);
+        return read();
+    }
+};
+
+TEST_F(HomeMotionTest, ReviewComesInLateAndTheColumnComesBackAtOnce) {
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "full motion");
+        auto& m = settled(reduce);
+        auto fraction = [&] { return m.reviewFraction(); };
+        m.toggleReview();
+        EXPECT_TRUE(m.animating());
+        if (!reduce) {
+            // Ease-out over 0.35 s after 0.25 s.
+            EXPECT_EQ(after(0.24, fraction), 0);
+            EXPECT_GT(after(0.18, fraction), 0.5);
+            EXPECT_EQ(after(0.19, fraction), 1);
+        } else {
+            // Ease-in-out over 0.2 s, no delay.
+            EXPECT_NEAR(after(0.1, fraction), 0.5, 1e-6);
+            EXPECT_EQ(after(0.1, fraction), 1);
+        }
+        EXPECT_FALSE(m.animating());
+        m.toggleReview();
+        EXPECT_LT(after(0.05, fraction), 1) << "leaving Review has no delay";
+        EXPECT_EQ(after(0.35, fraction), 0);
+    }
+}
+
+TEST_F(HomeMotionTest, TheHintFadesInOverTheLitLineOnlyWhenItSwaps) {
+    auto& m = shownVisible();
+    auto hint = [&] { return m.hintFraction(); };
+    m.setMoonHovered(true);
+    const double early = after(0.05, hint);
+    EXPECT_GT(early, 0);
+    EXPECT_LT(early, 1);
+    EXPECT_EQ(after(0.13, hint), 1) << "ease-out over 0.18 s";
+    m.setMoonHovered(false);
+    EXPECT_EQ(after(0.18, hint), 0);
+
+    // Nothing swaps while the moon is open or a Focus runs.
+    m.openLauncher();
+    m.setMoonHovered(true);
+    EXPECT_EQ(after(0.3, hint), 0);
+    m.closeLauncher(false);
+    m.setMoonHovered(false);
+    auto s = m.state();
+    s.state = AppState::watching;
+    m.setState(s);
+    m.setMoonHovered(true);
+    EXPECT_EQ(after(0.3, hint), 0);
+
+    // Under Reduce Motion the swap is instant.
+    auto& reduced = shownVisible(true);
+    reduced.setMoonHovered(true);
+    EXPECT_EQ(reduced.hintFraction(), 1);
+}
+
+TEST_F(HomeMotionTest, TheRulesPanelEntersAndStaysDrawnWhileItLeaves) {
+    struct Case {
+        bool reduce;
+        double enter, leave, rise;  // seconds, and the offset it enters from
+    };
+    for (const Case c : {Case{false, 0.46, 0.22, 16}, Case{true, 0.2, 0.16, 0}}) {
+        SCOPED_TRACE(c.reduce ? "reduce motion" : "full motion");
+        auto& m = settled(c.reduce);
+        int changes = 0;
+        m.onChange = [&] { ++changes; };
+        m.openRules();
+        EXPECT_TRUE(m.rulesPanelShown());
+        EXPECT_EQ(m.rulesPanelTravel().opacity, 0);
+        EXPECT_EQ(m.rulesPanelTravel().y, c.rise);
+        loop.advance(c.enter / 2);
+        EXPECT_GT(m.rulesPanelTravel().opacity, 0);
+        loop.advance(c.enter / 2 + 0.001);
+        EXPECT_EQ(m.rulesPanelTravel(), Theme::Travel::identity());
+        EXPECT_FALSE(m.animating());
+
+        m.closeRules();
+        EXPECT_FALSE(m.rulesOpen());
+        EXPECT_TRUE(m.rulesPanelShown()) << "drawn while it leaves";
+        changes = 0;
+        loop.advance(c.leave - 0.01);
+        EXPECT_TRUE(m.rulesPanelShown());
+        EXPECT_LT(m.rulesPanelTravel().opacity, 1);
+        loop.advance(0.02);
+        EXPECT_FALSE(m.rulesPanelShown());
+        EXPECT_EQ(changes, 1) << "the view is told to take it away";
+
+        // Reopened while leaving, it stays.
+        m.openRules();
+        m.closeRules();
+        m.openRules();
+        loop.advance(1);
+        EXPECT_TRUE(m.rulesPanelShown());
+        m.onChange = nullptr;
+    }
+}
+
+TEST_F(HomeMotionTest, TheCornersFadeInWhenHomeFirstAppears) {
+    auto& m = make();
+    auto corners = [&] { return m.cornersOpacity(); };
+    EXPECT_EQ(after(1, corners), 0) << "not before Home is shown";
+    m.shown();
+    const double early = after(0.1, corners);
+    EXPECT_GT(early, 0.3) << "the settle curve rises fast";
+    EXPECT_LT(early, 1);
+    EXPECT_EQ(after(0.6, corners), 1);
+
+    auto& reduced = make(true);
+    reduced.shown();
+    EXPECT_NEAR(after(0.1, [&] { return reduced.cornersOpacity(); }), 0.5, 1e-6);
+    EXPECT_EQ(after(0.1, [&] { return reduced.cornersOpacity(); }), 1);
+}
+
+TEST_F(HomeMotionTest, TheHologramPanEasesOutAndJumpsUnderReduceMotion) {
+    auto& m = shownVisible();
+    auto pan = [&] { return m.hologramPan(); };
+    m.setHologramPan(0.4);
+    EXPECT_EQ(pan(), 0);
+    const double mid = after(0.25, pan);
+    EXPECT_GT(mid, 0.2);
+    EXPECT_LT(mid, 0.4);
+    EXPECT_DOUBLE_EQ(after(0.25, pan), 0.4);
+    m.setHologramPan(std::nullopt);
+    EXPECT_EQ(after(0.5, pan), 0) << "no hologram pans back to 0";
+
+    auto& reduced = shownVisible(true);
+    reduced.setHologramPan(0.4);
+    EXPECT_EQ(reduced.hologramPan(), 0.4);
+}
+
+TEST_F(HomeMotionTest, ReduceMotionIsReadFromTheDesktopOnAppearanceAndActivation) {
+    SimulatedDisplays displays;
+    displays.reduceMotionOn = true;
+    model = std::make_unique<HomeModel>(HomeModel::Environment{
+        port, defaults, loop, countdowns, localizer, calendar, log, false, &displays});
+    EXPECT_FALSE(model->reduceMotion());
+    model->shown();
+    EXPECT_TRUE(model->reduceMotion());
+    displays.reduceMotionOn = false;
+    model->setAppActive(false);
+    model->setAppActive(true);
+    EXPECT_FALSE(model->reduceMotion());
+}
+
+}  // namespace
+}  // namespace lumivex::testing
