@@ -39,6 +39,7 @@ std::optional<std::string> readSmallFile(const std::string& path) {
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Lumivex");
+    QApplication::setApplicationVersion(LUMIVEX_VERSION);
     QApplication::setDesktopFileName("lumivex");
 
     lumivex::app::Options options;
