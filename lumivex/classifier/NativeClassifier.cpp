@@ -148,8 +148,21 @@ std::optional<std::vector<double>> NativeClassifier::unitVector(const std::vecto
 
 std::optional<ChunkTop> NativeClassifier::score(const Head& head,
                                                 const std::vector<double>& vector) {
-    const auto unit = unitVector(vector, static_cast<std::size_t>(head.dim));
-    if (!unit) return std::nullopt;
+    // The same as scoring unitVector(vector), but a sentence vector holds few values that aren't
+    // zero, so only those are kept and multiplied.
+    if (vector.size() != static_cast<std::size_t>(head.dim)) return std::nullopt;
+    double squares = 0;
+    std::vector<std::pair<std::size_t, double>> entries;
+    for (std::size_t i = 0; i < vector.size(); ++i) {
+        const double x = vector[i];
+        if (!std::isfinite(x)) return std::nullopt;
+        if (x == 0) continue;
+        squares += x * x;
+        entries.emplace_back(i, x);
+    }
+    const double norm = std::sqrt(squares);
+    if (!(norm > 0) || !std::isfinite(norm)) return std::nullopt;
+    for (auto& entry : entries) entry.second /= norm;
 
     const std::size_t rows = head.coef.size();
     std::vector<double> logits(rows);
@@ -157,7 +170,7 @@ std::optional<ChunkTop> NativeClassifier::score(const Head& head,
     for (std::size_t r = 0; r < rows; ++r) {
         double logit = head.intercept[r];
         const auto& row = head.coef[r];
-        for (std::size_t i = 0; i < unit->size(); ++i) logit += row[i] * (*unit)[i];
+        for (const auto& [i, x] : entries) logit += row[i] * x;
         if (!std::isfinite(logit)) return std::nullopt;
         logits[r] = logit;
         largest = std::max(largest, logit);

@@ -30,23 +30,34 @@ constexpr std::uint32_t kPairTag = 0x110002;
 constexpr std::uint32_t kGramTag = 0x110003;
 constexpr std::uint32_t kGap = 0x110004;  // between the two words of a pair
 constexpr std::uint32_t kRunGramTag = 0x110005;
+constexpr std::uint32_t kTailTag = 0x110006;
 
 constexpr double kWordWeight = 1.0;
 constexpr double kPairWeight = 0.5;
 constexpr double kGramWeight = 3.0;  // shared by all of one word's character n-grams
+// Each word of a title's last part, and that part as a whole, count once more as the site's name.
+constexpr double kTailWeight = 0.5;
 // Longer runs (keys, hashes) give n-grams of their start only.
 constexpr std::size_t kLongestGrammedWord = 48;
 // Scripts written without spaces between words give character 1-, 2- and 3-grams instead of
 // words; a bigram weighs about as much as a word.
 constexpr double kRunGramWeight[] = {0.6, 1.0, 0.8};
 
-void add(std::vector<double>& v, std::uint64_t h, double weight) {
+// The vector being filled, and the places it has touched: a text touches a few hundred of the
+// vector's places, and only those need scaling.
+struct Features {
+    std::vector<double> values = std::vector<double>(HashedSentenceEmbedding::kDimension, 0.0);
+    std::vector<std::size_t> touched;
+};
+
+void add(Features& v, std::uint64_t h, double weight) {
     // A final avalanche spreads FNV's weak low bits before the place is taken.
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
     h ^= h >> 33;
     const auto place = static_cast<std::size_t>(h % HashedSentenceEmbedding::kDimension);
-    v[place] += (h >> 63) ? -weight : weight;
+    if (v.values[place] == 0) v.touched.push_back(place);
+    v.values[place] += (h >> 63) ? -weight : weight;
 }
 
 char32_t normalised(char32_t c) {
@@ -77,7 +88,7 @@ bool isUnspaced(char32_t c) {
     return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_WORD_BREAK) == U_WB_KATAKANA;
 }
 
-void addRunGrams(std::vector<double>& v, std::u32string_view run) {
+void addRunGrams(Features& v, std::u32string_view run) {
     for (std::size_t start = 0; start < run.size(); ++start) {
         std::uint64_t h = mix(kOffsetBasis, kRunGramTag);
         for (std::size_t n = 1; n <= 3 && start + n <= run.size(); ++n) {
@@ -87,7 +98,7 @@ void addRunGrams(std::vector<double>& v, std::u32string_view run) {
     }
 }
 
-void addCharacterGrams(std::vector<double>& v, std::u32string_view word) {
+void addCharacterGrams(Features& v, std::u32string_view word) {
     // "<word>" with its 3-, 4- and 5-scalar n-grams.
     const std::size_t length = std::min(word.size(), kLongestGrammedWord) + 2;
     auto at = [&](std::size_t i) -> std::uint32_t {
@@ -110,16 +121,36 @@ void addCharacterGrams(std::vector<double>& v, std::u32string_view word) {
     }
 }
 
+// Where a title's last part begins, the site or app name of "Headline - Site", "Page | Site",
+// "话题_站名": after the last separator, if that part is short. Returns 0 when there is none.
+std::size_t tailStart(std::u32string_view s) {
+    constexpr std::size_t kLongestTail = 40;
+    const std::size_t n = s.size();
+    const std::size_t stop = n > kLongestTail + 3 ? n - kLongestTail - 3 : 0;
+    for (std::size_t i = n; i-- > stop + 1;) {
+        const char32_t c = s[i];
+        const bool spaced = c == U'-' || c == U'|' || c == U'\u2013' || c == U'\u2014' ||
+                            c == U'\u00B7' || c == U'/' || c == U'\u2022';
+        if (spaced && i + 1 < n && s[i - 1] == U' ' && s[i + 1] == U' ') return i + 2;
+        if (c == U'_' || c == U'\uFF5C') return i + 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_view utf8) const {
     const std::u32string scalars = text::decode(utf8);
-    std::vector<double> v(kDimension, 0.0);
+    Features v;
     std::u32string word;
     std::u32string run;  // of unspaced scripts
     std::uint64_t previousWord = 0;
     bool havePrevious = false;
     bool anyWord = false;
+    const std::size_t tail = tailStart(scalars);
+    std::size_t at = 0;  // of the scalar being read
+    std::uint64_t tailHash = mix(kOffsetBasis, kTailTag);
+    bool anyTail = false;
 
     auto endWord = [&] {
         if (word.empty()) return;
@@ -131,6 +162,11 @@ std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_v
             body = mix(body, c);
         }
         add(v, h, kWordWeight);
+        if (tail > 0 && at > tail) {
+            add(v, mix(h, kTailTag), kTailWeight);
+            tailHash = mix(mix(tailHash, static_cast<std::uint32_t>(body)), kGap);
+            anyTail = true;
+        }
         if (havePrevious) {
             std::uint64_t pair = mix(kOffsetBasis, kPairTag);
             pair = mix(pair, static_cast<std::uint32_t>(previousWord));
@@ -150,11 +186,17 @@ std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_v
         if (run.empty()) return;
         anyWord = true;
         addRunGrams(v, run);
+        if (tail > 0 && at > tail) {
+            for (char32_t c : run) tailHash = mix(tailHash, c);
+            tailHash = mix(tailHash, kGap);
+            anyTail = true;
+        }
         havePrevious = false;  // no word pair reaches across a run
         run.clear();
     };
 
-    for (char32_t c : scalars) {
+    for (; at < scalars.size(); ++at) {
+        const char32_t c = scalars[at];
         if (!text::isAlphanumeric(c)) {
             endWord();
             endRun();
@@ -169,13 +211,17 @@ std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_v
     endWord();
     endRun();
     if (!anyWord) return std::nullopt;
+    if (anyTail) add(v, tailHash, kTailWeight);
 
+    // A place that went back to zero and was touched again is listed twice.
+    std::sort(v.touched.begin(), v.touched.end());
+    v.touched.erase(std::unique(v.touched.begin(), v.touched.end()), v.touched.end());
     double sum = 0;
-    for (double x : v) sum += x * x;
+    for (std::size_t place : v.touched) sum += v.values[place] * v.values[place];
     const double norm = std::sqrt(sum);
     if (!(norm > 0) || !std::isfinite(norm)) return std::nullopt;
-    for (double& x : v) x /= norm;
-    return v;
+    for (std::size_t place : v.touched) v.values[place] /= norm;
+    return std::move(v.values);
 }
 
 }  // namespace lumivex

@@ -13,8 +13,8 @@ namespace {
 
 // The tier as the app builds it: this platform's embedder and the head in resources/.
 // What the shipped head reaches on the realistic held-out set, a little lowered.
-constexpr double kMacroF1 = 0.69;
-constexpr double kLanguageMacroF1 = 0.64;
+constexpr double kMacroF1 = 0.77;
+constexpr double kLanguageMacroF1 = 0.73;
 
 class ShippedHead : public testing::Test {
   protected:

@@ -73,6 +73,35 @@ TEST(HashedSentenceEmbedding, ScriptsWithoutSpacesShareCharacterGrams) {
     EXPECT_EQ(embedding.vector("\u7B2C3\u8A71"), embedding.vector("\u7B2C7\u8A71"));
 }
 
+// A title's last part after a spaced separator ("- Site", "| App", "_站名") counts once more as
+// the site's name; hyphens inside words, and last parts too long to be a name, don't.
+TEST(HashedSentenceEmbedding, ReadsTheLastPartOfATitleAsTheSiteName) {
+    HashedSentenceEmbedding embedding;
+    struct Case {
+        const char* tailed;
+        const char* plain;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"Weekly report - Norvale", "Weekly report Norvale", false},
+        {"Weekly report | Norvale", "Weekly report Norvale", false},
+        {"Weekly report \u2014 Norvale", "Weekly report Norvale", false},
+        {"\u65B0\u95FB_\u661F\u6CB3", "\u65B0\u95FB \u661F\u6CB3", false},  // "news_<site>"
+        {"state-of-the-art design", "state of the art design", true},
+        {"Weekly report -Norvale", "Weekly report Norvale", true},
+        {"Note - the team met on Monday and agreed on the plan for the quarter",
+         "Note the team met on Monday and agreed on the plan for the quarter", true},
+        {"- Norvale", "Norvale", true},  // nothing before it: no title to end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tailed);
+        EXPECT_EQ(embedding.vector(c.tailed) == embedding.vector(c.plain), c.same);
+    }
+    // The site's words weigh a little more, but the title's own words still decide.
+    const auto tailed = *embedding.vector("Live score and lineups - Norvale");
+    EXPECT_GT(dot(tailed, *embedding.vector("Live score and lineups")), 0.7);
+}
+
 TEST(HashedSentenceEmbedding, TextWithoutWordsCannotBeEmbedded) {
     HashedSentenceEmbedding embedding;
     EXPECT_FALSE(embedding.vector(""));

@@ -104,3 +104,7 @@ TITLES["de"] += ["Nur für Erwachsene · Bitte Alter bestätigen · Eintreten ·
 TITLES["fr"] += ["Réservé aux adultes · Confirmez votre âge · Entrer · Quitter", "Contenu exclusif pour adultes · Abonnement mensuel"]
 TITLES["es"] += ["Solo adultos · Confirma tu edad · Entrar · Salir", "Contenido exclusivo para adultos · Suscripción mensual"]
 TITLES["zh"] += ["成人内容 · 请确认您已年满18岁 · 进入 · 离开", "成人游戏 · 18禁 · 下载"]
+
+# Adult sites' title shapes with made-up names.
+TITLES["en"] += ["{site} - {adj} porn videos", "{site} - live adult cams", "{site} - adult games · 18+"]
+TITLES["ja"] += ["{site} - アダルト動画", "{site} - 18歳以上"]

@@ -223,7 +223,7 @@ POOLS["gsite"] = {
     "fr": ["Millenium", "Gameblog", "Gamergen", "Epic Games Store", "PlayStation Store", "Numerama Gaming"],
     "es": ["MeriStation", "HobbyConsolas", "Vida Extra", "Areajugones", "Eurogamer.es", "Epic Games Store", "PlayStation Store"],
     "ja": ["GameWith", "Game8", "AppMedia", "電撃オンライン", "Game Watch", "ゲームキャスト", "PlayStation Store"],
-    "zh": ["游侠网", "3DM游戏网", "17173", "机核", "小黑盒", "游研社", "Epic Games 商城"],
+    "zh": ["游侠网", "3DM游戏网", "机核", "小黑盒", "游研社", "Epic Games 商城"],
     "ko": ["인벤", "루리웹", "디스이즈게임"], "ru": ["StopGame", "Игромания", "Канобу"], "pl": ["GRYOnline.pl", "PPE.pl"],
     "pt": ["TecMundo Games", "Voxel"], "it": ["Multiplayer.it", "Everyeye.it"], "nl": ["Gamer.nl", "Power Unlimited"],
 }
@@ -240,3 +240,44 @@ for _lang, _titles in {
     "pt": ["{game} análise | {gsite}", "{gsite}"], "it": ["{game} recensione | {gsite}", "{gsite}"], "nl": ["{game} review | {gsite}", "{gsite}"],
 }.items():
     TITLES.setdefault(_lang, []).extend(_titles)
+
+# Shapes that hold whatever the service: store pages, launchers, streams, menus and shops inside a
+# game, with made-up site names so an unknown name counts for little.
+TITLES["en"] += [
+    "{game} - {site}", "{game} | {site} store", "{game} deal: now {n}% off at {site}", "{game} (PC) - {site}",
+    "{game} - Single player world", "{game} - Online lobby", "{game} Launcher", "{game} {n}.{n2} changelog - {site}",
+    "{game} review in progress - {site}", "{game} guide: all collectibles - {site}", "{user}_gaming is live: {game} - {site}",
+    "{game} community builds and tier list - {site}", "{game} modding wiki - {site}", "{game} - gameplay reveal",
+    "Upcoming: {game} - follow on {site}", "{game} speedrun leaderboard - {site}", "Top {n} games like {game} - {site}",
+]
+TITLES["de"] += ["{game} - {site}", "{game} jetzt {n} % günstiger bei {site}", "{game}: Unser Test - {site}", "{game}: Alle Sammelobjekte - {site}",
+                 "{game} Update {n}.{n2}: Die Patchnotes", "{game} - Gameplay-Enthüllung"]
+TITLES["fr"] += ["{game} - {site}", "{game} à -{n} % chez {site}", "{game} : notre test - {site}", "{game} : tous les objets à collecter - {site}",
+                 "{game} : notes de mise à jour {n}.{n2}", "{game} - présentation du gameplay"]
+TITLES["es"] += ["{game} - {site}", "{game} con un {n} % de descuento en {site}", "{game}: nuestro análisis - {site}", "{game}: todos los coleccionables - {site}",
+                 "{game}: notas del parche {n}.{n2}", "{game} - presentación del gameplay"]
+TITLES["ja"] += ["{game} - {site}", "{game} セール中 {n}%OFF | {site}", "{game} プレイレビュー | {site}", "{game} 攻略まとめ | {site}",
+                 "{game} 初見プレイ #{n}", "{game} ver.{n}.{n2} 更新内容", "{game} ゲームプレイ映像"]
+TITLES["zh"] += ["{game} - {site}", "{game} 史低促销 {n}折 | {site}", "{game} 评测：值得一玩 | {site}", "{game} 攻略大全 | {site}",
+                 "{game} {n}.{n2}版本更新内容一览", "{game} 直播间 | {site}", "{game} 实机演示"]
+PAGES["en"] += [
+    "Continue · New Game · Load · Options · Credits · Quit to Desktop",
+    "Paused · Return to game · Graphics · Audio · Key bindings · Save and exit",
+    "Gem shop · {n}00 gems {price} · Starter bundle {price} · Buy",
+    "Season pass · Tier {n} · Claim · Premium rewards · {n}00 coins",
+    "{game} · {n},431 watching · Follow · Clip · Chat · Emotes",
+    "Installed · Updates · {game} — downloading {n}.1 GB · Play · Cloud saves",
+    "Achievements {n}/{n2} · Hours played {n}.4 · Last session yesterday · Friends online",
+    "Mostly Positive reviews · Single-player · Co-op · Controller support · {game} · Buy {price}",
+    "Matchmaking · Searching · 0:{n} · Accept · Party 3/5",
+]
+PAGES["de"] += ["Weiter · Neues Spiel · Laden · Optionen · Beenden", "{game} · {n}.431 Zuschauer · Folgen · Chat",
+                "Installiert · Updates · {game} · Wird heruntergeladen · Spielen", "Edelsteine · {n}00 Stück {price} · Kaufen"]
+PAGES["fr"] += ["Continuer · Nouvelle partie · Charger · Options · Quitter", "{game} · {n} 431 spectateurs · Suivre · Chat",
+                "Installés · Mises à jour · {game} · Téléchargement · Jouer", "Gemmes · {n}00 gemmes {price} · Acheter"]
+PAGES["es"] += ["Continuar · Nueva partida · Cargar · Opciones · Salir", "{game} · {n}.431 espectadores · Seguir · Chat",
+                "Instalados · Actualizaciones · {game} · Descargando · Jugar", "Gemas · {n}00 gemas {price} · Comprar"]
+PAGES["ja"] += ["つづきから · はじめから · ロード · オプション · ゲーム終了", "{game} · {n},431人が視聴中 · フォロー · コメント",
+                "インストール済み · アップデート · {game} · ダウンロード中 · プレイ", "ジェム {n}00個 · 購入 · 初回限定パック"]
+PAGES["zh"] += ["继续游戏 · 新游戏 · 读档 · 选项 · 退出", "{game} · {n}万人在看 · 关注 · 弹幕 · 送礼",
+                "已安装 · 更新 · {game} · 下载中 · 开始", "钻石商城 · {n}00钻石 · 首充礼包 · 购买"]

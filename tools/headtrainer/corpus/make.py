@@ -20,6 +20,10 @@ MINOR = (20, 3)
 OTHER_FACTOR = 1.8
 BROWSERS = [" - Google Chrome", " — Mozilla Firefox", " - Microsoft Edge", " - Brave", " - Opera"]
 SLOT = re.compile(r"\{([a-z_]+?)(\d*)\}")
+TAIL = re.compile(r"^(.{12,}?)( - | \| | – | — |_)([^-|–—_]{2,40})$")
+# A share of the titles that end in a site name come again with a made-up name in its place, so
+# the title's own words carry the class and not only the names the corpus knows.
+RENAMED = 0.6
 
 
 def pool(module, name, lang):
@@ -89,10 +93,18 @@ def main():
                     seen.add(text)
                     lines.append((lang, text))
             titles = generate(module, module.TITLES.get(lang, []), lang, titles_n, rng, seen)
+            renamed = []
             for i, title in enumerate(titles):
+                match = TAIL.match(title)
+                if match and rng.random() < RENAMED:
+                    other = match.group(1) + match.group(2) + rng.choice(pool(module, "site", lang))
+                    if other not in seen:
+                        seen.add(other)
+                        renamed.append(other)
                 if i % 9 == 4:
                     title += rng.choice(BROWSERS)
                 lines.append((lang, title))
+            lines.extend((lang, title) for title in renamed)
             pages = generate(module, module.PAGES.get(lang, []), lang, pages_n, rng, seen)
             for i, page in enumerate(pages):
                 # Accessibility gives the window title and then the text.

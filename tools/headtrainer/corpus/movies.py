@@ -177,7 +177,7 @@ TITLES["zh"] += ["选集 · 自动播放下一集 · 跳过片头片尾 · 清�
 
 POOLS["svc"] = {
     "en": ["Prime Video", "Max", "Hulu", "Apple TV+", "Peacock", "Crave", "Stan", "Binge", "JioHotstar", "Zee5", "SonyLIV", "Viki", "Viu",
-           "Shahid", "MGM+", "Starz", "AMC+", "BritBox", "Acorn TV", "Shudder", "Discovery+", "Sling TV", "YouTube TV", "Viaplay",
+           "Shahid", "MGM+", "Starz", "AMC+", "BritBox", "Shudder", "Discovery+", "Sling TV", "YouTube TV", "Viaplay",
            "SkyShowtime", "Plex", "Tubi", "Pluto TV", "Kanopy", "Criterion Channel", "BBC iPlayer", "ITVX", "Channel 4", "NOW"],
     "de": ["RTL+", "WOW", "MagentaTV", "ARD Mediathek", "ARTE", "Prime Video", "Sky Go", "waipu.tv", "Pluto TV"],
     "fr": ["Prime Video", "Molotov", "arte.tv", "TF1+", "M6+", "OCS", "Max", "Pluto TV"],
@@ -208,3 +208,21 @@ _pools.POOLS["show"]["en"] = sorted(set(_pools.POOLS["show"]["en"]) | {"Breaking
                         "Attack on Titan", "Solo Leveling", "The Last of Us", "Euphoria", "Outlander", "The Witcher", "Vikings",
                         "Arcane", "Sex Education", "The Queen's Gambit", "Dexter", "Friends", "Seinfeld",
                         "The Simpsons", "Rick and Morty", "Blue Lock", "Chainsaw Man", "Dandadan", "Kaiju No. 8", "Mr. Robot"})
+
+# Title shapes and player chrome streaming services share, with made-up service names.
+TITLES["en"] += [
+    "{site}", "{site} - Stream films and series", "{show} - Season {n} - {site}", "{show} | Stream on {site}", "{film} | {site}",
+    "{film} ({year}) - where to watch - {site}", "{film} - teaser - {site}", "{show} S{n} E{n2} - {site}",
+]
+TITLES["de"] += ["{show} - Staffel {n} - {site}", "{site} - Filme und Serien", "{film} ({year}) - Stream - {site}"]
+TITLES["fr"] += ["{show} - saison {n} - {site}", "{site} - films et séries", "{film} ({year}) en streaming - {site}"]
+TITLES["es"] += ["{show} - Temporada {n} - {site}", "{site} - películas y series", "{film} ({year}) en streaming - {site}"]
+TITLES["ja"] += ["{show} シーズン{n} | {site}", "{site} - 動画配信", "映画 {film} | {site}"]
+TITLES["zh"] += ["{show} 第{n}季 - {site}", "{site} - 影视", "{film} 在线观看 - {site}"]
+PAGES["en"] += ["Resume · Start over · Episodes · Audio and subtitles · Season {n} · Add to list",
+                "Because you watched {show} · Trending now · New releases · Your list"]
+PAGES["de"] += ["Fortsetzen · Von vorne · Folgen · Audio und Untertitel · Merkliste"]
+PAGES["fr"] += ["Reprendre · Depuis le début · Épisodes · Audio et sous-titres · Ma liste"]
+PAGES["es"] += ["Reanudar · Desde el principio · Episodios · Audio y subtítulos · Mi lista"]
+PAGES["ja"] += ["続きから再生 · 最初から · エピソード · 音声と字幕 · マイリスト"]
+PAGES["zh"] += ["继续播放 · 从头播放 · 剧集 · 音轨与字幕 · 加入片单"]

@@ -435,3 +435,11 @@ TITLES["fr"] += ["{headline} - Politique", "{headline} - Économie", "{headline}
 TITLES["es"] += ["{headline} - Política", "{headline} - Economía", "{headline} - Cultura"]
 TITLES["ja"] += ["{headline} | 政治", "{headline} | 経済", "{headline} | 社会", "{headline} | 国際"]
 TITLES["zh"] += ["{headline}_时政", "{headline}_财经", "{headline}_社会", "{headline}_国际"]
+
+# News sites' title shapes with made-up site names.
+TITLES["en"] += ["{headline} - {site}", "{headline} | {site} News", "{site} - latest news", "{site} | World | Business | Culture"]
+TITLES["de"] += ["{headline} - {site}", "{site} - Nachrichten"]
+TITLES["fr"] += ["{headline} - {site}", "{site} - Actualités"]
+TITLES["es"] += ["{headline} - {site}", "{site} - Noticias"]
+TITLES["ja"] += ["{headline} - {site}", "{site} - ニュース"]
+TITLES["zh"] += ["{headline} - {site}", "{site} - 新闻资讯"]

@@ -605,3 +605,52 @@ TITLES["zh"] += ["{ticker}({n}0519)股票股价_行情_财经", "{ticker} 股吧
                  "{city}二手房 三室两厅 · 总价 {amount} · 看房", "{city} 整租 一室一厅 · 月租 {amount} · 近地铁"]
 TITLES["ja"] += ["賃貸マンション {city} 1LDK · 家賃 {amount} · 駅徒歩5分", "新築マンション {city} 3LDK · 価格 {amount}", "中古一戸建て {city} · 土地面積 · 間取り",
                  "{ticker}（7203）株価 · チャート · 決算", "エンジニア 転職 求人 · 年収600万円〜 · リモート", "プログラミング 記事 · トレンド · いいね · ストック"]
+
+# Hard "Other" screens in shapes many services use, with made-up names: music players, trading
+# screens, travel searches with fares, mail full of offers, calendars, translators, courses,
+# listings, workouts, dictionaries and encyclopaedia entries on sport and film, job ads, tools.
+TITLES["en"] += [
+    "{song} · {artist} - {site}", "Now playing: {song} by {artist} - {site}", "{site} Music - Your library", "{artist} radio - {site}",
+    "{company} ({ticker}) share price - {site}", "{ticker} chart - {site}", "{coin} price today - {site}", "{pair} - trade - {site}",
+    "Flights from {city} to {dest} - {site}", "Stays in {dest} - {site}", "{city} to {dest} by train - {site}",
+    "Inbox ({n}) - {site} Mail", "Offers and newsletters - {site} Mail", "Order update from your shop - {site} Mail",
+    "{word} | meaning and usage - {site}", "{sportarticle} - overview, history and rules - {site}", "{article} | {site} reference",
+    "{job} vacancies in {city} - {site}", "{job} at {company} - apply - {site}", "{street} for rent - {site}",
+    "{site} Translator", "{site} - daily lesson {n}", "Issue #{n}31: {topic_dev} fails on CI - {site}", "{repo} - merge request !{n}4 - {site}",
+    "{topicdoc} - {site} Sheets", "{site} developer docs - {topic_dev}", "Week {n} - {site} Calendar",
+    "Morning run · {n}.2 km · Pace · Heart rate - {site}", "{condition}: what to know - {site}",
+]
+TITLES["de"] += ["{song} · {artist} - {site}", "{company} ({ticker}) Aktienkurs - {site}", "Flüge von {city} nach {dest} - {site}",
+                 "Zugverbindung {city} – {dest} - {site}", "{word}: Bedeutung und Herkunft - {site}", "{sportarticle}: Geschichte und Regeln - {site}",
+                 "{job} in {city} - Stellenangebot - {site}", "{site} Übersetzer", "{condition}: Ursachen und Therapie - {site}", "Posteingang ({n}) - {site} Mail"]
+TITLES["fr"] += ["{song} · {artist} - {site}", "{company} ({ticker}) cours de l'action - {site}", "Vols de {city} à {dest} - {site}",
+                 "Train {city} – {dest} - {site}", "{word} : sens et usage - {site}", "{sportarticle} : histoire et règles - {site}",
+                 "{job} à {city} - offre d'emploi - {site}", "Traducteur {site}", "{condition} : causes et traitements - {site}", "Boîte de réception ({n}) - {site}"]
+TITLES["es"] += ["{song} · {artist} - {site}", "{company} ({ticker}) cotización - {site}", "Vuelos de {city} a {dest} - {site}",
+                 "Tren {city} – {dest} - {site}", "{word}: significado y uso - {site}", "{sportarticle}: historia y reglas - {site}",
+                 "{job} en {city} - oferta de empleo - {site}", "Traductor {site}", "{condition}: causas y tratamiento - {site}", "Bandeja de entrada ({n}) - {site}"]
+TITLES["ja"] += ["{song} / {artist} - {site}", "{company}の株価 - {site}", "{city}発 {dest}行き 航空券 - {site}", "{coin} 取引 - {site}",
+                 "{word}の意味・使い方 - {site}", "{sportarticle}の歴史とルール - {site}", "{job}の求人・転職情報 - {site}",
+                 "{condition}の原因と治療 - {site}", "受信トレイ ({n}) - {site}メール"]
+TITLES["zh"] += ["{song} - {artist} - {site}音乐", "{company}股价 行情 - {site}", "{city}到{dest} 机票 - {site}", "{coin} 行情 交易 - {site}",
+                 "{word} 释义 用法 - {site}", "{sportarticle} 历史与规则 - {site}百科", "{job} 职位 - {site}招聘",
+                 "{condition} 病因 治疗 - {site}", "收件箱({n}) - {site}邮箱"]
+PAGES["en"] += ["Home · Browse · Library · Playlists · Queue · Lyrics · 1:12 / 3:48 · Shuffle",
+                "Price · Day range · Volume · Market cap · P/E · Place order · Buy · Sell",
+                "Depart {city} · Arrive {dest} · Nonstop · 2h 05m · {amount} · Choose fare",
+                "Offers · 30% off sitewide · Ends Sunday · Free delivery over $50 · Unsubscribe · Newsletter",
+                "Order #{n}7-551 is on its way · Track parcel · Delivery Thursday · Your account",
+                "Available balance {amount} · Transfers · Cards · Statements · Standing orders",
+                "Backlog · Sprint {n} · In progress · Code review · Done · Assignee · Story points",
+                "Duration 48:12 · Distance {n}.4 km · Avg pace 5:31 /km · Elevation 212 m · Splits",
+                "For sale · 2 bedrooms · 1 bathroom · 74 m² · {amount} · Floor plan · Book a viewing"]
+PAGES["de"] += ["Depot · Kurs · Tageshoch · Volumen · Order aufgeben · {amount}", "Abfahrt {city} · Ankunft {dest} · 1 Umstieg · {amount} · Auswählen",
+                "Angebote · 30 % auf alles · nur bis Sonntag · Newsletter abbestellen", "Kontostand {amount} · Überweisung · Karten · Umsätze"]
+PAGES["fr"] += ["Portefeuille · Cours · Volume · Passer un ordre · {amount}", "Départ {city} · Arrivée {dest} · Direct · {amount} · Choisir",
+                "Offres · -30 % sur tout le site · jusqu'à dimanche · Se désinscrire", "Solde {amount} · Virements · Cartes · Relevés"]
+PAGES["es"] += ["Cartera · Cotización · Volumen · Dar orden · {amount}", "Salida {city} · Llegada {dest} · Directo · {amount} · Elegir",
+                "Ofertas · -30 % en toda la web · hasta el domingo · Darse de baja", "Saldo {amount} · Transferencias · Tarjetas · Movimientos"]
+PAGES["ja"] += ["保有銘柄 · 現在値 · 出来高 · 注文 · {amount}", "{city}発 · {dest}着 · 直行便 · {amount} · 選択",
+                "セール · 全品30%オフ · 日曜まで · メルマガ配信停止", "残高 {amount} · 振込 · カード · 入出金明細"]
+PAGES["zh"] += ["自选股 · 最新价 · 成交量 · 下单 · {amount}", "{city}出发 · 到达{dest} · 直飞 · {amount} · 选择",
+                "促销 · 全场7折 · 周日截止 · 退订邮件", "余额 {amount} · 转账 · 银行卡 · 账单明细", "播放列表 · 歌词 · 单曲循环 · 下一首"]

@@ -176,4 +176,18 @@ POOLS = {
         "ja": ["東京", "大阪", "名古屋", "福岡", "札幌", "横浜", "京都", "神戸"],
         "zh": ["北京", "上海", "广州", "深圳", "杭州", "成都", "武汉", "南京"],
     },
+    # Made-up site and app names: a title's tail that names nothing the corpus knows, in every
+    # class alike, so an unknown name counts for little and the rest of the title decides.
+    "site": {
+        "en": ["Norvale", "Quillby", "Larkspur", "Vantor", "Meridia", "Solenne", "Kobaltix", "Orrin",
+               "Fennix", "Pallada", "Zenko", "Mirabel", "Vireo", "Castellan", "Nimbra", "Ostrava One",
+               "Yonderly", "Brightmoor", "Tallis", "Corvina", "Hexley", "Plumtree", "Ardent", "Wexford Hub",
+               "Lumo", "Sprocket", "Tidewell", "Gravel & Pine", "Kiteline", "Novara", "Ember", "Driftwood",
+               "quillby.com", "norvale.io", "vantor.net", "meridia.app", "zenko.tv", "fennix.de", "orrin.fr",
+               "plumtree.es", "hexley.co.uk", "kiteline.jp"],
+        "ja": ["ノルヴェール", "クイルビー", "ミラベル", "ゼンコ", "ルモ", "ティドウェル", "かざぐるま", "あおぞら",
+               "ひなた", "Norvale", "Zenko", "kiteline.jp", "quillby.jp"],
+        "zh": ["星河", "青橙", "云帆", "木棉", "远山", "小鹿", "拾光", "北辰", "Norvale", "Zenko", "quillby.cn",
+               "vantor.cn"],
+    },
 }

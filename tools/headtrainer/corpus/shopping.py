@@ -204,3 +204,11 @@ for _lang, _titles in {
     "zh": ["{model}【报价 价格 参数】", "{model} - 苏宁易购", "{model} 官方旗舰店", "{model} 到手价", "{model}_当当"],
 }.items():
     TITLES[_lang].extend(_titles)
+
+# Product pages of any shop: product, model number and shop name, with made-up shops.
+TITLES["en"] += ["{product} - {site}", "{product} | {site}", "{product} {model} | {site}", "{product} · {price} · {site}", "Buy {product} - {site}"]
+TITLES["de"] += ["{product} | {site}", "{product} {model} | {site}", "{product} kaufen - {site}"]
+TITLES["fr"] += ["{product} - {site}", "{product} {model} | {site}", "Acheter {product} - {site}"]
+TITLES["es"] += ["{product} | {site}", "{product} {model} | {site}", "Comprar {product} - {site}"]
+TITLES["ja"] += ["{product} | {site}", "{product} {model} | {site}", "{product} 通販 - {site}"]
+TITLES["zh"] += ["{product}-{site}", "{product} {model} - {site}", "{product} 购买 - {site}"]

@@ -203,3 +203,29 @@ for _lang, _titles in {
     "pl": ["Strona główna - {net}", "{net}"],
 }.items():
     TITLES.setdefault(_lang, []).extend(_titles)
+
+# Shapes many social services share, with made-up names: profiles, posts, forum threads, group
+# chats, feeds and notifications.
+TITLES["en"] += [
+    "{user} (@{handle}) on {site}", "\"{post}\" - {user} on {site}", "{site} - Home feed", "(7) {site}", "{site} - Notifications (5)",
+    "@{handle} - {site} profile", "{site}", "{site} Chat - {user}", "Thread: {topic} · {n}2 replies - {site} forum",
+    "{topic} megathread - {site} community", "Anyone else {topic}? · discussion · {site}", "{topic} server · #off-topic - {site}",
+    "{site} group: {topic}", "Saved posts - {site}", "Followers of {user} - {site}",
+]
+TITLES["de"] += ["{user} (@{handle}) auf {site}", "{site} - Startseite", "Thread: {topic} · Antworten - {site} Forum", "(7) {site}", "{site} Gruppe: {topic}"]
+TITLES["fr"] += ["{user} (@{handle}) sur {site}", "{site} - Fil d'accueil", "Discussion : {topic} · réponses - forum {site}", "(7) {site}", "Groupe {site} : {topic}"]
+TITLES["es"] += ["{user} (@{handle}) en {site}", "{site} - Inicio", "Hilo: {topic} · respuestas - foro {site}", "(7) {site}", "Grupo de {site}: {topic}"]
+TITLES["ja"] += ["{user}(@{handle})さん | {site}", "{site} - ホーム", "【{topic}】みんなで語るスレ | {site}", "{site} - 通知", "{user}さんのプロフィール - {site}"]
+TITLES["zh"] += ["{user}(@{handle})的主页 - {site}", "{site} - 首页", "{topic} 讨论串 | {site}社区", "{site} - 消息", "{topic} 话题广场 - {site}"]
+PAGES["en"] += [
+    "Home · Latest · Following · Write a post · Trending topics · Suggested accounts",
+    "Feed · Stories · Groups · Messages · Notifications · Your profile · Add story",
+    "Direct messages · {user} · typing… · Send · Voice note · Photo",
+    "Best · New · Top · Reply · Share · Save · {n}.1k points · {n}7 comments",
+    "Posts · Replies · Likes · {n}.7K followers · {n}3 following · Follow back",
+]
+PAGES["de"] += ["Start · Neueste · Folge ich · Beitrag schreiben · Vorgeschlagene Konten", "Direktnachrichten · {user} · schreibt… · Senden"]
+PAGES["fr"] += ["Accueil · Récents · Abonnements · Écrire un post · Comptes suggérés", "Messages privés · {user} · écrit… · Envoyer"]
+PAGES["es"] += ["Inicio · Recientes · Siguiendo · Escribir una publicación · Cuentas sugeridas", "Mensajes directos · {user} · escribiendo… · Enviar"]
+PAGES["ja"] += ["ホーム · 最新 · フォロー中 · 投稿する · おすすめユーザー", "ダイレクトメッセージ · {user} · 入力中… · 送信"]
+PAGES["zh"] += ["首页 · 最新 · 关注 · 发帖 · 推荐用户", "私信 · {user} · 正在输入… · 发送 · 语音"]

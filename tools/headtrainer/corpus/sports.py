@@ -461,10 +461,10 @@ TITLES["zh"] += ["全场结束 · {team} {score} {team2} · 赛后数据", "{com
 
 POOLS["ssite"] = {
     "en": ["Sky Sports", "BBC Sport", "Eurosport", "DAZN", "FotMob", "LiveScore", "BeSoccer", "Soccerway", "WhoScored", "FBref", "Yahoo Sports",
-           "CBS Sports", "NBC Sports", "Fox Sports", "The Score", "Bleacher Report", "Sportsnet", "TSN", "talkSPORT", "Cricbuzz",
+           "CBS Sports", "NBC Sports", "Fox Sports", "The Score", "Bleacher Report", "Sportsnet", "talkSPORT", "Cricbuzz",
            "NFL.com", "MLB.com", "NHL.com", "UEFA.com", "ATP Tour", "WTA", "PGA TOUR", "Autosport", "Motorsport.com", "Cyclingnews",
            "Basketball Reference", "Pro Football Reference", "Opta Analyst", "OneFootball", "90min", "Goal.com", "World Rugby", "ICC"],
-    "de": ["Sportschau", "SPORT1", "sport.de", "ran.de", "SPORT BILD", "11FREUNDE", "MagentaSport", "DAZN", "fussballdaten.de", "FUSSBALL.DE", "Motorsport-Total"],
+    "de": ["Sportschau", "SPORT1", "sport.de", "SPORT BILD", "11FREUNDE", "MagentaSport", "DAZN", "fussballdaten.de", "FUSSBALL.DE", "Motorsport-Total"],
     "fr": ["Eurosport", "So Foot", "Foot Mercato", "Le10Sport", "beIN SPORTS", "Maxifoot", "Rugbyrama", "Sports.fr", "Onze Mondial"],
     "es": ["AS.com", "SPORT", "Relevo", "Estadio Deportivo", "Olé", "TyC Sports", "TUDN", "Diario AS", "El Desmarque"],
     "ja": ["スポーツナビ", "サンスポ", "スポーツ報知", "デイリースポーツ", "東スポWEB", "Full-Count", "ゲキサカ", "サッカーキング", "Number Web", "Football ZONE"],
@@ -486,3 +486,18 @@ for _lang, _titles in {
     "pl": ["{team} - {team2} {score} | {ssite}", "{ssite}"], "ko": ["{team} {score} {team2} | {ssite}", "{ssite}"],
 }.items():
     TITLES.setdefault(_lang, []).extend(_titles)
+
+# Score pages, schedules and sports sites' title shapes with made-up site names.
+TITLES["en"] += [
+    "{team} vs {team2}: final score {score} - {site}", "{team} fixtures and results {year} - {site}", "{team} v {team2} | Match centre | {site}",
+    "{site} - Live sports scores", "{player} double lifts {team} past {team2} - {site}", "{player}: the season so far - {site}",
+    "{comp} table - {site}", "{team} news and transfers - {site}",
+]
+TITLES["de"] += ["{team} gegen {team2}: Ergebnis und Statistik - {site}", "{comp}: Ergebnisse - {site}"]
+TITLES["fr"] += ["{team} - {team2} : résultat et statistiques - {site}", "{comp} : résultats - {site}"]
+TITLES["es"] += ["{team} - {team2}: resultado y estadísticas - {site}", "{comp}: resultados - {site}"]
+TITLES["ja"] += ["{team} 対 {team2} 結果 - {site}", "{comp} 結果 - {site}"]
+TITLES["zh"] += ["{team}对阵{team2} 赛果 - {site}", "{comp} 赛果 - {site}"]
+PAGES["en"] += ["Half {n} · 0{n}:15 · {team} {n}1 · {team2} {n}7 · Team fouls · Timeouts", "Final · {team} {score} {team2} · Top scorer {player}"]
+PAGES["zh"] += ["全场结束 · {team} {score} {team2} · 最佳球员 {player}"]
+PAGES["ja"] += ["試合終了 · {team} {score} {team2} · 最優秀選手 {player}"]
