@@ -1,5 +1,6 @@
 #include "lumivex/present/door/DoorCopy.h"
 
+#include "lumivex/engine/dispatch/Interrupt.h"
 #include "lumivex/engine/policy/InterventionPolicy.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/BrowserTable.h"
@@ -12,8 +13,9 @@ std::int64_t holdMinutes() {
 
 LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded) {
     if (!guarded || !guarded->host || guarded->host->empty()) return LeaveAction::hidesApp;
-    return Detector::browserName(guarded->bundleIdentifier) ? LeaveAction::closesTab
-                                                            : LeaveAction::hidesApp;
+    const auto browser = Detector::browserName(guarded->bundleIdentifier);
+    if (!browser) return LeaveAction::hidesApp;
+    return Interrupt::bundleIdentifier(*browser) ? LeaveAction::closesTab : LeaveAction::holdsSite;
 }
 
 std::string subject(const InterventionTarget& target, const std::optional<std::string>& ruleName,
@@ -63,6 +65,12 @@ std::string leaveDisclosure(const std::string& targetName, std::optional<std::in
         return localizer.plural("Leave closes this tab and holds %@ for %lld minutes.",
                                 "Door: what Leave does to a browser page; the name and the hold "
                                 "in minutes.",
+                                holdMinutes(), {targetName, holdMinutes()});
+    }
+    if (action == LeaveAction::holdsSite) {
+        return localizer.plural("Leave holds %@ for %lld minutes.",
+                                "Door: what Leave does to a page in a browser it cannot close tabs "
+                                "in; the name and the hold in minutes.",
                                 holdMinutes(), {targetName, holdMinutes()});
     }
     return localizer.plural("Leave hides this app and holds %@ for %lld minutes.",

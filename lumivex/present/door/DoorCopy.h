@@ -17,10 +17,12 @@ namespace DoorCopy {
 // The minutes a Leave holds its target, from the policy's own hold length.
 std::int64_t holdMinutes();
 
-// What Leave does to the guarded window: close the site's tab in a known browser, or hide the
-// application.
-enum class LeaveAction { closesTab, hidesApp };
-// Closing a tab needs a known browser and a page host; everything else is hidden.
+// What Leave does to the guarded window: close the site's tab in a browser it can script, only hold
+// the site in a browser it cannot script (the page is never hidden with its whole browser), or
+// hide the application.
+enum class LeaveAction { closesTab, holdsSite, hidesApp };
+// A page host in a known browser keeps the browser: its tab is closed where the browser can be
+// scripted, else the site is only held. Everything else is hidden.
 LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded);
 
 // The target's display name for a category; the rule's name, or "A site you flagged" / "An app

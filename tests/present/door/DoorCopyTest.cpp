@@ -58,6 +58,9 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
     EXPECT_EQ(
         DoorCopy::leaveDisclosure("Games & Gaming", std::nullopt, false, A::hidesApp, localizer),
         "Leave hides this app and holds Games & Gaming for 15 minutes.");
+    EXPECT_EQ(
+        DoorCopy::leaveDisclosure("Social Media", std::nullopt, false, A::holdsSite, localizer),
+        "Leave holds Social Media for 15 minutes.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Social Media", 15, false, A::closesTab, localizer),
               "Social Media is held for 15 more minutes.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Flagged site", std::nullopt, true, A::hidesApp, localizer),
@@ -65,7 +68,8 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
     EXPECT_EQ(DoorCopy::leaveLabel(std::nullopt, localizer), "Leave it");
     EXPECT_EQ(DoorCopy::leaveLabel(3, localizer), "Okay");
 
-    // Only a known browser showing a page has a tab to close.
+    // Only a known browser showing a page has a tab to close, and only one Leave can script; a
+    // page in another browser keeps its browser and is only held.
     const TargetIdentity safariPage{1, "com.apple.Safari", "Safari", "video.example"};
     TargetIdentity safariNoHost = safariPage;
     safariNoHost.host.reset();
@@ -74,6 +78,11 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
     EXPECT_EQ(DoorCopy::leaveActionFor(safariNoHost), A::hidesApp);
     EXPECT_EQ(DoorCopy::leaveActionFor(editor), A::hidesApp);
     EXPECT_EQ(DoorCopy::leaveActionFor(std::nullopt), A::hidesApp);
+    const TargetIdentity firefoxPage{3, "firefox-esr", "Firefox ESR", "video.example"};
+    TargetIdentity firefoxNoHost = firefoxPage;
+    firefoxNoHost.host.reset();
+    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxPage), A::holdsSite);
+    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxNoHost), A::hidesApp);
 }
 
 }  // namespace
