@@ -259,18 +259,21 @@ unsigned long X11Workspace::activeWindowLocked() const {
     Display* d = queries_->display();
     const auto& atoms = atoms_->atoms;
     const auto active = x11::windowsProperty(d, DefaultRootWindow(d), atoms.netActiveWindow);
-    Window window = active && !active->empty() ? active->front() : 0;
-    if (window == 0) {
-        // Between two windows the active window is briefly 0: the last one still counts while
-        // it is shown.
-        if (lastActive_ == 0 || !x11::windowShown(d, atoms, lastActive_)) {
-            queries_->clearErrors();
-            return 0;
-        }
-        window = lastActive_;
+    const Window window = active && !active->empty() ? active->front() : 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (window != 0) {
+        lastActive_ = window;
+        lastActiveSeen_ = now;
+        return window;
     }
-    lastActive_ = window;
-    return window;
+    // Between two windows, and after one is iconified, the active window is briefly 0: the
+    // last one still counts for a moment while it is shown.
+    if (lastActive_ == 0 || now - lastActiveSeen_ > kActiveGap ||
+        !x11::windowShown(d, atoms, lastActive_)) {
+        queries_->clearErrors();
+        return 0;
+    }
+    return lastActive_;
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() const {

@@ -204,6 +204,22 @@ TEST_F(X11Desktop, HideIconifiesEveryWindowOfTheProcess) {
     EXPECT_FALSE(workspace().hide(0));
 }
 
+TEST_F(X11Desktop, AnActiveWindowOfZeroCountsAsTheLastOneOnlyBriefly) {
+    auto alpha = display_->showWindow("Alpha", "Alpha", "alpha");
+    ASSERT_NE(alpha.id, 0u);
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return frontPID() == alpha.pid; }));
+    // What a Wayland compositor shows while one of its own windows has the focus.
+    display_->setActiveWindowProperty(0);
+    const auto zeroSince = std::chrono::steady_clock::now();
+    const auto front = frontPID();
+    if (std::chrono::steady_clock::now() - zeroSince < X11Workspace::kActiveGap / 2) {
+        EXPECT_EQ(front, alpha.pid);
+    }
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return !frontPID().has_value(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - zeroSince, X11Workspace::kActiveGap);
+    EXPECT_FALSE(workspace().activeWindow());
+}
+
 TEST_F(X11Desktop, TheWindowListRunsFrontToBackWithOwnersAndScreenBounds) {
     auto alpha = display_->showWindow("Alpha", "Alpha", "alpha");
     auto beta = display_->showWindow("Beta", "Beta", "beta");
