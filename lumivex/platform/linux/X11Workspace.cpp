@@ -42,7 +42,6 @@ std::optional<std::string> findInPath(std::string_view name) {
 }
 
 std::string processName(std::int32_t pid) {
-    std::error_code error;
     std::string name;
     if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "r")) {
         char buffer[64] = {};
