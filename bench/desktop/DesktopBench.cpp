@@ -1,12 +1,15 @@
 // The real desktop's costs on a virtual X server with a window manager: what one sampling tick
 // reads of the active window (its id, process, class and title, and the application it
-// belongs to), the window list the capture path reads, and one capture of a typical window with
+// belongs to), the window list the capture path reads, the running applications (six windows of
+// six processes), and one capture of a typical window with
 // its text recognition. The tick's reads run on the main loop; the capture and recognition run
 // on a work queue.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "VirtualDisplay.h"
 #include "lumivex/platform/ProcessLauncher.h"
@@ -36,6 +39,11 @@ struct Desktop {
             std::fprintf(stderr, "bench_desktop: %s\n", display.failure().c_str());
             return;
         }
+        // A few other applications' windows behind the one in front.
+        for (int i = 0; i < 5; ++i) {
+            others.push_back(display.showWindow("Other" + std::to_string(i), "Other window",
+                                                "other", {"--size", "300x200"}));
+        }
         window = display.showWindow("Notes", "Planning notes - Editor", kPage,
                                     {"--size", "1000x560", "--font", "16"});
         display.raise(window.id);
@@ -50,6 +58,7 @@ struct Desktop {
     }
     VirtualDisplay display;
     VirtualDisplay::Window window;
+    std::vector<VirtualDisplay::Window> others;
     RealMainLoop loop;
     PosixProcessLauncher launcher;
     std::unique_ptr<X11Workspace> workspace;
@@ -81,6 +90,15 @@ void BM_WindowList(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(d.capture->windowList(true, true));
 }
 BENCHMARK(BM_WindowList)->Unit(benchmark::kMicrosecond);
+
+void BM_RunningApplications(benchmark::State& state) {
+    auto& d = desktop();
+    if (!d.workspace) return state.SkipWithError("no desktop");
+    std::size_t count = 0;
+    for (auto _ : state) count = d.workspace->runningApplications().size();
+    state.counters["apps"] = static_cast<double>(count);
+}
+BENCHMARK(BM_RunningApplications)->Unit(benchmark::kMicrosecond);
 
 void BM_TesseractStart(benchmark::State& state) {
     for (auto _ : state) {

@@ -178,6 +178,15 @@ void VirtualDisplay::activate(std::uint32_t window) {
     XFlush(d);
 }
 
+void VirtualDisplay::setActiveWindowProperty(std::uint32_t window) {
+    std::lock_guard lock(control_->mutex());
+    Display* d = control_->display();
+    const unsigned long value = window;
+    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(d, False);
+}
+
 void VirtualDisplay::raise(std::uint32_t window) {
     activate(window);
     std::lock_guard lock(control_->mutex());

@@ -39,6 +39,8 @@ class VirtualDisplay {
     void endWindow(Window& window);
     // Asks the window manager to activate the window, as a pager would.
     void activate(std::uint32_t window);
+    // Sets the root window's _NET_ACTIVE_WINDOW as a compositor would (0: no X11 window).
+    void setActiveWindowProperty(std::uint32_t window);
     // Raises the window above the others.
     void raise(std::uint32_t window);
     // Ends the X server (the display goes away under whatever is connected).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "lumivex/platform/linux/X11Properties.h"
@@ -116,36 +117,56 @@ Image scaledImage(const Image& source, int width, int height) {
     return out;
 }
 
+// The connection and what is read through it; queued work holds it, so it may end on the
+// queue's thread.
+struct X11ScreenCapture::Core {
+    explicit Core(std::unique_ptr<x11::Connection> c) : connection(std::move(c)) {
+        std::lock_guard lock(connection->mutex());
+        atoms = x11::Atoms::intern(connection->display());
+    }
+    std::optional<std::vector<WindowListEntry>> windowList(bool onScreenOnly,
+                                                           bool excludeDesktopElements);
+    std::optional<Image> capture(std::uint32_t windowID, const CaptureConfiguration& configuration);
+
+    std::unique_ptr<x11::Connection> connection;
+    x11::Atoms atoms;
+    std::map<unsigned long, std::optional<std::int32_t>> pids;  // under the connection's lock
+};
+
 std::shared_ptr<X11ScreenCapture> X11ScreenCapture::open(std::shared_ptr<WorkQueue> completions,
                                                          const std::string& displayName,
                                                          std::string* failure) {
     auto connection = x11::Connection::open(displayName, failure);
     if (!connection) return nullptr;
-    return std::shared_ptr<X11ScreenCapture>(
-        new X11ScreenCapture(std::move(completions), std::move(connection)));
+    return std::shared_ptr<X11ScreenCapture>(new X11ScreenCapture(
+        std::move(completions), std::make_shared<Core>(std::move(connection))));
 }
 
 X11ScreenCapture::X11ScreenCapture(std::shared_ptr<WorkQueue> completions,
-                                   std::unique_ptr<x11::Connection> connection)
-    : completions_(std::move(completions)),
-      connection_(std::move(connection)),
-      atoms_(std::make_unique<x11::Atoms>()) {
-    std::lock_guard lock(connection_->mutex());
-    *atoms_ = x11::Atoms::intern(connection_->display());
-}
+                                   std::shared_ptr<Core> core)
+    : completions_(std::move(completions)), core_(std::move(core)) {}
 
 X11ScreenCapture::~X11ScreenCapture() = default;
 
 bool X11ScreenCapture::preflight() const {
-    return !connection_->lost();
+    return !core_->connection->lost();
 }
 
 std::optional<std::vector<WindowListEntry>> X11ScreenCapture::windowList(
     bool onScreenOnly, bool excludeDesktopElements) const {
-    std::lock_guard lock(connection_->mutex());
-    if (connection_->lost()) return std::nullopt;
-    Display* d = connection_->display();
-    const auto& atoms = *atoms_;
+    return core_->windowList(onScreenOnly, excludeDesktopElements);
+}
+
+std::optional<Image> X11ScreenCapture::capture(std::uint32_t windowID,
+                                               const CaptureConfiguration& configuration) const {
+    return core_->capture(windowID, configuration);
+}
+
+std::optional<std::vector<WindowListEntry>> X11ScreenCapture::Core::windowList(
+    bool onScreenOnly, bool excludeDesktopElements) {
+    std::lock_guard lock(connection->mutex());
+    if (connection->lost()) return std::nullopt;
+    Display* d = connection->display();
     auto stacking = x11::windowsProperty(d, DefaultRootWindow(d), atoms.netClientListStacking);
     if (!stacking) return std::nullopt;
     std::vector<WindowListEntry> entries;
@@ -159,8 +180,8 @@ std::optional<std::vector<WindowListEntry>> X11ScreenCapture::windowList(
         if (excludeDesktopElements && kind == x11::WindowKind::desktop) continue;
         const bool onScreen = frame->viewable && x11::windowShown(d, atoms, w);
         if (onScreenOnly && !onScreen) continue;
-        auto cached = pids_.find(w);
-        if (cached == pids_.end()) cached = pids_.emplace(w, x11::windowPID(d, atoms, w)).first;
+        auto cached = pids.find(w);
+        if (cached == pids.end()) cached = pids.emplace(w, x11::windowPID(d, atoms, w)).first;
         WindowListEntry entry;
         entry.number = static_cast<std::int64_t>(w);
         if (cached->second) entry.ownerPID = *cached->second;
@@ -173,19 +194,17 @@ std::optional<std::vector<WindowListEntry>> X11ScreenCapture::windowList(
         entries.push_back(entry);
     }
     const std::set<Window> present(stacking->begin(), stacking->end());
-    std::erase_if(pids_, [&](const auto& e) { return !present.contains(e.first); });
-    connection_->clearErrors();
+    std::erase_if(pids, [&](const auto& e) { return !present.contains(e.first); });
+    connection->clearErrors();
     return entries;
 }
 
 void X11ScreenCapture::shareableContent(
     bool excludeDesktopWindows, bool onScreenWindowsOnly,
     std::function<void(std::optional<ShareableContent>)> completion) {
-    completions_->async([weak = weak_from_this(), excludeDesktopWindows, onScreenWindowsOnly,
+    completions_->async([core = core_, excludeDesktopWindows, onScreenWindowsOnly,
                          completion = std::move(completion)] {
-        const auto self = weak.lock();
-        if (!self) return completion(std::nullopt);
-        const auto list = self->windowList(onScreenWindowsOnly, excludeDesktopWindows);
+        const auto list = core->windowList(onScreenWindowsOnly, excludeDesktopWindows);
         if (!list) return completion(std::nullopt);
         ShareableContent content;
         for (const auto& e : *list) {
@@ -204,29 +223,28 @@ void X11ScreenCapture::shareableContent(
 void X11ScreenCapture::captureWindow(const ShareableWindow& window,
                                      const CaptureConfiguration& configuration,
                                      std::function<void(std::optional<Image>)> completion) {
-    completions_->async([weak = weak_from_this(), id = window.windowID, configuration,
-                         completion = std::move(completion)] {
-        const auto self = weak.lock();
-        completion(self ? self->capture(id, configuration) : std::nullopt);
-    });
+    completions_->async(
+        [core = core_, id = window.windowID, configuration, completion = std::move(completion)] {
+            completion(core->capture(id, configuration));
+        });
 }
 
-std::optional<Image> X11ScreenCapture::capture(std::uint32_t windowID,
-                                               const CaptureConfiguration& configuration) const {
+std::optional<Image> X11ScreenCapture::Core::capture(std::uint32_t windowID,
+                                                     const CaptureConfiguration& configuration) {
     if (windowID == 0 || configuration.outputWidth <= 0 || configuration.outputHeight <= 0 ||
         configuration.outputWidth > kMaxSide || configuration.outputHeight > kMaxSide) {
         return std::nullopt;
     }
     std::unique_ptr<XImage, ImageDeleter> picture;
     {
-        std::lock_guard lock(connection_->mutex());
-        if (connection_->lost()) return std::nullopt;
-        Display* d = connection_->display();
-        connection_->clearErrors();
+        std::lock_guard lock(connection->mutex());
+        if (connection->lost()) return std::nullopt;
+        Display* d = connection->display();
+        connection->clearErrors();
         const auto frame = x11::windowFrame(d, windowID);
         // XGetImage on a window that is not viewable fails with BadMatch.
         if (!frame || !frame->viewable || frame->width <= 0 || frame->height <= 0) {
-            connection_->clearErrors();
+            connection->clearErrors();
             return std::nullopt;
         }
         // The part asked for, inside the window and inside the screen (XGetImage refuses a
@@ -259,8 +277,8 @@ std::optional<Image> X11ScreenCapture::capture(std::uint32_t windowID,
         if (width <= 0 || height <= 0) return std::nullopt;
         picture.reset(XGetImage(d, windowID, left, top, static_cast<unsigned>(width),
                                 static_cast<unsigned>(height), AllPlanes, ZPixmap));
-        const bool failed = connection_->hadError();
-        connection_->clearErrors();
+        const bool failed = connection->hadError();
+        connection->clearErrors();
         if (failed || !picture) return std::nullopt;
     }
     if (picture->width <= 0 || picture->height <= 0 || !picture->data) return std::nullopt;

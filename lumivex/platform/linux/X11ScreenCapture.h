@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -19,10 +18,9 @@ struct Atoms;
 // normal windows are on layer 0, docks on 20. Pictures come from XGetImage on the window after
 // checking it is viewable, scaled to the requested size; without a compositor, what covers the
 // window is in the picture. X11 asks no permission: preflight is true while the display is
-// there. Completions run on the given queue; work still queued when the service is gone
-// completes with nothing.
-class X11ScreenCapture final : public ScreenCapture,
-                               public std::enable_shared_from_this<X11ScreenCapture> {
+// there. Completions run on the given queue; queued work keeps the connection it needs, never
+// the service (which may then go away on any thread, the queue's included).
+class X11ScreenCapture final : public ScreenCapture {
   public:
     static constexpr int kDockLayer = 20;
     static constexpr int kDesktopLayer = -2147483623;
@@ -50,13 +48,11 @@ class X11ScreenCapture final : public ScreenCapture,
                                  const CaptureConfiguration& configuration) const;
 
   private:
-    X11ScreenCapture(std::shared_ptr<WorkQueue> completions,
-                     std::unique_ptr<x11::Connection> connection);
+    struct Core;
+    X11ScreenCapture(std::shared_ptr<WorkQueue> completions, std::shared_ptr<Core> core);
 
     std::shared_ptr<WorkQueue> completions_;
-    std::unique_ptr<x11::Connection> connection_;
-    std::unique_ptr<x11::Atoms> atoms_;
-    mutable std::map<unsigned long, std::optional<std::int32_t>> pids_;
+    std::shared_ptr<Core> core_;
 };
 
 // Scales an RGBA picture to `width` × `height` (bilinear; box-averaged when shrinking by more

@@ -42,7 +42,6 @@ std::optional<std::string> findInPath(std::string_view name) {
 }
 
 std::string processName(std::int32_t pid) {
-    std::error_code error;
     std::string name;
     if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "r")) {
         char buffer[64] = {};
@@ -66,8 +65,20 @@ struct X11Workspace::AtomsHolder {
 // thread of its own, and posts what changed to the main loop.
 class X11Workspace::Watcher {
   public:
+    // Reads where things stand before returning, so every change after `open` is reported.
     Watcher(X11Workspace& owner, std::unique_ptr<x11::Connection> connection)
-        : owner_(owner), connection_(std::move(connection)), wake_(::eventfd(0, EFD_CLOEXEC)) {
+        : owner_(owner),
+          connection_(std::move(connection)),
+          display_(connection_->display()),
+          root_(DefaultRootWindow(display_)),
+          wake_(::eventfd(0, EFD_CLOEXEC)) {
+        {
+            std::lock_guard lock(connection_->mutex());
+            atoms_ = x11::Atoms::intern(display_);
+            XSelectInput(display_, root_, PropertyChangeMask);
+            readClients(false);
+            readActive(false);
+        }
         thread_ = std::thread([this] { run(); });
     }
     ~Watcher() {
@@ -79,87 +90,96 @@ class X11Workspace::Watcher {
     }
 
   private:
-    void run() {
-        Display* d = connection_->display();
-        const auto atoms = x11::Atoms::intern(d);
-        const Window root = DefaultRootWindow(d);
-        XSelectInput(d, root, PropertyChangeMask);
-        std::map<Window, std::int32_t> windowPIDs;
-        std::map<std::int32_t, std::optional<std::string>> bundles;
-        std::int32_t lastActive = 0;
-        const auto readClients = [&](bool report) {
-            auto clients =
-                x11::windowsProperty(d, root, atoms.netClientList).value_or(std::vector<Window>{});
-            std::map<Window, std::int32_t> now;
-            for (Window w : clients) {
-                if (auto it = windowPIDs.find(w); it != windowPIDs.end()) {
-                    now.emplace(w, it->second);
-                } else if (auto identity = owner_.identify(d, atoms, w)) {
-                    now.emplace(w, identity->pid);
-                    bundles.emplace(identity->pid, identity->bundleIdentifier);
-                }
+    void readClients(bool report) {
+        const auto clients = x11::windowsProperty(display_, root_, atoms_.netClientList)
+                                 .value_or(std::vector<Window>{});
+        std::map<Window, std::int32_t> now;
+        for (Window w : clients) {
+            if (auto it = windowPIDs_.find(w); it != windowPIDs_.end()) {
+                now.emplace(w, it->second);
+            } else if (auto identity = owner_.identify(display_, atoms_, w)) {
+                now.emplace(w, identity->pid);
+                bundles_.emplace(identity->pid, identity->bundleIdentifier);
             }
-            std::set<std::int32_t> alive;
-            for (const auto& [w, pid] : now) alive.insert(pid);
-            for (auto it = bundles.begin(); it != bundles.end();) {
-                if (alive.contains(it->first)) {
-                    ++it;
-                    continue;
-                }
-                if (report)
-                    owner_.post([&o = owner_, bundle = it->second] {
-                        o.applicationTerminated.emit(bundle);
-                    });
-                it = bundles.erase(it);
-            }
-            windowPIDs = std::move(now);
-        };
-        const auto readActive = [&](bool report) {
-            const auto active = x11::windowsProperty(d, root, atoms.netActiveWindow);
-            // Between two windows, and after one is iconified, the active window is briefly 0.
-            if (!active || active->empty()) return;
-            const auto pid = x11::windowPID(d, atoms, active->front());
-            if (!pid || *pid == lastActive) return;
-            lastActive = *pid;
-            if (report) owner_.post([&o = owner_, p = *pid] { o.applicationActivated.emit(p); });
-        };
-        {
-            std::lock_guard lock(connection_->mutex());
-            readClients(false);
-            readActive(false);
         }
+        std::set<std::int32_t> alive;
+        for (const auto& [w, pid] : now) alive.insert(pid);
+        for (auto it = bundles_.begin(); it != bundles_.end();) {
+            if (alive.contains(it->first)) {
+                ++it;
+                continue;
+            }
+            // The process's last window went away: the application ended.
+            if (report) {
+                owner_.post(
+                    [&o = owner_, bundle = it->second] { o.applicationTerminated.emit(bundle); });
+            }
+            it = bundles_.erase(it);
+        }
+        windowPIDs_ = std::move(now);
+        connection_->clearErrors();
+    }
+
+    void readActive(bool report) {
+        const auto active = x11::windowsProperty(display_, root_, atoms_.netActiveWindow);
+        // Between two windows, and after one is iconified, the active window is briefly 0.
+        if (!active || active->empty()) return;
+        const auto pid = x11::windowPID(display_, atoms_, active->front());
+        connection_->clearErrors();
+        if (!pid || *pid == lastActive_) return;
+        lastActive_ = *pid;
+        if (report) owner_.post([&o = owner_, p = *pid] { o.applicationActivated.emit(p); });
+    }
+
+    // Handles what has arrived; false once the connection is lost.
+    bool serve() {
+        std::lock_guard lock(connection_->mutex());
+        // Events that came in while answers were read wait in Xlib's queue, where poll() cannot
+        // see them: serve until the queue is empty.
+        do {
+            bool clientsChanged = false;
+            bool activeChanged = false;
+            while (!connection_->lost() && XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type != PropertyNotify) continue;
+                const Atom atom = event.xproperty.atom;
+                clientsChanged = clientsChanged || atom == atoms_.netClientList;
+                activeChanged = activeChanged || atom == atoms_.netActiveWindow;
+            }
+            if (connection_->lost()) return false;
+            if (clientsChanged) readClients(true);
+            if (activeChanged) readActive(true);
+        } while (!connection_->lost() && XQLength(display_) > 0);
+        return !connection_->lost();
+    }
+
+    void run() {
         while (!stopping_) {
-            pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {wake_, POLLIN, 0}};
+            if (!serve()) break;
+            pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_, POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0) {
                 if (errno == EINTR) continue;
                 break;
             }
-            if (stopping_) break;
-            std::lock_guard lock(connection_->mutex());
-            bool clientsChanged = false;
-            bool activeChanged = false;
-            // XPending reads what arrived; a closed connection shows up as lost here.
-            while (!connection_->lost() && XPending(d) > 0) {
-                XEvent event;
-                XNextEvent(d, &event);
-                if (event.type != PropertyNotify) continue;
-                const Atom atom = event.xproperty.atom;
-                clientsChanged = clientsChanged || atom == atoms.netClientList;
-                activeChanged = activeChanged || atom == atoms.netActiveWindow;
-            }
-            if (connection_->lost() || (fds[0].revents & (POLLHUP | POLLERR))) {
+            if (stopping_) return;
+            if (fds[0].revents & (POLLHUP | POLLERR)) {
                 connection_->noteLost();
-                owner_.post([&o = owner_] { o.lose(); });
-                return;
+                break;
             }
-            if (clientsChanged) readClients(true);
-            if (activeChanged) readActive(true);
         }
+        if (!stopping_ && connection_->lost()) owner_.post([&o = owner_] { o.lose(); });
     }
 
     X11Workspace& owner_;
     std::unique_ptr<x11::Connection> connection_;
+    Display* display_;
+    Window root_;
+    x11::Atoms atoms_;
     int wake_;
+    std::map<Window, std::int32_t> windowPIDs_;
+    std::map<std::int32_t, std::optional<std::string>> bundles_;
+    std::int32_t lastActive_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
@@ -259,18 +279,21 @@ unsigned long X11Workspace::activeWindowLocked() const {
     Display* d = queries_->display();
     const auto& atoms = atoms_->atoms;
     const auto active = x11::windowsProperty(d, DefaultRootWindow(d), atoms.netActiveWindow);
-    Window window = active && !active->empty() ? active->front() : 0;
-    if (window == 0) {
-        // Between two windows the active window is briefly 0: the last one still counts while
-        // it is shown.
-        if (lastActive_ == 0 || !x11::windowShown(d, atoms, lastActive_)) {
-            queries_->clearErrors();
-            return 0;
-        }
-        window = lastActive_;
+    const Window window = active && !active->empty() ? active->front() : 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (window != 0) {
+        lastActive_ = window;
+        lastActiveSeen_ = now;
+        return window;
     }
-    lastActive_ = window;
-    return window;
+    // Between two windows, and after one is iconified, the active window is briefly 0: the
+    // last one still counts for a moment while it is shown.
+    if (lastActive_ == 0 || now - lastActiveSeen_ > kActiveGap ||
+        !x11::windowShown(d, atoms, lastActive_)) {
+        queries_->clearErrors();
+        return 0;
+    }
+    return lastActive_;
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,6 +78,9 @@ class X11Workspace final : public Workspace {
     // characters, not starting with "-". Exposed for tests.
     static bool isOpenableAddress(std::string_view address);
 
+    // How long an active window of 0 still counts as the window before it.
+    static constexpr std::chrono::milliseconds kActiveGap{1000};
+
   private:
     struct Identity {
         std::int32_t pid = 0;
@@ -96,7 +100,9 @@ class X11Workspace final : public Workspace {
     std::optional<Identity> identifyLocked(unsigned long window) const;
     // Runs `task` on the main loop while the workspace lives.
     void post(std::function<void()> task);
-    // The active window, or the last one while the active window is briefly 0; 0 for none.
+    // The active window, or the last one while the active window is briefly 0 (up to
+    // kActiveGap); 0 for none. A 0 that lasts means a window X11 does not see has the focus (a
+    // Wayland application beside XWayland ones), or none has.
     // The caller holds the query connection's lock.
     unsigned long activeWindowLocked() const;
     RunningApplication application(const Identity& identity, bool hidden) const;
@@ -111,6 +117,8 @@ class X11Workspace final : public Workspace {
     // The identities of windows seen, by window; each checked against the window's pid again.
     mutable std::map<unsigned long, Identity> identities_;
     mutable unsigned long lastActive_ = 0;
+    // When the active window was last seen other than 0.
+    mutable std::chrono::steady_clock::time_point lastActiveSeen_;
     std::atomic<bool> lostReported_{false};
     std::unique_ptr<Watcher> watcher_;
     Lifetime lifetime_;

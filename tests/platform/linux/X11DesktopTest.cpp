@@ -25,8 +25,12 @@ using testing::VirtualDisplay;
 class LoopThread {
   public:
     ~LoopThread() { stop(); }
+    // Returns once the loop runs (a quit before that would be forgotten by run()).
     void start() {
+        std::promise<void> running;
+        loop.post([&running] { running.set_value(); });
         thread_ = std::thread([this] { loop.run(); });
+        running.get_future().wait();
     }
     void stop() {
         if (!thread_.joinable()) return;
@@ -202,6 +206,21 @@ TEST_F(X11Desktop, HideIconifiesEveryWindowOfTheProcess) {
 
     EXPECT_FALSE(workspace().hide(999999));
     EXPECT_FALSE(workspace().hide(0));
+}
+
+TEST_F(X11Desktop, AnActiveWindowOfZeroCountsAsTheLastOneOnlyBriefly) {
+    auto alpha = display_->showWindow("Alpha", "Alpha", "alpha");
+    ASSERT_NE(alpha.id, 0u);
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return frontPID() == alpha.pid; }));
+    // What a Wayland compositor shows while one of its own windows has the focus.
+    display_->setActiveWindowProperty(0);
+    const auto zeroSince = std::chrono::steady_clock::now();
+    const auto front = frontPID();
+    if (std::chrono::steady_clock::now() - zeroSince < X11Workspace::kActiveGap / 2) {
+        EXPECT_EQ(front, alpha.pid);
+    }
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return !frontPID().has_value(); }));
+    EXPECT_FALSE(workspace().activeWindow());
 }
 
 TEST_F(X11Desktop, TheWindowListRunsFrontToBackWithOwnersAndScreenBounds) {
