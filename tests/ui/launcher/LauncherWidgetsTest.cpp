@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,10 +14,12 @@
 #include "lumivex/ui/launcher/HeadingBox.h"
 #include "lumivex/ui/launcher/LauncherColumn.h"
 #include "lumivex/ui/launcher/ModeRowView.h"
+#include "lumivex/ui/launcher/MotionOverlay.h"
 #include "lumivex/ui/launcher/QuietLink.h"
 #include "lumivex/ui/launcher/RunningLinksRow.h"
 #include "lumivex/ui/launcher/StatusControls.h"
 #include "lumivex/ui/look/LookButton.h"
+#include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
 #include "present/launcher/LauncherFixture.h"
 #include "ui/UiTestSupport.h"
@@ -125,6 +128,90 @@ TEST_F(LauncherWidgets, ClickingARowSelectsItAndArrowsMoveAmongRows) {
     QTest::mouseClick(column().modeRows()[2], Qt::LeftButton);
     settle();
     EXPECT_EQ(intent().activeModeID(), "c");
+}
+
+TEST_F(LauncherWidgets, ASelectedNameTravelsToTheHeadingAndThePreviousOneToItsRow) {
+    model().openLauncher();
+    column();
+    settle();
+    auto* overlay = column().motionOverlay();
+    auto headingAlpha = [this] {
+        return column().headingLabel()->palette().color(QPalette::WindowText).alpha();
+    };
+    auto rowNamed = [this](const std::string& id) -> ModeRowView* {
+        for (auto* row : column().modeRows())
+            if (row->modeID() == id) return row;
+        return nullptr;
+    };
+    auto advance = [this](double seconds) {
+        loop.virtualClock().advance(seconds);
+        qtLoop.recheck();
+        settle();
+    };
+    const QRectF rowName = column().modeRows()[1]->nameRect().translated(
+        QPointF(column().modeRows()[1]->mapTo(&column(), QPoint(0, 0))));
+    QTest::mouseClick(column().modeRows()[1], Qt::LeftButton);  // "b"
+    settle();
+    advance(0.14);
+    ASSERT_TRUE(overlay->isVisible());
+    ASSERT_EQ(overlay->flights().size(), 2u);
+    const auto& up = overlay->flights()[0];
+    ASSERT_TRUE(up.from && up.to);
+    EXPECT_EQ(up.to->text, "b");
+    EXPECT_EQ(up.from->rect, rowName);
+    // Half way its centre stands between the row and the heading, and its height between theirs.
+    const QRectF mid = MotionOverlay::rectAt(up, overlay->progress());
+    EXPECT_NEAR(overlay->progress(), 0.5, 0.05);
+    EXPECT_LT(mid.center().y(), rowName.center().y());
+    EXPECT_GT(mid.center().y(), up.to->rect.center().y());
+    EXPECT_GT(mid.height(), rowName.height());
+    // The landing names hide while their travelling copies stand in.
+    EXPECT_EQ(headingAlpha(), 0);
+    EXPECT_EQ(overlay->flights()[1].to->text, "Work");
+    ASSERT_NE(rowNamed("Work"), nullptr);
+    EXPECT_TRUE(rowNamed("Work")->nameHidden());
+
+    advance(0.2);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(headingAlpha(), 255);
+    EXPECT_FALSE(rowNamed("Work")->nameHidden());
+
+    // Under Reduce Motion nothing travels: the heading fades from one name to the other.
+    setReduceMotion(window.get(), true);
+    column().refresh();
+    QTest::mouseClick(rowNamed("c"), Qt::LeftButton);
+    settle();
+    advance(0.1);
+    ASSERT_EQ(overlay->flights().size(), 2u);
+    EXPECT_FALSE(overlay->flights()[0].to);
+    EXPECT_EQ(overlay->flights()[0].from->text, "b");
+    EXPECT_FALSE(overlay->flights()[1].from);
+    EXPECT_EQ(overlay->flights()[1].to->text, "c");
+    EXPECT_FALSE(rowNamed("b")->nameHidden());
+    advance(0.11);
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(LauncherWidgets, StartingAFocusFadesTheLauncherOutAndTheReadoutIn) {
+    model().openLauncher();
+    column();
+    settle();
+    host.stateValue = AppState::watching;
+    host.startedAt = loop.now();
+    host.endsAt = loop.now() + 1500;
+    host.publish();
+    settle();
+    loop.virtualClock().advance(0.14);
+    qtLoop.recheck();
+    settle();
+    auto* overlay = column().motionOverlay();
+    EXPECT_NEAR(overlay->leavingOpacity(), 0.5, 0.05);
+    ASSERT_NE(column().readoutLinks()->parentWidget()->graphicsEffect(), nullptr);
+    loop.virtualClock().advance(0.2);
+    qtLoop.recheck();
+    settle();
+    EXPECT_EQ(overlay->leavingOpacity(), 0);
+    EXPECT_EQ(column().readoutLinks()->parentWidget()->graphicsEffect(), nullptr);
 }
 
 TEST_F(LauncherWidgets, TypingANumberThenReturnKeepsItAndEscapePutsItBack) {
