@@ -1,5 +1,6 @@
 #include "lumivex/ui/launcher/LauncherColumn.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -77,6 +78,12 @@ LauncherColumn::LauncherColumn(LauncherModel& model, MainLoop& loop, QWidget* pa
 
     ModelChanges changes{model_};
     observeChanges(this, loop_, changes, [this] { refresh(); });
+    // Closing with keyboard focus inside, when it does not go back to the moon, leaves it
+    // nowhere: hiding the column would otherwise hand it to the next control on Home.
+    closing_ = model_.onChange([this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!model_.isOpen() && focus && isAncestorOf(focus)) focus->clearFocus();
+    });
     tick_ = model_.onTick([this] { refreshReadout(); });
     overlay_ = new MotionOverlay(this);
     motionStart_ =

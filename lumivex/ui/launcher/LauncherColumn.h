@@ -126,6 +126,7 @@ class LauncherColumn : public QWidget {
     RunningLinksRow* readoutLinks_ = nullptr;
 
     Subscription tick_;
+    Subscription closing_;
 
     // Motion.
     MotionOverlay* overlay_ = nullptr;

@@ -22,7 +22,7 @@ ModeRowView::ModeRowView(lumivex::launcher::LauncherModel& model, QWidget* paren
     : QAbstractButton(parent), model_(model) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     icon_ = new ModeIcon(this);
     fade_ = new LitFade(this);
@@ -43,7 +43,7 @@ void ModeRowView::setRow(const lumivex::launcher::LauncherModel::ModeRow& row, d
 }
 
 void ModeRowView::setOperable(bool operable) {
-    setFocusPolicy(operable ? Qt::StrongFocus : Qt::NoFocus);
+    setFocusPolicy(operable ? Qt::TabFocus : Qt::NoFocus);
 }
 
 QFont ModeRowView::nameFont() const {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -214,6 +215,20 @@ TEST_F(LauncherWidgets, StartingAFocusFadesTheLauncherOutAndTheReadoutIn) {
     EXPECT_EQ(column().readoutLinks()->parentWidget()->graphicsEffect(), nullptr);
 }
 
+TEST_F(LauncherWidgets, AMouseClickSelectsARowWithoutTakingKeyboardFocus) {
+    model().openLauncher();
+    column();
+    settle();
+    QTest::mouseClick(column().modeRows()[1], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(intent().activeModeID(), "b");
+    // Keyboard focus follows a selection only when it was there: no row is left lit.
+    EXPECT_EQ(model().focusedModeID(), std::nullopt);
+    for (const auto& row : model().modeRows()) EXPECT_FALSE(row.lit);
+    // Links, like rows, take focus from the keyboard only.
+    EXPECT_EQ(column().editModesLink()->focusPolicy(), Qt::TabFocus);
+}
+
 TEST_F(LauncherWidgets, TypingANumberThenReturnKeepsItAndEscapePutsItBack) {
     model().openLauncher();
     column();
@@ -230,6 +245,9 @@ TEST_F(LauncherWidgets, TypingANumberThenReturnKeepsItAndEscapePutsItBack) {
     EXPECT_EQ(model().value(LauncherNumber::rounds), 2);
     EXPECT_EQ(model().editing(), std::nullopt);
     EXPECT_FALSE(rounds->field()->isVisible());
+    // Focus stays on the number that was typed, not the next one along.
+    EXPECT_TRUE(rounds->hasFocus());
+    EXPECT_FALSE(column().number(LauncherNumber::work)->hasFocus());
 
     auto* work = column().number(LauncherNumber::work);
     QTest::mouseClick(work, Qt::LeftButton);
@@ -312,6 +330,23 @@ TEST_F(LauncherWidgets, StartAndReturnInTheTaskStartTheFocus) {
     EXPECT_EQ(host.commands.size(), 1u);
     EXPECT_TRUE(column().messageLabel()->isVisible());
     EXPECT_EQ(column().messageLabel()->text(), "Pick something first.");
+}
+
+TEST_F(LauncherWidgets, ClosingWithFocusInsideLeavesItNowhereUnlessItGoesToTheMoon) {
+    model().openLauncher();
+    column();
+    // Home hides the column once the launcher closes; a control after it could catch the focus.
+    auto* next = new QPushButton("next", window.get());
+    next->show();
+    auto hideWhenClosed = model().onChange([this] { column().setVisible(model().isOpen()); });
+    settle();
+    column().taskField()->setFocus();
+    QTest::keyClicks(column().taskField(), "Essay");
+    QTest::keyClick(column().taskField(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(host.commands.size(), 1u);
+    EXPECT_FALSE(next->hasFocus());
+    EXPECT_EQ(shell.moonFocusGiven, 0);
 }
 
 TEST_F(LauncherWidgets, TheReadoutsLinksActOnTheRunningFocus) {
