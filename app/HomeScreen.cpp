@@ -64,10 +64,12 @@ class Host final : public launcher::LauncherHost {
     const std::optional<FocusCycleState>& focusCycle() const override {
         return c_.shell.published().focusCycle.get();
     }
-    const launcher::BoundaryDraftMinutes& boundaryDraft() const override { return draft_; }
+    // The engine's draft, so the answer, the chip and every other observer see the same minutes.
+    const launcher::BoundaryDraftMinutes& boundaryDraft() const override {
+        return c_.shell.published().boundaryDraft.get();
+    }
     void setBoundaryDraft(launcher::BoundaryDraftMinutes draft) override {
-        draft_ = std::move(draft);
-        changed_.emit();
+        c_.shell.setBoundaryDraft(std::move(draft));
     }
     std::optional<Date> pausedUntil() const override {
         return c_.shell.published().pausedUntil.get();
@@ -105,7 +107,6 @@ class Host final : public launcher::LauncherHost {
 
   private:
     ViewContext& c_;
-    launcher::BoundaryDraftMinutes draft_;
     Signal<> changed_;
 };
 
@@ -211,6 +212,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
     auto again = [this](const auto&) { publish(); };
     ui::observe(this, c.loop, published.state, again);
     ui::observe(this, c.loop, published.focusCycle, again);
+    ui::observe(this, c.loop, published.boundaryDraft, again);
     ui::observe(this, c.loop, published.pausedUntil, again);
     ui::observe(this, c.loop, published.health, again);
     ui::observe(this, c.loop, published.intentionalUseStatus, again);

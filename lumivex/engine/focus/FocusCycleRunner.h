@@ -64,6 +64,10 @@ class FocusCycleRunner {
     // for the end of the Focus and for a choice that does not fit the edge (which changes
     // nothing). Typed minutes below one minute count as one minute.
     std::optional<TimeInterval> answerBoundary(const FocusBoundaryChoice& choice);
+    // The minutes chosen for the offers at the current edge, published to every observer (the
+    // views and the answer read them); the next change of interval empties them. Without a
+    // cycle there is nothing to choose for and nothing changes.
+    void setBoundaryDraft(BoundaryDraft draft);
     // During a rest: the next block starts now.
     void skipRest();
     // During a work block other than the last: a rest starts now.

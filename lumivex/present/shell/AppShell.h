@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,7 +158,10 @@ class AppShell {
     void skipRest();
     void restNow();
     void extendFocus();
+    // Answers with the minutes chosen for the offer's kind, else its planned minutes.
     void answerBoundary(const FocusBoundaryOffer& offer);
+    // The minutes chosen at the current edge, written to the engine's published draft.
+    void setBoundaryDraft(std::map<FocusBoundaryOffer::Kind, std::int64_t> draft);
     void rescheduleGuardEnd(TimeInterval by);
     void recordRehearsalOutcome(bool completed);
     CapabilitySnapshot capabilitySnapshot();

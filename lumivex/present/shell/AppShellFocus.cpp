@@ -211,6 +211,10 @@ void AppShell::extendFocus() {
     rescheduleGuardEnd(kExtendSeconds);
 }
 
+void AppShell::setBoundaryDraft(std::map<FocusBoundaryOffer::Kind, std::int64_t> draft) {
+    assembly_->focusCycle().setBoundaryDraft(std::move(draft));
+}
+
 void AppShell::answerBoundary(const FocusBoundaryOffer& offer) {
     if (!published().focusCycle.get()) return;
     std::int64_t minutes = 0;
