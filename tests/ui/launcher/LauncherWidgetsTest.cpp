@@ -382,9 +382,20 @@ TEST_F(LauncherWidgets, BlockEdgeMinutesOnTheClosedPageAreTypedAndAnswered) {
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(numbers[0]->objectName(), "ax.boundary.rest");
     EXPECT_NE(numbers[0]->focusPolicy(), Qt::NoFocus);  // the launcher is closed
+    // Home places the row centred at its natural width.
+    const QSize natural = controls->sizeHint();
+    controls->setGeometry(300 - natural.width() / 2, 10, natural.width(), natural.height());
+    const int centre = controls->geometry().center().x();
     QTest::mouseClick(numbers[0], Qt::LeftButton);
     settle();
     ASSERT_TRUE(numbers[0]->field()->isVisible());
+    // The wider typing field widens the row about its centre; nothing overlaps.
+    EXPECT_GT(controls->width(), natural.width());
+    EXPECT_EQ(controls->width(), controls->sizeHint().width());
+    EXPECT_NEAR(controls->geometry().center().x(), centre, 1);
+    auto* row = controls->row();
+    EXPECT_GE(row->links()[1]->mapTo(row, QPoint(0, 0)).x(),
+              numbers[0]->mapTo(row, QPoint(numbers[0]->width(), 0)).x());
     numbers[0]->field()->selectAll();
     QTest::keyClicks(numbers[0]->field(), "45");
     // Answering while the minutes are typed answers with them, clamped.
