@@ -271,7 +271,9 @@ void LumivexApplication::startScenario() {
             std::fflush(stdout);
             if (phase.choice() && options_.screenshots && !doorShot_) {
                 doorShot_ = true;
-                QTimer::singleShot(1500, this, [this] { takeScreenshot("door", true); });
+                // After the card's last line has arrived (the hint starts at 1.56 s and takes
+                // 0.52 s), so the picture shows the whole door.
+                QTimer::singleShot(2600, this, [this] { takeScreenshot("door", true); });
             }
         }));
 }

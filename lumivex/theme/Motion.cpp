@@ -8,6 +8,8 @@ namespace {
 
 constexpr TimingCurve kEnter{0.22, 1.0, 0.36, 1.0};
 constexpr TimingCurve kLeave{0.4, 0.0, 1.0, 1.0};
+constexpr TimingCurve kEaseInOut{0.42, 0.0, 0.58, 1.0};
+constexpr TimingCurve kEaseOut{0.0, 0.0, 0.58, 1.0};
 constexpr Travel kFade{0, 0, 0, 1};
 constexpr double kRowStagger = 0.06;
 
@@ -52,6 +54,11 @@ double TimingCurve::progress(double fraction) const {
     return bezier(y1, y2, s);
 }
 
+double Timing::progressAt(double elapsed) const {
+    if (!(duration > 0)) return elapsed >= 0 ? 1 : 0;
+    return curve.progress(elapsed / duration);
+}
+
 Travel TravelAnimation::stateAt(double elapsed, bool insertion) const {
     const double running = elapsed - delay;
     const double fraction = duration > 0 ? running / duration : (running >= 0 ? 1 : 0);
@@ -84,6 +91,14 @@ Transition titleTurn(bool reduceMotion) {
                 {kFade, TimingCurve::linear(), 0.14, 0}};
     }
     return {{Travel{0, 0, 4, 1}, kEnter, 0.34, 0.15}, {Travel{0, 0, 4, 1}, kLeave, 0.17, 0}};
+}
+
+Timing launcher(bool reduceMotion) {
+    return {kEaseInOut, reduceMotion ? 0.2 : 0.28};
+}
+
+Timing highlight(bool reduceMotion) {
+    return {kEaseOut, reduceMotion ? 0.0 : 0.12};
 }
 
 }  // namespace Motion

@@ -30,6 +30,16 @@ struct TimingCurve {
     double progress(double fraction) const;
 };
 
+// A curve run over a duration (seconds); a zero duration is instant.
+struct Timing {
+    TimingCurve curve;
+    double duration = 0;
+
+    bool operator==(const Timing&) const = default;
+    // The eased progress `elapsed` seconds after the start: 0 before it, 1 from the end on.
+    double progressAt(double elapsed) const;
+};
+
 // One half of a transition. An insertion travels from `travel` to the identity, a removal from
 // the identity to `travel`.
 struct TravelAnimation {
@@ -58,6 +68,11 @@ Transition sheet(bool reduceMotion);
 Transition line(int index, double baseDelay, bool reduceMotion);
 // A title turning to a new text.
 Transition titleTurn(bool reduceMotion);
+// Home's launcher opening, closing and fading, and a mode being selected in it: ease-in-out over
+// 0.28 s, 0.2 s under Reduce Motion.
+Timing launcher(bool reduceMotion);
+// Hover and focus highlights: ease-out over 0.12 s, at once under Reduce Motion.
+Timing highlight(bool reduceMotion);
 }  // namespace Motion
 
 }  // namespace lumivex::Theme

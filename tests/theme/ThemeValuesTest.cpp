@@ -184,6 +184,22 @@ TEST(Motion, TransitionsTravelBetweenTheirStateAndTheIdentity) {
     EXPECT_DOUBLE_EQ(Motion::titleTurn(true).removal.duration, 0.14);
 }
 
+TEST(Motion, LauncherEasesInAndOutAndHighlightsStopUnderReduceMotion) {
+    const Timing launcher = Motion::launcher(false);
+    EXPECT_DOUBLE_EQ(launcher.duration, 0.28);
+    EXPECT_DOUBLE_EQ(Motion::launcher(true).duration, 0.2);
+    // Slow at both ends, half way at half time.
+    EXPECT_LT(launcher.progressAt(0.07), 0.25);
+    EXPECT_NEAR(launcher.progressAt(0.14), 0.5, 1e-6);
+    EXPECT_GT(launcher.progressAt(0.21), 0.75);
+    EXPECT_EQ(launcher.progressAt(-1), 0);
+    EXPECT_EQ(launcher.progressAt(0.3), 1);
+    // The highlight eases out: quick at first.
+    EXPECT_GT(Motion::highlight(false).progressAt(0.03), 0.25);
+    // Under Reduce Motion it is already there.
+    EXPECT_EQ(Motion::highlight(true).progressAt(0), 1);
+}
+
 TEST(Fonts, RolesKeepTheirSizesWeightsAndTheSerifFace) {
     EXPECT_EQ(Serif::noticeHeadline.design, FontDesign::serif);
     EXPECT_EQ(Serif::noticeHeadline.pointSize, 104);

@@ -30,6 +30,11 @@ void FocusCycleRunner::assign(std::optional<FocusCycleState> cycle) {
     persistFocusCycle();
 }
 
+void FocusCycleRunner::setBoundaryDraft(BoundaryDraft draft) {
+    if (!d_.focusCycle.get()) return;
+    d_.boundaryDraft.setIfChanged(std::move(draft));
+}
+
 void FocusCycleRunner::persistFocusCycle() {
     const auto& cycle = d_.focusCycle.get();
     if (!cycle || !focusStartedAt_) {

@@ -64,15 +64,16 @@ class FocusCycleRunner {
     // for the end of the Focus and for a choice that does not fit the edge (which changes
     // nothing). Typed minutes below one minute count as one minute.
     std::optional<TimeInterval> answerBoundary(const FocusBoundaryChoice& choice);
+    // The minutes chosen for the offers at the current edge, published to every observer (the
+    // views and the answer read them); the next change of interval empties them. Without a
+    // cycle there is nothing to choose for and nothing changes.
+    void setBoundaryDraft(BoundaryDraft draft);
     // During a rest: the next block starts now.
     void skipRest();
     // During a work block other than the last: a rest starts now.
     void restNow();
     // During a work block: it ends `seconds` later.
     void extendCurrentWorkInterval(TimeInterval seconds);
-    // The minutes the person chose for the offers of the current edge (Home writes them; a
-    // change of the interval empties them).
-    void setBoundaryDraft(BoundaryDraft draft) { d_.boundaryDraft.setIfChanged(std::move(draft)); }
     // The guard end timer's end changed.
     void noteFocusGuardEnd(std::optional<Date> endsAt);
     // The stored cycle when it waits at an edge, for starting that Focus again at launch.

@@ -9,7 +9,9 @@ namespace lumivex::launcher {
 LauncherModel::LauncherModel(Environment environment)
     : env_(environment),
       launcherOpened_(env_.defaults.boolean(kLauncherOpenedKey).value_or(false)),
-      lastState_(env_.host.state()) {
+      lastState_(env_.host.state()),
+      nameMotion_(env_.loop),
+      switchMotion_(env_.loop) {
     if (const auto& cycle = env_.host.focusCycle()) lastKind_ = cycle->kind;
     subscriptions_.push_back(env_.host.onChange([this] { hostChanged(); }));
     subscriptions_.push_back(env_.intent.onWillChange([this] { intentWillChange(); }));
@@ -46,12 +48,24 @@ void LauncherModel::hostChanged() {
     // Starting, pausing, resuming or ending a Focus closes the launcher; so does a choice that
     // opens on the veil or the notch, at once.
     if (state != lastState_) {
+        if ((state == AppState::idle) != (lastState_ == AppState::idle)) {
+            switchContent(state != AppState::idle);
+        }
         lastState_ = state;
         closeLauncher(true);
     }
     if (open_ && env_.host.choiceOpenOffDoor()) closeLauncher(false);
     updateTicker();
     changed();
+}
+
+void LauncherModel::switchContent(bool toReadout) {
+    contentSwitch_ = ContentSwitch{toReadout};
+    motionStarted_.emit(MotionKind::contentSwitch);
+    switchMotion_.start(Theme::Motion::launcher(reduceMotion_), [this] {
+        if (!switchMotion_.running()) contentSwitch_.reset();
+        motionFrame_.emit();
+    });
 }
 
 void LauncherModel::updateTicker() {
@@ -243,6 +257,14 @@ void LauncherModel::moveCandidate(int offset) {
 void LauncherModel::select(const std::string& modeID) {
     const std::string previous = env_.intent.activeModeID();
     animated_ = true;
+    if (modeID != activeMode().id && env_.intent.mode(modeID)) {
+        nameMove_ = NameMove{modeID, activeMode().id, !reduceMotion_};
+        motionStarted_.emit(MotionKind::nameMove);
+        nameMotion_.start(Theme::Motion::launcher(reduceMotion_), [this] {
+            if (!nameMotion_.running()) nameMove_.reset();
+            motionFrame_.emit();
+        });
+    }
     env_.intent.selectMode(modeID, now());
     hoveredModeID_.reset();
     // Keyboard focus follows to the row of the mode that was selected before.

@@ -16,6 +16,7 @@
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 #include "lumivex/present/launcher/LauncherNumber.h"
+#include "lumivex/present/launcher/LoopMotion.h"
 #include "lumivex/present/launcher/ModeListing.h"
 #include "lumivex/present/launcher/RunningLinks.h"
 #include "lumivex/present/launcher/StructureBar.h"
@@ -210,6 +211,41 @@ class LauncherModel {
     const std::optional<FocusBoundaryOffer::Kind>& focusedOffer() const { return focusedOffer_; }
     void setFocusedOffer(std::optional<FocusBoundaryOffer::Kind> kind);
 
+    // ---- Motion ----
+    void setReduceMotion(bool reduceMotion) { reduceMotion_ = reduceMotion; }
+    bool reduceMotion() const { return reduceMotion_; }
+    // A selected mode's name travelling from its row into the heading while the name it replaces
+    // travels down into the list, each keeping its centre on the way. Under Reduce Motion the
+    // names do not travel: the heading fades from one name to the other.
+    struct NameMove {
+        std::string selected;
+        std::string previous;
+        bool travels = true;
+        bool operator==(const NameMove&) const = default;
+    };
+    // While the move runs.
+    const std::optional<NameMove>& nameMove() const { return nameMove_; }
+    double nameMoveProgress() const { return nameMotion_.progress(); }
+    // The column turning between the launcher and the readout as the engine leaves or returns to
+    // idle: what leaves fades out while what comes fades in.
+    struct ContentSwitch {
+        bool toReadout = false;
+        bool operator==(const ContentSwitch&) const = default;
+    };
+    // While the switch runs.
+    const std::optional<ContentSwitch>& contentSwitch() const { return contentSwitch_; }
+    double contentSwitchProgress() const { return switchMotion_.progress(); }
+    enum class MotionKind { nameMove, contentSwitch };
+    // Told as a motion begins, before what it moves changes on screen, so a widget can note
+    // where things stood.
+    [[nodiscard]] Subscription onMotionStart(std::function<void(MotionKind)> observer) {
+        return motionStarted_.subscribe(std::move(observer));
+    }
+    // Told on every frame of a running motion and once as it ends.
+    [[nodiscard]] Subscription onMotionFrame(std::function<void()> observer) {
+        return motionFrame_.subscribe([observer = std::move(observer)] { observer(); });
+    }
+
     // ---- Observing ----
     // Told after anything shown changed.
     [[nodiscard]] Subscription onChange(std::function<void()> observer) {
@@ -226,11 +262,14 @@ class LauncherModel {
     void intentWillChange();
     void hostChanged();
     void updateTicker();
+    void switchContent(bool toReadout);
     Date now() const { return env_.loop.now(); }
 
     Environment env_;
     Signal<> changed_;
     Signal<> ticked_;
+    Signal<MotionKind> motionStarted_;
+    Signal<> motionFrame_;
     std::vector<Subscription> subscriptions_;
     TaskHandle ticker_;
 
@@ -264,6 +303,13 @@ class LauncherModel {
     AppState lastState_ = AppState::idle;
     std::optional<FocusIntervalKind> lastKind_;
     bool refreshPosted_ = false;
+
+    // Motion.
+    bool reduceMotion_ = false;
+    std::optional<NameMove> nameMove_;
+    LoopMotion nameMotion_;
+    std::optional<ContentSwitch> contentSwitch_;
+    LoopMotion switchMotion_;
 
     Lifetime lifetime_;  // last, so posted work stops first
 };

@@ -219,6 +219,10 @@ void AppShell::extendFocus() {
     rescheduleGuardEnd(kExtendSeconds);
 }
 
+void AppShell::setBoundaryDraft(std::map<FocusBoundaryOffer::Kind, std::int64_t> draft) {
+    assembly_->focusCycle().setBoundaryDraft(std::move(draft));
+}
+
 void AppShell::answerBoundary(const FocusBoundaryOffer& offer) {
     if (!published().focusCycle.get()) return;
     std::int64_t minutes = 0;
@@ -235,10 +239,6 @@ void AppShell::answerBoundary(const FocusBoundaryOffer& offer) {
     if (const auto moved = assembly_->focusCycle().answerBoundary(choice)) {
         rescheduleGuardEnd(*moved);
     }
-}
-
-void AppShell::setBoundaryDraft(std::map<FocusBoundaryOffer::Kind, std::int64_t> draft) {
-    assembly_->focusCycle().setBoundaryDraft(std::move(draft));
 }
 
 void AppShell::rescheduleGuardEnd(TimeInterval by) {

@@ -8,11 +8,9 @@ class QPainter;
 
 namespace lumivex::ui {
 
-// The line symbols of the door and the card, named as the theme names them: the category icons
-// ("cart", "dice", ...), "clock", "arrow.uturn.backward", "checkmark" and
-// "exclamationmark.circle". Any other name draws the fallback category icon, a scope.
-// Drawn centred in `box` (its shorter side is the symbol's size) with `weight` as the stroke
-// width relative to a 17 point symbol.
+// The door's and the card's symbols (the category icons, "clock", "arrow.uturn.backward",
+// "checkmark", "exclamationmark.circle") in their line weight: `weight` is the stroke width
+// relative to a 17 point symbol. Any other name draws the catch-all category icon, a scope.
 void paintSurfaceSymbol(QPainter& painter, std::string_view name, const QRectF& box,
                         const QColor& color, double weight = 1.6);
 

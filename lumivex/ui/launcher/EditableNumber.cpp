@@ -130,6 +130,9 @@ void EditableNumber::refresh() {
 void EditableNumber::showField(bool typing) {
     if (typing == field_->isVisible()) return;
     if (!typing) {
+        // Typing ended with focus still in the field (Return, Escape): the number keeps it rather
+        // than letting it pass to the next control.
+        if (field_->hasFocus() && focusPolicy() != Qt::NoFocus) setFocus(Qt::OtherFocusReason);
         field_->hide();
         return;
     }

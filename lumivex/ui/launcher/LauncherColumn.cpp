@@ -1,6 +1,8 @@
 #include "lumivex/ui/launcher/LauncherColumn.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include "lumivex/ui/launcher/RunningLinksRow.h"
 #include "lumivex/ui/launcher/StructureBarView.h"
 #include "lumivex/ui/look/LookButton.h"
+#include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
 
 namespace lumivex::ui::launcher {
@@ -75,7 +78,18 @@ LauncherColumn::LauncherColumn(LauncherModel& model, MainLoop& loop, QWidget* pa
 
     ModelChanges changes{model_};
     observeChanges(this, loop_, changes, [this] { refresh(); });
+    // Closing with keyboard focus inside, when it does not go back to the moon, leaves it
+    // nowhere: hiding the column would otherwise hand it to the next control on Home.
+    closing_ = model_.onChange([this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!model_.isOpen() && focus && isAncestorOf(focus)) focus->clearFocus();
+    });
     tick_ = model_.onTick([this] { refreshReadout(); });
+    overlay_ = new MotionOverlay(this);
+    motionStart_ =
+        model_.onMotionStart([this](LauncherModel::MotionKind kind) { motionStarts(kind); });
+    motionFrame_ = model_.onMotionFrame([this] { motionFrame(); });
+    model_.setReduceMotion(reduceMotionOf(this));
     refresh();
 }
 
@@ -301,6 +315,7 @@ void LauncherColumn::buildReadout(QVBoxLayout* column) {
 // ---- Refreshing ----
 
 void LauncherColumn::refresh() {
+    model_.setReduceMotion(reduceMotionOf(this));
     const bool running = model_.engineState() != AppState::idle;
     refreshHeading();
     idle_->setVisible(!running);
@@ -332,7 +347,8 @@ void LauncherColumn::refreshHeading() {
     QFont font = serif(std::max(fitted, size * 0.6));
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.01 * font.pixelSize());
     name_->setFont(font);
-    setTextColor(name_, color(this, Theme::textPri));
+    // A name on its way into the heading is drawn by the motion until it lands.
+    setTextColor(name_, color(this, Theme::textPri, model_.nameMove() ? 0 : 1));
     const int descent = static_cast<int>(QFontMetricsF(font).descent());
     iconBox_->layout()->setContentsMargins(0, 0, 0, descent);
 
@@ -499,6 +515,98 @@ void LauncherColumn::refreshReadout() {
     fitTimeRow(readoutTimeRow_, readoutLead_, ends_);
     runningBar_->setBar(model_.runningStructure(), model_.runningLength(), model_.liveInterval());
     readoutLinks_->refresh();
+}
+
+// ---- Motion ----
+
+MotionOverlay::Ink LauncherColumn::headingInk() const {
+    const QFont font = name_->font();
+    const QRectF rect(
+        QPointF(name_->mapTo(this, QPoint(0, 0))),
+        QSizeF(QFontMetricsF(font).horizontalAdvance(name_->text()), name_->height()));
+    return {name_->text(), font, color(this, Theme::textPri), rect};
+}
+
+std::optional<MotionOverlay::Ink> LauncherColumn::rowInk(const std::string& modeID) const {
+    if (!idle_->isVisible()) return std::nullopt;
+    for (auto* row : rows_) {
+        if (row->modeID() != modeID || !row->isVisible()) continue;
+        const QRectF rect = row->nameRect().translated(QPointF(row->mapTo(this, QPoint(0, 0))));
+        return MotionOverlay::Ink{qs(row->name()), row->nameFont(), row->nameColor(), rect};
+    }
+    return std::nullopt;
+}
+
+void LauncherColumn::motionStarts(LauncherModel::MotionKind kind) {
+    if (kind == LauncherModel::MotionKind::nameMove) {
+        headingBefore_ = headingInk();
+        rowsBefore_.clear();
+        for (auto* row : rows_) {
+            if (auto ink = rowInk(row->modeID())) rowsBefore_.emplace(row->modeID(), *ink);
+        }
+        return;
+    }
+    // What the column is leaving, as it looks now, fades out over what comes.
+    leaving_ = QPixmap();
+    QWidget* leaving = idle_->isVisible() ? idle_ : readout_->isVisible() ? readout_ : nullptr;
+    if (leaving && isVisible()) {
+        leaving_ = leaving->grab();
+        leavingAt_ = leaving->pos();
+    }
+}
+
+void LauncherColumn::motionFrame() {
+    overlay_->setGeometry(rect());
+    overlay_->raise();
+
+    // Names on their way.
+    std::vector<MotionOverlay::Flight> flights;
+    const auto& move = model_.nameMove();
+    for (auto* row : rows_) row->setNameHidden(false);
+    if (move) {
+        const MotionOverlay::Ink heading = headingInk();
+        const auto from = rowsBefore_.find(move->selected);
+        if (move->travels && from != rowsBefore_.end()) {
+            flights.push_back({from->second, heading});
+        } else {
+            if (headingBefore_) flights.push_back({headingBefore_, std::nullopt});
+            flights.push_back({std::nullopt, heading});
+        }
+        // The name that left the heading travels down to its row.
+        if (move->travels && headingBefore_) {
+            if (auto to = rowInk(move->previous)) {
+                flights.push_back({headingBefore_, to});
+                for (auto* row : rows_) {
+                    if (row->modeID() == move->previous) row->setNameHidden(true);
+                }
+            }
+        }
+    } else {
+        headingBefore_.reset();
+        rowsBefore_.clear();
+        refreshHeading();
+    }
+    overlay_->setFlights(std::move(flights), model_.nameMoveProgress());
+
+    // The content the column left, fading out while the new content fades in.
+    const auto& change = model_.contentSwitch();
+    QWidget* arriving = change ? (change->toReadout ? readout_ : idle_) : nullptr;
+    if (change && !leaving_.isNull()) {
+        const double p = model_.contentSwitchProgress();
+        overlay_->setLeaving(leaving_, leavingAt_, 1 - p);
+        if (!arriving_ || arriving->graphicsEffect() != arriving_) {
+            arriving_ = new QGraphicsOpacityEffect(arriving);
+            arriving->setGraphicsEffect(arriving_);
+        }
+        arriving_->setOpacity(p);
+    } else {
+        leaving_ = QPixmap();
+        overlay_->setLeaving(QPixmap(), QPoint(), 0);
+        for (QWidget* w : {idle_, readout_}) {
+            if (w->graphicsEffect()) w->setGraphicsEffect(nullptr);
+        }
+        arriving_ = nullptr;
+    }
 }
 
 void LauncherColumn::fitTimeRow(QBoxLayout* row, QWidget* lead, QWidget* ends) {

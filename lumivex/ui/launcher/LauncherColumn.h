@@ -2,10 +2,13 @@
 
 #include <QWidget>
 #include <array>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/present/launcher/LauncherModel.h"
+#include "lumivex/ui/launcher/MotionOverlay.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,6 +16,7 @@ class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
 class QBoxLayout;
+class QGraphicsOpacityEffect;
 
 namespace lumivex::ui {
 class PrimaryAction;
@@ -54,6 +58,7 @@ class LauncherColumn : public QWidget {
     QLabel* headingLabel() const { return name_; }
     HeadingBox* heading() const { return heading_; }
     QLabel* messageLabel() const { return message_; }
+    MotionOverlay* motionOverlay() const { return overlay_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -69,6 +74,11 @@ class LauncherColumn : public QWidget {
     void refreshReadout();
     double widthFactor() const;
     void fitTimeRow(QBoxLayout* row, QWidget* lead, QWidget* ends);
+    // Motion: notes where things stand as a motion begins, then draws each of its frames.
+    void motionStarts(lumivex::launcher::LauncherModel::MotionKind kind);
+    void motionFrame();
+    MotionOverlay::Ink headingInk() const;
+    std::optional<MotionOverlay::Ink> rowInk(const std::string& modeID) const;
 
     lumivex::launcher::LauncherModel& model_;
     MainLoop& loop_;
@@ -116,6 +126,17 @@ class LauncherColumn : public QWidget {
     RunningLinksRow* readoutLinks_ = nullptr;
 
     Subscription tick_;
+    Subscription closing_;
+
+    // Motion.
+    MotionOverlay* overlay_ = nullptr;
+    std::optional<MotionOverlay::Ink> headingBefore_;
+    std::map<std::string, MotionOverlay::Ink> rowsBefore_;
+    QPixmap leaving_;
+    QPoint leavingAt_;
+    QGraphicsOpacityEffect* arriving_ = nullptr;
+    Subscription motionStart_;
+    Subscription motionFrame_;
 };
 
 }  // namespace lumivex::ui::launcher

@@ -7,8 +7,8 @@ class QPainter;
 
 namespace lumivex::ui::launcher {
 
-// A Focus mode's symbol, drawn small in the text colour: the built-in modes' symbols by name,
-// a plain dot for any other.
+// A Focus mode's symbol, drawn small in the text colour; a name without a drawing shows a plain
+// dot.
 class ModeIcon : public QWidget {
   public:
     explicit ModeIcon(QWidget* parent = nullptr);

@@ -22,7 +22,7 @@ ModeRowView::ModeRowView(lumivex::launcher::LauncherModel& model, QWidget* paren
     : QAbstractButton(parent), model_(model) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     icon_ = new ModeIcon(this);
     fade_ = new LitFade(this);
@@ -43,11 +43,27 @@ void ModeRowView::setRow(const lumivex::launcher::LauncherModel::ModeRow& row, d
 }
 
 void ModeRowView::setOperable(bool operable) {
-    setFocusPolicy(operable ? Qt::StrongFocus : Qt::NoFocus);
+    setFocusPolicy(operable ? Qt::TabFocus : Qt::NoFocus);
 }
 
 QFont ModeRowView::nameFont() const {
     return sans(15 + 2 * widthFactor_);
+}
+
+QRectF ModeRowView::nameRect() const {
+    const QFontMetricsF metrics(nameFont());
+    return QRectF(kIconWidth + kSpacing, kVerticalPadding, metrics.horizontalAdvance(qs(row_.name)),
+                  metrics.height());
+}
+
+QColor ModeRowView::nameColor() const {
+    return mixColor(color(this, Theme::textSec), color(this, Theme::textPri), fade_->progress());
+}
+
+void ModeRowView::setNameHidden(bool hidden) {
+    if (nameHidden_ == hidden) return;
+    nameHidden_ = hidden;
+    update();
 }
 
 QSize ModeRowView::sizeHint() const {
@@ -62,8 +78,7 @@ QSize ModeRowView::sizeHint() const {
 void ModeRowView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QColor text =
-        mixColor(color(this, Theme::textSec), color(this, Theme::textPri), fade_->progress());
+    const QColor text = nameColor();
     icon_->setColor(text);
     const QFont name = nameFont();
     const QFontMetricsF nameMetrics(name);
@@ -72,7 +87,7 @@ void ModeRowView::paintEvent(QPaintEvent*) {
 
     double x = kIconWidth + kSpacing;
     painter.setFont(name);
-    painter.setPen(text);
+    painter.setPen(nameHidden_ ? Qt::transparent : text);
     const QString nameText = qs(row_.name);
     painter.drawText(QPointF(x, baseline), nameText);
     x += nameMetrics.horizontalAdvance(nameText) + kSpacing;

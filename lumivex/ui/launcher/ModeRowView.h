@@ -16,8 +16,17 @@ class ModeRowView : public QAbstractButton {
     ModeRowView(lumivex::launcher::LauncherModel& model, QWidget* parent = nullptr);
 
     const std::string& modeID() const { return row_.id; }
+    const std::string& name() const { return row_.name; }
     void setRow(const lumivex::launcher::LauncherModel::ModeRow& row, double widthFactor);
     void setOperable(bool operable);
+
+    // Where the name is drawn, its font and colour, for a name travelling to or from this row.
+    QFont nameFont() const;
+    QRectF nameRect() const;
+    QColor nameColor() const;
+    // While a travelling copy stands in for it.
+    void setNameHidden(bool hidden);
+    bool nameHidden() const { return nameHidden_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return QSize(120, sizeHint().height()); }
@@ -31,11 +40,10 @@ class ModeRowView : public QAbstractButton {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
-    QFont nameFont() const;
-
     lumivex::launcher::LauncherModel& model_;
     lumivex::launcher::LauncherModel::ModeRow row_;
     double widthFactor_ = 0;
+    bool nameHidden_ = false;
     ModeIcon* icon_ = nullptr;
     class LitFade* fade_ = nullptr;
 };

@@ -15,7 +15,7 @@ QuietLink::QuietLink(const QString& title, std::function<void()> action, QWidget
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     fade_ = new LitFade(this);
     setTitle(title);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -33,7 +33,7 @@ void QuietLink::setTitle(const QString& title) {
 }
 
 void QuietLink::setOperable(bool operable) {
-    setFocusPolicy(operable ? Qt::StrongFocus : Qt::NoFocus);
+    setFocusPolicy(operable ? Qt::TabFocus : Qt::NoFocus);
     if (!operable && hasFocus()) clearFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "lumivex/ui/launcher/StatusControls.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 #include "lumivex/ui/launcher/RunningLinksRow.h"
@@ -26,6 +27,18 @@ StatusControls::StatusControls(lumivex::launcher::LauncherModel& model, MainLoop
     ModelChanges changes{model_};
     observeChanges(this, loop, changes, [this] { refresh(); });
     refresh();
+}
+
+bool StatusControls::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible()) {
+        const QSize hint = sizeHint();
+        if (hint != size()) {
+            const int centre = geometry().center().x();
+            setGeometry(centre - hint.width() / 2, y(), hint.width(), hint.height());
+        }
+    }
+    return handled;
 }
 
 void StatusControls::refresh() {

@@ -19,6 +19,11 @@ class StatusControls : public QWidget {
     RunningLinksRow* row() const { return row_; }
     void refresh();
 
+  protected:
+    // Home places the row centred at its natural width; when that width changes (a number
+    // turning into its typing field, other links) it keeps its centre and takes the new width.
+    bool event(QEvent* event) override;
+
   private:
     lumivex::launcher::LauncherModel& model_;
     RunningLinksRow* row_ = nullptr;

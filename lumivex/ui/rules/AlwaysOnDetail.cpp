@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/CategoryRow.h"
 #include "lumivex/ui/rules/ExactRulesSections.h"
 #include "lumivex/ui/rules/FormSection.h"
 #include "lumivex/ui/rules/RulesControls.h"
-#include "lumivex/ui/rules/Symbols.h"
 #include "lumivex/ui/sky/HeroSkyMoonGlyph.h"
 
 namespace lumivex::ui::rules {

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/RulesControls.h"
-#include "lumivex/ui/rules/Symbols.h"
 
 namespace lumivex::ui::rules {
 

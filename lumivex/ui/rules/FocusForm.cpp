@@ -10,12 +10,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/CategoryRow.h"
 #include "lumivex/ui/rules/ExactRulesSections.h"
 #include "lumivex/ui/rules/FormSection.h"
 #include "lumivex/ui/rules/RulesControls.h"
-#include "lumivex/ui/rules/Symbols.h"
 
 namespace lumivex::ui::rules {
 

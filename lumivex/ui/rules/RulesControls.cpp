@@ -5,8 +5,8 @@
 #include <QStyle>
 #include <cmath>
 
+#include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
-#include "lumivex/ui/rules/Symbols.h"
 
 namespace lumivex::ui::rules {
 

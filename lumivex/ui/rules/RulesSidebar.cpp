@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/RulesControls.h"
-#include "lumivex/ui/rules/Symbols.h"
 
 namespace lumivex::ui::rules {
 

@@ -180,6 +180,23 @@ TEST_F(FocusCycleRunnerTest, AnswersAfterAWorkBlock) {
     }
 }
 
+TEST_F(FocusCycleRunnerTest, TheDraftIsWrittenOnlyForARunningCycleAndLastsUntilTheIntervalChanges) {
+    const FocusCycleRunner::BoundaryDraft draft{{FocusBoundaryOffer::Kind::rest, 12}};
+    runner->setBoundaryDraft(draft);
+    EXPECT_TRUE(boundaryDraft->get().empty());  // no Focus, nothing to choose for
+
+    waitAfterFirstBlock(30);
+    runner->setBoundaryDraft(draft);
+    EXPECT_EQ(boundaryDraft->get(), draft);
+    loop.advance(60);
+    runner->advanceFocusCycleIfNeeded(loop.now());  // still waiting at the same edge
+    EXPECT_EQ(boundaryDraft->get(), draft);
+    runner->skipRest();  // not a rest: nothing changes
+    EXPECT_EQ(boundaryDraft->get(), draft);
+    runner->answerBoundary(FocusBoundaryChoice::nextBlock(25));
+    EXPECT_TRUE(boundaryDraft->get().empty());
+}
+
 TEST_F(FocusCycleRunnerTest, AnswersAfterARest) {
     waitAfterFirstRest(30);
     const Date now = loop.now();

@@ -346,6 +346,34 @@ TEST_F(FocusStartTest, ArrivingAtABlocksEdgeHoldsTheEndWithTheSoundOnce) {
     EXPECT_EQ(sound.played(), (std::vector<std::string>{"complete"}));
 }
 
+TEST_F(FocusStartTest, AnEdgeIsAnsweredWithTheMinutesChosenForIt) {
+    AppShell& app = prepared();
+    guardOnly("Social Media");
+    screen = PermissionState::granted();
+    app.startGuard(withoutTask(4 * 3600), false);
+    loop.runUntilIdle();
+    ASSERT_TRUE(app.guardLifecycle().armed());
+    const auto& cycle = app.published().focusCycle;
+    ASSERT_TRUE(cycle.get().has_value());
+    const TimeInterval block = double(cycle.get()->structure.workMinutes) * 60;
+    loop.advance(block + 4);
+    ASSERT_TRUE(cycle.get() && cycle.get()->kind.isBoundary());
+
+    // The views write the minutes into the engine's draft; the answer takes them from there.
+    using Kind = FocusBoundaryOffer::Kind;
+    app.setBoundaryDraft({{Kind::rest, 12}});
+    EXPECT_EQ(app.published().boundaryDraft.get(),
+              (std::map<Kind, std::int64_t>{{Kind::rest, 12}}));
+    const auto offers = cycle.get()->boundaryOffers(localizer);
+    ASSERT_FALSE(offers.empty());
+    ASSERT_EQ(offers.front().kind, Kind::rest);
+    app.answerBoundary(offers.front());
+    ASSERT_TRUE(cycle.get() && cycle.get()->kind.isRest());
+    EXPECT_EQ(cycle.get()->kind, FocusIntervalKind::rest(loop.now() + 720));
+    // A new interval starts without a draft.
+    EXPECT_TRUE(app.published().boundaryDraft.get().empty());
+}
+
 TEST_F(FocusStartTest, DeletingTheFocusTextsKeepsTheRunningFocussEnd) {
     AppShell& app = prepared();
     guardOnly("Social Media");

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -13,10 +15,12 @@
 #include "lumivex/ui/launcher/HeadingBox.h"
 #include "lumivex/ui/launcher/LauncherColumn.h"
 #include "lumivex/ui/launcher/ModeRowView.h"
+#include "lumivex/ui/launcher/MotionOverlay.h"
 #include "lumivex/ui/launcher/QuietLink.h"
 #include "lumivex/ui/launcher/RunningLinksRow.h"
 #include "lumivex/ui/launcher/StatusControls.h"
 #include "lumivex/ui/look/LookButton.h"
+#include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
 #include "present/launcher/LauncherFixture.h"
 #include "ui/UiTestSupport.h"
@@ -127,6 +131,104 @@ TEST_F(LauncherWidgets, ClickingARowSelectsItAndArrowsMoveAmongRows) {
     EXPECT_EQ(intent().activeModeID(), "c");
 }
 
+TEST_F(LauncherWidgets, ASelectedNameTravelsToTheHeadingAndThePreviousOneToItsRow) {
+    model().openLauncher();
+    column();
+    settle();
+    auto* overlay = column().motionOverlay();
+    auto headingAlpha = [this] {
+        return column().headingLabel()->palette().color(QPalette::WindowText).alpha();
+    };
+    auto rowNamed = [this](const std::string& id) -> ModeRowView* {
+        for (auto* row : column().modeRows())
+            if (row->modeID() == id) return row;
+        return nullptr;
+    };
+    auto advance = [this](double seconds) {
+        loop.virtualClock().advance(seconds);
+        qtLoop.recheck();
+        settle();
+    };
+    const QRectF rowName = column().modeRows()[1]->nameRect().translated(
+        QPointF(column().modeRows()[1]->mapTo(&column(), QPoint(0, 0))));
+    QTest::mouseClick(column().modeRows()[1], Qt::LeftButton);  // "b"
+    settle();
+    advance(0.14);
+    ASSERT_TRUE(overlay->isVisible());
+    ASSERT_EQ(overlay->flights().size(), 2u);
+    const auto& up = overlay->flights()[0];
+    ASSERT_TRUE(up.from && up.to);
+    EXPECT_EQ(up.to->text, "b");
+    EXPECT_EQ(up.from->rect, rowName);
+    // Half way its centre stands between the row and the heading, and its height between theirs.
+    const QRectF mid = MotionOverlay::rectAt(up, overlay->progress());
+    EXPECT_NEAR(overlay->progress(), 0.5, 0.05);
+    EXPECT_LT(mid.center().y(), rowName.center().y());
+    EXPECT_GT(mid.center().y(), up.to->rect.center().y());
+    EXPECT_GT(mid.height(), rowName.height());
+    // The landing names hide while their travelling copies stand in.
+    EXPECT_EQ(headingAlpha(), 0);
+    EXPECT_EQ(overlay->flights()[1].to->text, "Work");
+    ASSERT_NE(rowNamed("Work"), nullptr);
+    EXPECT_TRUE(rowNamed("Work")->nameHidden());
+
+    advance(0.2);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(headingAlpha(), 255);
+    EXPECT_FALSE(rowNamed("Work")->nameHidden());
+
+    // Under Reduce Motion nothing travels: the heading fades from one name to the other.
+    setReduceMotion(window.get(), true);
+    column().refresh();
+    QTest::mouseClick(rowNamed("c"), Qt::LeftButton);
+    settle();
+    advance(0.1);
+    ASSERT_EQ(overlay->flights().size(), 2u);
+    EXPECT_FALSE(overlay->flights()[0].to);
+    EXPECT_EQ(overlay->flights()[0].from->text, "b");
+    EXPECT_FALSE(overlay->flights()[1].from);
+    EXPECT_EQ(overlay->flights()[1].to->text, "c");
+    EXPECT_FALSE(rowNamed("b")->nameHidden());
+    advance(0.11);
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(LauncherWidgets, StartingAFocusFadesTheLauncherOutAndTheReadoutIn) {
+    model().openLauncher();
+    column();
+    settle();
+    host.stateValue = AppState::watching;
+    host.startedAt = loop.now();
+    host.endsAt = loop.now() + 1500;
+    host.publish();
+    settle();
+    loop.virtualClock().advance(0.14);
+    qtLoop.recheck();
+    settle();
+    auto* overlay = column().motionOverlay();
+    EXPECT_NEAR(overlay->leavingOpacity(), 0.5, 0.05);
+    ASSERT_NE(column().readoutLinks()->parentWidget()->graphicsEffect(), nullptr);
+    loop.virtualClock().advance(0.2);
+    qtLoop.recheck();
+    settle();
+    EXPECT_EQ(overlay->leavingOpacity(), 0);
+    EXPECT_EQ(column().readoutLinks()->parentWidget()->graphicsEffect(), nullptr);
+}
+
+TEST_F(LauncherWidgets, AMouseClickSelectsARowWithoutTakingKeyboardFocus) {
+    model().openLauncher();
+    column();
+    settle();
+    QTest::mouseClick(column().modeRows()[1], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(intent().activeModeID(), "b");
+    // Keyboard focus follows a selection only when it was there: no row is left lit.
+    EXPECT_EQ(model().focusedModeID(), std::nullopt);
+    for (const auto& row : model().modeRows()) EXPECT_FALSE(row.lit);
+    // Links, like rows, take focus from the keyboard only.
+    EXPECT_EQ(column().editModesLink()->focusPolicy(), Qt::TabFocus);
+}
+
 TEST_F(LauncherWidgets, TypingANumberThenReturnKeepsItAndEscapePutsItBack) {
     model().openLauncher();
     column();
@@ -143,6 +245,9 @@ TEST_F(LauncherWidgets, TypingANumberThenReturnKeepsItAndEscapePutsItBack) {
     EXPECT_EQ(model().value(LauncherNumber::rounds), 2);
     EXPECT_EQ(model().editing(), std::nullopt);
     EXPECT_FALSE(rounds->field()->isVisible());
+    // Focus stays on the number that was typed, not the next one along.
+    EXPECT_TRUE(rounds->hasFocus());
+    EXPECT_FALSE(column().number(LauncherNumber::work)->hasFocus());
 
     auto* work = column().number(LauncherNumber::work);
     QTest::mouseClick(work, Qt::LeftButton);
@@ -227,6 +332,23 @@ TEST_F(LauncherWidgets, StartAndReturnInTheTaskStartTheFocus) {
     EXPECT_EQ(column().messageLabel()->text(), "Pick something first.");
 }
 
+TEST_F(LauncherWidgets, ClosingWithFocusInsideLeavesItNowhereUnlessItGoesToTheMoon) {
+    model().openLauncher();
+    column();
+    // Home hides the column once the launcher closes; a control after it could catch the focus.
+    auto* next = new QPushButton("next", window.get());
+    next->show();
+    auto hideWhenClosed = model().onChange([this] { column().setVisible(model().isOpen()); });
+    settle();
+    column().taskField()->setFocus();
+    QTest::keyClicks(column().taskField(), "Essay");
+    QTest::keyClick(column().taskField(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(host.commands.size(), 1u);
+    EXPECT_FALSE(next->hasFocus());
+    EXPECT_EQ(shell.moonFocusGiven, 0);
+}
+
 TEST_F(LauncherWidgets, TheReadoutsLinksActOnTheRunningFocus) {
     host.stateValue = AppState::watching;
     host.cycle = FocusCycleState{
@@ -260,9 +382,20 @@ TEST_F(LauncherWidgets, BlockEdgeMinutesOnTheClosedPageAreTypedAndAnswered) {
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(numbers[0]->objectName(), "ax.boundary.rest");
     EXPECT_NE(numbers[0]->focusPolicy(), Qt::NoFocus);  // the launcher is closed
+    // Home places the row centred at its natural width.
+    const QSize natural = controls->sizeHint();
+    controls->setGeometry(300 - natural.width() / 2, 10, natural.width(), natural.height());
+    const int centre = controls->geometry().center().x();
     QTest::mouseClick(numbers[0], Qt::LeftButton);
     settle();
     ASSERT_TRUE(numbers[0]->field()->isVisible());
+    // The wider typing field widens the row about its centre; nothing overlaps.
+    EXPECT_GT(controls->width(), natural.width());
+    EXPECT_EQ(controls->width(), controls->sizeHint().width());
+    EXPECT_NEAR(controls->geometry().center().x(), centre, 1);
+    auto* row = controls->row();
+    EXPECT_GE(row->links()[1]->mapTo(row, QPoint(0, 0)).x(),
+              numbers[0]->mapTo(row, QPoint(numbers[0]->width(), 0)).x());
     numbers[0]->field()->selectAll();
     QTest::keyClicks(numbers[0]->field(), "45");
     // Answering while the minutes are typed answers with them, clamped.

@@ -15,6 +15,7 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/platform/UserDefaults.h"
+#include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/AlwaysOnDetail.h"
 #include "lumivex/ui/rules/CategoryRow.h"
@@ -23,7 +24,6 @@
 #include "lumivex/ui/rules/RulesControls.h"
 #include "lumivex/ui/rules/RulesSidebar.h"
 #include "lumivex/ui/rules/RulesView.h"
-#include "lumivex/ui/rules/Symbols.h"
 #include "ui/UiTestSupport.h"
 
 namespace lumivex::ui::rules {

@@ -1,5 +1,6 @@
 // Home's Focus launcher beside the open moon, idle and while a Focus runs, and the block-edge
 // choices under the closed moon.
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -170,7 +171,29 @@ void setMoment(Scene& scene, Moment moment) {
     }
 }
 
-std::unique_ptr<QWidget> openLauncher(const Shot& shot, Moment moment) {
+// Runs once the window is on screen and laid out.
+class AfterShow final : public QObject {
+  public:
+    AfterShow(QWidget* window, std::function<void()> run) : QObject(window), run_(std::move(run)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && run_) {
+            QTimer::singleShot(0, this, [run = std::move(run_)] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                run();
+            });
+            run_ = nullptr;
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> run_;
+};
+
+std::unique_ptr<QWidget> openLauncher(const Shot& shot, Moment moment,
+                                      std::function<void(Scene&)> afterShow = {}) {
     auto window = std::make_unique<QWidget>();
     auto* scene = new Scene(window.get(), pictureTime());
     scene->intent.selectMode("deep-focus", scene->clock.now() - 3600);
@@ -192,6 +215,7 @@ std::unique_ptr<QWidget> openLauncher(const Shot& shot, Moment moment) {
     });
     // Last among the window's children, so the model outlives the widgets that read it.
     scene->setParent(window.get());
+    if (afterShow) new AfterShow(window.get(), [scene, afterShow] { afterShow(*scene); });
     return window;
 }
 
@@ -221,6 +245,19 @@ std::unique_ptr<QWidget> edgeClosedPage(const Shot& shot) {
     return window;
 }
 
+// Half way through selecting "Deep Focus": its name rises from its row into the heading while
+// "Work" comes down into the list.
+std::unique_ptr<QWidget> nameMove(const Shot& shot) {
+    return openLauncher(shot, Moment::idle, [](Scene& scene) {
+        scene.model->select("deep-focus");
+        QTimer::singleShot(0, &scene, [&scene] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            scene.clock.advance(0.14);
+            scene.loop.recheck();
+        });
+    });
+}
+
 const Registration idle("launcher-idle",
                         [](const Shot& shot) { return openLauncher(shot, Moment::idle); });
 const Registration block("launcher-block",
@@ -229,6 +266,7 @@ const Registration rest("launcher-rest",
                         [](const Shot& shot) { return openLauncher(shot, Moment::rest); });
 const Registration edgeOpen("launcher-edge-open",
                             [](const Shot& shot) { return openLauncher(shot, Moment::edge); });
+const Registration moving("launcher-name-move", nameMove);
 const Registration edgeClosed("launcher-edge",
                               [](const Shot& shot) { return edgeClosedPage(shot); });
 

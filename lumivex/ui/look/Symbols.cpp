@@ -1,7 +1,8 @@
-#include "lumivex/ui/rules/Symbols.h"
+#include "lumivex/ui/look/Symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -14,17 +15,29 @@ namespace lumivex::ui {
 
 namespace {
 
-using Draw = std::function<void(QPainter&, const QColor&)>;
+// The colour and the view's stroke scale a drawing works with.
+struct Ink {
+    QColor color;
+    qreal strokeScale = 1;
+};
 
-void stroke(QPainter& p, const QColor& c, qreal width = 1.8) {
-    QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+using Draw = std::function<void(QPainter&, const Ink&)>;
+
+void stroke(QPainter& p, const Ink& c, qreal width = 1.8) {
+    QPen pen(c.color, width * c.strokeScale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
 }
 
-void fill(QPainter& p, const QColor& c) {
+void fill(QPainter& p, const Ink& c) {
     p.setPen(Qt::NoPen);
-    p.setBrush(c);
+    p.setBrush(c.color);
+}
+
+// A stroked shape that is also filled.
+void strokeAndFill(QPainter& p, const Ink& c, qreal width = 1.8) {
+    stroke(p, c, width);
+    p.setBrush(c.color);
 }
 
 QPainterPath roundRect(qreal x, qreal y, qreal w, qreal h, qreal r) {
@@ -33,17 +46,24 @@ QPainterPath roundRect(qreal x, qreal y, qreal w, qreal h, qreal r) {
     return path;
 }
 
+// A padlock: its body and shackle.
+void lock(QPainter& p, const Ink& c) {
+    stroke(p, c);
+    p.drawRoundedRect(QRectF(4.8, 10.8, 14.4, 10.8), 2.2, 2.2);
+    p.drawArc(QRectF(7.68, 2.88, 8.64, 15.84), 0, 180 * 16);
+}
+
 const std::map<std::string, Draw, std::less<>>& drawings() {
     static const std::map<std::string, Draw, std::less<>> table = {
         {"briefcase",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawPath(roundRect(3, 7, 18, 13, 2.5));
              p.drawPath(roundRect(8.5, 3.5, 7, 3.5, 1.2));
              p.drawLine(QPointF(3, 12.5), QPointF(21, 12.5));
          }},
         {"moon.stars",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath moon;
              moon.addEllipse(QPointF(10.5, 13.5), 7.5, 7.5);
@@ -56,7 +76,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(19.75, 11.25), QPointF(22.25, 11.25));
          }},
         {"book",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath left;
              left.moveTo(12, 6.5);
@@ -73,7 +93,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(12, 6.5), QPointF(12, 20));
          }},
         {"water.waves",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              for (qreal y : {7.0, 12.0, 17.0}) {
                  QPainterPath wave;
@@ -85,7 +105,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              }
          }},
         {"house",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath roof;
              roof.moveTo(2.5, 11.5);
@@ -101,7 +121,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(roundRect(10, 14, 4, 6.5, 1));
          }},
         {"figure.run",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              fill(p, c);
              p.drawEllipse(QPointF(14.5, 4), 2, 2);
@@ -126,7 +146,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(arms);
          }},
         {"paintbrush",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawLine(QPointF(20.5, 3.5), QPointF(11, 13));
              QPainterPath ferrule;
@@ -142,7 +162,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(tip);
          }},
         {"graduationcap",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath board;
              board.moveTo(12, 4.5);
@@ -160,7 +180,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(21, 10), QPointF(21, 16));
          }},
         {"cup.and.saucer",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath cup;
              cup.moveTo(4.5, 7);
@@ -177,7 +197,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(2.5, 20), QPointF(19.5, 20));
          }},
         {"airplane",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c, 1.6);
              QPainterPath plane;
              plane.moveTo(12, 2.5);
@@ -203,7 +223,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(plane);
          }},
         {"gamecontroller",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath pad;
              pad.moveTo(7, 7);
@@ -224,7 +244,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawEllipse(QPointF(17.5, 12.2), 1.1, 1.1);
          }},
         {"tag",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath tag;
              tag.moveTo(3.5, 4.5);
@@ -237,7 +257,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawEllipse(QPointF(8, 8), 1.6, 1.6);
          }},
         {"infinity",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c, 2);
              QPainterPath loop;
              loop.moveTo(12, 12);
@@ -248,18 +268,18 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(loop);
          }},
         {"plus",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c, 2);
              p.drawLine(QPointF(12, 5), QPointF(12, 19));
              p.drawLine(QPointF(5, 12), QPointF(19, 12));
          }},
         {"minus",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c, 2);
              p.drawLine(QPointF(5, 12), QPointF(19, 12));
          }},
         {"minus.circle.fill",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              QPainterPath disc;
              disc.addEllipse(QPointF(12, 12), 9.5, 9.5);
              QPainterPath bar;
@@ -268,19 +288,19 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(disc.subtracted(bar));
          }},
         {"circle",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c, 1.6);
              p.drawEllipse(QPointF(12, 12), 9, 9);
          }},
         {"largecircle.fill.circle",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c, 1.6);
              p.drawEllipse(QPointF(12, 12), 9, 9);
              fill(p, c);
              p.drawEllipse(QPointF(12, 12), 5, 5);
          }},
         {"chevron.right",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c, 2);
              QPainterPath v;
              v.moveTo(9, 5.5);
@@ -289,7 +309,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(v);
          }},
         {"chevron.down",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c, 2);
              QPainterPath v;
              v.moveTo(5.5, 9);
@@ -298,7 +318,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(v);
          }},
         {"bubble.left.and.bubble.right",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c, 1.6);
              QPainterPath left;
              left.addRoundedRect(QRectF(2.5, 4, 12, 8.5), 3.5, 3.5);
@@ -319,7 +339,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(right);
          }},
         {"play.rectangle",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawPath(roundRect(2.5, 5, 19, 14, 3));
              QPainterPath play;
@@ -331,7 +351,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(play);
          }},
         {"newspaper",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath paper;
              paper.moveTo(6, 4.5);
@@ -350,7 +370,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(9, 16), QPointF(14.5, 16));
          }},
         {"cart",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath cart;
              cart.moveTo(2.5, 4);
@@ -365,7 +385,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawEllipse(QPointF(16.5, 19), 1.6, 1.6);
          }},
         {"sportscourt",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c, 1.6);
              p.drawPath(roundRect(2.5, 5, 19, 14, 1.5));
              p.drawLine(QPointF(12, 5), QPointF(12, 19));
@@ -374,7 +394,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawRect(QRectF(18, 9, 3.5, 6));
          }},
         {"eye.slash",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath eye;
              eye.moveTo(2, 12);
@@ -385,7 +405,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(4, 3.5), QPointF(20, 20.5));
          }},
         {"dice",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawPath(roundRect(3.5, 3.5, 17, 17, 3.5));
              fill(p, c);
@@ -395,7 +415,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              }
          }},
         {"scope",
-         [](QPainter& p, const QColor& c) {
+         [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawEllipse(QPointF(12, 12), 8, 8);
              p.drawEllipse(QPointF(12, 12), 3, 3);
@@ -404,12 +424,157 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(1.5, 12), QPointF(5.5, 12));
              p.drawLine(QPointF(18.5, 12), QPointF(22.5, 12));
          }},
+        {"clock",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             p.drawEllipse(QPointF(12, 12), 9, 9);
+             p.drawLine(QPointF(12, 12), QPointF(12, 6.5));
+             p.drawLine(QPointF(12, 12), QPointF(16, 14));
+         }},
+        {"arrow.uturn.backward",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             QPainterPath path;
+             path.moveTo(20, 19);
+             path.lineTo(20, 13);
+             path.quadTo(20, 8, 15, 8);
+             path.lineTo(5, 8);
+             p.drawPath(path);
+             p.drawLine(QPointF(5, 8), QPointF(9, 4));
+             p.drawLine(QPointF(5, 8), QPointF(9, 12));
+         }},
+        {"checkmark",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             QPainterPath path;
+             path.moveTo(4, 12.5);
+             path.lineTo(9.5, 18);
+             path.lineTo(20, 6);
+             p.drawPath(path);
+         }},
+        {"exclamationmark.circle",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             p.drawEllipse(QPointF(12, 12), 9, 9);
+             p.drawLine(QPointF(12, 7), QPointF(12, 13));
+             p.drawPoint(QPointF(12, 16.5));
+         }},
+        {"slider.horizontal.3",
+         [](QPainter& p, const Ink& c) {
+             const std::array<qreal, 3> knobs{16.32, 7.2, 13.2};
+             for (std::size_t i = 0; i < knobs.size(); ++i) {
+                 const qreal y = 5.28 + 6.72 * static_cast<qreal>(i);
+                 stroke(p, c);
+                 p.drawLine(QPointF(1.92, y), QPointF(22.08, y));
+                 strokeAndFill(p, c);
+                 p.drawEllipse(QPointF(knobs[i], y), 1.92, 1.92);
+             }
+         }},
+        {"chart.bar",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             const std::array<qreal, 3> heights{8.4, 16.8, 12};
+             for (std::size_t i = 0; i < heights.size(); ++i) {
+                 const qreal x = 3.36 + 6.48 * static_cast<qreal>(i);
+                 p.drawPath(roundRect(x, 21.6 - heights[i], 4.32, heights[i], 1.6));
+             }
+         }},
+        {"gearshape",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             const QPointF centre(12, 12);
+             constexpr int kTeeth = 8;
+             QPainterPath teeth;
+             for (int i = 0; i < 2 * kTeeth; ++i) {
+                 const qreal a0 = M_PI * i / kTeeth - M_PI / (2 * kTeeth) * 0.6;
+                 const qreal a1 = M_PI * i / kTeeth + M_PI / (2 * kTeeth) * 0.6;
+                 const qreal r = i % 2 == 0 ? 10.56 : 8.16;
+                 const QPointF p0 = centre + QPointF(r * std::cos(a0), r * std::sin(a0));
+                 const QPointF p1 = centre + QPointF(r * std::cos(a1), r * std::sin(a1));
+                 if (i == 0) {
+                     teeth.moveTo(p0);
+                 } else {
+                     teeth.lineTo(p0);
+                 }
+                 teeth.lineTo(p1);
+             }
+             teeth.closeSubpath();
+             p.drawPath(teeth);
+             p.drawEllipse(centre, 3.12, 3.12);
+         }},
+        {"info.circle",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             p.drawEllipse(QPointF(12, 12), 10.56, 10.56);
+             p.drawLine(QPointF(12, 10.56), QPointF(12, 17.28));
+             p.drawPoint(QPointF(12, 6.96));
+         }},
+        {"text.viewfinder",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             const QRectF f(1.44, 1.44, 21.12, 21.12);
+             constexpr qreal k = 5.28;
+             p.drawLine(f.topLeft(), f.topLeft() + QPointF(k, 0));
+             p.drawLine(f.topLeft(), f.topLeft() + QPointF(0, k));
+             p.drawLine(f.topRight(), f.topRight() - QPointF(k, 0));
+             p.drawLine(f.topRight(), f.topRight() + QPointF(0, k));
+             p.drawLine(f.bottomLeft(), f.bottomLeft() + QPointF(k, 0));
+             p.drawLine(f.bottomLeft(), f.bottomLeft() - QPointF(0, k));
+             p.drawLine(f.bottomRight(), f.bottomRight() - QPointF(k, 0));
+             p.drawLine(f.bottomRight(), f.bottomRight() - QPointF(0, k));
+             for (int i = 0; i < 3; ++i) {
+                 const qreal y = f.top() + f.height() * (0.32 + 0.18 * i);
+                 p.drawLine(QPointF(f.left() + 5.76, y),
+                            QPointF(f.right() - (i == 2 ? 9.6 : 5.76), y));
+             }
+         }},
+        {"checkmark.shield",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             QPainterPath shield;
+             shield.moveTo(12, 1.44);
+             shield.lineTo(21.12, 4.8);
+             shield.quadTo(21.12, 19.2, 12, 23.04);
+             shield.quadTo(2.88, 19.2, 2.88, 4.8);
+             shield.closeSubpath();
+             p.drawPath(shield);
+             p.drawPolyline(
+                 QPolygonF({QPointF(8.16, 12), QPointF(11.04, 14.88), QPointF(16.32, 9.12)}));
+         }},
+        {"exclamationmark.arrow.circlepath",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             p.drawArc(QRectF(1.92, 1.92, 20.16, 20.16), 30 * 16, 300 * 16);
+             p.drawLine(QPointF(12, 7.2), QPointF(12, 13.44));
+             p.drawPoint(QPointF(12, 16.8));
+         }},
+        {"lock.rotation", [](QPainter& p, const Ink& c) { lock(p, c); }},
+        {"lock.trianglebadge.exclamationmark", [](QPainter& p, const Ink& c) { lock(p, c); }},
+        {"exclamationmark.triangle",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             QPainterPath path;
+             path.moveTo(12, 1.92);
+             path.lineTo(23.04, 21.6);
+             path.lineTo(0.96, 21.6);
+             path.closeSubpath();
+             p.drawPath(path);
+             p.drawLine(QPointF(12, 9.12), QPointF(12, 14.88));
+             p.drawPoint(QPointF(12, 18.24));
+         }},
+        {"timer",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             p.drawEllipse(QRectF(2.4, 3.36, 19.2, 19.2));
+             p.drawLine(QPointF(12, 12.96), QPointF(15.84, 9.12));
+             p.drawLine(QPointF(9.6, 0.96), QPointF(14.4, 0.96));
+         }},
     };
     return table;
 }
 
-void paintFallback(QPainter& p, const QColor& c) {
-    QPen dashed(c, 1.6, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
+void paintQuestionMark(QPainter& p, const Ink& c) {
+    QPen dashed(c.color, 1.6 * c.strokeScale, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
     dashed.setDashPattern({2.2, 2.0});
     p.setPen(dashed);
     p.setBrush(Qt::NoBrush);
@@ -424,41 +589,63 @@ void paintFallback(QPainter& p, const QColor& c) {
     p.drawEllipse(QPointF(12, 17), 1.1, 1.1);
 }
 
+void paintFallback(QPainter& p, const Ink& c, SymbolFallback fallback) {
+    switch (fallback) {
+        case SymbolFallback::questionMark:
+            paintQuestionMark(p, c);
+            return;
+        case SymbolFallback::scope:
+            drawings().find(std::string_view("scope"))->second(p, c);
+            return;
+        case SymbolFallback::dot:
+            fill(p, c);
+            p.drawEllipse(QPointF(12, 12), 4.5, 4.5);
+            return;
+        case SymbolFallback::ring:
+            stroke(p, c);
+            p.drawEllipse(QPointF(12, 12), 7.2, 7.2);
+            return;
+    }
+}
+
 }  // namespace
 
 bool isKnownSymbol(std::string_view name) {
     return drawings().contains(name);
 }
 
-void paintSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color) {
+void paintSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color,
+                 SymbolStyle style) {
     const qreal side = std::min(box.width(), box.height());
     if (side <= 0) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
     painter.scale(side / 24, side / 24);
+    const Ink ink{color, style.strokeScale};
     const auto& table = drawings();
     if (const auto it = table.find(name); it != table.end()) {
-        it->second(painter, color);
+        it->second(painter, ink);
     } else {
-        paintFallback(painter, color);
+        paintFallback(painter, ink, style.fallback);
     }
     painter.restore();
 }
 
-QPixmap symbolPixmap(std::string_view name, const QColor& color, int size, qreal ratio) {
+QPixmap symbolPixmap(std::string_view name, const QColor& color, int size, qreal ratio,
+                     SymbolStyle style) {
     QPixmap pixmap(QSize(size, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintSymbol(painter, name, QRectF(0, 0, size, size), color);
+    paintSymbol(painter, name, QRectF(0, 0, size, size), color, style);
     return pixmap;
 }
 
-QIcon symbolIcon(std::string_view name, const QColor& color, int size) {
+QIcon symbolIcon(std::string_view name, const QColor& color, int size, SymbolStyle style) {
     QIcon icon;
-    icon.addPixmap(symbolPixmap(name, color, size, 1));
-    icon.addPixmap(symbolPixmap(name, color, size, 2));
+    icon.addPixmap(symbolPixmap(name, color, size, 1, style));
+    icon.addPixmap(symbolPixmap(name, color, size, 2, style));
     return icon;
 }
 
