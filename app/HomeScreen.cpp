@@ -119,9 +119,9 @@ class Shell final : public launcher::LauncherShell {
   public:
     home::HomeModel* model = nullptr;
     ui::HomeView* view = nullptr;
-    bool moonFocused() const override { return view && view->moonTarget()->hasFocus(); }
+    bool moonFocused() const override { return view && view->moonTarget()->keyboardFocused(); }
     void focusMoon() override {
-        if (view) view->moonTarget()->setFocus(Qt::OtherFocusReason);
+        if (view) view->moonTarget()->setFocus(Qt::ShortcutFocusReason);
     }
     void endDemonstration() override {
         if (model) model->endDemonstration();
@@ -180,6 +180,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
         options.version = version.toStdString();
     options.commit = buildCommit();
     options.reviewModel = &p.reviewModel;
+    options.hour = skyHour(c);
     options.makeLauncher = [&p, &c](QWidget* host) -> QWidget* {
         return new ui::launcher::LauncherColumn(p.launcherModel, c.loop, host);
     };

@@ -60,6 +60,7 @@ void MainWindow::showContent(bool home, bool animated) {
         ui::HeroSkyView::Options options;
         options.heroSkyEnabled = ui::HeroSkyView::heroSkyEnabled(context_.defaults);
         sky_ = new ui::HeroSkyView(options, stage_);
+        sky_->setHourSource(skyHour(context_));
         sky_->setObjectName("windowSky");
         sky_->setGeometry(stage_->rect());
         sky_->lower();

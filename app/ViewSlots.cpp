@@ -18,6 +18,13 @@
 
 namespace lumivex::app {
 
+std::function<double()> skyHour(const ViewContext& context) {
+    return [&calendar = context.calendar, &loop = context.loop] {
+        const auto now = calendar.components(loop.now());
+        return now.hour + now.minute / 60.0;
+    };
+}
+
 QWidget* makeOnboardingView(ViewContext& context, ui::HeroSkyView* sky, QWidget* parent) {
     // Slot: the first-run view (onboarding), over the window's sky.
     AppShell& shell = context.shell;
@@ -30,6 +37,7 @@ QWidget* makeOnboardingView(ViewContext& context, ui::HeroSkyView* sky, QWidget*
             context.displays.reduceMotion()});
     ui::onboarding::OnboardingView::Options options;
     options.sky = sky;
+    options.hour = skyHour(context);
     return new ui::onboarding::OnboardingView(std::move(model), context.loop, std::move(options),
                                               parent);
 }
@@ -108,7 +116,8 @@ std::unique_ptr<DoorOverlay> makeDoorOverlay(ViewContext& context) {
         ui::DoorStage::Environment{shell.doorPresenter(), shell.interventionEngine(), context.loop,
                                    context.displays, *desktop.workspace, *desktop.capture,
                                    shell.diagnostics(), context.localizer},
-        ui::heroSkyBand({}, reading, ui::HeroSkyView::heroSkyEnabled(context.defaults)));
+        ui::heroSkyBand(skyHour(context), reading,
+                        ui::HeroSkyView::heroSkyEnabled(context.defaults)));
 }
 
 std::unique_ptr<InterventionWindows> makeCardWindows(ViewContext& context) {

@@ -44,6 +44,10 @@ struct ViewContext {
 // Where each view comes into the app: one function per slot, called once by the application.
 // A view that is not built yet fills its slot with a placeholder.
 // Onboarding draws on `sky`, the main window's sky behind it; Home brings its own.
+// The hour of the day every sky and colour scheme reads: the app's calendar at the loop's now,
+// so the sky and the times the views write are in one zone.
+std::function<double()> skyHour(const ViewContext& context);
+
 QWidget* makeOnboardingView(ViewContext& context, ui::HeroSkyView* sky, QWidget* parent);
 QWidget* makeHomeView(ViewContext& context, QWidget* parent);
 QWidget* makeSettingsView(ViewContext& context, QWidget* parent);

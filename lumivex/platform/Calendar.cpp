@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 namespace lumivex {
 
@@ -17,9 +19,30 @@ Date fromSys(date::sys_seconds s) {
     return Date::fromUnix(static_cast<double>(s.time_since_epoch().count()));
 }
 
+// The zone the session asks for through TZ ("Europe/Berlin" or ":Europe/Berlin"), as the C
+// library and Qt read it; none when TZ is unset or names no zone of the database (a POSIX rule
+// such as "CET-1" is left to the system zone).
+const date::time_zone* zoneFromEnvironment() {
+    const char* tz = std::getenv("TZ");
+    if (!tz) return nullptr;
+    std::string_view name(tz);
+    if (!name.empty() && name.front() == ':') name.remove_prefix(1);
+    if (name.empty() || name.size() > 128) return nullptr;
+    try {
+        return date::locate_zone(name);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 const date::time_zone* findZone(const std::string& name) {
     try {
-        if (name.empty()) return date::current_zone();
+        if (name.empty()) {
+            // date's current zone reads /etc/localtime only; the rest of the app (Qt's clock,
+            // the C library) follows TZ, so the calendar does too.
+            if (const auto* zone = zoneFromEnvironment()) return zone;
+            return date::current_zone();
+        }
         return date::locate_zone(name);
     } catch (const std::exception&) {
         try {

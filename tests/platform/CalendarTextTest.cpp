@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/Text.h"
@@ -80,6 +83,34 @@ TEST(Calendar, DayBoundsWhereTheClocksChangeAtMidnight) {
 TEST(Calendar, UnknownZoneFallsBackToUtc) {
     const Calendar c("Nowhere/Atlantis");
     EXPECT_EQ(c.timeZoneName(), "UTC");
+}
+
+// The session's zone follows TZ as the C library and Qt read it, so the sky's hour and every
+// time the views write agree.
+TEST(Calendar, TheSessionZoneFollowsTz) {
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    struct Case {
+        const char* tz;
+        const char* zone;  // none: the system's zone
+    };
+    const Case cases[] = {{"Asia/Tokyo", "Asia/Tokyo"},
+                          {":America/New_York", "America/New_York"},
+                          {"Nowhere/Atlantis", nullptr},
+                          {"CET-1", nullptr},
+                          {"", nullptr}};
+    ::unsetenv("TZ");
+    const std::string system = Calendar().timeZoneName();
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.tz, 1);
+        EXPECT_EQ(Calendar().timeZoneName(), c.zone ? c.zone : system) << c.tz;
+    }
+    ::setenv("TZ", "Asia/Tokyo", 1);
+    EXPECT_EQ(Calendar("Europe/Berlin").timeZoneName(), "Europe/Berlin");  // a named zone wins
+    if (before)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
 }
 
 TEST(Localizer, SubstitutionPluralsTimesAndLists) {

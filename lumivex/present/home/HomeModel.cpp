@@ -393,6 +393,22 @@ void HomeModel::updateMotion() {
         launcherOpened_ && state_.state == AppState::idle && moonHovered_ && !restFaded();
     hintTween_.retarget(hint ? 1 : 0, now, motion::hintSwap(reduceMotion_));
     if (appeared_) cornersTween_.retarget(1, now, motion::cornersAppear(reduceMotion_));
+    const bool faded = restFaded();
+    launcherTween_.retarget(faded ? 1 : 0, now, motion::launcher(reduceMotion_));
+    restTween_.retarget(faded ? 0 : 1, now, motion::launcher(reduceMotion_));
+    openTween_.retarget(moonOpenness(), now, motion::moonOpen(reduceMotion_));
+}
+
+double HomeModel::launcherOpacity() const {
+    return launcherTween_.valueAt(motionNow());
+}
+
+double HomeModel::restOpacity() const {
+    return restTween_.valueAt(motionNow());
+}
+
+double HomeModel::moonOpennessShown() const {
+    return openTween_.valueAt(motionNow());
 }
 
 double HomeModel::reviewFraction() const {
@@ -428,11 +444,13 @@ bool HomeModel::animating() const {
     const bool panelMoving =
         panelShown_ && now - panelStart_ < panelAnimation_.delay + panelAnimation_.duration;
     return panelMoving || reviewTween_.runningAt(now) || hintTween_.runningAt(now) ||
-           cornersTween_.runningAt(now) || panTween_.runningAt(now);
+           cornersTween_.runningAt(now) || panTween_.runningAt(now) ||
+           launcherTween_.runningAt(now) || restTween_.runningAt(now) || openTween_.runningAt(now);
 }
 
 void HomeModel::settleMotion() {
-    for (Tween* tween : {&reviewTween_, &hintTween_, &cornersTween_, &panTween_})
+    for (Tween* tween : {&reviewTween_, &hintTween_, &cornersTween_, &panTween_, &launcherTween_,
+                         &restTween_, &openTween_})
         tween->jump(tween->target());
     panelStart_ = motionNow() - panelAnimation_.delay - panelAnimation_.duration;
     if (!rulesOpen_ && panelShown_) {

@@ -157,6 +157,13 @@ class HomeModel {
     // The Rules panel is drawn while it is open and while it leaves.
     bool rulesPanelShown() const { return panelShown_; }
     Theme::Travel rulesPanelTravel() const;
+    // The launcher's opacity (its column and the caption under the open moon): 1 while the rest
+    // of Home is faded for it, 0 otherwise. It is drawn while above 0.
+    double launcherOpacity() const;
+    // The resting column's opacity, the launcher's counterpart.
+    double restOpacity() const;
+    // How open the sky draws the moon now, on its way to `moonOpenness()`.
+    double moonOpennessShown() const;
     // The corners fade in when Home first appears.
     double cornersOpacity() const;
     // The pan of the hologram Review reports, none when it reports none.
@@ -240,6 +247,9 @@ class HomeModel {
     Tween hintTween_;
     Tween cornersTween_;
     Tween panTween_;
+    Tween launcherTween_;
+    Tween restTween_{1.0};
+    Tween openTween_;
     bool panelShown_ = false;
     bool panelEntering_ = false;
     double panelStart_ = 0;

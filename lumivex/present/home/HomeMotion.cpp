@@ -22,6 +22,14 @@ Timing hologramPan(bool reduceMotion) {
     return {curves::easeOut, reduceMotion ? 0 : 0.5, 0};
 }
 
+Timing launcher(bool reduceMotion) {
+    return {curves::easeInOut, reduceMotion ? 0.2 : 0.28, 0};
+}
+
+Timing moonOpen(bool reduceMotion) {
+    return {curves::easeInOut, reduceMotion ? 0 : 0.28, 0};
+}
+
 }  // namespace motion
 
 void Tween::retarget(double target, double now, const Timing& timing) {

@@ -30,6 +30,10 @@ Timing hintSwap(bool reduceMotion);
 Timing cornersAppear(bool reduceMotion);
 // The Review chart's pan, projected into the sky.
 Timing hologramPan(bool reduceMotion);
+// The launcher coming in beside the moon and going, and the resting column fading under it.
+Timing launcher(bool reduceMotion);
+// The moon moving aside for the launcher and back (and its hover lift).
+Timing moonOpen(bool reduceMotion);
 }  // namespace motion
 
 // One number moving from `from` to `to` on a timing, started at `start` (seconds of the main

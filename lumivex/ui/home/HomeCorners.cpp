@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QEasingCurve>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -72,13 +73,23 @@ void CornerGlyph::setOpacity(double opacity) {
     update();
 }
 
+void CornerGlyph::focusInEvent(QFocusEvent* event) {
+    focus_.focusIn(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+void CornerGlyph::focusOutEvent(QFocusEvent* event) {
+    focus_.focusOut(event->reason());
+    QAbstractButton::focusOutEvent(event);
+}
+
 void CornerGlyph::paintEvent(QPaintEvent*) {
     if (opacity_ <= 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(opacity_);
     const auto appearance = appearanceOf(this);
-    if (hovering_ || hasFocus()) {
+    if (hovering_ || (hasFocus() && focus_.fromKeyboard())) {
         p.setPen(Qt::NoPen);
         p.setBrush(resolve(Theme::hoverFill, appearance));
         p.drawEllipse(QRectF(rect()));

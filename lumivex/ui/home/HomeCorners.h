@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lumivex/present/home/HomeWording.h"
+#include "lumivex/ui/look/KeyboardFocus.h"
 
 class QMenu;
 class QVariantAnimation;
@@ -12,7 +13,8 @@ class QVariantAnimation;
 namespace lumivex::ui {
 
 // A quiet 44 × 44 pt corner control: a symbol on a circle that fills while the pointer is over
-// it. The Rules corner also carries the guard dot, which breathes while protection is armed.
+// it, or while it has keyboard focus. The Rules corner also carries the guard dot, which breathes
+// while protection is armed.
 class CornerGlyph final : public QAbstractButton {
   public:
     CornerGlyph(std::string symbol, QWidget* parent);
@@ -33,6 +35,8 @@ class CornerGlyph final : public QAbstractButton {
     void enterEvent(class QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+    void focusInEvent(class QFocusEvent* event) override;
+    void focusOutEvent(class QFocusEvent* event) override;
 
   private:
     std::string symbol_;
@@ -43,6 +47,7 @@ class CornerGlyph final : public QAbstractButton {
     double breath_ = 0;  // 0 resting … 1 drawn in
     double opacity_ = 1;
     QVariantAnimation* breathing_ = nullptr;
+    KeyboardFocus focus_;
 };
 
 // The gear's menu: the build identity, Settings… and Quit Lumivex.

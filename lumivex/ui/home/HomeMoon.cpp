@@ -71,11 +71,13 @@ void MoonTarget::leaveEvent(QEvent* event) {
 }
 
 void MoonTarget::focusInEvent(QFocusEvent* event) {
+    focus_.focusIn(event->reason());
     QWidget::focusInEvent(event);
-    if (onFocusChanged) onFocusChanged(true);
+    if (onFocusChanged) onFocusChanged(keyboardFocused());
 }
 
 void MoonTarget::focusOutEvent(QFocusEvent* event) {
+    focus_.focusOut(event->reason());
     QWidget::focusOutEvent(event);
     if (onFocusChanged) onFocusChanged(false);
 }

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "lumivex/ui/look/KeyboardFocus.h"
+
 class QVariantAnimation;
 
 namespace lumivex::home {
@@ -13,13 +15,13 @@ namespace lumivex::ui {
 
 // The clear, circular button laid exactly over the sky's moon: a click, Space or Return opens or
 // closes the launcher, Up and Down move the launcher's candidate while it is open, the pointer
-// over it lights the moon. It takes keyboard focus from Tab only, so a click never rings it.
+// over it lights the moon. It takes focus from Tab only, and rings only for keyboard focus.
 class MoonTarget final : public QWidget {
   public:
     MoonTarget(home::HomeModel& model, QWidget* parent);
     // Places the button on `rect` (in the parent's coordinates).
     void place(const QRect& rect);
-    bool keyboardFocused() const { return hasFocus(); }
+    bool keyboardFocused() const { return hasFocus() && focus_.fromKeyboard(); }
     // The label and hint screen readers read.
     void setSpoken(const QString& label, const QString& hint);
     // Told when the button gains or loses keyboard focus.
@@ -37,6 +39,7 @@ class MoonTarget final : public QWidget {
   private:
     home::HomeModel& model_;
     bool pressedInside_ = false;
+    KeyboardFocus focus_;
 };
 
 // The rings around the moon, drawn over everything and never taking input: the keyboard focus

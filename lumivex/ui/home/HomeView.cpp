@@ -90,12 +90,6 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     columnFade_ = new QGraphicsOpacityEffect(column_);
     columnFade_->setOpacity(1);
     column_->setGraphicsEffect(columnFade_);
-    fade_ = new QVariantAnimation(this);
-    fade_->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        restOpacity_ = v.toDouble();
-        drawMotion();
-    });
     moonLine_ = new QLabel(column_);
     moonLine_->setObjectName("ax.caption");
     moonLine_->setTextFormat(Qt::PlainText);
@@ -149,9 +143,17 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     moon_->onFocusChanged = [this](bool focused) { rings_->setFocusRing(focused); };
     if (options_.makeLauncher) {
         launcher_ = options_.makeLauncher(this);
-        if (launcher_) launcher_->hide();
+        if (launcher_) {
+            launcherFade_ = new QGraphicsOpacityEffect(launcher_);
+            launcherFade_->setEnabled(false);
+            launcher_->setGraphicsEffect(launcherFade_);
+            launcher_->hide();
+        }
     }
     caption_ = new RecordCaption(model_, localizer_, this);
+    captionFade_ = new QGraphicsOpacityEffect(caption_);
+    captionFade_->setEnabled(false);
+    caption_->setGraphicsEffect(captionFade_);
     caption_->hide();
 
     // Corners.
@@ -383,30 +385,34 @@ void HomeView::sync() {
                 .arg(thumb.name(QColor::HexArgb)));
     }
 
-    // The column fades while the moon is open.
-    const bool faded = model_.restFaded();
-    if (faded != lastFaded_) {
-        fade_->stop();
-        fade_->setStartValue(restOpacity_);
-        fade_->setEndValue(faded ? 0.0 : 1.0);
-        fade_->setDuration(reduce ? 200 : 280);
-        fade_->start();
-        lastFaded_ = faded;
-        scroll_->setAttribute(Qt::WA_TransparentForMouseEvents, faded);
-    }
+    // The column fades while the moon is open (drawMotion).
+    scroll_->setAttribute(Qt::WA_TransparentForMouseEvents, model_.restFaded());
 
     // Moon.
     moon_->setToolTip(qs(model_.moonShown().tag));
     moon_->setSpoken(qs(model_.moonShown().sentence),
                      model_.launcherOpen() ? "Closes the Focus modes" : "Shows the Focus modes");
     rings_->setInk(resolve(Theme::textPri, appearance));
-    rings_->setFocusRing(moon_->hasFocus());
+    rings_->setFocusRing(moon_->keyboardFocused());
     if (model_.cueRings() != lastCues_) {
         lastCues_ = model_.cueRings();
         rings_->cue();
     }
-    if (launcher_) launcher_->setVisible(model_.launcherOpen() && !review);
-    caption_->setVisible(model_.launcherOpen() && !review);
+    // The launcher and the caption come and go with the moon (drawMotion); only an open
+    // launcher takes input.
+    const bool open = model_.launcherOpen() && !review;
+    for (QWidget* w : {launcher_, static_cast<QWidget*>(caption_)}) {
+        if (!w) continue;
+        w->setAttribute(Qt::WA_TransparentForMouseEvents, !open);
+    }
+    // Keyboard focus does not stay in a launcher that is leaving: it goes back to the moon
+    // rather than on to the next control in the window.
+    if (!open && launcher_) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus &&
+            (launcher_->isAncestorOf(focus) || caption_->isAncestorOf(focus) || focus == caption_))
+            moon_->setFocus(Qt::OtherFocusReason);
+    }
 
     // Corners.
     reviewCorner_->setLit(review);
@@ -429,7 +435,6 @@ void HomeView::sync() {
     // The sky's numbers.
     const AppState state = model_.state().state;
     phase_.go(model_.moonShown().phase, t, model_.moonAnimation(), 0);
-    open_.go(model_.moonOpenness(), t, reduce ? 0 : 0.28, 0);
     cover_.go(model_.cover(), t, first_ ? 0 : (reduce ? 0.35 : 2.0), 0);
     const bool hoverChanged = model_.moonHovered() != lastHovered_;
     const bool glintChanged = model_.glinting() != lastGlint_;
@@ -504,6 +509,7 @@ void HomeView::relayout() {
     // The moon's button on the moon as the launcher's state puts it; during the demonstration's
     // open phases, on the open moon.
     const bool openRect = model_.launcherOpen() || model_.demonstrationOpen();
+    // The launcher's own layout follows its content; it is placed again whenever Home syncs.
     const Rect moon =
         home::moonTargetRect({double(size.width()), double(size.height())}, insets, openRect);
     moon_->place(toQRect(moon));
@@ -542,7 +548,7 @@ void HomeView::drawMotion() {
     // The column fades while the moon is open and gives way to Review.
     const double review = review_ ? model_.reviewFraction() : 0;
     column_->setVisible(review < 1);
-    const double column = restOpacity_ * (1 - review);
+    const double column = model_.restOpacity() * (1 - review);
     columnFade_->setEnabled(column < 1);
     columnFade_->setOpacity(column);
     if (review_) {
@@ -550,6 +556,16 @@ void HomeView::drawMotion() {
         reviewFade_->setEnabled(review < 1);
         reviewFade_->setOpacity(review);
     }
+    // The launcher and the caption under the open moon fade in and out with the moon's move.
+    const double launcher = review_ && model_.review() ? 0 : model_.launcherOpacity();
+    if (launcher_) {
+        launcher_->setVisible(launcher > 0);
+        launcherFade_->setEnabled(launcher < 1);
+        launcherFade_->setOpacity(launcher);
+    }
+    caption_->setVisible(launcher > 0);
+    captionFade_->setEnabled(launcher < 1);
+    captionFade_->setOpacity(launcher);
     // The moon line and its hover hint cross over.
     const double hint = moonHint_->isVisibleTo(column_) ? model_.hintFraction() : 0;
     // Faded through their ink: an opacity effect inside the column's own fade is not drawn.
@@ -573,7 +589,7 @@ void HomeView::animate() {
     if (!frameTimer_) return;  // still being made
     const double t = now();
     bool running = model_.animating();
-    for (Tween* tween : {&phase_, &open_, &cover_, &aureole_, &pullBack_, &press_, &lights_})
+    for (Tween* tween : {&phase_, &cover_, &aureole_, &pullBack_, &press_, &lights_})
         running = tween->step(t) || running;
     drawMotion();
     pushSky();
@@ -582,11 +598,9 @@ void HomeView::animate() {
 }
 
 void HomeView::settle() {
-    for (Tween* tween : {&phase_, &open_, &cover_, &aureole_, &pullBack_, &press_, &lights_}) {
+    for (Tween* tween : {&phase_, &cover_, &aureole_, &pullBack_, &press_, &lights_}) {
         tween->value = tween->to;
     }
-    fade_->stop();
-    restOpacity_ = model_.restFaded() ? 0 : 1;
     model_.settleMotion();
     drawMotion();
     pushSky();
@@ -613,7 +627,7 @@ void HomeView::pushSky() {
         }
     }
     in.paused = model_.skyPaused();
-    in.open = open_.value;
+    in.open = model_.moonOpennessShown();
     in.cover = float(cover_.value);
     in.aureole = float(aureole_.value);
     // A panel darkens the sky by 48 % at night and 22 % in full daylight.
@@ -622,8 +636,8 @@ void HomeView::pushSky() {
                              float(std::clamp(lights_.value, 0.0, 1.0));
     in.haloGain = 1;
     if (press_.value > 0) {
-        Rect r = HeroSky::moonRect({double(size.width()), double(size.height())}, open_.value, 0,
-                                   pullBack_.value);
+        Rect r = HeroSky::moonRect({double(size.width()), double(size.height())},
+                                   model_.moonOpennessShown(), 0, pullBack_.value);
         const double inset = press_.value * (r.size.width / 2) * 0.05;
         in.moon = Rect(r.origin.x + inset, r.origin.y + inset, r.size.width - 2 * inset,
                        r.size.height - 2 * inset);

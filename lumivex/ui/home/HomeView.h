@@ -130,8 +130,8 @@ class HomeView : public QWidget {
     HeroSkyView* sky_ = nullptr;
     QWidget* column_ = nullptr;
     QGraphicsOpacityEffect* columnFade_ = nullptr;
-    QVariantAnimation* fade_ = nullptr;
-    double restOpacity_ = 1;  // the column's fade while the moon is open
+    QGraphicsOpacityEffect* launcherFade_ = nullptr;
+    QGraphicsOpacityEffect* captionFade_ = nullptr;
     QGraphicsOpacityEffect* reviewFade_ = nullptr;
     QLabel* moonLine_ = nullptr;
     QLabel* moonHint_ = nullptr;
@@ -162,14 +162,13 @@ class HomeView : public QWidget {
 
     SkyInputs skyInputs_;
     std::optional<SkyHologram> hologram_;
-    Tween phase_, open_, cover_, aureole_, pullBack_, press_, lights_;
+    Tween phase_, cover_, aureole_, pullBack_, press_, lights_;
     bool first_ = true;
     bool lastReview_ = false;
     bool lastHovered_ = false;
     bool lastGlint_ = false;
     int lastCues_ = 0;
     AppState lastState_ = AppState::idle;
-    bool lastFaded_ = false;
     bool shownOnce_ = false;
     std::optional<Theme::Appearance> scrollAppearance_;  // the scroll indicator's inks
 };

@@ -176,6 +176,89 @@ TEST_F(HomeMotionTest, TheHologramPanEasesOutAndJumpsUnderReduceMotion) {
     EXPECT_EQ(reduced.hologramPan(), 0.4);
 }
 
+// The launcher fades in beside the moon as the moon moves aside and the resting column fades;
+// a close, including the one a change of the engine's state makes, plays the same way back, so
+// what the launcher shows while it leaves (the running readout replacing the idle content) is
+// seen. Under Reduce Motion the fades are shorter and the moon jumps.
+TEST_F(HomeMotionTest, TheLauncherComesAndGoesWithTheMoon) {
+    struct Case {
+        bool reduce;
+        double fade;  // seconds
+        bool moonMoves;
+    };
+    for (const Case c : {Case{false, 0.28, true}, Case{true, 0.2, false}}) {
+        SCOPED_TRACE(c.reduce ? "reduce motion" : "full motion");
+        auto& m = settled(c.reduce);
+        EXPECT_EQ(m.launcherOpacity(), 0);
+        EXPECT_EQ(m.restOpacity(), 1);
+        EXPECT_EQ(m.moonOpennessShown(), 0);
+
+        m.openLauncher();
+        EXPECT_TRUE(m.animating());
+        loop.advance(c.fade / 2);
+        EXPECT_NEAR(m.launcherOpacity(), 0.5, 1e-6) << "ease-in-out is half way at half time";
+        EXPECT_NEAR(m.restOpacity(), 0.5, 1e-6);
+        if (c.moonMoves) {
+            EXPECT_GT(m.moonOpennessShown(), 0);
+            EXPECT_LT(m.moonOpennessShown(), 1);
+        } else {
+            EXPECT_EQ(m.moonOpennessShown(), 1);
+        }
+        loop.advance(c.fade / 2 + 0.001);
+        EXPECT_EQ(m.launcherOpacity(), 1);
+        EXPECT_EQ(m.restOpacity(), 0);
+        EXPECT_EQ(m.moonOpennessShown(), 1);
+        EXPECT_FALSE(m.animating());
+
+        // A Focus starts: the launcher closes and is still partly drawn a moment later.
+        auto s = m.state();
+        s.state = AppState::watching;
+        m.setState(s);
+        EXPECT_FALSE(m.launcherOpen());
+        EXPECT_EQ(m.launcherOpacity(), 1) << "it leaves from where it was";
+        loop.advance(c.fade / 4);
+        EXPECT_GT(m.launcherOpacity(), 0.5);
+        EXPECT_LT(m.launcherOpacity(), 1);
+        loop.advance(c.fade);
+        EXPECT_EQ(m.launcherOpacity(), 0);
+        EXPECT_EQ(m.restOpacity(), 1);
+        EXPECT_EQ(m.moonOpennessShown(), 0);
+
+        // Reopened while leaving, it turns back from where it is.
+        m.openLauncher();
+        loop.advance(c.fade / 2);
+        m.closeLauncher(true);
+        const double turning = m.launcherOpacity();
+        EXPECT_GT(turning, 0);
+        loop.advance(0.01);
+        EXPECT_LT(m.launcherOpacity(), turning);
+        loop.advance(c.fade);
+        EXPECT_EQ(m.launcherOpacity(), 0);
+        s.state = AppState::idle;
+        m.setState(s);
+    }
+}
+
+// The first-run demonstration shows the launcher as the moon opens although nothing opened it,
+// and the hover lift moves the moon a little without showing it.
+TEST_F(HomeMotionTest, TheDemonstrationShowsTheLauncherAndHoverOnlyLiftsTheMoon) {
+    defaults.setBool(HomeModel::kLauncherOpenedKey, false);
+    auto& m = shownVisible();
+    for (int i = 0; i < 200 && m.demoPhase() != HomeModel::Phase::holding; ++i) loop.advance(0.05);
+    ASSERT_EQ(m.demoPhase(), HomeModel::Phase::holding);
+    loop.advance(0.3);
+    EXPECT_FALSE(m.launcherOpen());
+    EXPECT_EQ(m.launcherOpacity(), 1);
+    m.endDemonstration();
+    loop.advance(0.3);
+    EXPECT_EQ(m.launcherOpacity(), 0);
+
+    m.setMoonHovered(true);
+    loop.advance(0.3);
+    EXPECT_NEAR(m.moonOpennessShown(), 0.04, 1e-9);
+    EXPECT_EQ(m.launcherOpacity(), 0);
+}
+
 TEST_F(HomeMotionTest, ReduceMotionIsReadFromTheDesktopOnAppearanceAndActivation) {
     SimulatedDisplays displays;
     displays.reduceMotionOn = true;

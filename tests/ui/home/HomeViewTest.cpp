@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -85,6 +87,73 @@ TEST_F(HomeViewTest, KeyboardFocusRingsTheMoonAndSpaceTogglesTheLauncher) {
     EXPECT_TRUE(model->openedFromKeyboard());
     QTest::keyClick(moon, Qt::Key_Return);
     EXPECT_FALSE(model->launcherOpen());
+}
+
+// The launcher fades out when a Focus starts instead of vanishing, and the keyboard focus it
+// held goes back to the moon, unringed, rather than on to the Rules corner.
+TEST_F(HomeViewTest, AClosingLauncherFadesAndHandsItsFocusToTheMoon) {
+    QPointer<QLineEdit> field;
+    ui::HomeView::Options options;
+    options.makeLauncher = [&field](QWidget* parent) {
+        auto* launcher = new QWidget(parent);
+        launcher->resize(300, 200);
+        field = new QLineEdit(launcher);
+        return launcher;
+    };
+    auto& v = show(std::move(options));
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    QWidget* launcher = field->parentWidget();
+    EXPECT_FALSE(launcher->isVisible());
+
+    QTest::mouseClick(v.moonTarget(), Qt::LeftButton, {}, v.moonTarget()->rect().center());
+    ASSERT_TRUE(model->launcherOpen());
+    loop.advance(1);
+    QTest::qWait(40);
+    ASSERT_TRUE(launcher->isVisible());
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(field->hasFocus());
+
+    setState([](home::HomeState& s) { s.state = AppState::watching; });
+    EXPECT_FALSE(model->launcherOpen());
+    EXPECT_TRUE(launcher->isVisible()) << "still fading out";
+    EXPECT_TRUE(launcher->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(v.moonTarget()->hasFocus());
+    EXPECT_FALSE(v.moonTarget()->keyboardFocused());
+    EXPECT_FALSE(v.moonRings()->focusRingShown());
+    EXPECT_FALSE(v.rulesCorner()->hasFocus());
+    loop.advance(1);
+    QTest::qWait(40);
+    EXPECT_FALSE(launcher->isVisible());
+}
+
+// A corner fills its disc under the pointer or with keyboard focus, never for focus the window
+// hands it when it becomes active or a click gives it.
+TEST_F(HomeViewTest, ACornerDrawsItsDiscForKeyboardFocusOnly) {
+    auto& v = show();
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    loop.advance(1);  // the corners have faded in
+    QTest::qWait(40);
+    auto* corner = v.reviewCorner();
+    ASSERT_EQ(corner->opacity(), 1);
+    const QImage plain = corner->grab().toImage();
+    for (const Qt::FocusReason reason :
+         {Qt::ActiveWindowFocusReason, Qt::MouseFocusReason, Qt::OtherFocusReason}) {
+        corner->setFocus(reason);
+        ASSERT_TRUE(corner->hasFocus());
+        EXPECT_EQ(corner->grab().toImage(), plain) << reason;
+        v.moonTarget()->setFocus(Qt::OtherFocusReason);
+    }
+    corner->setFocus(Qt::TabFocusReason);
+    const QImage tabbed = corner->grab().toImage();
+    EXPECT_NE(tabbed, plain);
+    // The window going inactive and active again keeps the mark of keyboard focus.
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(corner, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(corner, &in);
+    EXPECT_EQ(corner->grab().toImage(), tabbed);
 }
 
 TEST_F(HomeViewTest, EscapeLeavesReviewAndRulesClosesOnAClickOutsideItsCard) {
