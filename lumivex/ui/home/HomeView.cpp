@@ -515,11 +515,14 @@ void HomeView::relayout() {
     moon_->place(toQRect(moon));
     rings_->setMoon(QRectF(moon.origin.x, moon.origin.y, moon.size.width, moon.size.height));
     if (caption_) {
-        caption_->refresh(std::min(360.0, std::max(200.0, moon.size.width)),
+        // Under the open moon, also while it fades out with the launcher as the moon returns.
+        const Rect open =
+            home::moonTargetRect({double(size.width()), double(size.height())}, insets, true);
+        caption_->refresh(std::min(360.0, std::max(200.0, open.size.width)),
                           home::textScale(geometry_.paneSize.width));
         caption_->move(
-            std::max(20, int(moon.origin.x + moon.size.width / 2 - caption_->width() / 2)),
-            int(moon.origin.y + moon.size.height + 18));
+            std::max(20, int(open.origin.x + open.size.width / 2 - caption_->width() / 2)),
+            int(open.origin.y + open.size.height + 18));
     }
 
     // Corners: inset 34 pt left and right, 42 pt at the top, 30 pt at the bottom.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -154,6 +155,36 @@ TEST_F(HomeViewTest, ACornerDrawsItsDiscForKeyboardFocusOnly) {
     QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(corner, &in);
     EXPECT_EQ(corner->grab().toImage(), tabbed);
+}
+
+// Content inside the launcher that fades on its own (the idle content giving way to the running
+// readout) is still drawn while the launcher itself fades.
+TEST_F(HomeViewTest, ContentFadingInsideTheLauncherIsDrawnWhileTheLauncherFades) {
+    QPointer<QWidget> inner;
+    ui::HomeView::Options options;
+    options.makeLauncher = [&inner](QWidget* parent) {
+        auto* launcher = new QWidget(parent);
+        launcher->resize(200, 200);
+        inner = new QWidget(launcher);
+        inner->setGeometry(50, 50, 100, 100);
+        inner->setAutoFillBackground(true);
+        QPalette red = inner->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        inner->setPalette(red);
+        auto* own = new QGraphicsOpacityEffect(inner);
+        own->setOpacity(0.9);
+        inner->setGraphicsEffect(own);
+        return launcher;
+    };
+    options.placeLauncher = [](QWidget* launcher, QSize) { launcher->move(700, 300); };
+    auto& v = show(std::move(options));
+    model->openLauncher();
+    loop.advance(0.14);  // half way in
+    QTest::qWait(40);
+    ASSERT_GT(model->launcherOpacity(), 0.2);
+    ASSERT_LT(model->launcherOpacity(), 0.8);
+    const QColor c = v.grab().toImage().pixelColor(800, 400);
+    EXPECT_GT(c.red(), c.blue() + 40) << "the inner content shows through the launcher's fade";
 }
 
 TEST_F(HomeViewTest, EscapeLeavesReviewAndRulesClosesOnAClickOutsideItsCard) {
