@@ -21,6 +21,8 @@ namespace {
 constexpr int kDefaultTimeoutMs = 1000;
 constexpr std::size_t kMaxWindows = 64;
 constexpr const char* kAccessibleInterface = "org.a11y.atspi.Accessible";
+// How long gathering a subtree ahead of its walk may go on starting new batches.
+constexpr auto kPrefetchBudget = std::chrono::milliseconds(250);
 const atspi::ObjectRef kRegistryRoot{"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"};
 
 // One element: an application (found by process id at each use) or an object on the bus. The
@@ -32,17 +34,37 @@ struct Node {
     mutable std::optional<std::uint32_t> role;
     mutable std::optional<std::optional<Rect>> extents;
     mutable std::optional<bool> hiddenDocument;
+    // Gathered ahead of the walk: the children (set once known), the text value (set once
+    // asked: none when there is none), and whether gathering found the application silent.
+    mutable std::optional<std::vector<std::shared_ptr<Node>>> children;
+    mutable std::optional<std::optional<std::string>> value;
+    mutable bool unanswered = false;
 };
 
 const Node* nodeOf(const AXElement& element) {
     return static_cast<const Node*>(element.get());
 }
 
-AXElement elementFor(std::int32_t pid, atspi::ObjectRef ref) {
+std::shared_ptr<Node> nodeFor(std::int32_t pid, atspi::ObjectRef ref) {
     auto node = std::make_shared<Node>();
     node->pid = pid;
     node->ref = std::move(ref);
-    return AXElement(std::shared_ptr<const void>(std::move(node)));
+    return node;
+}
+
+AXElement elementFor(std::int32_t pid, atspi::ObjectRef ref) {
+    return AXElement(std::shared_ptr<const void>(nodeFor(pid, std::move(ref))));
+}
+
+// The roles whose text the readers take.
+bool isTextRoleName(std::string_view role) {
+    return role == "AXHeading" || role == "AXStaticText" || role == "AXTextArea" ||
+           role == "AXTextField";
+}
+
+// The window chrome, whose insides the readers never walk.
+bool isChromeRoleName(std::string_view role) {
+    return role == "AXMenuBar" || role == "AXToolbar" || role == "AXMenu" || role == "AXScrollBar";
 }
 
 // A text without the object replacement characters that stand for embedded children, trimmed.
@@ -61,6 +83,14 @@ std::string plainText(std::string_view raw) {
     }
     const std::string clean = text::sanitizeUtf8(out);
     return std::string(text::trimmedView(clean));
+}
+
+// A text value as the readers get it: without embedded objects, trimmed, none when empty.
+std::optional<std::string> valueOf(const std::optional<std::string>& raw) {
+    if (!raw) return std::nullopt;
+    std::string value = plainText(*raw);
+    if (value.empty()) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -105,6 +135,7 @@ struct AtspiAccessibility::State {
     void forgetApplication(const atspi::ObjectRef& root);
     std::optional<std::uint32_t> roleOf(const Node& node, int timeoutMs);
     bool isHiddenDocument(const Node& node, int timeoutMs);
+    void prefetch(const Node& top, int timeoutMs);
     std::optional<AXValue> applicationAttribute(const Node& node, std::string_view name);
     std::optional<AXValue> elementAttribute(const Node& node, std::string_view name);
 };
@@ -205,6 +236,124 @@ bool AtspiAccessibility::State::isHiddenDocument(const Node& node, int timeoutMs
     return hidden;
 }
 
+// Gathers the subtree under `top` the way the readers walk it, a level at a time, each level's
+// calls sent together: the roles and child lists of the newly found elements, the texts of those
+// whose role shows a text (never of a password field), the states of web documents (a hidden
+// one's children are not walked). Bounded like a walk: at most kMaxChildren elements and about
+// kMaxTextCharacters characters of text in all, new batches only within kPrefetchBudget, and an
+// application that lets a batch time out is asked nothing more. What was not gathered is read
+// call by call when asked for.
+void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
+    using Ask = atspi::AtspiBus::Ask;
+    const auto deadline = std::chrono::steady_clock::now() + kPrefetchBudget;
+    std::size_t elements = 0;
+    std::size_t textCharacters = 0;
+
+    // What each node still waits for; a node is in at most one list at a time.
+    std::vector<const Node*> fresh{&top};  // role (when not known) and children
+    std::vector<const Node*> texts;        // a short text, or a long text's length
+    std::vector<std::pair<const Node*, std::int32_t>> longTexts;  // the text up to an end
+    std::vector<std::pair<const Node*, std::vector<atspi::ObjectRef>>> documents;  // states
+
+    const auto adopt = [&](const Node& parent, const std::vector<atspi::ObjectRef>& refs,
+                           std::vector<const Node*>& next) {
+        std::vector<std::shared_ptr<Node>> list;
+        list.reserve(std::min(refs.size(), kMaxChildren - elements));
+        for (const auto& ref : refs) {
+            if (elements >= kMaxChildren) return;  // the rest is read when asked for
+            ++elements;
+            list.push_back(nodeFor(parent.pid, ref));
+            next.push_back(list.back().get());
+        }
+        parent.children = std::move(list);
+    };
+
+    while (!fresh.empty() || !texts.empty() || !longTexts.empty() || !documents.empty()) {
+        if (std::chrono::steady_clock::now() > deadline) return;
+        std::vector<atspi::AtspiBus::Request> requests;
+        for (const Node* node : fresh) {
+            if (!node->role) requests.push_back({node->ref, Ask::role});
+            requests.push_back({node->ref, Ask::children});
+        }
+        for (const Node* node : texts) {
+            requests.push_back(
+                {node->ref, atspi::mayHoldLongText(*node->role) ? Ask::characterCount : Ask::text});
+        }
+        for (const auto& [node, end] : longTexts) requests.push_back({node->ref, Ask::text, end});
+        for (const auto& entry : documents) requests.push_back({entry.first->ref, Ask::states});
+
+        const auto answers = bus->batch(requests, kMaxChildren, timeoutMs);
+        const bool silent = std::all_of(answers.begin(), answers.end(),
+                                        [](const auto& answer) { return answer.timedOut; });
+        if (silent) {
+            for (const Node* node : fresh) node->unanswered = true;
+            return;
+        }
+
+        std::vector<const Node*> nextFresh, nextTexts;
+        std::vector<std::pair<const Node*, std::int32_t>> nextLong;
+        std::vector<std::pair<const Node*, std::vector<atspi::ObjectRef>>> nextDocuments;
+        std::size_t at = 0;
+        for (const Node* node : fresh) {
+            if (!node->role) node->role = answers[at++].role;
+            const auto& listed = answers[at++].children;
+            if (!node->role) continue;  // unknown: read call by call when asked for
+            const std::string_view role = atspi::roleName(*node->role);
+            if (isTextRoleName(role) && !atspi::isPasswordRole(*node->role) &&
+                textCharacters < kMaxTextCharacters) {
+                nextTexts.push_back(node);
+            }
+            if (!listed || isChromeRoleName(role)) continue;
+            if (atspi::isWebDocumentRole(*node->role) && !node->hiddenDocument) {
+                nextDocuments.emplace_back(node, *listed);
+            } else if (node->hiddenDocument && *node->hiddenDocument) {
+                node->children.emplace();
+            } else {
+                adopt(*node, *listed, nextFresh);
+            }
+        }
+        for (const Node* node : texts) {
+            const auto& answer = answers[at++];
+            if (atspi::mayHoldLongText(*node->role)) {
+                if (!answer.characterCount) continue;
+                if (*answer.characterCount <= 0) {
+                    node->value.emplace();
+                    continue;
+                }
+                nextLong.emplace_back(node, static_cast<std::int32_t>(std::min<std::size_t>(
+                                                static_cast<std::size_t>(*answer.characterCount),
+                                                kMaxTextCharacters)));
+                continue;
+            }
+            if (!answer.text) continue;
+            auto value = valueOf(std::string(characters::prefix(*answer.text, kMaxTextCharacters)));
+            if (value) textCharacters += characters::countUpTo(*value, kMaxTextCharacters);
+            node->value = std::move(value);
+        }
+        for (const auto& [node, end] : longTexts) {
+            const auto& answer = answers[at++];
+            if (!answer.text) continue;
+            auto value = valueOf(answer.text);
+            if (value) textCharacters += characters::countUpTo(*value, kMaxTextCharacters);
+            node->value = std::move(value);
+        }
+        for (const auto& [node, refs] : documents) {
+            const auto& states = answers[at++].states;
+            const bool hidden = states && !atspi::hasShowingState(*states);
+            node->hiddenDocument = hidden;
+            if (hidden) {
+                node->children.emplace();
+            } else {
+                adopt(*node, refs, nextFresh);
+            }
+        }
+        fresh = std::move(nextFresh);
+        texts = std::move(nextTexts);
+        longTexts = std::move(nextLong);
+        documents = std::move(nextDocuments);
+    }
+}
+
 std::optional<AXValue> AtspiAccessibility::State::applicationAttribute(const Node& node,
                                                                        std::string_view name) {
     const int timeoutMs = timeoutFor(node.pid);
@@ -259,6 +408,10 @@ std::optional<AXValue> AtspiAccessibility::State::elementAttribute(const Node& n
         return AXValue{text::sanitizeUtf8(*value)};
     }
     if (name == "AXValue") {
+        if (node.value) {
+            if (!*node.value) return std::nullopt;
+            return AXValue{**node.value};
+        }
         const auto role = roleOf(node, timeoutMs);
         if (!role || atspi::isPasswordRole(*role)) return std::nullopt;
         std::optional<std::string> raw;
@@ -275,12 +428,21 @@ std::optional<AXValue> AtspiAccessibility::State::elementAttribute(const Node& n
             raw = bus->text(node.ref, 0, -1, timeoutMs);
             if (raw) raw = std::string(characters::prefix(*raw, kMaxTextCharacters));
         }
-        if (!raw) return std::nullopt;
-        std::string value = plainText(*raw);
-        if (value.empty()) return std::nullopt;
-        return AXValue{std::move(value)};
+        auto value = valueOf(raw);
+        if (!value) return std::nullopt;
+        return AXValue{std::move(*value)};
     }
     if (name == "AXChildren") {
+        if (!node.children && !node.unanswered) prefetch(node, timeoutMs);
+        if (node.unanswered) return std::nullopt;
+        if (node.children) {
+            std::vector<AXElement> list;
+            list.reserve(node.children->size());
+            for (const auto& child : *node.children) {
+                list.push_back(AXElement(std::shared_ptr<const void>(child)));
+            }
+            return AXValue{std::move(list)};
+        }
         if (isHiddenDocument(node, timeoutMs)) return AXValue{std::vector<AXElement>{}};
         const auto children = bus->children(node.ref, kMaxChildren, timeoutMs);
         if (!children) return std::nullopt;
