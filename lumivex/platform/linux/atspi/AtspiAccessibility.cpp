@@ -38,6 +38,8 @@ struct Node {
     // asked: none when there is none), and whether gathering found the application silent.
     mutable std::optional<std::vector<std::shared_ptr<Node>>> children;
     mutable std::optional<std::optional<std::string>> value;
+    mutable std::optional<std::optional<std::string>> name;
+    mutable std::optional<std::optional<std::string>> description;
     mutable bool unanswered = false;
 };
 
@@ -254,6 +256,8 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
     std::vector<const Node*> texts;        // a short text, or a long text's length
     std::vector<std::pair<const Node*, std::int32_t>> longTexts;  // the text up to an end
     std::vector<std::pair<const Node*, std::vector<atspi::ObjectRef>>> documents;  // states
+    // The name of a text element without a text value, then its description if still nothing.
+    std::vector<std::pair<const Node*, Ask>> labels;
 
     const auto adopt = [&](const Node& parent, const std::vector<atspi::ObjectRef>& refs,
                            std::vector<const Node*>& next) {
@@ -268,7 +272,8 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
         parent.children = std::move(list);
     };
 
-    while (!fresh.empty() || !texts.empty() || !longTexts.empty() || !documents.empty()) {
+    while (!fresh.empty() || !texts.empty() || !longTexts.empty() || !documents.empty() ||
+           !labels.empty()) {
         if (std::chrono::steady_clock::now() > deadline) return;
         std::vector<atspi::AtspiBus::Request> requests;
         for (const Node* node : fresh) {
@@ -281,6 +286,7 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
         }
         for (const auto& [node, end] : longTexts) requests.push_back({node->ref, Ask::text, end});
         for (const auto& entry : documents) requests.push_back({entry.first->ref, Ask::states});
+        for (const auto& [node, ask] : labels) requests.push_back({node->ref, ask});
 
         const auto answers = bus->batch(requests, kMaxChildren, timeoutMs);
         const bool silent = std::all_of(answers.begin(), answers.end(),
@@ -293,6 +299,15 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
         std::vector<const Node*> nextFresh, nextTexts;
         std::vector<std::pair<const Node*, std::int32_t>> nextLong;
         std::vector<std::pair<const Node*, std::vector<atspi::ObjectRef>>> nextDocuments;
+        std::vector<std::pair<const Node*, Ask>> nextLabels;
+        // A text element's value is known: without one, its name is asked for next.
+        const auto valued = [&](const Node& node, std::optional<std::string> value) {
+            if (value)
+                textCharacters += characters::countUpTo(*value, kMaxTextCharacters);
+            else if (textCharacters < kMaxTextCharacters)
+                nextLabels.emplace_back(&node, Ask::name);
+            node.value = std::move(value);
+        };
         std::size_t at = 0;
         for (const Node* node : fresh) {
             if (!node->role) node->role = answers[at++].role;
@@ -314,10 +329,14 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
         }
         for (const Node* node : texts) {
             const auto& answer = answers[at++];
+            if (answer.refused) {
+                valued(*node, std::nullopt);
+                continue;
+            }
             if (atspi::mayHoldLongText(*node->role)) {
                 if (!answer.characterCount) continue;
                 if (*answer.characterCount <= 0) {
-                    node->value.emplace();
+                    valued(*node, std::nullopt);
                     continue;
                 }
                 nextLong.emplace_back(node, static_cast<std::int32_t>(std::min<std::size_t>(
@@ -326,16 +345,14 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
                 continue;
             }
             if (!answer.text) continue;
-            auto value = valueOf(std::string(characters::prefix(*answer.text, kMaxTextCharacters)));
-            if (value) textCharacters += characters::countUpTo(*value, kMaxTextCharacters);
-            node->value = std::move(value);
+            valued(*node,
+                   valueOf(std::string(characters::prefix(*answer.text, kMaxTextCharacters))));
         }
         for (const auto& [node, end] : longTexts) {
             const auto& answer = answers[at++];
+            if (answer.refused) valued(*node, std::nullopt);
             if (!answer.text) continue;
-            auto value = valueOf(answer.text);
-            if (value) textCharacters += characters::countUpTo(*value, kMaxTextCharacters);
-            node->value = std::move(value);
+            valued(*node, valueOf(answer.text));
         }
         for (const auto& [node, refs] : documents) {
             const auto& states = answers[at++].states;
@@ -347,10 +364,26 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
                 adopt(*node, refs, nextFresh);
             }
         }
+        for (const auto& [node, ask] : labels) {
+            const auto& answer = answers[at++];
+            if (!answer.string && !answer.refused) continue;
+            std::optional<std::string> value;
+            if (answer.string && !answer.string->empty()) {
+                value = text::sanitizeUtf8(characters::prefix(*answer.string, kMaxTextCharacters));
+                textCharacters += characters::countUpTo(*value, kMaxTextCharacters);
+            }
+            if (ask == Ask::name) {
+                if (!value) nextLabels.emplace_back(node, Ask::description);
+                node->name = std::move(value);
+            } else {
+                node->description = std::move(value);
+            }
+        }
         fresh = std::move(nextFresh);
         texts = std::move(nextTexts);
         longTexts = std::move(nextLong);
         documents = std::move(nextDocuments);
+        labels = std::move(nextLabels);
     }
 }
 
@@ -402,6 +435,11 @@ std::optional<AXValue> AtspiAccessibility::State::elementAttribute(const Node& n
         return AXValue{std::string(atspi::roleName(*role))};
     }
     if (name == "AXTitle" || name == "AXDescription") {
+        const auto& memo = name == "AXTitle" ? node.name : node.description;
+        if (memo) {
+            if (!*memo) return std::nullopt;
+            return AXValue{**memo};
+        }
         auto value = bus->stringProperty(node.ref, kAccessibleInterface,
                                          name == "AXTitle" ? "Name" : "Description", timeoutMs);
         if (!value || value->empty()) return std::nullopt;

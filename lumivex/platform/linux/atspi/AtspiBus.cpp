@@ -183,6 +183,12 @@ std::optional<std::int32_t> parseIntVariant(DBusMessage* reply) {
     return number;
 }
 
+std::optional<std::string> parseStringVariant(DBusMessage* reply) {
+    DBusMessageIter iter, value;
+    if (!enterVariant(reply, iter, value)) return std::nullopt;
+    return readString(value);
+}
+
 // A method call on `destination` at `path`; null when a name is invalid or memory ran out.
 std::shared_ptr<DBusMessage> newCall(const std::string& destination, const std::string& path,
                                      const char* interface, const char* method) {
@@ -305,9 +311,7 @@ std::optional<std::string> AtspiBus::stringProperty(const ObjectRef& object, con
             appendString(iter, property);
         },
         timeoutMs);
-    DBusMessageIter iter, value;
-    if (!reply || !enterVariant(reply.get(), iter, value)) return std::nullopt;
-    return readString(value);
+    return reply ? parseStringVariant(reply.get()) : std::nullopt;
 }
 
 std::optional<std::int32_t> AtspiBus::intProperty(const ObjectRef& object, const char* interface,
@@ -404,12 +408,17 @@ std::vector<AtspiBus::Answer> AtspiBus::batch(const std::vector<Request>& reques
                 }
                 break;
             case Ask::characterCount:
+            case Ask::name:
+            case Ask::description:
                 message = newCall(request.object.bus, request.object.path, kProperties, "Get");
                 if (message) {
                     DBusMessageIter iter;
                     dbus_message_iter_init_append(message.get(), &iter);
-                    appendString(iter, "org.a11y.atspi.Text");
-                    appendString(iter, "CharacterCount");
+                    const bool count = request.ask == Ask::characterCount;
+                    appendString(iter, count ? "org.a11y.atspi.Text" : kAccessible);
+                    appendString(iter, count                      ? "CharacterCount"
+                                       : request.ask == Ask::name ? "Name"
+                                                                  : "Description");
                 }
                 break;
         }
@@ -428,7 +437,9 @@ std::vector<AtspiBus::Answer> AtspiBus::batch(const std::vector<Request>& reques
         dbus_pending_call_unref(pending[i]);
         if (!reply) continue;
         if (dbus_message_get_type(reply.get()) != DBUS_MESSAGE_TYPE_METHOD_RETURN) {
-            answers[i].timedOut = dbus_message_is_error(reply.get(), DBUS_ERROR_NO_REPLY);
+            const bool silent = dbus_message_is_error(reply.get(), DBUS_ERROR_NO_REPLY);
+            answers[i].timedOut = silent;
+            answers[i].refused = !silent;
             continue;
         }
         Answer& answer = answers[i];
@@ -447,6 +458,10 @@ std::vector<AtspiBus::Answer> AtspiBus::batch(const std::vector<Request>& reques
                 break;
             case Ask::characterCount:
                 answer.characterCount = parseIntVariant(reply.get());
+                break;
+            case Ask::name:
+            case Ask::description:
+                answer.string = parseStringVariant(reply.get());
                 break;
         }
     }

@@ -64,7 +64,7 @@ class AtspiBus {
     // Several calls sent before any reply is awaited, so that an application answers them in one
     // go rather than one round trip each. Every call waits at most `timeoutMs` from the moment
     // the batch is sent: a batch to an application that does not answer costs that time once.
-    enum class Ask { role, children, states, text, characterCount };
+    enum class Ask { role, children, states, text, characterCount, name, description };
     struct Request {
         ObjectRef object;
         Ask ask = Ask::role;
@@ -78,7 +78,9 @@ class AtspiBus {
         std::optional<std::uint64_t> states;
         std::optional<std::string> text;
         std::optional<std::int32_t> characterCount;
-        bool timedOut = false;  // no reply arrived in time
+        std::optional<std::string> string;  // the name or the description
+        bool timedOut = false;              // no reply arrived in time
+        bool refused = false;               // an error reply: the object does not do this
     };
     // One answer per request, in the requests' order.
     std::vector<Answer> batch(const std::vector<Request>& requests, std::size_t childLimit,
