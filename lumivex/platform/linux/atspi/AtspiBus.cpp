@@ -3,7 +3,9 @@
 #include <dbus/dbus.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
 
 namespace lumivex::atspi {
 
@@ -380,7 +382,7 @@ std::optional<std::string> AtspiBus::documentAttribute(const ObjectRef& object,
 std::vector<AtspiBus::Answer> AtspiBus::batch(const std::vector<Request>& requests,
                                               std::size_t childLimit, int timeoutMs) {
     std::vector<Answer> answers(requests.size());
-    std::vector<DBusPendingCall*> pending(requests.size(), nullptr);
+    std::map<dbus_uint32_t, std::size_t> waiting;  // by the call's serial
     const int wait = timeoutMs > 0 ? timeoutMs : 1;
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const Request& request = requests[i];
@@ -422,21 +424,42 @@ std::vector<AtspiBus::Answer> AtspiBus::batch(const std::vector<Request>& reques
                 }
                 break;
         }
-        if (!message ||
-            !dbus_connection_send_with_reply(connection_, message.get(), &pending[i], wait)) {
-            pending[i] = nullptr;
+        dbus_uint32_t serial = 0;
+        if (message && dbus_connection_send(connection_, message.get(), &serial)) {
+            waiting[serial] = i;
         }
     }
     dbus_connection_flush(connection_);
-    // Every call's time-out runs from its sending, so waiting for each in turn costs at most
-    // about one time-out in all.
+
+    // One deadline for the whole batch, the replies taken as they come whatever their order;
+    // anything else that arrives is dropped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
+    std::vector<std::shared_ptr<DBusMessage>> replies(requests.size());
+    while (!waiting.empty()) {
+        while (!waiting.empty()) {
+            auto message = own(dbus_connection_pop_message(connection_));
+            if (!message) break;
+            const int type = dbus_message_get_type(message.get());
+            if (type != DBUS_MESSAGE_TYPE_METHOD_RETURN && type != DBUS_MESSAGE_TYPE_ERROR)
+                continue;
+            const auto it = waiting.find(dbus_message_get_reply_serial(message.get()));
+            if (it == waiting.end()) continue;
+            replies[it->second] = std::move(message);
+            waiting.erase(it);
+        }
+        if (waiting.empty()) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        if (!dbus_connection_read_write(connection_, static_cast<int>(left.count()) + 1)) break;
+    }
+    for (const auto& [serial, i] : waiting) answers[i].timedOut = true;
+
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        if (!pending[i]) continue;
-        dbus_pending_call_block(pending[i]);
-        auto reply = own(dbus_pending_call_steal_reply(pending[i]));
-        dbus_pending_call_unref(pending[i]);
+        const auto& reply = replies[i];
         if (!reply) continue;
         if (dbus_message_get_type(reply.get()) != DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+            // An error from the bus itself may also say that nothing answered in time.
             const bool silent = dbus_message_is_error(reply.get(), DBUS_ERROR_NO_REPLY);
             answers[i].timedOut = silent;
             answers[i].refused = !silent;
