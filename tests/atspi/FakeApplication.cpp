@@ -1,5 +1,7 @@
 #include "atspi/FakeApplication.h"
 
+#include "atspi/PrivateDesktop.h"
+
 #include <dbus/dbus.h>
 
 #include <algorithm>
@@ -60,7 +62,6 @@ int FakeApplication::calls(const std::string& path, const std::string& member) c
 }
 
 bool FakeApplication::registerWithRegistry() {
-    // The registry is called from the serving thread's connection: the registry may call back.
     DBusMessage* message =
         dbus_message_new_method_call("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
                                      "org.a11y.atspi.Socket", "Embed");
@@ -71,23 +72,30 @@ bool FakeApplication::registerWithRegistry() {
     const char* path = "/org/a11y/atspi/accessible/root";
     dbus_message_iter_append_basic(&ref, DBUS_TYPE_OBJECT_PATH, &path);
     dbus_message_iter_close_container(&iter, &ref);
-    DBusPendingCall* pending = nullptr;
-    const bool sent = dbus_connection_send_with_reply(connection_, message, &pending, 5000);
+    // The reply is taken by the serving thread, which also answers the registry's own calls.
+    dbus_uint32_t serial = 0;
+    const bool sent = dbus_connection_send(connection_, message, &serial);
     dbus_message_unref(message);
-    if (!sent || !pending) return false;
-    dbus_pending_call_block(pending);
-    DBusMessage* reply = dbus_pending_call_steal_reply(pending);
-    dbus_pending_call_unref(pending);
-    const bool ok = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
-    if (reply) dbus_message_unref(reply);
-    return ok;
+    if (!sent) return false;
+    dbus_connection_flush(connection_);
+    return waitUntil(
+        [&] {
+            std::lock_guard lock(mutex_);
+            return replied_.contains(serial);
+        },
+        std::chrono::seconds(10));
 }
 
 void FakeApplication::serve() {
     while (!stopping_) {
         if (!dbus_connection_read_write(connection_, 20)) return;
         while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
-            if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL) answer(message);
+            const int type = dbus_message_get_type(message);
+            if (type == DBUS_MESSAGE_TYPE_METHOD_CALL) answer(message);
+            if (type == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+                std::lock_guard lock(mutex_);
+                replied_.insert(dbus_message_get_reply_serial(message));
+            }
             dbus_message_unref(message);
         }
     }

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +55,7 @@ class FakeApplication {
     std::map<std::string, Object> objects_;
     std::map<std::pair<std::string, std::string>, int> calls_;
     std::atomic<bool> stopping_{false};
+    std::set<std::uint32_t> replied_;  // serials of our own calls that were answered
     std::thread server_;
 };
 

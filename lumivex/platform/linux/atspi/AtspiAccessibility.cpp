@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,9 @@ constexpr std::size_t kMaxWindows = 64;
 constexpr const char* kAccessibleInterface = "org.a11y.atspi.Accessible";
 // How long gathering a subtree ahead of its walk may go on starting new batches.
 constexpr auto kPrefetchBudget = std::chrono::milliseconds(250);
+// How many new elements a round of gathering asks about: enough to share the round trips, few
+// enough not to ask much past the point where the text limit is reached.
+constexpr std::size_t kRoundElements = 64;
 const atspi::ObjectRef kRegistryRoot{"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"};
 
 // One element: an application (found by process id at each use) or an object on the bus. The
@@ -238,13 +242,14 @@ bool AtspiAccessibility::State::isHiddenDocument(const Node& node, int timeoutMs
     return hidden;
 }
 
-// Gathers the subtree under `top` the way the readers walk it, a level at a time, each level's
-// calls sent together: the roles and child lists of the newly found elements, the texts of those
-// whose role shows a text (never of a password field), the states of web documents (a hidden
-// one's children are not walked). Bounded like a walk: at most kMaxChildren elements and about
-// kMaxTextCharacters characters of text in all, new batches only within kPrefetchBudget, and an
-// application that lets a batch time out is asked nothing more. What was not gathered is read
-// call by call when asked for.
+// Gathers the subtree under `top` in the order the readers walk it, in rounds whose calls are sent
+// together: the roles and child lists of the next elements in walking order (at most
+// kRoundElements of them a round), the texts of those whose role shows a text (never of a password
+// field), their names or descriptions when they have no text, the states of web documents (a
+// hidden one's children are not walked). Bounded like a walk: at most kMaxChildren elements, no
+// new elements once about kMaxTextCharacters characters of text are in, new rounds only within
+// kPrefetchBudget, and an application that lets a round time out is asked nothing more. What was
+// not gathered is read call by call when asked for.
 void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
     using Ask = atspi::AtspiBus::Ask;
     const auto deadline = std::chrono::steady_clock::now() + kPrefetchBudget;
@@ -252,8 +257,9 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
     std::size_t textCharacters = 0;
 
     // What each node still waits for; a node is in at most one list at a time.
-    std::vector<const Node*> fresh{&top};  // role (when not known) and children
-    std::vector<const Node*> texts;        // a short text, or a long text's length
+    std::deque<const Node*> unvisited{&top};  // in walking order
+    std::vector<const Node*> fresh;           // role (when not known) and children
+    std::vector<const Node*> texts;           // a short text, or a long text's length
     std::vector<std::pair<const Node*, std::int32_t>> longTexts;  // the text up to an end
     std::vector<std::pair<const Node*, std::vector<atspi::ObjectRef>>> documents;  // states
     // The name of a text element without a text value, then its description if still nothing.
@@ -272,8 +278,17 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
         parent.children = std::move(list);
     };
 
-    while (!fresh.empty() || !texts.empty() || !longTexts.empty() || !documents.empty() ||
-           !labels.empty()) {
+    for (;;) {
+        fresh.clear();
+        while (!unvisited.empty() && fresh.size() < kRoundElements &&
+               textCharacters < kMaxTextCharacters) {
+            fresh.push_back(unvisited.front());
+            unvisited.pop_front();
+        }
+        if (fresh.empty() && texts.empty() && longTexts.empty() && documents.empty() &&
+            labels.empty()) {
+            return;
+        }
         if (std::chrono::steady_clock::now() > deadline) return;
         std::vector<atspi::AtspiBus::Request> requests;
         for (const Node* node : fresh) {
@@ -379,7 +394,7 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
                 node->description = std::move(value);
             }
         }
-        fresh = std::move(nextFresh);
+        unvisited.insert(unvisited.begin(), nextFresh.begin(), nextFresh.end());
         texts = std::move(nextTexts);
         longTexts = std::move(nextLong);
         documents = std::move(nextDocuments);
