@@ -190,5 +190,23 @@ TEST_F(AtspiGatheredWindowTest, AWindowWiderThanTheElementLimitIsCutAtIt) {
     }
 }
 
+TEST_F(AtspiGatheredWindowTest, AnApplicationThatStopsDuringAReadCostsOnlyItsTimeouts) {
+    std::vector<std::string> children;
+    for (int i = 0; i < 50; ++i) {
+        children.push_back("/l" + std::to_string(i));
+        app_->add(children.back(), {.role = ATSPI_ROLE_LABEL, .text = "Line of text"});
+    }
+    app_->add("/l10", {.role = ATSPI_ROLE_LABEL, .stops = true});
+    serve(children);
+    // Asked one by one, the forty-nine labels it no longer answers would take 0.2 s each, at
+    // least, in a walk on virtual time that never runs out.
+    const auto start = std::chrono::steady_clock::now();
+    const auto readout = read();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(readout->title, "Fake window");
+    EXPECT_EQ(readout->text, "");
+}
+
 }  // namespace
 }  // namespace lumivex

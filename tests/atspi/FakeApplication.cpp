@@ -114,9 +114,11 @@ void FakeApplication::answer(DBusMessage* message) {
         dbus_connection_send(connection_, error, nullptr);
         dbus_message_unref(error);
     };
+    if (stopped_) return;
     if (found == objects_.end()) return refuse();
     const Object& object = found->second;
-    if (object.silent) return;
+    stopped_ = object.stops;
+    if (object.silent || stopped_) return;
 
     DBusMessage* reply = dbus_message_new_method_return(message);
     DBusMessageIter iter;

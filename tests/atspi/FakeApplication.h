@@ -29,6 +29,7 @@ class FakeApplication {
         std::uint64_t states = 0;
         bool malformed = false;  // every reply of the wrong form
         bool silent = false;     // never answers
+        bool stops = false;      // a call to it stops the whole application from answering
     };
 
     // Connects to the bus at `address`; check `connected()`.
@@ -55,6 +56,7 @@ class FakeApplication {
     std::map<std::string, Object> objects_;
     std::map<std::pair<std::string, std::string>, int> calls_;
     std::atomic<bool> stopping_{false};
+    bool stopped_ = false;
     std::set<std::uint32_t> replied_;  // serials of our own calls that were answered
     std::thread server_;
 };

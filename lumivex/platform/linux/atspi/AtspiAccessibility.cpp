@@ -39,7 +39,8 @@ struct Node {
     mutable std::optional<std::optional<Rect>> extents;
     mutable std::optional<bool> hiddenDocument;
     // Gathered ahead of the walk: the children (set once known), the text value (set once
-    // asked: none when there is none), and whether gathering found the application silent.
+    // asked: none when there is none), and whether gathering found the application silent (then
+    // the element answers nothing more).
     mutable std::optional<std::vector<std::shared_ptr<Node>>> children;
     mutable std::optional<std::optional<std::string>> value;
     mutable std::optional<std::optional<std::string>> name;
@@ -248,7 +249,7 @@ bool AtspiAccessibility::State::isHiddenDocument(const Node& node, int timeoutMs
 // field), their names or descriptions when they have no text, the states of web documents (a
 // hidden one's children are not walked). Bounded like a walk: at most kMaxChildren elements, no
 // new elements once about kMaxTextCharacters characters of text are in, new rounds only within
-// kPrefetchBudget, and an application that lets a round time out is asked nothing more. What was
+// kPrefetchBudget, and an application that lets a call time out is asked nothing more. What was
 // not gathered is read call by call when asked for.
 void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
     using Ask = atspi::AtspiBus::Ask;
@@ -291,24 +292,30 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
         }
         if (std::chrono::steady_clock::now() > deadline) return;
         std::vector<atspi::AtspiBus::Request> requests;
+        std::vector<const Node*> asked;  // whose each request is
+        const auto ask = [&](const Node& node, Ask what, std::int32_t end = -1) {
+            requests.push_back({node.ref, what, end});
+            asked.push_back(&node);
+        };
         for (const Node* node : fresh) {
-            if (!node->role) requests.push_back({node->ref, Ask::role});
-            requests.push_back({node->ref, Ask::children});
+            if (!node->role) ask(*node, Ask::role);
+            ask(*node, Ask::children);
         }
         for (const Node* node : texts) {
-            requests.push_back(
-                {node->ref, atspi::mayHoldLongText(*node->role) ? Ask::characterCount : Ask::text});
+            ask(*node, atspi::mayHoldLongText(*node->role) ? Ask::characterCount : Ask::text);
         }
-        for (const auto& [node, end] : longTexts) requests.push_back({node->ref, Ask::text, end});
-        for (const auto& entry : documents) requests.push_back({entry.first->ref, Ask::states});
-        for (const auto& [node, ask] : labels) requests.push_back({node->ref, ask});
+        for (const auto& [node, end] : longTexts) ask(*node, Ask::text, end);
+        for (const auto& entry : documents) ask(*entry.first, Ask::states);
+        for (const auto& [node, what] : labels) ask(*node, what);
 
         const auto answers = bus->batch(requests, kMaxChildren, timeoutMs);
-        const bool silent = std::all_of(answers.begin(), answers.end(),
-                                        [](const auto& answer) { return answer.timedOut; });
-        if (silent) {
-            for (const Node* node : fresh) node->unanswered = true;
-            return;
+        // An element that let its time-out pass answers nothing more in this read, and once the
+        // application stalls this way nothing more of the subtree is asked for.
+        bool stalled = false;
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            if (!answers[i].timedOut) continue;
+            asked[i]->unanswered = true;
+            stalled = true;
         }
 
         std::vector<const Node*> nextFresh, nextTexts;
@@ -399,6 +406,14 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
         longTexts = std::move(nextLong);
         documents = std::move(nextDocuments);
         labels = std::move(nextLabels);
+        if (stalled) {
+            for (const Node* node : unvisited) node->unanswered = true;
+            for (const Node* node : texts) node->unanswered = true;
+            for (const auto& entry : longTexts) entry.first->unanswered = true;
+            for (const auto& entry : documents) entry.first->unanswered = true;
+            for (const auto& entry : labels) entry.first->unanswered = true;
+            return;
+        }
     }
 }
 
@@ -443,6 +458,7 @@ std::optional<AXValue> AtspiAccessibility::State::applicationAttribute(const Nod
 
 std::optional<AXValue> AtspiAccessibility::State::elementAttribute(const Node& node,
                                                                    std::string_view name) {
+    if (node.unanswered) return std::nullopt;
     const int timeoutMs = timeoutFor(node.pid);
     if (name == "AXRole") {
         const auto role = roleOf(node, timeoutMs);
@@ -486,7 +502,7 @@ std::optional<AXValue> AtspiAccessibility::State::elementAttribute(const Node& n
         return AXValue{std::move(*value)};
     }
     if (name == "AXChildren") {
-        if (!node.children && !node.unanswered) prefetch(node, timeoutMs);
+        if (!node.children) prefetch(node, timeoutMs);
         if (node.unanswered) return std::nullopt;
         if (node.children) {
             std::vector<AXElement> list;
