@@ -190,6 +190,23 @@ TEST_F(AtspiGatheredWindowTest, AWindowWiderThanTheElementLimitIsCutAtIt) {
     }
 }
 
+TEST_F(AtspiGatheredWindowTest, AWindowDeeperThanTheElementLimitIsCutAtIt) {
+    // Two panels of 2,000 labels: the limit falls inside the second one's child list.
+    for (const char* panel : {"/a", "/b"}) {
+        std::vector<std::string> labels;
+        for (int i = 0; i < 2000; ++i) {
+            labels.push_back(panel + std::to_string(i));
+            app_->add(labels.back(), {.role = ATSPI_ROLE_LABEL, .text = "x"});
+        }
+        app_->add(panel, {.role = ATSPI_ROLE_PANEL, .children = labels});
+    }
+    serve({"/a", "/b"});
+    const auto readout = read();
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(readout->nodes, 2500);
+    EXPECT_EQ(app_->calls("/b", "GetChildren"), 2);  // gathered once with /a, again when walked
+}
+
 TEST_F(AtspiGatheredWindowTest, AnApplicationThatStopsDuringAReadCostsOnlyItsTimeouts) {
     std::vector<std::string> children;
     for (int i = 0; i < 50; ++i) {

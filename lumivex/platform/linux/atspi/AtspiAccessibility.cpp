@@ -268,10 +268,11 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
 
     const auto adopt = [&](const Node& parent, const std::vector<atspi::ObjectRef>& refs,
                            std::vector<const Node*>& next) {
+        // Past the limit the children are left to be read when asked for.
+        if (refs.size() > kMaxChildren - elements) return;
         std::vector<std::shared_ptr<Node>> list;
-        list.reserve(std::min(refs.size(), kMaxChildren - elements));
+        list.reserve(refs.size());
         for (const auto& ref : refs) {
-            if (elements >= kMaxChildren) return;  // the rest is read when asked for
             ++elements;
             list.push_back(nodeFor(parent.pid, ref));
             next.push_back(list.back().get());
@@ -386,7 +387,7 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
                 adopt(*node, refs, nextFresh);
             }
         }
-        for (const auto& [node, ask] : labels) {
+        for (const auto& [node, what] : labels) {
             const auto& answer = answers[at++];
             if (!answer.string && !answer.refused) continue;
             std::optional<std::string> value;
@@ -394,7 +395,7 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
                 value = text::sanitizeUtf8(characters::prefix(*answer.string, kMaxTextCharacters));
                 textCharacters += characters::countUpTo(*value, kMaxTextCharacters);
             }
-            if (ask == Ask::name) {
+            if (what == Ask::name) {
                 if (!value) nextLabels.emplace_back(node, Ask::description);
                 node->name = std::move(value);
             } else {
