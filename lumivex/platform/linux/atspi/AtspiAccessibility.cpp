@@ -443,11 +443,16 @@ std::optional<AXValue> AtspiAccessibility::State::applicationAttribute(const Nod
         for (const auto& child : *children) list.push_back(elementFor(node.pid, child));
         return AXValue{std::move(list)};
     }
+    // The windows' states, asked together.
+    std::vector<atspi::AtspiBus::Request> requests;
+    requests.reserve(children->size());
+    for (const auto& child : *children) requests.push_back({child, atspi::AtspiBus::Ask::states});
+    const auto answers = bus->batch(requests, 0, timeoutMs);
     std::vector<AXElement> active, others;
-    for (const auto& child : *children) {
-        const auto states = bus->states(child, timeoutMs);
+    for (std::size_t i = 0; i < children->size(); ++i) {
+        const auto& states = answers[i].states;
         const bool isActive = states && atspi::hasActiveState(*states);
-        (isActive ? active : others).push_back(elementFor(node.pid, child));
+        (isActive ? active : others).push_back(elementFor(node.pid, (*children)[i]));
     }
     if (name == "AXFocusedWindow") {
         if (active.empty()) return std::nullopt;
