@@ -21,7 +21,12 @@ namespace lumivex {
 //                "AXDescription", "AXValue" (text; never of a password field), "AXChildren",
 //                "AXPosition"/"AXSize" (screen extents), "AXURL" (a web document's address)
 // Nothing can be set. Every call waits at most the messaging time-out of its application (1 s
-// until one is set); a texts is read up to 3,000 characters, a child list up to 2,500 entries.
+// until one is set); a text is read up to 3,000 characters, a child list up to 2,500 entries.
+// Asking an element's children gathers its subtree ahead of the walk that follows, in walking
+// order and in rounds whose calls are sent together, within the same limits: the elements it
+// hands out then answer their roles, texts, names and children from what was gathered, and what
+// was not gathered is asked call by call. An element whose application let a gathering call time
+// out answers nothing more, so that a stopped application costs about its time-out per read.
 // Safe to call from several threads: calls are made one at a time.
 class AtspiAccessibility final : public Accessibility {
   public:

@@ -3,7 +3,9 @@
 #include <dbus/dbus.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
 
 namespace lumivex::atspi {
 
@@ -107,6 +109,98 @@ void appendString(DBusMessageIter& iter, const std::string& value) {
     dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &s);
 }
 
+// The variant of a Properties.Get reply, entered; false when the reply is not one.
+bool enterVariant(DBusMessage* reply, DBusMessageIter& iter, DBusMessageIter& value) {
+    if (!dbus_message_iter_init(reply, &iter) ||
+        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_VARIANT) {
+        return false;
+    }
+    dbus_message_iter_recurse(&iter, &value);
+    return true;
+}
+
+// The replies' readers: none when a reply is not of the expected form.
+
+std::optional<std::uint32_t> parseRole(DBusMessage* reply) {
+    DBusMessageIter iter;
+    if (!dbus_message_iter_init(reply, &iter) ||
+        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_UINT32) {
+        return std::nullopt;
+    }
+    dbus_uint32_t value = 0;
+    dbus_message_iter_get_basic(&iter, &value);
+    return value;
+}
+
+std::optional<std::vector<ObjectRef>> parseChildren(DBusMessage* reply, std::size_t limit) {
+    DBusMessageIter iter;
+    if (!dbus_message_iter_init(reply, &iter) ||
+        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY) {
+        return std::nullopt;
+    }
+    DBusMessageIter items;
+    dbus_message_iter_recurse(&iter, &items);
+    std::vector<ObjectRef> list;
+    while (list.size() < limit && dbus_message_iter_get_arg_type(&items) != DBUS_TYPE_INVALID) {
+        if (auto ref = readReference(items)) list.push_back(std::move(*ref));
+        dbus_message_iter_next(&items);
+    }
+    return list;
+}
+
+std::optional<std::uint64_t> parseStates(DBusMessage* reply) {
+    DBusMessageIter iter;
+    if (!dbus_message_iter_init(reply, &iter) ||
+        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY ||
+        dbus_message_iter_get_element_type(&iter) != DBUS_TYPE_UINT32) {
+        return std::nullopt;
+    }
+    DBusMessageIter words;
+    dbus_message_iter_recurse(&iter, &words);
+    std::uint64_t bits = 0;
+    for (int shift = 0; shift < 64 && dbus_message_iter_get_arg_type(&words) == DBUS_TYPE_UINT32;
+         shift += 32) {
+        dbus_uint32_t word = 0;
+        dbus_message_iter_get_basic(&words, &word);
+        bits |= static_cast<std::uint64_t>(word) << shift;
+        dbus_message_iter_next(&words);
+    }
+    return bits;
+}
+
+std::optional<std::string> parseText(DBusMessage* reply) {
+    DBusMessageIter iter;
+    if (!dbus_message_iter_init(reply, &iter)) return std::nullopt;
+    return readString(iter);
+}
+
+std::optional<std::int32_t> parseIntVariant(DBusMessage* reply) {
+    DBusMessageIter iter, value;
+    if (!enterVariant(reply, iter, value) ||
+        dbus_message_iter_get_arg_type(&value) != DBUS_TYPE_INT32) {
+        return std::nullopt;
+    }
+    dbus_int32_t number = 0;
+    dbus_message_iter_get_basic(&value, &number);
+    return number;
+}
+
+std::optional<std::string> parseStringVariant(DBusMessage* reply) {
+    DBusMessageIter iter, value;
+    if (!enterVariant(reply, iter, value)) return std::nullopt;
+    return readString(value);
+}
+
+// A method call on `destination` at `path`; null when a name is invalid or memory ran out.
+std::shared_ptr<DBusMessage> newCall(const std::string& destination, const std::string& path,
+                                     const char* interface, const char* method) {
+    if (!dbus_validate_bus_name(destination.c_str(), nullptr) ||
+        !dbus_validate_path(path.c_str(), nullptr)) {
+        return nullptr;
+    }
+    return own(dbus_message_new_method_call(destination.c_str(), path.c_str(), interface, method));
+}
+
 }  // namespace
 
 std::string accessibilityBusAddress(int timeoutMs, std::string* why) {
@@ -170,12 +264,7 @@ bool AtspiBus::stillConnected() {
 std::shared_ptr<DBusMessage> AtspiBus::call(const std::string& destination, const std::string& path,
                                             const char* interface, const char* method,
                                             const Arguments& arguments, int timeoutMs) {
-    if (!dbus_validate_bus_name(destination.c_str(), nullptr) ||
-        !dbus_validate_path(path.c_str(), nullptr)) {
-        return nullptr;
-    }
-    auto message =
-        own(dbus_message_new_method_call(destination.c_str(), path.c_str(), interface, method));
+    auto message = newCall(destination, path, interface, method);
     if (!message) return nullptr;
     if (arguments) {
         DBusMessageIter iter;
@@ -202,67 +291,18 @@ std::optional<std::uint32_t> AtspiBus::processID(const std::string& busName, int
 std::optional<std::vector<ObjectRef>> AtspiBus::children(const ObjectRef& object, std::size_t limit,
                                                          int timeoutMs) {
     auto reply = call(object.bus, object.path, kAccessible, "GetChildren", {}, timeoutMs);
-    if (!reply) return std::nullopt;
-    DBusMessageIter iter;
-    if (!dbus_message_iter_init(reply.get(), &iter) ||
-        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY) {
-        return std::nullopt;
-    }
-    DBusMessageIter items;
-    dbus_message_iter_recurse(&iter, &items);
-    std::vector<ObjectRef> list;
-    while (list.size() < limit && dbus_message_iter_get_arg_type(&items) != DBUS_TYPE_INVALID) {
-        if (auto ref = readReference(items)) list.push_back(std::move(*ref));
-        dbus_message_iter_next(&items);
-    }
-    return list;
+    return reply ? parseChildren(reply.get(), limit) : std::nullopt;
 }
 
 std::optional<std::uint32_t> AtspiBus::role(const ObjectRef& object, int timeoutMs) {
     auto reply = call(object.bus, object.path, kAccessible, "GetRole", {}, timeoutMs);
-    dbus_uint32_t value = 0;
-    if (!reply ||
-        !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UINT32, &value, DBUS_TYPE_INVALID)) {
-        return std::nullopt;
-    }
-    return value;
+    return reply ? parseRole(reply.get()) : std::nullopt;
 }
 
 std::optional<std::uint64_t> AtspiBus::states(const ObjectRef& object, int timeoutMs) {
     auto reply = call(object.bus, object.path, kAccessible, "GetState", {}, timeoutMs);
-    if (!reply) return std::nullopt;
-    DBusMessageIter iter;
-    if (!dbus_message_iter_init(reply.get(), &iter) ||
-        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY ||
-        dbus_message_iter_get_element_type(&iter) != DBUS_TYPE_UINT32) {
-        return std::nullopt;
-    }
-    DBusMessageIter words;
-    dbus_message_iter_recurse(&iter, &words);
-    std::uint64_t bits = 0;
-    for (int shift = 0; shift < 64 && dbus_message_iter_get_arg_type(&words) == DBUS_TYPE_UINT32;
-         shift += 32) {
-        dbus_uint32_t word = 0;
-        dbus_message_iter_get_basic(&words, &word);
-        bits |= static_cast<std::uint64_t>(word) << shift;
-        dbus_message_iter_next(&words);
-    }
-    return bits;
+    return reply ? parseStates(reply.get()) : std::nullopt;
 }
-
-namespace {
-
-// The variant of a Properties.Get reply, entered; false when the reply is not one.
-bool enterVariant(DBusMessage* reply, DBusMessageIter& iter, DBusMessageIter& value) {
-    if (!dbus_message_iter_init(reply, &iter) ||
-        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_VARIANT) {
-        return false;
-    }
-    dbus_message_iter_recurse(&iter, &value);
-    return true;
-}
-
-}  // namespace
 
 std::optional<std::string> AtspiBus::stringProperty(const ObjectRef& object, const char* interface,
                                                     const char* property, int timeoutMs) {
@@ -273,9 +313,7 @@ std::optional<std::string> AtspiBus::stringProperty(const ObjectRef& object, con
             appendString(iter, property);
         },
         timeoutMs);
-    DBusMessageIter iter, value;
-    if (!reply || !enterVariant(reply.get(), iter, value)) return std::nullopt;
-    return readString(value);
+    return reply ? parseStringVariant(reply.get()) : std::nullopt;
 }
 
 std::optional<std::int32_t> AtspiBus::intProperty(const ObjectRef& object, const char* interface,
@@ -287,14 +325,7 @@ std::optional<std::int32_t> AtspiBus::intProperty(const ObjectRef& object, const
             appendString(iter, property);
         },
         timeoutMs);
-    DBusMessageIter iter, value;
-    if (!reply || !enterVariant(reply.get(), iter, value) ||
-        dbus_message_iter_get_arg_type(&value) != DBUS_TYPE_INT32) {
-        return std::nullopt;
-    }
-    dbus_int32_t number = 0;
-    dbus_message_iter_get_basic(&value, &number);
-    return number;
+    return reply ? parseIntVariant(reply.get()) : std::nullopt;
 }
 
 std::optional<std::string> AtspiBus::text(const ObjectRef& object, std::int32_t start,
@@ -307,9 +338,7 @@ std::optional<std::string> AtspiBus::text(const ObjectRef& object, std::int32_t 
             dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &to);
         },
         timeoutMs);
-    DBusMessageIter iter;
-    if (!reply || !dbus_message_iter_init(reply.get(), &iter)) return std::nullopt;
-    return readString(iter);
+    return reply ? parseText(reply.get()) : std::nullopt;
 }
 
 std::optional<Rect> AtspiBus::extents(const ObjectRef& object, int timeoutMs) {
@@ -348,6 +377,118 @@ std::optional<std::string> AtspiBus::documentAttribute(const ObjectRef& object,
     auto value = readString(iter);
     if (!value || value->empty()) return std::nullopt;
     return value;
+}
+
+std::vector<AtspiBus::Answer> AtspiBus::batch(const std::vector<Request>& requests,
+                                              std::size_t childLimit, int timeoutMs) {
+    std::vector<Answer> answers(requests.size());
+    std::map<dbus_uint32_t, std::size_t> waiting;  // by the call's serial
+    const int wait = timeoutMs > 0 ? timeoutMs : 1;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const Request& request = requests[i];
+        std::shared_ptr<DBusMessage> message;
+        switch (request.ask) {
+            case Ask::role:
+                message = newCall(request.object.bus, request.object.path, kAccessible, "GetRole");
+                break;
+            case Ask::children:
+                message =
+                    newCall(request.object.bus, request.object.path, kAccessible, "GetChildren");
+                break;
+            case Ask::states:
+                message = newCall(request.object.bus, request.object.path, kAccessible, "GetState");
+                break;
+            case Ask::text:
+                message = newCall(request.object.bus, request.object.path, "org.a11y.atspi.Text",
+                                  "GetText");
+                if (message) {
+                    DBusMessageIter iter;
+                    dbus_message_iter_init_append(message.get(), &iter);
+                    dbus_int32_t from = 0, to = request.end;
+                    dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &from);
+                    dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &to);
+                }
+                break;
+            case Ask::characterCount:
+            case Ask::name:
+            case Ask::description:
+                message = newCall(request.object.bus, request.object.path, kProperties, "Get");
+                if (message) {
+                    DBusMessageIter iter;
+                    dbus_message_iter_init_append(message.get(), &iter);
+                    const bool count = request.ask == Ask::characterCount;
+                    appendString(iter, count ? "org.a11y.atspi.Text" : kAccessible);
+                    appendString(iter, count                      ? "CharacterCount"
+                                       : request.ask == Ask::name ? "Name"
+                                                                  : "Description");
+                }
+                break;
+        }
+        dbus_uint32_t serial = 0;
+        if (message && dbus_connection_send(connection_, message.get(), &serial)) {
+            waiting[serial] = i;
+        }
+    }
+    dbus_connection_flush(connection_);
+
+    // One deadline for the whole batch, the replies taken as they come whatever their order;
+    // anything else that arrives is dropped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
+    std::vector<std::shared_ptr<DBusMessage>> replies(requests.size());
+    while (!waiting.empty()) {
+        while (!waiting.empty()) {
+            auto message = own(dbus_connection_pop_message(connection_));
+            if (!message) break;
+            const int type = dbus_message_get_type(message.get());
+            if (type != DBUS_MESSAGE_TYPE_METHOD_RETURN && type != DBUS_MESSAGE_TYPE_ERROR)
+                continue;
+            const auto it = waiting.find(dbus_message_get_reply_serial(message.get()));
+            if (it == waiting.end()) continue;
+            replies[it->second] = std::move(message);
+            waiting.erase(it);
+        }
+        if (waiting.empty()) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        if (!dbus_connection_read_write(connection_, static_cast<int>(left.count()) + 1)) break;
+    }
+    for (const auto& [serial, i] : waiting) answers[i].timedOut = true;
+
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const auto& reply = replies[i];
+        if (!reply) continue;
+        if (dbus_message_get_type(reply.get()) != DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+            // An error from the bus itself may also say that nothing answered in time.
+            const bool silent = dbus_message_is_error(reply.get(), DBUS_ERROR_NO_REPLY);
+            answers[i].timedOut = silent;
+            answers[i].refused = !silent;
+            continue;
+        }
+        Answer& answer = answers[i];
+        switch (requests[i].ask) {
+            case Ask::role:
+                answer.role = parseRole(reply.get());
+                break;
+            case Ask::children:
+                answer.children = parseChildren(reply.get(), childLimit);
+                break;
+            case Ask::states:
+                answer.states = parseStates(reply.get());
+                break;
+            case Ask::text:
+                answer.text = parseText(reply.get());
+                break;
+            case Ask::characterCount:
+                answer.characterCount = parseIntVariant(reply.get());
+                break;
+            case Ask::name:
+            case Ask::description:
+                answer.string = parseStringVariant(reply.get());
+                break;
+        }
+    }
+    return answers;
 }
 
 }  // namespace lumivex::atspi

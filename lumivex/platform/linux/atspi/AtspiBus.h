@@ -61,6 +61,31 @@ class AtspiBus {
     std::optional<std::string> documentAttribute(const ObjectRef& object, const std::string& name,
                                                  int timeoutMs);
 
+    // Several calls sent before any reply is awaited, so that an application answers them in one
+    // go rather than one round trip each. Every call waits at most `timeoutMs` from the moment
+    // the batch is sent: a batch to an application that does not answer costs that time once.
+    enum class Ask { role, children, states, text, characterCount, name, description };
+    struct Request {
+        ObjectRef object;
+        Ask ask = Ask::role;
+        std::int32_t end = -1;  // for text: the end offset (-1: to the end)
+    };
+    // The answer to one request; the field its ask fills, none when the call failed, was refused,
+    // timed out or its reply was not of the expected form.
+    struct Answer {
+        std::optional<std::uint32_t> role;
+        std::optional<std::vector<ObjectRef>> children;  // at most `childLimit` entries
+        std::optional<std::uint64_t> states;
+        std::optional<std::string> text;
+        std::optional<std::int32_t> characterCount;
+        std::optional<std::string> string;  // the name or the description
+        bool timedOut = false;              // no reply arrived in time
+        bool refused = false;               // an error reply: the object does not do this
+    };
+    // One answer per request, in the requests' order.
+    std::vector<Answer> batch(const std::vector<Request>& requests, std::size_t childLimit,
+                              int timeoutMs);
+
   private:
     explicit AtspiBus(DBusConnection* connection) : connection_(connection) {}
     using Arguments = std::function<void(DBusMessageIter&)>;
