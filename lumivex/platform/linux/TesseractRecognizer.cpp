@@ -25,6 +25,16 @@ bool hasLanguage(const std::string& folder, const std::string& language) {
         std::filesystem::path(folder) / (language + ".traineddata"), error);
 }
 
+// Every parallel region Tesseract opens from this thread runs on this thread alone (it asks for
+// several threads by number, which only this setting overrides): a background guard must not
+// take the machine's cores, and OpenMP's spinning helpers make recognition many times slower on
+// a busy machine. The setting belongs to the calling thread, so each recognizing thread makes it.
+void oneThreadForParallelRegions() {
+#ifdef LUMIVEX_OPENMP
+    omp_set_max_active_levels(0);
+#endif
+}
+
 }  // namespace
 
 TesseractRecognizer::TesseractRecognizer(Options options) : options_(std::move(options)) {}
@@ -79,12 +89,6 @@ std::optional<std::string> TesseractRecognizer::startLocked() {
             return failure_;
         }
     }
-#ifdef LUMIVEX_OPENMP
-    // Every parallel region on one thread (Tesseract asks for several threads by number, which
-    // only this setting overrides): a background guard must not take the machine's cores, and
-    // OpenMP's spinning helpers make recognition several times slower on a busy machine.
-    omp_set_max_active_levels(0);
-#endif
     const std::string joined = text::join(wanted, "+");
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     if (api->Init(folder.c_str(), joined.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
@@ -109,6 +113,7 @@ std::vector<std::string> TesseractRecognizer::recognize(const Image& image) {
     }
     std::lock_guard lock(mutex_);
     if (startLocked() || !api_) return {};
+    oneThreadForParallelRegions();
     api_->SetImage(grey.data(), image.width, image.height, 1, image.width);
     api_->SetSourceResolution(kScreenResolution);
     std::vector<std::string> lines;

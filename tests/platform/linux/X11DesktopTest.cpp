@@ -294,6 +294,40 @@ TEST_F(X11Desktop, ACapturedWindowIsReadByTesseract) {
     EXPECT_EQ(cropped->width, 100);
 }
 
+std::size_t threadsOfThisProcess() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// The engine starts on one work queue and reads on another: reading stays on the reading thread
+// (no pool of helper threads left spinning), on a thread other than the one that started it too.
+TEST_F(X11Desktop, RecognitionRunsOnTheCallingThreadAlone) {
+    auto window = display_->showWindow("Alpha", "Reading", "Quiet rivers carry paper boats");
+    ASSERT_NE(window.id, 0u);
+    display_->raise(window.id);
+    auto shot = capture();
+    std::optional<Image> image;
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] {
+        image = captureNow(*shot, window.id, 720, 320);
+        return image.has_value();
+    }));
+    TesseractRecognizer recognizer;
+    std::thread([&] { EXPECT_EQ(recognizer.start(), std::nullopt); }).join();
+
+    // Counted while the reading thread lives: helpers would stay as long as it does.
+    std::size_t before = 0;
+    std::size_t after = 0;
+    std::string text;
+    std::thread([&] {
+        before = threadsOfThisProcess();
+        for (const auto& line : recognizer.recognize(*image)) text += line + "\n";
+        after = threadsOfThisProcess();
+    }).join();
+    EXPECT_NE(text.find("rivers carry paper"), std::string::npos) << text;
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(X11Desktop, AVanishedWindowGivesNothingAndNoCrash) {
     auto window = display_->showWindow("Alpha", "Gone soon", "gone");
     ASSERT_NE(window.id, 0u);

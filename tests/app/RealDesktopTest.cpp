@@ -1,0 +1,201 @@
+// The installed road on a desktop of the test's own: the app starts without a scenario on a
+// virtual X server with a window manager and no accessibility bus, a game store's window comes
+// to the front, and the door comes over it from the window's picture alone; Return leaves, which
+// iconifies the window.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VirtualDisplay.h"
+
+// Xlib's macros clash with gtest's names: its headers come last.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace lumivex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::VirtualDisplay;
+
+constexpr long kNormal = 1;  // ICCCM window states
+constexpr long kIconic = 3;
+constexpr double kDoorDeadline = 90;  // seconds; a sanitizer build on a busy machine is slow
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The app as a process of its own, in folders of its own, on the given display.
+class AppProcess {
+  public:
+    AppProcess(const fs::path& home, const std::string& display) : home_(home) {
+        for (const char* folder : {"config/lumivex", "data", "cache", "run"}) {
+            fs::create_directories(home / folder);
+        }
+        ::chmod((home / "run").c_str(), 0700);
+        std::ofstream(home / "config/lumivex/lumivex.json")
+            << R"({"beta.didOnboard": true, )"
+            << R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"]})"
+            << "\n";
+
+        std::vector<std::string> env{
+            "HOME=" + home.string(),
+            "XDG_CONFIG_HOME=" + (home / "config").string(),
+            "XDG_DATA_HOME=" + (home / "data").string(),
+            "XDG_CACHE_HOME=" + (home / "cache").string(),
+            "XDG_RUNTIME_DIR=" + (home / "run").string(),
+            "DISPLAY=" + display,
+            "QT_QPA_PLATFORM=xcb",
+            "ASAN_OPTIONS=detect_leaks=0",
+            "TZ=UTC",
+        };
+        for (const char* name : {"PATH", "UBSAN_OPTIONS", "LANG"}) {
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
+        }
+        const std::string out = (home / "app.out").string();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
+            std::vector<char*> envp;
+            for (auto& entry : env) envp.push_back(entry.data());
+            envp.push_back(nullptr);
+            std::string program = LUMIVEX_APP;
+            char* argv[] = {program.data(), nullptr};
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
+        }
+    }
+    ~AppProcess() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        if (!VirtualDisplay::waitUntil([this] { return ::waitpid(pid_, nullptr, WNOHANG) != 0; },
+                                       20)) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    AppProcess(const AppProcess&) = delete;
+    AppProcess& operator=(const AppProcess&) = delete;
+
+    bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    std::string output() const { return contents(home_ / "app.out"); }
+    std::string diagnostics() const { return contents(home_ / "data/Lumivex/classifier.log"); }
+
+  private:
+    fs::path home_;
+    pid_t pid_ = -1;
+};
+
+class RealDesktop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        display_ = std::make_unique<VirtualDisplay>();
+        ASSERT_EQ(display_->failure(), "");
+        home_ = fs::temp_directory_path() / ("lumivex-realdesk-" + std::to_string(::getpid()));
+        fs::remove_all(home_);
+        x_ = XOpenDisplay(display_->name().c_str());
+        ASSERT_NE(x_, nullptr);
+    }
+    void TearDown() override {
+        if (x_) XCloseDisplay(x_);
+        display_.reset();
+        fs::remove_all(home_);
+    }
+
+    // The ICCCM state of a window: 1 normal, 3 iconic, 0 when it has none.
+    long wmState(std::uint32_t window) {
+        const Atom state = XInternAtom(x_, "WM_STATE", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        long result = 0;
+        if (XGetWindowProperty(x_, window, state, 0, 2, False, state, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && format == 32 && count >= 1) {
+            result = reinterpret_cast<long*>(data)[0];
+        }
+        if (data) XFree(data);
+        return result;
+    }
+
+    void pressKey(KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(x_, symbol);
+        XTestFakeKeyEvent(x_, code, True, CurrentTime);
+        XTestFakeKeyEvent(x_, code, False, CurrentTime);
+        XFlush(x_);
+    }
+
+    std::unique_ptr<VirtualDisplay> display_;
+    fs::path home_;
+    Display* x_ = nullptr;
+};
+
+TEST_F(RealDesktop, DoorComesOverAnUnknownGameStoreFromItsPictureAndLeaveIconifiesIt) {
+    AppProcess app(home_, display_->name());
+    ASSERT_TRUE(VirtualDisplay::waitUntil(
+        [&] { return app.output().find("lumivex: window shown") != std::string::npos; }, 60))
+        << app.output();
+
+    // No desktop entry names this program: it is known by its window class only.
+    auto store = display_->showWindow(
+        "steam", "Steam - Store - Featured & Recommended",
+        "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
+        "Add to Cart   Buy Now   Play Game\n"
+        "Multiplayer shooter, open world adventure, co-op survival\n"
+        "Wishlist  Achievements  Steam Deck Verified",
+        {"--size", "1000x600", "--font", "22"});
+    ASSERT_NE(store.id, 0u);
+    display_->activate(store.id);
+
+    const bool door = VirtualDisplay::waitUntil(
+        [&] {
+            const auto log = app.diagnostics();
+            return log.find("door raise identity:") != std::string::npos &&
+                   log.find("app=steam") != std::string::npos &&
+                   log.find("door panel:") != std::string::npos;
+        },
+        kDoorDeadline);
+    ASSERT_TRUE(door) << "diagnostics:\n" << app.diagnostics() << "\noutput:\n" << app.output();
+    EXPECT_TRUE(app.running());
+    EXPECT_EQ(wmState(store.id), kNormal);
+
+    // Return is the door's Leave: the store's window is iconified.
+    ASSERT_TRUE(VirtualDisplay::waitUntil(
+        [&] {
+            pressKey(XK_Return);
+            return VirtualDisplay::waitUntil([&] { return wmState(store.id) == kIconic; }, 2);
+        },
+        20))
+        << app.diagnostics();
+    EXPECT_TRUE(VirtualDisplay::waitUntil([&] {
+        return app.diagnostics().find("leave steam: app hidden") != std::string::npos;
+    })) << app.diagnostics();
+    EXPECT_TRUE(app.running());
+}
+
+}  // namespace
+}  // namespace lumivex
