@@ -101,7 +101,12 @@ void HomeBanners::show(const std::vector<Banner>& rows) {
     built_ = true;
     rows_ = rows;
     while (auto* item = layout_->takeAt(0)) {
-        if (auto* w = item->widget()) w->deleteLater();
+        // Out of sight at once: a card waiting for its deferred delete would still be drawn
+        // where it stood, under the new row in its place.
+        if (auto* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     const auto appearance = appearanceOf(this);

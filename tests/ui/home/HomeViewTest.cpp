@@ -273,6 +273,21 @@ TEST_F(HomeViewTest, BannerTextsArePlainAndEndContinueEndsOnlyTheGrant) {
     EXPECT_EQ(port.grantsEnded, 1);
 }
 
+TEST_F(HomeViewTest, ReplacedBannersVanishAtOnce) {
+    show();
+    setState([&](home::HomeState& s) {
+        s.state = AppState::watching;
+        s.notice = "First notice";
+    });
+    setState([&](home::HomeState& s) { s.notice = "Second notice"; });
+    // Before the loop deletes the old card, only the new one may still be drawn.
+    for (auto* label : view->banners()->findChildren<QLabel*>()) {
+        if (label->text() == "First notice") {
+            EXPECT_FALSE(label->isVisibleTo(view.get()));
+        }
+    }
+}
+
 TEST_F(HomeViewTest, StatusLineTicksWhileATimeShows) {
     auto& v = show();
     EXPECT_FALSE(v.statusTicking());
