@@ -32,7 +32,7 @@ EngineLadder::EngineLadder(EngineContext& context, GatingMode gatingModeID, Cale
                                              return context.intent.activeModeID();
                                          }),
           .diagnostics = &context.diagnostics,
-          .resolveIdentity = {},
+          .workspace = &context.workspace,
           .publishVerdict =
               [&context](const std::string& label, double conf, const std::string& source,
                          const std::string& app) {

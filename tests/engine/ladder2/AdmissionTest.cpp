@@ -108,5 +108,73 @@ TEST_F(DoorTest, EmptyIdentityKeepsTheLastGuardedIdentity) {
     EXPECT_EQ(memory.lastGuardedIdentity.at("Social Media"), "x.com");
 }
 
+// The evidence names the running application that owns the window: resolved against the
+// running applications when no source process is known, the source process otherwise. Only an
+// owner with a process id that is in front lets the door be drawn.
+TEST_F(DoorTest, EvidenceOwnerIsTheResolvedRunningApplication) {
+    const auto application = [](std::int32_t pid, std::string bundle, std::string name) {
+        RunningApplication a;
+        a.pid = pid;
+        a.bundleIdentifier = std::move(bundle);
+        a.localizedName = std::move(name);
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::vector<RunningApplication> running;
+        std::vector<std::int32_t> terminated;
+        std::optional<std::int32_t> source;
+        std::optional<std::int32_t> expectedPid;
+    };
+    const Case cases[] = {
+        {"the browser by its bundle identifier",
+         {application(30, "com.apple.Safari", "Safari")},
+         {},
+         std::nullopt,
+         30},
+        {"a namesake of another application is not the browser",
+         {application(31, "com.example.other", "Safari")},
+         {},
+         std::nullopt,
+         std::nullopt},
+        {"a quit browser leaves the owner unresolved",
+         {application(32, "com.apple.Safari", "Safari")},
+         {32},
+         std::nullopt,
+         std::nullopt},
+        {"the observed source process wins over the running list",
+         {application(30, "com.apple.Safari", "Safari")},
+         {},
+         44,
+         44},
+        {"nothing running leaves the owner unresolved", {}, {}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        memory = LadderMemory{};
+        dispatcher.policy = InterventionPolicy{};
+        dispatcher.interruption.reset();
+        for (const auto& app : workspace.runningApplications())
+            workspace.removeApplication(app.pid);
+        for (const auto& app : c.running) workspace.addApplication(app);
+        for (const auto pid : c.terminated) workspace.setTerminated(pid);
+        sourcePid = c.source;
+        frontmostPid = c.source ? c.source : std::optional<std::int32_t>(30);
+
+        strong();
+        ASSERT_TRUE(memory.doorEvidence);
+        const auto& owner = memory.doorEvidence->identity;
+        EXPECT_EQ(owner.pid, c.expectedPid);
+        EXPECT_EQ(owner.bundleIdentifier, "com.apple.Safari");
+        EXPECT_EQ(owner.host, "x.com");
+        ASSERT_TRUE(dispatcher.interruption);
+        EXPECT_EQ(dispatcher.interruption->identity, owner);
+        const bool drawable = ladder->doorPresentationEligible(
+            "Social Media", now(), c.expectedPid ? c.expectedPid : frontmostPid, 1, false);
+        EXPECT_EQ(drawable, c.expectedPid.has_value());
+        loop.advance(120);
+    }
+}
+
 }  // namespace
 }  // namespace lumivex::testing
