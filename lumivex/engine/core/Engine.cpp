@@ -54,6 +54,7 @@ Engine::Engine(Environment environment)
       context_{*this,
                published_,
                members_,
+               observation_,
                store_,
                intent_,
                *(classifier_ ? classifier_.get()
@@ -147,7 +148,7 @@ void Engine::historyDeleted(const std::set<StoredScopedState::Kind>& kinds) {
     auto& policy = members_.interventionPolicy;
 
     ladder_->historyDeleted(kinds);
-    members_.observationSourcePid.reset();
+    observation_.sourcePid.reset();
     policy.handle(InterventionAction::observationGenerationChanged(advanceGeneration()));
 
     using Kind = StoredScopedState::Kind;
@@ -225,7 +226,7 @@ CoarseCategoryID Engine::categoryID(const InterventionTarget& target) {
 }
 
 std::uint64_t Engine::advanceGeneration() {
-    return members_.observationGeneration.advance();
+    return observation_.generation.advance();
 }
 
 }  // namespace lumivex

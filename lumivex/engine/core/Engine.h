@@ -90,6 +90,8 @@ class Engine {
     // ---- Published state and settings ----
     const EnginePublished& published() const { return published_; }
     const EngineMembers& members() const { return members_; }
+    // The observation generation, the observed process and the screen read in flight.
+    const ObservationState& observation() const { return observation_; }
     // Store the value and write it under its user default. A tick period that is not finite or
     // not above zero is refused; others are kept within the settings' bounds. The running timer
     // keeps its period until it is scheduled again.
@@ -165,7 +167,7 @@ class Engine {
     // Every event the event store records, after it is recorded.
     const Signal<BetaEvent>& eventRecorded() const { return store_.eventRecorded(); }
     // The current observation generation: a verdict carrying another one is dropped.
-    std::uint64_t observationGeneration() const { return members_.observationGeneration.current; }
+    std::uint64_t observationGeneration() const { return observation_.generation.current; }
     // Removes the first stored row of `kind` whose scope equals `scope`.
     void removeScopedState(StoredScopedState::Kind kind, const EventScope& scope);
     // The target a stored scope names, or none.
@@ -214,6 +216,7 @@ class Engine {
 
     EnginePublished published_;
     EngineMembers members_;
+    ObservationState observation_;
     EngineContext context_;
 
     std::vector<TaskHandle> timers_;

@@ -201,12 +201,12 @@ void Engine::updateCapabilities(const CapabilitySnapshot& snapshot) {
 
 void Engine::handleFrontmostApplicationChange(std::optional<std::int32_t> processIdentifier,
                                               Date at) {
-    if (members_.observationSourcePid && processIdentifier &&
-        *members_.observationSourcePid == *processIdentifier) {
+    if (observation_.sourcePid && processIdentifier &&
+        *observation_.sourcePid == *processIdentifier) {
         return;
     }
     handleIntervention(InterventionAction::observationGenerationChanged(advanceGeneration()));
-    members_.screenReadInFlightUntil.reset();
+    observation_.screenReadInFlightUntil.reset();
     const auto& session = members_.interventionPolicy.intentionalUseSession;
     if (session && at >= session->expiresAt) {
         handleIntervention(InterventionAction::timeAdvanced(at));

@@ -27,20 +27,6 @@
 
 namespace lumivex {
 
-// One entry of the browser doubt cache: what a page read answered for a host whose address alone
-// left the verdict in doubt.
-struct BrowserResolution {
-    Date at;
-    std::string label;
-    double conf = 0;
-    bool confirmed = false;
-    std::optional<std::map<std::string, double>> probs;
-    std::optional<CoarseOpinion> coarse;
-    std::string source;  // "ax" or "ocr"
-
-    bool operator==(const BrowserResolution&) const = default;
-};
-
 // What the views observe. Observers are told before each change. The engine's components write
 // these on the main loop; the tick and the intake write a value only when it changes.
 struct EnginePublished {
@@ -84,19 +70,8 @@ struct EngineMembers {
     Date lastLeaveAt = Date::distantPast();
     std::optional<std::string> lastLeaveBundle;
 
-    // Observation intake.
-    Date nextFocusedWindowObservation = Date::distantPast();
-    std::optional<Date> screenReadInFlightUntil;
-    TimeInterval focusedWindowInterval = 4.0;
-    std::optional<std::string> focusedWindowRunKey;
-    int focusedWindowBenignRun = 0;
-    std::map<std::string, Date> browserRetryAfter;
-    std::map<std::string, BrowserResolution> browserDoubtResolved;
-
     // Lifecycle (the core).
     ObservationLifecycle observationLifecycle;
-    ObservationGenerationGate observationGeneration;
-    std::optional<std::int32_t> observationSourcePid;
 
     // The attention ladder.
     LadderMemory ladder;

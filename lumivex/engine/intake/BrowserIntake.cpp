@@ -75,11 +75,11 @@ void ObservationIntake::tickWithoutAccessibility(const std::optional<RunningAppl
         // alone, so no Apple Event can raise the system's consent prompt unasked.
         const auto* state = env_.published.activeCapabilities.get().availability(*capability);
         if (state && *state == CapabilityAvailability::failed(degradedMessage(name))) {
-            const auto found = env_.members.browserRetryAfter.find(name);
+            const auto found = browserRetryAfter_.find(name);
             const Date retryAt =
-                found == env_.members.browserRetryAfter.end() ? Date::distantPast() : found->second;
+                found == browserRetryAfter_.end() ? Date::distantPast() : found->second;
             if (now >= retryAt) {
-                env_.members.browserRetryAfter.insert_or_assign(name, now + kBrowserRetryGap);
+                browserRetryAfter_.insert_or_assign(name, now + kBrowserRetryGap);
                 const auto generation = stampRead(pid);
                 startBrowserRead(name, generation, pid, bundleIdentifier, now,
                                  trackedExactAbsenceWasRecorded, BrowserCompletion::retry);
@@ -219,8 +219,7 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
     const bool doubtful = semantic->confidence < env_.published.confidenceFloor.get() ||
                           semantic->category == "Other";
     if (doubtful) {
-        if (const auto* cached =
-                doubtCache::fresh(env_.members.browserDoubtResolved, host, receivedAt)) {
+        if (const auto* cached = doubtCache::fresh(browserDoubtResolved_, host, receivedAt)) {
             verdict.label = cached->label;
             verdict.conf = cached->conf;
             verdict.source = cached->source;
@@ -247,7 +246,7 @@ void ObservationIntake::unknownBrowserVerdict(const Detector::BrowserObservation
     env_.forgetDoorEvidence();
     passGrantEndIfDue(receivedAt);
 
-    const auto& live = env_.members.interventionPolicy.outcomeTracker.live();
+    const auto& live = env_.policy.outcomeTracker.live();
     const InterventionTarget target =
         live ? live->target : InterventionTarget(env_.published.lastLabel.get());
     TargetPresence presence = TargetPresence::unknown;
@@ -276,10 +275,10 @@ void ObservationIntake::unknownBrowserVerdict(const Detector::BrowserObservation
 void ObservationIntake::escalateBrowserDoubt(const std::string& host, const std::string& app,
                                              const std::optional<std::string>& bundleIdentifier,
                                              Date now) {
-    if (doubtCache::fresh(env_.members.browserDoubtResolved, host, now)) return;
+    if (doubtCache::fresh(browserDoubtResolved_, host, now)) return;
     const auto front = env_.workspace.frontmostApplication();
     if (env_.accessibility.isProcessTrusted() && front) {
-        env_.members.screenReadInFlightUntil = now + kScreenReadWindow;
+        env_.observation.screenReadInFlightUntil = now + kScreenReadWindow;
         const auto generation = stampRead(front->pid);
         env_.readAccessibility(
             front->pid, lifetime_.guard([this, generation, app, bundleIdentifier, now,
@@ -309,7 +308,7 @@ void ObservationIntake::completeDoubtRead(const std::optional<Readout>& readout,
     auto storeResolution = [this, host, now](const NativeResult& result) {
         if (host.empty()) return;
         if (result.conf < env_.published.confidenceFloor.get() || !result.confirmed) return;
-        doubtCache::store(env_.members.browserDoubtResolved, host,
+        doubtCache::store(browserDoubtResolved_, host,
                           BrowserResolution{.at = now,
                                             .label = result.label,
                                             .conf = result.conf,
@@ -369,7 +368,7 @@ void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readou
 bool ObservationIntake::browserCapabilityIsReady(const std::string& name) const {
     const auto capability = browserCapability(name);
     if (!capability) return false;
-    const auto* snapshot = env_.members.observationLifecycle.snapshot();
+    const auto* snapshot = env_.lifecycle.snapshot();
     if (!snapshot) return false;
     return snapshot->isReady(*capability);
 }
@@ -380,7 +379,7 @@ void ObservationIntake::markBrowserCapabilityReady(const std::string& name) {
     CapabilitySnapshot snapshot = env_.published.activeCapabilities.get();
     snapshot.states.insert_or_assign(*capability, CapabilityAvailability::ready());
     env_.updateCapabilities(snapshot);
-    env_.members.browserRetryAfter.erase(name);
+    browserRetryAfter_.erase(name);
 }
 
 void ObservationIntake::markBrowserCapabilityDegraded(const std::string& name) {

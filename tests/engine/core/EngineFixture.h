@@ -126,10 +126,11 @@ class EngineTest : public ::testing::Test {
     Engine& e() { return engine ? *engine : launch(); }
 
     EngineMembers& members() { return dispatcher->context.members; }
+    ObservationState& observation() { return dispatcher->context.observation; }
     const EnginePublished& published() { return e().published(); }
     AppState state() { return published().state.get(); }
     ObservationLifecycle::Kind lifecycle() { return e().members().observationLifecycle.kind(); }
-    std::uint64_t generation() { return e().members().observationGeneration.current; }
+    std::uint64_t generation() { return e().observation().generation.current; }
     void armAlwaysOn() { intent->setAmbient("Adult", true); }
 
     // Runs what falls due over `seconds` of time.

@@ -517,16 +517,16 @@ TEST_F(EngineTest, AFrontmostChangeStartsAGenerationUnlessTheSameProcessIsObserv
     auto& engine = e();
     engine.start();
     engine.beginObservation();
-    members().observationSourcePid = 42;
-    members().screenReadInFlightUntil = loop.now() + 4;
+    observation().sourcePid = 42;
+    observation().screenReadInFlightUntil = loop.now() + 4;
     const auto g = generation();
     engine.handleFrontmostApplicationChange(42, loop.now());
     EXPECT_EQ(generation(), g);
-    EXPECT_TRUE(engine.members().screenReadInFlightUntil);
+    EXPECT_TRUE(engine.observation().screenReadInFlightUntil);
 
     engine.handleFrontmostApplicationChange(43, loop.now());
     EXPECT_EQ(generation(), g + 1);
-    EXPECT_FALSE(engine.members().screenReadInFlightUntil);
+    EXPECT_FALSE(engine.observation().screenReadInFlightUntil);
     engine.handleFrontmostApplicationChange(std::nullopt, loop.now());
     EXPECT_EQ(generation(), g + 2);
     EXPECT_EQ(engine.members().interventionPolicy.activeObservationGeneration, g + 2);

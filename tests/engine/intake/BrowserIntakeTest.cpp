@@ -85,8 +85,8 @@ TEST_F(BrowserIntakeTest, DoubtStartsAtTheFloorAndForOther) {
         SCOPED_TRACE(c.label + " " + std::to_string(c.conf));
         verdicts.clear();
         axReads.clear();
-        members.browserDoubtResolved.clear();
-        members.screenReadInFlightUntil.reset();
+        rebuild();  // a new intake: an empty doubt cache
+        observation.screenReadInFlightUntil.reset();
         classifier.verdicts["Example"] = verdict(c.label, c.conf);
         tickAndSettle();
         ASSERT_GE(verdicts.size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(BrowserIntakeTest, ConfirmedPageAnswerIsReusedForTwelveSeconds) {
     EXPECT_EQ(verdicts[0].source, "url");
     EXPECT_EQ(verdicts[1].source, "ax");
     EXPECT_EQ(verdicts[1].label, "Social Media");
-    const Date answeredAt = members.browserDoubtResolved.at("example.com").at;
+    const Date answeredAt = intake().browserDoubtResolved().at("example.com").at;
 
     // 5 s later: the cached answer, and no page read.
     loop.advance(5);
@@ -138,7 +138,7 @@ TEST_F(BrowserIntakeTest, UnconfirmedPageAnswerIsRecordedButNotCached) {
     classifier.verdicts[textOf(200, 'p')] = verdict("Social Media", 0.8, false);
     tickAndSettle();
     EXPECT_EQ(verdicts.size(), 2u);
-    EXPECT_TRUE(members.browserDoubtResolved.empty());
+    EXPECT_TRUE(intake().browserDoubtResolved().empty());
 }
 
 TEST_F(BrowserIntakeTest, ThinDoubtReadFallsBackToACaptureOfThePage) {
@@ -190,7 +190,7 @@ TEST_F(BrowserIntakeTest, UnreadableChromeDegradesThenRetriesOncePerMinute) {
     loop.advance(2);
     tickAndSettle();
     EXPECT_GT(desktop.browsers->eventsSent(), sentBefore);
-    EXPECT_EQ(members.browserRetryAfter.at("Google Chrome"), loop.now() + 60);
+    EXPECT_EQ(intake().browserRetryAfter().at("Google Chrome"), loop.now() + 60);
     EXPECT_EQ(lineCount(kDegradedLine), 1);
     EXPECT_TRUE(axReads.empty());
 
@@ -212,7 +212,7 @@ TEST_F(BrowserIntakeTest, UnreadableChromeDegradesThenRetriesOncePerMinute) {
     EXPECT_EQ(verdicts[0].label, "Shopping");
     EXPECT_EQ(verdicts[0].source, "url");
     EXPECT_TRUE(published.activeCapabilities.get().isReady(CapabilityID::chromeObservation));
-    EXPECT_FALSE(members.browserRetryAfter.contains("Google Chrome"));
+    EXPECT_FALSE(intake().browserRetryAfter().contains("Google Chrome"));
 }
 
 TEST_F(BrowserIntakeTest, AnAddressThatIsNoWebPageIsNotAScriptingFailure) {
@@ -222,11 +222,11 @@ TEST_F(BrowserIntakeTest, AnAddressThatIsNoWebPageIsNotAScriptingFailure) {
         SCOPED_TRACE(address);
         showTab(kChromePid, address, "New Tab");
         captureTimes.clear();
-        members.nextFocusedWindowObservation = Date::distantPast();
+        rebuild();  // a new intake: no capture is paced yet
         tickAndSettle();
         EXPECT_TRUE(published.activeCapabilities.get().isReady(CapabilityID::chromeObservation));
         EXPECT_EQ(lineCount(kDegradedLine), 0);
-        EXPECT_FALSE(members.browserRetryAfter.contains("Google Chrome"));
+        EXPECT_FALSE(intake().browserRetryAfter().contains("Google Chrome"));
         EXPECT_EQ(captureTimes.size(), 1u);  // the page itself is still looked at
         loop.advance(4);
     }
@@ -255,7 +255,7 @@ TEST_F(BrowserIntakeTest, StatesFromThePermissionChecksAreNeverRetried) {
         tickAndSettle();
         EXPECT_EQ(desktop.browsers->eventsSent(), 0u);
         EXPECT_EQ(axReads, std::vector<std::int32_t>{kChromePid});
-        EXPECT_TRUE(members.browserRetryAfter.empty());
+        EXPECT_TRUE(intake().browserRetryAfter().empty());
         loop.advance(2);
     }
 }
