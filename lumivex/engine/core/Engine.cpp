@@ -104,7 +104,7 @@ Engine::Engine(Environment environment)
                                [](auto& c) { return std::make_unique<LifecycleTick>(c); });
 
     restoreScopedPolicyState(clock_());
-    restoreAmbientLadderState(clock_());
+    ladder_->restoreStoredRows(clock_());
 
     historyDeletionHook_ = store_.addDeletionHook(lifetime_.guard(
         [this](const std::set<StoredScopedState::Kind>& kinds) { historyDeleted(kinds); }));

@@ -190,7 +190,6 @@ class Engine {
 
   private:
     void restoreScopedPolicyState(Date now);
-    void restoreAmbientLadderState(Date now);
     void installPowerObservers();
     void suspendSampling();
     void resumeSampling();

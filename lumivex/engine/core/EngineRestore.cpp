@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "lumivex/engine/core/Engine.h"
-#include "lumivex/engine/ladder/LadderRows.h"
 
 namespace lumivex {
 
@@ -78,12 +77,6 @@ void Engine::restoreScopedPolicyState(Date now) {
     dispatcher_->syncLeaveHolds(policy.holdUntil);
     dispatcher_->syncIntentionalUseDeadline();
     dispatcher_->syncHoldDeadline();
-}
-
-void Engine::restoreAmbientLadderState(Date now) {
-    // One implementation of the ladder's rows: it also drops leave-memory rows found expired.
-    LadderRows(store_).restore(
-        members_.ladder, [this](const Uuid& id) { return intent_.targetRuleKind(id); }, now);
 }
 
 }  // namespace lumivex

@@ -68,6 +68,9 @@ class LadderHooks {
     // The history was deleted: the door evidence goes, and the ladder memory the removed row
     // kinds stood for.
     virtual void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) = 0;
+    // The launch restore of the ladder's stored rows: contacts of the last hour and door latches
+    // (a latch idle for longer than the latch limit is dropped with a door-expired event).
+    virtual void restoreStoredRows(Date now) = 0;
     // The ladder's answer operations for the intervention dispatcher; none when this ladder
     // keeps no door bookkeeping.
     virtual DispatchLadderHooks* dispatchAnswers() { return nullptr; }
