@@ -62,13 +62,6 @@ struct EngineMembers {
     std::function<void(const std::vector<InterventionEffect>&)> onInterventionEffects;
     std::optional<Uuid> pendingOutcomeStateID;
     std::optional<Uuid> intentionalUseStateID;
-    std::uint64_t intentionalUseDeadlineGeneration = 0;
-    std::shared_ptr<EngineIntentionalUseDeadline> intentionalUseDeadline;
-    std::optional<IntentionalUseStatus> scheduledIntentionalUseStatus;
-    std::shared_ptr<EngineIntentionalUseDeadline> holdDeadline;
-    std::optional<Date> scheduledHoldExpiry;
-    Date lastLeaveAt = Date::distantPast();
-    std::optional<std::string> lastLeaveBundle;
 
     // Lifecycle (the core).
     ObservationLifecycle observationLifecycle;

@@ -58,8 +58,7 @@ EngineDispatch::EngineDispatch(EngineContext& context, Services services)
       desktop_({context.workspace, services.scripting, context.accessibility, context.loop,
                 services.queues.serial(kLeaveQueue), context.diagnostics,
                 std::string(DesktopLeavePerformer::kOwnBundleIdentifier)}),
-      leave_({desktop_, context.diagnostics, context.clock, context.members.lastLeaveAt,
-              context.members.lastLeaveBundle}),
+      leave_({desktop_, context.diagnostics, context.clock}),
       dispatcher_(environment(context, *ladder_, leave_)) {}
 
 EngineDispatch::~EngineDispatch() = default;
@@ -71,10 +70,8 @@ EngineInterventionDispatcher::Environment EngineDispatch::environment(EngineCont
     auto& p = context.published;
     return {
         .state = {m.interventionPolicy, m.ladder, m.interruptionApplication,
-                  m.pendingOutcomeStateID, m.intentionalUseStateID,
-                  m.intentionalUseDeadlineGeneration, m.intentionalUseDeadline,
-                  m.scheduledIntentionalUseStatus, m.holdDeadline, m.scheduledHoldExpiry,
-                  context.observation.sourcePid, m.onInterventionEffects},
+                  m.pendingOutcomeStateID, m.intentionalUseStateID, context.observation.sourcePid,
+                  m.onInterventionEffects},
         .published = {p.interventionPhase, p.intentionalUseStatus, p.holdStatus},
         .store = context.store,
         .ruleKind = [&intent =

@@ -38,6 +38,8 @@ class EngineDispatch final : public InterventionDispatcher {
     ~EngineDispatch() override;
 
     EngineInterventionDispatcher& dispatcher() { return dispatcher_; }
+    const EngineInterventionDispatcher& dispatcher() const { return dispatcher_; }
+    const DesktopLeavePerformer& leave() const { return leave_; }
     // Ends the running grant early (the menu bar's "end now"); nothing without one.
     std::vector<InterventionEffect> endIntentionalUse() { return dispatcher_.endIntentionalUse(); }
 
