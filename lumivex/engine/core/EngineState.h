@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/classifier/NativeResult.h"
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/core/ObservationGenerationGate.h"
 #include "lumivex/engine/ladder/LadderMemory.h"
@@ -21,6 +20,7 @@
 #include "lumivex/observation/CapabilitySnapshot.h"
 #include "lumivex/observation/ObservationLifecycle.h"
 #include "lumivex/platform/Date.h"
+#include "lumivex/platform/NativeResult.h"
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/Uuid.h"

@@ -4,7 +4,7 @@
 
 #include "lumivex/engine/dispatch/Interrupt.h"
 #include "lumivex/observation/BrowserTable.h"
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 
 namespace lumivex {
 

@@ -7,7 +7,7 @@
 #include "lumivex/observation/BrowserPayload.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/DomainTables.h"
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 
 namespace lumivex {
 
@@ -48,16 +48,13 @@ void ObservationIntake::tickWithoutAccessibility(const std::optional<RunningAppl
             if (auto category =
                     Detector::appCategory(env_.workspace, *frontmost, *env_.detector.tables)) {
                 const auto generation = stampRead(frontmost->pid);
-                recordVerdict({.label = std::move(*category),
-                               .conf = 1.0,
-                               .source = "app",
-                               .confirmed = true,
-                               .app = localizedName,
-                               .domain = {},
-                               .bundleIdentifier = bundleIdentifier,
-                               .generation = generation,
-                               .capturedAt = std::nullopt,
-                               .receivedAt = now});
+                recordVerdict(LadderVerdict::make(
+                    VerdictSource::app,
+                    NativeResult{.label = std::move(*category), .conf = 1.0, .confirmed = true},
+                    {.app = localizedName,
+                     .bundleIdentifier = bundleIdentifier,
+                     .generation = generation,
+                     .receivedAt = now}));
                 return;
             }
         }
@@ -187,26 +184,19 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
                                 Date receivedAt) {
     if (!acceptsObservationResult(observation.generation)) return;
     const std::string& host = observation.normalizedHost;
-    LadderVerdict verdict{.label = {},
-                          .conf = 1.0,
-                          .source = "rule",
-                          .confirmed = true,
-                          .app = app,
-                          .domain = host,
-                          .bundleIdentifier = bundleIdentifier,
-                          .generation = observation.generation,
-                          .capturedAt = capturedAt,
-                          .receivedAt = receivedAt};
+    const LadderVerdict::Seen seen{.app = app,
+                                   .domain = host,
+                                   .bundleIdentifier = bundleIdentifier,
+                                   .generation = observation.generation,
+                                   .capturedAt = capturedAt,
+                                   .receivedAt = receivedAt};
 
     if (const auto rule = env_.intent.activeMode().rules.matchingDomainRuleID(host)) {
-        verdict.label = std::string(kBlockedSiteLabel);
-        verdict.exactRuleID = rule;
-        recordVerdict(std::move(verdict));
+        recordVerdict(LadderVerdict::ofRule(std::string(kBlockedSiteLabel), seen, rule));
         return;
     }
     if (const auto* rule = observation.verdict.asDomainRule()) {
-        verdict.label = rule->category;
-        recordVerdict(std::move(verdict));
+        recordVerdict(LadderVerdict::ofRule(rule->category, seen));
         return;
     }
     const auto* semantic = observation.verdict.asSemantic();
@@ -220,23 +210,23 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
                           semantic->category == "Other";
     if (doubtful) {
         if (const auto* cached = doubtCache::fresh(browserDoubtResolved_, host, receivedAt)) {
-            verdict.label = cached->label;
-            verdict.conf = cached->conf;
-            verdict.source = cached->source;
-            verdict.confirmed = cached->confirmed;
-            verdict.probs = cached->probs;
-            verdict.coarse = cached->coarse;
-            recordVerdict(std::move(verdict));
+            recordVerdict(LadderVerdict::make(cached->source,
+                                              NativeResult{.label = cached->label,
+                                                           .conf = cached->conf,
+                                                           .confirmed = cached->confirmed,
+                                                           .probs = cached->probs,
+                                                           .coarse = cached->coarse},
+                                              seen));
             return;
         }
     }
-    verdict.label = semantic->category;
-    verdict.conf = semantic->confidence;
-    verdict.source = "url";
-    verdict.confirmed = semantic->confirmed;
-    verdict.probs = semantic->probs;
-    verdict.coarse = semantic->coarse;
-    recordVerdict(std::move(verdict));
+    recordVerdict(LadderVerdict::make(VerdictSource::url,
+                                      NativeResult{.label = semantic->category,
+                                                   .conf = semantic->confidence,
+                                                   .confirmed = semantic->confirmed,
+                                                   .probs = semantic->probs,
+                                                   .coarse = semantic->coarse},
+                                      seen));
     if (doubtful) escalateBrowserDoubt(host, app, bundleIdentifier, receivedAt);
 }
 
@@ -315,7 +305,7 @@ void ObservationIntake::completeDoubtRead(const std::optional<Readout>& readout,
                                             .confirmed = result.confirmed,
                                             .probs = result.probs,
                                             .coarse = result.coarse,
-                                            .source = "ax"});
+                                            .source = VerdictSource::ax});
     };
     consumeAccessibility(*readout, app, bundleIdentifier, generation, true, now,
                          std::move(storeResolution));

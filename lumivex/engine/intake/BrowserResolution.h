@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/engine/core/VerdictSource.h"
 #include "lumivex/platform/Date.h"
+#include "lumivex/platform/NativeResult.h"
 
 namespace lumivex {
 
@@ -18,7 +19,7 @@ struct BrowserResolution {
     bool confirmed = false;
     std::optional<std::map<std::string, double>> probs;
     std::optional<CoarseOpinion> coarse;
-    std::string source;  // "ax" or "ocr"
+    VerdictSource source = VerdictSource::ax;  // ax or ocr
 
     bool operator==(const BrowserResolution&) const = default;
 };

@@ -78,19 +78,16 @@ void ObservationIntake::consumeFocusedWindow(const Detector::SemanticObservation
                                              Date receivedAt) {
     if (!acceptsObservationResult(observation.generation)) return;
     const auto& verdict = observation.verdict;
+    const LadderVerdict::Seen seen{.app = app,
+                                   .domain = host,
+                                   .bundleIdentifier = bundleIdentifier,
+                                   .generation = observation.generation,
+                                   .capturedAt = capturedAt,
+                                   .receivedAt = receivedAt};
 
     if (const auto* rule = verdict.asDomainRule()) {
         noteFocusedWindowCadence(app, bundleIdentifier, true);
-        recordVerdict({.label = rule->category,
-                       .conf = 1.0,
-                       .source = "rule",
-                       .confirmed = true,
-                       .app = app,
-                       .domain = host,
-                       .bundleIdentifier = bundleIdentifier,
-                       .generation = observation.generation,
-                       .capturedAt = capturedAt,
-                       .receivedAt = receivedAt});
+        recordVerdict(LadderVerdict::ofRule(rule->category, seen));
         return;
     }
 
@@ -114,20 +111,15 @@ void ObservationIntake::consumeFocusedWindow(const Detector::SemanticObservation
                                             .confirmed = true,
                                             .probs = semantic->probs,
                                             .coarse = semantic->coarse,
-                                            .source = "ocr"});
+                                            .source = VerdictSource::ocr});
     }
-    recordVerdict({.label = semantic->category,
-                   .conf = semantic->confidence,
-                   .source = "ocr",
-                   .confirmed = semantic->confirmed,
-                   .probs = semantic->probs,
-                   .coarse = semantic->coarse,
-                   .app = app,
-                   .domain = host,
-                   .bundleIdentifier = bundleIdentifier,
-                   .generation = observation.generation,
-                   .capturedAt = capturedAt,
-                   .receivedAt = receivedAt});
+    recordVerdict(LadderVerdict::make(VerdictSource::ocr,
+                                      NativeResult{.label = semantic->category,
+                                                   .conf = semantic->confidence,
+                                                   .confirmed = semantic->confirmed,
+                                                   .probs = semantic->probs,
+                                                   .coarse = semantic->coarse},
+                                      seen));
 }
 
 void ObservationIntake::noteFocusedWindowCadence(const std::string& app,

@@ -120,7 +120,7 @@ void SamplingTickRoutine::observeExactApp(const std::optional<RunningApplication
         {.label = blockedApp,
          .conf = 1.0,
          .confirmed = true,
-         .source = "rule",
+         .source = VerdictSource::rule,
          .domain = {},
          .bundleIdentifier = bundleIdentifier,
          .sample = TargetIdentity{std::nullopt, bundleIdentifier, name, std::nullopt},
@@ -130,7 +130,7 @@ void SamplingTickRoutine::observeExactApp(const std::optional<RunningApplication
     if (e.published.state.get() != AppState::watching) return;
     e.published.lastLabel.setIfChanged(blockedApp);
     e.published.lastConfidence.setIfChanged(1.0);
-    e.published.lastSource.setIfChanged("rule");
+    e.published.lastSource.setIfChanged(std::string(verdictSourceName(VerdictSource::rule)));
     e.published.lastApp.setIfChanged(name);
 
     const auto verdict = e.intent.judge(blockedApp, "", bundleIdentifier);

@@ -99,7 +99,7 @@ TEST_F(AccessibilityIntakeTest, AbsentReadoutOfADeclaredGameRecordsTheCategory) 
     settle();
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Games & Gaming");
-    EXPECT_EQ(verdicts[0].source, "app");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::app);
     EXPECT_EQ(verdicts[0].conf, 1.0);
     EXPECT_EQ(verdicts[0].domain, "");
     EXPECT_FALSE(verdicts[0].capturedAt);
@@ -118,7 +118,7 @@ TEST_F(AccessibilityIntakeTest, ExactSiteRuleDecidesBeforeTheClassifier) {
     EXPECT_TRUE(classifier.requests.empty());
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Blocked site");
-    EXPECT_EQ(verdicts[0].source, "rule");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::rule);
     EXPECT_EQ(verdicts[0].exactRuleID, ruleID);
     EXPECT_EQ(verdicts[0].domain, "news.example.org");
     EXPECT_EQ(verdicts[0].generation, g);
@@ -154,7 +154,7 @@ TEST_F(AccessibilityIntakeTest, VerdictIsRecordedAsAxEvenUnderTheFloor) {
                                   false, captured, {});
     settle();
     ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_EQ(verdicts[0].source, "ax");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::ax);
     EXPECT_EQ(verdicts[0].conf, 0.2);
     EXPECT_FALSE(verdicts[0].confirmed);
     EXPECT_EQ(verdicts[0].capturedAt, captured);

@@ -53,7 +53,7 @@ TEST_F(BrowserIntakeTest, ExactSiteRuleOfTheActiveModeWinsWhateverTheClassifierS
     tickAndSettle();
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Blocked site");
-    EXPECT_EQ(verdicts[0].source, "rule");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::rule);
     EXPECT_EQ(verdicts[0].app, "Safari");
     EXPECT_EQ(verdicts[0].domain, "example.com");
     EXPECT_EQ(verdicts[0].exactRuleID,
@@ -69,7 +69,7 @@ TEST_F(BrowserIntakeTest, BuiltInAdultSubdomainSkipsTheClassifier) {
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Adult");
     EXPECT_EQ(verdicts[0].conf, 1.0);
-    EXPECT_EQ(verdicts[0].source, "rule");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::rule);
     EXPECT_FALSE(verdicts[0].exactRuleID);
 }
 
@@ -91,7 +91,7 @@ TEST_F(BrowserIntakeTest, DoubtStartsAtTheFloorAndForOther) {
         tickAndSettle();
         ASSERT_GE(verdicts.size(), 1u);
         EXPECT_EQ(verdicts[0].label, c.label);
-        EXPECT_EQ(verdicts[0].source, "url");
+        EXPECT_EQ(verdicts[0].source, VerdictSource::url);
         // A doubtful address is read again as a page, through Accessibility here.
         EXPECT_EQ(axReads.size(), c.doubtful ? 1u : 0u);
         loop.advance(2);
@@ -106,8 +106,8 @@ TEST_F(BrowserIntakeTest, ConfirmedPageAnswerIsReusedForTwelveSeconds) {
     tickAndSettle();
     // The doubtful "url" verdict first, then the page's answer.
     ASSERT_EQ(verdicts.size(), 2u);
-    EXPECT_EQ(verdicts[0].source, "url");
-    EXPECT_EQ(verdicts[1].source, "ax");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::url);
+    EXPECT_EQ(verdicts[1].source, VerdictSource::ax);
     EXPECT_EQ(verdicts[1].label, "Social Media");
     const Date answeredAt = intake().browserDoubtResolved().at("example.com").at;
 
@@ -118,7 +118,7 @@ TEST_F(BrowserIntakeTest, ConfirmedPageAnswerIsReusedForTwelveSeconds) {
     tickAndSettle();
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Social Media");
-    EXPECT_EQ(verdicts[0].source, "ax");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::ax);
     EXPECT_EQ(verdicts[0].conf, 0.8);
     EXPECT_TRUE(axReads.empty());
 
@@ -127,7 +127,7 @@ TEST_F(BrowserIntakeTest, ConfirmedPageAnswerIsReusedForTwelveSeconds) {
     verdicts.clear();
     tickAndSettle();
     ASSERT_GE(verdicts.size(), 1u);
-    EXPECT_EQ(verdicts[0].source, "url");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::url);
     EXPECT_EQ(axReads.size(), 1u);
 }
 
@@ -161,7 +161,7 @@ TEST_F(BrowserIntakeTest, DoubtCacheEmptiesWhenItHoldsMoreThanSixtyFourHosts) {
                                   .confirmed = true,
                                   .probs = {},
                                   .coarse = {},
-                                  .source = "ax"};
+                                  .source = VerdictSource::ax};
     for (int i = 1; i <= 65; ++i) doubtCache::store(cache, "h" + std::to_string(i) + ".com", entry);
     EXPECT_EQ(cache.size(), 65u);
     doubtCache::store(cache, "h66.com", entry);
@@ -210,7 +210,7 @@ TEST_F(BrowserIntakeTest, UnreadableChromeDegradesThenRetriesOncePerMinute) {
     EXPECT_EQ(lineCount(kRecoveredLine), 1);
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Shopping");
-    EXPECT_EQ(verdicts[0].source, "url");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::url);
     EXPECT_TRUE(published.activeCapabilities.get().isReady(CapabilityID::chromeObservation));
     EXPECT_FALSE(intake().browserRetryAfter().contains("Google Chrome"));
 }

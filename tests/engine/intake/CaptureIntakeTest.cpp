@@ -35,7 +35,7 @@ class CaptureIntakeTest : public IntakeTest {
 TEST_F(CaptureIntakeTest, HarmlessCapturesOfOneApplicationBackOff) {
     EXPECT_EQ(gapsOver(66), (std::vector<double>{4, 4, 4, 4, 8, 12, 12, 12}));
     ASSERT_FALSE(verdicts.empty());
-    EXPECT_EQ(verdicts.back().source, "ocr");
+    EXPECT_EQ(verdicts.back().source, VerdictSource::ocr);
     EXPECT_EQ(verdicts.back().app, "Notes");
 }
 
@@ -177,10 +177,10 @@ TEST_F(CaptureIntakeTest, ConfirmedPageCaptureOfAHostFillsTheDoubtCache) {
                                   captured, captured + 1);
     const auto& cache = intake().browserDoubtResolved();
     ASSERT_TRUE(cache.contains("social.example"));
-    EXPECT_EQ(cache.at("social.example").source, "ocr");
+    EXPECT_EQ(cache.at("social.example").source, VerdictSource::ocr);
     EXPECT_EQ(cache.at("social.example").at, captured);
     ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_EQ(verdicts[0].source, "ocr");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::ocr);
     EXPECT_EQ(verdicts[0].domain, "social.example");
 }
 

@@ -53,7 +53,7 @@ class DoorTest : public LadderTest {
         return AmbientSample{.label = std::move(label),
                              .conf = conf,
                              .confirmed = true,
-                             .source = "url",
+                             .source = VerdictSource::url,
                              .domain = domain,
                              .bundleIdentifier = std::string("com.apple.Safari"),
                              .sample = TargetIdentity{.pid = std::nullopt,
