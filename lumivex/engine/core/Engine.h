@@ -191,6 +191,8 @@ class Engine {
   private:
     void restoreScopedPolicyState(Date now);
     void installPowerObservers();
+    void screenDidLock();
+    void screenDidUnlock();
     void suspendSampling();
     void resumeSampling();
     // Starts the tick timer unless one runs; only while sampling is permitted and not suspended.

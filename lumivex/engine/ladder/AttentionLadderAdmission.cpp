@@ -113,6 +113,15 @@ void AttentionLadder::admitStrong(const std::string& key, const InterventionTarg
         memory.doorOwed.erase(owed);
     }
 
+    if (const auto pending = memory.firstContactPending.find(key);
+        pending != memory.firstContactPending.end()) {
+        if (at - pending->second <= kOwedWindow) {
+            newContact = true;
+        } else {
+            memory.firstContactPending.erase(pending);
+        }
+    }
+
     if (newContact)
         raiseOrConfirmDoor(key, target, DoorTrigger::firstContact(), true, at, capturedAt);
 }

@@ -102,6 +102,7 @@ void LadderRows::forgetDeleted(LadderMemory& memory, const std::set<Kind>& kinds
     if (kinds.contains(Kind::doorLatch)) {
         memory.doorRequired.clear();
         memory.doorOwed.clear();
+        memory.firstContactPending.clear();
         memory.doorRaisedAt.clear();
         memory.lastDoorRaiseAt.clear();
         memory.doorDischargeDeadline.clear();

@@ -333,6 +333,7 @@ TEST_F(EngineTest, LockCancelsTheTimerAndDropsTheActivityUntilUnlock) {
     workspace.screenLocked.emit();
     EXPECT_TRUE(engine.timerRunning());  // the work runs on a later turn
     loop.runUntilIdle();
+    EXPECT_TRUE(engine.published().screenLocked.get());
     EXPECT_FALSE(engine.timerRunning());
     EXPECT_EQ(activity.heldCount(), 0u);
     EXPECT_EQ(diagnosticCount("app nap: sampling assertion dropped"), 1);
@@ -344,9 +345,13 @@ TEST_F(EngineTest, LockCancelsTheTimerAndDropsTheActivityUntilUnlock) {
     workspace.screensDidSleep.emit();  // lock followed by display sleep: nothing more
     loop.runUntilIdle();
     EXPECT_EQ(diagnosticCount("app nap: sampling assertion dropped"), 1);
+    workspace.screensDidWake.emit();  // waking the displays leaves the screen locked
+    loop.runUntilIdle();
+    EXPECT_TRUE(engine.published().screenLocked.get());
 
     workspace.screenUnlocked.emit();
     loop.runUntilIdle();
+    EXPECT_FALSE(engine.published().screenLocked.get());
     EXPECT_TRUE(engine.timerRunning());
     EXPECT_EQ(activity.heldCount(), 1u);
     EXPECT_EQ(state(), AppState::watching);

@@ -176,5 +176,40 @@ TEST_F(DoorTest, EvidenceOwnerIsTheResolvedRunningApplication) {
     }
 }
 
+// A target first seen while another target's door is open keeps its first-contact door and gets
+// it on a later strong sample once that door is gone, though its run never closed; a kept door
+// lapses after an hour.
+TEST_F(DoorTest, AFirstContactSeenWhileAnotherDoorIsOpenIsRaisedLater) {
+    intent->setAmbient("Shopping", true);
+    strong();
+    ASSERT_TRUE(latched());
+    loop.advance(2);
+    strong("shop.example", "Shopping");
+    EXPECT_FALSE(latched("Shopping"));
+    EXPECT_EQ(choice()->target.rawValue, "Social Media");
+    loop.advance(2);
+    strong("shop.example", "Shopping");  // still busy: kept since the first sample
+    EXPECT_EQ(memory.firstContactPending.at("Shopping"), now() - 2);
+
+    dispatcher.policy.phase = InterventionPhase::watching();  // the first door was answered
+    loop.advance(2);
+    strong("shop.example", "Shopping");
+    EXPECT_TRUE(latched("Shopping"));
+    ASSERT_NE(choice(), nullptr);
+    EXPECT_EQ(choice()->target.rawValue, "Shopping");
+    EXPECT_EQ(choice()->reason, DadiReason::firstContact());
+    EXPECT_EQ(count(BetaEventKind::doorRaisedOnFirstContact), 2);
+    EXPECT_FALSE(memory.firstContactPending.contains("Shopping"));
+
+    // A kept door older than an hour lapses; the open run raises nothing.
+    dispatcher.policy.phase = InterventionPhase::watching();
+    memory.doorRequired.erase("Shopping");
+    memory.firstContactPending["Shopping"] = now() - 3601;
+    loop.advance(2);
+    strong("shop.example", "Shopping");
+    EXPECT_FALSE(latched("Shopping"));
+    EXPECT_FALSE(memory.firstContactPending.contains("Shopping"));
+}
+
 }  // namespace
 }  // namespace lumivex::testing
