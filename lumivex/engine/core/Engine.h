@@ -10,22 +10,34 @@
 #include <vector>
 
 #include "lumivex/engine/core/EngineClassifier.h"
-#include "lumivex/engine/core/EngineContext.h"
-#include "lumivex/engine/core/EngineState.h"
-#include "lumivex/engine/core/FocusCycleHooks.h"
-#include "lumivex/engine/core/InterventionDispatcher.h"
+#include "lumivex/engine/core/EnginePublished.h"
+#include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/core/LadderHooks.h"
-#include "lumivex/engine/core/SamplingTick.h"
+#include "lumivex/engine/core/ObservationState.h"
+#include "lumivex/engine/policy/InterventionAction.h"
+#include "lumivex/engine/policy/InterventionEffect.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/DetectorServices.h"
+#include "lumivex/observation/ObservationLifecycle.h"
+#include "lumivex/platform/Accessibility.h"
 #include "lumivex/platform/BrowserScripting.h"
 #include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/Workspace.h"
 
 namespace lumivex {
+
+struct EngineContext;
+struct EngineMembers;
+class FocusCycleHooks;
+class InterventionDispatcher;
+class SamplingTick;
 
 // The guard's long-lived engine: made once through `EngineAssembly` (which gives it its real
 // parts) after the event store and `Intent`, kept for the life of the process, used only on the
@@ -89,7 +101,7 @@ class Engine {
 
     // ---- Published state and settings ----
     const EnginePublished& published() const { return published_; }
-    const EngineMembers& members() const { return members_; }
+    const EngineMembers& members() const { return *members_; }
     // The observation generation, the observed process and the screen read in flight.
     const ObservationState& observation() const { return observation_; }
     // Store the value and write it under its user default. A tick period that is not finite or
@@ -216,9 +228,10 @@ class Engine {
     std::function<std::optional<std::int32_t>()> frontmostProcessID_;
 
     EnginePublished published_;
-    EngineMembers members_;
+    // Behind pointers so that this header does not carry the parts' state types.
+    std::unique_ptr<EngineMembers> members_;
     ObservationState observation_;
-    EngineContext context_;
+    std::unique_ptr<EngineContext> context_;
 
     std::vector<TaskHandle> timers_;
     std::optional<ProcessActivity::Token> samplingActivity_;

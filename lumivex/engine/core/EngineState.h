@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/engine/core/EnginePublished.h"
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/core/ObservationGenerationGate.h"
 #include "lumivex/engine/ladder/LadderMemory.h"
@@ -26,29 +27,6 @@
 #include "lumivex/platform/Uuid.h"
 
 namespace lumivex {
-
-// What the views observe. Observers are told before each change. The engine's components write
-// these on the main loop; the tick and the intake write a value only when it changes.
-struct EnginePublished {
-    Published<AppState> state{AppState::idle};
-    Published<std::string> lastLabel{std::string("\xE2\x80\x94")};  // an em dash
-    Published<double> lastConfidence{0.0};
-    Published<std::string> lastSource;
-    Published<std::string> lastApp;
-    Published<bool> classifierOK{false};
-    Published<std::optional<std::string>> health;
-    Published<bool> screenLocked{false};
-    // Set through Engine::setInterval / setConfidenceFloor, which also store them.
-    Published<double> interval;
-    Published<double> confidenceFloor;
-    Published<InterventionPhase> interventionPhase;
-    Published<std::optional<IntentionalUseStatus>> intentionalUseStatus;
-    Published<std::optional<HoldStatus>> holdStatus;
-    Published<CapabilitySnapshot> activeCapabilities;
-    Published<std::optional<FocusCycleState>> focusCycle;
-    Published<std::map<FocusBoundaryOffer::Kind, std::int64_t>> boundaryDraft;
-    Published<std::optional<Date>> pausedUntil;
-};
 
 // The state the engine's parts still share on the main loop, grouped by the part that owns it.
 // The core's lifecycle fields and the focus cycle's own fields are private to their owners; the

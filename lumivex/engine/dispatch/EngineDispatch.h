@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
 #include "lumivex/engine/dispatch/DispatchLadderHooks.h"

@@ -1,4 +1,5 @@
 #include "lumivex/engine/ladder/EngineLadder.h"
+#include "lumivex/engine/core/EngineContext.h"
 
 namespace lumivex {
 

@@ -9,6 +9,8 @@
 
 #include "lumivex/engine/core/DirectInterventionDispatcher.h"
 #include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/EngineState.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
