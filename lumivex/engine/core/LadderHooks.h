@@ -68,7 +68,11 @@ struct LadderVerdict {
     static LadderVerdict ofRule(std::string label, Seen seen,
                                 std::optional<Uuid> exactRuleID = std::nullopt) {
         return make(VerdictSource::rule,
-                    NativeResult{.label = std::move(label), .conf = 1.0, .confirmed = true},
+                    NativeResult{.label = std::move(label),
+                                 .conf = 1.0,
+                                 .confirmed = true,
+                                 .probs = std::nullopt,
+                                 .coarse = std::nullopt},
                     std::move(seen), exactRuleID);
     }
 };

@@ -48,13 +48,16 @@ void ObservationIntake::tickWithoutAccessibility(const std::optional<RunningAppl
             if (auto category =
                     Detector::appCategory(env_.workspace, *frontmost, *env_.detector.tables)) {
                 const auto generation = stampRead(frontmost->pid);
-                recordVerdict(LadderVerdict::make(
-                    VerdictSource::app,
-                    NativeResult{.label = std::move(*category), .conf = 1.0, .confirmed = true},
-                    {.app = localizedName,
-                     .bundleIdentifier = bundleIdentifier,
-                     .generation = generation,
-                     .receivedAt = now}));
+                recordVerdict(LadderVerdict::make(VerdictSource::app,
+                                                  NativeResult{.label = std::move(*category),
+                                                               .conf = 1.0,
+                                                               .confirmed = true,
+                                                               .probs = std::nullopt,
+                                                               .coarse = std::nullopt},
+                                                  {.app = localizedName,
+                                                   .bundleIdentifier = bundleIdentifier,
+                                                   .generation = generation,
+                                                   .receivedAt = now}));
                 return;
             }
         }
