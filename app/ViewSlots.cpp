@@ -6,6 +6,7 @@
 
 #include "HomeScreen.h"
 #include "Placeholders.h"
+#include "lumivex/engine/core/EngineState.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/theme/NurtureMoon.h"
 #include "lumivex/ui/card/InterventionCardPanel.h"

@@ -41,10 +41,6 @@ struct Bench {
     LadderMemory ladder;
     std::optional<DoorEvidence> interruption;
     std::optional<Uuid> pendingID, grantID;
-    std::uint64_t generation = 0;
-    std::shared_ptr<EngineIntentionalUseDeadline> grantDeadline, holdDeadline;
-    std::optional<IntentionalUseStatus> scheduledGrant;
-    std::optional<Date> scheduledHold;
     std::optional<std::int32_t> sourcePid;
     EngineInterventionDispatcher::EffectsHandler handler;
     Published<InterventionPhase> phase;
@@ -52,8 +48,7 @@ struct Bench {
     Published<std::optional<HoldStatus>> hold;
 
     EngineInterventionDispatcher dispatcher{{
-        .state = {policy, ladder, interruption, pendingID, grantID, generation, grantDeadline,
-                  scheduledGrant, holdDeadline, scheduledHold, sourcePid, handler},
+        .state = {policy, ladder, interruption, pendingID, grantID, sourcePid, handler},
         .published = {phase, grant, hold},
         .store = store,
         .ruleKind = {},

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "lumivex/model/Intent.h"
-#include "lumivex/observation/Host.h"
 #include "lumivex/platform/Clock.h"
+#include "lumivex/platform/Host.h"
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/UserDefaults.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/platform/NativeResult.h"
 
 namespace lumivex {
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "lumivex/classifier/ChunkAgreement.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/HashedSentenceEmbedding.h"
 #include "lumivex/platform/Resources.h"

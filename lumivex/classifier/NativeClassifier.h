@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "lumivex/classifier/ChunkAgreement.h"
 #include "lumivex/classifier/NativeHead.h"
-#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/platform/NativeResult.h"
 #include "lumivex/platform/SentenceEmbedding.h"
 
 namespace lumivex {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include "lumivex/classifier/ChunkAgreement.h"
 
 namespace lumivex {
 namespace {

@@ -10,13 +10,13 @@
 
 #include "lumivex/classifier/AccurateTier.h"
 #include "lumivex/classifier/NativeClassifier.h"
-#include "lumivex/classifier/NativeResult.h"
 #include "lumivex/classifier/RestartBackoff.h"
 #include "lumivex/classifier/SingleFlightCoalescer.h"
 #include "lumivex/classifier/VerdictCache.h"
 #include "lumivex/platform/Lifetime.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/NativeResult.h"
 #include "lumivex/platform/WorkQueue.h"
 
 namespace lumivex {

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lumivex/classifier/NativeResult.h"
 #include "lumivex/platform/Date.h"
+#include "lumivex/platform/NativeResult.h"
 
 namespace lumivex {
 

@@ -1,6 +1,6 @@
 #include "lumivex/model/LegacyTargetRules.h"
 
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 
 namespace lumivex {
 

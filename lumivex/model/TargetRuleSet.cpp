@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 #include "lumivex/platform/Text.h"
 
 namespace lumivex {

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/platform/NativeResult.h"
 
 namespace lumivex::Detector {
 

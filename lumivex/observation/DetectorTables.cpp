@@ -4,8 +4,8 @@
 #include <array>
 #include <cerrno>
 
-#include "lumivex/observation/Host.h"
 #include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Host.h"
 #include "lumivex/platform/Json.h"
 #include "lumivex/platform/Resources.h"
 #include "lumivex/platform/Text.h"

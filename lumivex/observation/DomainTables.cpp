@@ -1,6 +1,6 @@
 #include "lumivex/observation/DomainTables.h"
 
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 #include "lumivex/platform/Text.h"
 
 namespace lumivex::Detector {

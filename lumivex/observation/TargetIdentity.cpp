@@ -61,7 +61,8 @@ TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const {
     }
     if (!match && !localizedName.empty()) {
         for (const auto& app : apps) {
-            if (app.localizedName == localizedName) {
+            if (app.localizedName == localizedName &&
+                !bundleConflicts(bundleIdentifier, app.bundleIdentifier)) {
                 match = &app;
                 break;
             }

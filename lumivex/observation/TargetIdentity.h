@@ -35,7 +35,8 @@ struct TargetIdentity {
     // by process id, else by bundle identifier, else by name. The match gives its process id and
     // fills in the identifier and name this identity lacks; the host is kept. A process whose id
     // matches but whose bundle identifier differs from a known one is another application that
-    // reuses the id, not a match. Without a match the copy is unchanged.
+    // reuses the id, not a match; likewise an application of the same name whose bundle
+    // identifier differs. Without a match the copy is unchanged.
     TargetIdentity resolved(const Workspace& workspace) const;
 
     // The first on-screen window of the application, front to back, at the normal layer and

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lumivex/engine/assembly/EngineAssembly.h"
+#include "lumivex/engine/ladder/AttentionLadder.h"
 #include "support/ScriptedEngineClassifier.h"
 #include "support/TestWorld.h"
 

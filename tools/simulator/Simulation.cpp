@@ -195,8 +195,8 @@ Simulation::~Simulation() {
 
 void Simulation::observeEngine() {
     subscriptions_.push_back(assembly_->verdictRecorded().subscribe([this](const LadderVerdict& v) {
-        std::string line = "verdict  " + shown(v.source) + "  " + shown(v.label) + "  " +
-                           fixed(v.conf, 2) + "  app=" + shown(v.app);
+        std::string line = "verdict  " + std::string(verdictSourceName(v.source)) + "  " +
+                           shown(v.label) + "  " + fixed(v.conf, 2) + "  app=" + shown(v.app);
         if (!v.domain.empty()) line += "  host=" + shown(v.domain);
         if (v.exactRuleID) line += "  rule";
         const bool dropped =
@@ -209,8 +209,8 @@ void Simulation::observeEngine() {
     }));
     subscriptions_.push_back(
         assembly_->ambientSampleChecked().subscribe([this](const AmbientSample& sample) {
-            write("verdict  " + shown(sample.source) + "  " + shown(sample.label) + "  " +
-                  fixed(sample.conf, 2) +
+            write("verdict  " + std::string(verdictSourceName(sample.source)) + "  " +
+                  shown(sample.label) + "  " + fixed(sample.conf, 2) +
                   "  app=" + (sample.sample ? shown(sample.sample->localizedName) : std::string()) +
                   "  (exact app rule)");
         }));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "lumivex/classifier/ChunkAgreement.h"
 #include "lumivex/classifier/accurate/EmbeddingsProtocol.h"
 #include "lumivex/classifier/accurate/ServerContract.h"
 #include "lumivex/classifier/model/CoarseTail.h"

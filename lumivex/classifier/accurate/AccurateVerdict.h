@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/classifier/ChunkAgreement.h"
 #include "lumivex/classifier/accurate/HttpExchange.h"
 #include "lumivex/classifier/accurate/ServerSession.h"
 #include "lumivex/classifier/accurate/ServerTransport.h"
 #include "lumivex/classifier/model/HeadResources.h"
 #include "lumivex/platform/Clock.h"
+#include "lumivex/platform/NativeResult.h"
 
 // The accurate tier's verdict on one text: windows, one embedding per window from the server
 // within one budget, the linear head on each, agreement between the windows and the coarse

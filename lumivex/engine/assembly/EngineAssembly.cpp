@@ -1,6 +1,13 @@
 #include "lumivex/engine/assembly/EngineAssembly.h"
 
+#include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/FocusCycleHooks.h"
+#include "lumivex/engine/core/InterventionDispatcher.h"
+#include "lumivex/engine/dispatch/EngineDispatch.h"
+#include "lumivex/engine/focus/EngineFocusCycle.h"
 #include "lumivex/engine/intake/EngineIntake.h"
+#include "lumivex/engine/ladder/EngineLadder.h"
 
 namespace lumivex {
 
@@ -70,6 +77,22 @@ std::optional<std::string> EngineAssembly::gatingModeID() const {
     // A running cycle's rest gates with its rest mode.
     if (focus_) return focus_->runner().gatingModeID();
     return intent_.activeModeID();
+}
+
+FocusCycleRunner& EngineAssembly::focusCycle() {
+    return focus_->runner();
+}
+
+const FocusCycleRunner& EngineAssembly::focusCycle() const {
+    return focus_->runner();
+}
+
+std::vector<InterventionEffect> EngineAssembly::endIntentionalUse() {
+    return dispatch_->endIntentionalUse();
+}
+
+const AttentionLadder& EngineAssembly::ladder() const {
+    return ladder_->ladder();
 }
 
 }  // namespace lumivex

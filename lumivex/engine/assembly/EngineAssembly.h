@@ -8,9 +8,7 @@
 
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineClassifier.h"
-#include "lumivex/engine/dispatch/EngineDispatch.h"
-#include "lumivex/engine/focus/EngineFocusCycle.h"
-#include "lumivex/engine/ladder/EngineLadder.h"
+#include "lumivex/engine/focus/FocusCycleRunner.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/AccessibilityReader.h"
@@ -28,6 +26,11 @@
 #include "lumivex/platform/Workspace.h"
 
 namespace lumivex {
+
+class AttentionLadder;
+class EngineDispatch;
+class EngineFocusCycle;
+class EngineLadder;
 
 // The desktop the engine observes and acts on, as one bundle: the real services in the app,
 // the simulated desktop in the simulator and the tests.
@@ -97,12 +100,12 @@ class EngineAssembly {
     const Signal<BetaEvent>& eventRecorded() const { return engine_->eventRecorded(); }
 
     // The running focus cycle (start, skip, end, boundary offers).
-    FocusCycleRunner& focusCycle() { return focus_->runner(); }
-    const FocusCycleRunner& focusCycle() const { return focus_->runner(); }
+    FocusCycleRunner& focusCycle();
+    const FocusCycleRunner& focusCycle() const;
     // Ends the running grant early (the menu bar's "end now"); nothing without one.
-    std::vector<InterventionEffect> endIntentionalUse() { return dispatch_->endIntentionalUse(); }
-    // The attention ladder's own queries.
-    const AttentionLadder& ladder() const { return ladder_->ladder(); }
+    std::vector<InterventionEffect> endIntentionalUse();
+    // The attention ladder's own queries (lumivex/engine/ladder/AttentionLadder.h).
+    const AttentionLadder& ladder() const;
 
   private:
     std::optional<std::string> gatingModeID() const;

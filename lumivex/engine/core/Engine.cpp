@@ -4,8 +4,13 @@
 #include <stdexcept>
 
 #include "lumivex/engine/core/DirectInterventionDispatcher.h"
+#include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/EngineSettings.h"
+#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/FocusCycleHooks.h"
 #include "lumivex/engine/core/HealthMirror.h"
+#include "lumivex/engine/core/InterventionDispatcher.h"
+#include "lumivex/engine/core/SamplingTick.h"
 #include "lumivex/engine/core/StandInComponents.h"
 #include "lumivex/engine/dispatch/EngineDispatch.h"
 #include "lumivex/engine/policy/TargetScopes.h"
@@ -51,23 +56,14 @@ Engine::Engine(Environment environment)
       classifier_(std::move(environment.classifier)),
       frontmostProcessID_(
           frontmostFrom(std::move(environment.frontmostProcessID), environment.workspace)),
-      context_{*this,
-               published_,
-               members_,
-               store_,
-               intent_,
-               *(classifier_ ? classifier_.get()
-                             : throw std::invalid_argument("the engine needs a classifier")),
-               loop_,
-               workspace_,
-               accessibility_,
-               diagnostics_,
-               localizer_,
-               clock_,
-               frontmostProcessID_,
-               environment.intentionalUseScheduler
-                   ? std::move(environment.intentionalUseScheduler)
-                   : liveIntentionalUseScheduler(environment.loop)} {
+      members_(std::make_unique<EngineMembers>()),
+      context_(new EngineContext{
+          *this, published_, *members_, observation_, store_, intent_,
+          *(classifier_ ? classifier_.get()
+                        : throw std::invalid_argument("the engine needs a classifier")),
+          loop_, workspace_, accessibility_, diagnostics_, localizer_, clock_, frontmostProcessID_,
+          environment.intentionalUseScheduler ? std::move(environment.intentionalUseScheduler)
+                                              : liveIntentionalUseScheduler(environment.loop)}) {
     // The settings.
     const auto settings = EngineSettings::read(store_.preferences());
     published_.interval.set(settings.interval);
@@ -81,11 +77,11 @@ Engine::Engine(Environment environment)
         };
     }
 
-    members_.interventionPolicy = InterventionPolicy(settings.manualSuppression);
+    members_->interventionPolicy = InterventionPolicy(settings.manualSuppression);
 
     auto& components = environment.components;
     dispatcher_ = make<InterventionDispatcher>(
-        components.dispatcher, context_,
+        components.dispatcher, *context_,
         [&environment](EngineContext& c) -> std::unique_ptr<InterventionDispatcher> {
             if (environment.browserScripting && environment.workQueues) {
                 return std::make_unique<EngineDispatch>(
@@ -94,16 +90,16 @@ Engine::Engine(Environment environment)
             }
             return std::make_unique<DirectInterventionDispatcher>(c);
         });
-    ladder_ = make<LadderHooks>(components.ladder, context_,
+    ladder_ = make<LadderHooks>(components.ladder, *context_,
                                 [](auto& c) { return std::make_unique<InertLadderHooks>(c); });
-    focus_ = make<FocusCycleHooks>(components.focus, context_, [](auto& c) {
+    focus_ = make<FocusCycleHooks>(components.focus, *context_, [](auto& c) {
         return std::make_unique<BasicFocusCycleHooks>(c);
     });
-    tick_ = make<SamplingTick>(components.tick, context_,
+    tick_ = make<SamplingTick>(components.tick, *context_,
                                [](auto& c) { return std::make_unique<LifecycleTick>(c); });
 
     restoreScopedPolicyState(clock_());
-    restoreAmbientLadderState(clock_());
+    ladder_->restoreStoredRows(clock_());
 
     historyDeletionHook_ = store_.addDeletionHook(lifetime_.guard(
         [this](const std::set<StoredScopedState::Kind>& kinds) { historyDeleted(kinds); }));
@@ -132,13 +128,13 @@ void Engine::setConfidenceFloor(double floor) {
 
 void Engine::setManualSuppression(TimeInterval seconds) {
     if (!std::isfinite(seconds) || seconds < 0) return;
-    if (members_.interventionPolicy.manualSuppression == seconds) return;
-    members_.interventionPolicy.manualSuppression = seconds;
+    if (members_->interventionPolicy.manualSuppression == seconds) return;
+    members_->interventionPolicy.manualSuppression = seconds;
     settings().setDouble(EngineSettings::kManualSuppressionKey, seconds);
 }
 
 void Engine::setOnInterventionEffects(EffectsHandler handler) {
-    members_.onInterventionEffects = std::move(handler);
+    members_->onInterventionEffects = std::move(handler);
 }
 
 void Engine::setDesktopHealth(std::optional<std::string> warning) {
@@ -149,15 +145,15 @@ void Engine::setDesktopHealth(std::optional<std::string> warning) {
 // ---- The history-deletion hook ----
 
 void Engine::historyDeleted(const std::set<StoredScopedState::Kind>& kinds) {
-    auto& policy = members_.interventionPolicy;
+    auto& policy = members_->interventionPolicy;
 
     ladder_->historyDeleted(kinds);
-    members_.observationSourcePid.reset();
+    observation_.sourcePid.reset();
     policy.handle(InterventionAction::observationGenerationChanged(advanceGeneration()));
 
     using Kind = StoredScopedState::Kind;
-    if (kinds.contains(Kind::pendingOutcomeWindow)) members_.pendingOutcomeStateID.reset();
-    if (kinds.contains(Kind::intentionalUseSession)) members_.intentionalUseStateID.reset();
+    if (kinds.contains(Kind::pendingOutcomeWindow)) members_->pendingOutcomeStateID.reset();
+    if (kinds.contains(Kind::intentionalUseSession)) members_->intentionalUseStateID.reset();
 
     const auto effects = policy.handle(InterventionAction::historyDeleted(clock_()));
     published_.interventionPhase.setIfChanged(policy.phase);
@@ -165,7 +161,7 @@ void Engine::historyDeleted(const std::set<StoredScopedState::Kind>& kinds) {
     dispatcher_->syncHoldDeadline();
     dispatcher_->applyMacEffects(effects);
     if (effects.empty() && policy.phase.isWatching()) return;
-    if (members_.onInterventionEffects) members_.onInterventionEffects(effects);
+    if (members_->onInterventionEffects) members_->onInterventionEffects(effects);
 }
 
 // ---- Shared operations ----
@@ -230,7 +226,7 @@ CoarseCategoryID Engine::categoryID(const InterventionTarget& target) {
 }
 
 std::uint64_t Engine::advanceGeneration() {
-    return members_.observationGeneration.advance();
+    return observation_.generation.advance();
 }
 
 }  // namespace lumivex

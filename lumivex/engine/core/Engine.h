@@ -10,22 +10,34 @@
 #include <vector>
 
 #include "lumivex/engine/core/EngineClassifier.h"
-#include "lumivex/engine/core/EngineContext.h"
-#include "lumivex/engine/core/EngineState.h"
-#include "lumivex/engine/core/FocusCycleHooks.h"
-#include "lumivex/engine/core/InterventionDispatcher.h"
+#include "lumivex/engine/core/EnginePublished.h"
+#include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/core/LadderHooks.h"
-#include "lumivex/engine/core/SamplingTick.h"
+#include "lumivex/engine/core/ObservationState.h"
+#include "lumivex/engine/policy/InterventionAction.h"
+#include "lumivex/engine/policy/InterventionEffect.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/DetectorServices.h"
+#include "lumivex/observation/ObservationLifecycle.h"
+#include "lumivex/platform/Accessibility.h"
 #include "lumivex/platform/BrowserScripting.h"
 #include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/Workspace.h"
 
 namespace lumivex {
+
+struct EngineContext;
+struct EngineMembers;
+class FocusCycleHooks;
+class InterventionDispatcher;
+class SamplingTick;
 
 // The guard's long-lived engine: made once through `EngineAssembly` (which gives it its real
 // parts) after the event store and `Intent`, kept for the life of the process, used only on the
@@ -89,7 +101,9 @@ class Engine {
 
     // ---- Published state and settings ----
     const EnginePublished& published() const { return published_; }
-    const EngineMembers& members() const { return members_; }
+    const EngineMembers& members() const { return *members_; }
+    // The observation generation, the observed process and the screen read in flight.
+    const ObservationState& observation() const { return observation_; }
     // Store the value and write it under its user default. A tick period that is not finite or
     // not above zero is refused; others are kept within the settings' bounds. The running timer
     // keeps its period until it is scheduled again.
@@ -169,7 +183,7 @@ class Engine {
     // Every event the event store records, after it is recorded.
     const Signal<BetaEvent>& eventRecorded() const { return store_.eventRecorded(); }
     // The current observation generation: a verdict carrying another one is dropped.
-    std::uint64_t observationGeneration() const { return members_.observationGeneration.current; }
+    std::uint64_t observationGeneration() const { return observation_.generation.current; }
     // Removes the first stored row of `kind` whose scope equals `scope`.
     void removeScopedState(StoredScopedState::Kind kind, const EventScope& scope);
     // The target a stored scope names, or none.
@@ -192,8 +206,9 @@ class Engine {
 
   private:
     void restoreScopedPolicyState(Date now);
-    void restoreAmbientLadderState(Date now);
     void installPowerObservers();
+    void screenDidLock();
+    void screenDidUnlock();
     void suspendSampling();
     void resumeSampling();
     // Starts the tick timer unless one runs; only while sampling is permitted and not suspended.
@@ -217,8 +232,10 @@ class Engine {
     std::function<std::optional<std::int32_t>()> frontmostProcessID_;
 
     EnginePublished published_;
-    EngineMembers members_;
-    EngineContext context_;
+    // Behind pointers so that this header does not carry the parts' state types.
+    std::unique_ptr<EngineMembers> members_;
+    ObservationState observation_;
+    std::unique_ptr<EngineContext> context_;
 
     std::vector<TaskHandle> timers_;
     std::optional<ProcessActivity::Token> samplingActivity_;

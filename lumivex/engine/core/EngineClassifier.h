@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/platform/NativeResult.h"
 
 namespace lumivex {
 

@@ -7,6 +7,7 @@
 #include "lumivex/engine/core/EngineClassifier.h"
 #include "lumivex/engine/core/EngineState.h"
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
+#include "lumivex/engine/core/ObservationState.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/Accessibility.h"
@@ -25,6 +26,8 @@ struct EngineContext {
     Engine& engine;
     EnginePublished& published;
     EngineMembers& members;
+    // Shared by the intake, the lifecycle, the ladder and the dispatcher.
+    ObservationState& observation;
     BetaEventStore& store;
     Intent& intent;
     EngineClassifier& classifier;

@@ -1,5 +1,10 @@
 #include "lumivex/engine/core/ConfidencePolicy.h"
 #include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/FocusCycleHooks.h"
+#include "lumivex/engine/core/InterventionDispatcher.h"
+#include "lumivex/engine/core/SamplingTick.h"
 
 namespace lumivex {
 
@@ -24,7 +29,7 @@ bool Engine::samplingPermitted() const {
 }
 
 CapabilitySnapshot Engine::currentSnapshot() const {
-    const auto* snapshot = members_.observationLifecycle.snapshot();
+    const auto* snapshot = members_->observationLifecycle.snapshot();
     return snapshot ? *snapshot : CapabilitySnapshot{};
 }
 
@@ -60,7 +65,7 @@ void Engine::chooseConfidenceFloor() {
 }
 
 void Engine::start() {
-    if (holdsSnapshot(members_.observationLifecycle.kind())) return;
+    if (holdsSnapshot(members_->observationLifecycle.kind())) return;
     classifier_->start();
     published_.classifierOK.setIfChanged(classifier_->accurateReady() ||
                                          classifier_->nativeReady());
@@ -68,7 +73,7 @@ void Engine::start() {
     published_.health.setIfChanged(storage ? storage : desktopHealth_);
     chooseConfidenceFloor();
     auto snapshot = firstSnapshot();
-    members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);
+    members_->observationLifecycle = ObservationLifecycle::prepared(snapshot);
     published_.activeCapabilities.setIfChanged(std::move(snapshot));
     published_.state.setIfChanged(AppState::idle);
     if (!powerObserversInstalled_) {
@@ -79,10 +84,10 @@ void Engine::start() {
 }
 
 void Engine::beginObservation(const std::optional<CapabilitySnapshot>& capabilities) {
-    const auto& lifecycle = members_.observationLifecycle;
+    const auto& lifecycle = members_->observationLifecycle;
     if (lifecycle.kind() != LifecycleKind::prepared) return;
     auto snapshot = capabilities ? *capabilities : *lifecycle.snapshot();
-    members_.observationLifecycle = ObservationLifecycle::observing(snapshot);
+    members_->observationLifecycle = ObservationLifecycle::observing(snapshot);
     published_.activeCapabilities.setIfChanged(std::move(snapshot));
     handleIntervention(InterventionAction::observationGenerationChanged(advanceGeneration()));
     published_.state.setIfChanged(AppState::watching);
@@ -93,9 +98,9 @@ void Engine::stop(GuardEndCause cause) {
     cancelTimers();
     classifier_->stop();
     advanceGeneration();
-    const bool hadSnapshot = holdsSnapshot(members_.observationLifecycle.kind());
+    const bool hadSnapshot = holdsSnapshot(members_->observationLifecycle.kind());
     auto snapshot = currentSnapshot();
-    members_.observationLifecycle = ObservationLifecycle::stopped();
+    members_->observationLifecycle = ObservationLifecycle::stopped();
     handleIntervention(InterventionAction::endGuard(clock_(), cause));
     published_.state.setIfChanged(AppState::idle);
     stateBeforePause_.reset();
@@ -108,7 +113,7 @@ void Engine::stop(GuardEndCause cause) {
         // sources as they stand, so its reads still see which of them are ready.
         classifier_->start();
         if (hadSnapshot) {
-            members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);
+            members_->observationLifecycle = ObservationLifecycle::prepared(snapshot);
             published_.activeCapabilities.setIfChanged(std::move(snapshot));
         }
         restartTimer();
@@ -124,9 +129,9 @@ void Engine::pause(std::optional<TimeInterval> duration) {
     if (duration) end = wallNow() + *duration;
     if (published_.state.get() != AppState::paused) {
         stateBeforePause_ = published_.state.get();
-        lifecycleBeforePause_ = members_.observationLifecycle.kind();
+        lifecycleBeforePause_ = members_->observationLifecycle.kind();
     }
-    members_.observationLifecycle = ObservationLifecycle::paused(snapshot, end);
+    members_->observationLifecycle = ObservationLifecycle::paused(snapshot, end);
     published_.activeCapabilities.setIfChanged(std::move(snapshot));
     published_.state.setIfChanged(AppState::paused);
     if (published_.focusCycle.get()) focusCyclePausedAt_ = clock_();
@@ -142,7 +147,7 @@ void Engine::pause(std::optional<TimeInterval> duration) {
 }
 
 void Engine::resume() {
-    const auto& lifecycle = members_.observationLifecycle;
+    const auto& lifecycle = members_->observationLifecycle;
     if (lifecycle.kind() != LifecycleKind::paused) return;
     auto snapshot = *lifecycle.snapshot();
     const AppState returnTo = stateBeforePause_.value_or(AppState::watching);
@@ -157,17 +162,17 @@ void Engine::resume() {
     focusCyclePausedAt_.reset();
 
     if (returnTo == AppState::watching) {
-        members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);
+        members_->observationLifecycle = ObservationLifecycle::prepared(snapshot);
         beginObservation(snapshot);
     } else {
         // A pause taken while no Focus ran ends where it began.
         if (!lifecycleBefore || holdsSnapshot(*lifecycleBefore)) {
-            members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);
+            members_->observationLifecycle = ObservationLifecycle::prepared(snapshot);
             published_.activeCapabilities.setIfChanged(std::move(snapshot));
         } else if (*lifecycleBefore == LifecycleKind::stopped) {
-            members_.observationLifecycle = ObservationLifecycle::stopped();
+            members_->observationLifecycle = ObservationLifecycle::stopped();
         } else {
-            members_.observationLifecycle = ObservationLifecycle::unprepared();
+            members_->observationLifecycle = ObservationLifecycle::unprepared();
         }
         published_.state.setIfChanged(AppState::idle);
         published_.pausedUntil.setIfChanged(std::nullopt);
@@ -177,18 +182,18 @@ void Engine::resume() {
 }
 
 void Engine::updateCapabilities(const CapabilitySnapshot& snapshot) {
-    const auto& lifecycle = members_.observationLifecycle;
+    const auto& lifecycle = members_->observationLifecycle;
     if (holdsSnapshot(lifecycle.kind())) {
         const bool changed = *lifecycle.snapshot() != snapshot;
         switch (lifecycle.kind()) {
             case LifecycleKind::prepared:
-                members_.observationLifecycle = ObservationLifecycle::prepared(snapshot);
+                members_->observationLifecycle = ObservationLifecycle::prepared(snapshot);
                 break;
             case LifecycleKind::observing:
-                members_.observationLifecycle = ObservationLifecycle::observing(snapshot);
+                members_->observationLifecycle = ObservationLifecycle::observing(snapshot);
                 break;
             default:
-                members_.observationLifecycle =
+                members_->observationLifecycle =
                     ObservationLifecycle::paused(snapshot, lifecycle.until());
                 break;
         }
@@ -202,13 +207,13 @@ void Engine::updateCapabilities(const CapabilitySnapshot& snapshot) {
 
 void Engine::handleFrontmostApplicationChange(std::optional<std::int32_t> processIdentifier,
                                               Date at) {
-    if (members_.observationSourcePid && processIdentifier &&
-        *members_.observationSourcePid == *processIdentifier) {
+    if (observation_.sourcePid && processIdentifier &&
+        *observation_.sourcePid == *processIdentifier) {
         return;
     }
     handleIntervention(InterventionAction::observationGenerationChanged(advanceGeneration()));
-    members_.screenReadInFlightUntil.reset();
-    const auto& session = members_.interventionPolicy.intentionalUseSession;
+    observation_.screenReadInFlightUntil.reset();
+    const auto& session = members_->interventionPolicy.intentionalUseSession;
     if (session && at >= session->expiresAt) {
         handleIntervention(InterventionAction::timeAdvanced(at));
     }
@@ -218,7 +223,7 @@ void Engine::handleObservedApplicationTermination(
     const std::optional<std::string>& bundleIdentifier) {
     if (!bundleIdentifier) return;
     if (!published_.interventionPhase.get().isChoosing()) return;
-    const auto& interrupted = members_.interruptionApplication;
+    const auto& interrupted = members_->interruptionApplication;
     if (!interrupted || interrupted->identity.bundleIdentifier != bundleIdentifier) return;
     handleIntervention(InterventionAction::interruptionApplicationUnavailable());
 }

@@ -1,7 +1,11 @@
 #include <algorithm>
 
 #include "lumivex/engine/core/Engine.h"
-#include "lumivex/engine/ladder/LadderRows.h"
+#include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/FocusCycleHooks.h"
+#include "lumivex/engine/core/InterventionDispatcher.h"
+#include "lumivex/engine/core/SamplingTick.h"
 
 namespace lumivex {
 
@@ -19,7 +23,7 @@ std::vector<StoredScopedState> latestFirst(std::vector<StoredScopedState> rows) 
 }  // namespace
 
 void Engine::restoreScopedPolicyState(Date now) {
-    auto& policy = members_.interventionPolicy;
+    auto& policy = members_->interventionPolicy;
     const std::uint64_t generation = store_.historyGeneration();
 
     // The outcome window after a Leave: the row that expires last and still names a target.
@@ -30,7 +34,7 @@ void Engine::restoreScopedPolicyState(Date now) {
             const auto target = this->target(row.scope);
             if (!target) continue;
             chosenID = row.id;
-            members_.pendingOutcomeStateID = row.id;
+            members_->pendingOutcomeStateID = row.id;
             const OutcomeTracker::Snapshot snapshot{*target, row.startedAt, row.expiresAt};
             const auto events = policy.outcomeTracker.restore(snapshot, now);
             dispatcher_->persistEffects(policy.applyOutcomeEvents(events), generation);
@@ -49,7 +53,7 @@ void Engine::restoreScopedPolicyState(Date now) {
             const auto target = this->target(row.scope);
             if (!target) continue;
             chosenID = row.id;
-            members_.intentionalUseStateID = row.id;
+            members_->intentionalUseStateID = row.id;
             const IntentionalUseSession session{*target, row.startedAt, row.expiresAt};
             dispatcher_->persistEffects(policy.restoreIntentionalUse(session, now), generation);
             break;
@@ -78,12 +82,6 @@ void Engine::restoreScopedPolicyState(Date now) {
     dispatcher_->syncLeaveHolds(policy.holdUntil);
     dispatcher_->syncIntentionalUseDeadline();
     dispatcher_->syncHoldDeadline();
-}
-
-void Engine::restoreAmbientLadderState(Date now) {
-    // One implementation of the ladder's rows: it also drops leave-memory rows found expired.
-    LadderRows(store_).restore(
-        members_.ladder, [this](const Uuid& id) { return intent_.targetRuleKind(id); }, now);
 }
 
 }  // namespace lumivex

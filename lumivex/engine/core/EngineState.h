@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/engine/core/EnginePublished.h"
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/core/ObservationGenerationGate.h"
 #include "lumivex/engine/ladder/LadderMemory.h"
@@ -21,48 +21,12 @@
 #include "lumivex/observation/CapabilitySnapshot.h"
 #include "lumivex/observation/ObservationLifecycle.h"
 #include "lumivex/platform/Date.h"
+#include "lumivex/platform/NativeResult.h"
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/Uuid.h"
 
 namespace lumivex {
-
-// One entry of the browser doubt cache: what a page read answered for a host whose address alone
-// left the verdict in doubt.
-struct BrowserResolution {
-    Date at;
-    std::string label;
-    double conf = 0;
-    bool confirmed = false;
-    std::optional<std::map<std::string, double>> probs;
-    std::optional<CoarseOpinion> coarse;
-    std::string source;  // "ax" or "ocr"
-
-    bool operator==(const BrowserResolution&) const = default;
-};
-
-// What the views observe. Observers are told before each change. The engine's components write
-// these on the main loop; the tick and the intake write a value only when it changes.
-struct EnginePublished {
-    Published<AppState> state{AppState::idle};
-    Published<std::string> lastLabel{std::string("\xE2\x80\x94")};  // an em dash
-    Published<double> lastConfidence{0.0};
-    Published<std::string> lastSource;
-    Published<std::string> lastApp;
-    Published<bool> classifierOK{false};
-    Published<std::optional<std::string>> health;
-    Published<bool> screenLocked{false};
-    // Set through Engine::setInterval / setConfidenceFloor, which also store them.
-    Published<double> interval;
-    Published<double> confidenceFloor;
-    Published<InterventionPhase> interventionPhase;
-    Published<std::optional<IntentionalUseStatus>> intentionalUseStatus;
-    Published<std::optional<HoldStatus>> holdStatus;
-    Published<CapabilitySnapshot> activeCapabilities;
-    Published<std::optional<FocusCycleState>> focusCycle;
-    Published<std::map<FocusBoundaryOffer::Kind, std::int64_t>> boundaryDraft;
-    Published<std::optional<Date>> pausedUntil;
-};
 
 // The state the engine's parts still share on the main loop, grouped by the part that owns it.
 // The core's lifecycle fields and the focus cycle's own fields are private to their owners; the
@@ -76,27 +40,9 @@ struct EngineMembers {
     std::function<void(const std::vector<InterventionEffect>&)> onInterventionEffects;
     std::optional<Uuid> pendingOutcomeStateID;
     std::optional<Uuid> intentionalUseStateID;
-    std::uint64_t intentionalUseDeadlineGeneration = 0;
-    std::shared_ptr<EngineIntentionalUseDeadline> intentionalUseDeadline;
-    std::optional<IntentionalUseStatus> scheduledIntentionalUseStatus;
-    std::shared_ptr<EngineIntentionalUseDeadline> holdDeadline;
-    std::optional<Date> scheduledHoldExpiry;
-    Date lastLeaveAt = Date::distantPast();
-    std::optional<std::string> lastLeaveBundle;
-
-    // Observation intake.
-    Date nextFocusedWindowObservation = Date::distantPast();
-    std::optional<Date> screenReadInFlightUntil;
-    TimeInterval focusedWindowInterval = 4.0;
-    std::optional<std::string> focusedWindowRunKey;
-    int focusedWindowBenignRun = 0;
-    std::map<std::string, Date> browserRetryAfter;
-    std::map<std::string, BrowserResolution> browserDoubtResolved;
 
     // Lifecycle (the core).
     ObservationLifecycle observationLifecycle;
-    ObservationGenerationGate observationGeneration;
-    std::optional<std::int32_t> observationSourcePid;
 
     // The attention ladder.
     LadderMemory ladder;

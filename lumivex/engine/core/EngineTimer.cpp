@@ -1,7 +1,12 @@
 #include <cstdio>
 
 #include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/EngineSettings.h"
+#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/FocusCycleHooks.h"
+#include "lumivex/engine/core/InterventionDispatcher.h"
+#include "lumivex/engine/core/SamplingTick.h"
 
 namespace lumivex {
 
@@ -74,14 +79,26 @@ void Engine::installPowerObservers() {
     auto defer = [this](void (Engine::*step)()) {
         return [this, step] { loop_.post(lifetime_.guard([this, step] { (this->*step)(); })); };
     };
-    observers_.push_back(workspace_.screenLocked.subscribe(defer(&Engine::suspendSampling)));
-    observers_.push_back(workspace_.screenUnlocked.subscribe(defer(&Engine::resumeSampling)));
+    observers_.push_back(workspace_.screenLocked.subscribe(defer(&Engine::screenDidLock)));
+    observers_.push_back(workspace_.screenUnlocked.subscribe(defer(&Engine::screenDidUnlock)));
     observers_.push_back(workspace_.screensDidSleep.subscribe(defer(&Engine::suspendSampling)));
     observers_.push_back(workspace_.screensDidWake.subscribe(defer(&Engine::resumeSampling)));
     observers_.push_back(workspace_.applicationActivated.subscribe([this](std::int32_t pid) {
         loop_.post(
             lifetime_.guard([this, pid] { handleFrontmostApplicationChange(pid, clock_()); }));
     }));
+}
+
+// The lock screen is in front while the desktop is locked: the tick, which would notice it in
+// front, does not run then.
+void Engine::screenDidLock() {
+    published_.screenLocked.setIfChanged(true);
+    suspendSampling();
+}
+
+void Engine::screenDidUnlock() {
+    published_.screenLocked.setIfChanged(false);
+    resumeSampling();
 }
 
 void Engine::suspendSampling() {

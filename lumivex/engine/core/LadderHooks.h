@@ -5,11 +5,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
-#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/engine/core/VerdictSource.h"
 #include "lumivex/history/StoredScopedState.h"
 #include "lumivex/observation/TargetIdentity.h"
 #include "lumivex/platform/Date.h"
+#include "lumivex/platform/NativeResult.h"
 #include "lumivex/platform/Uuid.h"
 
 namespace lumivex {
@@ -17,10 +19,11 @@ namespace lumivex {
 class DispatchLadderHooks;
 
 // One verdict for the engine: what was seen, where it came from and under which observation.
+// The intake makes every verdict through `make` or `ofRule`.
 struct LadderVerdict {
     std::string label = {};
     double conf = 0;
-    std::string source = {};  // "rule", "url", "app", "ax" or "ocr"
+    VerdictSource source = VerdictSource::rule;
     bool confirmed = false;
     std::optional<std::map<std::string, double>> probs = {};
     std::optional<CoarseOpinion> coarse = {};
@@ -32,6 +35,46 @@ struct LadderVerdict {
     std::optional<std::uint64_t> generation = {};
     std::optional<Date> capturedAt = {};  // the receipt time when absent
     Date receivedAt = {};
+
+    // What a verdict is about: the application, the page's host (empty when none), the read's
+    // generation and its capture and receipt times.
+    struct Seen {
+        std::string app = {};
+        std::string domain = {};
+        std::optional<std::string> bundleIdentifier = {};
+        std::optional<std::uint64_t> generation = {};
+        std::optional<Date> capturedAt = {};
+        Date receivedAt = {};
+    };
+
+    // A judgement of what was seen, from `source`.
+    static LadderVerdict make(VerdictSource source, const NativeResult& judgement, Seen seen,
+                              std::optional<Uuid> exactRuleID = std::nullopt) {
+        return LadderVerdict{.label = judgement.label,
+                             .conf = judgement.conf,
+                             .source = source,
+                             .confirmed = judgement.confirmed,
+                             .probs = judgement.probs,
+                             .coarse = judgement.coarse,
+                             .app = std::move(seen.app),
+                             .domain = std::move(seen.domain),
+                             .bundleIdentifier = std::move(seen.bundleIdentifier),
+                             .exactRuleID = exactRuleID,
+                             .generation = seen.generation,
+                             .capturedAt = seen.capturedAt,
+                             .receivedAt = seen.receivedAt};
+    }
+    // A rule's verdict: its label, certain and confirmed.
+    static LadderVerdict ofRule(std::string label, Seen seen,
+                                std::optional<Uuid> exactRuleID = std::nullopt) {
+        return make(VerdictSource::rule,
+                    NativeResult{.label = std::move(label),
+                                 .conf = 1.0,
+                                 .confirmed = true,
+                                 .probs = std::nullopt,
+                                 .coarse = std::nullopt},
+                    std::move(seen), exactRuleID);
+    }
 };
 
 // One sample for the Always on check.
@@ -39,7 +82,7 @@ struct AmbientSample {
     std::string label = {};
     double conf = 0;
     bool confirmed = false;
-    std::string source = {};
+    VerdictSource source = VerdictSource::rule;
     std::optional<std::map<std::string, double>> probs = {};
     std::optional<CoarseOpinion> coarse = {};
     std::string domain = {};
@@ -68,6 +111,9 @@ class LadderHooks {
     // The history was deleted: the door evidence goes, and the ladder memory the removed row
     // kinds stood for.
     virtual void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) = 0;
+    // The launch restore of the ladder's stored rows: contacts of the last hour and door latches
+    // (a latch idle for longer than the latch limit is dropped with a door-expired event).
+    virtual void restoreStoredRows(Date now) = 0;
     // The ladder's answer operations for the intervention dispatcher; none when this ladder
     // keeps no door bookkeeping.
     virtual DispatchLadderHooks* dispatchAnswers() { return nullptr; }

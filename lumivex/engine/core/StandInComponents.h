@@ -21,6 +21,13 @@ class InertLadderHooks final : public LadderHooks {
     void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) override {
         LadderRows::forgetDeleted(context_.members.ladder, kinds);
     }
+    void restoreStoredRows(Date now) override {
+        LadderRows(context_.store)
+            .restore(
+                context_.members.ladder,
+                [&intent = context_.intent](const Uuid& id) { return intent.targetRuleKind(id); },
+                now);
+    }
 
   private:
     EngineContext& context_;

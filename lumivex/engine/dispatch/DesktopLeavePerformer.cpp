@@ -4,7 +4,7 @@
 
 #include "lumivex/engine/dispatch/Interrupt.h"
 #include "lumivex/observation/BrowserTable.h"
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 
 namespace lumivex {
 
@@ -50,13 +50,13 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     }
 
     const Date now = env_.clock();
-    if (now - env_.lastLeaveAt < kRepeatWindow && env_.lastLeaveBundle == candidate) {
+    if (now - lastLeaveAt_ < kRepeatWindow && lastLeaveBundle_ == candidate) {
         log.append("leave " + candidate.value_or("?") + ": deduped " + kEmDash +
                    " a chain already owns this leave");
         return;
     }
-    env_.lastLeaveAt = now;
-    env_.lastLeaveBundle = candidate;
+    lastLeaveAt_ = now;
+    lastLeaveBundle_ = candidate;
 
     const std::string label =
         candidate ? *candidate : request.localizedName.value_or(std::string("?"));

@@ -32,9 +32,6 @@ class DesktopLeavePerformer final : public LeavePerformer {
         DiagnosticsLog& diagnostics;
         // The engine's clock.
         std::function<Date()> clock;
-        // The engine's record of the last Leave carried out: when, and of which application.
-        Date& lastLeaveAt;
-        std::optional<std::string>& lastLeaveBundle;
         std::optional<std::string> ownBundleIdentifier = std::string(kOwnBundleIdentifier);
     };
 
@@ -42,11 +39,17 @@ class DesktopLeavePerformer final : public LeavePerformer {
 
     void performLeave(const LeaveRequest& request) override;
 
+    // The last Leave carried out: when, and of which application.
+    Date lastLeaveAt() const { return lastLeaveAt_; }
+    const std::optional<std::string>& lastLeaveBundle() const { return lastLeaveBundle_; }
+
   private:
     // Writes "leave <label>: <prefix><result>".
     void report(const std::string& label, const std::string& text);
 
     Environment env_;
+    Date lastLeaveAt_ = Date::distantPast();
+    std::optional<std::string> lastLeaveBundle_;
     Lifetime lifetime_;  // last: dies first
 };
 

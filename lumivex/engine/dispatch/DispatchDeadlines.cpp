@@ -17,46 +17,41 @@ void cancel(std::shared_ptr<EngineIntentionalUseDeadline>& deadline) {
 }  // namespace
 
 void EngineInterventionDispatcher::syncIntentionalUseDeadline() {
-    auto& state = env_.state;
     std::optional<IntentionalUseStatus> status;
     if (const auto& grant = policy().intentionalUseSession) {
         status = IntentionalUseStatus{grant->target, grant->expiresAt};
     }
     env_.published.intentionalUseStatus.setIfChanged(status);
 
-    if (status != state.scheduledIntentionalUseStatus) {
-        ++state.intentionalUseDeadlineGeneration;  // wraps around
-        cancel(state.intentionalUseDeadline);
-        state.scheduledIntentionalUseStatus = status;
-        if (status) scheduleIntentionalUseDeadline(state.intentionalUseDeadlineGeneration);
-    } else if (status && !state.intentionalUseDeadline) {
-        scheduleIntentionalUseDeadline(state.intentionalUseDeadlineGeneration);
+    if (status != scheduledIntentionalUseStatus_) {
+        ++intentionalUseDeadlineGeneration_;  // wraps around
+        cancel(intentionalUseDeadline_);
+        scheduledIntentionalUseStatus_ = status;
+        if (status) scheduleIntentionalUseDeadline(intentionalUseDeadlineGeneration_);
+    } else if (status && !intentionalUseDeadline_) {
+        scheduleIntentionalUseDeadline(intentionalUseDeadlineGeneration_);
     }
 }
 
 void EngineInterventionDispatcher::scheduleIntentionalUseDeadline(std::uint64_t generation) {
-    auto& state = env_.state;
-    if (generation != state.intentionalUseDeadlineGeneration ||
-        !state.scheduledIntentionalUseStatus) {
+    if (generation != intentionalUseDeadlineGeneration_ || !scheduledIntentionalUseStatus_) {
         return;
     }
-    cancel(state.intentionalUseDeadline);
-    const IntentionalUseStatus expected = *state.scheduledIntentionalUseStatus;
+    cancel(intentionalUseDeadline_);
+    const IntentionalUseStatus expected = *scheduledIntentionalUseStatus_;
     const TimeInterval delay = std::max(0.0, expected.expiresAt - now());
-    state.intentionalUseDeadline =
-        env_.scheduler(delay, lifetime_.guard([this, generation, expected] {
-            intentionalUseDeadlineFired(generation, expected);
-        }));
+    intentionalUseDeadline_ = env_.scheduler(delay, lifetime_.guard([this, generation, expected] {
+        intentionalUseDeadlineFired(generation, expected);
+    }));
 }
 
 void EngineInterventionDispatcher::intentionalUseDeadlineFired(
     std::uint64_t generation, const IntentionalUseStatus& expectedStatus) {
-    auto& state = env_.state;
-    if (generation != state.intentionalUseDeadlineGeneration ||
-        state.scheduledIntentionalUseStatus != expectedStatus) {
+    if (generation != intentionalUseDeadlineGeneration_ ||
+        scheduledIntentionalUseStatus_ != expectedStatus) {
         return;
     }
-    state.intentionalUseDeadline.reset();  // dropped: it has run
+    intentionalUseDeadline_.reset();  // dropped: it has run
     const Date at = now();
     if (at >= expectedStatus.expiresAt) {
         handleIntervention(InterventionAction::timeAdvanced(at));
@@ -67,7 +62,6 @@ void EngineInterventionDispatcher::intentionalUseDeadlineFired(
 }
 
 void EngineInterventionDispatcher::syncHoldDeadline() {
-    auto& state = env_.state;
     const auto& holds = policy().holdUntil;
     env_.published.holdStatus.setIfChanged(policy().holdStatus());
 
@@ -75,32 +69,30 @@ void EngineInterventionDispatcher::syncHoldDeadline() {
     for (const auto& [target, end] : holds) {
         if (!earliest || end < *earliest) earliest = end;
     }
-    if (earliest == state.scheduledHoldExpiry) return;
-    state.scheduledHoldExpiry = earliest;
-    cancel(state.holdDeadline);
+    if (earliest == scheduledHoldExpiry_) return;
+    scheduledHoldExpiry_ = earliest;
+    cancel(holdDeadline_);
     if (earliest) armHoldDeadline(*earliest);
 }
 
 void EngineInterventionDispatcher::armHoldDeadline(Date end) {
     const TimeInterval delay = std::max(0.0, end - now());
-    env_.state.holdDeadline =
-        env_.scheduler(delay, lifetime_.guard([this] { holdDeadlineFired(); }));
+    holdDeadline_ = env_.scheduler(delay, lifetime_.guard([this] { holdDeadlineFired(); }));
 }
 
 void EngineInterventionDispatcher::holdDeadlineFired() {
-    env_.state.holdDeadline.reset();
-    env_.state.scheduledHoldExpiry.reset();
+    holdDeadline_.reset();
+    scheduledHoldExpiry_.reset();
     handleIntervention(InterventionAction::timeAdvanced(now()));
 }
 
 void EngineInterventionDispatcher::recheckDeadlines() {
-    auto& state = env_.state;
-    if (state.intentionalUseDeadline) {
-        scheduleIntentionalUseDeadline(state.intentionalUseDeadlineGeneration);
+    if (intentionalUseDeadline_) {
+        scheduleIntentionalUseDeadline(intentionalUseDeadlineGeneration_);
     }
-    if (state.holdDeadline && state.scheduledHoldExpiry) {
-        cancel(state.holdDeadline);
-        armHoldDeadline(*state.scheduledHoldExpiry);
+    if (holdDeadline_ && scheduledHoldExpiry_) {
+        cancel(holdDeadline_);
+        armHoldDeadline(*scheduledHoldExpiry_);
     }
 }
 

@@ -15,8 +15,9 @@ class EngineDispatch::LadderAnswers final : public DispatchLadderHooks {
         const auto& members = context_.members;
         const auto& evidence = members.ladder.doorEvidence;
         if (!evidence || evidence->target.rawValue != target.rawValue) return std::nullopt;
-        if (!members.observationGeneration.isCurrent(evidence->generation)) return std::nullopt;
-        if (const auto source = members.observationSourcePid) {
+        const auto& observation = context_.observation;
+        if (!observation.generation.isCurrent(evidence->generation)) return std::nullopt;
+        if (const auto source = observation.sourcePid) {
             const auto front = context_.frontmostProcessID();
             if (!front || *front != *source) return std::nullopt;
         }
@@ -57,8 +58,7 @@ EngineDispatch::EngineDispatch(EngineContext& context, Services services)
       desktop_({context.workspace, services.scripting, context.accessibility, context.loop,
                 services.queues.serial(kLeaveQueue), context.diagnostics,
                 std::string(DesktopLeavePerformer::kOwnBundleIdentifier)}),
-      leave_({desktop_, context.diagnostics, context.clock, context.members.lastLeaveAt,
-              context.members.lastLeaveBundle}),
+      leave_({desktop_, context.diagnostics, context.clock}),
       dispatcher_(environment(context, *ladder_, leave_)) {}
 
 EngineDispatch::~EngineDispatch() = default;
@@ -70,16 +70,14 @@ EngineInterventionDispatcher::Environment EngineDispatch::environment(EngineCont
     auto& p = context.published;
     return {
         .state = {m.interventionPolicy, m.ladder, m.interruptionApplication,
-                  m.pendingOutcomeStateID, m.intentionalUseStateID,
-                  m.intentionalUseDeadlineGeneration, m.intentionalUseDeadline,
-                  m.scheduledIntentionalUseStatus, m.holdDeadline, m.scheduledHoldExpiry,
-                  m.observationSourcePid, m.onInterventionEffects},
+                  m.pendingOutcomeStateID, m.intentionalUseStateID, context.observation.sourcePid,
+                  m.onInterventionEffects},
         .published = {p.interventionPhase, p.intentionalUseStatus, p.holdStatus},
         .store = context.store,
         .ruleKind = [&intent =
                          context.intent](const Uuid& id) { return intent.targetRuleKind(id); },
         .clock = context.clock,
-        .observationGeneration = [&m] { return m.observationGeneration.current; },
+        .observationGeneration = [&o = context.observation] { return o.generation.current; },
         .scheduler = context.intentionalUseScheduler,
         .ladder = ladder,
         .leave = leave,

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
 #include "lumivex/engine/dispatch/DispatchLadderHooks.h"
@@ -38,6 +39,8 @@ class EngineDispatch final : public InterventionDispatcher {
     ~EngineDispatch() override;
 
     EngineInterventionDispatcher& dispatcher() { return dispatcher_; }
+    const EngineInterventionDispatcher& dispatcher() const { return dispatcher_; }
+    const DesktopLeavePerformer& leave() const { return leave_; }
     // Ends the running grant early (the menu bar's "end now"); nothing without one.
     std::vector<InterventionEffect> endIntentionalUse() { return dispatcher_.endIntentionalUse(); }
 

@@ -41,11 +41,6 @@ class EngineInterventionDispatcher {
         std::optional<DoorEvidence>& interruptionApplication;
         std::optional<Uuid>& pendingOutcomeStateID;
         std::optional<Uuid>& intentionalUseStateID;
-        std::uint64_t& intentionalUseDeadlineGeneration;
-        std::shared_ptr<EngineIntentionalUseDeadline>& intentionalUseDeadline;
-        std::optional<IntentionalUseStatus>& scheduledIntentionalUseStatus;
-        std::shared_ptr<EngineIntentionalUseDeadline>& holdDeadline;
-        std::optional<Date>& scheduledHoldExpiry;
         // The process the current observation generation reads.
         std::optional<std::int32_t>& observationSourcePid;
         // Installed by the application object.
@@ -109,6 +104,22 @@ class EngineInterventionDispatcher {
     // Re-arms the armed deadlines for the time that is left by the clock now.
     void recheckDeadlines();
 
+    // ---- The deadlines it keeps ----
+    // Raised each time the grant it arms a deadline for changes (wraps around).
+    std::uint64_t intentionalUseDeadlineGeneration() const {
+        return intentionalUseDeadlineGeneration_;
+    }
+    const std::shared_ptr<EngineIntentionalUseDeadline>& intentionalUseDeadline() const {
+        return intentionalUseDeadline_;
+    }
+    const std::optional<IntentionalUseStatus>& scheduledIntentionalUseStatus() const {
+        return scheduledIntentionalUseStatus_;
+    }
+    const std::shared_ptr<EngineIntentionalUseDeadline>& holdDeadline() const {
+        return holdDeadline_;
+    }
+    const std::optional<Date>& scheduledHoldExpiry() const { return scheduledHoldExpiry_; }
+
     // The ladder key of a target: its label without a rule, else "app:" or "site:" and the rule
     // id in lower case.
     std::string ambientKey(const InterventionTarget& target) const;
@@ -135,6 +146,11 @@ class EngineInterventionDispatcher {
     void holdDeadlineFired();
 
     Environment env_;
+    std::uint64_t intentionalUseDeadlineGeneration_ = 0;
+    std::shared_ptr<EngineIntentionalUseDeadline> intentionalUseDeadline_;
+    std::optional<IntentionalUseStatus> scheduledIntentionalUseStatus_;
+    std::shared_ptr<EngineIntentionalUseDeadline> holdDeadline_;
+    std::optional<Date> scheduledHoldExpiry_;
     // The row of each held target, so that holds whose targets share a scope keep a row each.
     std::map<InterventionTarget, Uuid> leaveHoldStateIDs_;
     Subscription wakeSubscription_;

@@ -1,6 +1,6 @@
 #include "lumivex/engine/dispatch/Interrupt.h"
 
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 #include "lumivex/platform/Text.h"
 
 namespace lumivex::Interrupt {

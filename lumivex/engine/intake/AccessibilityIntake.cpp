@@ -1,7 +1,7 @@
 #include "lumivex/engine/intake/ObservationIntake.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/DomainTables.h"
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 
 namespace lumivex {
 
@@ -55,26 +55,20 @@ void ObservationIntake::consumeAccessibility(const Readout& readout, const std::
     const std::string host = Detector::hostOf(readout.host).value_or(std::string());
 
     if (!host.empty()) {
-        LadderVerdict verdict{.label = {},
-                              .conf = 1.0,
-                              .source = "rule",
-                              .confirmed = true,
-                              .app = app,
-                              .domain = host,
-                              .bundleIdentifier = bundleIdentifier,
-                              .generation = generation,
-                              .capturedAt = capturedAt};
+        const auto seen = [&] {
+            return LadderVerdict::Seen{.app = app,
+                                       .domain = host,
+                                       .bundleIdentifier = bundleIdentifier,
+                                       .generation = generation,
+                                       .capturedAt = capturedAt,
+                                       .receivedAt = env_.wallNow()};
+        };
         if (const auto rule = env_.intent.activeMode().rules.matchingDomainRuleID(host)) {
-            verdict.label = std::string(kBlockedSiteLabel);
-            verdict.exactRuleID = rule;
-            verdict.receivedAt = env_.wallNow();
-            recordVerdict(std::move(verdict));
+            recordVerdict(LadderVerdict::ofRule(std::string(kBlockedSiteLabel), seen(), rule));
             return;
         }
         if (auto category = Detector::builtInDomainCategory(host, *env_.detector.tables)) {
-            verdict.label = std::move(*category);
-            verdict.receivedAt = env_.wallNow();
-            recordVerdict(std::move(verdict));
+            recordVerdict(LadderVerdict::ofRule(std::move(*category), seen()));
             return;
         }
     }
@@ -92,18 +86,13 @@ void ObservationIntake::consumeAccessibility(const Readout& readout, const std::
             }
             if (onVerdict) onVerdict(*result);
             syncConfidenceFloor();
-            recordVerdict({.label = result->label,
-                           .conf = result->conf,
-                           .source = "ax",
-                           .confirmed = result->confirmed,
-                           .probs = result->probs,
-                           .coarse = result->coarse,
-                           .app = app,
-                           .domain = host,
-                           .bundleIdentifier = bundleIdentifier,
-                           .generation = generation,
-                           .capturedAt = capturedAt,
-                           .receivedAt = env_.wallNow()});
+            recordVerdict(LadderVerdict::make(VerdictSource::ax, *result,
+                                              {.app = app,
+                                               .domain = host,
+                                               .bundleIdentifier = bundleIdentifier,
+                                               .generation = generation,
+                                               .capturedAt = capturedAt,
+                                               .receivedAt = env_.wallNow()}));
         }));
 }
 

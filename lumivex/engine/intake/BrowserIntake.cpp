@@ -7,7 +7,7 @@
 #include "lumivex/observation/BrowserPayload.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/DomainTables.h"
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 
 namespace lumivex {
 
@@ -48,16 +48,16 @@ void ObservationIntake::tickWithoutAccessibility(const std::optional<RunningAppl
             if (auto category =
                     Detector::appCategory(env_.workspace, *frontmost, *env_.detector.tables)) {
                 const auto generation = stampRead(frontmost->pid);
-                recordVerdict({.label = std::move(*category),
-                               .conf = 1.0,
-                               .source = "app",
-                               .confirmed = true,
-                               .app = localizedName,
-                               .domain = {},
-                               .bundleIdentifier = bundleIdentifier,
-                               .generation = generation,
-                               .capturedAt = std::nullopt,
-                               .receivedAt = now});
+                recordVerdict(LadderVerdict::make(VerdictSource::app,
+                                                  NativeResult{.label = std::move(*category),
+                                                               .conf = 1.0,
+                                                               .confirmed = true,
+                                                               .probs = std::nullopt,
+                                                               .coarse = std::nullopt},
+                                                  {.app = localizedName,
+                                                   .bundleIdentifier = bundleIdentifier,
+                                                   .generation = generation,
+                                                   .receivedAt = now}));
                 return;
             }
         }
@@ -75,11 +75,11 @@ void ObservationIntake::tickWithoutAccessibility(const std::optional<RunningAppl
         // alone, so no Apple Event can raise the system's consent prompt unasked.
         const auto* state = env_.published.activeCapabilities.get().availability(*capability);
         if (state && *state == CapabilityAvailability::failed(degradedMessage(name))) {
-            const auto found = env_.members.browserRetryAfter.find(name);
+            const auto found = browserRetryAfter_.find(name);
             const Date retryAt =
-                found == env_.members.browserRetryAfter.end() ? Date::distantPast() : found->second;
+                found == browserRetryAfter_.end() ? Date::distantPast() : found->second;
             if (now >= retryAt) {
-                env_.members.browserRetryAfter.insert_or_assign(name, now + kBrowserRetryGap);
+                browserRetryAfter_.insert_or_assign(name, now + kBrowserRetryGap);
                 const auto generation = stampRead(pid);
                 startBrowserRead(name, generation, pid, bundleIdentifier, now,
                                  trackedExactAbsenceWasRecorded, BrowserCompletion::retry);
@@ -187,26 +187,19 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
                                 Date receivedAt) {
     if (!acceptsObservationResult(observation.generation)) return;
     const std::string& host = observation.normalizedHost;
-    LadderVerdict verdict{.label = {},
-                          .conf = 1.0,
-                          .source = "rule",
-                          .confirmed = true,
-                          .app = app,
-                          .domain = host,
-                          .bundleIdentifier = bundleIdentifier,
-                          .generation = observation.generation,
-                          .capturedAt = capturedAt,
-                          .receivedAt = receivedAt};
+    const LadderVerdict::Seen seen{.app = app,
+                                   .domain = host,
+                                   .bundleIdentifier = bundleIdentifier,
+                                   .generation = observation.generation,
+                                   .capturedAt = capturedAt,
+                                   .receivedAt = receivedAt};
 
     if (const auto rule = env_.intent.activeMode().rules.matchingDomainRuleID(host)) {
-        verdict.label = std::string(kBlockedSiteLabel);
-        verdict.exactRuleID = rule;
-        recordVerdict(std::move(verdict));
+        recordVerdict(LadderVerdict::ofRule(std::string(kBlockedSiteLabel), seen, rule));
         return;
     }
     if (const auto* rule = observation.verdict.asDomainRule()) {
-        verdict.label = rule->category;
-        recordVerdict(std::move(verdict));
+        recordVerdict(LadderVerdict::ofRule(rule->category, seen));
         return;
     }
     const auto* semantic = observation.verdict.asSemantic();
@@ -219,25 +212,24 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
     const bool doubtful = semantic->confidence < env_.published.confidenceFloor.get() ||
                           semantic->category == "Other";
     if (doubtful) {
-        if (const auto* cached =
-                doubtCache::fresh(env_.members.browserDoubtResolved, host, receivedAt)) {
-            verdict.label = cached->label;
-            verdict.conf = cached->conf;
-            verdict.source = cached->source;
-            verdict.confirmed = cached->confirmed;
-            verdict.probs = cached->probs;
-            verdict.coarse = cached->coarse;
-            recordVerdict(std::move(verdict));
+        if (const auto* cached = doubtCache::fresh(browserDoubtResolved_, host, receivedAt)) {
+            recordVerdict(LadderVerdict::make(cached->source,
+                                              NativeResult{.label = cached->label,
+                                                           .conf = cached->conf,
+                                                           .confirmed = cached->confirmed,
+                                                           .probs = cached->probs,
+                                                           .coarse = cached->coarse},
+                                              seen));
             return;
         }
     }
-    verdict.label = semantic->category;
-    verdict.conf = semantic->confidence;
-    verdict.source = "url";
-    verdict.confirmed = semantic->confirmed;
-    verdict.probs = semantic->probs;
-    verdict.coarse = semantic->coarse;
-    recordVerdict(std::move(verdict));
+    recordVerdict(LadderVerdict::make(VerdictSource::url,
+                                      NativeResult{.label = semantic->category,
+                                                   .conf = semantic->confidence,
+                                                   .confirmed = semantic->confirmed,
+                                                   .probs = semantic->probs,
+                                                   .coarse = semantic->coarse},
+                                      seen));
     if (doubtful) escalateBrowserDoubt(host, app, bundleIdentifier, receivedAt);
 }
 
@@ -247,7 +239,7 @@ void ObservationIntake::unknownBrowserVerdict(const Detector::BrowserObservation
     env_.forgetDoorEvidence();
     passGrantEndIfDue(receivedAt);
 
-    const auto& live = env_.members.interventionPolicy.outcomeTracker.live();
+    const auto& live = env_.policy.outcomeTracker.live();
     const InterventionTarget target =
         live ? live->target : InterventionTarget(env_.published.lastLabel.get());
     TargetPresence presence = TargetPresence::unknown;
@@ -276,10 +268,10 @@ void ObservationIntake::unknownBrowserVerdict(const Detector::BrowserObservation
 void ObservationIntake::escalateBrowserDoubt(const std::string& host, const std::string& app,
                                              const std::optional<std::string>& bundleIdentifier,
                                              Date now) {
-    if (doubtCache::fresh(env_.members.browserDoubtResolved, host, now)) return;
+    if (doubtCache::fresh(browserDoubtResolved_, host, now)) return;
     const auto front = env_.workspace.frontmostApplication();
     if (env_.accessibility.isProcessTrusted() && front) {
-        env_.members.screenReadInFlightUntil = now + kScreenReadWindow;
+        env_.observation.screenReadInFlightUntil = now + kScreenReadWindow;
         const auto generation = stampRead(front->pid);
         env_.readAccessibility(
             front->pid, lifetime_.guard([this, generation, app, bundleIdentifier, now,
@@ -309,14 +301,14 @@ void ObservationIntake::completeDoubtRead(const std::optional<Readout>& readout,
     auto storeResolution = [this, host, now](const NativeResult& result) {
         if (host.empty()) return;
         if (result.conf < env_.published.confidenceFloor.get() || !result.confirmed) return;
-        doubtCache::store(env_.members.browserDoubtResolved, host,
+        doubtCache::store(browserDoubtResolved_, host,
                           BrowserResolution{.at = now,
                                             .label = result.label,
                                             .conf = result.conf,
                                             .confirmed = result.confirmed,
                                             .probs = result.probs,
                                             .coarse = result.coarse,
-                                            .source = "ax"});
+                                            .source = VerdictSource::ax});
     };
     consumeAccessibility(*readout, app, bundleIdentifier, generation, true, now,
                          std::move(storeResolution));
@@ -369,7 +361,7 @@ void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readou
 bool ObservationIntake::browserCapabilityIsReady(const std::string& name) const {
     const auto capability = browserCapability(name);
     if (!capability) return false;
-    const auto* snapshot = env_.members.observationLifecycle.snapshot();
+    const auto* snapshot = env_.lifecycle.snapshot();
     if (!snapshot) return false;
     return snapshot->isReady(*capability);
 }
@@ -380,7 +372,7 @@ void ObservationIntake::markBrowserCapabilityReady(const std::string& name) {
     CapabilitySnapshot snapshot = env_.published.activeCapabilities.get();
     snapshot.states.insert_or_assign(*capability, CapabilityAvailability::ready());
     env_.updateCapabilities(snapshot);
-    env_.members.browserRetryAfter.erase(name);
+    browserRetryAfter_.erase(name);
 }
 
 void ObservationIntake::markBrowserCapabilityDegraded(const std::string& name) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/intake/BrowserResolution.h"
 #include "lumivex/platform/Date.h"
 
 namespace lumivex {

@@ -25,7 +25,9 @@ IntakeEnvironment intakeEnvironment(EngineContext& context, const IntakeServices
     }
     return IntakeEnvironment{
         .published = context.published,
-        .members = context.members,
+        .observation = context.observation,
+        .policy = context.members.interventionPolicy,
+        .lifecycle = context.members.observationLifecycle,
         .intent = context.intent,
         .classifier = context.classifier,
         .loop = context.loop,

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/SamplingTick.h"
 #include "lumivex/engine/intake/SamplingTickRoutine.h"
 
 namespace lumivex {

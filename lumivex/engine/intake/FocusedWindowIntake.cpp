@@ -8,14 +8,14 @@ bool ObservationIntake::startFocusedWindowObservationIfReady(
     const std::string& app, const std::optional<std::string>& bundleIdentifier, Date now,
     bool trackedExactAbsenceWasRecorded, const std::string& host,
     std::optional<Detector::BrowserWindowHint> browser) {
-    auto& members = env_.members;
-    members.screenReadInFlightUntil.reset();
+    auto& shared = env_.observation;
+    shared.screenReadInFlightUntil.reset();
     if (!env_.published.activeCapabilities.get().isReady(CapabilityID::screenObservation)) {
         return false;
     }
-    if (now < members.nextFocusedWindowObservation) return true;
-    members.nextFocusedWindowObservation = now + members.focusedWindowInterval;
-    members.screenReadInFlightUntil = now + kScreenReadWindow;
+    if (now < nextFocusedWindowObservation_) return true;
+    nextFocusedWindowObservation_ = now + focusedWindowInterval_;
+    shared.screenReadInFlightUntil = now + kScreenReadWindow;
 
     const auto generation = stampRead(frontmostPid());
     Detector::FocusedWindowReader reader;
@@ -56,7 +56,7 @@ void ObservationIntake::completeCapture(
 void ObservationIntake::handleFocusedWindowObservationFailure(bool trackedExactAbsenceWasRecorded,
                                                               bool screenCapturePreflightGranted,
                                                               Date at) {
-    env_.members.screenReadInFlightUntil.reset();
+    env_.observation.screenReadInFlightUntil.reset();
     env_.forgetDoorEvidence();
     passGrantEndIfDue(at);
     const auto implied = screenCapturePreflightGranted ? CapabilityAvailability::ready()
@@ -78,19 +78,16 @@ void ObservationIntake::consumeFocusedWindow(const Detector::SemanticObservation
                                              Date receivedAt) {
     if (!acceptsObservationResult(observation.generation)) return;
     const auto& verdict = observation.verdict;
+    const LadderVerdict::Seen seen{.app = app,
+                                   .domain = host,
+                                   .bundleIdentifier = bundleIdentifier,
+                                   .generation = observation.generation,
+                                   .capturedAt = capturedAt,
+                                   .receivedAt = receivedAt};
 
     if (const auto* rule = verdict.asDomainRule()) {
         noteFocusedWindowCadence(app, bundleIdentifier, true);
-        recordVerdict({.label = rule->category,
-                       .conf = 1.0,
-                       .source = "rule",
-                       .confirmed = true,
-                       .app = app,
-                       .domain = host,
-                       .bundleIdentifier = bundleIdentifier,
-                       .generation = observation.generation,
-                       .capturedAt = capturedAt,
-                       .receivedAt = receivedAt});
+        recordVerdict(LadderVerdict::ofRule(rule->category, seen));
         return;
     }
 
@@ -107,46 +104,40 @@ void ObservationIntake::consumeFocusedWindow(const Detector::SemanticObservation
     const bool adverse = isGuarded(semantic->category) && semantic->confidence >= floor;
     noteFocusedWindowCadence(app, bundleIdentifier, adverse);
     if (!host.empty() && semantic->confidence >= floor && semantic->confirmed) {
-        doubtCache::store(env_.members.browserDoubtResolved, host,
+        doubtCache::store(browserDoubtResolved_, host,
                           BrowserResolution{.at = capturedAt,
                                             .label = semantic->category,
                                             .conf = semantic->confidence,
                                             .confirmed = true,
                                             .probs = semantic->probs,
                                             .coarse = semantic->coarse,
-                                            .source = "ocr"});
+                                            .source = VerdictSource::ocr});
     }
-    recordVerdict({.label = semantic->category,
-                   .conf = semantic->confidence,
-                   .source = "ocr",
-                   .confirmed = semantic->confirmed,
-                   .probs = semantic->probs,
-                   .coarse = semantic->coarse,
-                   .app = app,
-                   .domain = host,
-                   .bundleIdentifier = bundleIdentifier,
-                   .generation = observation.generation,
-                   .capturedAt = capturedAt,
-                   .receivedAt = receivedAt});
+    recordVerdict(LadderVerdict::make(VerdictSource::ocr,
+                                      NativeResult{.label = semantic->category,
+                                                   .conf = semantic->confidence,
+                                                   .confirmed = semantic->confirmed,
+                                                   .probs = semantic->probs,
+                                                   .coarse = semantic->coarse},
+                                      seen));
 }
 
 void ObservationIntake::noteFocusedWindowCadence(const std::string& app,
                                                  const std::optional<std::string>& bundleIdentifier,
                                                  bool adverse) {
-    auto& members = env_.members;
     const std::string key = bundleIdentifier.value_or(app) + "|" + app;
     const bool browser = Detector::browserName(bundleIdentifier, *env_.detector.tables).has_value();
-    if (members.focusedWindowRunKey == key && !adverse && !browser) {
-        members.focusedWindowBenignRun += 1;
-        if (members.focusedWindowBenignRun >= 3) {
-            members.focusedWindowInterval = std::min(
-                members.focusedWindowInterval + kCaptureIntervalStep, kLongestCaptureInterval);
+    if (focusedWindowRunKey_ == key && !adverse && !browser) {
+        focusedWindowBenignRun_ += 1;
+        if (focusedWindowBenignRun_ >= 3) {
+            focusedWindowInterval_ =
+                std::min(focusedWindowInterval_ + kCaptureIntervalStep, kLongestCaptureInterval);
         }
         return;
     }
-    members.focusedWindowRunKey = key;
-    members.focusedWindowBenignRun = 0;
-    members.focusedWindowInterval = kFirstCaptureInterval;
+    focusedWindowRunKey_ = key;
+    focusedWindowBenignRun_ = 0;
+    focusedWindowInterval_ = kFirstCaptureInterval;
 }
 
 void ObservationIntake::captureOrUnobservable(const std::string& app,

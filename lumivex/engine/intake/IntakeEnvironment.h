@@ -8,6 +8,7 @@
 #include "lumivex/engine/core/EngineClassifier.h"
 #include "lumivex/engine/core/EngineState.h"
 #include "lumivex/engine/core/LadderHooks.h"
+#include "lumivex/engine/core/ObservationState.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/AccessibilityReader.h"
@@ -30,7 +31,11 @@ struct IntakeEnvironment {
 
     // ---- The engine's state ----
     EnginePublished& published;
-    EngineMembers& members;
+    // Shared with the lifecycle and the ladder: the intake opens generations and stamps reads.
+    ObservationState& observation;
+    // Read only: the policy's outcome window and grant, and the lifecycle's capability snapshot.
+    const InterventionPolicy& policy;
+    const ObservationLifecycle& lifecycle;
     Intent& intent;
     EngineClassifier& classifier;
 

@@ -20,19 +20,19 @@ ObservationIntake::ObservationIntake(IntakeEnvironment environment) : env_(std::
 // ---- Shared machinery ----
 
 bool ObservationIntake::acceptsObservationResult(std::uint64_t generation) {
-    auto& members = env_.members;
-    if (!members.observationGeneration.isCurrent(generation)) return false;
-    if (!members.observationSourcePid) return true;
+    auto& observation = env_.observation;
+    if (!observation.generation.isCurrent(generation)) return false;
+    if (!observation.sourcePid) return true;
     const auto front = env_.frontmostProcessID();
-    if (front && *front == *members.observationSourcePid) return true;
+    if (front && *front == *observation.sourcePid) return true;
     env_.handleFrontmostApplicationChange(env_.frontmostProcessID(), env_.clock());
     return false;
 }
 
 std::uint64_t ObservationIntake::stampRead(std::optional<std::int32_t> pid) {
-    const auto generation = env_.members.observationGeneration.advance();
+    const auto generation = env_.observation.generation.advance();
     env_.handleIntervention(InterventionAction::observationGenerationChanged(generation));
-    env_.members.observationSourcePid = pid;
+    env_.observation.sourcePid = pid;
     return generation;
 }
 
@@ -42,10 +42,10 @@ void ObservationIntake::syncConfidenceFloor() {
 }
 
 void ObservationIntake::recordUnobservableTarget(Date at) {
-    env_.members.screenReadInFlightUntil.reset();
+    env_.observation.screenReadInFlightUntil.reset();
     env_.forgetDoorEvidence();
     passGrantEndIfDue(at);
-    const auto& live = env_.members.interventionPolicy.outcomeTracker.live();
+    const auto& live = env_.policy.outcomeTracker.live();
     if (!live) return;
     const InterventionTarget target = live->target;
     const auto generation = stampRead(frontmostPid());
@@ -56,7 +56,7 @@ void ObservationIntake::recordUnobservableTarget(Date at) {
 std::optional<CoarseTargetObservation> ObservationIntake::trackedExactAppAbsenceObservation(
     const std::optional<std::string>& frontmostBundleIdentifier, std::uint64_t generation,
     Date capturedAt) const {
-    const auto& live = env_.members.interventionPolicy.outcomeTracker.live();
+    const auto& live = env_.policy.outcomeTracker.live();
     if (!live || !live->target.ruleID) return std::nullopt;
     const Uuid& ruleID = *live->target.ruleID;
     if (env_.intent.targetRuleKind(ruleID) != TargetRuleKind::app) return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<CoarseTargetObservation> ObservationIntake::trackedExactAppAbsence
 // ---- Helpers ----
 
 void ObservationIntake::passGrantEndIfDue(Date at) {
-    const auto& session = env_.members.interventionPolicy.intentionalUseSession;
+    const auto& session = env_.policy.intentionalUseSession;
     if (session && at >= session->expiresAt) {
         env_.handleIntervention(InterventionAction::timeAdvanced(at));
     }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "lumivex/engine/intake/BrowserResolution.h"
 #include "lumivex/engine/intake/IntakeEnvironment.h"
 #include "lumivex/platform/Lifetime.h"
 
@@ -16,9 +18,10 @@ namespace lumivex {
 // paces captures; keeps the browsers' scripting capability and the doubt cache; and hands
 // verdicts to the ladder's `record` and outcome observations to the policy.
 //
-// The engine's state it works on lives in `EngineMembers` (generation, source process, the
-// in-flight stamp, the capture pacing, the retry gates and the doubt cache). Every completion
-// holds the intake weakly and does nothing once it is gone. Main loop only.
+// It keeps its own state (the capture pacing, the browsers' retry gates and the doubt cache) and
+// shares the observation state (generation, source process, the in-flight stamp) with the
+// engine. Every completion holds the intake weakly and does nothing once it is gone. Main loop
+// only.
 class ObservationIntake {
   public:
     using Readout = AccessibilityReader::Readout;
@@ -41,6 +44,20 @@ class ObservationIntake {
     ObservationIntake& operator=(const ObservationIntake&) = delete;
 
     const IntakeEnvironment& environment() const { return env_; }
+
+    // ---- Its own state ----
+    // The capture pacing: the next time a capture may start, the gap after it, and the run of
+    // harmless reads of one application (key "bundle|name").
+    Date nextFocusedWindowObservation() const { return nextFocusedWindowObservation_; }
+    TimeInterval focusedWindowInterval() const { return focusedWindowInterval_; }
+    const std::optional<std::string>& focusedWindowRunKey() const { return focusedWindowRunKey_; }
+    int focusedWindowBenignRun() const { return focusedWindowBenignRun_; }
+    // When a browser whose tabs could not be read is tried again, by browser name.
+    const std::map<std::string, Date>& browserRetryAfter() const { return browserRetryAfter_; }
+    // What a page read answered for a host whose address left the verdict in doubt.
+    const std::map<std::string, BrowserResolution>& browserDoubtResolved() const {
+        return browserDoubtResolved_;
+    }
 
     // ---- Shared machinery ----
     // Whether a result of `generation` still counts: it must be the current generation and, when
@@ -161,6 +178,12 @@ class ObservationIntake {
     void recordVerdict(LadderVerdict verdict);
 
     IntakeEnvironment env_;
+    Date nextFocusedWindowObservation_ = Date::distantPast();
+    TimeInterval focusedWindowInterval_ = kFirstCaptureInterval;
+    std::optional<std::string> focusedWindowRunKey_;
+    int focusedWindowBenignRun_ = 0;
+    std::map<std::string, Date> browserRetryAfter_;
+    std::map<std::string, BrowserResolution> browserDoubtResolved_;
     Lifetime lifetime_;  // last: completions see the intake gone before anything else goes
 };
 

@@ -27,7 +27,7 @@ void SamplingTickRoutine::tick() {
     }
     tick_.advanceAmbientLadder(e.wallNow());
 
-    auto& inFlightUntil = e.members.screenReadInFlightUntil;
+    auto& inFlightUntil = e.observation.screenReadInFlightUntil;
     if (inFlightUntil) {
         if (e.wallNow() < *inFlightUntil) return;
         inFlightUntil.reset();
@@ -98,29 +98,29 @@ void SamplingTickRoutine::observeExactApp(const std::optional<RunningApplication
                                           const std::string& name,
                                           const std::string& bundleIdentifier, const Uuid& ruleID) {
     const auto& e = env();
-    auto& members = e.members;
+    auto& shared = e.observation;
     e.published.lastApp.setIfChanged(name);
     const std::optional<std::int32_t> pid =
         front ? std::optional<std::int32_t>(front->pid) : std::nullopt;
     const auto generation = intake_->stampRead(pid);
     const Date capturedAt = e.wallNow();
-    if (!members.observationGeneration.isCurrent(generation)) return;
-    if (members.observationSourcePid) {
+    if (!shared.generation.isCurrent(generation)) return;
+    if (shared.sourcePid) {
         const auto frontPid = e.frontmostProcessID();
-        if (!frontPid || *frontPid != *members.observationSourcePid) {
+        if (!frontPid || *frontPid != *shared.sourcePid) {
             e.handleFrontmostApplicationChange(e.frontmostProcessID(), e.clock());
             return;
         }
     }
     e.forgetDoorEvidence();
-    members.screenReadInFlightUntil.reset();
+    shared.screenReadInFlightUntil.reset();
 
     const std::string blockedApp(kBlockedAppLabel);
     tick_.ambientCheck(
         {.label = blockedApp,
          .conf = 1.0,
          .confirmed = true,
-         .source = "rule",
+         .source = VerdictSource::rule,
          .domain = {},
          .bundleIdentifier = bundleIdentifier,
          .sample = TargetIdentity{std::nullopt, bundleIdentifier, name, std::nullopt},
@@ -130,14 +130,14 @@ void SamplingTickRoutine::observeExactApp(const std::optional<RunningApplication
     if (e.published.state.get() != AppState::watching) return;
     e.published.lastLabel.setIfChanged(blockedApp);
     e.published.lastConfidence.setIfChanged(1.0);
-    e.published.lastSource.setIfChanged("rule");
+    e.published.lastSource.setIfChanged(std::string(verdictSourceName(VerdictSource::rule)));
     e.published.lastApp.setIfChanged(name);
 
     const auto verdict = e.intent.judge(blockedApp, "", bundleIdentifier);
     const InterventionTarget focusTarget =
         verdict.interrupts() ? InterventionTarget(ruleID.lowercased(), blockedApp, ruleID)
                              : InterventionTarget(blockedApp, blockedApp, std::nullopt);
-    const auto& live = members.interventionPolicy.outcomeTracker.live();
+    const auto& live = e.policy.outcomeTracker.live();
     const InterventionTarget observed = live ? live->target : focusTarget;
 
     TargetPresence presence = TargetPresence::unknown;
@@ -163,14 +163,13 @@ void SamplingTickRoutine::observeFrontmost(const std::optional<RunningApplicatio
                                            const std::optional<std::string>& bundleIdentifier,
                                            Date now) {
     const auto& e = env();
-    auto& members = e.members;
     const auto browser = Detector::browserName(bundleIdentifier, *e.detector.tables);
     e.published.lastApp.setIfChanged(browser.value_or(name));
 
-    const std::uint64_t next = members.observationGeneration.current + 1;
+    const std::uint64_t next = e.observation.generation.current + 1;
     auto observation = intake_->trackedExactAppAbsenceObservation(bundleIdentifier, next, now);
     if (!observation && !browser) {
-        const auto& live = members.interventionPolicy.outcomeTracker.live();
+        const auto& live = e.policy.outcomeTracker.live();
         if (live && live->target.ruleID &&
             e.intent.targetRuleKind(*live->target.ruleID) == TargetRuleKind::domain) {
             // An application that is no browser cannot show the site.

@@ -60,8 +60,9 @@ class AttentionLadder {
         std::function<std::optional<std::string>()> gatingModeID = {};
         // The diagnostics line log for the escalation's two lines. May be null.
         DiagnosticsLog* diagnostics = nullptr;
-        // A sample's window owner resolved against the running applications. Empty: unchanged.
-        std::function<TargetIdentity(const TargetIdentity&)> resolveIdentity = {};
+        // The running applications a sample's window owner is resolved against when no source
+        // process is known. Null: the owner is kept as the sample gave it.
+        const Workspace* workspace = nullptr;
         // Publishes the re-judged verdict (label, confidence, source, application) while a
         // Focus is watched. May be empty.
         std::function<void(const std::string&, double, const std::string&, const std::string&)>

@@ -57,8 +57,8 @@ void AttentionLadder::admitStrong(const std::string& key, const InterventionTarg
         TargetIdentity owner = *sample;
         if (const auto source = env_.observationSourcePid()) {
             owner.pid = *source;
-        } else if (env_.resolveIdentity) {
-            owner = env_.resolveIdentity(owner);
+        } else if (env_.workspace) {
+            owner = owner.resolved(*env_.workspace);
         }
         memory.doorEvidence = DoorEvidence{.generation = env_.observationGeneration(),
                                            .target = target,
@@ -111,6 +111,15 @@ void AttentionLadder::admitStrong(const std::string& key, const InterventionTarg
             return;
         }
         memory.doorOwed.erase(owed);
+    }
+
+    if (const auto pending = memory.firstContactPending.find(key);
+        pending != memory.firstContactPending.end()) {
+        if (at - pending->second <= kOwedWindow) {
+            newContact = true;
+        } else {
+            memory.firstContactPending.erase(pending);
+        }
     }
 
     if (newContact)

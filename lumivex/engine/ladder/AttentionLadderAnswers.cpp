@@ -15,6 +15,7 @@ void AttentionLadder::unlatch(const std::string& key) {
     auto& memory = env_.memory;
     memory.doorRequired.erase(key);
     memory.doorOwed.erase(key);
+    memory.firstContactPending.erase(key);
     memory.doorRaisedAt.erase(key);
     memory.doorDischargeDeadline.erase(key);
     removeScopedState(StoredScopedState::Kind::doorLatch, lumivex::ambientScope(key));

@@ -42,7 +42,15 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
     }
 
     const auto& policy = dispatcher.interventionPolicy();
+    // Another door's choice is on screen, or its card is settling: a first contact keeps its
+    // door for later instead of losing it while the person stays.
+    const auto keepFirstContact = [&] {
+        if (freshTrigger && trigger.kind == DadiReason::Kind::firstContact) {
+            memory.firstContactPending.try_emplace(key, now);
+        }
+    };
     if (const auto* choice = policy.phase.choice()) {
+        if (choice->target != target) keepFirstContact();
         if (choice->target == target) {
             if (auto evidence = currentDoorEvidence(target, now)) {
                 dispatcher.setInterruptionApplication(std::move(evidence));
@@ -52,7 +60,10 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
         }
         return;
     }
-    if (!policy.phase.isWatching()) return;
+    if (!policy.phase.isWatching()) {
+        keepFirstContact();
+        return;
+    }
     if (const auto& session = policy.intentionalUseSession;
         session && session->target == target && now < session->expiresAt) {
         return;
@@ -78,6 +89,7 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
 
     memory.doorRequired[key] = true;
     memory.doorOwed.erase(key);
+    memory.firstContactPending.erase(key);
     memory.doorRaisedAt[key] = now;
     memory.lastDoorRaiseAt[key] = now;
     // A wrong call exempts the window this door was raised on, whatever is sampled later.

@@ -7,7 +7,7 @@
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/engine/ladder/SearchTransitHosts.h"
 #include "lumivex/observation/DomainTables.h"
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 
 namespace lumivex {
 
@@ -130,7 +130,7 @@ std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
     double conf = s.conf;
     bool confirmed = s.confirmed;
     const double minimum = floor();
-    if (s.source != "rule" && !isSearchTransitHost(s.domain)) {
+    if (s.source != VerdictSource::rule && !isSearchTransitHost(s.domain)) {
         std::optional<CoarseRescue> rescue;
         if (s.probs && !guarded.empty() && !(contains(guarded, label) && conf >= minimum)) {
             rescue = familySum(*s.probs, guarded);
@@ -142,9 +142,9 @@ std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
             confirmed = true;
         }
     }
-    const bool strong = (conf >= minimum && confirmed) || s.source == "rule";
+    const bool strong = (conf >= minimum && confirmed) || s.source == VerdictSource::rule;
 
-    if (label == "Adult" && s.source != "rule" &&
+    if (label == "Adult" && s.source != VerdictSource::rule &&
         (Detector::isModeratedPlatform(s.domain) ||
          Detector::isModeratedApp(s.bundleIdentifier, ""))) {
         dueGrantCheck();
@@ -196,7 +196,7 @@ void AttentionLadder::record(const LadderVerdict& v) {
     double conf = v.conf;
     bool confirmed = v.confirmed;
     const double minimum = floor();
-    if (v.source != "rule" && !isSearchTransitHost(v.domain)) {
+    if (v.source != VerdictSource::rule && !isSearchTransitHost(v.domain)) {
         const auto family = interruptedCategories();
         bool summed = false;
         if (v.probs && !family.empty() && (!contains(family, label) || conf < minimum)) {
@@ -215,7 +215,8 @@ void AttentionLadder::record(const LadderVerdict& v) {
             }
         }
     }
-    if (env_.publishVerdict) env_.publishVerdict(label, conf, v.source, v.app);
+    if (env_.publishVerdict)
+        env_.publishVerdict(label, conf, std::string(verdictSourceName(v.source)), v.app);
 
     const auto judged = env_.intent.judge(label, v.domain, v.bundleIdentifier);
     std::optional<InterventionTarget> exact;
@@ -231,7 +232,7 @@ void AttentionLadder::record(const LadderVerdict& v) {
                                           : InterventionTarget(label);
     const auto& live = env_.dispatcher.interventionPolicy().outcomeTracker.live();
     const InterventionTarget subject = live ? live->target : target;
-    const bool matched = (conf >= minimum && confirmed) || v.source == "rule";
+    const bool matched = (conf >= minimum && confirmed) || v.source == VerdictSource::rule;
 
     // Whether S is present is asked of S's own rule, when it has one: the window may be open on
     // a site rule while this read came from an app without one, or the other way round.

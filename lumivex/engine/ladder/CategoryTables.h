@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/classifier/NativeResult.h"
 #include "lumivex/engine/core/WatchCategory.h"
 #include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/NativeResult.h"
 
 namespace lumivex {
 

@@ -1,4 +1,5 @@
 #include "lumivex/engine/ladder/EngineLadder.h"
+#include "lumivex/engine/core/EngineContext.h"
 
 namespace lumivex {
 
@@ -20,9 +21,8 @@ EngineLadder::EngineLadder(EngineContext& context, GatingMode gatingModeID, Cale
           .calendar = calendar_,
           .clock = context.clock,
           .interval = [&context] { return context.published.interval.get(); },
-          .observationGeneration =
-              [&context] { return context.members.observationGeneration.current; },
-          .observationSourcePid = [&context] { return context.members.observationSourcePid; },
+          .observationGeneration = [&context] { return context.observation.generation.current; },
+          .observationSourcePid = [&context] { return context.observation.sourcePid; },
           .frontmostProcessID = context.frontmostProcessID,
           .watching = [&context] { return context.published.state.get() == AppState::watching; },
           .ambientArmed = [&context] { return context.engine.ambientArmed(); },
@@ -32,7 +32,7 @@ EngineLadder::EngineLadder(EngineContext& context, GatingMode gatingModeID, Cale
                                              return context.intent.activeModeID();
                                          }),
           .diagnostics = &context.diagnostics,
-          .resolveIdentity = {},
+          .workspace = &context.workspace,
           .publishVerdict =
               [&context](const std::string& label, double conf, const std::string& source,
                          const std::string& app) {
@@ -45,18 +45,18 @@ EngineLadder::EngineLadder(EngineContext& context, GatingMode gatingModeID, Cale
       }) {}
 
 void EngineLadder::record(const LadderVerdict& verdict) {
-    auto& members = context_.members;
+    auto& observation = context_.observation;
     if (verdict.generation) {
-        if (!members.observationGeneration.isCurrent(*verdict.generation)) return;
-        if (members.observationSourcePid) {
+        if (!observation.generation.isCurrent(*verdict.generation)) return;
+        if (observation.sourcePid) {
             const auto front = context_.frontmostProcessID();
-            if (!front || *front != *members.observationSourcePid) {
+            if (!front || *front != *observation.sourcePid) {
                 context_.engine.handleFrontmostApplicationChange(front, context_.clock());
                 return;
             }
         }
     }
-    members.screenReadInFlightUntil.reset();
+    observation.screenReadInFlightUntil.reset();
     ladder_.record(verdict);
 }
 

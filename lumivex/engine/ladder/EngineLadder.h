@@ -41,6 +41,7 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) override {
         LadderRows::forgetDeleted(ladder_.memory(), kinds);
     }
+    void restoreStoredRows(Date now) override { ladder_.restoreStoredRows(now); }
 
     // DispatchLadderHooks
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,

@@ -22,6 +22,9 @@ struct LadderMemory {
     std::map<std::string, Date> doorRaisedAt;
     std::map<std::string, Date> lastDoorRaiseAt;
     std::map<std::string, Date> doorOwed;
+    // A first-contact door that found another choice on screen, since when: tried again on the
+    // key's later strong samples until one is raised, for an hour at most.
+    std::map<std::string, Date> firstContactPending;
     std::map<std::string, Date> doorDischargeDeadline;
     std::map<std::string, Date> doorExemptUntil;  // keyed by ladder key + "|" + identity
     std::map<std::string, std::string> lastGuardedIdentity;

@@ -17,6 +17,11 @@ std::optional<StoredScopedState> LadderRows::find(Kind kind, const EventScope& s
 void LadderRows::upsert(Kind kind, const EventScope& scope, Date startedAt,
                         std::optional<Date> checkpointAt, Date expiresAt) {
     const auto existing = find(kind, scope);
+    // The same row again (a second confirmation at the same moment) is not written again.
+    if (existing && existing->startedAt == startedAt && existing->checkpointAt == checkpointAt &&
+        existing->expiresAt == expiresAt && !existing->count) {
+        return;
+    }
     StoredScopedState row;
     row.id = existing ? existing->id : Uuid::random();
     row.kind = kind;
@@ -97,6 +102,7 @@ void LadderRows::forgetDeleted(LadderMemory& memory, const std::set<Kind>& kinds
     if (kinds.contains(Kind::doorLatch)) {
         memory.doorRequired.clear();
         memory.doorOwed.clear();
+        memory.firstContactPending.clear();
         memory.doorRaisedAt.clear();
         memory.lastDoorRaiseAt.clear();
         memory.doorDischargeDeadline.clear();

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/EnginePublished.h"
 #include "lumivex/model/FocusCycleState.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"

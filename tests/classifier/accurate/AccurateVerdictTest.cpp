@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AccurateFixtures.h"
+#include "lumivex/classifier/ChunkAgreement.h"
 #include "lumivex/classifier/accurate/AccurateVerdict.h"
 #include "lumivex/classifier/accurate/EmbeddingsProtocol.h"
 #include "lumivex/platform/Text.h"

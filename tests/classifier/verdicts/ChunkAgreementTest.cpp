@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/classifier/ChunkAgreement.h"
 
 namespace lumivex {
 namespace {

@@ -50,7 +50,7 @@ TEST_F(EngineAssemblyTest, VerdictsDoorAndLeaveRunThroughTheWiredParts) {
 
     // The intake's verdicts reach observers before the ladder, which raised the door.
     ASSERT_FALSE(h.verdicts.empty());
-    EXPECT_EQ(h.verdicts.back().source, "rule");
+    EXPECT_EQ(h.verdicts.back().source, VerdictSource::rule);
     EXPECT_EQ(h.verdicts.back().domain, "instagram.com");
     EXPECT_EQ(h.published().lastSource.get(), "rule");
     const auto* choice = h.published().interventionPhase.get().choice();

@@ -20,7 +20,7 @@ class EngineDeletionTest : public EngineTest {
         m.ladder.doorDischargeDeadline["Adult"] = t;
         m.ladder.doorExemptUntil["Adult|example.com"] = t;
         m.ladder.doorEvidence = DoorEvidence{};
-        m.observationSourcePid = 42;
+        observation().sourcePid = 42;
         m.pendingOutcomeStateID = Uuid::random();
         m.intentionalUseStateID = Uuid::random();
     }
@@ -35,7 +35,7 @@ TEST_F(EngineDeletionTest, DeletingTheHistoryForgetsWhatItsRowsHeldButNotTheRuns
     EXPECT_EQ(generation(), g + 1);
     EXPECT_EQ(m.interventionPolicy.activeObservationGeneration, g + 1);
     EXPECT_FALSE(m.ladder.doorEvidence);
-    EXPECT_FALSE(m.observationSourcePid);
+    EXPECT_FALSE(observation().sourcePid);
     EXPECT_FALSE(m.pendingOutcomeStateID);
     EXPECT_FALSE(m.intentionalUseStateID);
     EXPECT_TRUE(m.ladder.lastLadderEventAt.empty());
@@ -92,7 +92,7 @@ TEST_F(EngineDeletionTest, OnlyTheKindsNamedAreForgotten) {
         }
         // Every call drops the door evidence and starts a new generation.
         EXPECT_FALSE(m.ladder.doorEvidence);
-        EXPECT_FALSE(m.observationSourcePid);
+        EXPECT_FALSE(observation().sourcePid);
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include "lumivex/engine/core/DirectInterventionDispatcher.h"
 #include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/EngineState.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
@@ -126,10 +128,11 @@ class EngineTest : public ::testing::Test {
     Engine& e() { return engine ? *engine : launch(); }
 
     EngineMembers& members() { return dispatcher->context.members; }
+    ObservationState& observation() { return dispatcher->context.observation; }
     const EnginePublished& published() { return e().published(); }
     AppState state() { return published().state.get(); }
     ObservationLifecycle::Kind lifecycle() { return e().members().observationLifecycle.kind(); }
-    std::uint64_t generation() { return e().members().observationGeneration.current; }
+    std::uint64_t generation() { return e().observation().generation.current; }
     void armAlwaysOn() { intent->setAmbient("Adult", true); }
 
     // Runs what falls due over `seconds` of time.

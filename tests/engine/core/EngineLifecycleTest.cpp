@@ -333,6 +333,7 @@ TEST_F(EngineTest, LockCancelsTheTimerAndDropsTheActivityUntilUnlock) {
     workspace.screenLocked.emit();
     EXPECT_TRUE(engine.timerRunning());  // the work runs on a later turn
     loop.runUntilIdle();
+    EXPECT_TRUE(engine.published().screenLocked.get());
     EXPECT_FALSE(engine.timerRunning());
     EXPECT_EQ(activity.heldCount(), 0u);
     EXPECT_EQ(diagnosticCount("app nap: sampling assertion dropped"), 1);
@@ -344,9 +345,13 @@ TEST_F(EngineTest, LockCancelsTheTimerAndDropsTheActivityUntilUnlock) {
     workspace.screensDidSleep.emit();  // lock followed by display sleep: nothing more
     loop.runUntilIdle();
     EXPECT_EQ(diagnosticCount("app nap: sampling assertion dropped"), 1);
+    workspace.screensDidWake.emit();  // waking the displays leaves the screen locked
+    loop.runUntilIdle();
+    EXPECT_TRUE(engine.published().screenLocked.get());
 
     workspace.screenUnlocked.emit();
     loop.runUntilIdle();
+    EXPECT_FALSE(engine.published().screenLocked.get());
     EXPECT_TRUE(engine.timerRunning());
     EXPECT_EQ(activity.heldCount(), 1u);
     EXPECT_EQ(state(), AppState::watching);
@@ -517,16 +522,16 @@ TEST_F(EngineTest, AFrontmostChangeStartsAGenerationUnlessTheSameProcessIsObserv
     auto& engine = e();
     engine.start();
     engine.beginObservation();
-    members().observationSourcePid = 42;
-    members().screenReadInFlightUntil = loop.now() + 4;
+    observation().sourcePid = 42;
+    observation().screenReadInFlightUntil = loop.now() + 4;
     const auto g = generation();
     engine.handleFrontmostApplicationChange(42, loop.now());
     EXPECT_EQ(generation(), g);
-    EXPECT_TRUE(engine.members().screenReadInFlightUntil);
+    EXPECT_TRUE(engine.observation().screenReadInFlightUntil);
 
     engine.handleFrontmostApplicationChange(43, loop.now());
     EXPECT_EQ(generation(), g + 1);
-    EXPECT_FALSE(engine.members().screenReadInFlightUntil);
+    EXPECT_FALSE(engine.observation().screenReadInFlightUntil);
     engine.handleFrontmostApplicationChange(std::nullopt, loop.now());
     EXPECT_EQ(generation(), g + 2);
     EXPECT_EQ(engine.members().interventionPolicy.activeObservationGeneration, g + 2);

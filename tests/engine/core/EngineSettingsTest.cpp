@@ -27,8 +27,6 @@ TEST_F(EngineTest, NothingStoredGivesTheDefaultsAndTheInitialState) {
     EXPECT_EQ(engine.members().interventionPolicy, InterventionPolicy(0));
     EXPECT_EQ(engine.members().interventionPolicy.outcomeTracker.maximumFreshGap, 17.0);
     EXPECT_EQ(engine.members().observationLifecycle, ObservationLifecycle::unprepared());
-    EXPECT_EQ(engine.members().lastLeaveAt, Date::distantPast());
-    EXPECT_EQ(engine.members().focusedWindowInterval, 4.0);
     // Constructing starts nothing.
     EXPECT_EQ(classifier->starts, 0);
     EXPECT_FALSE(engine.timerRunning());

@@ -78,11 +78,6 @@ struct DispatchFields {
     std::optional<DoorEvidence> interruptionApplication;
     std::optional<Uuid> pendingOutcomeStateID;
     std::optional<Uuid> intentionalUseStateID;
-    std::uint64_t intentionalUseDeadlineGeneration = 0;
-    std::shared_ptr<EngineIntentionalUseDeadline> intentionalUseDeadline;
-    std::optional<IntentionalUseStatus> scheduledIntentionalUseStatus;
-    std::shared_ptr<EngineIntentionalUseDeadline> holdDeadline;
-    std::optional<Date> scheduledHoldExpiry;
     std::optional<std::int32_t> observationSourcePid;
     EngineInterventionDispatcher::EffectsHandler onInterventionEffects;
 
@@ -120,9 +115,7 @@ class DispatchTest : public ::testing::Test {
         dispatcher = std::make_unique<EngineInterventionDispatcher>(
             EngineInterventionDispatcher::Environment{
                 .state = {f.policy, f.ladder, f.interruptionApplication, f.pendingOutcomeStateID,
-                          f.intentionalUseStateID, f.intentionalUseDeadlineGeneration,
-                          f.intentionalUseDeadline, f.scheduledIntentionalUseStatus, f.holdDeadline,
-                          f.scheduledHoldExpiry, f.observationSourcePid, f.onInterventionEffects},
+                          f.intentionalUseStateID, f.observationSourcePid, f.onInterventionEffects},
                 .published = {f.interventionPhase, f.intentionalUseStatus, f.holdStatus},
                 .store = *store,
                 .ruleKind = [this](const Uuid& id) -> std::optional<TargetRuleKind> {

@@ -146,7 +146,7 @@ TEST_F(DispatchRowsTest, RelaunchResumesALiveGrantAndHoldWithTheirDeadlines) {
 
     EXPECT_EQ(fields->intentionalUseStatus.get(), (IntentionalUseStatus{kSocial, at(700)}));
     EXPECT_EQ(fields->holdStatus.get(), (HoldStatus{kNews, at(900)}));
-    EXPECT_EQ(fields->intentionalUseDeadlineGeneration, 1u);
+    EXPECT_EQ(dispatcher->intentionalUseDeadlineGeneration(), 1u);
     ASSERT_EQ(armed.size(), 2u);
     EXPECT_DOUBLE_EQ(armed[0].delay, 400);  // the grant's remaining time
     EXPECT_DOUBLE_EQ(armed[1].delay, 600);  // the hold's

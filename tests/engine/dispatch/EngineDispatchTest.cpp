@@ -33,7 +33,7 @@ class EngineDispatchTest : public ::testing::Test {
 
     // The engine as the app makes it: with the desktop's scripting and queues, and no
     // dispatcher of its own choosing.
-    Engine& launch() {
+    Engine& launch(Engine::Components components = {}) {
         engine.reset();
         engine = std::make_unique<Engine>(Engine::Environment{
             .store = *store,
@@ -46,6 +46,7 @@ class EngineDispatchTest : public ::testing::Test {
             .diagnostics = diagnostics,
             .localizer = localizer,
             .classifier = std::make_shared<ScriptedEngineClassifier>(loop),
+            .components = std::move(components),
             .browserScripting = desktop.browsers.get(),
             .workQueues = &queues,
         });
@@ -53,6 +54,19 @@ class EngineDispatchTest : public ::testing::Test {
             callbacks.push_back(effects);
         });
         return *engine;
+    }
+
+    // The same engine with the full dispatcher made through its factory and kept at hand, so
+    // that a test can ask it about the deadlines it keeps.
+    Engine& launchKeepingTheDispatcher() {
+        Engine::Components components;
+        components.dispatcher = [this](EngineContext& c) {
+            auto made = std::make_unique<EngineDispatch>(
+                c, EngineDispatch::Services{*desktop.browsers, queues});
+            kept = made.get();
+            return std::unique_ptr<InterventionDispatcher>(std::move(made));
+        };
+        return launch(std::move(components));
     }
 
     std::vector<BetaEventKind> kinds() const {
@@ -82,6 +96,7 @@ class EngineDispatchTest : public ::testing::Test {
     std::unique_ptr<BetaEventStore> store;
     std::unique_ptr<Intent> intent;
     std::unique_ptr<Engine> engine;
+    EngineDispatch* kept = nullptr;
     std::vector<std::vector<InterventionEffect>> callbacks;
 };
 
@@ -149,7 +164,7 @@ TEST_F(EngineDispatchTest, LeaveHidesTheEscalatedApplication) {
 
     EXPECT_TRUE(hidden(77));
     EXPECT_EQ(diagnostics.lines().back(), "leave com.example.chat: app hidden");
-    EXPECT_EQ(engine->members().lastLeaveBundle, std::optional<std::string>("com.example.chat"));
+    EXPECT_EQ(dispatch->leave().lastLeaveBundle(), std::optional<std::string>("com.example.chat"));
 
     // The menu bar's early end of a grant.
     engine->handleIntervention(InterventionAction::sustainedMatch(
@@ -175,12 +190,12 @@ TEST_F(EngineDispatchTest, RelaunchPublishesAndArmsTheLiveGrantAndHold) {
 
     engine.reset();
     loop.advance(300);  // the app was closed meanwhile
-    launch();
+    launchKeepingTheDispatcher();
 
     EXPECT_EQ(published().intentionalUseStatus.get(), (IntentionalUseStatus{news, at(700)}));
     EXPECT_EQ(published().holdStatus.get(), (HoldStatus{kSocial, at(900)}));
-    EXPECT_EQ(engine->members().intentionalUseDeadlineGeneration, 1u);
-    EXPECT_EQ(engine->members().scheduledHoldExpiry, at(900));
+    EXPECT_EQ(kept->dispatcher().intentionalUseDeadlineGeneration(), 1u);
+    EXPECT_EQ(kept->dispatcher().scheduledHoldExpiry(), at(900));
 
     loop.advance(299);
     EXPECT_TRUE(published().intentionalUseStatus.get());
@@ -193,13 +208,13 @@ TEST_F(EngineDispatchTest, RelaunchPublishesAndArmsTheLiveGrantAndHold) {
 }
 
 TEST_F(EngineDispatchTest, HistoryDeletionCancelsTheDeadlinesWithoutWriting) {
-    launch();
+    launchKeepingTheDispatcher();
     engine->handleIntervention(InterventionAction::leave(kSocial, loop.now()));
     ASSERT_TRUE(published().holdStatus.get());
     store->deleteInterventionHistory();
 
     EXPECT_FALSE(published().holdStatus.get());
-    EXPECT_FALSE(engine->members().holdDeadline);
+    EXPECT_FALSE(kept->dispatcher().holdDeadline());
     EXPECT_TRUE(store->events().empty());
     loop.advance(1000);
     EXPECT_TRUE(store->events().empty());

@@ -85,16 +85,16 @@ class LeaveTest : public ::testing::Test {
     ManualLoop loop;
     SimulatedDesktop desktop{loop};
     MemoryLog log;
-    Date lastLeaveAt = Date::distantPast();
-    std::optional<std::string> lastLeaveBundle;
     LeaveDesktop leaveDesktop{{*desktop.workspace, *desktop.browsers, *desktop.accessibility, loop,
                                std::make_shared<LoopWorkQueue>(loop, "lumivex.leave"), log,
                                std::string("com.dornwick.lumivex")}};
-    DesktopLeavePerformer performer{
-        {leaveDesktop, log, [this] { return loop.now(); }, lastLeaveAt, lastLeaveBundle}};
+    DesktopLeavePerformer performer{{leaveDesktop, log, [this] { return loop.now(); }}};
 };
 
 TEST_F(LeaveTest, SystemScreensAndThisAppAreRefusedWithoutBeingRecorded) {
+    // A new performer has carried out no Leave.
+    EXPECT_EQ(performer.lastLeaveAt(), Date::distantPast());
+    EXPECT_FALSE(performer.lastLeaveBundle());
     struct Case {
         LeaveRequest request;
         std::string line;
@@ -115,8 +115,8 @@ TEST_F(LeaveTest, SystemScreensAndThisAppAreRefusedWithoutBeingRecorded) {
         SCOPED_TRACE(c.line);
         perform(c.request);
         EXPECT_EQ(lines().back(), c.line);
-        EXPECT_EQ(lastLeaveAt, Date::distantPast());
-        EXPECT_FALSE(lastLeaveBundle);
+        EXPECT_EQ(performer.lastLeaveAt(), Date::distantPast());
+        EXPECT_FALSE(performer.lastLeaveBundle());
     }
     EXPECT_EQ(lines().size(), std::size(cases));
     EXPECT_FALSE(hidden(1000));
@@ -139,8 +139,8 @@ TEST_F(LeaveTest, ARepeatWithinTwoSecondsIsLeftToTheFirst) {
     loop.advance(2.0);
     perform(app("com.example.other", "Other"));
     EXPECT_EQ(lines().back(), "leave com.example.other: app hidden");
-    EXPECT_EQ(lastLeaveBundle, std::optional<std::string>("com.example.other"));
-    EXPECT_EQ(lastLeaveAt, loop.now());
+    EXPECT_EQ(performer.lastLeaveBundle(), std::optional<std::string>("com.example.other"));
+    EXPECT_EQ(performer.lastLeaveAt(), loop.now());
 }
 
 TEST_F(LeaveTest, ANameAloneFindsOnlyAScriptableBrowserOrAUniqueApplication) {

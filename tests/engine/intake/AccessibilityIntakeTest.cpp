@@ -18,30 +18,30 @@ class AccessibilityIntakeTest : public IntakeTest {
 // ---- The result gate ----
 
 TEST_F(AccessibilityIntakeTest, ResultOfAnOlderGenerationIsDroppedSilently) {
-    members.observationGeneration.current = 8;
-    members.observationSourcePid = kEditorPid;
+    observation.generation.current = 8;
+    observation.sourcePid = kEditorPid;
     EXPECT_FALSE(intake().acceptsObservationResult(7));
     EXPECT_TRUE(frontChanges.empty());
     EXPECT_TRUE(intake().acceptsObservationResult(8));
 }
 
 TEST_F(AccessibilityIntakeTest, ResultAfterTheFrontmostProcessChangedIsDroppedAndReported) {
-    members.observationGeneration.current = 8;
-    members.observationSourcePid = kEditorPid;
+    observation.generation.current = 8;
+    observation.sourcePid = kEditorPid;
     front(kNotesPid);
     EXPECT_FALSE(intake().acceptsObservationResult(8));
     ASSERT_EQ(frontChanges.size(), 1u);
     EXPECT_EQ(frontChanges[0].first, kNotesPid);
 
     // A read that named no process counts whoever is in front.
-    members.observationSourcePid.reset();
+    observation.sourcePid.reset();
     EXPECT_TRUE(intake().acceptsObservationResult(generation()));
 }
 
 TEST_F(AccessibilityIntakeTest, ReadStampRaisesTheGenerationAndTellsThePolicy) {
     const auto g = intake().stampRead(kEditorPid);
     EXPECT_EQ(g, 1u);
-    EXPECT_EQ(members.observationSourcePid, kEditorPid);
+    EXPECT_EQ(observation.sourcePid, kEditorPid);
     ASSERT_EQ(actionsOf<InterventionAction::ObservationGenerationChanged>().size(), 1u);
     EXPECT_EQ(members.interventionPolicy.activeObservationGeneration, 1u);
 }
@@ -68,7 +68,7 @@ TEST_F(AccessibilityIntakeTest, ThinThresholdsForWebAndOtherContent) {
         SCOPED_TRACE(std::to_string(c.length) + (c.web ? " web" : " other"));
         classifier.requests.clear();
         captureTimes.clear();
-        members.nextFocusedWindowObservation = Date::distantPast();
+        rebuild();  // a new intake: no capture is paced yet
         front(kEditorPid);
         readouts[kEditorPid] = readout(textOf(c.length, 'x'), c.web);
         tick();
@@ -99,7 +99,7 @@ TEST_F(AccessibilityIntakeTest, AbsentReadoutOfADeclaredGameRecordsTheCategory) 
     settle();
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Games & Gaming");
-    EXPECT_EQ(verdicts[0].source, "app");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::app);
     EXPECT_EQ(verdicts[0].conf, 1.0);
     EXPECT_EQ(verdicts[0].domain, "");
     EXPECT_FALSE(verdicts[0].capturedAt);
@@ -118,7 +118,7 @@ TEST_F(AccessibilityIntakeTest, ExactSiteRuleDecidesBeforeTheClassifier) {
     EXPECT_TRUE(classifier.requests.empty());
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Blocked site");
-    EXPECT_EQ(verdicts[0].source, "rule");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::rule);
     EXPECT_EQ(verdicts[0].exactRuleID, ruleID);
     EXPECT_EQ(verdicts[0].domain, "news.example.org");
     EXPECT_EQ(verdicts[0].generation, g);
@@ -154,7 +154,7 @@ TEST_F(AccessibilityIntakeTest, VerdictIsRecordedAsAxEvenUnderTheFloor) {
                                   false, captured, {});
     settle();
     ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_EQ(verdicts[0].source, "ax");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::ax);
     EXPECT_EQ(verdicts[0].conf, 0.2);
     EXPECT_FALSE(verdicts[0].confirmed);
     EXPECT_EQ(verdicts[0].capturedAt, captured);
@@ -188,10 +188,10 @@ TEST_F(AccessibilityIntakeTest, ClassifierAnswerAfterSamplingStoppedIsDropped) {
 // ---- Unobservable targets and exact-app absence ----
 
 TEST_F(AccessibilityIntakeTest, UnobservableTargetWithoutAndWithAnOutcomeWindow) {
-    members.screenReadInFlightUntil = loop.now() + 3;
+    observation.screenReadInFlightUntil = loop.now() + 3;
     members.ladder.doorEvidence = DoorEvidence{};
     intake().recordUnobservableTarget(loop.now());
-    EXPECT_FALSE(members.screenReadInFlightUntil);
+    EXPECT_FALSE(observation.screenReadInFlightUntil);
     EXPECT_FALSE(members.ladder.doorEvidence);
     EXPECT_EQ(generation(), 0u);
     EXPECT_TRUE(actions.empty());

@@ -53,7 +53,7 @@ TEST_F(BrowserIntakeTest, ExactSiteRuleOfTheActiveModeWinsWhateverTheClassifierS
     tickAndSettle();
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Blocked site");
-    EXPECT_EQ(verdicts[0].source, "rule");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::rule);
     EXPECT_EQ(verdicts[0].app, "Safari");
     EXPECT_EQ(verdicts[0].domain, "example.com");
     EXPECT_EQ(verdicts[0].exactRuleID,
@@ -69,7 +69,7 @@ TEST_F(BrowserIntakeTest, BuiltInAdultSubdomainSkipsTheClassifier) {
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Adult");
     EXPECT_EQ(verdicts[0].conf, 1.0);
-    EXPECT_EQ(verdicts[0].source, "rule");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::rule);
     EXPECT_FALSE(verdicts[0].exactRuleID);
 }
 
@@ -85,13 +85,13 @@ TEST_F(BrowserIntakeTest, DoubtStartsAtTheFloorAndForOther) {
         SCOPED_TRACE(c.label + " " + std::to_string(c.conf));
         verdicts.clear();
         axReads.clear();
-        members.browserDoubtResolved.clear();
-        members.screenReadInFlightUntil.reset();
+        rebuild();  // a new intake: an empty doubt cache
+        observation.screenReadInFlightUntil.reset();
         classifier.verdicts["Example"] = verdict(c.label, c.conf);
         tickAndSettle();
         ASSERT_GE(verdicts.size(), 1u);
         EXPECT_EQ(verdicts[0].label, c.label);
-        EXPECT_EQ(verdicts[0].source, "url");
+        EXPECT_EQ(verdicts[0].source, VerdictSource::url);
         // A doubtful address is read again as a page, through Accessibility here.
         EXPECT_EQ(axReads.size(), c.doubtful ? 1u : 0u);
         loop.advance(2);
@@ -106,10 +106,10 @@ TEST_F(BrowserIntakeTest, ConfirmedPageAnswerIsReusedForTwelveSeconds) {
     tickAndSettle();
     // The doubtful "url" verdict first, then the page's answer.
     ASSERT_EQ(verdicts.size(), 2u);
-    EXPECT_EQ(verdicts[0].source, "url");
-    EXPECT_EQ(verdicts[1].source, "ax");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::url);
+    EXPECT_EQ(verdicts[1].source, VerdictSource::ax);
     EXPECT_EQ(verdicts[1].label, "Social Media");
-    const Date answeredAt = members.browserDoubtResolved.at("example.com").at;
+    const Date answeredAt = intake().browserDoubtResolved().at("example.com").at;
 
     // 5 s later: the cached answer, and no page read.
     loop.advance(5);
@@ -118,7 +118,7 @@ TEST_F(BrowserIntakeTest, ConfirmedPageAnswerIsReusedForTwelveSeconds) {
     tickAndSettle();
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Social Media");
-    EXPECT_EQ(verdicts[0].source, "ax");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::ax);
     EXPECT_EQ(verdicts[0].conf, 0.8);
     EXPECT_TRUE(axReads.empty());
 
@@ -127,7 +127,7 @@ TEST_F(BrowserIntakeTest, ConfirmedPageAnswerIsReusedForTwelveSeconds) {
     verdicts.clear();
     tickAndSettle();
     ASSERT_GE(verdicts.size(), 1u);
-    EXPECT_EQ(verdicts[0].source, "url");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::url);
     EXPECT_EQ(axReads.size(), 1u);
 }
 
@@ -138,7 +138,7 @@ TEST_F(BrowserIntakeTest, UnconfirmedPageAnswerIsRecordedButNotCached) {
     classifier.verdicts[textOf(200, 'p')] = verdict("Social Media", 0.8, false);
     tickAndSettle();
     EXPECT_EQ(verdicts.size(), 2u);
-    EXPECT_TRUE(members.browserDoubtResolved.empty());
+    EXPECT_TRUE(intake().browserDoubtResolved().empty());
 }
 
 TEST_F(BrowserIntakeTest, ThinDoubtReadFallsBackToACaptureOfThePage) {
@@ -161,7 +161,7 @@ TEST_F(BrowserIntakeTest, DoubtCacheEmptiesWhenItHoldsMoreThanSixtyFourHosts) {
                                   .confirmed = true,
                                   .probs = {},
                                   .coarse = {},
-                                  .source = "ax"};
+                                  .source = VerdictSource::ax};
     for (int i = 1; i <= 65; ++i) doubtCache::store(cache, "h" + std::to_string(i) + ".com", entry);
     EXPECT_EQ(cache.size(), 65u);
     doubtCache::store(cache, "h66.com", entry);
@@ -190,7 +190,7 @@ TEST_F(BrowserIntakeTest, UnreadableChromeDegradesThenRetriesOncePerMinute) {
     loop.advance(2);
     tickAndSettle();
     EXPECT_GT(desktop.browsers->eventsSent(), sentBefore);
-    EXPECT_EQ(members.browserRetryAfter.at("Google Chrome"), loop.now() + 60);
+    EXPECT_EQ(intake().browserRetryAfter().at("Google Chrome"), loop.now() + 60);
     EXPECT_EQ(lineCount(kDegradedLine), 1);
     EXPECT_TRUE(axReads.empty());
 
@@ -210,9 +210,9 @@ TEST_F(BrowserIntakeTest, UnreadableChromeDegradesThenRetriesOncePerMinute) {
     EXPECT_EQ(lineCount(kRecoveredLine), 1);
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].label, "Shopping");
-    EXPECT_EQ(verdicts[0].source, "url");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::url);
     EXPECT_TRUE(published.activeCapabilities.get().isReady(CapabilityID::chromeObservation));
-    EXPECT_FALSE(members.browserRetryAfter.contains("Google Chrome"));
+    EXPECT_FALSE(intake().browserRetryAfter().contains("Google Chrome"));
 }
 
 TEST_F(BrowserIntakeTest, AnAddressThatIsNoWebPageIsNotAScriptingFailure) {
@@ -222,11 +222,11 @@ TEST_F(BrowserIntakeTest, AnAddressThatIsNoWebPageIsNotAScriptingFailure) {
         SCOPED_TRACE(address);
         showTab(kChromePid, address, "New Tab");
         captureTimes.clear();
-        members.nextFocusedWindowObservation = Date::distantPast();
+        rebuild();  // a new intake: no capture is paced yet
         tickAndSettle();
         EXPECT_TRUE(published.activeCapabilities.get().isReady(CapabilityID::chromeObservation));
         EXPECT_EQ(lineCount(kDegradedLine), 0);
-        EXPECT_FALSE(members.browserRetryAfter.contains("Google Chrome"));
+        EXPECT_FALSE(intake().browserRetryAfter().contains("Google Chrome"));
         EXPECT_EQ(captureTimes.size(), 1u);  // the page itself is still looked at
         loop.advance(4);
     }
@@ -255,7 +255,7 @@ TEST_F(BrowserIntakeTest, StatesFromThePermissionChecksAreNeverRetried) {
         tickAndSettle();
         EXPECT_EQ(desktop.browsers->eventsSent(), 0u);
         EXPECT_EQ(axReads, std::vector<std::int32_t>{kChromePid});
-        EXPECT_TRUE(members.browserRetryAfter.empty());
+        EXPECT_TRUE(intake().browserRetryAfter().empty());
         loop.advance(2);
     }
 }

@@ -35,32 +35,35 @@ class CaptureIntakeTest : public IntakeTest {
 TEST_F(CaptureIntakeTest, HarmlessCapturesOfOneApplicationBackOff) {
     EXPECT_EQ(gapsOver(66), (std::vector<double>{4, 4, 4, 4, 8, 12, 12, 12}));
     ASSERT_FALSE(verdicts.empty());
-    EXPECT_EQ(verdicts.back().source, "ocr");
+    EXPECT_EQ(verdicts.back().source, VerdictSource::ocr);
     EXPECT_EQ(verdicts.back().app, "Notes");
 }
 
 TEST_F(CaptureIntakeTest, AnAdverseReadingStartsTheBackOffOver) {
     gapsOver(30);
-    EXPECT_EQ(members.focusedWindowInterval, 12);
+    EXPECT_EQ(intake().focusedWindowInterval(), 12);
     intent->setAmbient("Shopping", true);
     intake().noteFocusedWindowCadence("Notes", "com.example.notes", true);
-    EXPECT_EQ(members.focusedWindowInterval, 4);
-    EXPECT_EQ(members.focusedWindowBenignRun, 0);
+    EXPECT_EQ(intake().focusedWindowInterval(), 4);
+    EXPECT_EQ(intake().focusedWindowBenignRun(), 0);
 }
 
 TEST_F(CaptureIntakeTest, AdverseVerdictNeedsAGuardedCategoryAtTheFloor) {
     intent->setAmbient("Shopping", true);
     for (const auto& [conf, adverse] : {std::pair{0.45, true}, std::pair{0.44, false}}) {
         SCOPED_TRACE(conf);
-        members.focusedWindowRunKey = "com.example.notes|Notes";
-        members.focusedWindowBenignRun = 5;
-        members.focusedWindowInterval = 12;
+        // A run of harmless captures of Notes has backed off to the longest gap.
+        rebuild();
+        for (int i = 0; i < 5; ++i) {
+            intake().noteFocusedWindowCadence("Notes", "com.example.notes", false);
+        }
+        ASSERT_EQ(intake().focusedWindowInterval(), 12);
         const auto g = intake().stampRead(kNotesPid);
         Detector::SemanticObservation observation{
             g, Detector::CoarseVerdict::semantic(verdict("Shopping", conf))};
         intake().consumeFocusedWindow(observation, "Notes", "", "com.example.notes", false,
                                       loop.now(), loop.now());
-        EXPECT_EQ(members.focusedWindowInterval, adverse ? 4 : 12);
+        EXPECT_EQ(intake().focusedWindowInterval(), adverse ? 4 : 12);
     }
 }
 
@@ -69,29 +72,32 @@ TEST_F(CaptureIntakeTest, AlternatingApplicationsAndBrowsersNeverBackOff) {
         intake().noteFocusedWindowCadence(
             i % 2 ? "Notes" : "Editor", i % 2 ? "com.example.notes" : "com.example.editor", false);
     }
-    EXPECT_EQ(members.focusedWindowInterval, 4);
+    EXPECT_EQ(intake().focusedWindowInterval(), 4);
     for (int i = 0; i < 8; ++i) {
         intake().noteFocusedWindowCadence("Arc", "company.thebrowser.Browser", false);
     }
-    EXPECT_EQ(members.focusedWindowInterval, 4);
+    EXPECT_EQ(intake().focusedWindowInterval(), 4);
     // Without a bundle identifier the name stands in for it.
-    members.focusedWindowRunKey.reset();
+    rebuild();
     for (int i = 0; i < 4; ++i) intake().noteFocusedWindowCadence("tool", std::nullopt, false);
-    EXPECT_EQ(members.focusedWindowRunKey, "tool|tool");
-    EXPECT_EQ(members.focusedWindowInterval, 8);
+    EXPECT_EQ(intake().focusedWindowRunKey(), "tool|tool");
+    EXPECT_EQ(intake().focusedWindowInterval(), 8);
 }
 
 TEST_F(CaptureIntakeTest, StartAnswersReadinessAndStartsOnlyWhenDue) {
+    // A new intake paces its first capture at the shortest gap and may start one at once.
+    EXPECT_EQ(intake().focusedWindowInterval(), 4.0);
+    EXPECT_EQ(intake().nextFocusedWindowObservation(), Date::distantPast());
     EXPECT_TRUE(intake().startFocusedWindowObservationIfReady("Notes", "com.example.notes",
                                                               loop.now(), false, "", std::nullopt));
-    EXPECT_EQ(members.screenReadInFlightUntil, loop.now() + 4);
-    EXPECT_EQ(members.nextFocusedWindowObservation, loop.now() + 4);
+    EXPECT_EQ(observation.screenReadInFlightUntil, loop.now() + 4);
+    EXPECT_EQ(intake().nextFocusedWindowObservation(), loop.now() + 4);
     const auto g = generation();
     // Not due yet: ready, nothing started, and the in-flight stamp is cleared.
     EXPECT_TRUE(intake().startFocusedWindowObservationIfReady(
         "Notes", "com.example.notes", loop.now() + 2, false, "", std::nullopt));
     EXPECT_EQ(generation(), g);
-    EXPECT_FALSE(members.screenReadInFlightUntil);
+    EXPECT_FALSE(observation.screenReadInFlightUntil);
 
     auto states = published.activeCapabilities.get().states;
     states.erase(CapabilityID::screenObservation);
@@ -102,7 +108,7 @@ TEST_F(CaptureIntakeTest, StartAnswersReadinessAndStartsOnlyWhenDue) {
 }
 
 TEST_F(CaptureIntakeTest, ScreenInFlightKeepsTheTickAwayFromTheWindow) {
-    members.screenReadInFlightUntil = loop.now() + 1;
+    observation.screenReadInFlightUntil = loop.now() + 1;
     tick();
     settle();
     EXPECT_EQ(tickLog.back(), "ladder");
@@ -155,7 +161,7 @@ TEST_F(CaptureIntakeTest, ShortRecognisedTextIsAFailureNotAVerdict) {
     tick();
     settle();
     EXPECT_TRUE(verdicts.empty());
-    EXPECT_FALSE(members.screenReadInFlightUntil);
+    EXPECT_FALSE(observation.screenReadInFlightUntil);
     ASSERT_FALSE(observationLog.empty());
     EXPECT_EQ(observationLog.back(), "ocr: 9 chars \xE2\x80\x94 below floor, no verdict");
 }
@@ -169,12 +175,12 @@ TEST_F(CaptureIntakeTest, ConfirmedPageCaptureOfAHostFillsTheDoubtCache) {
         g, Detector::CoarseVerdict::semantic(verdict("Social Media", 0.8))};
     intake().consumeFocusedWindow(observation, "Safari", "social.example", "com.apple.Safari", true,
                                   captured, captured + 1);
-    const auto& cache = members.browserDoubtResolved;
+    const auto& cache = intake().browserDoubtResolved();
     ASSERT_TRUE(cache.contains("social.example"));
-    EXPECT_EQ(cache.at("social.example").source, "ocr");
+    EXPECT_EQ(cache.at("social.example").source, VerdictSource::ocr);
     EXPECT_EQ(cache.at("social.example").at, captured);
     ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_EQ(verdicts[0].source, "ocr");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::ocr);
     EXPECT_EQ(verdicts[0].domain, "social.example");
 }
 

@@ -102,7 +102,9 @@ class IntakeTest : public ::testing::Test {
         };
         return IntakeEnvironment{
             .published = published,
-            .members = members,
+            .observation = observation,
+            .policy = members.interventionPolicy,
+            .lifecycle = members.observationLifecycle,
             .intent = *intent,
             .classifier = classifier,
             .loop = loop,
@@ -142,7 +144,7 @@ class IntakeTest : public ::testing::Test {
                 [this](const LadderVerdict& v) {
                     verdicts.push_back(v);
                     members.ladder.doorEvidence.reset();
-                    members.screenReadInFlightUntil.reset();
+                    observation.screenReadInFlightUntil.reset();
                 },
             // The ladder's door evidence stands in the fixture's members.
             .forgetDoorEvidence = [this] { members.ladder.doorEvidence.reset(); },
@@ -152,14 +154,14 @@ class IntakeTest : public ::testing::Test {
                     if (const auto* held = members.observationLifecycle.snapshot()) {
                         const bool changed = *held != snapshot;
                         members.observationLifecycle = ObservationLifecycle::observing(snapshot);
-                        if (changed) members.observationGeneration.advance();
+                        if (changed) observation.generation.advance();
                     }
                     published.activeCapabilities.setIfChanged(snapshot);
                 },
             .handleFrontmostApplicationChange =
                 [this](std::optional<std::int32_t> pid, Date at) {
                     frontChanges.push_back({pid, at});
-                    members.observationGeneration.advance();
+                    observation.generation.advance();
                 },
             .samplingPermitted = [this] { return permitted; },
             .setConfidenceFloor = [this](double floor) { published.confidenceFloor.set(floor); },
@@ -196,7 +198,7 @@ class IntakeTest : public ::testing::Test {
     void tick() { routine->tick(); }
     void settle() { loop.runUntilIdle(); }
     void front(std::int32_t pid) { desktop.bringToFront(pid); }
-    std::uint64_t generation() const { return members.observationGeneration.current; }
+    std::uint64_t generation() const { return observation.generation.current; }
 
     // Opens the policy's outcome watch on `target` (as a Leave would).
     void openOutcomeWindow(const InterventionTarget& target) {
@@ -225,6 +227,7 @@ class IntakeTest : public ::testing::Test {
     ScriptedEngineClassifier classifier{loop};
     EnginePublished published;
     EngineMembers members;
+    ObservationState observation;
     std::unique_ptr<BetaEventStore> store;
     std::unique_ptr<Intent> intent;
 

@@ -101,7 +101,7 @@ TEST_F(SamplingTickTest, ExactAppRuleWhileIdleRunsOnlyTheAlwaysOnCheck) {
     EXPECT_EQ(published.lastLabel.get(), "\xE2\x80\x94");
     ASSERT_EQ(ambientSamples.size(), 1u);
     EXPECT_EQ(ambientSamples[0].label, "Blocked app");
-    EXPECT_EQ(ambientSamples[0].source, "rule");
+    EXPECT_EQ(ambientSamples[0].source, VerdictSource::rule);
     EXPECT_EQ(ambientSamples[0].bundleIdentifier, "com.example.game");
     ASSERT_TRUE(ambientSamples[0].sample);
     EXPECT_EQ(ambientSamples[0].sample->localizedName, "Game");

@@ -2,6 +2,7 @@
 
 #include "LadderFixture.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
+#include "support/CountingFileSystem.h"
 
 namespace lumivex::testing {
 namespace {
@@ -171,6 +172,36 @@ TEST_F(LadderMemoryTest, AFailingDiskWarnsAndTheMemoryCarriesOn) {
     EXPECT_EQ(memory.lastLadderEventAt.at(social), at(0));
     EXPECT_TRUE(store->persistenceWarning().get().has_value());
     EXPECT_EQ(storeWrites, 2);
+
+    ladder.reset();
+    store.reset();
+    intent.reset();
+}
+
+TEST_F(LadderMemoryTest, ARowIsWrittenOnlyWhenItsContentChanges) {
+    MemoryFileSystem disk;
+    CountingFileSystem counting(disk);
+    FileDefaults fileDefaults(counting, "/home/test/.config/lumivex/lumivex.json");
+    settings = &fileDefaults;
+    relaunch();
+    const auto writes = [&] { return counting.writes("lumivex.json"); };
+
+    ladder->persistDoorLatch(social, at(0), at(0));
+    const int first = writes();
+    EXPECT_GT(first, 0);
+    ladder->persistDoorLatch(social, at(0), at(0));
+    EXPECT_EQ(writes(), first);
+    ladder->persistLadderContact(social, at(0));
+    const int afterContact = writes();
+    EXPECT_GT(afterContact, first);
+    ladder->persistLadderContact(social, at(0));
+    EXPECT_EQ(writes(), afterContact);
+
+    // A re-confirmation later moves the checkpoint: that is a change and is written.
+    ladder->persistDoorLatch(social, at(0), at(2));
+    EXPECT_GT(writes(), afterContact);
+    ASSERT_EQ(rows(StoredScopedState::Kind::doorLatch).size(), 1u);
+    EXPECT_EQ(rows(StoredScopedState::Kind::doorLatch).front().checkpointAt, at(2));
 
     ladder.reset();
     store.reset();

@@ -108,5 +108,108 @@ TEST_F(DoorTest, EmptyIdentityKeepsTheLastGuardedIdentity) {
     EXPECT_EQ(memory.lastGuardedIdentity.at("Social Media"), "x.com");
 }
 
+// The evidence names the running application that owns the window: resolved against the
+// running applications when no source process is known, the source process otherwise. Only an
+// owner with a process id that is in front lets the door be drawn.
+TEST_F(DoorTest, EvidenceOwnerIsTheResolvedRunningApplication) {
+    const auto application = [](std::int32_t pid, std::string bundle, std::string name) {
+        RunningApplication a;
+        a.pid = pid;
+        a.bundleIdentifier = std::move(bundle);
+        a.localizedName = std::move(name);
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::vector<RunningApplication> running;
+        std::vector<std::int32_t> terminated;
+        std::optional<std::int32_t> source;
+        std::optional<std::int32_t> expectedPid;
+    };
+    const Case cases[] = {
+        {"the browser by its bundle identifier",
+         {application(30, "com.apple.Safari", "Safari")},
+         {},
+         std::nullopt,
+         30},
+        {"a namesake of another application is not the browser",
+         {application(31, "com.example.other", "Safari")},
+         {},
+         std::nullopt,
+         std::nullopt},
+        {"a quit browser leaves the owner unresolved",
+         {application(32, "com.apple.Safari", "Safari")},
+         {32},
+         std::nullopt,
+         std::nullopt},
+        {"the observed source process wins over the running list",
+         {application(30, "com.apple.Safari", "Safari")},
+         {},
+         44,
+         44},
+        {"nothing running leaves the owner unresolved", {}, {}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        memory = LadderMemory{};
+        dispatcher.policy = InterventionPolicy{};
+        dispatcher.interruption.reset();
+        for (const auto& app : workspace.runningApplications())
+            workspace.removeApplication(app.pid);
+        for (const auto& app : c.running) workspace.addApplication(app);
+        for (const auto pid : c.terminated) workspace.setTerminated(pid);
+        sourcePid = c.source;
+        frontmostPid = c.source ? c.source : std::optional<std::int32_t>(30);
+
+        strong();
+        ASSERT_TRUE(memory.doorEvidence);
+        const auto& owner = memory.doorEvidence->identity;
+        EXPECT_EQ(owner.pid, c.expectedPid);
+        EXPECT_EQ(owner.bundleIdentifier, "com.apple.Safari");
+        EXPECT_EQ(owner.host, "x.com");
+        ASSERT_TRUE(dispatcher.interruption);
+        EXPECT_EQ(dispatcher.interruption->identity, owner);
+        const bool drawable = ladder->doorPresentationEligible(
+            "Social Media", now(), c.expectedPid ? c.expectedPid : frontmostPid, 1, false);
+        EXPECT_EQ(drawable, c.expectedPid.has_value());
+        loop.advance(120);
+    }
+}
+
+// A target first seen while another target's door is open keeps its first-contact door and gets
+// it on a later strong sample once that door is gone, though its run never closed; a kept door
+// lapses after an hour.
+TEST_F(DoorTest, AFirstContactSeenWhileAnotherDoorIsOpenIsRaisedLater) {
+    intent->setAmbient("Shopping", true);
+    strong();
+    ASSERT_TRUE(latched());
+    loop.advance(2);
+    strong("shop.example", "Shopping");
+    EXPECT_FALSE(latched("Shopping"));
+    EXPECT_EQ(choice()->target.rawValue, "Social Media");
+    loop.advance(2);
+    strong("shop.example", "Shopping");  // still busy: kept since the first sample
+    EXPECT_EQ(memory.firstContactPending.at("Shopping"), now() - 2);
+
+    dispatcher.policy.phase = InterventionPhase::watching();  // the first door was answered
+    loop.advance(2);
+    strong("shop.example", "Shopping");
+    EXPECT_TRUE(latched("Shopping"));
+    ASSERT_NE(choice(), nullptr);
+    EXPECT_EQ(choice()->target.rawValue, "Shopping");
+    EXPECT_EQ(choice()->reason, DadiReason::firstContact());
+    EXPECT_EQ(count(BetaEventKind::doorRaisedOnFirstContact), 2);
+    EXPECT_FALSE(memory.firstContactPending.contains("Shopping"));
+
+    // A kept door older than an hour lapses; the open run raises nothing.
+    dispatcher.policy.phase = InterventionPhase::watching();
+    memory.doorRequired.erase("Shopping");
+    memory.firstContactPending["Shopping"] = now() - 3601;
+    loop.advance(2);
+    strong("shop.example", "Shopping");
+    EXPECT_FALSE(latched("Shopping"));
+    EXPECT_FALSE(memory.firstContactPending.contains("Shopping"));
+}
+
 }  // namespace
 }  // namespace lumivex::testing

@@ -103,7 +103,7 @@ TEST_F(DoorTest, RecordReportsTheFocusObservationOnlyWhileWatching) {
     gatingMode = mode;
     LadderVerdict v{.label = "Shopping",
                     .conf = 0.9,
-                    .source = "url",
+                    .source = VerdictSource::url,
                     .confirmed = true,
                     .app = "Safari",
                     .domain = "shop.example",
@@ -158,7 +158,7 @@ TEST_F(DoorTest, PresenceOfAnOpenSiteRuleWindowIsJudgedByThatRule) {
         dispatcher.actions.clear();
         ladder->record(LadderVerdict{.label = "Other",
                                      .conf = 0.9,
-                                     .source = "url",
+                                     .source = VerdictSource::url,
                                      .confirmed = true,
                                      .app = c.app,
                                      .domain = c.domain,
@@ -185,7 +185,7 @@ TEST_F(DoorTest, CoarseRescueStaysOutOfAConfidentFocusVerdict) {
     watching = true;
     ladder->record(LadderVerdict{.label = "Social Media",
                                  .conf = 0.9,
-                                 .source = "url",
+                                 .source = VerdictSource::url,
                                  .confirmed = true,
                                  .coarse = CoarseOpinion{"Entertainment", 0.7},
                                  .app = "Safari",

@@ -8,6 +8,7 @@
 
 #include "../ladder/LadderFixture.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/platform/SimulatedWorkspace.h"
 
 namespace lumivex::testing {
 
@@ -39,7 +40,7 @@ class DoorTest : public LadderTest {
             .confidenceFloor = [this] { return floor; },
             .gatingModeID = [this] { return gatingMode; },
             .diagnostics = &diagnostics,
-            .resolveIdentity = {},
+            .workspace = &workspace,
             .publishVerdict =
                 [this](const std::string& l, double c, const std::string& s, const std::string&) {
                     published = Published{l, c, s};
@@ -52,7 +53,7 @@ class DoorTest : public LadderTest {
         return AmbientSample{.label = std::move(label),
                              .conf = conf,
                              .confirmed = true,
-                             .source = "url",
+                             .source = VerdictSource::url,
                              .domain = domain,
                              .bundleIdentifier = std::string("com.apple.Safari"),
                              .sample = TargetIdentity{.pid = std::nullopt,
@@ -110,6 +111,8 @@ class DoorTest : public LadderTest {
     double floor = 0.45;
     std::optional<std::string> gatingMode;
     MemoryLog diagnostics;
+    // The running applications sample owners resolve against; empty unless a test adds some.
+    SimulatedWorkspace workspace;
     std::optional<Published> published;
 };
 

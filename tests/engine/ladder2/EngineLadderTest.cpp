@@ -55,7 +55,7 @@ class EngineLadderTest : public ::testing::Test {
     void verdict(const std::string& domain = "x.com") {
         engine->record(LadderVerdict{.label = "Social Media",
                                      .conf = 0.9,
-                                     .source = "url",
+                                     .source = VerdictSource::url,
                                      .confirmed = true,
                                      .app = "Safari",
                                      .domain = domain,

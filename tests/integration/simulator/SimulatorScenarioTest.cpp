@@ -414,7 +414,7 @@ TEST(SimulatorScenarioTest, ExampleScenarioPlaysTheWholeRoad) {
          {"answer   Leave", "answer   Continue", "answer   Wrong call",
           "answer   at the edge: rest 1 min", "answer   pause for 30s", "answer   resume",
           "event    leftTarget", "event    continuedIntentionally", "event    wrongCallReported",
-          "grant    Continuing Shopping", "hold     Holding Social Media",
+          "grant    Continuing Flagged site", "hold     Holding Social Media",
           "focus    ends: its planned end"}) {
         EXPECT_FALSE(containing(lines, answer).empty()) << answer << "\n" << all;
     }

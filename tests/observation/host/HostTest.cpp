@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 
 namespace lumivex {
 namespace {

@@ -1,4 +1,4 @@
-#include "lumivex/observation/Host.h"
+#include "lumivex/platform/Host.h"
 
 #include "lumivex/platform/Text.h"
 

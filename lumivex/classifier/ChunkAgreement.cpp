@@ -1,4 +1,4 @@
-#include "lumivex/classifier/NativeResult.h"
+#include "lumivex/classifier/ChunkAgreement.h"
 
 #include <cmath>
 #include <cstddef>

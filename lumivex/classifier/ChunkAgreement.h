@@ -5,25 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/platform/NativeResult.h"
+
 namespace lumivex {
-
-// The coarse tree ensemble's opinion: its top class and that class's probability.
-struct CoarseOpinion {
-    std::string label;
-    double conf = 0;
-    bool operator==(const CoarseOpinion&) const = default;
-};
-
-// A classifier verdict; both tiers answer with it.
-struct NativeResult {
-    std::string label;
-    double conf = 0;
-    bool confirmed = false;
-    // Averaged probabilities of the labels that reach 0.005 (accurate tier only).
-    std::optional<std::map<std::string, double>> probs;
-    std::optional<CoarseOpinion> coarse;  // accurate tier only
-    bool operator==(const NativeResult&) const = default;
-};
 
 // One chunk's top: its highest-scoring label and that label's softmax probability.
 struct ChunkTop {

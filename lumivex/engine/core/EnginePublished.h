@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "lumivex/engine/policy/HoldStatus.h"
+#include "lumivex/engine/policy/InterventionPhase.h"
+#include "lumivex/model/AppState.h"
+#include "lumivex/model/FocusBoundaryOffer.h"
+#include "lumivex/model/FocusCycleState.h"
+#include "lumivex/observation/CapabilitySnapshot.h"
+#include "lumivex/platform/Date.h"
+#include "lumivex/platform/Signal.h"
+
+namespace lumivex {
+
+// What the views observe. Observers are told before each change. The engine's components write
+// these on the main loop; the tick and the intake write a value only when it changes.
+struct EnginePublished {
+    Published<AppState> state{AppState::idle};
+    Published<std::string> lastLabel{std::string("\xE2\x80\x94")};  // an em dash
+    Published<double> lastConfidence{0.0};
+    Published<std::string> lastSource;
+    Published<std::string> lastApp;
+    Published<bool> classifierOK{false};
+    Published<std::optional<std::string>> health;
+    Published<bool> screenLocked{false};
+    // Set through Engine::setInterval / setConfidenceFloor, which also store them.
+    Published<double> interval;
+    Published<double> confidenceFloor;
+    Published<InterventionPhase> interventionPhase;
+    Published<std::optional<IntentionalUseStatus>> intentionalUseStatus;
+    Published<std::optional<HoldStatus>> holdStatus;
+    Published<CapabilitySnapshot> activeCapabilities;
+    Published<std::optional<FocusCycleState>> focusCycle;
+    Published<std::map<FocusBoundaryOffer::Kind, std::int64_t>> boundaryDraft;
+    Published<std::optional<Date>> pausedUntil;
+};
+
+}  // namespace lumivex
