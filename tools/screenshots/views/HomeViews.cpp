@@ -21,6 +21,7 @@
 #include "lumivex/ui/launcher/StatusControls.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/RulesView.h"
+#include "views/StillLauncherHost.h"
 
 namespace lumivex::screenshots {
 namespace {
@@ -40,38 +41,17 @@ class ShotPort final : public home::HomePort {
 };
 
 // The engine as the shot's Home state has it, standing still.
-class ShotLauncherHost final : public launcher::LauncherHost {
+class ShotLauncherHost final : public StillLauncherHost {
   public:
     home::HomeState home;
-    launcher::BoundaryDraftMinutes draft;
 
     AppState state() const override { return home.state; }
     const std::optional<FocusCycleState>& focusCycle() const override { return home.focusCycle; }
-    const launcher::BoundaryDraftMinutes& boundaryDraft() const override { return draft; }
-    void setBoundaryDraft(launcher::BoundaryDraftMinutes value) override {
-        draft = std::move(value);
-        changed_.emit();
-    }
     std::optional<Date> pausedUntil() const override { return home.pausedUntil; }
     bool choiceOpenOffDoor() const override { return home.choosing && !home.choosingOnDoor; }
     std::optional<Date> guardStartedAt() const override { return home.guardStartedAt; }
     std::optional<Date> guardEndsAt() const override { return home.guardEndsAt; }
     std::optional<std::string> currentFocus() const override { return home.currentFocus; }
-    std::optional<std::string> startBlockedReason() const override { return std::nullopt; }
-    void onCommand(const CommitmentCommand&) override {}
-    void skipRest() override {}
-    void restNow() override {}
-    void extendFocus() override {}
-    void answerBoundary(const FocusBoundaryOffer&) override {}
-    void endGuard() override {}
-    void pause() override {}
-    void resume() override {}
-    Subscription onChange(std::function<void()> observer) override {
-        return changed_.subscribe(std::move(observer));
-    }
-
-  private:
-    Signal<> changed_;
 };
 
 // What the launcher asks of Home, as the app answers it.

@@ -21,6 +21,7 @@
 #include "lumivex/ui/launcher/StatusControls.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
+#include "views/StillLauncherHost.h"
 
 namespace lumivex::screenshots {
 namespace {
@@ -29,41 +30,20 @@ using launcher::BoundaryDraftMinutes;
 using launcher::LauncherModel;
 
 // A running Focus that stands still, for the pictures.
-class StillHost final : public launcher::LauncherHost {
+class StillHost final : public StillLauncherHost {
   public:
     AppState stateValue = AppState::idle;
     std::optional<FocusCycleState> cycle;
-    BoundaryDraftMinutes draft;
     std::optional<Date> startedAt;
     std::optional<Date> endsAt;
 
     AppState state() const override { return stateValue; }
     const std::optional<FocusCycleState>& focusCycle() const override { return cycle; }
-    const BoundaryDraftMinutes& boundaryDraft() const override { return draft; }
-    void setBoundaryDraft(BoundaryDraftMinutes value) override {
-        draft = std::move(value);
-        changed_.emit();
-    }
     std::optional<Date> pausedUntil() const override { return std::nullopt; }
     bool choiceOpenOffDoor() const override { return false; }
     std::optional<Date> guardStartedAt() const override { return startedAt; }
     std::optional<Date> guardEndsAt() const override { return endsAt; }
     std::optional<std::string> currentFocus() const override { return std::nullopt; }
-    std::optional<std::string> startBlockedReason() const override { return std::nullopt; }
-    void onCommand(const CommitmentCommand&) override {}
-    void skipRest() override {}
-    void restNow() override {}
-    void extendFocus() override {}
-    void answerBoundary(const FocusBoundaryOffer&) override {}
-    void endGuard() override {}
-    void pause() override {}
-    void resume() override {}
-    Subscription onChange(std::function<void()> observer) override {
-        return changed_.subscribe(std::move(observer));
-    }
-
-  private:
-    Signal<> changed_;
 };
 
 class StillShell final : public launcher::LauncherShell {
