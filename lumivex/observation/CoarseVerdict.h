@@ -23,6 +23,14 @@ struct CoarseVerdict {
         bool confirmed = false;
         std::optional<std::map<std::string, double>> probs;
         std::optional<CoarseOpinion> coarse;
+        // The classifier's answer this verdict carries, as the ladder takes it.
+        NativeResult result() const {
+            return {.label = category,
+                    .conf = confidence,
+                    .confirmed = confirmed,
+                    .probs = probs,
+                    .coarse = coarse};
+        }
         bool operator==(const Semantic&) const = default;
     };
     struct Unknown {

@@ -223,13 +223,7 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
             return;
         }
     }
-    recordVerdict(LadderVerdict::make(VerdictSource::url,
-                                      NativeResult{.label = semantic->category,
-                                                   .conf = semantic->confidence,
-                                                   .confirmed = semantic->confirmed,
-                                                   .probs = semantic->probs,
-                                                   .coarse = semantic->coarse},
-                                      seen));
+    recordVerdict(LadderVerdict::make(VerdictSource::url, semantic->result(), seen));
     if (doubtful) escalateBrowserDoubt(host, app, bundleIdentifier, receivedAt);
 }
 

@@ -113,13 +113,7 @@ void ObservationIntake::consumeFocusedWindow(const Detector::SemanticObservation
                                             .coarse = semantic->coarse,
                                             .source = VerdictSource::ocr});
     }
-    recordVerdict(LadderVerdict::make(VerdictSource::ocr,
-                                      NativeResult{.label = semantic->category,
-                                                   .conf = semantic->confidence,
-                                                   .confirmed = semantic->confirmed,
-                                                   .probs = semantic->probs,
-                                                   .coarse = semantic->coarse},
-                                      seen));
+    recordVerdict(LadderVerdict::make(VerdictSource::ocr, semantic->result(), seen));
 }
 
 void ObservationIntake::noteFocusedWindowCadence(const std::string& app,
