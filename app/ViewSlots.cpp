@@ -6,7 +6,6 @@
 
 #include "HomeScreen.h"
 #include "Placeholders.h"
-#include "lumivex/engine/core/EngineState.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/theme/NurtureMoon.h"
 #include "lumivex/ui/card/InterventionCardPanel.h"
@@ -53,10 +52,9 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     ui::settings::SettingsWindow::Parts parts;
     Engine& engine = shell.engine();
     parts.general = std::make_unique<GeneralTab>(
-        GeneralTab::Services{
-            *context.loginItem, context.defaults, *context.updater,
-            [&engine] { return engine.members().interventionPolicy.manualSuppression; },
-            [&engine](double seconds) { engine.setManualSuppression(seconds); }},
+        GeneralTab::Services{*context.loginItem, context.defaults, *context.updater,
+                             [&engine] { return engine.manualSuppression(); },
+                             [&engine](double seconds) { engine.setManualSuppression(seconds); }},
         context.localizer);
     parts.access = std::make_unique<AccessTab>(
         AccessTab::Services{shell.permissions(), context.loop, context.accessibilityTrusted,

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "lumivex/engine/core/Engine.h"
-#include "lumivex/engine/core/EngineState.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/present/InterventionEngine.h"
 
@@ -57,9 +56,7 @@ class EngineInterventionAdapter final : public InterventionEngine {
         return lumivex::ambientScope(key);
     }
     std::optional<TargetIdentity> interruptionIdentity() const override {
-        const auto& evidence = engine_.members().interruptionApplication;
-        if (!evidence) return std::nullopt;
-        return evidence->identity;
+        return engine_.interruptionIdentity();
     }
     std::optional<std::string> targetRuleName(const Uuid& ruleID) const override {
         return engine_.intent().targetRuleName(ruleID);

@@ -133,6 +133,16 @@ void Engine::setManualSuppression(TimeInterval seconds) {
     settings().setDouble(EngineSettings::kManualSuppressionKey, seconds);
 }
 
+TimeInterval Engine::manualSuppression() const {
+    return members_->interventionPolicy.manualSuppression;
+}
+
+std::optional<TargetIdentity> Engine::interruptionIdentity() const {
+    const auto& evidence = members_->interruptionApplication;
+    if (!evidence) return std::nullopt;
+    return evidence->identity;
+}
+
 void Engine::setOnInterventionEffects(EffectsHandler handler) {
     members_->onInterventionEffects = std::move(handler);
 }

@@ -20,6 +20,7 @@
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/DetectorServices.h"
 #include "lumivex/observation/ObservationLifecycle.h"
+#include "lumivex/observation/TargetIdentity.h"
 #include "lumivex/platform/Accessibility.h"
 #include "lumivex/platform/BrowserScripting.h"
 #include "lumivex/platform/Lifetime.h"
@@ -112,6 +113,9 @@ class Engine {
     // How long a dismissed notice keeps its target quiet; stored for the next launch. An equal,
     // negative or non-finite value changes and writes nothing.
     void setManualSuppression(TimeInterval seconds);
+    TimeInterval manualSuppression() const;
+    // The application the open door interrupted, as the ladder found it; none without a door.
+    std::optional<TargetIdentity> interruptionIdentity() const;
     // Installed once by the application object; receives the policy's effect lists.
     void setOnInterventionEffects(EffectsHandler handler);
     // What keeps the desktop from being observed (no display, no text recognition), shown as the
