@@ -304,27 +304,26 @@ std::optional<std::uint64_t> AtspiBus::states(const ObjectRef& object, int timeo
     return reply ? parseStates(reply.get()) : std::nullopt;
 }
 
-std::optional<std::string> AtspiBus::stringProperty(const ObjectRef& object, const char* interface,
-                                                    const char* property, int timeoutMs) {
-    auto reply = call(
+std::shared_ptr<DBusMessage> AtspiBus::getProperty(const ObjectRef& object, const char* interface,
+                                                   const char* property, int timeoutMs) {
+    return call(
         object.bus, object.path, kProperties, "Get",
         [&](DBusMessageIter& iter) {
             appendString(iter, interface);
             appendString(iter, property);
         },
         timeoutMs);
+}
+
+std::optional<std::string> AtspiBus::stringProperty(const ObjectRef& object, const char* interface,
+                                                    const char* property, int timeoutMs) {
+    auto reply = getProperty(object, interface, property, timeoutMs);
     return reply ? parseStringVariant(reply.get()) : std::nullopt;
 }
 
 std::optional<std::int32_t> AtspiBus::intProperty(const ObjectRef& object, const char* interface,
                                                   const char* property, int timeoutMs) {
-    auto reply = call(
-        object.bus, object.path, kProperties, "Get",
-        [&](DBusMessageIter& iter) {
-            appendString(iter, interface);
-            appendString(iter, property);
-        },
-        timeoutMs);
+    auto reply = getProperty(object, interface, property, timeoutMs);
     return reply ? parseIntVariant(reply.get()) : std::nullopt;
 }
 

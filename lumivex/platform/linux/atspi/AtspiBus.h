@@ -93,6 +93,9 @@ class AtspiBus {
     std::shared_ptr<DBusMessage> call(const std::string& destination, const std::string& path,
                                       const char* interface, const char* method,
                                       const Arguments& arguments, int timeoutMs);
+    // The reply to a property read ("Get" of the properties interface).
+    std::shared_ptr<DBusMessage> getProperty(const ObjectRef& object, const char* interface,
+                                             const char* property, int timeoutMs);
 
     DBusConnection* connection_;
 };
