@@ -31,7 +31,7 @@ std::vector<AccessTab::Row> AccessTab::permissionRows() const {
                       localizer_.text("Reads the text in your focused window.", comment),
                       accessibilityTrusted_ ? Status::on() : Status::off()};
     Row screen{
-        Permission::screenRecording, localizer_.text("Screen Recording", comment),
+        Permission::screenRecording, localizer_.text("Screen capture", comment),
         accessibilityTrusted_
             ? localizer_.text("Optional: adds the windows with no text, like games and video.",
                               comment)

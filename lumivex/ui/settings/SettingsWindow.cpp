@@ -92,6 +92,11 @@ QLabel* warningLabel(const QString& text, QWidget* parent) {
 SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget* parent)
     : QTabWidget(parent), parts_(std::move(parts)), localizer_(localizer) {
     setWindowTitle(qs(localizer_.text("Settings", "The Settings window's title.")));
+    // Settings draws on the desktop's own window colours, not over the sky: its texts take the
+    // appearance of that palette, whatever the sky around the app's other windows shows.
+    setAppearance(this, palette().color(QPalette::Window).lightnessF() < 0.5
+                            ? Theme::Appearance::dark
+                            : Theme::Appearance::light);
     setFixedSize(kWidth, kHeight);
     setDocumentMode(true);
     auto page = [this](const char* name) {

@@ -202,7 +202,7 @@ TEST(SettingsWidgetsTest, AccessRowsAreThePermissionRowsAndOpenTheirSettings) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->row().name, "Accessibility");
     EXPECT_EQ(rows[0]->form(), Row::Form::settingsButton);
-    EXPECT_EQ(rows[1]->row().name, "Screen Recording");
+    EXPECT_EQ(rows[1]->row().name, "Screen capture");
     EXPECT_EQ(rows[1]->form(), Row::Form::on);
 
     QTest::mouseClick(rows[0]->settingsButton(), Qt::LeftButton);
