@@ -5,20 +5,36 @@
 #include <memory>
 
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
+#include "lumivex/engine/ladder/DoorBookkeeping.h"
 #include "lumivex/platform/ManualLoop.h"
 
 namespace lumivex {
 namespace {
 
-class NoLadder final : public DispatchLadderHooks {
+// The ladder's step bookkeeping over its memory; no door evidence is ever current.
+class BookkeepingLadder final : public DispatchLadderHooks {
   public:
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget&,
                                                     Date) const override {
         return std::nullopt;
     }
+    void beforeStep(const InterventionAction& action, std::uint64_t generation) override {
+        bookkeeping.beforeStep(action, generation);
+    }
+    void afterStep(const InterventionAction& action, const std::vector<InterventionEffect>& effects,
+                   const std::optional<IntentionalUseSession>& grantBefore, Date at) override {
+        bookkeeping.afterStep(action, effects, grantBefore, at,
+                              [](const InterventionTarget&) { return false; });
+    }
+    std::set<std::string> hostsObserved(const InterventionTarget& target, Date at) override {
+        return bookkeeping.hostsObserved(target, at);
+    }
     void resolveDoorOnLeave(const InterventionTarget&) override {}
     void resolveDoorOnContinue(const InterventionTarget&) override {}
     void rollBackForWrongCall(const InterventionTarget&, Date) override {}
+
+    LadderMemory memory;
+    DoorBookkeeping bookkeeping{memory, {}};
 };
 
 class NoLeave final : public LeavePerformer {
@@ -34,11 +50,10 @@ struct Bench {
     MemoryLog log;
     CatalogLocalizer localizer;
     BetaEventStore store{{fs, defaults, loop, calendar, log, localizer}};
-    NoLadder ladderHooks;
+    BookkeepingLadder ladderHooks;
     NoLeave leave;
 
     InterventionPolicy policy;
-    LadderMemory ladder;
     std::optional<DoorEvidence> interruption;
     std::optional<Uuid> pendingID, grantID;
     std::optional<std::int32_t> sourcePid;
@@ -48,7 +63,7 @@ struct Bench {
     Published<std::optional<HoldStatus>> hold;
 
     EngineInterventionDispatcher dispatcher{{
-        .state = {policy, ladder, interruption, pendingID, grantID, sourcePid, handler},
+        .state = {policy, interruption, pendingID, grantID, sourcePid, handler},
         .published = {phase, grant, hold},
         .store = store,
         .ruleKind = {},

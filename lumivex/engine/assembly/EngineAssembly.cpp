@@ -1,7 +1,6 @@
 #include "lumivex/engine/assembly/EngineAssembly.h"
 
 #include "lumivex/engine/core/EngineContext.h"
-#include "lumivex/engine/core/EngineState.h"
 #include "lumivex/engine/core/FocusCycleHooks.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/dispatch/EngineDispatch.h"

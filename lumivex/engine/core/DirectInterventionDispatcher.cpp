@@ -1,12 +1,10 @@
 #include "lumivex/engine/core/DirectInterventionDispatcher.h"
 
-#include "lumivex/engine/core/Engine.h"
-
 namespace lumivex {
 
-std::vector<InterventionEffect> DirectInterventionDispatcher::handleIntervention(
+InterventionDispatcher::Effects DirectInterventionDispatcher::handleIntervention(
     const InterventionAction& action) {
-    auto& policy = context_.members.interventionPolicy;
+    auto& policy = state().policy;
     const InterventionPhase phaseBefore = policy.phase;
     auto effects = policy.handle(action);
     context_.published.interventionPhase.setIfChanged(policy.phase);
@@ -14,12 +12,12 @@ std::vector<InterventionEffect> DirectInterventionDispatcher::handleIntervention
     if (effects.empty() && context_.published.interventionPhase.get() == phaseBefore) {
         return effects;
     }
-    if (const auto& handler = context_.members.onInterventionEffects) handler(effects);
+    handOn(effects);
     return effects;
 }
 
 void DirectInterventionDispatcher::publishStatuses() {
-    const auto& policy = context_.members.interventionPolicy;
+    const auto& policy = this->policy();
     std::optional<IntentionalUseStatus> grant;
     if (const auto& session = policy.intentionalUseSession) {
         grant = IntentionalUseStatus{session->target, session->expiresAt};

@@ -8,21 +8,24 @@ namespace lumivex {
 // The dispatcher the engine uses until the full one is given: steps the policy, publishes the
 // phase, the grant and the hold, and hands the effects to the installed handler. It writes no
 // events or rows, arms no deadlines and leaves nothing on the desktop.
-class DirectInterventionDispatcher final : public InterventionDispatcher {
+class DirectInterventionDispatcher : public InterventionDispatcher {
   public:
-    explicit DirectInterventionDispatcher(EngineContext& context) : context_(context) {}
+    explicit DirectInterventionDispatcher(EngineContext& context)
+        : InterventionDispatcher(context.published.interventionPhase), context_(context) {}
 
-    std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override;
-    void persistEffects(const std::vector<InterventionEffect>&, std::uint64_t) override {}
+    Effects handleIntervention(const InterventionAction& action) override;
+    void persistEffects(const Effects&, std::uint64_t) override {}
     void syncPendingOutcome(const std::optional<OutcomeTracker::Snapshot>&) override {}
     void syncIntentionalUse(const std::optional<IntentionalUseSession>&) override {}
     void syncLeaveHolds(const InterventionPolicy::TargetDates&) override {}
     void syncIntentionalUseDeadline() override { publishStatuses(); }
     void syncHoldDeadline() override { publishStatuses(); }
-    void applyMacEffects(const std::vector<InterventionEffect>&) override {}
+    void applyMacEffects(const Effects&) override {}
+
+  protected:
+    void publishStatuses();
 
   private:
-    void publishStatuses();
     EngineContext& context_;
 };
 

@@ -6,7 +6,6 @@
 #include "lumivex/engine/core/DirectInterventionDispatcher.h"
 #include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/EngineSettings.h"
-#include "lumivex/engine/core/EngineState.h"
 #include "lumivex/engine/core/FocusCycleHooks.h"
 #include "lumivex/engine/core/HealthMirror.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
@@ -56,9 +55,8 @@ Engine::Engine(Environment environment)
       classifier_(std::move(environment.classifier)),
       frontmostProcessID_(
           frontmostFrom(std::move(environment.frontmostProcessID), environment.workspace)),
-      members_(std::make_unique<EngineMembers>()),
       context_(new EngineContext{
-          *this, published_, *members_, observation_, store_, intent_,
+          *this, published_, observation_, store_, intent_,
           *(classifier_ ? classifier_.get()
                         : throw std::invalid_argument("the engine needs a classifier")),
           loop_, workspace_, accessibility_, diagnostics_, localizer_, clock_, frontmostProcessID_,
@@ -77,8 +75,6 @@ Engine::Engine(Environment environment)
         };
     }
 
-    members_->interventionPolicy = InterventionPolicy(settings.manualSuppression);
-
     auto& components = environment.components;
     dispatcher_ = make<InterventionDispatcher>(
         components.dispatcher, *context_,
@@ -90,6 +86,7 @@ Engine::Engine(Environment environment)
             }
             return std::make_unique<DirectInterventionDispatcher>(c);
         });
+    dispatcher_->setManualSuppression(settings.manualSuppression);
     ladder_ = make<LadderHooks>(components.ladder, *context_,
                                 [](auto& c) { return std::make_unique<InertLadderHooks>(c); });
     focus_ = make<FocusCycleHooks>(components.focus, *context_, [](auto& c) {
@@ -98,7 +95,8 @@ Engine::Engine(Environment environment)
     tick_ = make<SamplingTick>(components.tick, *context_,
                                [](auto& c) { return std::make_unique<LifecycleTick>(c); });
 
-    restoreScopedPolicyState(clock_());
+    dispatcher_->restoreStoredRows(
+        store_, [this](const Uuid& id) { return intent_.targetRuleKind(id); }, clock_());
     ladder_->restoreStoredRows(clock_());
 
     historyDeletionHook_ = store_.addDeletionHook(lifetime_.guard(
@@ -128,23 +126,23 @@ void Engine::setConfidenceFloor(double floor) {
 
 void Engine::setManualSuppression(TimeInterval seconds) {
     if (!std::isfinite(seconds) || seconds < 0) return;
-    if (members_->interventionPolicy.manualSuppression == seconds) return;
-    members_->interventionPolicy.manualSuppression = seconds;
+    if (dispatcher_->policy().manualSuppression == seconds) return;
+    dispatcher_->setManualSuppression(seconds);
     settings().setDouble(EngineSettings::kManualSuppressionKey, seconds);
 }
 
 TimeInterval Engine::manualSuppression() const {
-    return members_->interventionPolicy.manualSuppression;
+    return dispatcher_->policy().manualSuppression;
 }
 
 std::optional<TargetIdentity> Engine::interruptionIdentity() const {
-    const auto& evidence = members_->interruptionApplication;
+    const auto& evidence = dispatcher_->interruptionApplication();
     if (!evidence) return std::nullopt;
     return evidence->identity;
 }
 
 void Engine::setOnInterventionEffects(EffectsHandler handler) {
-    members_->onInterventionEffects = std::move(handler);
+    dispatcher_->setOnInterventionEffects(std::move(handler));
 }
 
 void Engine::setDesktopHealth(std::optional<std::string> warning) {
@@ -155,23 +153,9 @@ void Engine::setDesktopHealth(std::optional<std::string> warning) {
 // ---- The history-deletion hook ----
 
 void Engine::historyDeleted(const std::set<StoredScopedState::Kind>& kinds) {
-    auto& policy = members_->interventionPolicy;
-
     ladder_->historyDeleted(kinds);
     observation_.sourcePid.reset();
-    policy.handle(InterventionAction::observationGenerationChanged(advanceGeneration()));
-
-    using Kind = StoredScopedState::Kind;
-    if (kinds.contains(Kind::pendingOutcomeWindow)) members_->pendingOutcomeStateID.reset();
-    if (kinds.contains(Kind::intentionalUseSession)) members_->intentionalUseStateID.reset();
-
-    const auto effects = policy.handle(InterventionAction::historyDeleted(clock_()));
-    published_.interventionPhase.setIfChanged(policy.phase);
-    dispatcher_->syncIntentionalUseDeadline();
-    dispatcher_->syncHoldDeadline();
-    dispatcher_->applyMacEffects(effects);
-    if (effects.empty() && policy.phase.isWatching()) return;
-    if (members_->onInterventionEffects) members_->onInterventionEffects(effects);
+    dispatcher_->historyDeleted(kinds, advanceGeneration(), clock_());
 }
 
 // ---- Shared operations ----

@@ -35,17 +35,16 @@
 namespace lumivex {
 
 struct EngineContext;
-struct EngineMembers;
 class FocusCycleHooks;
 class InterventionDispatcher;
 class SamplingTick;
 
 // The guard's long-lived engine: made once through `EngineAssembly` (which gives it its real
 // parts) after the event store and `Intent`, kept for the life of the process, used only on the
-// main loop. The core here owns
-// construction, the settings, the published state, the restore at launch and the lifecycle
-// (start, stop, pause, resume, lock, sleep, activation); the ladder, the dispatcher, the focus
-// cycle and the sampling tick are components it makes through the factories it is given.
+// main loop. The core here owns construction, the settings, the published state, the shared
+// observation state and the lifecycle (start, stop, pause, resume, lock, sleep, activation); the
+// ladder, the dispatcher, the focus cycle and the sampling tick are components it makes through
+// the factories it is given, each owning its state and restoring its own rows at launch.
 class Engine {
   public:
     template <class T>
@@ -102,9 +101,11 @@ class Engine {
 
     // ---- Published state and settings ----
     const EnginePublished& published() const { return published_; }
-    const EngineMembers& members() const { return *members_; }
     // The observation generation, the observed process and the screen read in flight.
     const ObservationState& observation() const { return observation_; }
+    // Where observation stands: unprepared, prepared, observing, paused or stopped, with the
+    // capabilities it holds.
+    const ObservationLifecycle& observationLifecycle() const { return observationLifecycle_; }
     // Store the value and write it under its user default. A tick period that is not finite or
     // not above zero is refused; others are kept within the settings' bounds. The running timer
     // keeps its period until it is scheduled again.
@@ -140,9 +141,9 @@ class Engine {
     // "confirmed", "paused" or anything else (a cancel).
     void recordQuitDialogOutcome(std::string_view answer);
 
-    // The history-deletion hook's work, told which row kinds were removed: forgets the matching
-    // ladder memory and row ids and clears the policy. The event store calls it through the hook
-    // the constructor registers.
+    // The history-deletion hook's work, told which row kinds were removed: the ladder forgets the
+    // matching memory, the dispatcher the row ids, and the policy is cleared. The event store calls
+    // it through the hook the constructor registers.
     void historyDeleted(const std::set<StoredScopedState::Kind>& kinds);
 
     // ---- The repeating timer ----
@@ -209,7 +210,6 @@ class Engine {
     void logDiagnostics(std::string_view line) const { diagnostics_.append(line); }
 
   private:
-    void restoreScopedPolicyState(Date now);
     void installPowerObservers();
     void screenDidLock();
     void screenDidUnlock();
@@ -236,9 +236,9 @@ class Engine {
     std::function<std::optional<std::int32_t>()> frontmostProcessID_;
 
     EnginePublished published_;
-    // Behind pointers so that this header does not carry the parts' state types.
-    std::unique_ptr<EngineMembers> members_;
     ObservationState observation_;
+    ObservationLifecycle observationLifecycle_;
+    // Behind a pointer so that this header does not carry the components' environment.
     std::unique_ptr<EngineContext> context_;
 
     std::vector<TaskHandle> timers_;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "lumivex/engine/core/EngineClassifier.h"
-#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/EnginePublished.h"
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/core/ObservationState.h"
 #include "lumivex/history/BetaEventStore.h"
@@ -20,12 +20,12 @@ namespace lumivex {
 
 class Engine;
 
-// What the engine hands its components when it makes them: its public operations, its shared
-// state and its services. Every reference lives as long as the engine.
+// What the engine hands its components when it makes them: its public operations, its published
+// values, the shared observation state and its services. Every reference lives as long as the
+// engine.
 struct EngineContext {
     Engine& engine;
     EnginePublished& published;
-    EngineMembers& members;
     // Shared by the intake, the lifecycle, the ladder and the dispatcher.
     ObservationState& observation;
     BetaEventStore& store;

@@ -1,7 +1,6 @@
 #include "lumivex/engine/core/ConfidencePolicy.h"
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineContext.h"
-#include "lumivex/engine/core/EngineState.h"
 #include "lumivex/engine/core/FocusCycleHooks.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/core/SamplingTick.h"
@@ -29,7 +28,7 @@ bool Engine::samplingPermitted() const {
 }
 
 CapabilitySnapshot Engine::currentSnapshot() const {
-    const auto* snapshot = members_->observationLifecycle.snapshot();
+    const auto* snapshot = observationLifecycle_.snapshot();
     return snapshot ? *snapshot : CapabilitySnapshot{};
 }
 
@@ -65,7 +64,7 @@ void Engine::chooseConfidenceFloor() {
 }
 
 void Engine::start() {
-    if (holdsSnapshot(members_->observationLifecycle.kind())) return;
+    if (holdsSnapshot(observationLifecycle_.kind())) return;
     classifier_->start();
     published_.classifierOK.setIfChanged(classifier_->accurateReady() ||
                                          classifier_->nativeReady());
@@ -73,7 +72,7 @@ void Engine::start() {
     published_.health.setIfChanged(storage ? storage : desktopHealth_);
     chooseConfidenceFloor();
     auto snapshot = firstSnapshot();
-    members_->observationLifecycle = ObservationLifecycle::prepared(snapshot);
+    observationLifecycle_ = ObservationLifecycle::prepared(snapshot);
     published_.activeCapabilities.setIfChanged(std::move(snapshot));
     published_.state.setIfChanged(AppState::idle);
     if (!powerObserversInstalled_) {
@@ -84,10 +83,10 @@ void Engine::start() {
 }
 
 void Engine::beginObservation(const std::optional<CapabilitySnapshot>& capabilities) {
-    const auto& lifecycle = members_->observationLifecycle;
+    const auto& lifecycle = observationLifecycle_;
     if (lifecycle.kind() != LifecycleKind::prepared) return;
     auto snapshot = capabilities ? *capabilities : *lifecycle.snapshot();
-    members_->observationLifecycle = ObservationLifecycle::observing(snapshot);
+    observationLifecycle_ = ObservationLifecycle::observing(snapshot);
     published_.activeCapabilities.setIfChanged(std::move(snapshot));
     handleIntervention(InterventionAction::observationGenerationChanged(advanceGeneration()));
     published_.state.setIfChanged(AppState::watching);
@@ -98,9 +97,9 @@ void Engine::stop(GuardEndCause cause) {
     cancelTimers();
     classifier_->stop();
     advanceGeneration();
-    const bool hadSnapshot = holdsSnapshot(members_->observationLifecycle.kind());
+    const bool hadSnapshot = holdsSnapshot(observationLifecycle_.kind());
     auto snapshot = currentSnapshot();
-    members_->observationLifecycle = ObservationLifecycle::stopped();
+    observationLifecycle_ = ObservationLifecycle::stopped();
     handleIntervention(InterventionAction::endGuard(clock_(), cause));
     published_.state.setIfChanged(AppState::idle);
     stateBeforePause_.reset();
@@ -113,7 +112,7 @@ void Engine::stop(GuardEndCause cause) {
         // sources as they stand, so its reads still see which of them are ready.
         classifier_->start();
         if (hadSnapshot) {
-            members_->observationLifecycle = ObservationLifecycle::prepared(snapshot);
+            observationLifecycle_ = ObservationLifecycle::prepared(snapshot);
             published_.activeCapabilities.setIfChanged(std::move(snapshot));
         }
         restartTimer();
@@ -129,9 +128,9 @@ void Engine::pause(std::optional<TimeInterval> duration) {
     if (duration) end = wallNow() + *duration;
     if (published_.state.get() != AppState::paused) {
         stateBeforePause_ = published_.state.get();
-        lifecycleBeforePause_ = members_->observationLifecycle.kind();
+        lifecycleBeforePause_ = observationLifecycle_.kind();
     }
-    members_->observationLifecycle = ObservationLifecycle::paused(snapshot, end);
+    observationLifecycle_ = ObservationLifecycle::paused(snapshot, end);
     published_.activeCapabilities.setIfChanged(std::move(snapshot));
     published_.state.setIfChanged(AppState::paused);
     if (published_.focusCycle.get()) focusCyclePausedAt_ = clock_();
@@ -147,7 +146,7 @@ void Engine::pause(std::optional<TimeInterval> duration) {
 }
 
 void Engine::resume() {
-    const auto& lifecycle = members_->observationLifecycle;
+    const auto& lifecycle = observationLifecycle_;
     if (lifecycle.kind() != LifecycleKind::paused) return;
     auto snapshot = *lifecycle.snapshot();
     const AppState returnTo = stateBeforePause_.value_or(AppState::watching);
@@ -162,17 +161,17 @@ void Engine::resume() {
     focusCyclePausedAt_.reset();
 
     if (returnTo == AppState::watching) {
-        members_->observationLifecycle = ObservationLifecycle::prepared(snapshot);
+        observationLifecycle_ = ObservationLifecycle::prepared(snapshot);
         beginObservation(snapshot);
     } else {
         // A pause taken while no Focus ran ends where it began.
         if (!lifecycleBefore || holdsSnapshot(*lifecycleBefore)) {
-            members_->observationLifecycle = ObservationLifecycle::prepared(snapshot);
+            observationLifecycle_ = ObservationLifecycle::prepared(snapshot);
             published_.activeCapabilities.setIfChanged(std::move(snapshot));
         } else if (*lifecycleBefore == LifecycleKind::stopped) {
-            members_->observationLifecycle = ObservationLifecycle::stopped();
+            observationLifecycle_ = ObservationLifecycle::stopped();
         } else {
-            members_->observationLifecycle = ObservationLifecycle::unprepared();
+            observationLifecycle_ = ObservationLifecycle::unprepared();
         }
         published_.state.setIfChanged(AppState::idle);
         published_.pausedUntil.setIfChanged(std::nullopt);
@@ -182,19 +181,18 @@ void Engine::resume() {
 }
 
 void Engine::updateCapabilities(const CapabilitySnapshot& snapshot) {
-    const auto& lifecycle = members_->observationLifecycle;
+    const auto& lifecycle = observationLifecycle_;
     if (holdsSnapshot(lifecycle.kind())) {
         const bool changed = *lifecycle.snapshot() != snapshot;
         switch (lifecycle.kind()) {
             case LifecycleKind::prepared:
-                members_->observationLifecycle = ObservationLifecycle::prepared(snapshot);
+                observationLifecycle_ = ObservationLifecycle::prepared(snapshot);
                 break;
             case LifecycleKind::observing:
-                members_->observationLifecycle = ObservationLifecycle::observing(snapshot);
+                observationLifecycle_ = ObservationLifecycle::observing(snapshot);
                 break;
             default:
-                members_->observationLifecycle =
-                    ObservationLifecycle::paused(snapshot, lifecycle.until());
+                observationLifecycle_ = ObservationLifecycle::paused(snapshot, lifecycle.until());
                 break;
         }
         if (changed) {
@@ -213,7 +211,7 @@ void Engine::handleFrontmostApplicationChange(std::optional<std::int32_t> proces
     }
     handleIntervention(InterventionAction::observationGenerationChanged(advanceGeneration()));
     observation_.screenReadInFlightUntil.reset();
-    const auto& session = members_->interventionPolicy.intentionalUseSession;
+    const auto& session = dispatcher_->policy().intentionalUseSession;
     if (session && at >= session->expiresAt) {
         handleIntervention(InterventionAction::timeAdvanced(at));
     }
@@ -223,7 +221,7 @@ void Engine::handleObservedApplicationTermination(
     const std::optional<std::string>& bundleIdentifier) {
     if (!bundleIdentifier) return;
     if (!published_.interventionPhase.get().isChoosing()) return;
-    const auto& interrupted = members_->interruptionApplication;
+    const auto& interrupted = dispatcher_->interruptionApplication();
     if (!interrupted || interrupted->identity.bundleIdentifier != bundleIdentifier) return;
     handleIntervention(InterventionAction::interruptionApplicationUnavailable());
 }

@@ -3,7 +3,6 @@
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/EngineSettings.h"
-#include "lumivex/engine/core/EngineState.h"
 #include "lumivex/engine/core/FocusCycleHooks.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/core/SamplingTick.h"

@@ -1,31 +1,44 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
+#include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/engine/policy/IntentionalUseSession.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionEffect.h"
+#include "lumivex/engine/policy/InterventionPhase.h"
 #include "lumivex/engine/policy/InterventionPolicy.h"
 #include "lumivex/engine/policy/OutcomeTracker.h"
+#include "lumivex/engine/policy/TargetScopes.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/Uuid.h"
 
 namespace lumivex {
 
 // The one way the engine steps the intervention policy, and the effect appliers around it: event
 // persistence, the scoped-state rows that mirror the policy, the grant and hold deadlines and
-// Leave on the desktop. Main loop only.
+// Leave on the desktop. It owns the policy and what mirrors it: the window the open door
+// interrupted, the ids of the outcome-window and grant rows, and the handler the effect lists go
+// to. Main loop only.
 class InterventionDispatcher {
   public:
+    using Effects = std::vector<InterventionEffect>;
+    using EffectsHandler = std::function<void(const Effects&)>;
+
     virtual ~InterventionDispatcher() = default;
+    InterventionDispatcher(const InterventionDispatcher&) = delete;
+    InterventionDispatcher& operator=(const InterventionDispatcher&) = delete;
 
     // Steps the policy and settles everything that follows before returning the effects.
-    virtual std::vector<InterventionEffect> handleIntervention(
-        const InterventionAction& action) = 0;
+    virtual Effects handleIntervention(const InterventionAction& action) = 0;
 
     // Writes the events the effects stand for while `generation` is the history's current one.
-    virtual void persistEffects(const std::vector<InterventionEffect>& effects,
-                                std::uint64_t generation) = 0;
+    virtual void persistEffects(const Effects& effects, std::uint64_t generation) = 0;
     // Save or remove the rows that mirror the policy's outcome window, grant and holds.
     virtual void syncPendingOutcome(const std::optional<OutcomeTracker::Snapshot>& snapshot) = 0;
     virtual void syncIntentionalUse(const std::optional<IntentionalUseSession>& session) = 0;
@@ -34,7 +47,66 @@ class InterventionDispatcher {
     virtual void syncIntentionalUseDeadline() = 0;
     virtual void syncHoldDeadline() = 0;
     // Carries out the Leave effects on the desktop.
-    virtual void applyMacEffects(const std::vector<InterventionEffect>& effects) = 0;
+    virtual void applyMacEffects(const Effects& effects) = 0;
+
+    // ---- What it owns ----
+    const InterventionPolicy& policy() const { return state_.policy; }
+    // The window the open door was escalated on; Leave acts on it.
+    const std::optional<DoorEvidence>& interruptionApplication() const {
+        return state_.interruptionApplication;
+    }
+    // Set by the ladder when it escalates a door.
+    void setInterruptionApplication(std::optional<DoorEvidence> evidence) {
+        state_.interruptionApplication = std::move(evidence);
+    }
+    // The rows that mirror the outcome window and the grant; none without one.
+    const std::optional<Uuid>& pendingOutcomeStateID() const {
+        return state_.pendingOutcomeStateID;
+    }
+    const std::optional<Uuid>& intentionalUseStateID() const {
+        return state_.intentionalUseStateID;
+    }
+    // Installed once by the application object; receives every effect list handed on.
+    void setOnInterventionEffects(EffectsHandler handler) {
+        state_.onInterventionEffects = std::move(handler);
+    }
+    // How long a dismissed notice keeps its target quiet (the caller stores the setting).
+    void setManualSuppression(TimeInterval seconds) { state_.policy.manualSuppression = seconds; }
+
+    // The launch restore of the policy from its rows: the outcome window and the grant from the
+    // row of each kind that expires last and still names a target (the others are removed), and
+    // every Leave hold whose target still exists (a later row for a target replaces an earlier
+    // one). What the restore settles is written as events; the rows, deadlines and published
+    // phase follow.
+    void restoreStoredRows(BetaEventStore& store, const RuleKindLookup& ruleKind, Date now);
+    // The history-deletion hook's part: the policy takes the new observation generation, the ids
+    // of the removed row kinds are forgotten, the policy is cleared and Leave's effects carried
+    // out; the effects are handed on unless nothing changed while watching.
+    void historyDeleted(const std::set<StoredScopedState::Kind>& kinds, std::uint64_t generation,
+                        Date now);
+
+  protected:
+    // What a step writes; each part of a dispatcher reaches it through `state()`.
+    struct State {
+        InterventionPolicy policy;
+        std::optional<DoorEvidence> interruptionApplication;
+        std::optional<Uuid> pendingOutcomeStateID;
+        std::optional<Uuid> intentionalUseStateID;
+        EffectsHandler onInterventionEffects;
+    };
+
+    // `phase` is the engine's published phase, which every step keeps in line with the policy's.
+    explicit InterventionDispatcher(Published<InterventionPhase>& phase) : phase_(phase) {}
+
+    State& state() { return state_; }
+    Published<InterventionPhase>& publishedPhase() { return phase_; }
+    void handOn(const Effects& effects) const {
+        if (state_.onInterventionEffects) state_.onInterventionEffects(effects);
+    }
+
+  private:
+    Published<InterventionPhase>& phase_;
+    State state_;
 };
 
 }  // namespace lumivex

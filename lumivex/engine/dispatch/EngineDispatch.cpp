@@ -3,29 +3,28 @@
 namespace lumivex {
 
 // Finds the ladder's answer operations when they are asked for: the component is made after
-// the dispatcher, and only answers (after construction) reach it.
+// the dispatcher, and only steps (after construction) reach it. A ladder without them keeps no
+// door evidence and no bookkeeping.
 class EngineDispatch::LadderAnswers final : public DispatchLadderHooks {
   public:
-    LadderAnswers(EngineContext& context, std::function<DispatchLadderHooks*()> given)
-        : context_(context), given_(std::move(given)) {}
+    LadderAnswers(Engine& engine, std::function<DispatchLadderHooks*()> given)
+        : engine_(engine), given_(std::move(given)) {}
 
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
                                                     Date now) const override {
         if (auto* ladder = find()) return ladder->currentDoorEvidence(target, now);
-        const auto& members = context_.members;
-        const auto& evidence = members.ladder.doorEvidence;
-        if (!evidence || evidence->target.rawValue != target.rawValue) return std::nullopt;
-        const auto& observation = context_.observation;
-        if (!observation.generation.isCurrent(evidence->generation)) return std::nullopt;
-        if (const auto source = observation.sourcePid) {
-            const auto front = context_.frontmostProcessID();
-            if (!front || *front != *source) return std::nullopt;
-        }
-        const TimeInterval age = now - evidence->capturedAt;
-        if (!(age >= DoorEvidence::kEarliestAge && age <= DoorEvidence::kLatestAge)) {
-            return std::nullopt;
-        }
-        return evidence;
+        return std::nullopt;
+    }
+    void beforeStep(const InterventionAction& action, std::uint64_t generation) override {
+        if (auto* ladder = find()) ladder->beforeStep(action, generation);
+    }
+    void afterStep(const InterventionAction& action, const std::vector<InterventionEffect>& effects,
+                   const std::optional<IntentionalUseSession>& grantBefore, Date at) override {
+        if (auto* ladder = find()) ladder->afterStep(action, effects, grantBefore, at);
+    }
+    std::set<std::string> hostsObserved(const InterventionTarget& target, Date at) override {
+        if (auto* ladder = find()) return ladder->hostsObserved(target, at);
+        return {};
     }
     void resolveDoorOnLeave(const InterventionTarget& target) override {
         if (auto* ladder = find()) ladder->resolveDoorOnLeave(target);
@@ -40,10 +39,10 @@ class EngineDispatch::LadderAnswers final : public DispatchLadderHooks {
   private:
     DispatchLadderHooks* find() const {
         if (given_) return given_();
-        return context_.engine.ladder().dispatchAnswers();
+        return engine_.ladder().dispatchAnswers();
     }
 
-    EngineContext& context_;
+    Engine& engine_;
     std::function<DispatchLadderHooks*()> given_;
 };
 
@@ -54,24 +53,25 @@ Engine::Factory<InterventionDispatcher> EngineDispatch::factory(Services service
 }
 
 EngineDispatch::EngineDispatch(EngineContext& context, Services services)
-    : ladder_(std::make_unique<LadderAnswers>(context, std::move(services.ladder))),
+    : InterventionDispatcher(context.published.interventionPhase),
+      ladder_(std::make_unique<LadderAnswers>(context.engine, std::move(services.ladder))),
       desktop_({context.workspace, services.scripting, context.accessibility, context.loop,
                 services.queues.serial(kLeaveQueue), context.diagnostics,
                 std::string(DesktopLeavePerformer::kOwnBundleIdentifier)}),
       leave_({desktop_, context.diagnostics, context.clock}),
-      dispatcher_(environment(context, *ladder_, leave_)) {}
+      dispatcher_(environment(context, state(), *ladder_, leave_)) {}
 
 EngineDispatch::~EngineDispatch() = default;
 
 EngineInterventionDispatcher::Environment EngineDispatch::environment(EngineContext& context,
+                                                                      State& state,
                                                                       DispatchLadderHooks& ladder,
                                                                       LeavePerformer& leave) {
-    auto& m = context.members;
     auto& p = context.published;
     return {
-        .state = {m.interventionPolicy, m.ladder, m.interruptionApplication,
-                  m.pendingOutcomeStateID, m.intentionalUseStateID, context.observation.sourcePid,
-                  m.onInterventionEffects},
+        .state = {state.policy, state.interruptionApplication, state.pendingOutcomeStateID,
+                  state.intentionalUseStateID, context.observation.sourcePid,
+                  state.onInterventionEffects},
         .published = {p.interventionPhase, p.intentionalUseStatus, p.holdStatus},
         .store = context.store,
         .ruleKind = [&intent =

@@ -24,8 +24,7 @@ class EngineDispatch final : public InterventionDispatcher {
         BrowserScripting& scripting;
         WorkQueues& queues;
         // The ladder's answer operations. When empty, the engine's ladder component is used if it
-        // offers them; otherwise the door evidence is judged here and the answers change nothing
-        // in the ladder.
+        // offers them; otherwise no door evidence is current and no bookkeeping is kept.
         std::function<DispatchLadderHooks*()> ladder = {};
     };
 
@@ -44,7 +43,7 @@ class EngineDispatch final : public InterventionDispatcher {
     // Ends the running grant early (the menu bar's "end now"); nothing without one.
     std::vector<InterventionEffect> endIntentionalUse() { return dispatcher_.endIntentionalUse(); }
 
-    std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override {
+    Effects handleIntervention(const InterventionAction& action) override {
         return dispatcher_.handleIntervention(action);
     }
     void persistEffects(const std::vector<InterventionEffect>& effects,
@@ -70,6 +69,7 @@ class EngineDispatch final : public InterventionDispatcher {
     class LadderAnswers;
 
     static EngineInterventionDispatcher::Environment environment(EngineContext& context,
+                                                                 State& state,
                                                                  DispatchLadderHooks& ladder,
                                                                  LeavePerformer& leave);
 

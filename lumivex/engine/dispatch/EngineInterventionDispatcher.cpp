@@ -1,5 +1,7 @@
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
 
+#include "lumivex/engine/ladder/DoorBookkeeping.h"
+
 namespace lumivex {
 
 EngineInterventionDispatcher::EngineInterventionDispatcher(Environment environment)
@@ -16,7 +18,9 @@ std::vector<InterventionEffect> EngineInterventionDispatcher::handleIntervention
     const InterventionPhase phaseBefore = policy.phase;
     const std::optional<IntentionalUseSession> grantBefore = policy.intentionalUseSession;
 
-    adjustDoorEvidence(action);
+    // The door evidence follows the action before the policy takes it.
+    env_.ladder.beforeStep(action, env_.observationGeneration());
+    if (DoorBookkeeping::endsObservation(action)) env_.state.observationSourcePid.reset();
     const Effects effects = policy.handle(action);
     env_.published.interventionPhase.setIfChanged(policy.phase);
 
@@ -30,8 +34,7 @@ std::vector<InterventionEffect> EngineInterventionDispatcher::handleIntervention
     syncIntentionalUseDeadline();
     syncHoldDeadline();
     applyMacEffects(effects);
-    updateLadderBookkeeping(effects, grantBefore);
-    if (action.as<InterventionAction::EndGuard>()) env_.state.ladder.observedHosts.clear();
+    env_.ladder.afterStep(action, effects, grantBefore, now());
 
     if (effects.empty() && env_.published.interventionPhase.get() == phaseBefore) return effects;
     if (const auto& handler = env_.state.onInterventionEffects) handler(effects);
@@ -49,88 +52,6 @@ std::string EngineInterventionDispatcher::ambientKey(const InterventionTarget& t
     if (!target.ruleID) return target.presentationLabel;
     const bool app = env_.ruleKind && env_.ruleKind(*target.ruleID) == TargetRuleKind::app;
     return (app ? "app:" : "site:") + target.ruleID->lowercased();
-}
-
-// ---- Door evidence before the step ----
-
-void EngineInterventionDispatcher::adjustDoorEvidence(const InterventionAction& action) {
-    using A = InterventionAction;
-    auto& evidence = env_.state.ladder.doorEvidence;
-    if (action.as<A::ObservationGenerationChanged>() || action.as<A::ObservationPaused>() ||
-        action.as<A::EndGuard>() || action.as<A::HistoryDeleted>() ||
-        action.as<A::InterruptionApplicationUnavailable>()) {
-        evidence.reset();
-        env_.state.observationSourcePid.reset();
-        return;
-    }
-    const auto* observed = action.as<A::Observation>();
-    if (!observed) return;
-    const auto& obs = observed->observation;
-    const std::uint64_t current = env_.observationGeneration();
-    if (obs.generation != current) return;
-    // Evidence of this generation about another target is not this observation's to judge.
-    if (evidence && evidence->generation == current &&
-        evidence->target.rawValue != obs.target.rawValue) {
-        return;
-    }
-    const TimeInterval age = observed->receivedAt - obs.capturedAt;
-    const bool fresh = age >= DoorEvidence::kEarliestAge && age <= DoorEvidence::kLatestAge;
-    if (obs.presence != TargetPresence::present || !fresh) evidence.reset();
-}
-
-// ---- Ladder bookkeeping after the effects ----
-
-std::set<std::string> EngineInterventionDispatcher::hostsObserved(const InterventionTarget& target,
-                                                                  Date at) {
-    auto& observed = env_.state.ladder.observedHosts;
-    const auto it = observed.find(target);
-    if (it == observed.end()) return {};
-    if (at < it->second.until) return it->second.hosts;
-    observed.erase(it);
-    return {};
-}
-
-void EngineInterventionDispatcher::updateLadderBookkeeping(
-    const Effects& effects, const std::optional<IntentionalUseSession>& grantBefore) {
-    using E = InterventionEffect;
-    auto& ladder = env_.state.ladder;
-    auto& observed = ladder.observedHosts;
-    for (const auto& effect : effects) {
-        if (const auto* started = effect.as<E::IntentionalUseStarted>()) {
-            if (auto it = observed.find(started->target); it != observed.end()) {
-                it->second.until = started->expiresAt;
-            }
-        } else if (const auto* ended = effect.as<E::IntentionalUseEnded>()) {
-            observed.erase(ended->target);
-        } else if (const auto* expired = effect.as<E::IntentionalUseExpired>()) {
-            const std::string key = ambientKey(expired->target);
-            if (auto it = ladder.attentionRuns.find(key); it != ladder.attentionRuns.end()) {
-                auto& run = it->second;
-                run.openSince.reset();
-                run.closedAt.reset();
-                run.lastSampleAt.reset();
-                run.cleanStreak = 0;
-            }
-            ladder.doorOwed.erase(key);
-            const Date at = now();
-            if (grantBefore && at - grantBefore->expiresAt <= kExpiryGrace &&
-                env_.ladder.currentDoorEvidence(expired->target, at)) {
-                if (auto it = observed.find(expired->target); it != observed.end()) {
-                    it->second.until = grantBefore->expiresAt + kObservedHostsAfterGrant;
-                }
-            } else {
-                observed.erase(expired->target);
-            }
-        } else if (const auto* recovery = effect.as<E::RecoveryPresented>()) {
-            if (recovery->notice.kind == RecoveryKind::wrongCall) {
-                observed.erase(recovery->notice.target);
-            }
-        } else if (const auto* holdEnded = effect.as<E::HoldEnded>()) {
-            if (holdEnded->reason != HoldEnd::continued) observed.erase(holdEnded->target);
-        } else if (effect.as<E::HistoryStateCleared>()) {
-            observed.clear();
-        }
-    }
 }
 
 // ---- Leave on the desktop ----
@@ -153,7 +74,7 @@ void EngineInterventionDispatcher::applyMacEffects(const Effects& effects) {
             request.localizedName = identity.localizedName;
             request.host = identity.host;
             request.pid = identity.pid;
-            request.observed = hostsObserved(hide->target, now());
+            request.observed = env_.ladder.hostsObserved(hide->target, now());
             request.targetIsAnApp = ambientKey(hide->target).starts_with("app:");
             env_.leave.performLeave(request);
         } else if (const auto* release = effect.as<E::ReleaseIntervention>()) {

@@ -11,7 +11,6 @@
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/dispatch/DispatchLadderHooks.h"
 #include "lumivex/engine/dispatch/LeavePerformer.h"
-#include "lumivex/engine/ladder/LadderMemory.h"
 #include "lumivex/engine/policy/HoldStatus.h"
 #include "lumivex/engine/policy/InterventionPolicy.h"
 #include "lumivex/engine/policy/TargetScopes.h"
@@ -33,10 +32,9 @@ class EngineInterventionDispatcher {
     using Effects = std::vector<InterventionEffect>;
     using EffectsHandler = std::function<void(const Effects&)>;
 
-    // The engine's state this component reads and writes; each reference outlives it.
+    // The dispatcher's state this component reads and writes; each reference outlives it.
     struct State {
         InterventionPolicy& policy;
-        LadderMemory& ladder;
         // The window the open door was escalated on (set by the ladder); Leave acts on it.
         std::optional<DoorEvidence>& interruptionApplication;
         std::optional<Uuid>& pendingOutcomeStateID;
@@ -76,10 +74,6 @@ class EngineInterventionDispatcher {
 
     // How long before its end a Leave hold's row says it started.
     static constexpr TimeInterval kHoldRowSpan = 900;
-    // The expiry of a grant may re-stamp the target's observed hosts when it is handled this
-    // soon after the grant's end, for this long after it.
-    static constexpr TimeInterval kExpiryGrace = 5;
-    static constexpr TimeInterval kObservedHostsAfterGrant = 600;
 
     explicit EngineInterventionDispatcher(Environment environment);
     EngineInterventionDispatcher(const EngineInterventionDispatcher&) = delete;
@@ -130,14 +124,9 @@ class EngineInterventionDispatcher {
     // Appends one event while `generation` holds.
     void record(const BetaEventFields& fields, std::uint64_t generation);
 
-    void adjustDoorEvidence(const InterventionAction& action);
     void persistAcceptedAction(const InterventionAction& action, const InterventionPhase& before,
                                const Effects& effects, std::uint64_t generation);
     void persistOutcomeEvent(const OutcomeEvent& event, std::uint64_t generation);
-    void updateLadderBookkeeping(const Effects& effects,
-                                 const std::optional<IntentionalUseSession>& grantBefore);
-    // The target's observed hosts while its period runs; an entry whose end has come is dropped.
-    std::set<std::string> hostsObserved(const InterventionTarget& target, Date at);
 
     void scheduleIntentionalUseDeadline(std::uint64_t generation);
     void intentionalUseDeadlineFired(std::uint64_t generation,

@@ -1,5 +1,7 @@
 #include "lumivex/engine/intake/EngineIntake.h"
 
+#include "lumivex/engine/core/InterventionDispatcher.h"
+
 namespace lumivex {
 
 IntakeEnvironment intakeEnvironment(EngineContext& context, const IntakeServices& services) {
@@ -26,8 +28,8 @@ IntakeEnvironment intakeEnvironment(EngineContext& context, const IntakeServices
     return IntakeEnvironment{
         .published = context.published,
         .observation = context.observation,
-        .policy = context.members.interventionPolicy,
-        .lifecycle = context.members.observationLifecycle,
+        .policy = engine.dispatcher().policy(),
+        .lifecycle = engine.observationLifecycle(),
         .intent = context.intent,
         .classifier = context.classifier,
         .loop = context.loop,

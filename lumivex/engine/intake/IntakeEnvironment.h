@@ -6,14 +6,16 @@
 #include <string>
 
 #include "lumivex/engine/core/EngineClassifier.h"
-#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/EnginePublished.h"
 #include "lumivex/engine/core/LadderHooks.h"
 #include "lumivex/engine/core/ObservationState.h"
 #include "lumivex/engine/policy/InterventionAction.h"
+#include "lumivex/engine/policy/InterventionPolicy.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/observation/DetectorServices.h"
 #include "lumivex/observation/FocusedWindowRead.h"
+#include "lumivex/observation/ObservationLifecycle.h"
 #include "lumivex/observation/ObserveBrowser.h"
 #include "lumivex/platform/Accessibility.h"
 #include "lumivex/platform/Logs.h"

@@ -24,8 +24,8 @@
 namespace lumivex {
 
 // The attention ladder: turns the stream of verdicts into doors for Always on and the running
-// Focus. This class holds its bookkeeping over the engine's `LadderMemory`: ladder keys, door
-// evidence and observed hosts, the stored memory rows (contacts, latches, exemptions) and the
+// Focus. This class holds its bookkeeping over the `LadderMemory` its owner gives it: ladder keys,
+// door evidence and observed hosts, the stored memory rows (contacts, latches, exemptions) and the
 // attention runs. Raising doors, the admission of strong samples, the verdict intake and the
 // per-tick step build on these. Main loop only.
 class AttentionLadder {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "lumivex/engine/ladder/AttentionLadder.h"
+#include "lumivex/engine/ladder/DoorBookkeeping.h"
 
 namespace lumivex {
 
@@ -18,18 +19,8 @@ bool ownsFront(const TargetIdentity& identity, std::optional<std::int32_t> front
 
 std::optional<DoorEvidence> AttentionLadder::currentDoorEvidence(const InterventionTarget& target,
                                                                  Date now) const {
-    const auto& evidence = env_.memory.doorEvidence;
-    if (!evidence) return std::nullopt;
-    if (evidence->target.rawValue != target.rawValue) return std::nullopt;
-    if (evidence->generation != env_.observationGeneration()) return std::nullopt;
-    if (const auto source = env_.observationSourcePid()) {
-        const auto front = env_.frontmostProcessID();
-        if (!front || *front != *source) return std::nullopt;
-    }
-    const TimeInterval age = now - evidence->capturedAt;
-    if (!(age >= DoorEvidence::kEarliestAge && age <= DoorEvidence::kLatestAge))
-        return std::nullopt;
-    return evidence;
+    return DoorBookkeeping::current(env_.memory.doorEvidence, target, env_.observationGeneration(),
+                                    env_.observationSourcePid(), env_.frontmostProcessID, now);
 }
 
 bool AttentionLadder::doorPresentationEligible(const InterventionTarget& target, Date now,
@@ -66,12 +57,7 @@ std::optional<Date> AttentionLadder::periodEnd(const InterventionTarget& target,
 }
 
 std::set<std::string> AttentionLadder::hostsObserved(const InterventionTarget& target, Date now) {
-    auto& observed = env_.memory.observedHosts;
-    const auto it = observed.find(target);
-    if (it == observed.end()) return {};
-    if (now < it->second.until) return it->second.hosts;
-    observed.erase(it);
-    return {};
+    return DoorBookkeeping(env_.memory, ruleKindLookup()).hostsObserved(target, now);
 }
 
 void AttentionLadder::restampObservedHosts(const InterventionTarget& target, Date until) {

@@ -11,10 +11,12 @@ Engine::Factory<LadderHooks> EngineLadder::factory(GatingMode gatingModeID) {
 
 EngineLadder::EngineLadder(EngineContext& context, GatingMode gatingModeID, Calendar calendar)
     : context_(context),
-      dispatch_(context),
+      dispatch_(context.engine),
       calendar_(std::move(calendar)),
+      bookkeeping_(memory_, [&intent = context.intent](
+                                const Uuid& id) { return intent.targetRuleKind(id); }),
       ladder_(AttentionLadder::Environment{
-          .memory = context.members.ladder,
+          .memory = memory_,
           .store = context.store,
           .intent = context.intent,
           .dispatcher = dispatch_,
@@ -61,11 +63,19 @@ void EngineLadder::record(const LadderVerdict& verdict) {
 }
 
 bool EngineLadder::mayPresentDoor(bool alreadyVisible) const {
-    const auto* choice = context_.members.interventionPolicy.phase.choice();
+    const auto* choice = context_.engine.dispatcher().policy().phase.choice();
     if (!choice || choice->surface != InterventionPresentationSurface::door) return false;
     return ladder_.doorPresentationEligible(choice->target, context_.clock(),
                                             context_.frontmostProcessID(),
                                             context_.workspace.ownProcessID(), alreadyVisible);
+}
+
+void EngineLadder::afterStep(const InterventionAction& action,
+                             const std::vector<InterventionEffect>& effects,
+                             const std::optional<IntentionalUseSession>& grantBefore, Date at) {
+    bookkeeping_.afterStep(action, effects, grantBefore, at, [&](const InterventionTarget& target) {
+        return ladder_.currentDoorEvidence(target, at).has_value();
+    });
 }
 
 }  // namespace lumivex

@@ -2,15 +2,18 @@
 
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/core/LadderHooks.h"
 #include "lumivex/engine/dispatch/DispatchLadderHooks.h"
 #include "lumivex/engine/ladder/AttentionLadder.h"
+#include "lumivex/engine/ladder/DoorBookkeeping.h"
+#include "lumivex/engine/ladder/LadderMemory.h"
 
 namespace lumivex {
 
 // The attention ladder as the engine's ladder component: the intake's verdicts, the tick's
-// advance and Always on check, and the dispatcher's answer operations, over the engine's own
-// ladder memory, policy and published state. Main loop only.
+// advance and Always on check, and the dispatcher's step bookkeeping and answer operations. It
+// owns the ladder's memory; it reads the policy through the engine's dispatcher. Main loop only.
 class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
   public:
     // The mode that gates the running Focus now; none: no Focus category or rule is guarded.
@@ -37,9 +40,9 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     void suspendAttentionRuns() override { ladder_.suspendAttentionRuns(); }
     // Reads the policy's own phase, not the published copy.
     bool mayPresentDoor(bool alreadyVisible) const override;
-    void forgetDoorEvidence() override { ladder_.memory().doorEvidence.reset(); }
+    void forgetDoorEvidence() override { memory_.doorEvidence.reset(); }
     void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) override {
-        LadderRows::forgetDeleted(ladder_.memory(), kinds);
+        LadderRows::forgetDeleted(memory_, kinds);
     }
     void restoreStoredRows(Date now) override { ladder_.restoreStoredRows(now); }
 
@@ -47,6 +50,14 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
                                                     Date now) const override {
         return ladder_.currentDoorEvidence(target, now);
+    }
+    void beforeStep(const InterventionAction& action, std::uint64_t generation) override {
+        bookkeeping_.beforeStep(action, generation);
+    }
+    void afterStep(const InterventionAction& action, const std::vector<InterventionEffect>& effects,
+                   const std::optional<IntentionalUseSession>& grantBefore, Date at) override;
+    std::set<std::string> hostsObserved(const InterventionTarget& target, Date at) override {
+        return bookkeeping_.hostsObserved(target, at);
     }
     void resolveDoorOnLeave(const InterventionTarget& target) override {
         ladder_.resolveDoorOnLeave(target);
@@ -62,28 +73,30 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     // The engine's dispatch as the ladder reaches it.
     class Dispatch final : public LadderDispatcher {
       public:
-        explicit Dispatch(EngineContext& context) : context_(context) {}
+        explicit Dispatch(Engine& engine) : engine_(engine) {}
         void handleIntervention(const InterventionAction& action) override {
-            context_.engine.handleIntervention(action);
+            engine_.handleIntervention(action);
         }
         const InterventionPolicy& interventionPolicy() const override {
-            return context_.members.interventionPolicy;
+            return engine_.dispatcher().policy();
         }
         const std::optional<DoorEvidence>& interruptionApplication() const override {
-            return context_.members.interruptionApplication;
+            return engine_.dispatcher().interruptionApplication();
         }
         void setInterruptionApplication(std::optional<DoorEvidence> evidence) override {
-            context_.members.interruptionApplication = std::move(evidence);
+            engine_.dispatcher().setInterruptionApplication(std::move(evidence));
         }
 
       private:
-        EngineContext& context_;
+        Engine& engine_;
     };
 
     EngineContext& context_;
     Dispatch dispatch_;
     // The days of the ladder's midnight reset and fuse.
     Calendar calendar_;
+    LadderMemory memory_;
+    DoorBookkeeping bookkeeping_;
     AttentionLadder ladder_;
 };
 

@@ -11,9 +11,10 @@
 
 namespace lumivex {
 
-// The attention ladder's memory. The engine holds one, fills it back at launch from the
-// scoped-state rows and empties parts of it when history is deleted; the ladder reads and
-// writes it otherwise. Maps are keyed by ladder key unless noted.
+// The attention ladder's memory. The engine's ladder component holds one, fills it back at launch
+// from the scoped-state rows and empties parts of it when history is deleted; the ladder reads
+// and writes it otherwise, and the dispatcher's steps reach it only through the component's
+// bookkeeping. Maps are keyed by ladder key unless noted.
 struct LadderMemory {
     std::map<std::string, AttentionRun> attentionRuns;
     std::map<std::string, Date> lastLadderEventAt;

@@ -9,20 +9,20 @@ class EngineDeletionTest : public EngineTest {
   protected:
     void fillMemory() {
         const Date t = loop.now();
-        auto& m = members();
-        m.ladder.attentionRuns["Adult"].openSince = t;
-        m.ladder.lastLadderEventAt["Adult"] = t;
-        m.ladder.lastExplicitLeaveAt["Adult"] = t;
-        m.ladder.doorRequired["Adult"] = true;
-        m.ladder.doorRaisedAt["Adult"] = t;
-        m.ladder.lastDoorRaiseAt["Adult"] = t;
-        m.ladder.doorOwed["Adult"] = t;
-        m.ladder.doorDischargeDeadline["Adult"] = t;
-        m.ladder.doorExemptUntil["Adult|example.com"] = t;
-        m.ladder.doorEvidence = DoorEvidence{};
+        auto& ladder = ladderMemory();
+        ladder.attentionRuns["Adult"].openSince = t;
+        ladder.lastLadderEventAt["Adult"] = t;
+        ladder.lastExplicitLeaveAt["Adult"] = t;
+        ladder.doorRequired["Adult"] = true;
+        ladder.doorRaisedAt["Adult"] = t;
+        ladder.lastDoorRaiseAt["Adult"] = t;
+        ladder.doorOwed["Adult"] = t;
+        ladder.doorDischargeDeadline["Adult"] = t;
+        ladder.doorExemptUntil["Adult|example.com"] = t;
+        ladder.doorEvidence = DoorEvidence{};
         observation().sourcePid = 42;
-        m.pendingOutcomeStateID = Uuid::random();
-        m.intentionalUseStateID = Uuid::random();
+        dispatcher->fields().pendingOutcomeStateID = Uuid::random();
+        dispatcher->fields().intentionalUseStateID = Uuid::random();
     }
 };
 
@@ -31,22 +31,23 @@ TEST_F(EngineDeletionTest, DeletingTheHistoryForgetsWhatItsRowsHeldButNotTheRuns
     fillMemory();
     const auto g = generation();
     store->deleteInterventionHistory();
-    const auto& m = e().members();
+    const auto& m = ladderMemory();
+    const auto& dispatch = e().dispatcher();
     EXPECT_EQ(generation(), g + 1);
-    EXPECT_EQ(m.interventionPolicy.activeObservationGeneration, g + 1);
-    EXPECT_FALSE(m.ladder.doorEvidence);
+    EXPECT_EQ(dispatch.policy().activeObservationGeneration, g + 1);
+    EXPECT_FALSE(m.doorEvidence);
     EXPECT_FALSE(observation().sourcePid);
-    EXPECT_FALSE(m.pendingOutcomeStateID);
-    EXPECT_FALSE(m.intentionalUseStateID);
-    EXPECT_TRUE(m.ladder.lastLadderEventAt.empty());
-    EXPECT_TRUE(m.ladder.doorRequired.empty());
-    EXPECT_TRUE(m.ladder.doorOwed.empty());
-    EXPECT_TRUE(m.ladder.doorRaisedAt.empty());
-    EXPECT_TRUE(m.ladder.lastDoorRaiseAt.empty());
-    EXPECT_TRUE(m.ladder.doorDischargeDeadline.empty());
-    EXPECT_TRUE(m.ladder.doorExemptUntil.empty());
-    EXPECT_EQ(m.ladder.attentionRuns.size(), 1u);
-    EXPECT_EQ(m.ladder.lastExplicitLeaveAt.size(), 1u);
+    EXPECT_FALSE(dispatch.pendingOutcomeStateID());
+    EXPECT_FALSE(dispatch.intentionalUseStateID());
+    EXPECT_TRUE(m.lastLadderEventAt.empty());
+    EXPECT_TRUE(m.doorRequired.empty());
+    EXPECT_TRUE(m.doorOwed.empty());
+    EXPECT_TRUE(m.doorRaisedAt.empty());
+    EXPECT_TRUE(m.lastDoorRaiseAt.empty());
+    EXPECT_TRUE(m.doorDischargeDeadline.empty());
+    EXPECT_TRUE(m.doorExemptUntil.empty());
+    EXPECT_EQ(m.attentionRuns.size(), 1u);
+    EXPECT_EQ(m.lastExplicitLeaveAt.size(), 1u);
     // The hook steps the policy itself: the dispatcher is not asked to.
     EXPECT_EQ(dispatcher->count<InterventionAction::HistoryDeleted>(), 0);
     EXPECT_EQ(dispatcher->calls.back(), "syncHoldDeadline");
@@ -71,19 +72,20 @@ TEST_F(EngineDeletionTest, OnlyTheKindsNamedAreForgotten) {
         launch();
         fillMemory();
         e().historyDeleted({c.kind});
-        const auto& m = e().members();
+        const auto& m = ladderMemory();
+        const auto& dispatch = e().dispatcher();
         const std::map<std::string, bool> present = {
-            {"doorRequired", !m.ladder.doorRequired.empty()},
-            {"doorOwed", !m.ladder.doorOwed.empty()},
-            {"doorRaisedAt", !m.ladder.doorRaisedAt.empty()},
-            {"lastDoorRaiseAt", !m.ladder.lastDoorRaiseAt.empty()},
-            {"doorDischargeDeadline", !m.ladder.doorDischargeDeadline.empty()},
-            {"lastLadderEventAt", !m.ladder.lastLadderEventAt.empty()},
-            {"doorExemptUntil", !m.ladder.doorExemptUntil.empty()},
-            {"pendingOutcomeStateID", m.pendingOutcomeStateID.has_value()},
-            {"intentionalUseStateID", m.intentionalUseStateID.has_value()},
-            {"attentionRuns", !m.ladder.attentionRuns.empty()},
-            {"lastExplicitLeaveAt", !m.ladder.lastExplicitLeaveAt.empty()},
+            {"doorRequired", !m.doorRequired.empty()},
+            {"doorOwed", !m.doorOwed.empty()},
+            {"doorRaisedAt", !m.doorRaisedAt.empty()},
+            {"lastDoorRaiseAt", !m.lastDoorRaiseAt.empty()},
+            {"doorDischargeDeadline", !m.doorDischargeDeadline.empty()},
+            {"lastLadderEventAt", !m.lastLadderEventAt.empty()},
+            {"doorExemptUntil", !m.doorExemptUntil.empty()},
+            {"pendingOutcomeStateID", dispatch.pendingOutcomeStateID().has_value()},
+            {"intentionalUseStateID", dispatch.intentionalUseStateID().has_value()},
+            {"attentionRuns", !m.attentionRuns.empty()},
+            {"lastExplicitLeaveAt", !m.lastExplicitLeaveAt.empty()},
         };
         for (const auto& [name, there] : present) {
             const bool emptied =
@@ -91,7 +93,7 @@ TEST_F(EngineDeletionTest, OnlyTheKindsNamedAreForgotten) {
             EXPECT_EQ(there, !emptied) << toRaw(c.kind) << ": " << name;
         }
         // Every call drops the door evidence and starts a new generation.
-        EXPECT_FALSE(m.ladder.doorEvidence);
+        EXPECT_FALSE(m.doorEvidence);
         EXPECT_FALSE(observation().sourcePid);
     }
 }

@@ -10,7 +10,7 @@
 #include "lumivex/engine/core/DirectInterventionDispatcher.h"
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineContext.h"
-#include "lumivex/engine/core/EngineState.h"
+#include "lumivex/engine/core/StandInComponents.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
@@ -23,13 +23,14 @@ inline constexpr double kStart = 1'800'000'000;
 
 // Steps the policy as the engine's stand-in does and remembers every call, so that tests can
 // see what the core asked of the dispatcher.
-class RecordingDispatcher final : public InterventionDispatcher {
+class RecordingDispatcher final : public DirectInterventionDispatcher {
   public:
-    explicit RecordingDispatcher(EngineContext& context) : context(context), direct_(context) {}
+    explicit RecordingDispatcher(EngineContext& context)
+        : DirectInterventionDispatcher(context), context(context) {}
 
     std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override {
         actions.push_back(action);
-        return direct_.handleIntervention(action);
+        return DirectInterventionDispatcher::handleIntervention(action);
     }
     void persistEffects(const std::vector<InterventionEffect>& effects,
                         std::uint64_t generation) override {
@@ -49,6 +50,9 @@ class RecordingDispatcher final : public InterventionDispatcher {
     void applyMacEffects(const std::vector<InterventionEffect>& effects) override {
         macEffects.push_back(effects);
     }
+
+    // What the dispatcher owns, for tests that arrange what an earlier step left.
+    State& fields() { return state(); }
 
     // The kinds of the actions handed on, by the name of their case.
     template <class Case>
@@ -71,9 +75,6 @@ class RecordingDispatcher final : public InterventionDispatcher {
     std::vector<InterventionPolicy::TargetDates> holdSyncs;
     std::vector<std::vector<InterventionEffect>> macEffects;
     std::vector<std::string> calls;
-
-  private:
-    DirectInterventionDispatcher direct_;
 };
 
 // An engine over an in-memory history and defaults, a scripted desktop and classifier, and the
@@ -105,10 +106,16 @@ class EngineTest : public ::testing::Test {
     Engine& launch() {
         engine.reset();
         dispatcher = nullptr;
+        ladder = nullptr;
         Engine::Components components;
         components.dispatcher = [this](EngineContext& c) {
             auto made = std::make_unique<RecordingDispatcher>(c);
             dispatcher = made.get();
+            return made;
+        };
+        components.ladder = [this](EngineContext& c) {
+            auto made = std::make_unique<InertLadderHooks>(c);
+            ladder = made.get();
             return made;
         };
         engine = std::make_unique<Engine>(
@@ -127,11 +134,13 @@ class EngineTest : public ::testing::Test {
     }
     Engine& e() { return engine ? *engine : launch(); }
 
-    EngineMembers& members() { return dispatcher->context.members; }
+    // The policy as its owner, the dispatcher, holds it; the stand-in ladder's memory.
+    const InterventionPolicy& policy() { return e().dispatcher().policy(); }
+    LadderMemory& ladderMemory() { return e(), ladder->memory(); }
     ObservationState& observation() { return dispatcher->context.observation; }
     const EnginePublished& published() { return e().published(); }
     AppState state() { return published().state.get(); }
-    ObservationLifecycle::Kind lifecycle() { return e().members().observationLifecycle.kind(); }
+    ObservationLifecycle::Kind lifecycle() { return e().observationLifecycle().kind(); }
     std::uint64_t generation() { return e().observation().generation.current; }
     void armAlwaysOn() { intent->setAmbient("Adult", true); }
 
@@ -168,6 +177,7 @@ class EngineTest : public ::testing::Test {
     std::unique_ptr<Intent> intent;
     std::unique_ptr<Engine> engine;
     RecordingDispatcher* dispatcher = nullptr;
+    InertLadderHooks* ladder = nullptr;
 };
 
 }  // namespace lumivex::testing

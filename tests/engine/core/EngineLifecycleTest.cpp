@@ -31,7 +31,7 @@ TEST_F(EngineTest, StartPreparesTheFirstSnapshotInstallsObserversAndStartsTheTim
               Availability::ready());
     EXPECT_EQ(*snapshot.availability(CapabilityID::nativeClassifier), Availability::ready());
     EXPECT_FALSE(snapshot.availability(CapabilityID::screenObservation));
-    EXPECT_EQ(*engine.members().observationLifecycle.snapshot(), snapshot);
+    EXPECT_EQ(*engine.observationLifecycle().snapshot(), snapshot);
     EXPECT_TRUE(engine.timerRunning());
 
     engine.start();  // prepared: nothing more
@@ -144,19 +144,19 @@ TEST_F(EngineTest, StopKeepsAlwaysOnObservingWithTheCurrentSources) {
     EXPECT_EQ(classifier->starts, 2);
     EXPECT_EQ(state(), AppState::idle);
     ASSERT_EQ(lifecycle(), Kind::prepared);
-    EXPECT_EQ(*engine.members().observationLifecycle.snapshot(), sources);
+    EXPECT_EQ(*engine.observationLifecycle().snapshot(), sources);
     EXPECT_EQ(published().activeCapabilities.get(), sources);
 
     // Capability changes keep reaching the lifecycle after the Focus ended.
     const auto later = snapshotWith(CapabilityID::chromeObservation, Availability::ready());
     engine.updateCapabilities(later);
-    EXPECT_EQ(*engine.members().observationLifecycle.snapshot(), later);
+    EXPECT_EQ(*engine.observationLifecycle().snapshot(), later);
     // And the next Focus begins from it.
     engine.start();
     EXPECT_EQ(classifier->starts, 2);
     engine.beginObservation();
     EXPECT_EQ(state(), AppState::watching);
-    EXPECT_EQ(*engine.members().observationLifecycle.snapshot(), later);
+    EXPECT_EQ(*engine.observationLifecycle().snapshot(), later);
 }
 
 TEST_F(EngineTest, StopBeforeAnyStartLeavesTheEngineStartable) {
@@ -184,7 +184,7 @@ TEST_F(EngineTest, ObservationBeginsOnlyFromPrepared) {
     EXPECT_EQ(lifecycle(), Kind::observing);
     EXPECT_EQ(published().activeCapabilities.get(), given);
     EXPECT_EQ(generation(), 1u);
-    EXPECT_EQ(engine.members().interventionPolicy.activeObservationGeneration, 1u);
+    EXPECT_EQ(engine.dispatcher().policy().activeObservationGeneration, 1u);
 
     engine.beginObservation();
     EXPECT_EQ(generation(), 1u);
@@ -202,7 +202,7 @@ TEST_F(EngineTest, ATimedPauseEndsAtItsWallClockDeadline) {
     engine.pause(900);
     EXPECT_EQ(state(), AppState::paused);
     EXPECT_EQ(published().pausedUntil.get(), wall + 900);
-    EXPECT_EQ(engine.members().observationLifecycle.until(), wall + 900);
+    EXPECT_EQ(engine.observationLifecycle().until(), wall + 900);
     EXPECT_EQ(dispatcher->count<InterventionAction::ObservationPaused>(), 1);
     EXPECT_EQ(std::get<InterventionAction::ObservationPaused>(dispatcher->actions.back().value).at,
               loop.now() + 5000);
@@ -326,9 +326,9 @@ TEST_F(EngineTest, LockCancelsTheTimerAndDropsTheActivityUntilUnlock) {
     EXPECT_EQ(activity.heldCount(), 0u);  // brought in line by the next tick
     advance(2);
     EXPECT_EQ(activity.heldCount(), 1u);
-    members().ladder.attentionRuns["Adult"].openSince = loop.now();
-    members().ladder.attentionRuns["Adult"].lastSampleAt = loop.now();
-    members().ladder.doorEvidence = DoorEvidence{};
+    ladderMemory().attentionRuns["Adult"].openSince = loop.now();
+    ladderMemory().attentionRuns["Adult"].lastSampleAt = loop.now();
+    ladderMemory().doorEvidence = DoorEvidence{};
 
     workspace.screenLocked.emit();
     EXPECT_TRUE(engine.timerRunning());  // the work runs on a later turn
@@ -338,9 +338,9 @@ TEST_F(EngineTest, LockCancelsTheTimerAndDropsTheActivityUntilUnlock) {
     EXPECT_EQ(activity.heldCount(), 0u);
     EXPECT_EQ(diagnosticCount("app nap: sampling assertion dropped"), 1);
     EXPECT_TRUE(engine.samplingSuspended());
-    EXPECT_FALSE(engine.members().ladder.attentionRuns.at("Adult").lastSampleAt);
-    EXPECT_TRUE(engine.members().ladder.attentionRuns.at("Adult").isOpen());
-    EXPECT_FALSE(engine.members().ladder.doorEvidence);
+    EXPECT_FALSE(ladderMemory().attentionRuns.at("Adult").lastSampleAt);
+    EXPECT_TRUE(ladderMemory().attentionRuns.at("Adult").isOpen());
+    EXPECT_FALSE(ladderMemory().doorEvidence);
 
     workspace.screensDidSleep.emit();  // lock followed by display sleep: nothing more
     loop.runUntilIdle();
@@ -507,13 +507,13 @@ TEST_F(EngineTest, OnlyAChangedSnapshotStartsANewGeneration) {
     engine.updateCapabilities(s1);
     EXPECT_EQ(generation(), 1u);
     EXPECT_EQ(dispatcher->count<InterventionAction::ObservationGenerationChanged>(), 1);
-    EXPECT_EQ(*engine.members().observationLifecycle.snapshot(), s1);
+    EXPECT_EQ(*engine.observationLifecycle().snapshot(), s1);
 
     engine.pause(900);
-    const auto until = engine.members().observationLifecycle.until();
+    const auto until = engine.observationLifecycle().until();
     const auto s2 = snapshotWith(CapabilityID::screenObservation, Availability::denied());
     engine.updateCapabilities(s2);
-    EXPECT_EQ(engine.members().observationLifecycle, ObservationLifecycle::paused(s2, until));
+    EXPECT_EQ(engine.observationLifecycle(), ObservationLifecycle::paused(s2, until));
 }
 
 // ---- frontmost application and termination ----
@@ -534,19 +534,19 @@ TEST_F(EngineTest, AFrontmostChangeStartsAGenerationUnlessTheSameProcessIsObserv
     EXPECT_FALSE(engine.observation().screenReadInFlightUntil);
     engine.handleFrontmostApplicationChange(std::nullopt, loop.now());
     EXPECT_EQ(generation(), g + 2);
-    EXPECT_EQ(engine.members().interventionPolicy.activeObservationGeneration, g + 2);
+    EXPECT_EQ(engine.dispatcher().policy().activeObservationGeneration, g + 2);
 }
 
 TEST_F(EngineTest, AnExpiredGrantIsDealtWithOnTheNextSwitch) {
     auto& engine = e();
     const Date t = loop.now();
-    members().interventionPolicy.intentionalUseSession =
+    dispatcher->fields().policy.intentionalUseSession =
         IntentionalUseSession{InterventionTarget("Adult"), t, t + 600};
     engine.handleFrontmostApplicationChange(50, t + 599);
     EXPECT_EQ(dispatcher->count<InterventionAction::TimeAdvanced>(), 0);
     engine.handleFrontmostApplicationChange(51, t + 600);
     EXPECT_EQ(dispatcher->count<InterventionAction::TimeAdvanced>(), 1);
-    EXPECT_FALSE(engine.members().interventionPolicy.intentionalUseSession);
+    EXPECT_FALSE(engine.dispatcher().policy().intentionalUseSession);
 }
 
 TEST_F(EngineTest, TheActivationNotificationReachesTheEngineOnALaterTurn) {
@@ -571,7 +571,7 @@ TEST_F(EngineTest, ATerminatedApplicationEndsOnlyTheChoiceItInterrupted) {
     DoorEvidence evidence;
     evidence.target = "Adult";
     evidence.identity = TargetIdentity{55, "com.example.game", "Game", std::nullopt};
-    members().interruptionApplication = evidence;
+    dispatcher->setInterruptionApplication(evidence);
 
     engine.handleObservedApplicationTermination(std::nullopt);
     engine.handleObservedApplicationTermination("com.example.other");

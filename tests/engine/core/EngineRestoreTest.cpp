@@ -27,15 +27,14 @@ class EngineRestoreTest : public EngineTest {
         for (const auto& r : store->scopedStates(kind)) ids.push_back(r.id);
         return ids;
     }
-    const InterventionPolicy& policy() { return e().members().interventionPolicy; }
 };
 
 TEST_F(EngineRestoreTest, NoRowsRestoreNothingAndArmNothing) {
     launch();
     EXPECT_TRUE(store->events().empty());
     EXPECT_EQ(policy(), InterventionPolicy(0));
-    EXPECT_TRUE(e().members().ladder.lastLadderEventAt.empty());
-    EXPECT_TRUE(e().members().ladder.doorRequired.empty());
+    EXPECT_TRUE(ladderMemory().lastLadderEventAt.empty());
+    EXPECT_TRUE(ladderMemory().doorRequired.empty());
     EXPECT_EQ(dispatcher->pendingOutcomeSyncs,
               (std::vector<std::optional<OutcomeTracker::Snapshot>>{std::nullopt}));
     EXPECT_EQ(dispatcher->intentionalUseSyncs.size(), 1u);
@@ -51,7 +50,7 @@ TEST_F(EngineRestoreTest, TheOutcomeWindowThatExpiresLastIsRestoredAndTheOthersD
         row(Kind::pendingOutcomeWindow, category(CoarseCategoryID::gambling), t() - 50, t() + 500);
     row(Kind::pendingOutcomeWindow, category(CoarseCategoryID::blockedSite), t(), t() + 900);
     launch();
-    EXPECT_EQ(e().members().pendingOutcomeStateID, later.id);
+    EXPECT_EQ(e().dispatcher().pendingOutcomeStateID(), later.id);
     EXPECT_EQ(idsOf(Kind::pendingOutcomeWindow), std::vector<Uuid>{later.id});
     const auto& live = policy().outcomeTracker.live();
     ASSERT_TRUE(live);
@@ -85,7 +84,7 @@ TEST_F(EngineRestoreTest, AGrantIsRestoredWhileItRunsAndExpiresOtherwise) {
                              t() - 60, t() + 540);
     row(Kind::intentionalUseSession, category(CoarseCategoryID::sports), t() - 60, t() + 100);
     launch();
-    EXPECT_EQ(e().members().intentionalUseStateID, running.id);
+    EXPECT_EQ(e().dispatcher().intentionalUseStateID(), running.id);
     ASSERT_TRUE(policy().intentionalUseSession);
     EXPECT_EQ(policy().intentionalUseSession->target.rawValue, "Social Media");
     EXPECT_EQ(policy().intentionalUseSession->expiresAt, t() + 540);
@@ -145,7 +144,7 @@ TEST_F(EngineRestoreTest, LeaveMemoryStillAheadStampsItsKeyAndExpiredRowsGo) {
     const auto expired =
         row(Kind::leaveMemory, category(CoarseCategoryID::gambling), t() - 3660, t() - 60);
     launch();
-    const auto& stamps = e().members().ladder.lastLadderEventAt;
+    const auto& stamps = ladderMemory().lastLadderEventAt;
     EXPECT_EQ(stamps.size(), 2u);
     EXPECT_EQ(stamps.at("Adult"), t() - 3000);
     EXPECT_EQ(stamps.at("app:" + appRule.lowercased()), t() - 100);
@@ -163,7 +162,7 @@ TEST_F(EngineRestoreTest, DoorLatchesExpireAfterHalfAnHourWithAnEvent) {
     const auto unchecked =
         row(Kind::doorLatch, category(CoarseCategoryID::sports), t() - 7200, t() - 7200);
     launch();
-    const auto& ladder = e().members().ladder;
+    const auto& ladder = ladderMemory();
     EXPECT_EQ(ladder.doorRequired, (std::map<std::string, bool>{{"Adult", true}}));
     EXPECT_EQ(ladder.doorRaisedAt.at("Adult"), t() - 4000);
     EXPECT_EQ(idsOf(Kind::doorLatch), std::vector<Uuid>{fresh.id});

@@ -41,17 +41,17 @@ TEST_F(EngineTest, TheStandInDispatcherCallsBackOnlyForEffectsOrANewPhase) {
 
 TEST_F(EngineTest, SuspendingAttentionKeepsRunsOpenButForgetsTheirLastSample) {
     auto& engine = e();
-    auto& run = members().ladder.attentionRuns["Social Media"];
+    auto& run = ladderMemory().attentionRuns["Social Media"];
     run.openSince = loop.now();
     run.lastSampleAt = loop.now();
     run.banked = 12;
-    members().ladder.doorEvidence = DoorEvidence{};
+    ladderMemory().doorEvidence = DoorEvidence{};
     engine.suspendAttentionRuns();
-    const auto& after = engine.members().ladder.attentionRuns.at("Social Media");
+    const auto& after = ladderMemory().attentionRuns.at("Social Media");
     EXPECT_TRUE(after.isOpen());
     EXPECT_FALSE(after.lastSampleAt);
     EXPECT_EQ(after.banked, 12);
-    EXPECT_FALSE(engine.members().ladder.doorEvidence);
+    EXPECT_FALSE(ladderMemory().doorEvidence);
 }
 
 }  // namespace

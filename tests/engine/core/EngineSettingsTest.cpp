@@ -24,9 +24,9 @@ TEST_F(EngineTest, NothingStoredGivesTheDefaultsAndTheInitialState) {
     EXPECT_TRUE(p.interventionPhase.get().isWatching());
     EXPECT_TRUE(p.activeCapabilities.get().states.empty());
     EXPECT_FALSE(p.pausedUntil.get());
-    EXPECT_EQ(engine.members().interventionPolicy, InterventionPolicy(0));
-    EXPECT_EQ(engine.members().interventionPolicy.outcomeTracker.maximumFreshGap, 17.0);
-    EXPECT_EQ(engine.members().observationLifecycle, ObservationLifecycle::unprepared());
+    EXPECT_EQ(engine.dispatcher().policy(), InterventionPolicy(0));
+    EXPECT_EQ(engine.dispatcher().policy().outcomeTracker.maximumFreshGap, 17.0);
+    EXPECT_EQ(engine.observationLifecycle(), ObservationLifecycle::unprepared());
     // Constructing starts nothing.
     EXPECT_EQ(classifier->starts, 0);
     EXPECT_FALSE(engine.timerRunning());
@@ -77,7 +77,7 @@ TEST_F(EngineTest, StoredSettingsReachThePublishedValuesAndThePolicy) {
     auto& engine = e();
     EXPECT_EQ(engine.published().interval.get(), 5.0);
     EXPECT_EQ(engine.published().confidenceFloor.get(), 0.6);
-    EXPECT_EQ(engine.members().interventionPolicy.manualSuppression, 120.0);
+    EXPECT_EQ(engine.dispatcher().policy().manualSuppression, 120.0);
 }
 
 TEST_F(EngineTest, SettersStoreWhatTheyAcceptAndRefuseTheRest) {

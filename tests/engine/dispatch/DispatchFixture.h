@@ -7,12 +7,15 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "lumivex/engine/core/HealthMirror.h"
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
+#include "lumivex/engine/ladder/DoorBookkeeping.h"
+#include "lumivex/engine/ladder/LadderMemory.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/FileSystem.h"
@@ -32,17 +35,32 @@ namespace lumivex::testing {
 // 2027-01-15T08:00:00Z
 inline constexpr double kStart = 1'800'000'000;
 
-// Records the ladder's answer operations; the door evidence is current when it names the
-// target (the ladder's own test covers the rest of that rule).
+// Keeps the ladder's step bookkeeping over a test's memory and records the answer operations;
+// the door evidence is current when it names the target (the ladder's own test covers the rest
+// of that rule).
 class RecordingLadderHooks final : public DispatchLadderHooks {
   public:
-    explicit RecordingLadderHooks(const LadderMemory& memory) : memory_(memory) {}
+    RecordingLadderHooks(LadderMemory& memory, RuleKindLookup ruleKind)
+        : memory_(memory), bookkeeping_(memory, std::move(ruleKind)) {}
 
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
                                                     Date) const override {
         const auto& evidence = memory_.doorEvidence;
         if (evidence && evidence->target.rawValue == target.rawValue) return evidence;
         return std::nullopt;
+    }
+    void beforeStep(const InterventionAction& action, std::uint64_t generation) override {
+        bookkeeping_.beforeStep(action, generation);
+    }
+    void afterStep(const InterventionAction& action, const std::vector<InterventionEffect>& effects,
+                   const std::optional<IntentionalUseSession>& grantBefore, Date at) override {
+        bookkeeping_.afterStep(action, effects, grantBefore, at,
+                               [&](const InterventionTarget& target) {
+                                   return currentDoorEvidence(target, at).has_value();
+                               });
+    }
+    std::set<std::string> hostsObserved(const InterventionTarget& target, Date at) override {
+        return bookkeeping_.hostsObserved(target, at);
     }
     void resolveDoorOnLeave(const InterventionTarget& target) override {
         calls.push_back("leave " + target.rawValue);
@@ -62,7 +80,8 @@ class RecordingLadderHooks final : public DispatchLadderHooks {
     std::function<void()> onCall;
 
   private:
-    const LadderMemory& memory_;
+    LadderMemory& memory_;
+    DoorBookkeeping bookkeeping_;
 };
 
 class RecordingLeave final : public LeavePerformer {
@@ -71,7 +90,8 @@ class RecordingLeave final : public LeavePerformer {
     std::vector<LeaveRequest> requests;
 };
 
-// The engine's fields the dispatcher works on, and what it publishes.
+// The fields the dispatcher works on, the ladder memory its steps keep through the ladder's
+// bookkeeping, and what it publishes.
 struct DispatchFields {
     InterventionPolicy policy;
     LadderMemory ladder;
@@ -108,21 +128,17 @@ class DispatchTest : public ::testing::Test {
         armed.clear();
         callbacks.clear();
         fields = std::make_unique<DispatchFields>();
-        hooks = std::make_unique<RecordingLadderHooks>(fields->ladder);
+        hooks = std::make_unique<RecordingLadderHooks>(fields->ladder, ruleKindLookup());
         store = std::make_unique<BetaEventStore>(
             BetaEventStore::Environment{fs, defaults, loop, calendar, systemLog, localizer});
         auto& f = *fields;
         dispatcher = std::make_unique<EngineInterventionDispatcher>(
             EngineInterventionDispatcher::Environment{
-                .state = {f.policy, f.ladder, f.interruptionApplication, f.pendingOutcomeStateID,
+                .state = {f.policy, f.interruptionApplication, f.pendingOutcomeStateID,
                           f.intentionalUseStateID, f.observationSourcePid, f.onInterventionEffects},
                 .published = {f.interventionPhase, f.intentionalUseStatus, f.holdStatus},
                 .store = *store,
-                .ruleKind = [this](const Uuid& id) -> std::optional<TargetRuleKind> {
-                    const auto it = ruleKinds.find(id);
-                    if (it == ruleKinds.end()) return std::nullopt;
-                    return it->second;
-                },
+                .ruleKind = ruleKindLookup(),
                 .clock = [this] { return loop.now(); },
                 .observationGeneration = [this] { return generation; },
                 .scheduler = scheduler(),
@@ -137,6 +153,14 @@ class DispatchTest : public ::testing::Test {
         healthMirror = mirrorPersistenceWarning(*store, f.health);
     }
     void relaunch() { launch(); }
+
+    RuleKindLookup ruleKindLookup() {
+        return [this](const Uuid& id) -> std::optional<TargetRuleKind> {
+            const auto it = ruleKinds.find(id);
+            if (it == ruleKinds.end()) return std::nullopt;
+            return it->second;
+        };
+    }
 
     // The deadlines: one-shot tasks on the manual loop after the delay (monotonic time), each
     // also kept so that a test can run one at a moment of its choosing.

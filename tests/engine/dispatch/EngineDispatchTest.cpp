@@ -154,7 +154,7 @@ TEST_F(EngineDispatchTest, LeaveHidesTheEscalatedApplication) {
     escalated.target = kSocial;
     escalated.identity = {77, std::string("com.example.chat"), "Chat", std::nullopt};
     escalated.capturedAt = loop.now();
-    context->members.interruptionApplication = escalated;
+    dispatch->setInterruptionApplication(escalated);
 
     engine->handleIntervention(InterventionAction::sustainedMatch(
         kSocial, loop.now(), InterventionRunMode::live, DadiReason::firstContact(),

@@ -43,7 +43,7 @@ TEST_F(AccessibilityIntakeTest, ReadStampRaisesTheGenerationAndTellsThePolicy) {
     EXPECT_EQ(g, 1u);
     EXPECT_EQ(observation.sourcePid, kEditorPid);
     ASSERT_EQ(actionsOf<InterventionAction::ObservationGenerationChanged>().size(), 1u);
-    EXPECT_EQ(members.interventionPolicy.activeObservationGeneration, 1u);
+    EXPECT_EQ(policy.activeObservationGeneration, 1u);
 }
 
 TEST_F(AccessibilityIntakeTest, ConfidenceFloorFollowsTheClassifierTier) {
@@ -189,10 +189,10 @@ TEST_F(AccessibilityIntakeTest, ClassifierAnswerAfterSamplingStoppedIsDropped) {
 
 TEST_F(AccessibilityIntakeTest, UnobservableTargetWithoutAndWithAnOutcomeWindow) {
     observation.screenReadInFlightUntil = loop.now() + 3;
-    members.ladder.doorEvidence = DoorEvidence{};
+    doorEvidence = DoorEvidence{};
     intake().recordUnobservableTarget(loop.now());
     EXPECT_FALSE(observation.screenReadInFlightUntil);
-    EXPECT_FALSE(members.ladder.doorEvidence);
+    EXPECT_FALSE(doorEvidence);
     EXPECT_EQ(generation(), 0u);
     EXPECT_TRUE(actions.empty());
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lumivex/engine/intake/SamplingTickRoutine.h"
+#include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
@@ -85,7 +86,7 @@ class IntakeTest : public ::testing::Test {
     void setCapabilities(std::map<CapabilityID, CapabilityAvailability> states) {
         CapabilitySnapshot snapshot;
         snapshot.states = std::move(states);
-        members.observationLifecycle = ObservationLifecycle::observing(snapshot);
+        lifecycle = ObservationLifecycle::observing(snapshot);
         published.activeCapabilities.set(std::move(snapshot));
     }
     void setCapability(CapabilityID id, CapabilityAvailability state) {
@@ -103,8 +104,8 @@ class IntakeTest : public ::testing::Test {
         return IntakeEnvironment{
             .published = published,
             .observation = observation,
-            .policy = members.interventionPolicy,
-            .lifecycle = members.observationLifecycle,
+            .policy = policy,
+            .lifecycle = lifecycle,
             .intent = *intent,
             .classifier = classifier,
             .loop = loop,
@@ -137,23 +138,23 @@ class IntakeTest : public ::testing::Test {
             .handleIntervention =
                 [this](const InterventionAction& action) {
                     actions.push_back(action);
-                    members.interventionPolicy.handle(action);
+                    policy.handle(action);
                 },
             // As the engine's record does first: the verdict ends any screen read in flight.
             .record =
                 [this](const LadderVerdict& v) {
                     verdicts.push_back(v);
-                    members.ladder.doorEvidence.reset();
+                    doorEvidence.reset();
                     observation.screenReadInFlightUntil.reset();
                 },
-            // The ladder's door evidence stands in the fixture's members.
-            .forgetDoorEvidence = [this] { members.ladder.doorEvidence.reset(); },
+            // The ladder's door evidence stands in the fixture's field.
+            .forgetDoorEvidence = [this] { doorEvidence.reset(); },
             .updateCapabilities =
                 [this](const CapabilitySnapshot& snapshot) {
                     capabilityUpdates.push_back(snapshot);
-                    if (const auto* held = members.observationLifecycle.snapshot()) {
+                    if (const auto* held = lifecycle.snapshot()) {
                         const bool changed = *held != snapshot;
-                        members.observationLifecycle = ObservationLifecycle::observing(snapshot);
+                        lifecycle = ObservationLifecycle::observing(snapshot);
                         if (changed) observation.generation.advance();
                     }
                     published.activeCapabilities.setIfChanged(snapshot);
@@ -202,7 +203,7 @@ class IntakeTest : public ::testing::Test {
 
     // Opens the policy's outcome watch on `target` (as a Leave would).
     void openOutcomeWindow(const InterventionTarget& target) {
-        members.interventionPolicy.outcomeTracker.start(target, loop.now());
+        policy.outcomeTracker.start(target, loop.now());
     }
 
     template <class Case>
@@ -226,7 +227,10 @@ class IntakeTest : public ::testing::Test {
     LoopWorkQueues queues{loop};
     ScriptedEngineClassifier classifier{loop};
     EnginePublished published;
-    EngineMembers members;
+    // What the dispatcher, the lifecycle and the ladder own in the engine.
+    InterventionPolicy policy;
+    ObservationLifecycle lifecycle;
+    std::optional<DoorEvidence> doorEvidence;
     ObservationState observation;
     std::unique_ptr<BetaEventStore> store;
     std::unique_ptr<Intent> intent;

@@ -164,12 +164,12 @@ TEST_F(SamplingTickTest, BookkeepingRunsEvenWhenSamplingIsNotPermitted) {
     permitted = false;
     activityHeld = true;
     published.state.set(AppState::watching);  // watching yet not permitted: only in this fixture
-    members.ladder.doorEvidence = DoorEvidence{};
+    doorEvidence = DoorEvidence{};
     desktop.accessibility->setTrusted(false);
     tick();
     settle();
     EXPECT_EQ(tickLog, (std::vector<std::string>{"cadence", "activity", "focus"}));
-    EXPECT_FALSE(members.ladder.doorEvidence);
+    EXPECT_FALSE(doorEvidence);
     EXPECT_EQ(
         *published.activeCapabilities.get().availability(CapabilityID::accessibilityObservation),
         CapabilityAvailability::needsConsent());
