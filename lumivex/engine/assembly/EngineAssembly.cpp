@@ -29,25 +29,27 @@ EngineAssembly::EngineAssembly(Environment environment) : intent_(environment.in
     // The engine makes its parts in this order: dispatcher, ladder, focus cycle, tick. The
     // dispatcher asks for the ladder's answers only after construction.
     Engine::Components components;
-    components.dispatcher = [this, browsers = desktop.browsers,
-                             &queues = desktop.queues](EngineContext& context) {
+    components.dispatcher = [this, browsers = desktop.browsers, &queues = desktop.queues](
+                                EngineContext& context, DispatchOutputs outputs) {
         auto dispatch = std::make_unique<EngineDispatch>(
-            context, EngineDispatch::Services{
-                         .scripting = *browsers,
-                         .queues = queues,
-                         .ladder = [this]() -> DispatchLadderHooks* { return ladder_; },
-                     });
+            context, outputs,
+            EngineDispatch::Services{
+                .scripting = *browsers,
+                .queues = queues,
+                .ladder = [this]() -> DispatchLadderHooks* { return ladder_; },
+            });
         dispatch_ = dispatch.get();
         return std::unique_ptr<InterventionDispatcher>(std::move(dispatch));
     };
-    components.ladder = [this, calendar = environment.calendar](EngineContext& context) {
+    components.ladder = [this, calendar = environment.calendar](EngineContext& context,
+                                                                VerdictOutputs outputs) {
         auto ladder = std::make_unique<EngineLadder>(
-            context, [this] { return gatingModeID(); }, calendar);
+            context, outputs, [this] { return gatingModeID(); }, calendar);
         ladder_ = ladder.get();
         return std::unique_ptr<LadderHooks>(std::move(ladder));
     };
-    components.focus = [this](EngineContext& context) {
-        auto focus = std::make_unique<EngineFocusCycle>(context);
+    components.focus = [this](EngineContext& context, FocusOutputs outputs) {
+        auto focus = std::make_unique<EngineFocusCycle>(context, outputs);
         focus_ = focus.get();
         return std::unique_ptr<FocusCycleHooks>(std::move(focus));
     };

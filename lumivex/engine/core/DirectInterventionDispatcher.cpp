@@ -7,9 +7,9 @@ InterventionDispatcher::Effects DirectInterventionDispatcher::handleIntervention
     auto& policy = state().policy;
     const InterventionPhase phaseBefore = policy.phase;
     auto effects = policy.handle(action);
-    context_.published.interventionPhase.setIfChanged(policy.phase);
+    outputs().interventionPhase.setIfChanged(policy.phase);
     publishStatuses();
-    if (effects.empty() && context_.published.interventionPhase.get() == phaseBefore) {
+    if (effects.empty() && outputs().interventionPhase.get() == phaseBefore) {
         return effects;
     }
     handOn(effects);
@@ -22,8 +22,8 @@ void DirectInterventionDispatcher::publishStatuses() {
     if (const auto& session = policy.intentionalUseSession) {
         grant = IntentionalUseStatus{session->target, session->expiresAt};
     }
-    context_.published.intentionalUseStatus.setIfChanged(grant);
-    context_.published.holdStatus.setIfChanged(policy.holdStatus());
+    outputs().intentionalUseStatus.setIfChanged(grant);
+    outputs().holdStatus.setIfChanged(policy.holdStatus());
 }
 
 }  // namespace lumivex

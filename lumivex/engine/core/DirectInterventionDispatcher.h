@@ -1,6 +1,5 @@
 #pragma once
 
-#include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
 
 namespace lumivex {
@@ -10,8 +9,8 @@ namespace lumivex {
 // events or rows, arms no deadlines and leaves nothing on the desktop.
 class DirectInterventionDispatcher : public InterventionDispatcher {
   public:
-    explicit DirectInterventionDispatcher(EngineContext& context)
-        : InterventionDispatcher(context.published.interventionPhase), context_(context) {}
+    explicit DirectInterventionDispatcher(DispatchOutputs outputs)
+        : InterventionDispatcher(outputs) {}
 
     Effects handleIntervention(const InterventionAction& action) override;
     void persistEffects(const Effects&, std::uint64_t) override {}
@@ -24,9 +23,6 @@ class DirectInterventionDispatcher : public InterventionDispatcher {
 
   protected:
     void publishStatuses();
-
-  private:
-    EngineContext& context_;
 };
 
 }  // namespace lumivex

@@ -35,9 +35,10 @@ std::function<std::optional<std::int32_t>()> frontmostFrom(
 
 template <class T>
 std::unique_ptr<T> make(const Engine::Factory<T>& factory, EngineContext& context,
+                        typename PartOutputsOf<T>::type outputs,
                         const Engine::Factory<T>& fallback) {
-    auto made = factory ? factory(context) : nullptr;
-    return made ? std::move(made) : fallback(context);
+    auto made = factory ? factory(context, outputs) : nullptr;
+    return made ? std::move(made) : fallback(context, outputs);
 }
 
 }  // namespace
@@ -76,24 +77,30 @@ Engine::Engine(Environment environment)
     }
 
     auto& components = environment.components;
+    auto& p = published_;
+    const VerdictOutputs verdict{p.lastLabel, p.lastConfidence, p.lastSource, p.lastApp};
     dispatcher_ = make<InterventionDispatcher>(
         components.dispatcher, *context_,
-        [&environment](EngineContext& c) -> std::unique_ptr<InterventionDispatcher> {
+        {p.interventionPhase, p.intentionalUseStatus, p.holdStatus},
+        [&environment](EngineContext& c,
+                       DispatchOutputs out) -> std::unique_ptr<InterventionDispatcher> {
             if (environment.browserScripting && environment.workQueues) {
                 return std::make_unique<EngineDispatch>(
-                    c, EngineDispatch::Services{*environment.browserScripting,
-                                                *environment.workQueues});
+                    c, out,
+                    EngineDispatch::Services{*environment.browserScripting,
+                                             *environment.workQueues});
             }
-            return std::make_unique<DirectInterventionDispatcher>(c);
+            return std::make_unique<DirectInterventionDispatcher>(out);
         });
     dispatcher_->setManualSuppression(settings.manualSuppression);
-    ladder_ = make<LadderHooks>(components.ladder, *context_,
-                                [](auto& c) { return std::make_unique<InertLadderHooks>(c); });
-    focus_ = make<FocusCycleHooks>(components.focus, *context_, [](auto& c) {
-        return std::make_unique<BasicFocusCycleHooks>(c);
+    ladder_ = make<LadderHooks>(components.ladder, *context_, verdict, [](auto& c, auto out) {
+        return std::make_unique<InertLadderHooks>(c, out);
     });
-    tick_ = make<SamplingTick>(components.tick, *context_,
-                               [](auto& c) { return std::make_unique<LifecycleTick>(c); });
+    focus_ = make<FocusCycleHooks>(
+        components.focus, *context_, {p.focusCycle, p.boundaryDraft},
+        [](auto& c, auto out) { return std::make_unique<BasicFocusCycleHooks>(c, out); });
+    tick_ = make<SamplingTick>(components.tick, *context_, {p.screenLocked, verdict},
+                               [](auto& c, auto) { return std::make_unique<LifecycleTick>(c); });
 
     dispatcher_->restoreStoredRows(
         store_, [this](const Uuid& id) { return intent_.targetRuleKind(id); }, clock_());

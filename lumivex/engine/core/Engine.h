@@ -14,6 +14,7 @@
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/core/LadderHooks.h"
 #include "lumivex/engine/core/ObservationState.h"
+#include "lumivex/engine/core/PartOutputs.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionEffect.h"
 #include "lumivex/history/BetaEventStore.h"
@@ -47,8 +48,10 @@ class SamplingTick;
 // the factories it is given, each owning its state and restoring its own rows at launch.
 class Engine {
   public:
+    // Makes a part over the engine's context, with references to the published values it writes.
     template <class T>
-    using Factory = std::function<std::unique_ptr<T>(EngineContext&)>;
+    using Factory =
+        std::function<std::unique_ptr<T>(EngineContext&, typename PartOutputsOf<T>::type)>;
 
     // Empty factories give the built-in stand-ins.
     struct Components {

@@ -25,7 +25,8 @@ class Engine;
 // engine.
 struct EngineContext {
     Engine& engine;
-    EnginePublished& published;
+    // Read only: a part writes its own values through the outputs it is made with.
+    const EnginePublished& published;
     // Shared by the intake, the lifecycle, the ladder and the dispatcher.
     ObservationState& observation;
     BetaEventStore& store;

@@ -72,7 +72,7 @@ void InterventionDispatcher::restoreStoredRows(BetaEventStore& store,
         persistEffects(policy.restoreHolds(holds, now), generation);
     }
 
-    phase_.setIfChanged(policy.phase);
+    outputs_.interventionPhase.setIfChanged(policy.phase);
     syncPendingOutcome(policy.outcomeTracker.pending());
     syncIntentionalUse(policy.intentionalUseSession);
     syncLeaveHolds(policy.holdUntil);
@@ -89,7 +89,7 @@ void InterventionDispatcher::historyDeleted(const std::set<StoredScopedState::Ki
     if (kinds.contains(Kind::intentionalUseSession)) state_.intentionalUseStateID.reset();
 
     const auto effects = policy.handle(InterventionAction::historyDeleted(now));
-    phase_.setIfChanged(policy.phase);
+    outputs_.interventionPhase.setIfChanged(policy.phase);
     syncIntentionalUseDeadline();
     syncHoldDeadline();
     applyMacEffects(effects);

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "lumivex/engine/core/PartOutputs.h"
 #include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/engine/policy/IntentionalUseSession.h"
 #include "lumivex/engine/policy/InterventionAction.h"
@@ -95,17 +96,18 @@ class InterventionDispatcher {
         EffectsHandler onInterventionEffects;
     };
 
-    // `phase` is the engine's published phase, which every step keeps in line with the policy's.
-    explicit InterventionDispatcher(Published<InterventionPhase>& phase) : phase_(phase) {}
+    // `outputs` are the engine's published phase, grant and hold, which every step keeps in line
+    // with the policy.
+    explicit InterventionDispatcher(DispatchOutputs outputs) : outputs_(outputs) {}
 
     State& state() { return state_; }
-    Published<InterventionPhase>& publishedPhase() { return phase_; }
+    const DispatchOutputs& outputs() const { return outputs_; }
     void handOn(const Effects& effects) const {
         if (state_.onInterventionEffects) state_.onInterventionEffects(effects);
     }
 
   private:
-    Published<InterventionPhase>& phase_;
+    DispatchOutputs outputs_;
     State state_;
 };
 

@@ -4,7 +4,7 @@
 
 namespace lumivex {
 
-InertLadderHooks::InertLadderHooks(EngineContext& context)
+InertLadderHooks::InertLadderHooks(EngineContext& context, VerdictOutputs)
     : context_(context), bookkeeping_(memory_, [&intent = context.intent](const Uuid& id) {
           return intent.targetRuleKind(id);
       }) {}
@@ -32,12 +32,12 @@ void InertLadderHooks::afterStep(const InterventionAction& action,
 }
 
 void BasicFocusCycleHooks::clearFocusCycle() {
-    if (context_.published.focusCycle.get()) context_.published.focusCycle.set(std::nullopt);
-    context_.published.boundaryDraft.setIfChanged({});
+    if (outputs_.focusCycle.get()) outputs_.focusCycle.set(std::nullopt);
+    outputs_.boundaryDraft.setIfChanged({});
 }
 
 void BasicFocusCycleHooks::shiftFocusCycle(TimeInterval paused) {
-    const auto& current = context_.published.focusCycle.get();
+    const auto& current = outputs_.focusCycle.get();
     if (!current || !(paused > 0)) return;
     FocusCycleState cycle = *current;
     cycle.intervalStartedAt += paused;
@@ -46,7 +46,7 @@ void BasicFocusCycleHooks::shiftFocusCycle(TimeInterval paused) {
     } else if (const auto* rest = std::get_if<FocusIntervalKind::Rest>(&cycle.kind.value())) {
         cycle.kind = FocusIntervalKind::rest(rest->endsAt + paused);
     }
-    context_.published.focusCycle.set(std::move(cycle));
+    outputs_.focusCycle.set(std::move(cycle));
 }
 
 void LifecycleTick::tick() {

@@ -3,6 +3,7 @@
 #include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/FocusCycleHooks.h"
 #include "lumivex/engine/core/LadderHooks.h"
+#include "lumivex/engine/core/PartOutputs.h"
 #include "lumivex/engine/core/SamplingTick.h"
 #include "lumivex/engine/dispatch/DispatchLadderHooks.h"
 #include "lumivex/engine/ladder/DoorBookkeeping.h"
@@ -16,7 +17,8 @@ namespace lumivex {
 // door evidence is judged as the attention ladder judges it.
 class InertLadderHooks final : public LadderHooks, public DispatchLadderHooks {
   public:
-    explicit InertLadderHooks(EngineContext& context);
+    // Publishes no verdict: the outputs are not kept.
+    InertLadderHooks(EngineContext& context, VerdictOutputs);
 
     // LadderHooks
     void record(const LadderVerdict&) override {}
@@ -58,12 +60,12 @@ class InertLadderHooks final : public LadderHooks, public DispatchLadderHooks {
 // The focus cycle's lifecycle steps on the published cycle alone, without storing it.
 class BasicFocusCycleHooks final : public FocusCycleHooks {
   public:
-    explicit BasicFocusCycleHooks(EngineContext& context) : context_(context) {}
+    explicit BasicFocusCycleHooks(EngineContext&, FocusOutputs outputs) : outputs_(outputs) {}
     void clearFocusCycle() override;
     void shiftFocusCycle(TimeInterval paused) override;
 
   private:
-    EngineContext& context_;
+    FocusOutputs outputs_;
 };
 
 // The timer's work that the lifecycle owns: the cadence note and the process activity.

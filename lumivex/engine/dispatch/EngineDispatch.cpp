@@ -47,32 +47,32 @@ class EngineDispatch::LadderAnswers final : public DispatchLadderHooks {
 };
 
 Engine::Factory<InterventionDispatcher> EngineDispatch::factory(Services services) {
-    return [services = std::move(services)](EngineContext& context) {
-        return std::make_unique<EngineDispatch>(context, services);
+    return [services = std::move(services)](EngineContext& context, DispatchOutputs outputs) {
+        return std::make_unique<EngineDispatch>(context, outputs, services);
     };
 }
 
-EngineDispatch::EngineDispatch(EngineContext& context, Services services)
-    : InterventionDispatcher(context.published.interventionPhase),
+EngineDispatch::EngineDispatch(EngineContext& context, DispatchOutputs outputs, Services services)
+    : InterventionDispatcher(outputs),
       ladder_(std::make_unique<LadderAnswers>(context.engine, std::move(services.ladder))),
       desktop_({context.workspace, services.scripting, context.accessibility, context.loop,
                 services.queues.serial(kLeaveQueue), context.diagnostics,
                 std::string(DesktopLeavePerformer::kOwnBundleIdentifier)}),
       leave_({desktop_, context.diagnostics, context.clock}),
-      dispatcher_(environment(context, state(), *ladder_, leave_)) {}
+      dispatcher_(environment(context, outputs, state(), *ladder_, leave_)) {}
 
 EngineDispatch::~EngineDispatch() = default;
 
 EngineInterventionDispatcher::Environment EngineDispatch::environment(EngineContext& context,
+                                                                      DispatchOutputs outputs,
                                                                       State& state,
                                                                       DispatchLadderHooks& ladder,
                                                                       LeavePerformer& leave) {
-    auto& p = context.published;
     return {
         .state = {state.policy, state.interruptionApplication, state.pendingOutcomeStateID,
                   state.intentionalUseStateID, context.observation.sourcePid,
                   state.onInterventionEffects},
-        .published = {p.interventionPhase, p.intentionalUseStatus, p.holdStatus},
+        .published = outputs,
         .store = context.store,
         .ruleKind = [&intent =
                          context.intent](const Uuid& id) { return intent.targetRuleKind(id); },

@@ -34,7 +34,7 @@ class EngineDispatch final : public InterventionDispatcher {
     // For `Engine::Components::dispatcher`.
     static Engine::Factory<InterventionDispatcher> factory(Services services);
 
-    EngineDispatch(EngineContext& context, Services services);
+    EngineDispatch(EngineContext& context, DispatchOutputs outputs, Services services);
     ~EngineDispatch() override;
 
     EngineInterventionDispatcher& dispatcher() { return dispatcher_; }
@@ -69,6 +69,7 @@ class EngineDispatch final : public InterventionDispatcher {
     class LadderAnswers;
 
     static EngineInterventionDispatcher::Environment environment(EngineContext& context,
+                                                                 DispatchOutputs outputs,
                                                                  State& state,
                                                                  DispatchLadderHooks& ladder,
                                                                  LeavePerformer& leave);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
+#include "lumivex/engine/core/PartOutputs.h"
 #include "lumivex/engine/dispatch/DispatchLadderHooks.h"
 #include "lumivex/engine/dispatch/LeavePerformer.h"
 #include "lumivex/engine/policy/HoldStatus.h"
@@ -46,11 +47,7 @@ class EngineInterventionDispatcher {
     };
 
     // What the views observe.
-    struct Outputs {
-        Published<InterventionPhase>& interventionPhase;
-        Published<std::optional<IntentionalUseStatus>>& intentionalUseStatus;
-        Published<std::optional<HoldStatus>>& holdStatus;
-    };
+    using Outputs = DispatchOutputs;
 
     struct Environment {
         State state;

@@ -2,7 +2,7 @@
 
 namespace lumivex {
 
-EngineFocusCycle::EngineFocusCycle(EngineContext& context)
+EngineFocusCycle::EngineFocusCycle(EngineContext& context, FocusOutputs outputs)
     : runner_(FocusCycleRunner::Dependencies{
           context.clock,
           context.store.preferences(),
@@ -11,8 +11,8 @@ EngineFocusCycle::EngineFocusCycle(EngineContext& context)
                                      std::optional<BetaEventOutcome> outcome) {
               engine.recordEngineEvent(kind, source, outcome);
           },
-          context.published.focusCycle,
-          context.published.boundaryDraft,
+          outputs.focusCycle,
+          outputs.boundaryDraft,
       }) {}
 
 }  // namespace lumivex

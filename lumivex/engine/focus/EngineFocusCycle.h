@@ -8,11 +8,11 @@
 namespace lumivex {
 
 // The focus cycle as the engine's component: a runner over the engine's clock, user defaults,
-// event recording, published cycle and drafts, and the Focus's start and end in the engine's
-// members. The lifecycle clears it at stop and shifts it when a pause ends.
+// event recording and the published cycle and drafts it writes. The lifecycle clears it at stop
+// and shifts it when a pause ends.
 class EngineFocusCycle final : public FocusCycleHooks {
   public:
-    explicit EngineFocusCycle(EngineContext& context);
+    EngineFocusCycle(EngineContext& context, FocusOutputs outputs);
 
     FocusCycleRunner& runner() { return runner_; }
     const FocusCycleRunner& runner() const { return runner_; }

@@ -4,7 +4,8 @@
 
 namespace lumivex {
 
-IntakeEnvironment intakeEnvironment(EngineContext& context, const IntakeServices& services) {
+IntakeEnvironment intakeEnvironment(EngineContext& context, TickOutputs outputs,
+                                    const IntakeServices& services) {
     Engine& engine = context.engine;
     Detector::Services detector = services.detector;
     if (!detector.observationLogSink) {
@@ -27,6 +28,7 @@ IntakeEnvironment intakeEnvironment(EngineContext& context, const IntakeServices
     }
     return IntakeEnvironment{
         .published = context.published,
+        .outputs = outputs,
         .observation = context.observation,
         .policy = engine.dispatcher().policy(),
         .lifecycle = engine.observationLifecycle(),
@@ -60,7 +62,7 @@ IntakeEnvironment intakeEnvironment(EngineContext& context, const IntakeServices
 }
 
 Engine::Factory<SamplingTick> samplingTickFactory(IntakeServices services) {
-    return [services = std::move(services)](EngineContext& context) {
+    return [services = std::move(services)](EngineContext& context, TickOutputs outputs) {
         Engine& engine = context.engine;
         TickEnvironment tick{
             .store = context.store,
@@ -72,7 +74,7 @@ Engine::Factory<SamplingTick> samplingTickFactory(IntakeServices services) {
             .ambientCheck =
                 [&engine](const AmbientSample& sample) { return engine.ambientCheck(sample); },
         };
-        return std::make_unique<SamplingTickRoutine>(intakeEnvironment(context, services),
+        return std::make_unique<SamplingTickRoutine>(intakeEnvironment(context, outputs, services),
                                                      std::move(tick));
     };
 }

@@ -27,8 +27,9 @@ struct IntakeServices {
         focusedWindowText = {};
 };
 
-// The intake's environment over the engine's context.
-IntakeEnvironment intakeEnvironment(EngineContext& context, const IntakeServices& services);
+// The intake's environment over the engine's context, writing the tick's outputs.
+IntakeEnvironment intakeEnvironment(EngineContext& context, TickOutputs outputs,
+                                    const IntakeServices& services);
 
 // The engine's tick component: the sampling tick and the observation intake over the engine.
 Engine::Factory<SamplingTick> samplingTickFactory(IntakeServices services);

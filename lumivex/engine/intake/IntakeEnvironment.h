@@ -9,6 +9,7 @@
 #include "lumivex/engine/core/EnginePublished.h"
 #include "lumivex/engine/core/LadderHooks.h"
 #include "lumivex/engine/core/ObservationState.h"
+#include "lumivex/engine/core/PartOutputs.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionPolicy.h"
 #include "lumivex/model/Intent.h"
@@ -32,7 +33,9 @@ struct IntakeEnvironment {
     using ReadoutDone = std::function<void(std::optional<Readout>)>;
 
     // ---- The engine's state ----
-    EnginePublished& published;
+    // Read only; the tick writes the values in `outputs`.
+    const EnginePublished& published;
+    TickOutputs outputs;
     // Shared with the lifecycle and the ladder: the intake opens generations and stamps reads.
     ObservationState& observation;
     // Read only: the policy's outcome window and grant, and the lifecycle's capability snapshot.

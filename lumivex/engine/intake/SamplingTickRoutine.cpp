@@ -48,7 +48,7 @@ void SamplingTickRoutine::tick() {
         ignoreFrontmost(bundleIdentifier, name);
         return;
     }
-    if (e.published.screenLocked.get()) e.published.screenLocked.set(false);
+    if (e.outputs.screenLocked.get()) e.outputs.screenLocked.set(false);
     if (route == FrontmostApplicationRoute::exactApp && bundleIdentifier && ruleID) {
         observeExactApp(front, name, *bundleIdentifier, *ruleID);
         return;
@@ -90,7 +90,7 @@ void SamplingTickRoutine::ignoreFrontmost(const std::optional<std::string>& bund
     const bool locked =
         frontmostRouting::isLockScreenName(name) ||
         frontmostRouting::lockScreenBundleIdentifiers().contains(bundleIdentifier.value_or(""));
-    e.published.screenLocked.setIfChanged(locked);
+    e.outputs.screenLocked.setIfChanged(locked);
     intake_->recordUnobservableTarget(e.wallNow());
 }
 
@@ -99,7 +99,7 @@ void SamplingTickRoutine::observeExactApp(const std::optional<RunningApplication
                                           const std::string& bundleIdentifier, const Uuid& ruleID) {
     const auto& e = env();
     auto& shared = e.observation;
-    e.published.lastApp.setIfChanged(name);
+    e.outputs.verdict.lastApp.setIfChanged(name);
     const std::optional<std::int32_t> pid =
         front ? std::optional<std::int32_t>(front->pid) : std::nullopt;
     const auto generation = intake_->stampRead(pid);
@@ -128,10 +128,8 @@ void SamplingTickRoutine::observeExactApp(const std::optional<RunningApplication
          .receivedAt = capturedAt});
 
     if (e.published.state.get() != AppState::watching) return;
-    e.published.lastLabel.setIfChanged(blockedApp);
-    e.published.lastConfidence.setIfChanged(1.0);
-    e.published.lastSource.setIfChanged(std::string(verdictSourceName(VerdictSource::rule)));
-    e.published.lastApp.setIfChanged(name);
+    e.outputs.verdict.publish(blockedApp, 1.0, std::string(verdictSourceName(VerdictSource::rule)),
+                              name);
 
     const auto verdict = e.intent.judge(blockedApp, "", bundleIdentifier);
     const InterventionTarget focusTarget =
@@ -164,7 +162,7 @@ void SamplingTickRoutine::observeFrontmost(const std::optional<RunningApplicatio
                                            Date now) {
     const auto& e = env();
     const auto browser = Detector::browserName(bundleIdentifier, *e.detector.tables);
-    e.published.lastApp.setIfChanged(browser.value_or(name));
+    e.outputs.verdict.lastApp.setIfChanged(browser.value_or(name));
 
     const std::uint64_t next = e.observation.generation.current + 1;
     auto observation = intake_->trackedExactAppAbsenceObservation(bundleIdentifier, next, now);

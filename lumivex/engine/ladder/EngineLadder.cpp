@@ -4,12 +4,14 @@
 namespace lumivex {
 
 Engine::Factory<LadderHooks> EngineLadder::factory(GatingMode gatingModeID) {
-    return [gatingModeID = std::move(gatingModeID)](EngineContext& context) {
-        return std::make_unique<EngineLadder>(context, gatingModeID);
-    };
+    return
+        [gatingModeID = std::move(gatingModeID)](EngineContext& context, VerdictOutputs outputs) {
+            return std::make_unique<EngineLadder>(context, outputs, gatingModeID);
+        };
 }
 
-EngineLadder::EngineLadder(EngineContext& context, GatingMode gatingModeID, Calendar calendar)
+EngineLadder::EngineLadder(EngineContext& context, VerdictOutputs outputs, GatingMode gatingModeID,
+                           Calendar calendar)
     : context_(context),
       dispatch_(context.engine),
       calendar_(std::move(calendar)),
@@ -36,14 +38,8 @@ EngineLadder::EngineLadder(EngineContext& context, GatingMode gatingModeID, Cale
           .diagnostics = &context.diagnostics,
           .workspace = &context.workspace,
           .publishVerdict =
-              [&context](const std::string& label, double conf, const std::string& source,
-                         const std::string& app) {
-                  auto& published = context.published;
-                  published.lastLabel.setIfChanged(label);
-                  published.lastConfidence.setIfChanged(conf);
-                  published.lastSource.setIfChanged(source);
-                  published.lastApp.setIfChanged(app);
-              },
+              [outputs](const std::string& label, double conf, const std::string& source,
+                        const std::string& app) { outputs.publish(label, conf, source, app); },
       }) {}
 
 void EngineLadder::record(const LadderVerdict& verdict) {

@@ -24,8 +24,8 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     static Engine::Factory<LadderHooks> factory(GatingMode gatingModeID = {});
 
     // `calendar` gives the days of the midnight reset and fuse (the system's zone by default).
-    explicit EngineLadder(EngineContext& context, GatingMode gatingModeID = {},
-                          Calendar calendar = Calendar());
+    EngineLadder(EngineContext& context, VerdictOutputs outputs, GatingMode gatingModeID = {},
+                 Calendar calendar = Calendar());
 
     AttentionLadder& ladder() { return ladder_; }
     const AttentionLadder& ladder() const { return ladder_; }

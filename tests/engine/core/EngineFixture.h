@@ -25,8 +25,8 @@ inline constexpr double kStart = 1'800'000'000;
 // see what the core asked of the dispatcher.
 class RecordingDispatcher final : public DirectInterventionDispatcher {
   public:
-    explicit RecordingDispatcher(EngineContext& context)
-        : DirectInterventionDispatcher(context), context(context) {}
+    RecordingDispatcher(EngineContext& context, DispatchOutputs outputs)
+        : DirectInterventionDispatcher(outputs), context(context) {}
 
     std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override {
         actions.push_back(action);
@@ -108,15 +108,19 @@ class EngineTest : public ::testing::Test {
         dispatcher = nullptr;
         ladder = nullptr;
         Engine::Components components;
-        components.dispatcher = [this](EngineContext& c) {
-            auto made = std::make_unique<RecordingDispatcher>(c);
+        components.dispatcher = [this](EngineContext& c, DispatchOutputs out) {
+            auto made = std::make_unique<RecordingDispatcher>(c, out);
             dispatcher = made.get();
             return made;
         };
-        components.ladder = [this](EngineContext& c) {
-            auto made = std::make_unique<InertLadderHooks>(c);
+        components.ladder = [this](EngineContext& c, VerdictOutputs out) {
+            auto made = std::make_unique<InertLadderHooks>(c, out);
             ladder = made.get();
             return made;
+        };
+        components.focus = [this](EngineContext& c, FocusOutputs out) {
+            focusCycleOutput = &out.focusCycle;
+            return std::make_unique<BasicFocusCycleHooks>(c, out);
         };
         engine = std::make_unique<Engine>(
             Engine::Environment{.store = *store,
@@ -178,6 +182,8 @@ class EngineTest : public ::testing::Test {
     std::unique_ptr<Engine> engine;
     RecordingDispatcher* dispatcher = nullptr;
     InertLadderHooks* ladder = nullptr;
+    // The published cycle as the focus cycle part writes it, for tests that arrange a cycle.
+    Published<std::optional<FocusCycleState>>* focusCycleOutput = nullptr;
 };
 
 }  // namespace lumivex::testing

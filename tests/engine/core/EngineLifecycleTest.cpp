@@ -104,7 +104,7 @@ TEST_F(EngineTest, StopWithNothingArmedEndsEverythingAndStartBeginsAfresh) {
     FocusCycleState cycle;
     cycle.intervalStartedAt = loop.now();
     cycle.kind = FocusIntervalKind::work(loop.now() + 1500);
-    dispatcher->context.published.focusCycle.set(cycle);
+    focusCycleOutput->set(cycle);
     engine.pause(std::nullopt);
     ASSERT_TRUE(engine.focusCyclePausedAt());
     const auto before = generation();
@@ -303,7 +303,7 @@ TEST_F(EngineTest, ResumeShiftsTheFocusCycleByTheLatestPauseOnly) {
     cycle.structure = FocusStructure::standard();
     cycle.kind = FocusIntervalKind::work(t0 + 1500);
     cycle.intervalStartedAt = t0;
-    dispatcher->context.published.focusCycle.set(cycle);
+    focusCycleOutput->set(cycle);
 
     engine.pause(std::nullopt);
     engineTime = t0 + 100;

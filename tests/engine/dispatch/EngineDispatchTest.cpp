@@ -60,9 +60,9 @@ class EngineDispatchTest : public ::testing::Test {
     // that a test can ask it about the deadlines it keeps.
     Engine& launchKeepingTheDispatcher() {
         Engine::Components components;
-        components.dispatcher = [this](EngineContext& c) {
+        components.dispatcher = [this](EngineContext& c, DispatchOutputs out) {
             auto made = std::make_unique<EngineDispatch>(
-                c, EngineDispatch::Services{*desktop.browsers, queues});
+                c, out, EngineDispatch::Services{*desktop.browsers, queues});
             kept = made.get();
             return std::unique_ptr<InterventionDispatcher>(std::move(made));
         };
@@ -129,10 +129,10 @@ TEST_F(EngineDispatchTest, LeaveHidesTheEscalatedApplication) {
     EngineDispatch* dispatch = nullptr;
     EngineContext* context = nullptr;
     Engine::Components components;
-    components.dispatcher = [&](EngineContext& c) {
+    components.dispatcher = [&](EngineContext& c, DispatchOutputs out) {
         context = &c;
         auto made = std::make_unique<EngineDispatch>(
-            c, EngineDispatch::Services{*desktop.browsers, queues});
+            c, out, EngineDispatch::Services{*desktop.browsers, queues});
         dispatch = made.get();
         return std::unique_ptr<InterventionDispatcher>(std::move(made));
     };

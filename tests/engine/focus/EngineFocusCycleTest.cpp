@@ -36,8 +36,8 @@ class EngineFocusCycleTest : public ::testing::Test {
     Engine& launch() {
         engine.reset();
         Engine::Components components;
-        components.focus = [this](EngineContext& context) {
-            auto made = std::make_unique<EngineFocusCycle>(context);
+        components.focus = [this](EngineContext& context, FocusOutputs outputs) {
+            auto made = std::make_unique<EngineFocusCycle>(context, outputs);
             focus = made.get();
             return std::unique_ptr<FocusCycleHooks>(std::move(made));
         };

@@ -103,6 +103,9 @@ class IntakeTest : public ::testing::Test {
         };
         return IntakeEnvironment{
             .published = published,
+            .outputs = {published.screenLocked,
+                        {published.lastLabel, published.lastConfidence, published.lastSource,
+                         published.lastApp}},
             .observation = observation,
             .policy = policy,
             .lifecycle = lifecycle,
