@@ -1,7 +1,8 @@
-// Raises a door through the guard engine (the policy's own step, its published phase, the
-// presenter's adapter) on a simulated desktop and times how long the door card takes to reach
-// the screen: from the effect that raises the door to the first paint of the card on the hero
-// panel. Each round takes the stage down first, so every round builds its windows anew.
+// Raises a door through the guard engine as the app assembles it (the ladder's first contact, the
+// policy's own step, its published phase, the presenter's adapter) on a simulated desktop and
+// times how long the door card takes to reach the screen: from the verdict that raises the door
+// to the first paint of the card on the hero panel. Each round takes the stage down first, so
+// every round builds its windows anew.
 //     bench_door [rounds] [--sky]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/assembly/EngineAssembly.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/Calendar.h"
@@ -19,9 +20,7 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ProcessActivity.h"
-#include "lumivex/platform/SimulatedAccessibility.h"
-#include "lumivex/platform/SimulatedScreenCapture.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/EngineInterventionAdapter.h"
@@ -74,34 +73,48 @@ int main(int argc, char** argv) {
     Calendar calendar{"UTC"};
     MemoryLog log;
     CatalogLocalizer localizer;
-    SimulatedWorkspace workspace;
-    SimulatedAccessibility accessibility;
     RecordingProcessActivity activity;
-    SimulatedScreenCapture capture{std::make_shared<LoopWorkQueue>(loop, "capture")};
+    SimulatedDesktop desktop{loop};
+    LoopWorkQueues queues{loop};
     SimulatedDisplays displays;
     displays.screenList = {
         ScreenInfo{"main", Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 900), true, 1}};
     BetaEventStore store{BetaEventStore::Environment{fs, defaults, loop, calendar, log, localizer}};
     defaults.set(Intent::Keys::ambientCategories, Json::array());
     Intent intent{defaults, loop.clock(), localizer};
-    Engine engine{
-        Engine::Environment{.store = store,
-                            .intent = intent,
-                            .clock = [&loop] { return loop.now(); },
-                            .loop = loop,
-                            .workspace = workspace,
-                            .accessibility = accessibility,
-                            .processActivity = activity,
-                            .diagnostics = log,
-                            .localizer = localizer,
-                            .classifier = std::make_shared<ScriptedEngineClassifier>(loop)}};
+    // Always on guards Social Media; the chat window in front is where it is seen.
+    intent.setAmbient("Social Media", true);
+    constexpr std::int32_t kChat = 77;
+    desktop.addApplication(kChat, "com.example.chat", "Chat");
+    // Every round is a day later on the engine's clock than the last, so that every verdict is a
+    // first contact again: an answered door holds its target, and the runaway fuse counts the
+    // day's raises.
+    TimeInterval daysLater = 0;
+    EngineAssembly assembly{EngineAssembly::Environment{
+        .desktop = {.workspace = desktop.workspace,
+                    .accessibility = desktop.accessibility,
+                    .browsers = desktop.browsers,
+                    .capture = desktop.capture,
+                    .recognizer = desktop.recognizer,
+                    .processActivity = activity,
+                    .queues = queues,
+                    .loop = loop},
+        .store = store,
+        .intent = intent,
+        .classifier = std::make_shared<ScriptedEngineClassifier>(loop),
+        .calendar = calendar,
+        .localizer = localizer,
+        .diagnostics = log,
+        .clock = [&loop, &daysLater] { return loop.now() + daysLater; }}};
+    Engine& engine = assembly.engine();
     EngineInterventionAdapter adapter{engine};
     GrantStreakStore streaks{store};
-    DoorPresenter presenter{DoorPresenter::Environment{adapter, loop, localizer, log, streaks,
-                                                       workspace, capture, displays}};
-    ui::DoorStage stage{ui::DoorStage::Environment{presenter, adapter, loop, displays, workspace,
-                                                   capture, log, localizer},
-                        sky ? ui::heroSkyBand() : ui::DadiSkyBand{}};
+    DoorPresenter presenter{DoorPresenter::Environment{
+        adapter, loop, localizer, log, streaks, *desktop.workspace, *desktop.capture, displays}};
+    ui::DoorStage stage{
+        ui::DoorStage::Environment{presenter, adapter, loop, displays, *desktop.workspace,
+                                   *desktop.capture, log, localizer},
+        sky ? ui::heroSkyBand() : ui::DadiSkyBand{}};
     presenter.setOverlay(&stage);
 
     FirstCardPaint probe;
@@ -117,16 +130,23 @@ int main(int argc, char** argv) {
 
     std::vector<double> samples;
     for (int round = 0; round < rounds; ++round) {
-        // A new target each round: an answered door holds or quiets its own target.
-        const InterventionTarget target("Target " + std::to_string(round));
+        daysLater = 86400.0 * round;
+        desktop.bringToFront(kChat);
         probe.arm();
-        engine.handleIntervention(InterventionAction::sustainedMatch(
-            target, loop.now(), InterventionRunMode::live, DadiReason::firstContact(),
-            InterventionPresentationSurface::door));
+        // One confident verdict on the window in front: the ladder's first contact raises the
+        // door on it.
+        engine.record(LadderVerdict{.label = "Social Media",
+                                    .conf = 0.9,
+                                    .source = VerdictSource::app,
+                                    .confirmed = true,
+                                    .app = "Chat",
+                                    .bundleIdentifier = std::string("com.example.chat"),
+                                    .receivedAt = engine.now()});
         spin(2000, [&] { return probe.painted; });
         if (probe.painted) samples.push_back(probe.elapsed);
         // Answer and take the stage down at once before the next round.
-        engine.handleIntervention(InterventionAction::leave(std::nullopt, loop.now()));
+        const std::optional<InterventionTarget> door;
+        engine.handleIntervention(InterventionAction::leave(door, engine.now()));
         presenter.teardownSurfaces();
         spin(100, [] { return false; });
     }

@@ -43,8 +43,10 @@ void EngineHarness::make() {
         [this](const AmbientSample& sample) { ambientSamples.push_back(sample); }));
     subscriptions_.push_back(assembly->eventRecorded().subscribe(
         [this](const BetaEvent& event) { events.push_back(event); }));
-    assembly->setOnInterventionEffects(
-        [this](const std::vector<InterventionEffect>& list) { effects.push_back(list); });
+    assembly->setOnInterventionEffects([this](const std::vector<InterventionEffect>& list) {
+        effects.push_back(list);
+        if (onEffects) onEffects(list);
+    });
 }
 
 }  // namespace lumivex::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ class EngineHarness {
     std::vector<AmbientSample> ambientSamples;
     std::vector<BetaEvent> events;
     std::vector<std::vector<InterventionEffect>> effects;
+    // Also given every effect list, after it is kept (a presenter under test, for instance).
+    std::function<void(const std::vector<InterventionEffect>&)> onEffects;
 
   private:
     void make();

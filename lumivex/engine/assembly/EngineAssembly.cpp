@@ -96,4 +96,8 @@ const AttentionLadder& EngineAssembly::ladder() const {
     return ladder_->ladder();
 }
 
+const EngineDispatch& EngineAssembly::dispatch() const {
+    return *dispatch_;
+}
+
 }  // namespace lumivex

@@ -106,6 +106,9 @@ class EngineAssembly {
     std::vector<InterventionEffect> endIntentionalUse();
     // The attention ladder's own queries (lumivex/engine/ladder/AttentionLadder.h).
     const AttentionLadder& ladder() const;
+    // The intervention dispatcher's own queries: the deadlines it keeps and the last Leave on
+    // the desktop (lumivex/engine/dispatch/EngineDispatch.h).
+    const EngineDispatch& dispatch() const;
 
   private:
     std::optional<std::string> gatingModeID() const;

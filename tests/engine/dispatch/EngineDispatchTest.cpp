@@ -1,122 +1,70 @@
-// The dispatcher inside the engine: chosen when the engine is given the desktop's scripting and
-// queues, resumed at launch by the engine's restore, and left alone by a history deletion.
+// The dispatcher inside the assembled engine: resumed at launch by the engine's restore, Leave
+// carried out on the desktop, and left alone by a history deletion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lumivex/engine/dispatch/EngineDispatch.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedDesktop.h"
-#include "support/ScriptedEngineClassifier.h"
+#include "support/EngineHarness.h"
+#include "support/SequencedUuids.h"
 
 namespace lumivex {
 namespace {
 
-constexpr double kStart = 1'800'000'000;
 const InterventionTarget kSocial{"Social Media"};
 
 class EngineDispatchTest : public ::testing::Test {
   protected:
     EngineDispatchTest() {
-        UuidSource::setShared(std::make_shared<SequenceUuidSource>(1000));
-        store = std::make_unique<BetaEventStore>(
-            BetaEventStore::Environment{fs, defaults, loop, calendar, systemLog, localizer});
-        defaults.set(Intent::Keys::ambientCategories, Json::array());
-        intent = std::make_unique<Intent>(defaults, loop.clock(), localizer);
-        desktop.addApplication(77, "com.example.chat", "Chat");
-        desktop.bringToFront(77);
-    }
-    ~EngineDispatchTest() override {
-        engine.reset();
-        intent.reset();
-        store.reset();
-        UuidSource::setShared(nullptr);
+        h.world.desktop.addApplication(77, "com.example.chat", "Chat");
+        h.world.desktop.bringToFront(77);
     }
 
-    // The engine as the app makes it: with the desktop's scripting and queues, and no
-    // dispatcher of its own choosing.
-    Engine& launch(Engine::Components components = {}) {
-        engine.reset();
-        engine = std::make_unique<Engine>(Engine::Environment{
-            .store = *store,
-            .intent = *intent,
-            .clock = {},
-            .loop = loop,
-            .workspace = *desktop.workspace,
-            .accessibility = *desktop.accessibility,
-            .processActivity = activity,
-            .diagnostics = diagnostics,
-            .localizer = localizer,
-            .classifier = std::make_shared<ScriptedEngineClassifier>(loop),
-            .components = std::move(components),
-            .browserScripting = desktop.browsers.get(),
-            .workQueues = &queues,
-        });
-        engine->setOnInterventionEffects([this](const std::vector<InterventionEffect>& effects) {
-            callbacks.push_back(effects);
-        });
-        return *engine;
-    }
-
-    // The same engine with the full dispatcher made through its factory and kept at hand, so
-    // that a test can ask it about the deadlines it keeps.
-    Engine& launchKeepingTheDispatcher() {
-        Engine::Components components;
-        components.dispatcher = [this](EngineContext& c, DispatchOutputs out) {
-            auto made = std::make_unique<EngineDispatch>(
-                c, out, EngineDispatch::Services{*desktop.browsers, queues});
-            kept = made.get();
-            return std::unique_ptr<InterventionDispatcher>(std::move(made));
-        };
-        return launch(std::move(components));
-    }
-
+    Engine& engine() { return h.engine(); }
+    // The full dispatcher, for the deadlines it keeps and its last Leave.
+    const EngineDispatch& dispatch() const { return h.assembly->dispatch(); }
+    BetaEventStore& store() const { return *h.world.store; }
     std::vector<BetaEventKind> kinds() const {
         std::vector<BetaEventKind> out;
-        for (const auto& e : store->events()) out.push_back(e.kind);
+        for (const auto& e : store().events()) out.push_back(e.kind);
         return out;
     }
     bool hidden(std::int32_t pid) const {
-        for (const auto& a : desktop.workspace->runningApplications()) {
+        for (const auto& a : h.world.desktop.workspace->runningApplications()) {
             if (a.pid == pid) return a.hidden;
         }
         return false;
     }
-    Date at(double seconds) const { return Date::fromUnix(kStart + seconds); }
-    const EnginePublished& published() const { return engine->published(); }
+    Date at(double seconds) const { return Date::fromUnix(testing::kWorldStart + seconds); }
+    const EnginePublished& published() const { return h.published(); }
+    // Leave the open door (no target named), and let the desktop's work finish.
+    void leave() {
+        const std::optional<InterventionTarget> door;
+        engine().handleIntervention(InterventionAction::leave(door, loop.now()));
+        loop.runUntilIdle();
+    }
 
-    ManualLoop loop{Date::fromUnix(kStart)};
-    MemoryFileSystem fs;
-    MemoryDefaults defaults;
-    Calendar calendar{"UTC"};
-    MemoryLog systemLog;
-    MemoryLog diagnostics;
-    CatalogLocalizer localizer;
-    SimulatedDesktop desktop{loop};
-    LoopWorkQueues queues{loop};
-    RecordingProcessActivity activity;
-    std::unique_ptr<BetaEventStore> store;
-    std::unique_ptr<Intent> intent;
-    std::unique_ptr<Engine> engine;
-    EngineDispatch* kept = nullptr;
-    std::vector<std::vector<InterventionEffect>> callbacks;
+    testing::SequencedUuids ids{1000};
+    testing::EngineHarness h;
+    ManualLoop& loop = h.world.loop;
+    MemoryLog& diagnostics = h.world.diagnostics;
 };
 
 TEST_F(EngineDispatchTest, ALeaveFromTheEngineIsWrittenHeldAndCarriedOut) {
-    launch();
-    engine->handleIntervention(InterventionAction::sustainedMatch(
+    engine().handleIntervention(InterventionAction::sustainedMatch(
         kSocial, loop.now(), InterventionRunMode::live, DadiReason::firstContact(),
         InterventionPresentationSurface::notch));
     // Without the window the door was escalated on, Leave only logs.
-    engine->handleIntervention(InterventionAction::leave(std::nullopt, loop.now()));
-    loop.runUntilIdle();
+    leave();
 
     EXPECT_EQ(kinds(), (std::vector<BetaEventKind>{
                            BetaEventKind::interventionPresented, BetaEventKind::leftTarget,
                            BetaEventKind::holdStarted, BetaEventKind::outcomeWindowStarted}));
-    EXPECT_EQ(store->scopedStates(StoredScopedState::Kind::leaveHold).size(), 1u);
+    EXPECT_EQ(store().scopedStates(StoredScopedState::Kind::leaveHold).size(), 1u);
     EXPECT_EQ(published().holdStatus.get(), (HoldStatus{kSocial, at(900)}));
     EXPECT_EQ(diagnostics.lines().back(),
               "leave: no live application for Social Media \xE2\x80\x94 held nil");
-    EXPECT_EQ(callbacks.size(), 2u);
+    EXPECT_EQ(h.effects.size(), 2u);
 
     // The hold ends at its deadline through the engine's scheduler.
     loop.advance(900);
@@ -126,76 +74,57 @@ TEST_F(EngineDispatchTest, ALeaveFromTheEngineIsWrittenHeldAndCarriedOut) {
 }
 
 TEST_F(EngineDispatchTest, LeaveHidesTheEscalatedApplication) {
-    EngineDispatch* dispatch = nullptr;
-    EngineContext* context = nullptr;
-    Engine::Components components;
-    components.dispatcher = [&](EngineContext& c, DispatchOutputs out) {
-        context = &c;
-        auto made = std::make_unique<EngineDispatch>(
-            c, out, EngineDispatch::Services{*desktop.browsers, queues});
-        dispatch = made.get();
-        return std::unique_ptr<InterventionDispatcher>(std::move(made));
-    };
-    engine = std::make_unique<Engine>(Engine::Environment{
-        .store = *store,
-        .intent = *intent,
-        .clock = {},
-        .loop = loop,
-        .workspace = *desktop.workspace,
-        .accessibility = *desktop.accessibility,
-        .processActivity = activity,
-        .diagnostics = diagnostics,
-        .localizer = localizer,
-        .classifier = std::make_shared<ScriptedEngineClassifier>(loop),
-        .components = std::move(components),
-    });
-    ASSERT_TRUE(dispatch && context);
-    DoorEvidence escalated;
-    escalated.target = kSocial;
-    escalated.identity = {77, std::string("com.example.chat"), "Chat", std::nullopt};
-    escalated.capturedAt = loop.now();
-    dispatch->setInterruptionApplication(escalated);
-
-    engine->handleIntervention(InterventionAction::sustainedMatch(
-        kSocial, loop.now(), InterventionRunMode::live, DadiReason::firstContact(),
-        InterventionPresentationSurface::door));
-    engine->handleIntervention(InterventionAction::leave(std::nullopt, loop.now()));
-    loop.runUntilIdle();
+    // The ladder raises the door on the chat window in front, which it keeps as the escalated
+    // application.
+    h.world.intent->setAmbient("Social Media", true);
+    engine().record(LadderVerdict{.label = "Social Media",
+                                  .conf = 0.9,
+                                  .source = VerdictSource::app,
+                                  .confirmed = true,
+                                  .app = "Chat",
+                                  .bundleIdentifier = std::string("com.example.chat"),
+                                  .receivedAt = loop.now()});
+    const auto* door = published().interventionPhase.get().choice();
+    ASSERT_TRUE(door);
+    ASSERT_EQ(door->surface, InterventionPresentationSurface::door);
+    ASSERT_EQ(door->target, kSocial);
+    ASSERT_TRUE(engine().interruptionIdentity());
+    EXPECT_EQ(engine().interruptionIdentity()->pid, 77);
+    leave();
 
     EXPECT_TRUE(hidden(77));
     EXPECT_EQ(diagnostics.lines().back(), "leave com.example.chat: app hidden");
-    EXPECT_EQ(dispatch->leave().lastLeaveBundle(), std::optional<std::string>("com.example.chat"));
+    EXPECT_EQ(dispatch().leave().lastLeaveBundle(), std::optional<std::string>("com.example.chat"));
 
     // The menu bar's early end of a grant.
-    engine->handleIntervention(InterventionAction::sustainedMatch(
+    engine().handleIntervention(InterventionAction::sustainedMatch(
         InterventionTarget("News & Media"), loop.now(), InterventionRunMode::live,
         DadiReason::firstContact(), InterventionPresentationSurface::door));
-    engine->handleIntervention(
+    engine().handleIntervention(
         InterventionAction::continueIntentionally("a quick look", loop.now(), 600));
     ASSERT_TRUE(published().intentionalUseStatus.get());
-    EXPECT_EQ(dispatch->endIntentionalUse().size(), 1u);
+    EXPECT_EQ(h.assembly->endIntentionalUse().size(), 1u);
     EXPECT_FALSE(published().intentionalUseStatus.get());
 }
 
 TEST_F(EngineDispatchTest, RelaunchPublishesAndArmsTheLiveGrantAndHold) {
-    launch();
-    engine->handleIntervention(InterventionAction::leave(kSocial, loop.now()));  // hold to 900
+    engine().handleIntervention(InterventionAction::leave(kSocial, loop.now()));  // hold to 900
     loop.advance(100);
     const InterventionTarget news("News & Media");
-    engine->handleIntervention(InterventionAction::sustainedMatch(
+    engine().handleIntervention(InterventionAction::sustainedMatch(
         news, loop.now(), InterventionRunMode::live, DadiReason::firstContact(),
         InterventionPresentationSurface::door));
-    engine->handleIntervention(
+    engine().handleIntervention(
         InterventionAction::continueIntentionally("a quick look", loop.now(), 600));  // to 700
 
-    engine.reset();
+    h.assembly.reset();
     loop.advance(300);  // the app was closed meanwhile
-    launchKeepingTheDispatcher();
+    h.relaunch();
 
     EXPECT_EQ(published().intentionalUseStatus.get(), (IntentionalUseStatus{news, at(700)}));
     EXPECT_EQ(published().holdStatus.get(), (HoldStatus{kSocial, at(900)}));
-    EXPECT_EQ(kept->dispatcher().intentionalUseDeadlineGeneration(), 1u);
-    EXPECT_EQ(kept->dispatcher().scheduledHoldExpiry(), at(900));
+    EXPECT_EQ(dispatch().dispatcher().intentionalUseDeadlineGeneration(), 1u);
+    EXPECT_EQ(dispatch().dispatcher().scheduledHoldExpiry(), at(900));
 
     loop.advance(299);
     EXPECT_TRUE(published().intentionalUseStatus.get());
@@ -204,20 +133,19 @@ TEST_F(EngineDispatchTest, RelaunchPublishesAndArmsTheLiveGrantAndHold) {
     EXPECT_EQ(kinds().back(), BetaEventKind::intentionalUseSessionExpired);
     loop.advance(200);
     EXPECT_FALSE(published().holdStatus.get());
-    EXPECT_TRUE(store->scopedStates(StoredScopedState::Kind::leaveHold).empty());
+    EXPECT_TRUE(store().scopedStates(StoredScopedState::Kind::leaveHold).empty());
 }
 
 TEST_F(EngineDispatchTest, HistoryDeletionCancelsTheDeadlinesWithoutWriting) {
-    launchKeepingTheDispatcher();
-    engine->handleIntervention(InterventionAction::leave(kSocial, loop.now()));
+    engine().handleIntervention(InterventionAction::leave(kSocial, loop.now()));
     ASSERT_TRUE(published().holdStatus.get());
-    store->deleteInterventionHistory();
+    store().deleteInterventionHistory();
 
     EXPECT_FALSE(published().holdStatus.get());
-    EXPECT_FALSE(kept->dispatcher().holdDeadline());
-    EXPECT_TRUE(store->events().empty());
+    EXPECT_FALSE(dispatch().dispatcher().holdDeadline());
+    EXPECT_TRUE(store().events().empty());
     loop.advance(1000);
-    EXPECT_TRUE(store->events().empty());
+    EXPECT_TRUE(store().events().empty());
 }
 
 }  // namespace

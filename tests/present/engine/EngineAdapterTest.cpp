@@ -5,80 +5,50 @@
 
 #include <memory>
 
-#include "lumivex/history/BetaEventStore.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/present/EngineInterventionAdapter.h"
 #include "lumivex/present/card/InterventionPresenter.h"
 #include "lumivex/present/door/DoorPresenter.h"
-#include "support/ScriptedEngineClassifier.h"
+#include "support/EngineHarness.h"
+#include "support/SequencedUuids.h"
 
 namespace lumivex {
 namespace {
 
-constexpr double kStart = 1'800'000'000;
 const InterventionTarget kSocial{"Social Media"};
 
 class EngineAdapterTest : public ::testing::Test {
   protected:
     EngineAdapterTest() {
-        UuidSource::setShared(std::make_shared<SequenceUuidSource>(1000));
-        store = std::make_unique<BetaEventStore>(
-            BetaEventStore::Environment{fs, defaults, loop, calendar, systemLog, localizer});
-        intent = std::make_unique<Intent>(defaults, loop.clock(), localizer);
-        engine = std::make_unique<Engine>(Engine::Environment{
-            .store = *store,
-            .intent = *intent,
-            .clock = {},
-            .loop = loop,
-            .workspace = *desktop.workspace,
-            .accessibility = *desktop.accessibility,
-            .processActivity = activity,
-            .diagnostics = diagnostics,
-            .localizer = localizer,
-            .classifier = std::make_shared<ScriptedEngineClassifier>(loop),
-            .browserScripting = desktop.browsers.get(),
-            .workQueues = &queues,
-        });
-        adapter = std::make_unique<EngineInterventionAdapter>(*engine);
-        streaks = std::make_unique<GrantStreakStore>(*store);
+        adapter = std::make_unique<EngineInterventionAdapter>(h.engine());
+        streaks = std::make_unique<GrantStreakStore>(*h.world.store);
         card = std::make_unique<InterventionPresenter>(InterventionPresenter::Environment{
             *adapter, loop, localizer, countdown, [] { return std::nullopt; }});
-        engine->setOnInterventionEffects(
-            [this](const std::vector<InterventionEffect>& effects) { card->consume(effects); });
-        door = std::make_unique<DoorPresenter>(
-            DoorPresenter::Environment{*adapter, loop, localizer, diagnostics, *streaks,
-                                       *desktop.workspace, *desktop.capture, displays});
+        h.onEffects = [this](const std::vector<InterventionEffect>& effects) {
+            card->consume(effects);
+        };
+        door = std::make_unique<DoorPresenter>(DoorPresenter::Environment{
+            *adapter, loop, localizer, h.world.diagnostics, *streaks, *h.world.desktop.workspace,
+            *h.world.desktop.capture, displays});
         loop.runUntilIdle();
     }
     ~EngineAdapterTest() override {
+        h.onEffects = nullptr;
         door.reset();
         card.reset();
-        engine.reset();
-        UuidSource::setShared(nullptr);
     }
 
     void raise(InterventionPresentationSurface surface) {
-        engine->handleIntervention(InterventionAction::sustainedMatch(
+        h.engine().handleIntervention(InterventionAction::sustainedMatch(
             kSocial, loop.now(), InterventionRunMode::live, DadiReason::firstContact(), surface));
         loop.runUntilIdle();
     }
 
-    ManualLoop loop{Date::fromUnix(kStart)};
-    MemoryFileSystem fs;
-    MemoryDefaults defaults;
-    Calendar calendar{"UTC"};
-    MemoryLog systemLog;
-    MemoryLog diagnostics;
-    CatalogLocalizer localizer;
-    SimulatedDesktop desktop{loop};
-    LoopWorkQueues queues{loop};
+    testing::SequencedUuids ids{1000};
+    testing::EngineHarness h;
+    ManualLoop& loop = h.world.loop;
+    const CatalogLocalizer& localizer = h.world.localizer;
     SimulatedDisplays displays;
-    RecordingProcessActivity activity;
     NotchCountdownSource countdown{loop.clock(), localizer};
-    std::unique_ptr<BetaEventStore> store;
-    std::unique_ptr<Intent> intent;
-    std::unique_ptr<Engine> engine;
     std::unique_ptr<EngineInterventionAdapter> adapter;
     std::unique_ptr<GrantStreakStore> streaks;
     std::unique_ptr<InterventionPresenter> card;
@@ -96,7 +66,7 @@ TEST_F(EngineAdapterTest, DoorChoiceIsGrantedAndCountedDown) {
               "Continuing Social Media \u00B7 10:00");
     loop.runUntilIdle();
     EXPECT_FALSE(door->card());
-    EXPECT_EQ(store->scopedStates(StoredScopedState::Kind::continueGrantStreak).size(), 1u);
+    EXPECT_EQ(h.world.store->scopedStates(StoredScopedState::Kind::continueGrantStreak).size(), 1u);
 
     // The door's chip counts the grant's last seconds, then the engine ends it.
     loop.advance(591);
