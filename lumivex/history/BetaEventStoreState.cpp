@@ -26,13 +26,6 @@ std::optional<std::vector<Row>> decodeRows(std::string_view bytes, std::size_t& 
     return rows;
 }
 
-template <class Row>
-std::string encodeRows(const std::vector<Row>& rows) {
-    Json array = Json::array();
-    for (const auto& row : rows) array.push_back(row.toJson());
-    return json::dump(array);
-}
-
 }  // namespace
 
 // ---- Daily aggregates ----
@@ -127,7 +120,15 @@ bool BetaEventStore::removeScopedState(const Uuid& id) {
 }
 
 void BetaEventStore::saveScopedStates() {
-    preferences_.setData(kScopedStateKey, encodeRows(scopedStates_));
+    // Written straight to text: a latched door saves its row on every sample at the open door.
+    std::string bytes = "[";
+    bytes.reserve(scopedStates_.size() * 220 + 2);
+    for (std::size_t i = 0; i < scopedStates_.size(); ++i) {
+        if (i > 0) bytes += ',';
+        scopedStates_[i].appendJson(bytes);
+    }
+    bytes += ']';
+    preferences_.setData(kScopedStateKey, bytes);
     if (auto error = preferences_.lastWriteError())
         warnPersistence(historyWarnings::kPendingNotSaved, *error);
 }

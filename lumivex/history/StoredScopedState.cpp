@@ -1,5 +1,6 @@
 #include "lumivex/history/StoredScopedState.h"
 
+#include "lumivex/history/EventForm.h"
 #include "lumivex/history/RawValues.h"
 
 namespace lumivex {
@@ -37,6 +38,37 @@ Json StoredScopedState::toJson() const {
     object["scope"] = scope.toJson();
     object["startedAt"] = json::iso8601(startedAt);
     return object;
+}
+
+void StoredScopedState::appendJson(std::string& out) const {
+    out += '{';
+    if (checkpointAt) {
+        out += "\"checkpointAt\":\"";
+        eventform::appendIso8601(out, *checkpointAt);
+        out += "\",";
+    }
+    if (count) {
+        out += "\"count\":";
+        out += std::to_string(*count);
+        out += ',';
+    }
+    out += "\"expiresAt\":\"";
+    eventform::appendIso8601(out, expiresAt);
+    out += "\",\"id\":\"";
+    eventform::appendUuid(out, id);
+    out += "\",\"kind\":\"";
+    out += toRaw(kind);
+    out += "\",\"scope\":{";
+    if (scope.identifier) {
+        out += "\"identifier\":";
+        eventform::appendString(out, *scope.identifier);
+        out += ',';
+    }
+    out += "\"kind\":\"";
+    out += toRaw(scope.kind);
+    out += "\"},\"startedAt\":\"";
+    eventform::appendIso8601(out, startedAt);
+    out += "\"}";
 }
 
 std::optional<StoredScopedState> StoredScopedState::fromJson(const Json& value) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "lumivex/history/EventScope.h"
@@ -38,6 +39,8 @@ struct StoredScopedState {
 
     // {"checkpointAt"?, "count"?, "expiresAt", "id", "kind", "scope", "startedAt"}.
     Json toJson() const;
+    // Appends exactly what `json::dump(toJson())` gives, without building a JSON tree.
+    void appendJson(std::string& out) const;
     static std::optional<StoredScopedState> fromJson(const Json& value);
 };
 

@@ -408,6 +408,20 @@ TEST(StoredForms, AggregateAndRowKeysInOrderAndRequiredFieldsChecked) {
     state.checkpointAt = k0815 + 60;
     state.count = 3;
     EXPECT_EQ(StoredScopedState::fromJson(state.toJson()), state);
+    // The store writes rows straight to text: the same text as the tree gives.
+    StoredScopedState odd = state;
+    odd.scope = EventScope(EventScope::Kind::rule, "x/\"\xC3\xA9\n");
+    odd.count = -2;
+    odd.startedAt = Date::fromUnix(-86400.5);
+    StoredScopedState bare = state;
+    bare.checkpointAt.reset();
+    bare.count.reset();
+    bare.scope = EventScope(EventScope::Kind::product);
+    for (const StoredScopedState& r : {state, odd, bare}) {
+        std::string direct;
+        r.appendJson(direct);
+        EXPECT_EQ(direct, json::dump(r.toJson()));
+    }
     Json noScope = state.toJson();
     noScope.erase("scope");
     EXPECT_FALSE(StoredScopedState::fromJson(noScope));

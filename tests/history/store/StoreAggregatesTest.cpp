@@ -203,6 +203,38 @@ TEST_F(StoreTest, ScopedRowsReplaceMoveToTheEndAndSurviveARelaunch) {
     EXPECT_EQ(store->scopedStates()[1], replaced);
 }
 
+// Rows are encoded again only when they change: the stored text must still be the rows as they
+// stand after every save, replacement and removal.
+TEST_F(StoreTest, TheStoredRowsAreAlwaysTheRowsAsTheyStand) {
+    open();
+    const Date t = Date::fromUnix(kStart);
+    const auto stored = [&] {
+        const auto bytes = defaults->data(BetaEventStore::kScopedStateKey);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+    const auto expected = [&] {
+        Json rows = Json::array();
+        for (const auto& r : store->scopedStates()) rows.push_back(r.toJson());
+        return json::dump(rows);
+    };
+    auto latch = row(1, StoredScopedState::Kind::doorLatch, t);
+    store->saveScopedState(latch);
+    store->saveScopedState(row(2, StoredScopedState::Kind::leaveHold, t));
+    EXPECT_EQ(stored(), expected());
+    for (int i = 1; i <= 3; ++i) {
+        latch.checkpointAt = t + i;  // a latch confirmed again
+        store->saveScopedState(latch);
+        EXPECT_EQ(stored(), expected()) << i;
+    }
+    EXPECT_TRUE(store->removeScopedState(latch.id));
+    EXPECT_EQ(stored(), expected());
+    latch.checkpointAt.reset();  // the same id back with its first value
+    store->saveScopedState(latch);
+    EXPECT_EQ(stored(), expected());
+    open();
+    EXPECT_EQ(store->scopedStates().back(), latch);
+}
+
 TEST_F(StoreTest, RemovingAnUnknownRowWritesNothing) {
     open();
     const Date t = Date::fromUnix(kStart);
