@@ -102,8 +102,8 @@ void EngineInterventionDispatcher::persistAcceptedAction(const InterventionActio
     }
 }
 
-void EngineInterventionDispatcher::persistEffects(const Effects& effects,
-                                                  std::uint64_t generation) {
+void EngineInterventionDispatcher::persistEffects(const Effects& effects, std::uint64_t generation,
+                                                  BetaEventSource grantEndedBy) {
     using E = InterventionEffect;
     using K = BetaEventKind;
     using S = BetaEventSource;
@@ -120,7 +120,7 @@ void EngineInterventionDispatcher::persistEffects(const Effects& effects,
                          O::continuedIntentionally),
                    generation);
         } else if (const auto* ended = effect.as<E::IntentionalUseEnded>()) {
-            record(about(ended->target, K::intentionalUseSessionEnded, S::userAction, O::ended),
+            record(about(ended->target, K::intentionalUseSessionEnded, grantEndedBy, O::ended),
                    generation);
         } else if (const auto* expired = effect.as<E::IntentionalUseExpired>()) {
             record(about(expired->target, K::intentionalUseSessionExpired, S::system, O::ended),

@@ -25,7 +25,11 @@ std::vector<InterventionEffect> EngineInterventionDispatcher::handleIntervention
     env_.published.interventionPhase.setIfChanged(policy.phase);
 
     persistAcceptedAction(action, phaseBefore, effects, generation);
-    persistEffects(effects, generation);
+    // A grant the Focus's planned end ends was not ended by the person.
+    const auto* end = action.as<InterventionAction::EndGuard>();
+    persistEffects(effects, generation,
+                   end && end->cause == GuardEndCause::plannedEnd ? BetaEventSource::system
+                                                                  : BetaEventSource::userAction);
 
     syncPendingOutcome(policy.outcomeTracker.pending());
     syncIntentionalUse(policy.intentionalUseSession);

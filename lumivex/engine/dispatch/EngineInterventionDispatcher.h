@@ -82,7 +82,9 @@ class EngineInterventionDispatcher {
     Effects endIntentionalUse();
 
     // Writes the events the effects stand for while `generation` is the history's current one.
-    void persistEffects(const Effects& effects, std::uint64_t generation);
+    // A grant ended by the effects is recorded as ended by `grantEndedBy`.
+    void persistEffects(const Effects& effects, std::uint64_t generation,
+                        BetaEventSource grantEndedBy = BetaEventSource::userAction);
     // Save or remove the rows that mirror the policy's outcome window, grant and holds.
     void syncPendingOutcome(const std::optional<OutcomeTracker::Snapshot>& snapshot);
     void syncIntentionalUse(const std::optional<IntentionalUseSession>& session);

@@ -202,11 +202,16 @@ TEST_F(DispatchEventsTest, EndGuardWritesProductScopeAndNoEventForHoldsItEnds) {
     EXPECT_TRUE(fields->ladder.observedHosts.empty());
     EXPECT_TRUE(policy().holdUntil.empty());
 
-    // A Focus that reached its planned end was ended by the guard, not by the person.
+    // A Focus that reached its planned end was ended by the guard, not by the person: so was
+    // the grant it ends.
+    startGrant(kSocial);
     const auto atEnd = mark();
     handle(InterventionAction::endGuard(now(), GuardEndCause::plannedEnd));
-    EXPECT_EQ(writtenSince(atEnd), (std::vector<Written>{{K::workGuardEnded, EventScope::product(),
-                                                          S::system, std::nullopt, O::ended}}));
+    EXPECT_EQ(
+        writtenSince(atEnd),
+        (std::vector<Written>{
+            {K::workGuardEnded, EventScope::product(), S::system, std::nullopt, O::ended},
+            {K::intentionalUseSessionEnded, kSocialScope, S::system, std::nullopt, O::ended}}));
 }
 
 TEST_F(DispatchEventsTest, GrantAndHoldEndingsAreWrittenBySource) {
