@@ -5,36 +5,23 @@
 #include <memory>
 
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
-#include "lumivex/engine/ladder/DoorBookkeeping.h"
+#include "lumivex/engine/ladder/LadderMemoryOwner.h"
 #include "lumivex/platform/ManualLoop.h"
 
 namespace lumivex {
 namespace {
 
-// The ladder's step bookkeeping over its memory; no door evidence is ever current.
-class BookkeepingLadder final : public DispatchLadderHooks {
+// The ladder's memory and step bookkeeping; no door evidence is ever current.
+class BookkeepingLadder final : public LadderMemoryOwner {
   public:
+    BookkeepingLadder() : LadderMemoryOwner({}) {}
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget&,
                                                     Date) const override {
         return std::nullopt;
     }
-    void beforeStep(const InterventionAction& action, std::uint64_t generation) override {
-        bookkeeping.beforeStep(action, generation);
-    }
-    void afterStep(const InterventionAction& action, const std::vector<InterventionEffect>& effects,
-                   const std::optional<IntentionalUseSession>& grantBefore, Date at) override {
-        bookkeeping.afterStep(action, effects, grantBefore, at,
-                              [](const InterventionTarget&) { return false; });
-    }
-    std::set<std::string> hostsObserved(const InterventionTarget& target, Date at) override {
-        return bookkeeping.hostsObserved(target, at);
-    }
     void resolveDoorOnLeave(const InterventionTarget&) override {}
     void resolveDoorOnContinue(const InterventionTarget&) override {}
     void rollBackForWrongCall(const InterventionTarget&, Date) override {}
-
-    LadderMemory memory;
-    DoorBookkeeping bookkeeping{memory, {}};
 };
 
 class NoLeave final : public LeavePerformer {

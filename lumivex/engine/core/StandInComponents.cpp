@@ -5,30 +5,22 @@
 namespace lumivex {
 
 InertLadderHooks::InertLadderHooks(EngineContext& context, VerdictOutputs)
-    : context_(context), bookkeeping_(memory_, [&intent = context.intent](const Uuid& id) {
-          return intent.targetRuleKind(id);
-      }) {}
+    : LadderMemoryOwner(
+          [&intent = context.intent](const Uuid& id) { return intent.targetRuleKind(id); }),
+      context_(context) {}
 
 void InertLadderHooks::restoreStoredRows(Date now) {
     LadderRows(context_.store)
         .restore(
-            memory_,
+            memory(),
             [&intent = context_.intent](const Uuid& id) { return intent.targetRuleKind(id); }, now);
 }
 
 std::optional<DoorEvidence> InertLadderHooks::currentDoorEvidence(const InterventionTarget& target,
                                                                   Date now) const {
     const auto& observation = context_.observation;
-    return DoorBookkeeping::current(memory_.doorEvidence, target, observation.generation.current,
+    return DoorBookkeeping::current(memory().doorEvidence, target, observation.generation.current,
                                     observation.sourcePid, context_.frontmostProcessID, now);
-}
-
-void InertLadderHooks::afterStep(const InterventionAction& action,
-                                 const std::vector<InterventionEffect>& effects,
-                                 const std::optional<IntentionalUseSession>& grantBefore, Date at) {
-    bookkeeping_.afterStep(action, effects, grantBefore, at, [&](const InterventionTarget& target) {
-        return currentDoorEvidence(target, at).has_value();
-    });
 }
 
 void BasicFocusCycleHooks::clearFocusCycle() {

@@ -5,9 +5,7 @@
 #include "lumivex/engine/core/LadderHooks.h"
 #include "lumivex/engine/core/PartOutputs.h"
 #include "lumivex/engine/core/SamplingTick.h"
-#include "lumivex/engine/dispatch/DispatchLadderHooks.h"
-#include "lumivex/engine/ladder/DoorBookkeeping.h"
-#include "lumivex/engine/ladder/LadderMemory.h"
+#include "lumivex/engine/ladder/LadderMemoryOwner.h"
 #include "lumivex/engine/ladder/LadderRows.h"
 
 namespace lumivex {
@@ -15,7 +13,7 @@ namespace lumivex {
 // The ladder until the attention ladder is given: verdicts change nothing and no door is
 // answered; it keeps the ladder's memory that the dispatcher's step bookkeeping writes, so that
 // door evidence is judged as the attention ladder judges it.
-class InertLadderHooks final : public LadderHooks, public DispatchLadderHooks {
+class InertLadderHooks final : public LadderHooks, public LadderMemoryOwner {
   public:
     // Publishes no verdict: the outputs are not kept.
     InertLadderHooks(EngineContext& context, VerdictOutputs);
@@ -24,10 +22,10 @@ class InertLadderHooks final : public LadderHooks, public DispatchLadderHooks {
     void record(const LadderVerdict&) override {}
     std::string ambientCheck(const AmbientSample&) override { return {}; }
     void advanceAmbientLadder(Date) override {}
-    void suspendAttentionRuns() override { memory_.suspendAttentionRuns(); }
-    void forgetDoorEvidence() override { memory_.doorEvidence.reset(); }
+    void suspendAttentionRuns() override { memory().suspendAttentionRuns(); }
+    void forgetDoorEvidence() override { memory().doorEvidence.reset(); }
     void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) override {
-        LadderRows::forgetDeleted(memory_, kinds);
+        LadderRows::forgetDeleted(memory(), kinds);
     }
     void restoreStoredRows(Date now) override;
     DispatchLadderHooks* dispatchAnswers() override { return this; }
@@ -35,26 +33,12 @@ class InertLadderHooks final : public LadderHooks, public DispatchLadderHooks {
     // DispatchLadderHooks
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
                                                     Date now) const override;
-    void beforeStep(const InterventionAction& action, std::uint64_t generation) override {
-        bookkeeping_.beforeStep(action, generation);
-    }
-    void afterStep(const InterventionAction& action, const std::vector<InterventionEffect>& effects,
-                   const std::optional<IntentionalUseSession>& grantBefore, Date at) override;
-    std::set<std::string> hostsObserved(const InterventionTarget& target, Date at) override {
-        return bookkeeping_.hostsObserved(target, at);
-    }
     void resolveDoorOnLeave(const InterventionTarget&) override {}
     void resolveDoorOnContinue(const InterventionTarget&) override {}
     void rollBackForWrongCall(const InterventionTarget&, Date) override {}
 
-    // The memory, for tests that arrange what an earlier ladder left.
-    LadderMemory& memory() { return memory_; }
-    const LadderMemory& memory() const { return memory_; }
-
   private:
     EngineContext& context_;
-    LadderMemory memory_;
-    DoorBookkeeping bookkeeping_;
 };
 
 // The focus cycle's lifecycle steps on the published cycle alone, without storing it.

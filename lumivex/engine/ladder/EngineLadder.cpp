@@ -12,13 +12,13 @@ Engine::Factory<LadderHooks> EngineLadder::factory(GatingMode gatingModeID) {
 
 EngineLadder::EngineLadder(EngineContext& context, VerdictOutputs outputs, GatingMode gatingModeID,
                            Calendar calendar)
-    : context_(context),
+    : LadderMemoryOwner(
+          [&intent = context.intent](const Uuid& id) { return intent.targetRuleKind(id); }),
+      context_(context),
       dispatch_(context.engine),
       calendar_(std::move(calendar)),
-      bookkeeping_(memory_, [&intent = context.intent](
-                                const Uuid& id) { return intent.targetRuleKind(id); }),
       ladder_(AttentionLadder::Environment{
-          .memory = memory_,
+          .memory = memory(),
           .store = context.store,
           .intent = context.intent,
           .dispatcher = dispatch_,
@@ -64,14 +64,6 @@ bool EngineLadder::mayPresentDoor(bool alreadyVisible) const {
     return ladder_.doorPresentationEligible(choice->target, context_.clock(),
                                             context_.frontmostProcessID(),
                                             context_.workspace.ownProcessID(), alreadyVisible);
-}
-
-void EngineLadder::afterStep(const InterventionAction& action,
-                             const std::vector<InterventionEffect>& effects,
-                             const std::optional<IntentionalUseSession>& grantBefore, Date at) {
-    bookkeeping_.afterStep(action, effects, grantBefore, at, [&](const InterventionTarget& target) {
-        return ladder_.currentDoorEvidence(target, at).has_value();
-    });
 }
 
 }  // namespace lumivex

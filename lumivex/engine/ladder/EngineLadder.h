@@ -6,15 +6,14 @@
 #include "lumivex/engine/core/LadderHooks.h"
 #include "lumivex/engine/dispatch/DispatchLadderHooks.h"
 #include "lumivex/engine/ladder/AttentionLadder.h"
-#include "lumivex/engine/ladder/DoorBookkeeping.h"
-#include "lumivex/engine/ladder/LadderMemory.h"
+#include "lumivex/engine/ladder/LadderMemoryOwner.h"
 
 namespace lumivex {
 
 // The attention ladder as the engine's ladder component: the intake's verdicts, the tick's
 // advance and Always on check, and the dispatcher's step bookkeeping and answer operations. It
 // owns the ladder's memory; it reads the policy through the engine's dispatcher. Main loop only.
-class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
+class EngineLadder final : public LadderHooks, public LadderMemoryOwner {
   public:
     // The mode that gates the running Focus now; none: no Focus category or rule is guarded.
     using GatingMode = std::function<std::optional<std::string>()>;
@@ -40,9 +39,9 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     void suspendAttentionRuns() override { ladder_.suspendAttentionRuns(); }
     // Reads the policy's own phase, not the published copy.
     bool mayPresentDoor(bool alreadyVisible) const override;
-    void forgetDoorEvidence() override { memory_.doorEvidence.reset(); }
+    void forgetDoorEvidence() override { memory().doorEvidence.reset(); }
     void historyDeleted(const std::set<StoredScopedState::Kind>& kinds) override {
-        LadderRows::forgetDeleted(memory_, kinds);
+        LadderRows::forgetDeleted(memory(), kinds);
     }
     void restoreStoredRows(Date now) override { ladder_.restoreStoredRows(now); }
 
@@ -50,14 +49,6 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
                                                     Date now) const override {
         return ladder_.currentDoorEvidence(target, now);
-    }
-    void beforeStep(const InterventionAction& action, std::uint64_t generation) override {
-        bookkeeping_.beforeStep(action, generation);
-    }
-    void afterStep(const InterventionAction& action, const std::vector<InterventionEffect>& effects,
-                   const std::optional<IntentionalUseSession>& grantBefore, Date at) override;
-    std::set<std::string> hostsObserved(const InterventionTarget& target, Date at) override {
-        return bookkeeping_.hostsObserved(target, at);
     }
     void resolveDoorOnLeave(const InterventionTarget& target) override {
         ladder_.resolveDoorOnLeave(target);
@@ -95,8 +86,6 @@ class EngineLadder final : public LadderHooks, public DispatchLadderHooks {
     Dispatch dispatch_;
     // The days of the ladder's midnight reset and fuse.
     Calendar calendar_;
-    LadderMemory memory_;
-    DoorBookkeeping bookkeeping_;
     AttentionLadder ladder_;
 };
 

@@ -190,7 +190,7 @@ TEST_F(DispatchEventsTest, ManualRecoveryIsWrittenForTheOpenChoice) {
 TEST_F(DispatchEventsTest, EndGuardWritesProductScopeAndNoEventForHoldsItEnds) {
     handle(InterventionAction::leave(kNews, now()));
     startGrant(kSocial);
-    fields->ladder.observedHosts[kNews] = {{"news.example"}, now() + 900};
+    ladder().observedHosts[kNews] = {{"news.example"}, now() + 900};
     const auto before = mark();
     handle(InterventionAction::endGuard(now()));
 
@@ -199,7 +199,7 @@ TEST_F(DispatchEventsTest, EndGuardWritesProductScopeAndNoEventForHoldsItEnds) {
         (std::vector<Written>{
             {K::workGuardEnded, EventScope::product(), S::userAction, std::nullopt, O::ended},
             {K::intentionalUseSessionEnded, kSocialScope, S::userAction, std::nullopt, O::ended}}));
-    EXPECT_TRUE(fields->ladder.observedHosts.empty());
+    EXPECT_TRUE(ladder().observedHosts.empty());
     EXPECT_TRUE(policy().holdUntil.empty());
 
     // A Focus that reached its planned end was ended by the guard, not by the person: so was

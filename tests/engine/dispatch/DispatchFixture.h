@@ -14,8 +14,7 @@
 #include "lumivex/engine/core/HealthMirror.h"
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
-#include "lumivex/engine/ladder/DoorBookkeeping.h"
-#include "lumivex/engine/ladder/LadderMemory.h"
+#include "lumivex/engine/ladder/LadderMemoryOwner.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/FileSystem.h"
@@ -35,32 +34,18 @@ namespace lumivex::testing {
 // 2027-01-15T08:00:00Z
 inline constexpr double kStart = 1'800'000'000;
 
-// Keeps the ladder's step bookkeeping over a test's memory and records the answer operations;
-// the door evidence is current when it names the target (the ladder's own test covers the rest
-// of that rule).
-class RecordingLadderHooks final : public DispatchLadderHooks {
+// The ladder's memory and step bookkeeping, recording the answer operations; the door evidence
+// is current when it names the target (the ladder's own test covers the rest of that rule).
+class RecordingLadderHooks final : public LadderMemoryOwner {
   public:
-    RecordingLadderHooks(LadderMemory& memory, RuleKindLookup ruleKind)
-        : memory_(memory), bookkeeping_(memory, std::move(ruleKind)) {}
+    explicit RecordingLadderHooks(RuleKindLookup ruleKind)
+        : LadderMemoryOwner(std::move(ruleKind)) {}
 
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
                                                     Date) const override {
-        const auto& evidence = memory_.doorEvidence;
+        const auto& evidence = memory().doorEvidence;
         if (evidence && evidence->target.rawValue == target.rawValue) return evidence;
         return std::nullopt;
-    }
-    void beforeStep(const InterventionAction& action, std::uint64_t generation) override {
-        bookkeeping_.beforeStep(action, generation);
-    }
-    void afterStep(const InterventionAction& action, const std::vector<InterventionEffect>& effects,
-                   const std::optional<IntentionalUseSession>& grantBefore, Date at) override {
-        bookkeeping_.afterStep(action, effects, grantBefore, at,
-                               [&](const InterventionTarget& target) {
-                                   return currentDoorEvidence(target, at).has_value();
-                               });
-    }
-    std::set<std::string> hostsObserved(const InterventionTarget& target, Date at) override {
-        return bookkeeping_.hostsObserved(target, at);
     }
     void resolveDoorOnLeave(const InterventionTarget& target) override {
         calls.push_back("leave " + target.rawValue);
@@ -78,10 +63,6 @@ class RecordingLadderHooks final : public DispatchLadderHooks {
     std::vector<std::string> calls;
     // Runs after each answer operation is recorded (lets a test act in the middle of a step).
     std::function<void()> onCall;
-
-  private:
-    LadderMemory& memory_;
-    DoorBookkeeping bookkeeping_;
 };
 
 class RecordingLeave final : public LeavePerformer {
@@ -90,11 +71,9 @@ class RecordingLeave final : public LeavePerformer {
     std::vector<LeaveRequest> requests;
 };
 
-// The fields the dispatcher works on, the ladder memory its steps keep through the ladder's
-// bookkeeping, and what it publishes.
+// The fields the dispatcher works on, and what it publishes.
 struct DispatchFields {
     InterventionPolicy policy;
-    LadderMemory ladder;
     std::optional<DoorEvidence> interruptionApplication;
     std::optional<Uuid> pendingOutcomeStateID;
     std::optional<Uuid> intentionalUseStateID;
@@ -128,7 +107,7 @@ class DispatchTest : public ::testing::Test {
         armed.clear();
         callbacks.clear();
         fields = std::make_unique<DispatchFields>();
-        hooks = std::make_unique<RecordingLadderHooks>(fields->ladder, ruleKindLookup());
+        hooks = std::make_unique<RecordingLadderHooks>(ruleKindLookup());
         store = std::make_unique<BetaEventStore>(
             BetaEventStore::Environment{fs, defaults, loop, calendar, systemLog, localizer});
         auto& f = *fields;
@@ -175,6 +154,8 @@ class DispatchTest : public ::testing::Test {
         return dispatcher->handleIntervention(action);
     }
     InterventionPolicy& policy() { return fields->policy; }
+    // The ladder memory the steps keep through the ladder's bookkeeping.
+    LadderMemory& ladder() { return hooks->memory(); }
 
     // Opens a live choice on the door for the target, as the ladder's escalation does, with the
     // window it was escalated on.

@@ -53,10 +53,10 @@ TEST_F(DispatchStateTest, DoorEvidenceFollowsTheAction) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fields->ladder.doorEvidence = evidence(kSocial, c.evidenceGeneration);
+        ladder().doorEvidence = evidence(kSocial, c.evidenceGeneration);
         fields->observationSourcePid = 31;
         handle(c.action);
-        EXPECT_EQ(fields->ladder.doorEvidence.has_value(), c.kept);
+        EXPECT_EQ(ladder().doorEvidence.has_value(), c.kept);
         if (c.action.as<InterventionAction::ObservationGenerationChanged>() ||
             c.action.as<InterventionAction::EndGuard>()) {
             EXPECT_FALSE(fields->observationSourcePid.has_value());
@@ -65,17 +65,17 @@ TEST_F(DispatchStateTest, DoorEvidenceFollowsTheAction) {
 }
 
 TEST_F(DispatchStateTest, GrantStartMovesTheEndOfHostsAlreadySeen) {
-    fields->ladder.observedHosts[kSocial] = {{"x.com"}, now() + 60};
+    ladder().observedHosts[kSocial] = {{"x.com"}, now() + 60};
     openDoor(kSocial);
     handle(InterventionAction::continueIntentionally("answer a friend", now(), 600));
-    EXPECT_EQ(fields->ladder.observedHosts.at(kSocial), (ObservedHosts{{"x.com"}, now() + 600}));
+    EXPECT_EQ(ladder().observedHosts.at(kSocial), (ObservedHosts{{"x.com"}, now() + 600}));
 
     // No entry is made for a target that had none.
     dispatcher->endIntentionalUse();
-    EXPECT_FALSE(fields->ladder.observedHosts.contains(kSocial));  // the end removes it
+    EXPECT_FALSE(ladder().observedHosts.contains(kSocial));  // the end removes it
     openDoor(kSocial);
     handle(InterventionAction::continueIntentionally("answer a friend", now(), 600));
-    EXPECT_FALSE(fields->ladder.observedHosts.contains(kSocial));
+    EXPECT_FALSE(ladder().observedHosts.contains(kSocial));
 }
 
 TEST_F(DispatchStateTest, ExpiryKeepsHostsOnlyWhenHandledSoonAfterTheEndOnCurrentEvidence) {
@@ -84,7 +84,7 @@ TEST_F(DispatchStateTest, ExpiryKeepsHostsOnlyWhenHandledSoonAfterTheEndOnCurren
         openDoor(kSocial);
         handle(InterventionAction::continueIntentionally("answer a friend", now(), 600));
         const Date end = now() + 600;
-        auto& ladder = fields->ladder;
+        auto& ladder = this->ladder();
         ladder.observedHosts[kSocial] = {{"x.com", "m.x.com"}, end};
         AttentionRun run;
         run.openSince = now();
@@ -115,7 +115,7 @@ TEST_F(DispatchStateTest, ExpiryKeepsHostsOnlyWhenHandledSoonAfterTheEndOnCurren
 }
 
 TEST_F(DispatchStateTest, RecoveriesAndHoldEndingsDropObservedHostsByKind) {
-    auto& observed = fields->ladder.observedHosts;
+    auto& observed = ladder().observedHosts;
     // A manual recovery keeps them, a wrong call drops them.
     observed[kSocial] = {{"x.com"}, now() + 900};
     openDoor(kSocial);
@@ -149,7 +149,7 @@ TEST_F(DispatchStateTest, HideTargetHandsTheEscalatedWindowToLeave) {
     const auto rule = *Uuid::parse("6F1C2A8E-4B7D-4C3E-9A1B-2D3E4F5A6B7C");
     ruleKinds[rule] = TargetRuleKind::app;
     const InterventionTarget app(rule.lowercased(), "Blocked app", rule);
-    fields->ladder.observedHosts[app] = {{"game.example"}, now() + 30};
+    ladder().observedHosts[app] = {{"game.example"}, now() + 30};
     openDoor(app);
     handle(InterventionAction::leave(std::nullopt, now()));
 
@@ -164,13 +164,13 @@ TEST_F(DispatchStateTest, HideTargetHandsTheEscalatedWindowToLeave) {
     const auto site = *Uuid::parse("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
     ruleKinds[site] = TargetRuleKind::domain;
     const InterventionTarget siteTarget(site.lowercased(), "Blocked site", site);
-    fields->ladder.observedHosts[siteTarget] = {{"old.example"}, now()};
+    ladder().observedHosts[siteTarget] = {{"old.example"}, now()};
     openDoor(siteTarget);
     handle(InterventionAction::leave(std::nullopt, now()));
     ASSERT_EQ(leave.requests.size(), 2u);
     EXPECT_FALSE(leave.requests[1].targetIsAnApp);
     EXPECT_TRUE(leave.requests[1].observed.empty());
-    EXPECT_FALSE(fields->ladder.observedHosts.contains(siteTarget));
+    EXPECT_FALSE(ladder().observedHosts.contains(siteTarget));
 }
 
 TEST_F(DispatchStateTest, HideTargetWithoutItsWindowOnlyLogs) {
