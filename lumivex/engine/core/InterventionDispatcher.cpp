@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lumivex/history/BetaEventStore.h"
+
 namespace lumivex {
 
 namespace {

@@ -15,11 +15,13 @@
 #include "lumivex/engine/policy/InterventionPolicy.h"
 #include "lumivex/engine/policy/OutcomeTracker.h"
 #include "lumivex/engine/policy/TargetScopes.h"
-#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/history/StoredScopedState.h"
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/Uuid.h"
 
 namespace lumivex {
+
+class BetaEventStore;
 
 // The one way the engine steps the intervention policy, and the effect appliers around it: event
 // persistence, the scoped-state rows that mirror the policy, the grant and hold deadlines and
