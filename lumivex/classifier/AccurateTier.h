@@ -33,7 +33,10 @@ struct StartOutcome {
 };
 
 // The accurate tier as the classifier front sees it. Every member is called on the main loop, and
-// every completion comes back on the main loop (through MainLoop::post), exactly once.
+// every completion comes back on the main loop, exactly once: a classification's answer always in
+// a later turn (through MainLoop::post), a start's outcome at once when it is known at the call
+// (already ready, a previous server not retired yet, a failure found before any server was
+// launched), when the start settles, or when `stop` calls it off.
 class AccurateClassifier {
   public:
     using StartDone = std::function<void(StartOutcome)>;
@@ -49,11 +52,12 @@ class AccurateClassifier {
     virtual std::optional<std::string> failure() const = 0;
 
     // Begins a start, or joins the one under way; `done` is called once with its outcome. A tier
-    // that is already ready answers `started` (still through the main loop).
+    // that is already ready answers `started` at once, before `start` returns.
     virtual void start(StartDone done) = 0;
     // Classifies `text` from the page or window whose host is `host` (may be empty).
     virtual void classify(std::string text, std::string host, ClassifyDone done) = 0;
-    // Stops the tier and its server; `ready` becomes false. Starts under way are called off.
+    // Stops the tier and its server; `ready` becomes false. Starts under way are called off: their
+    // callers hear `terminal` "The accurate classifier was stopped." before `stop` returns.
     virtual void stop() = 0;
     // Retires the current server session, if any, as when the tier itself finds its server lost:
     // `ready` becomes false, `failure` becomes `failure`, and `cause` goes to the diagnostics log.

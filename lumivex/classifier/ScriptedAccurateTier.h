@@ -14,7 +14,8 @@
 namespace lumivex {
 
 // An accurate tier for tests, driven by hand: starts and classifications wait until the test
-// settles them, and every completion arrives through the main loop as the real tier's do.
+// settles them. As with the real tier, a start's outcome comes at once (while ready, when the test
+// settles it, and on stop) and a classification's answer arrives through the main loop.
 class ScriptedAccurateTier final : public AccurateClassifier {
   public:
     struct Request {
@@ -31,7 +32,7 @@ class ScriptedAccurateTier final : public AccurateClassifier {
     void start(StartDone done) override {
         ++startCalls;
         if (ready_) {
-            loop_.post([done = std::move(done)] { done(StartOutcome::started()); });
+            done(StartOutcome::started());
             return;
         }
         starts_.push_back(std::move(done));
@@ -42,6 +43,10 @@ class ScriptedAccurateTier final : public AccurateClassifier {
     void stop() override {
         ++stopCalls;
         ready_ = false;
+        auto waiting = std::move(starts_);
+        starts_.clear();
+        for (auto& done : waiting)
+            done(StartOutcome::terminal("The accurate classifier was stopped."));
     }
     void endSession(std::string_view cause, std::string failure) override {
         endedSessions.emplace_back(cause);
@@ -60,9 +65,7 @@ class ScriptedAccurateTier final : public AccurateClassifier {
         }
         auto waiting = std::move(starts_);
         starts_.clear();
-        for (auto& done : waiting) {
-            loop_.post([done = std::move(done), outcome] { done(outcome); });
-        }
+        for (auto& done : waiting) done(outcome);
     }
     // Answers the oldest request waiting.
     void answer(std::optional<NativeResult> verdict) {

@@ -38,6 +38,9 @@ Status EventLogFile::openAtEnd() {
     // Only a plain file: appending through a link or to a pipe is not ours to do.
     if (!info->isRegular) return makeError(BetaStoreIOError::eventLogUnavailable);
     if (auto e = fs_.setPermissions(path_, 0600)) return e;
+    // Opened for appending once here, so a log we may read but not write is reported now, not at
+    // the first event.
+    if (auto e = fs_.openForAppend(path_)) return e;
     // What a process that died before its sync left behind is read and shown at launch: make it
     // durable, so a power cut cannot take it back later.
     (void)fs_.sync(path_);

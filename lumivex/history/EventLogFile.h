@@ -29,9 +29,9 @@ Error makeError(BetaStoreIOError error);
 // between its write and its sync leaves lines no disk holds yet), so what was shown once never
 // goes back to an older copy. Opening removes the temp files of rewrites a crash interrupted.
 //
-// "Open" means the file has been checked (a plain file, mode 600) and appends may go to it;
-// each append opens the path with O_APPEND, so a log replaced or removed behind our back is
-// never written through a stale descriptor.
+// "Open" means the file has been checked (a plain file, mode 600, one that opens for appending)
+// and appends may go to it; each append opens the path with O_APPEND again, so a log replaced or
+// removed behind our back is never written through a stale descriptor.
 class EventLogFile {
   public:
     EventLogFile(FileSystem& fs, std::string path);
@@ -40,7 +40,7 @@ class EventLogFile {
     bool isOpen() const { return open_; }
 
     // Creates the folder and an empty file (600) when missing, checks what stands at the path,
-    // sets its permissions to 600 and makes its content durable.
+    // sets its permissions to 600, opens it for appending and makes its content durable.
     Status openAtEnd();
     void close() { open_ = false; }
     // Appends bytes, opening the log first when it is closed. A failed append leaves the file

@@ -171,6 +171,10 @@ Status FileSystem::sync(const std::string&) {
     return std::nullopt;
 }
 
+Status FileSystem::openForAppend(const std::string& path) {
+    return append(path, {}, 0600);
+}
+
 Result<std::unique_ptr<FileReader>> FileSystem::openRead(const std::string& path) const {
     auto bytes = read(path);
     if (!bytes) return bytes.error();
@@ -253,6 +257,13 @@ Status PosixFileSystem::append(const std::string& path, std::string_view bytes, 
     auto status = writeAll(fd, bytes, path);
     if (::close(fd) != 0 && !status) status = errnoError("close", path);
     return status;
+}
+
+Status PosixFileSystem::openForAppend(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errnoError("open", path);
+    if (::close(fd) != 0) return errnoError("close", path);
+    return std::nullopt;
 }
 
 Result<std::string> PosixFileSystem::read(const std::string& path) const {
@@ -648,7 +659,8 @@ Status MemoryFileSystem::setPermissions(const std::string& path, unsigned mode) 
 
 Status MemoryFileSystem::append(const std::string& path, std::string_view bytes, unsigned mode) {
     std::lock_guard lock(mutex_);
-    if (failures_.open) return Error{EACCES, "Permission denied: " + path};
+    if (failures_.open || failures_.openForWriting)
+        return Error{EACCES, "Permission denied: " + path};
     if (auto e = step()) return e;
     if (!parentExists(path)) return Error{ENOENT, "No such file or directory: " + path};
     auto it = nodes_.find(path);
@@ -663,6 +675,17 @@ Status MemoryFileSystem::append(const std::string& path, std::string_view bytes,
     if (auto e = spend(bytes.size())) return e;
     it->second.content.append(bytes);
     it->second.modified = ++tick_;
+    return std::nullopt;
+}
+
+Status MemoryFileSystem::openForAppend(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (auto e = unpowered()) return e;
+    if (failures_.open || failures_.openForWriting)
+        return Error{EACCES, "Permission denied: " + path};
+    const auto it = nodes_.find(path);
+    if (it == nodes_.end()) return Error{ENOENT, "No such file or directory: " + path};
+    if (it->second.directory) return Error{EISDIR, "Is a directory: " + path};
     return std::nullopt;
 }
 

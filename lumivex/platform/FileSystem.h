@@ -69,6 +69,10 @@ class FileSystem {
     // with `mode` when missing.
     virtual Status append(const std::string& path, std::string_view bytes,
                           unsigned mode = 0600) = 0;
+    // Opens an existing file for appending and closes it again, writing nothing: whether appends
+    // to it can succeed (a file that is read-only to us, or on a read-only mount, fails here). The
+    // default appends no bytes.
+    virtual Status openForAppend(const std::string& path);
     virtual Result<std::string> read(const std::string& path) const = 0;
     // The whole file, read with ordinary reads into memory of its own. Never a mapping: a mapped
     // file that shrinks under its reader (another program cutting it short) kills the process
@@ -120,6 +124,7 @@ class PosixFileSystem final : public FileSystem {
     Status createFile(const std::string& path, unsigned mode) override;
     Status setPermissions(const std::string& path, unsigned mode) override;
     Status append(const std::string& path, std::string_view bytes, unsigned mode) override;
+    Status openForAppend(const std::string& path) override;
     Result<std::string> read(const std::string& path) const override;
     Result<std::shared_ptr<const FileBytes>> mapRead(const std::string& path) const override;
     Result<std::unique_ptr<FileReader>> openRead(const std::string& path) const override;
@@ -143,7 +148,8 @@ class PosixFileSystem final : public FileSystem {
 class MemoryFileSystem final : public FileSystem {
   public:
     struct Failures {
-        bool open = false;  // createFile, append, read and writeAtomically fail to open
+        bool open = false;            // createFile, append, read and writeAtomically fail to open
+        bool openForWriting = false;  // append and openForAppend fail: a file read-only to us
         std::optional<std::size_t> writeBudget;  // bytes that may still be written; then EIO
         bool diskFull = false;                   // every write that adds bytes fails with ENOSPC
         bool rename = false;                     // rename (and so writeAtomically) fails
@@ -191,6 +197,7 @@ class MemoryFileSystem final : public FileSystem {
     Status createFile(const std::string& path, unsigned mode) override;
     Status setPermissions(const std::string& path, unsigned mode) override;
     Status append(const std::string& path, std::string_view bytes, unsigned mode) override;
+    Status openForAppend(const std::string& path) override;
     Result<std::string> read(const std::string& path) const override;
     Status writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) override;
     Status sync(const std::string& path) override;

@@ -289,6 +289,27 @@ TEST(PosixFileSystem, AtomicWriteAppendAndTrash) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(PosixFileSystem, OpeningForAppendWritesNothingCreatesNothingAndFollowsNoLink) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lumivex-append-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    PosixFileSystem fs;
+    const std::string file = (dir / "log").string();
+    ASSERT_FALSE(fs.writeAtomically(file, "kept", 0600));
+    EXPECT_FALSE(fs.openForAppend(file));
+    EXPECT_EQ(*fs.read(file), "kept");
+
+    const std::string missing = (dir / "missing").string();
+    EXPECT_EQ(fs.openForAppend(missing)->code, ENOENT);
+    EXPECT_FALSE(fs.exists(missing));
+    const auto link = dir / "link";
+    std::filesystem::create_symlink(file, link);
+    EXPECT_TRUE(fs.openForAppend(link.string()));
+    EXPECT_TRUE(fs.openForAppend(dir.string()));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(MemoryFileSystem, FailuresOnDemand) {
     MemoryFileSystem fs;
     ASSERT_FALSE(fs.createDirectories("/d", 0700));
@@ -299,6 +320,11 @@ TEST(MemoryFileSystem, FailuresOnDemand) {
     fs.failures().diskFull = true;
     EXPECT_EQ(fs.writeAtomically("/d/log", "new", 0600)->code, ENOSPC);
     EXPECT_EQ(fs.contents("/d/log"), "abcd");  // old content intact
+    fs.failures().diskFull = false;
+    fs.failures().openForWriting = true;  // a file we may read but not write
+    EXPECT_EQ(fs.openForAppend("/d/log")->code, EACCES);
+    EXPECT_EQ(fs.append("/d/log", "x", 0600)->code, EACCES);
+    EXPECT_EQ(*fs.read("/d/log"), "abcd");
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ class CountingFileSystem final : public FileSystem {
         ++writes_[path];
         return inner_.append(path, bytes, mode);
     }
+    // Changes nothing, so it is not counted.
+    Status openForAppend(const std::string& path) override { return inner_.openForAppend(path); }
     Result<std::string> read(const std::string& path) const override { return inner_.read(path); }
     Result<std::shared_ptr<const FileBytes>> mapRead(const std::string& path) const override {
         return inner_.mapRead(path);

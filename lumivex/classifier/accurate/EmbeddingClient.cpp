@@ -183,12 +183,15 @@ void EmbeddingClient::startOnMain(StartDone done) {
         startCallbacks_.push_back(std::move(done));
         return;
     }
+    // Outcomes known at the call are delivered at once: the caller is already on the main loop,
+    // and every state change comes before the callback, so a callback that starts or stops again
+    // finds the tier as it is.
     if (ready_) {
-        loop.post([done = std::move(done)] { done(StartOutcome::started()); });
+        done(StartOutcome::started());
         return;
     }
     if (activeSession_ && activeSession_->isActive()) {
-        loop.post([done = std::move(done)] { done(StartOutcome::retry(reason::notRetired)); });
+        done(StartOutcome::retry(reason::notRetired));
         return;
     }
     starting_ = true;
@@ -319,9 +322,7 @@ void EmbeddingClient::finishStart(StartOutcome outcome) {
     starting_ = false;
     auto callbacks = std::move(startCallbacks_);
     startCallbacks_.clear();
-    for (auto& done : callbacks) {
-        services_.loop.post([done = std::move(done), outcome] { done(outcome); });
-    }
+    for (auto& done : callbacks) done(outcome);
 }
 
 // ---- stop and retiring ----
@@ -343,10 +344,7 @@ void EmbeddingClient::stopOnMain() {
     ready_ = false;
     auto callbacks = std::move(startCallbacks_);
     startCallbacks_.clear();
-    for (auto& done : callbacks) {
-        services_.loop.post(
-            [done = std::move(done)] { done(StartOutcome::terminal(reason::stopped)); });
-    }
+    for (auto& done : callbacks) done(StartOutcome::terminal(reason::stopped));
 }
 
 void EmbeddingClient::retire(const std::shared_ptr<ServerSession>& session) {

@@ -31,4 +31,13 @@ class EngineClassifier {
     virtual void classify(std::string text, std::string host, Done done) = 0;
 };
 
+// The classifier's own account of why it does not run: the native tier's failure, else the
+// accurate tier's; none when neither gives one.
+inline std::optional<std::string> failureReason(const EngineClassifier& classifier) {
+    auto reason = classifier.nativeFailure();
+    if (!reason || reason->empty()) reason = classifier.accurateFailure();
+    if (!reason || reason->empty()) return std::nullopt;
+    return reason;
+}
+
 }  // namespace lumivex

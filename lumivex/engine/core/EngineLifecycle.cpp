@@ -46,9 +46,8 @@ CapabilitySnapshot Engine::firstSnapshot() const {
         snapshot.states.insert_or_assign(CapabilityID::nativeClassifier,
                                          CapabilityAvailability::ready());
     } else {
-        std::optional<std::string> reason = classifier_->nativeFailure();
-        if (!reason || reason->empty()) reason = classifier_->accurateFailure();
-        if (!reason || reason->empty()) {
+        std::optional<std::string> reason = failureReason(*classifier_);
+        if (!reason) {
             reason = localizer_.text("Unavailable",
                                      "Capability reason: the classifier gave no failure text.");
         }

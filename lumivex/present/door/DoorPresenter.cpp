@@ -93,11 +93,9 @@ std::string DoorPresenter::leaveDisclosure() const {
     if (!card_) return {};
     const auto* card = std::get_if<Card>(&*card_);
     const auto& target = targetOf(*card_);
-    // An exact rule is held under the name the person gave it (the one the headline shows), not
-    // under its generic label.
-    const auto ruleName = target.ruleID ? env_.engine.targetRuleName(*target.ruleID) : std::nullopt;
-    const std::string name =
-        ruleName ? *ruleName : Intent::displayName(target.presentationLabel, env_.localizer);
+    // The target by its display name ("Flagged site" for an exact site), the name the hold's
+    // countdown goes by on the chip and on Home once Leave starts it.
+    const std::string name = Intent::displayName(target.presentationLabel, env_.localizer);
     return DoorCopy::leaveDisclosure(name, card ? card->heldMinutes : std::nullopt, practicing(),
                                      DoorCopy::leaveActionFor(guardedIdentity_), env_.localizer);
 }

@@ -72,8 +72,8 @@ void AccessTab::openSettings(Permission permission) {
 
 std::string AccessTab::permissionNote() const {
     if (settingsFailure_) return *settingsFailure_;
-    return localizer_.text("Lumivex never records audio or keeps screen images.",
-                           "Settings › Access: under the two permission rows.");
+    // The same sentence onboarding shows under the same two rows.
+    return onboarding::audioNote(localizer_);
 }
 
 PermissionState AccessTab::browserState(PermissionBrowser browser) const {

@@ -73,7 +73,10 @@ std::optional<std::string> AppShell::startBlockedReason() const {
 
 CapabilitySnapshot AppShell::capabilitySnapshot() {
     const auto& p = published();
-    ClassifierHealth health{p.classifierOK.get(), p.health.get().value_or("")};
+    // The classifier's own reason, never the engine's health line, which carries storage
+    // warnings that say nothing about the classifier.
+    ClassifierHealth health{p.classifierOK.get(),
+                            failureReason(engine().classifier()).value_or("")};
     return buildCapabilitySnapshot(permissions(), env_.desktop.accessibility->isProcessTrusted(),
                                    health, env_.localizer);
 }

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "lumivex/theme/CategoryLook.h"
+#include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::chip {
@@ -21,7 +22,7 @@ QColor white(double alpha) {
 
 QFont systemFont(double size, QFont::Weight weight) {
     QFont f;
-    f.setPointSizeF(size);
+    setDesignSize(f, size);
     f.setWeight(weight);
     f.setStyleHint(QFont::SansSerif);
     return f;
@@ -40,6 +41,10 @@ struct Run {
 };
 
 }  // namespace
+
+QRectF FocusChipPanel::compactIconRect(double x) const {
+    return QRectF(x, (bandHeight_ - kCompactIcon) / 2, kCompactIcon, kCompactIcon);
+}
 
 FocusChipPanel::FocusChipPanel(FocusChipController& controller, MainLoop& loop,
                                const ChipPlacement& placement, double bandHeight)
@@ -99,7 +104,7 @@ FocusChipPanel::Layout FocusChipPanel::layout() const {
             case FocusChipLook::Pill::countdown:
                 text = qs(*expanded ? model->countdown->line(model->now, loc)
                                     : model->countdown->time(model->now, loc));
-                if (!*expanded) contentWidth += 17 + 8;
+                if (!*expanded) contentWidth += kCompactIcon + 8;
                 break;
             case FocusChipLook::Pill::announcement:
                 text = qs(*model->announcement);
@@ -138,6 +143,12 @@ FocusChipPanel::Layout FocusChipPanel::layout() const {
 
 QRectF FocusChipPanel::chipRect() const {
     return layout().chip;
+}
+QRectF FocusChipPanel::countdownIconRect() const {
+    const auto& model = controller_.model();
+    if (!model || FocusChipLook::pill(*model) != FocusChipLook::Pill::countdown) return {};
+    if (*FocusChipLook::doorExpanded(*model, linger_.lingering())) return {};
+    return compactIconRect(layout().chip.left() + FocusChipLook::leadingPadding(side_));
 }
 QRectF FocusChipPanel::extraButtonRect() const {
     return layout().extra;
@@ -181,24 +192,24 @@ void FocusChipPanel::paintEvent(QPaintEvent*) {
                 runs.push_back(
                     {qs(cd.line(model->now, loc)), systemFont(13, QFont::Medium), white(0.94)});
             } else {
+                // The category's own symbol in its colour; a hold wears a small lock badge on
+                // the symbol's lower trailing corner.
                 const QColor tint =
                     ui::resolve(Theme::categoryColor(cd.category), Theme::Appearance::dark);
-                p.setPen(Qt::NoPen);
-                p.setBrush(tint);
-                const QRectF icon(x, (bandHeight_ - 15) / 2, 15, 15);
-                p.drawEllipse(icon);
+                const QRectF icon = compactIconRect(x);
+                paintSymbol(p, Theme::categoryIcon(cd.category), icon, tint,
+                            SymbolStyle{1, SymbolFallback::scope});
                 if (cd.granularity == NotchCountdown::Granularity::minutes) {
-                    // The hold's lock badge on the icon's lower corner.
-                    const QRectF badge(icon.right() - 4, icon.bottom() - 5, 9, 9);
+                    const QRectF badge(icon.right() - kBadge + 6, icon.bottom() - kBadge + 4,
+                                       kBadge, kBadge);
+                    p.setPen(Qt::NoPen);
                     p.setBrush(Qt::black);
                     p.drawEllipse(badge);
-                    p.setBrush(Qt::white);
-                    p.drawRect(QRectF(badge.left() + 2.5, badge.top() + 4, 4, 3));
-                    p.setPen(QPen(Qt::white, 0.9));
-                    p.setBrush(Qt::NoBrush);
-                    p.drawArc(QRectF(badge.left() + 3, badge.top() + 1.8, 3, 4), 0, 180 * 16);
+                    paintSymbol(p, "lock.fill", badge.adjusted(1.5, 1.5, -1.5, -1.5), Qt::white,
+                                SymbolStyle{1.3, SymbolFallback::dot});
                 }
-                x += 17 + (cd.granularity == NotchCountdown::Granularity::minutes ? 8 : 6);
+                x +=
+                    kCompactIcon + (cd.granularity == NotchCountdown::Granularity::minutes ? 8 : 6);
                 runs.push_back(
                     {qs(cd.time(model->now, loc)), systemFont(13, QFont::DemiBold), white(0.94)});
             }

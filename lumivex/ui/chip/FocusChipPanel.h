@@ -23,6 +23,8 @@ class FocusChipPanel final : public QWidget, public FocusChipSurface {
     // The extra button's rectangle, empty when none shows.
     QRectF extraButtonRect() const;
     QRectF chipRect() const;
+    // Where a compact grant or hold countdown draws its category symbol, empty when none shows.
+    QRectF countdownIconRect() const;
 
     // Opens a panel for the controller (its surface factory).
     static FocusChipController::OpenSurface opener(MainLoop& loop);
@@ -39,6 +41,10 @@ class FocusChipPanel final : public QWidget, public FocusChipSurface {
         QRectF extra;
         QString extraTitle;
     };
+    // The compact countdown's symbol box (the system font's 17-point symbol), and its hold badge.
+    static constexpr double kCompactIcon = 17;
+    static constexpr double kBadge = 10;  // a 7-point lock padded 1.5 points all round
+    QRectF compactIconRect(double x) const;
     Layout layout() const;
     FocusChipLook::ExtraButton extra() const;
 

@@ -1,13 +1,17 @@
 #include "lumivex/ui/door/DadiSkyBand.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "lumivex/theme/HeroSky.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 
 namespace lumivex::ui {
 
-namespace {
-constexpr float kDaylightExposure = 0.55f;
-}  // namespace
+float doorSkyExposure(float daylight) {
+    const float d = std::isnan(daylight) ? 0.0f : std::clamp(daylight, 0.0f, 1.0f);
+    return 0.62f * (1.0f - 0.45f * d);
+}
 
 DadiSkyBand heroSkyBand(std::function<double()> hour, std::function<HeroSkyMoonState()> reading,
                         bool allowGl) {
@@ -25,9 +29,8 @@ DadiSkyBand heroSkyBand(std::function<double()> hour, std::function<HeroSkyMoonS
         inputs.moon = placement.moon;
         inputs.shelters = placement.shelters;
         if (reading) inputs.reading = reading();
-        // The door's texts are light: a daylight sky behind them is drawn dimmer so they read.
         const double now = hour ? hour() : localHour();
-        inputs.exposure = HeroSky::isLight(HeroSky::look(now)) ? kDaylightExposure : 1.0f;
+        inputs.exposure = doorSkyExposure(HeroSky::look(now).daylight);
         inputs.aureole = 0.6f;
         view->setInputs(inputs);
     };

@@ -45,10 +45,10 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
 QLabel* headline(const QString& text, QWidget* parent) {
     QFont font = toQFont(Theme::Serif::noticeHeadline);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -1.46);
-    const int full = font.pixelSize();
+    const double full = designSize(font);
     QString shown = text;
-    for (int size = full; size >= full / 2; size -= 2) {
-        font.setPixelSize(size);
+    for (double size = full; size >= full / 2; size -= 2) {
+        setDesignSize(font, size);
         const QFontMetrics metrics(font);
         const QRect box =
             metrics.boundingRect(QRect(0, 0, int(kWidth), 100000), Qt::TextWordWrap, text);

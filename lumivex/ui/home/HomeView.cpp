@@ -343,12 +343,8 @@ void HomeView::sync() {
         // The hint fades in over the lit-days line while the moon is hovered (drawMotion).
         moonLine_->setText(qs(line->text));
         moonLine_->setToolTip(line->help ? qs(*line->help) : QString());
-        const QFont font =
-            toQFont(Theme::serif(17 + 2 * home::textScale(geometry_.paneSize.width)));
         lineInk_ = resolve(Theme::textTer, appearance);
-        moonLine_->setFont(font);
         moonHint_->setText(qs(home::moonHint(localizer_)));
-        moonHint_->setFont(font);
         lineAlpha_ = hintAlpha_ = -1;  // drawMotion inks both again
     }
     if (statusControls_) {
@@ -358,8 +354,7 @@ void HomeView::sync() {
     }
 
     // Status line.
-    status_->setFont(toQFont(Theme::Sans::sans(15 + home::textScale(geometry_.paneSize.width),
-                                               Theme::FontWeight::regular, true)));
+    applyTextSizes();
     status_->setStyleSheet(inkSheet(resolve(Theme::textSec, appearance)));
     if (model_.statusLineTicks()) {
         if (!statusTimer_->isActive()) statusTimer_->start();
@@ -467,10 +462,25 @@ void HomeView::refreshStatus() {
     status_->setText(qs(model_.statusLineText(loop_.now())));
 }
 
+void HomeView::applyTextSizes() {
+    // The moon line and the status line grow with the pane: from 17 and 15 points at 560 points
+    // wide to 19 and 16 from 1004 on, half points kept.
+    const double scale = home::textScale(geometry_.paneSize.width);
+    const QFont line = toQFont(Theme::serif(17 + 2 * scale));
+    if (moonLine_->font() != line) {
+        moonLine_->setFont(line);
+        moonHint_->setFont(line);
+    }
+    const QFont status = toQFont(Theme::Sans::sans(15 + scale, Theme::FontWeight::regular, true));
+    if (status_->font() != status) status_->setFont(status);
+}
+
 void HomeView::relayout() {
     const QSize size = this->size();
     const home::Insets insets{};
     geometry_ = home::columnGeometry({double(size.width()), double(size.height())}, insets);
+    // The text sizes follow the pane's width at once, before the lines are measured below.
+    applyTextSizes();
     sky_->setGeometry(rect());
     if (review_) review_->setGeometry(rect());
     rings_->setGeometry(rect());

@@ -111,6 +111,8 @@ class HomeView : public QWidget {
     };
 
     void sync();
+    // Sizes the moon line's and the status line's text for the pane's width.
+    void applyTextSizes();
     void relayout();
     void refreshStatus();
     void refreshScheme();

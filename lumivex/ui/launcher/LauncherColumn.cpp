@@ -345,7 +345,7 @@ void LauncherColumn::refreshHeading() {
         if (QFontMetricsF(f).horizontalAdvance(name) <= available) break;
     }
     QFont font = serif(std::max(fitted, size * 0.6));
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.01 * font.pixelSize());
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.01 * designSize(font));
     name_->setFont(font);
     // A name on its way into the heading is drawn by the motion until it lands.
     setTextColor(name_, color(this, Theme::textPri, model_.nameMove() ? 0 : 1));

@@ -541,6 +541,36 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPolyline(
                  QPolygonF({QPointF(8.16, 12), QPointF(11.04, 14.88), QPointF(16.32, 9.12)}));
          }},
+        {"lock.shield",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             QPainterPath shield;
+             shield.moveTo(12, 1.44);
+             shield.lineTo(21.12, 4.8);
+             shield.quadTo(21.12, 19.2, 12, 23.04);
+             shield.quadTo(2.88, 19.2, 2.88, 4.8);
+             shield.closeSubpath();
+             p.drawPath(shield);
+             // A small padlock inside: its body filled, its shackle stroked.
+             p.drawArc(QRectF(9.6, 6.72, 4.8, 6.72), 0, 180 * 16);
+             fill(p, c);
+             p.drawRoundedRect(QRectF(8.16, 10.56, 7.68, 6.24), 1.2, 1.2);
+         }},
+        {"internaldrive",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c);
+             p.drawPath(roundRect(1.92, 6.24, 20.16, 11.52, 2.4));
+             p.drawLine(QPointF(1.92, 12.96), QPointF(22.08, 12.96));
+             fill(p, c);
+             p.drawEllipse(QPointF(17.76, 15.36), 1.1, 1.1);
+         }},
+        {"lock.fill",
+         [](QPainter& p, const Ink& c) {
+             stroke(p, c, 2.4);
+             p.drawArc(QRectF(7.2, 2.4, 9.6, 14.4), 0, 180 * 16);
+             fill(p, c);
+             p.drawRoundedRect(QRectF(4.32, 10.08, 15.36, 12), 2.4, 2.4);
+         }},
         {"exclamationmark.arrow.circlepath",
          [](QPainter& p, const Ink& c) {
              stroke(p, c);

@@ -28,8 +28,9 @@ struct SymbolStyle {
 // The app's small line symbols, named as the model and theme name them: the Focus modes'
 // symbols ("briefcase", "moon.stars", "book", ...), the category icons ("cart", "dice", ...),
 // the door's controls ("clock", "arrow.uturn.backward", "checkmark", ...), Home's corners and
-// banners ("gearshape", "chart.bar", "exclamationmark.triangle", ...) and the small controls of
-// the editors ("plus", "chevron.down", ...).
+// banners ("gearshape", "chart.bar", "exclamationmark.triangle", ...), the Settings tabs
+// ("gearshape", "lock.shield", "internaldrive", "info.circle"), the countdown chip's hold badge
+// ("lock.fill") and the small controls of the editors ("plus", "chevron.down", ...).
 bool isKnownSymbol(std::string_view name);
 // Draws the symbol centred in `box` (its shorter side is the symbol's size) in `color`.
 void paintSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color,

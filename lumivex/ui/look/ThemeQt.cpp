@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,26 @@ QColor resolve(const Theme::ThemeColor& color, Theme::Appearance appearance) {
     return toQColor(color.resolved(appearance));
 }
 
+namespace {
+// The resolution Qt lays fonts out at when it turns a point size into pixels: the logical one of
+// the screen, as for a font used without a paint device.
+double fontDpi() {
+    const QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 0;
+    return dpi > 0 ? dpi : 96;
+}
+}  // namespace
+
+void setDesignSize(QFont& font, double points) {
+    // Handed to Qt as a fractional point size, never a whole pixel count, so 20.5 stays 20.5.
+    font.setPointSizeF(std::max(points, 0.5) * 72.0 / fontDpi());
+}
+
+double designSize(const QFont& font) {
+    if (font.pixelSize() > 0) return font.pixelSize();
+    return font.pointSizeF() * fontDpi() / 72.0;
+}
+
 QFont toQFont(const Theme::FontRole& role) {
     QFont font;
     switch (role.design) {
@@ -64,7 +85,7 @@ QFont toQFont(const Theme::FontRole& role) {
             font = QApplication::font();
             break;
     }
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(role.pointSize))));
+    setDesignSize(font, role.pointSize);
     switch (role.weight) {
         case Theme::FontWeight::regular:
             font.setWeight(QFont::Normal);

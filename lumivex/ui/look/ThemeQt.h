@@ -17,6 +17,12 @@ QColor toQColor(const Theme::HexColor& color);
 QColor resolve(const Theme::ThemeColor& color, Theme::Appearance appearance);
 // A shared font role; design sizes are points, which are Qt's device-independent pixels.
 QFont toQFont(const Theme::FontRole& role);
+// Gives `font` a design size in points (device-independent pixels), half points included: the
+// size is kept as asked, not rounded to a whole pixel. (Qt's font engine still draws each face at
+// a whole pixel size.)
+void setDesignSize(QFont& font, double points);
+// The design size of `font` in points, whether it was given in pixels or in points.
+double designSize(const QFont& font);
 // `color` mixed towards `other` by `t` (0…1), opacity included.
 QColor mixColor(const QColor& color, const QColor& other, double t);
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "lumivex/theme/ThemeColors.h"
+#include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/PermissionRow.h"
 
@@ -118,10 +119,12 @@ SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget*
     accessPage_ = ai;
     dataPage_ = di;
     aboutPage_ = bi;
-    addTab(g, qs(localizer_.text("General", tabComment)));
-    addTab(a, qs(localizer_.text("Access", tabComment)));
-    addTab(d, qs(localizer_.text("Data", tabComment)));
-    addTab(b, qs(localizer_.text("About", tabComment)));
+    // Each tab shows its symbol before its title, drawn in the tab text's colour.
+    const QColor ink = palette().color(QPalette::WindowText);
+    addTab(g, symbolIcon(kTabSymbols[0], ink), qs(localizer_.text("General", tabComment)));
+    addTab(a, symbolIcon(kTabSymbols[1], ink), qs(localizer_.text("Access", tabComment)));
+    addTab(d, symbolIcon(kTabSymbols[2], ink), qs(localizer_.text("Data", tabComment)));
+    addTab(b, symbolIcon(kTabSymbols[3], ink), qs(localizer_.text("About", tabComment)));
 
     auto later = [this] {
         if (refreshing_) return;

@@ -3,10 +3,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/present/settings/AccessTab.h"
@@ -30,6 +32,9 @@ class SettingsWindow final : public QTabWidget {
     };
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 520;
+    // The symbols of the four tabs, in tab order: General, Access, Data, About.
+    static constexpr std::array<std::string_view, 4> kTabSymbols = {"gearshape", "lock.shield",
+                                                                    "internaldrive", "info.circle"};
 
     SettingsWindow(Parts parts, const Localizer& localizer, QWidget* parent = nullptr);
     ~SettingsWindow() override;

@@ -66,14 +66,12 @@ TEST(EmbeddingClientStart, StartsJoinTheRunningStartAndReadyAnswersAtOnce) {
     EXPECT_EQ(rig.launcher.requests().size(), 1u);
     EXPECT_EQ(rig.verifications, 1);
 
-    // Ready: started again, through the loop, with no verification and no child.
+    // Ready: started again before start returns, with no verification and no child.
     bool answered = false;
     client.start([&](StartOutcome o) {
         answered = true;
         EXPECT_EQ(o, StartOutcome::started());
     });
-    EXPECT_FALSE(answered);
-    rig.loop.runUntilIdle();
     EXPECT_TRUE(answered);
     EXPECT_EQ(rig.verifications, 1);
     EXPECT_EQ(rig.launcher.requests().size(), 1u);
@@ -91,10 +89,14 @@ TEST(EmbeddingClientStart, StopDuringTheHealthWaitCallsOffTheStartAndRetiresItsC
     const auto child = rig.launcher.lastChild();
     const std::string socket = client.activeSession()->socketPath;
 
+    // The waiting caller hears it before stop returns, with the tier already stopped.
+    bool readyWhenCalledOff = true;
+    client.start([&](StartOutcome) { readyWhenCalledOff = client.ready(); });
     client.stop();
-    rig.loop.runUntilIdle();
     EXPECT_EQ(outcomes, std::vector<StartOutcome>{
                             StartOutcome::terminal("The accurate classifier was stopped.")});
+    EXPECT_FALSE(readyWhenCalledOff);
+    rig.loop.runUntilIdle();
     EXPECT_FALSE(client.ready());
     EXPECT_FALSE(child->isRunning());
     EXPECT_EQ(child->signalsReceived(), std::vector<int>{SIGTERM});
@@ -106,6 +108,27 @@ TEST(EmbeddingClientStart, StopDuringTheHealthWaitCallsOffTheStartAndRetiresItsC
     rig.loop.advance(60);
     EXPECT_EQ(outcomes.size(), 1u);  // the wait ended without a second outcome
     EXPECT_FALSE(rig.log->contains("FAILED: The accurate classifier was stopped."));
+}
+
+TEST(EmbeddingClientStart, ACallerThatStartsAgainWhenCalledOffGetsAFreshStart) {
+    ClientRig rig;
+    auto& client = rig.make();
+    std::vector<StartOutcome> first;
+    std::vector<StartOutcome> second;
+    client.start([&](StartOutcome o) {
+        first.push_back(o);
+        client.start([&](StartOutcome again) { second.push_back(again); });
+    });
+    client.stop();
+    ASSERT_EQ(first, std::vector<StartOutcome>{
+                         StartOutcome::terminal("The accurate classifier was stopped.")});
+    EXPECT_TRUE(second.empty());
+
+    rig.loop.runUntilIdle();
+    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(second, std::vector<StartOutcome>{StartOutcome::started()});
+    EXPECT_EQ(rig.launcher.requests().size(), 1u);  // the called-off start launched nothing
+    EXPECT_TRUE(client.ready());
 }
 
 TEST(EmbeddingClientStart, AChildThatDiesAtStartIsRelaunchedOnceWithNoRepack) {

@@ -171,6 +171,30 @@ TEST_F(StoreTest, ALogWhosePermissionsCannotBeSetIsUnavailable) {
     EXPECT_EQ(fs.contents(logPath), line(iso(now()), "leftTarget"));
 }
 
+// A log we may read but not write: the start says so, not the first event.
+TEST_F(StoreTest, ALogThatOpensForReadingButNotForAppendingIsUnavailableAtLaunch) {
+    const std::string old = line(iso(now() - 60), "leftTarget", 1);
+    fs.put(logPath, old);
+    fs.failures().openForWriting = true;
+    open();
+    EXPECT_EQ(persistenceWarning(), kUnavailable);
+    EXPECT_EQ(loadWarning(), kUnavailable);
+    ASSERT_EQ(systemLog.lines().size(), 1u);
+    EXPECT_EQ(systemLog.lines()[0].rfind("lumivex: " + kUnavailable + " Permission denied", 0), 0u);
+    ASSERT_EQ(store->events().size(), 1u);  // what was read stays in memory
+
+    record(BetaEventKind::holdStarted);
+    EXPECT_EQ(persistenceWarning(), kNotSaved);
+    EXPECT_EQ(loadWarning(), kUnavailable);
+    EXPECT_EQ(logText(), old);
+
+    // Writable again: the next event puts the one that was missed back as well.
+    fs.failures().openForWriting = false;
+    record(BetaEventKind::holdEnded);
+    ASSERT_EQ(logLines().size(), 3u);
+    EXPECT_EQ(logLines()[0] + "\n", old);
+}
+
 TEST_F(StoreTest, AFailedAppendNeverRebuildsALogThatCouldNotBeRead) {
     const std::string old = line(iso(now() - 60), "leftTarget", 1);
     fs.put(logPath, old);

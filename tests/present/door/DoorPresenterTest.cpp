@@ -75,16 +75,18 @@ TEST_F(DoorTest, DisclosureFollowsTheGuardedWindow) {
               "Leave hides this app and holds Games & Gaming for 15 minutes.");
 }
 
-TEST_F(DoorTest, DisclosureNamesAnExactRuleByItsOwnName) {
+// The headline names an exact rule as the person named it; the Leave line names what is held
+// by the name the hold's countdown shows.
+TEST_F(DoorTest, DisclosureNamesAnExactRuleByItsDisplayName) {
     workspace.addApplication(runningApp(32, "firefox-esr", "Firefox ESR"));
     engine.identity = TargetIdentity{32, "firefox-esr", "Firefox ESR", "news.example"};
-    engine.ruleName = "news.example";
+    engine.ruleName = "Work chat";
     const Uuid rule = *Uuid::parse("5b1f3c2e-8d4a-4e6b-9c7d-2a1b3c4d5e6f");
     openDoor(InterventionTarget(rule.lowercased(), "Blocked site", rule));
     ASSERT_TRUE(card());
-    EXPECT_EQ(card()->headline, "news.example");
+    EXPECT_EQ(card()->headline, "Work chat");
     // A browser Leave cannot script keeps the page: the site is only held.
-    EXPECT_EQ(presenter->leaveDisclosure(), "Leave holds news.example for 15 minutes.");
+    EXPECT_EQ(presenter->leaveDisclosure(), "Leave holds Flagged site for 15 minutes.");
 }
 
 TEST_F(DoorTest, FrictionRisesWithGrantsInADayAndTheTypedReasonIsChecked) {

@@ -63,6 +63,12 @@ TEST_F(AccessTabTest, RowsFollowTrustAndScreenState) {
     EXPECT_EQ(rows[0].status, onboarding::LetItSeeStatus::on());
     EXPECT_EQ(rows[1].detail, "Optional: adds the windows with no text, like games and video.");
 
+    // Under the rows, the sentence onboarding shows under them: what capture takes on this
+    // desktop, where the capture permission has no audio in its name.
+    EXPECT_EQ(tab.permissionNote(),
+              "Lumivex never records audio or video \u2014 it reads one still picture of the "
+              "focused window at a time.");
+
     // Never requested: the row asks instead of opening the settings.
     tab.openSettings(AccessTab::Permission::screenRecording);
     loop.runUntilIdle();
@@ -75,6 +81,7 @@ TEST_F(AccessTabTest, RowsFollowTrustAndScreenState) {
     accessibilityOpens = true;
     tab.openSettings(AccessTab::Permission::accessibility);
     EXPECT_EQ(tab.settingsFailure(), std::nullopt);
+    EXPECT_EQ(tab.permissionNote(), onboarding::audioNote(localizer));
 }
 
 TEST_F(AccessTabTest, BrowserRowsAndNote) {

@@ -119,6 +119,36 @@ TEST_F(FocusStartTest, RefusalsByTargetsAndAccess) {
     }
 }
 
+// The engine's health line carries storage warnings; the classifier's capability says why the
+// classifier itself does not run.
+TEST_F(FocusStartTest, TheClassifierFailsWithItsOwnReasonNeverTheStorageWarning) {
+    fs.put("/home/test/.local/share/lumivex/beta-events.jsonl", "");
+    fs.failures().openForWriting = true;  // the history cannot be written: a storage warning
+    classifier->native = false;
+    classifier->nativeFailureText = "The category head could not be read.";
+    AppShell& app = prepared();
+    ASSERT_EQ(shell->published().health.get(),
+              std::optional<std::string>(
+                  "Event history is unavailable. Core protection is still available."));
+    guardOnly("Social Media");
+    shell->intent().addBlockedApp("com.example.game", "Game");  // so the Focus can start
+    app.startGuard(withoutTask(), false);
+    loop.runUntilIdle();
+    ASSERT_EQ(state(), AppState::watching);
+    const auto* started =
+        shell->published().activeCapabilities.get().availability(CapabilityID::nativeClassifier);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(*started, CapabilityAvailability::failed("The category head could not be read."));
+
+    // Neither tier gives a reason: the generic one, still not the storage warning.
+    classifier->nativeFailureText.reset();
+    EXPECT_EQ(*app.capabilitySnapshot().availability(CapabilityID::nativeClassifier),
+              CapabilityAvailability::failed("Classifier unavailable"));
+    classifier->accurateFailureText = "The accurate on-device model is not installed.";
+    EXPECT_EQ(*app.capabilitySnapshot().availability(CapabilityID::nativeClassifier),
+              CapabilityAvailability::failed("The accurate on-device model is not installed."));
+}
+
 TEST_F(FocusStartTest, ASilentRefusalGoesToTheNoticeAndACommittedOneEndsItsCommitment) {
     AppShell& app = prepared();
     guardOnly("Gambling");

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "lumivex/ui/home/HomeBanners.h"
+#include "lumivex/ui/home/HomeCaption.h"
 #include "lumivex/ui/home/HomeCorners.h"
 #include "lumivex/ui/home/HomeMoon.h"
 #include "lumivex/ui/home/HomeView.h"
@@ -301,6 +302,37 @@ TEST_F(HomeViewTest, StatusLineTicksWhileATimeShows) {
     EXPECT_EQ(v.statusLine()->text().toStdString(), "0:05 \xC2\xB7 Mail & notes");
     setState([](home::HomeState& s) { s.state = AppState::paused; });
     EXPECT_FALSE(v.statusTicking());
+}
+
+// The text sizes follow the window's width as it is resized, half points kept, with no change of
+// Home's state in between.
+TEST_F(HomeViewTest, TextSizesFollowTheWidthAtOnceWithHalfPointsKept) {
+    auto& v = show();
+    const auto moonLine = [&] {
+        return ui::designSize(v.findChild<QLabel*>("ax.caption")->font());
+    };
+    const auto status = [&] { return ui::designSize(v.statusLine()->font()); };
+    const auto count = [&] {
+        for (auto* label : v.caption()->findChildren<QLabel*>()) {
+            if (label->text() == v.caption()->countText()) return ui::designSize(label->font());
+        }
+        return 0.0;
+    };
+    const struct {
+        int width;
+        double moonLine, status, count;
+    } cases[] = {
+        {1200, 19, 16, 22},  // 1004 points and wider
+        {782, 18, 15.5, 20.5}, {560, 17, 15, 19}, {1004, 19, 16, 22}, {671, 17.5, 15.25, 19.75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        v.resize(c.width, 800);
+        ui::test::processEvents();
+        EXPECT_NEAR(moonLine(), c.moonLine, 1e-6);
+        EXPECT_NEAR(status(), c.status, 1e-6);
+        EXPECT_NEAR(count(), c.count, 1e-6);
+    }
 }
 
 TEST_F(HomeViewTest, GearMenuShowsTheBuildIdentity) {

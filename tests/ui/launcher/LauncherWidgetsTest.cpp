@@ -93,18 +93,18 @@ TEST_F(LauncherWidgets, NamesFromDataAreShownAsTheyAre) {
 
 TEST_F(LauncherWidgets, ALongNameShrinksToFitButNoFurtherThanSixTenths) {
     column();
-    // Fonts are sized in whole pixels, which are points here.
+    // Fonts are sized in points, which are device-independent pixels here, fractions kept.
     const auto sizeOf = [&](const std::string& name) {
         intent().renameMode("Work", name);
         settle();
-        return column().headingLabel()->font().pixelSize();
+        return ui::designSize(column().headingLabel()->font());
     };
     const double full = 40 + 18 * lumivex::launcher::widthFactor(1120);
-    EXPECT_EQ(sizeOf("Work"), std::lround(full));
-    const int longer = sizeOf("Quarterly planning and research");
-    EXPECT_LT(longer, std::lround(full));
-    EXPECT_GE(longer, std::lround(0.6 * full));
-    EXPECT_EQ(sizeOf(std::string(200, 'W')), std::lround(0.6 * full));
+    EXPECT_NEAR(sizeOf("Work"), full, 1e-6);
+    const double longer = sizeOf("Quarterly planning and research");
+    EXPECT_LT(longer, full);
+    EXPECT_GE(longer, 0.6 * full - 1e-6);
+    EXPECT_NEAR(sizeOf(std::string(200, 'W')), 0.6 * full, 1e-6);
 }
 
 TEST_F(LauncherWidgets, HiddenModesInTheMenuSelect) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -13,7 +15,10 @@
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/chip/FocusChipController.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
+#include "lumivex/theme/CategoryLook.h"
 #include "lumivex/ui/chip/FocusChipPanel.h"
+#include "lumivex/ui/look/Symbols.h"
+#include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/PermissionRow.h"
 #include "lumivex/ui/settings/SettingsWindow.h"
 #include "lumivex/ui/tray/MenuBarGlyph.h"
@@ -104,6 +109,18 @@ TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {
     processEvents();
     EXPECT_EQ(window.size(), QSize(640, 520));
     EXPECT_EQ(window.count(), 4);
+    // Each tab carries its symbol, drawn by the app's own symbol painter in the tab text's colour.
+    const QColor ink = window.palette().color(QPalette::WindowText);
+    const QImage unknown = ui::symbolPixmap("no.such.symbol", ink, 16, 1).toImage();
+    const char* symbols[] = {"gearshape", "lock.shield", "internaldrive", "info.circle"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(symbols[i]);
+        ASSERT_FALSE(window.tabIcon(i).isNull());
+        EXPECT_TRUE(ui::isKnownSymbol(symbols[i]));
+        const QImage shown = window.tabIcon(i).pixmap(QSize(16, 16), 1).toImage();
+        EXPECT_EQ(shown, ui::symbolIcon(symbols[i], ink).pixmap(QSize(16, 16), 1).toImage());
+        EXPECT_NE(shown, unknown);
+    }
 
     auto* login = window.findChild<QCheckBox*>("ax.settings.login");
     ASSERT_TRUE(login);
@@ -205,16 +222,20 @@ TEST(SettingsWidgetsTest, AccessRowsAreThePermissionRowsAndOpenTheirSettings) {
     EXPECT_EQ(rows[1]->row().name, "Screen capture");
     EXPECT_EQ(rows[1]->form(), Row::Form::on);
 
+    const auto shown = [&window](const std::string& text) {
+        for (auto* label : window.findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&window) && label->text().toStdString() == text) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(shown(onboarding::audioNote(l)));
+
     QTest::mouseClick(rows[0]->settingsButton(), Qt::LeftButton);
     processEvents();
     EXPECT_EQ(accessibilityOpened, 1);
     ASSERT_TRUE(tab->settingsFailure());
-    bool failureShown = false;
-    for (auto* label : window.findChildren<QLabel*>()) {
-        failureShown |=
-            label->isVisibleTo(&window) && label->text().toStdString() == *tab->settingsFailure();
-    }
-    EXPECT_TRUE(failureShown);
+    EXPECT_TRUE(shown(*tab->settingsFailure()));
+    EXPECT_FALSE(shown(onboarding::audioNote(l)));
 
     trusted = true;
     tab->trustChanged();
@@ -258,6 +279,103 @@ TEST(ChipWidgetsTest, PanelNeverTakesFocusAndForwardsClicks) {
     EXPECT_EQ(skipped, 1);
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(40, 16));
     EXPECT_EQ(activated, 1);
+    chip.hide();
+}
+
+// A compact grant or hold draws its category's own symbol: its shape follows the category, and it
+// is the symbol the painter draws for that category, not a disc in its colour.
+TEST(ChipWidgetsTest, ACompactCountdownDrawsItsCategorysSymbol) {
+    ui::test::application();
+    ManualLoop loop(Date::fromUnix(1'800'000'000));
+    CatalogLocalizer l;
+    MemoryLog log;
+    ui::chip::FocusChipPanel* panel = nullptr;
+    FocusChipController chip(
+        loop, l, log, [&](FocusChipController& c, const ChipPlacement& p, double band) {
+            auto made = std::make_unique<ui::chip::FocusChipPanel>(c, loop, p, band);
+            panel = made.get();
+            made->show();
+            return made;
+        });
+    const ChipScreen screen{Rect{0, 0, 1512, 982}, Rect{663, 0, 185, 32}};
+    // Where the icon shows the category's colour, as a mask.
+    const auto iconMask = [&](const std::string& category,
+                              NotchCountdown::Granularity granularity) {
+        NotchCountdown countdown{"Continuing", category, category, 600, 0, loop.now(), granularity};
+        chip.show(std::nullopt, countdown, screen, std::nullopt, {});
+        loop.advance(4);  // past the first 3 s of the full line
+        processEvents();
+        const QRectF box = panel->countdownIconRect();
+        EXPECT_FALSE(box.isEmpty()) << category;
+        const QImage shown = panel->grab(box.toAlignedRect()).toImage();
+        QImage expected(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::black);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            ui::paintSymbol(p, Theme::categoryIcon(category),
+                            box.translated(-box.toAlignedRect().topLeft()),
+                            ui::resolve(Theme::categoryColor(category), Theme::Appearance::dark));
+        }
+        std::vector<bool> mask;
+        int mismatches = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const bool inked = qGray(shown.pixel(x, y)) > 40;
+                mask.push_back(inked);
+                mismatches += inked != (qGray(expected.pixel(x, y)) > 40);
+            }
+        }
+        if (granularity == NotchCountdown::Granularity::seconds)
+            EXPECT_LT(mismatches, shown.width() * shown.height() / 20) << category;
+        return mask;
+    };
+    const auto shopping = iconMask("Shopping", NotchCountdown::Granularity::seconds);
+    const auto gambling = iconMask("Gambling", NotchCountdown::Granularity::seconds);
+    EXPECT_NE(shopping, gambling);
+    // A hold's icon carries the lock badge over its lower corner.
+    EXPECT_NE(iconMask("Shopping", NotchCountdown::Granularity::minutes), shopping);
+    chip.hide();
+}
+
+// The chip's texts are set in points that are pixels here: "Waiting" at 13 points is as wide as
+// the system face at 13 pixels draws it.
+TEST(ChipWidgetsTest, TheChipsTextIsSetInDesignPoints) {
+    ui::test::application();
+    ManualLoop loop(Date::fromUnix(1'800'000'000));
+    CatalogLocalizer l;
+    MemoryLog log;
+    ui::chip::FocusChipPanel* panel = nullptr;
+    FocusChipController chip(loop, l, log,
+                             [&](FocusChipController& c, const ChipPlacement& p, double band) {
+                                 auto made =
+                                     std::make_unique<ui::chip::FocusChipPanel>(c, loop, p, band);
+                                 panel = made.get();
+                                 made->show();
+                                 return made;
+                             });
+    const FocusChipSnapshot waiting{loop.now(), FocusChipInterval::waiting(), 1, 4};
+    chip.show(waiting, std::nullopt, ChipScreen{Rect{0, 0, 1512, 982}, Rect{663, 0, 185, 32}},
+              std::nullopt, {});
+    loop.advance(4);  // past the start announcement
+    processEvents();
+    ASSERT_TRUE(panel);
+    const QImage image = panel->grab().toImage();
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) > 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    QFont face;
+    face.setPixelSize(13);
+    face.setWeight(QFont::DemiBold);
+    const double expected = QFontMetricsF(face).horizontalAdvance("Waiting");
+    EXPECT_NEAR(last - first + 1, expected, expected * 0.15);
     chip.hide();
 }
 
