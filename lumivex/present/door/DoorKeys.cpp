@@ -7,8 +7,10 @@ DoorKeyAction route(const DoorKeyEvent& event, bool presenting, DoorFace face,
     using Type = DoorKeyEvent::Type;
     using Key = DoorKeyEvent::Key;
     if (!presenting || !event.onStagePanel) return DoorKeyAction::passOn;
+    // A held key repeats as release and press pairs marked as repeats on some desktops (X11):
+    // only a real release ends the hold.
     if (event.type == Type::keyUp && event.key == Key::space) {
-        return DoorKeyAction::cancelHoldPassOn;
+        return event.autoRepeat ? DoorKeyAction::passOn : DoorKeyAction::cancelHoldPassOn;
     }
     if (event.type != Type::keyDown) return DoorKeyAction::passOn;
     // Every key on the typed-reason strip, Return included, belongs to its text field.

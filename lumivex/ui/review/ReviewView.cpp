@@ -295,6 +295,44 @@ void ReviewView::paintEvent(QPaintEvent*) {
     const double w = width();
     paintDays(painter, -pan_ * w);
     if (model_.snapshot().hasHistory && pan_ > 0) paintHours(painter, w * (1 - pan_));
+    if (model_.snapshot().hasHistory) paintPaging(painter);
+}
+
+void ReviewView::paintPaging(QPainter& p) const {
+    // The marks under the clear page buttons: a chevron on each page's button, and the two dots
+    // with the page in view filled.
+    const Inks ink = inks();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(ink.sec, 1.8);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const auto chevron = [&](const QWidget* button, double direction) {
+        const QPointF c = QRectF(button->geometry()).center();
+        if (c.x() < -20 || c.x() > width() + 20) return;
+        p.drawPolyline(QPolygonF{{c.x() - 3.5 * direction, c.y() - 7},
+                                 {c.x() + 3.5 * direction, c.y()},
+                                 {c.x() - 3.5 * direction, c.y() + 7}});
+    };
+    chevron(forward_, 1);
+    chevron(back_, -1);
+    const int page = pan_ < 0.5 ? 0 : 1;
+    const QWidget* dots[] = {dotOne_, dotTwo_};
+    for (int i = 0; i < 2; ++i) {
+        const QPointF c = QRectF(dots[i]->geometry()).center();
+        if (i == page) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink.pri);
+            p.drawEllipse(c, 4, 4);
+        } else {
+            p.setPen(QPen(ink.sec, 1.2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(c, 3.4, 3.4);
+        }
+    }
+    p.restore();
 }
 
 void ReviewView::paintDays(QPainter& p, double dx) const {

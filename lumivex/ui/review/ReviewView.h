@@ -39,6 +39,8 @@ class ReviewView : public QWidget {
     ProjectionTermPicker* rangePicker() const { return picker_; }
     QAbstractButton* forwardButton() const { return forward_; }
     QAbstractButton* backButton() const { return back_; }
+    // The page dots' buttons: 0 page one, 1 page two.
+    QAbstractButton* pageDot(int page) const { return page == 0 ? dotOne_ : dotTwo_; }
     QAbstractButton* footerButton() const { return footer_; }
 
   protected:
@@ -54,6 +56,7 @@ class ReviewView : public QWidget {
     void animatePan(double target);
     void paintDays(class QPainter& painter, double dx) const;
     void paintHours(class QPainter& painter, double dx) const;
+    void paintPaging(class QPainter& painter) const;
     Inks inks() const;
     QWidget* area(const QString& name);
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "lumivex/theme/HeroSky.h"
@@ -71,6 +72,10 @@ RulesView::RulesView(lumivex::rules::RulesModel& model, MainLoop& loop, QWidget*
 
 void RulesView::refresh() {
     sidebar_->refresh();
+    // Another row's detail opens at its top, not where the previous one was scrolled to.
+    const std::string shown = model_.editingID();
+    const bool newDetail = shown != shownID_;
+    shownID_ = shown;
     if (auto* editor = model_.alwaysOnEditor()) {
         if (!alwaysOn_ || alwaysOnFor_ != editor) {
             delete alwaysOn_;
@@ -91,6 +96,7 @@ void RulesView::refresh() {
         form_->show();
         form_->refresh();
     }
+    if (newDetail) scroll_->verticalScrollBar()->setValue(0);
     showDeletionPrompt();
 }
 

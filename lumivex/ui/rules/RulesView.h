@@ -44,6 +44,7 @@ class RulesView : public QWidget {
     FocusForm* form_ = nullptr;
     AlwaysOnDetail* alwaysOn_ = nullptr;
     const lumivex::rules::AmbientEditorModel* alwaysOnFor_ = nullptr;
+    std::string shownID_;  // the row whose detail shows
     // Rendered once when the pane is made, at the screen's scale; none without a sky renderer.
     std::optional<QImage> moonImage_;
     QPointer<QMessageBox> confirmation_;

@@ -38,6 +38,8 @@ TEST(DoorKeysTest, RoutingTable) {
          ContinueFriction::typed,
          DoorKeyAction::passOn},
         {{Type::keyUp, Key::space}, true, DoorFace::card, hold, DoorKeyAction::cancelHoldPassOn},
+        // A held key's repeats (release and press pairs on X11) do not end the hold.
+        {{Type::keyUp, Key::space, true}, true, DoorFace::card, hold, DoorKeyAction::passOn},
         {{Type::keyUp, Key::space},
          true,
          DoorFace::typedReason,
@@ -184,10 +186,17 @@ TEST_F(VeilDoorTest, SpaceHeldForASecondContinuesOnAHoldCard) {
     loop.advance(2);
     EXPECT_EQ(engine.actions.size(), before) << "released at 0.6 s";
 
+    // Held with the desktop's key repeat on: a repeated release and press every 0.04 s after a
+    // first delay of 0.5 s.
     EXPECT_TRUE(press(Type::keyDown, Key::space));
     loop.advance(0.5);
-    EXPECT_FALSE(press(Type::keyDown, Key::space, true)) << "key repeats pass on";
-    loop.advance(0.5);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_FALSE(press(Type::keyUp, Key::space, true));
+        EXPECT_FALSE(press(Type::keyDown, Key::space, true)) << "key repeats pass on";
+        loop.advance(0.04);
+    }
+    EXPECT_EQ(engine.actions.size(), before) << "not yet a second";
+    loop.advance(0.05);
     ASSERT_EQ(engine.actions.size(), before + 1);
     EXPECT_TRUE(engine.actions.back().as<InterventionAction::ContinueIntentionally>());
     EXPECT_TRUE(log.contains("door: Continue pressed via space"));

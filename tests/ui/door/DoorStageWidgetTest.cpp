@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -217,6 +219,29 @@ TEST_F(DoorStageWidgets, SpaceHeldOnAHoldCardContinuesAfterASecond) {
     EXPECT_EQ(engine.actions.size(), before);
     QTest::keyPress(hero(), Qt::Key_Space);
     loop.advance(1.0);
+    EXPECT_TRUE(lastWas(InterventionAction::ContinueIntentionally{}));
+}
+
+// X11's key repeat turns a held key into release and press pairs marked as repeats.
+TEST_F(DoorStageWidgets, SpaceHeldWithTheDesktopsKeyRepeatStillReadsAsHeld) {
+    grantOnce();
+    openDoor(kSocial);
+    settle();
+    ASSERT_TRUE(find<ui::HoldToContinueButton>("door.hold"));
+    const auto before = engine.actions.size();
+    auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+        QApplication::sendEvent(hero(), &event);
+    };
+    send(QEvent::KeyPress, false);
+    loop.advance(0.5);
+    for (int i = 0; i < 10; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+        loop.advance(0.04);
+    }
+    EXPECT_EQ(engine.actions.size(), before) << "held 0.9 s";
+    loop.advance(0.15);
     EXPECT_TRUE(lastWas(InterventionAction::ContinueIntentionally{}));
 }
 

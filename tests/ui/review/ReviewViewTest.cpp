@@ -74,6 +74,32 @@ TEST_F(ReviewViewTest, ThePickerChoosesTheRangeAndTheButtonsTurnThePage) {
     EXPECT_EQ(view->pan(), 0.0);
 }
 
+// The clear page buttons have visible marks under them: the chevron of the page's button and the
+// two dots, the page in view filled.
+TEST_F(ReviewViewTest, PageButtonsAndDotsAreDrawn) {
+    show(true);
+    const auto lit = [&](const QWidget* button) {
+        QImage image(view->size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        view->render(&image);
+        int n = 0;
+        const QRect r = button->geometry();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image.rect().contains(x, y)) n += qGray(image.pixel(x, y)) > 90;
+        return n;
+    };
+    EXPECT_GT(lit(view->forwardButton()), 12) << "the forward chevron";
+    EXPECT_GT(lit(view->pageDot(0)), lit(view->pageDot(1))) << "page one filled";
+    EXPECT_GT(lit(view->pageDot(1)), 4) << "page two's dot is drawn too";
+
+    QTest::mouseClick(view->pageDot(1), Qt::LeftButton);
+    loop.runUntilIdle();
+    ASSERT_EQ(view->pan(), 1.0);
+    EXPECT_GT(lit(view->backButton()), 12) << "the back chevron";
+    EXPECT_GT(lit(view->pageDot(1)), lit(view->pageDot(0))) << "page two filled";
+}
+
 TEST_F(ReviewViewTest, ChartsAreReadAsOneElementEach) {
     show(true);
     const auto names = [&] {

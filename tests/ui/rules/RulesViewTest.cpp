@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -315,6 +317,36 @@ TEST_F(RulesViewTest, AlwaysOnPendingTurnOffAndKeepItOn) {
     click(detail->categoryRow("Gambling")->toggle());
     EXPECT_FALSE(detail->categoryRow("Gambling")->toggle()->isChecked());
     EXPECT_EQ(rulesChanged, 0);
+}
+
+// Each row's detail opens at its top, whatever the previous one was scrolled to.
+TEST_F(RulesViewTest, AnotherRowsDetailOpensAtItsTop) {
+    RulesView& v = open();
+    v.resize(940, 420);  // shorter than every detail
+    settle();
+    auto* scroll = v.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    auto scrollDown = [&] {
+        ASSERT_GT(bar->maximum(), 0) << "the form is taller than the pane";
+        bar->setValue(bar->maximum());
+        settle();
+    };
+    click(v.sidebar()->row("learning"));
+    scrollDown();
+    click(v.sidebar()->row("__ambient__"));
+    ASSERT_NE(v.alwaysOnDetail(), nullptr);
+    EXPECT_EQ(bar->value(), 0);
+    scrollDown();
+    click(v.sidebar()->row("work"));
+    EXPECT_EQ(bar->value(), 0);
+    // A change within the same detail keeps its place.
+    scrollDown();
+    const int kept = bar->value();
+    model->setRunningModeID(std::nullopt);
+    v.refresh();
+    settle();
+    EXPECT_EQ(bar->value(), kept);
 }
 
 // Hosted in a dark panel under a light application palette, the form's rows take the host's
