@@ -57,15 +57,19 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
         [this](const std::string& text) { setProblem("display", text); }));
     workspace = std::move(x11);
     capture = std::move(shot);
-    // Tesseract starts once, off the main loop; missing data becomes the health text.
-    auto tesseract = std::make_shared<TesseractRecognizer>();
-    recognizer = tesseract;
-    queues.utility()->async([tesseract, &loop, weak = lifetime_.weak(), this] {
-        auto problem = tesseract->start();
+    // Tesseract starts when a capture first needs reading (its start is a tenth of a second
+    // and tens of megabytes); missing data is found at once, off the main loop, and becomes the
+    // health text, as does a start that fails later.
+    const auto report = [&loop, weak = lifetime_.weak(), this](std::optional<std::string> problem) {
         loop.post([weak, this, problem = std::move(problem)] {
             if (!weak.expired()) setProblem("recognition", problem);
         });
-    });
+    };
+    auto tesseract = std::make_shared<TesseractRecognizer>(
+        TesseractRecognizer::Options{},
+        [report](const std::optional<std::string>& problem) { report(problem); });
+    recognizer = tesseract;
+    queues.utility()->async([tesseract, report] { report(tesseract->checkData()); });
 #else
     static_cast<void>(queues);
     standIns();

@@ -35,17 +35,22 @@ MainWindow::MainWindow(ViewContext& context, QWidget* parent)
     stage_ = new Stage(this);
     stage_->setObjectName("stage");
     setCentralWidget(stage_);
-    showContent(context.shell.didOnboard(), false);
     // Finishing onboarding turns the window to Home.
     auto* observation = new ui::Observation(this);
     observation->keep(context.defaults.onChange(
         std::string(AppShell::Keys::didOnboard), [this, alive = QPointer<MainWindow>(this)] {
             context_.loop.post([this, alive] {
-                if (alive && context_.shell.didOnboard() != showsHome_) {
+                if (alive && content_ && context_.shell.didOnboard() != showsHome_) {
                     showContent(context_.shell.didOnboard(), true);
                 }
             });
         }));
+}
+
+void MainWindow::setVisible(bool visible) {
+    // Built before the window maps, so its first frame already shows the view.
+    if (visible && !content_) showContent(context_.shell.didOnboard(), false);
+    QMainWindow::setVisible(visible);
 }
 
 ui::HeroSkyView* MainWindow::sky() const {

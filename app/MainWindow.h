@@ -13,6 +13,8 @@ namespace lumivex::app {
 
 // The main window ("Lumivex", 1120 × 760): Onboarding over the window's sky until the person has
 // finished it, then Home, which draws its own sky. Closing it leaves the application running.
+// Its content (and with it every sky and GL context) is made when the window is first shown: an
+// application started without its window builds none of it.
 class MainWindow final : public QMainWindow {
   public:
     static constexpr int kDefaultWidth = 1120;
@@ -20,8 +22,9 @@ class MainWindow final : public QMainWindow {
 
     MainWindow(ViewContext& context, QWidget* parent = nullptr);
 
-    // The view shown now (Onboarding or Home).
+    // The view shown now (Onboarding or Home); none before the window was first shown.
     QWidget* content() const { return content_; }
+    void setVisible(bool visible) override;
     bool showsHome() const { return showsHome_; }
 
     // The window's sky: there while Onboarding shows.

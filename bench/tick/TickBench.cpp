@@ -26,6 +26,18 @@ Scenario browserScenario() {
     return std::move(*scenario);
 }
 
+// A word of letters for the n-th round ("b", "c", … "ba", "bb", …). The verdict cache's key drops
+// digits, so texts that differ only by a number would all be one cached verdict: fresh texts
+// differ by letters.
+std::string freshWord(long n) {
+    std::string word;
+    do {
+        word.insert(word.begin(), char('a' + n % 26));
+        n /= 26;
+    } while (n > 0);
+    return word;
+}
+
 // Safari shows the same page every tick: the classifier answers from its verdict cache.
 void BM_TickCachedVerdict(benchmark::State& state) {
     Simulation simulation(browserScenario(), {});
@@ -48,9 +60,9 @@ void BM_TickFreshClassification(benchmark::State& state) {
     long n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string number = std::to_string(++n);
-        simulation.showTab(501, "https://www.instagram.com/p/" + number,
-                           "Photo " + number + " shared by a friend on Instagram");
+        const std::string word = freshWord(++n);
+        simulation.showTab(501, "https://www.instagram.com/p/" + word,
+                           "Photo " + word + " shared by a friend on Instagram");
         state.ResumeTiming();
         simulation.loop().advance(2);
     }
@@ -82,9 +94,9 @@ void BM_TickAccessibilityFreshText(benchmark::State& state) {
         state.PauseTiming();
         lumivex::sim::WindowScript window;
         // A new title too: the reader reuses an unchanged window's last read for 12 s.
-        const std::string number = std::to_string(++n);
-        window.title = "notes " + number + ".md";
-        window.text = body + number;
+        const std::string word = freshWord(++n);
+        window.title = "notes " + word + ".md";
+        window.text = body + word;
         simulation.showWindow(502, window);
         state.ResumeTiming();
         simulation.loop().advance(2);

@@ -72,9 +72,15 @@ std::string VerdictCache::key(std::string_view host, std::string_view text) {
         for (char32_t c : text::decode(text)) take(c, isWhiteSpace(c), hasNumericType(c));
     }
     const std::string_view kept = cutAtCharacters(normalised, keyTextLimit, scalars);
-    std::string key = text::lowercase(host);
+    // Lower case through ICU only where it can differ from ASCII's.
+    const auto lower = [](std::string_view s, bool isAscii) {
+        return isAscii ? text::asciiLowercase(s) : text::lowercase(s);
+    };
+    const bool asciiHost = std::all_of(host.begin(), host.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string key = lower(host, asciiHost);
     key.push_back('\t');
-    key += text::lowercase(kept);
+    key += lower(kept, ascii);
     return key;
 }
 

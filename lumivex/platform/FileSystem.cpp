@@ -269,10 +269,20 @@ Status PosixFileSystem::openForAppend(const std::string& path) {
 Result<std::string> PosixFileSystem::read(const std::string& path) const {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errnoError("open", path);
+    // Read straight into a string of the file's size (one byte more, to see the end without
+    // a second pass), rather than copying piece by piece while the string grows. A file that
+    // grows while it is read, or one whose size says nothing (those under /proc), is read on
+    // into a larger string.
+    struct stat st {};
+    std::size_t expected = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        expected = static_cast<std::size_t>(st.st_size);
     std::string out;
-    char buf[65536];
+    out.resize(expected > 0 ? expected + 1 : 65536);
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (used == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             const auto e = errnoError("read", path);
@@ -280,9 +290,10 @@ Result<std::string> PosixFileSystem::read(const std::string& path) const {
             return e;
         }
         if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    out.resize(used);
     return out;
 }
 

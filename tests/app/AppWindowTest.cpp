@@ -96,6 +96,9 @@ TEST_F(AppWindowTest, StartedWithoutItsWindowTheAppIsPreparedAndStaysInTheBackgr
     onboarded(true);
     auto app = start({.hidden = true});
     EXPECT_FALSE(app->mainWindow()->isVisible());
+    // Nothing of the window is built while it stays closed: no Home, no sky.
+    EXPECT_FALSE(app->mainWindow()->content());
+    EXPECT_TRUE(app->mainWindow()->findChildren<ui::HeroSkyView*>().isEmpty());
     EXPECT_TRUE(app->shell().didPrepare());
     EXPECT_TRUE(app->shell().quitGate().installed());
     // The tray's "Open Lumivex" (and a start with nothing selected) brings the window back.
@@ -106,6 +109,8 @@ TEST_F(AppWindowTest, StartedWithoutItsWindowTheAppIsPreparedAndStaysInTheBackgr
     app->shell().quickStartFocus();
     ui::test::processEvents();
     EXPECT_TRUE(app->mainWindow()->isVisible());
+    ASSERT_TRUE(app->mainWindow()->content());
+    EXPECT_EQ(app->mainWindow()->content()->property("lumivexSlot").toString(), "home");
 }
 
 TEST_F(AppWindowTest, AQuitWithNothingArmedEndsWithoutAsking) {

@@ -268,6 +268,33 @@ TEST(PosixFileSystem, AFileCutShortAfterItWasReadStaysReadable) {
     std::filesystem::remove_all(dir);
 }
 
+// A whole file is read at its size, whatever that size is: empty, exactly one read's worth,
+// odd sizes past it, and files whose size says nothing (under /proc the size is 0 but there
+// are bytes to read).
+TEST(PosixFileSystem, AWholeFileIsReadWhateverItsSize) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lumivex-read-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    PosixFileSystem fs;
+    const std::string file = (dir / "log.jsonl").string();
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
+                                   std::size_t{65537}, std::size_t{3'000'001}}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = char('a' + i % 23);
+        ASSERT_FALSE(fs.writeAtomically(file, bytes, 0600));
+        const auto read = fs.read(file);
+        ASSERT_TRUE(read) << size;
+        EXPECT_EQ(read->size(), size);
+        EXPECT_TRUE(*read == bytes) << size;
+    }
+    const auto status = fs.read("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("VmRSS"), std::string::npos);
+    EXPECT_FALSE(fs.read((dir / "missing").string()));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(PosixFileSystem, AtomicWriteAppendAndTrash) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("lumivex-fs-" + std::to_string(::getpid()));

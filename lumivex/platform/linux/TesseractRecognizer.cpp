@@ -37,7 +37,8 @@ void oneThreadForParallelRegions() {
 
 }  // namespace
 
-TesseractRecognizer::TesseractRecognizer(Options options) : options_(std::move(options)) {}
+TesseractRecognizer::TesseractRecognizer(Options options, StartListener started)
+    : options_(std::move(options)), startListener_(std::move(started)) {}
 
 TesseractRecognizer::~TesseractRecognizer() {
     std::lock_guard lock(mutex_);
@@ -69,37 +70,56 @@ std::string TesseractRecognizer::languages() const {
     return languages_;
 }
 
+bool TesseractRecognizer::started() const {
+    std::lock_guard lock(mutex_);
+    return started_;
+}
+
+TesseractRecognizer::Plan TesseractRecognizer::plan() const {
+    Plan plan;
+    plan.folder = options_.dataFolder.empty() ? systemDataFolder() : options_.dataFolder;
+    plan.languages = options_.languages;
+    if (plan.languages.empty()) {
+        plan.languages.push_back("eng");
+        for (const char* extra : {"deu", "fra", "spa"}) {
+            if (!plan.folder.empty() && hasLanguage(plan.folder, extra))
+                plan.languages.emplace_back(extra);
+        }
+    }
+    for (const auto& language : plan.languages) {
+        if (plan.folder.empty() || !hasLanguage(plan.folder, language)) {
+            plan.failure = "Text recognition is off: Tesseract's data for \"" + language +
+                           "\" is missing" + (plan.folder.empty() ? "" : " from " + plan.folder) +
+                           " (install tesseract-ocr-" + language + ").";
+            break;
+        }
+    }
+    return plan;
+}
+
+std::optional<std::string> TesseractRecognizer::checkData() const {
+    return plan().failure;
+}
+
 std::optional<std::string> TesseractRecognizer::startLocked() {
     if (started_) return failure_;
     started_ = true;
-    const std::string folder =
-        options_.dataFolder.empty() ? systemDataFolder() : options_.dataFolder;
-    std::vector<std::string> wanted = options_.languages;
-    if (wanted.empty()) {
-        wanted.push_back("eng");
-        for (const char* extra : {"deu", "fra", "spa"}) {
-            if (!folder.empty() && hasLanguage(folder, extra)) wanted.emplace_back(extra);
+    const Plan wanted = plan();
+    failure_ = wanted.failure;
+    if (!failure_) {
+        const std::string joined = text::join(wanted.languages, "+");
+        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        if (api->Init(wanted.folder.c_str(), joined.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+            failure_ = "Text recognition is off: Tesseract could not start with \"" + joined +
+                       "\" from " + wanted.folder + ".";
+        } else {
+            api->SetPageSegMode(tesseract::PSM_AUTO);
+            api_ = std::move(api);
+            languages_ = joined;
         }
     }
-    for (const auto& language : wanted) {
-        if (folder.empty() || !hasLanguage(folder, language)) {
-            failure_ = "Text recognition is off: Tesseract's data for \"" + language +
-                       "\" is missing" + (folder.empty() ? "" : " from " + folder) +
-                       " (install tesseract-ocr-" + language + ").";
-            return failure_;
-        }
-    }
-    const std::string joined = text::join(wanted, "+");
-    auto api = std::make_unique<tesseract::TessBaseAPI>();
-    if (api->Init(folder.c_str(), joined.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
-        failure_ = "Text recognition is off: Tesseract could not start with \"" + joined +
-                   "\" from " + folder + ".";
-        return failure_;
-    }
-    api->SetPageSegMode(tesseract::PSM_AUTO);
-    api_ = std::move(api);
-    languages_ = joined;
-    return std::nullopt;
+    if (startListener_) startListener_(failure_);
+    return failure_;
 }
 
 std::vector<std::string> TesseractRecognizer::recognize(const Image& image) {

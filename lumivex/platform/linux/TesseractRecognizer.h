@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,9 +15,10 @@ class TessBaseAPI;
 
 namespace lumivex {
 
-// Text recognition with Tesseract. The engine starts once, on first use or through `start()`
-// (about a tenth of a second), and is reused for every picture; calls are served one at a time.
-// Without its data the recognizer finds nothing and `failure()` says what is missing.
+// Text recognition with Tesseract. The engine starts once, when the first picture is read or
+// through `start()` (about a tenth of a second and tens of megabytes), and is reused for every
+// picture; calls are served one at a time. Without its data the recognizer finds nothing and
+// `failure()` says what is missing; `checkData()` says so without starting anything.
 class TesseractRecognizer final : public TextRecognizer {
   public:
     struct Options {
@@ -26,13 +28,18 @@ class TesseractRecognizer final : public TextRecognizer {
         // Spanish that are installed.
         std::vector<std::string> languages;
     };
+    using StartListener = std::function<void(const std::optional<std::string>& failure)>;
 
-    explicit TesseractRecognizer(Options options = {});
+    explicit TesseractRecognizer(Options options = {}, StartListener started = {});
     ~TesseractRecognizer() override;
 
     // Starts the engine when it has not started; the failure, none when it is ready.
     std::optional<std::string> start();
     std::optional<std::string> failure() const;
+    // Whether the engine has been started (successfully or not).
+    bool started() const;
+    // What start() would report for missing data, found by looking at the data folder alone.
+    std::optional<std::string> checkData() const;
     // The languages in use ("eng+deu"), empty before the start.
     std::string languages() const;
 
@@ -44,8 +51,16 @@ class TesseractRecognizer final : public TextRecognizer {
 
   private:
     std::optional<std::string> startLocked();
+    // The folder and languages to start with, or what is missing.
+    struct Plan {
+        std::string folder;
+        std::vector<std::string> languages;
+        std::optional<std::string> failure;
+    };
+    Plan plan() const;
 
     Options options_;
+    StartListener startListener_;  // told, on the starting thread, how the start went
     mutable std::mutex mutex_;
     std::unique_ptr<tesseract::TessBaseAPI> api_;
     bool started_ = false;

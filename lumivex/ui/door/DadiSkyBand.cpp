@@ -19,6 +19,8 @@ DadiSkyBand heroSkyBand(std::function<double()> hour, std::function<HeroSkyMoonS
     band.make = [hour, allowGl](QWidget* parent) -> QWidget* {
         HeroSkyView::Options options;
         options.allowGl = allowGl;
+        // The card first: the sky follows a frame later.
+        options.arriveAFrameLater = true;
         auto* sky = new HeroSkyView(options, parent);
         if (hour) sky->setHourSource(hour);
         return sky;

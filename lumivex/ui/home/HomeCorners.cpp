@@ -19,10 +19,9 @@ CornerGlyph::CornerGlyph(std::string symbol, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    breathing_ = new QVariantAnimation(this);
-    connect(breathing_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        const double t = v.toDouble();
-        breath_ = breathing_->loopCount() < 0 ? (1 - std::cos(2 * M_PI * t)) / 2 : t;
+    settling_ = new QVariantAnimation(this);
+    connect(settling_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        breath_ = v.toDouble();
         update();
     });
 }
@@ -34,7 +33,19 @@ void CornerGlyph::setLit(bool lit) {
 }
 
 bool CornerGlyph::breathingAnimated() const {
-    return breathing_->state() == QAbstractAnimation::Running && breathing_->loopCount() < 0;
+    return breathing_;
+}
+
+void CornerGlyph::breathe() {
+    if (!breathing_) return;
+    // A slow breath: in over 2.4 s and out over 2.4 s, eased both ways, for as long as
+    // protection is armed.
+    constexpr double kBreathSeconds = 4.8;
+    const double t = std::fmod(breathClock_.nsecsElapsed() / 1e9, kBreathSeconds) / kBreathSeconds;
+    const double breath = (1 - std::cos(2 * M_PI * t)) / 2;
+    if (std::abs(breath - breath_) < 1e-3) return;
+    breath_ = breath;
+    update();
 }
 
 void CornerGlyph::setGuardDot(const home::GuardDot& dot, bool reduceMotion) {
@@ -45,23 +56,18 @@ void CornerGlyph::setGuardDot(const home::GuardDot& dot, bool reduceMotion) {
         first || dot.breathing != dot_.breathing || dot.armed != dot_.armed;
     dot_ = dot;
     if (breathingChanged) {
-        breathing_->stop();
-        if (dot.breathing) {
-            // A slow breath: in over 2.4 s and out over 2.4 s, eased both ways, for as long as
-            // protection is armed.
-            breathing_->setStartValue(0.0);
-            breathing_->setEndValue(1.0);
-            breathing_->setDuration(4800);
-            breathing_->setEasingCurve(QEasingCurve::Linear);
-            breathing_->setLoopCount(-1);
-            breathing_->start();
+        settling_->stop();
+        breathing_ = dot.breathing;
+        if (breathing_) {
+            // The breath starts from rest and moves on the sky's frames (breathe()).
+            breath_ = 0;
+            breathClock_.start();
         } else {
-            breathing_->setStartValue(breath_);
-            breathing_->setEndValue(0.0);
-            breathing_->setDuration(reduceMotion ? 0 : 200);
-            breathing_->setEasingCurve(QEasingCurve::InOutQuad);
-            breathing_->setLoopCount(1);
-            breathing_->start();
+            settling_->setStartValue(breath_);
+            settling_->setEndValue(0.0);
+            settling_->setDuration(reduceMotion ? 0 : 200);
+            settling_->setEasingCurve(QEasingCurve::InOutQuad);
+            settling_->start();
         }
     }
     update();

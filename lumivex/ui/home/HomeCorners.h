@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <functional>
 #include <string>
 
@@ -24,7 +25,11 @@ class CornerGlyph final : public QAbstractButton {
     // Shows the guard dot over the top-right corner.
     void setGuardDot(const home::GuardDot& dot, bool reduceMotion);
     const home::GuardDot& guardDot() const { return dot_; }
+    // Whether the dot breathes (it moves on the beats given to breathe()).
     bool breathingAnimated() const;
+    // One beat of the slow breath, at the sky's frames: the dot is redrawn where the breath
+    // stands now. Does nothing while the dot does not breathe.
+    void breathe();
     // How far the corner has faded in.
     void setOpacity(double opacity);
     double opacity() const { return opacity_; }
@@ -45,8 +50,10 @@ class CornerGlyph final : public QAbstractButton {
     bool hasDot_ = false;
     home::GuardDot dot_;
     double breath_ = 0;  // 0 resting … 1 drawn in
+    bool breathing_ = false;
+    QElapsedTimer breathClock_;  // since the breath began
     double opacity_ = 1;
-    QVariantAnimation* breathing_ = nullptr;
+    QVariantAnimation* settling_ = nullptr;  // the short ease back to rest
     KeyboardFocus focus_;
 };
 

@@ -25,6 +25,7 @@
 #include "lumivex/ui/home/HomeMoon.h"
 #include "lumivex/ui/home/HomeRulesPanel.h"
 #include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/platform/WindowOcclusion.h"
 #include "lumivex/ui/review/ReviewView.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 
@@ -83,6 +84,10 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     skyOptions.allowGl = options_.allowGl;
     sky_ = new HeroSkyView(skyOptions, this);
     sky_->setHourSource(options_.hour);
+    // The guard dot breathes on the sky's own frames, so the window keeps the sky's rate.
+    sky_->setFrameListener([this] {
+        if (rulesCorner_) rulesCorner_->breathe();
+    });
 
     // The column.
     column_ = new QWidget(this);
@@ -198,7 +203,6 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
         refreshScheme();
         sync();
     });
-    minuteTimer_->start();
     frameTimer_ = new QTimer(this);
     frameTimer_->setInterval(16);
     connect(frameTimer_, &QTimer::timeout, this, [this] { animate(); });
@@ -241,20 +245,35 @@ bool HomeView::statusTicking() const {
     return statusTimer_->isActive();
 }
 
+bool HomeView::anyTimerRunning() const {
+    return statusTimer_->isActive() || minuteTimer_->isActive() || frameTimer_->isActive();
+}
+
 // ---- Window visibility ----
 
 void HomeView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     watchWindow();
+    const bool wasOffScreen = !onScreen_;
+    onScreen_ = true;
+    minuteTimer_->start();
     if (!shownOnce_) {
         shownOnce_ = true;
         model_.shown();
+    } else if (wasOffScreen) {
+        // The hour and the status may have moved on while nothing was drawn.
+        sync();
     }
     reportVisibility();
 }
 
 void HomeView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    // Nothing of Home ticks while it cannot be seen; showing it again catches up.
+    onScreen_ = false;
+    statusTimer_->stop();
+    minuteTimer_->stop();
+    frameTimer_->stop();
     reportVisibility();
 }
 
@@ -269,6 +288,10 @@ void HomeView::watchWindow() {
         QObject::disconnect(visibilityConnection_);
         visibilityConnection_ =
             connect(handle, &QWindow::visibilityChanged, this, [this] { reportVisibility(); });
+        // A window wholly covered by others is not visible either, though it stays exposed.
+        delete occlusion_;
+        occlusion_ = new WindowOcclusion(
+            handle, [this] { reportVisibility(); }, this);
     }
 }
 
@@ -278,6 +301,7 @@ bool HomeView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Hide:
         case QEvent::WindowStateChange:
         case QEvent::Expose:
+            if (occlusion_) occlusion_->watch();
             reportVisibility();
             break;
         default:
@@ -293,7 +317,8 @@ void HomeView::reportVisibility() {
         const QWindow* handle = top->windowHandle();
         const bool visible = isVisible() && top->isVisible() && !top->isMinimized() && handle &&
                              handle->isExposed() && handle->visibility() != QWindow::Hidden &&
-                             handle->visibility() != QWindow::Minimized;
+                             handle->visibility() != QWindow::Minimized &&
+                             !(occlusion_ && occlusion_->covered());
         model_.setWindowVisible(visible);
         if (qApp) model_.setAppActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
     });
@@ -356,7 +381,7 @@ void HomeView::sync() {
     // Status line.
     applyTextSizes();
     status_->setStyleSheet(inkSheet(resolve(Theme::textSec, appearance)));
-    if (model_.statusLineTicks()) {
+    if (model_.statusLineTicks() && onScreen_) {
         if (!statusTimer_->isActive()) statusTimer_->start();
     } else {
         statusTimer_->stop();
@@ -606,6 +631,7 @@ void HomeView::animate() {
         running = tween->step(t) || running;
     drawMotion();
     pushSky();
+    running = running && onScreen_;
     if (running && !frameTimer_->isActive()) frameTimer_->start();
     if (!running) frameTimer_->stop();
 }

@@ -34,6 +34,7 @@ class HomeBanners;
 class CornerGlyph;
 class RecordCaption;
 class HomeRulesPanel;
+class WindowOcclusion;
 
 // Home: the sky behind, the centred column with the moon line, the status line and the banners,
 // the moon's button and rings, the three corners, Review in the column's place and the Rules
@@ -91,6 +92,8 @@ class HomeView : public QWidget {
     const SkyInputs& skyInputs() const { return skyInputs_; }
     // Whether the status line is redrawn every second.
     bool statusTicking() const;
+    // Whether any of Home's own timers runs (the status line, the hour, the animations).
+    bool anyTimerRunning() const;
     // Jumps every animation to its end (screenshots).
     void settle();
 
@@ -161,6 +164,7 @@ class HomeView : public QWidget {
     QElapsedTimer clock_;
     QPointer<QWidget> watchedWindow_;
     QMetaObject::Connection visibilityConnection_;
+    QPointer<WindowOcclusion> occlusion_;
 
     SkyInputs skyInputs_;
     std::optional<SkyHologram> hologram_;
@@ -172,6 +176,7 @@ class HomeView : public QWidget {
     int lastCues_ = 0;
     AppState lastState_ = AppState::idle;
     bool shownOnce_ = false;
+    bool onScreen_ = false;                              // between a show and a hide of the view
     std::optional<Theme::Appearance> scrollAppearance_;  // the scroll indicator's inks
 };
 

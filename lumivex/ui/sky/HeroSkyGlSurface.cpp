@@ -18,11 +18,35 @@ double localHour() {
 
 HeroSkyGlSurface::HeroSkyGlSurface(LookProvider lookProvider, const Clock& media, QWidget* parent)
     : QOpenGLWidget(parent), lookProvider_(std::move(lookProvider)), state_(media) {
+    setUp();
+}
+
+HeroSkyGlSurface::HeroSkyGlSurface(LookProvider lookProvider, SkyState state, QWidget* parent)
+    : QOpenGLWidget(parent), lookProvider_(std::move(lookProvider)), state_(std::move(state)) {
+    setUp();
+}
+
+void HeroSkyGlSurface::setUp() {
     setFormat(SkyGlRenderer::surfaceFormat());
     setUpdateBehavior(QOpenGLWidget::NoPartialUpdate);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { update(); });
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (frameListener_) frameListener_();
+        update();
+    });
+    syncCadence();
+}
+
+void HeroSkyGlSurface::showEvent(QShowEvent* event) {
+    QOpenGLWidget::showEvent(event);
+    shown_ = true;
+    syncCadence();
+}
+
+void HeroSkyGlSurface::hideEvent(QHideEvent* event) {
+    QOpenGLWidget::hideEvent(event);
+    shown_ = false;
     syncCadence();
 }
 
@@ -56,7 +80,7 @@ void HeroSkyGlSurface::push(const SkyInputs& in, bool reduceMotion) {
 
 void HeroSkyGlSurface::syncCadence() {
     const SkyCadence cadence = state_.cadence();
-    if (cadence.still) {
+    if (cadence.still || !shown_) {
         timer_.stop();
         return;
     }
@@ -66,6 +90,11 @@ void HeroSkyGlSurface::syncCadence() {
 
 void HeroSkyGlSurface::initializeGL() {
     renderer_ = SkyGlRenderer::create();
+    if (!renderer_ && failureListener_) {
+        QTimer::singleShot(0, this, [this] {
+            if (failureListener_) failureListener_();
+        });
+    }
 }
 
 void HeroSkyGlSurface::paintGL() {

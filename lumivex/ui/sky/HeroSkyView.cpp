@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QShowEvent>
 
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/ui/look/ThemeQt.h"
@@ -37,22 +38,126 @@ QAccessibleInterface* hiddenSkyFactory(const QString& className, QObject* object
 
 HeroSkyView::HeroSkyView(QWidget* parent) : HeroSkyView(Options{}, parent) {}
 
-HeroSkyView::HeroSkyView(Options options, QWidget* parent) : QWidget(parent) {
+HeroSkyView::HeroSkyView(Options options, QWidget* parent) : QWidget(parent), options_(options) {
     static const bool factoryInstalled = (QAccessible::installFactory(hiddenSkyFactory), true);
     (void)factoryInstalled;
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    if (options.heroSkyEnabled && options.allowGl && SkyGlRenderer::available()) {
-        const Clock& media = options.media ? *options.media : SystemClock::shared();
-        gl_ = new HeroSkyGlSurface(
-            [this] {
-                return HeroSky::skyLook(hour_ ? hour_() : localHour(), inputs_.scene.pullBack);
-            },
-            media, this);
+    fallbackFrames_.setTimerType(Qt::CoarseTimer);
+    connect(&fallbackFrames_, &QTimer::timeout, this, [this] {
+        if (frameListener_) frameListener_();
+    });
+    glWanted_ = options.heroSkyEnabled && options.allowGl && SkyGlRenderer::available();
+    waitingForFirstPaint_ = glWanted_ && options.arriveAFrameLater;
+    if (glWanted_) {
+        makeSurface(false);  // shown with the view
     } else {
-        fallback_ = new HeroSkyFallback(this);
+        useFallback();
     }
     pushAll();
+}
+
+void HeroSkyView::makeSurface(bool showNow) {
+    if (gl_ || !glWanted_) return;
+    auto look = [this] {
+        return HeroSky::skyLook(hour_ ? hour_() : localHour(), inputs_.scene.pullBack);
+    };
+    if (kept_) {
+        gl_ = new HeroSkyGlSurface(look, std::move(*kept_), this);
+        kept_.reset();
+    } else {
+        const Clock& media = options_.media ? *options_.media : SystemClock::shared();
+        gl_ = new HeroSkyGlSurface(look, media, this);
+    }
+    gl_->setFrameListener([this] {
+        if (frameListener_) frameListener_();
+    });
+    // A context that cannot build the program after all: the fallback takes over.
+    gl_->setFailureListener([this] { useFallback(); });
+    gl_->setGeometry(rect());
+    gl_->lower();
+    if (waitingForFirstPaint_) {
+        gl_->hide();
+    } else if (showNow) {
+        gl_->show();
+    }
+}
+
+void HeroSkyView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!waitingForFirstPaint_) return;
+    // This pass paints what stands over the sky; the sky comes with the next one.
+    waitingForFirstPaint_ = false;
+    QTimer::singleShot(0, this, [this] {
+        if (gl_ && shown_) gl_->show();
+    });
+}
+
+void HeroSkyView::releaseSurface() {
+    if (!gl_) return;
+    kept_.emplace(gl_->state());
+    gl_->setFrameListener(nullptr);
+    gl_->hide();
+    gl_->deleteLater();
+    gl_ = nullptr;
+}
+
+void HeroSkyView::useFallback() {
+    releaseSurface();
+    kept_.reset();
+    glWanted_ = false;
+    if (!fallback_) {
+        fallback_ = new HeroSkyFallback(this);
+        fallback_->setHourSource(hour_);
+        fallback_->setGeometry(rect());
+        fallback_->push(inputs_);
+        if (shown_) fallback_->show();
+    }
+    syncFallbackFrames();
+}
+
+void HeroSkyView::setFrameListener(std::function<void()> listener) {
+    frameListener_ = std::move(listener);
+    syncFallbackFrames();
+}
+
+HeroSkyGlSurface* HeroSkyView::glSurface() const {
+    return gl_.data();
+}
+
+bool HeroSkyView::framesRunning() const {
+    if (gl_) return gl_->isTimerRunning();
+    return fallbackFrames_.isActive();
+}
+
+int HeroSkyView::frameInterval() const {
+    if (gl_) return gl_->timerInterval();
+    return fallbackFrames_.interval();
+}
+
+void HeroSkyView::syncFallbackFrames() {
+    const bool run =
+        fallback_ && frameListener_ && shown_ && !inputs_.paused && !reduceMotionOf(this);
+    if (run && !fallbackFrames_.isActive()) fallbackFrames_.start(1000 / SkyState::kRunningFps);
+    if (!run) fallbackFrames_.stop();
+}
+
+void HeroSkyView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    shown_ = true;
+    if (!event->spontaneous()) {
+        makeSurface(true);
+        pushAll();
+    }
+    syncFallbackFrames();
+}
+
+void HeroSkyView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    shown_ = false;
+    // Closed or hidden (not merely minimised): the GL surface goes with everything it holds.
+    if (!event->spontaneous()) releaseSurface();
+    syncFallbackFrames();
 }
 
 bool HeroSkyView::heroSkyEnabled(const UserDefaults& defaults) {
@@ -71,6 +176,7 @@ void HeroSkyView::setHourSource(HourSource hour) {
 }
 
 void HeroSkyView::pushAll() {
+    syncFallbackFrames();
     if (gl_) {
         gl_->setGeometry(rect());
         gl_->push(inputs_, reduceMotionOf(this));

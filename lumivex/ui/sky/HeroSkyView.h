@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 #include "lumivex/platform/Clock.h"
 #include "lumivex/ui/sky/SkyInputs.h"
+#include "lumivex/ui/sky/SkyState.h"
 
 namespace lumivex {
 class UserDefaults;
@@ -17,7 +22,9 @@ class HeroSkyFallback;
 // The sky a view stands on. Put it behind the view's content (as the lowest child, filling the
 // view) and push the view's values with setInputs. It draws with GL where a context can run the
 // sky and the user default "beta.heroSky" is not false; otherwise it shows the fallback. It takes
-// no input and is hidden from accessibility.
+// no input and is hidden from accessibility. The GL surface exists only while the view is shown:
+// hiding the view (closing its window) releases it and everything it drew with; showing the
+// view again makes it anew where the last one left off.
 class HeroSkyView : public QWidget {
     Q_OBJECT
 
@@ -27,6 +34,9 @@ class HeroSkyView : public QWidget {
         // Whether GL may be tried at all; when false the fallback is shown.
         bool allowGl = true;
         const Clock* media = nullptr;  // media time; the system clock when none
+        // The GL sky is first drawn a frame after the view's first paint, so what stands over
+        // it (the door's card) reaches the screen without waiting for the sky's program.
+        bool arriveAFrameLater = false;
     };
 
     explicit HeroSkyView(QWidget* parent = nullptr);
@@ -40,21 +50,44 @@ class HeroSkyView : public QWidget {
     void setHourSource(HourSource hour);
 
     // Which form is shown.
-    bool usesGl() const { return gl_ != nullptr; }
-    HeroSkyGlSurface* glSurface() const { return gl_; }
+    bool usesGl() const { return glWanted_; }
+    // The GL surface while the view is shown (none while hidden or in the fallback).
+    HeroSkyGlSurface* glSurface() const;
     HeroSkyFallback* fallback() const { return fallback_; }
+
+    // Called on every frame of the sky while it runs (10 a second at rest, 60 while a change
+    // settles, none while it stands still or is hidden): what breathes over the sky moves on
+    // these beats rather than on timers of its own.
+    void setFrameListener(std::function<void()> listener);
+    // Whether frames are being given, and how far apart (ms), for tests.
+    bool framesRunning() const;
+    int frameInterval() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void pushAll();
+    void makeSurface(bool showNow);
+    void releaseSurface();
+    void useFallback();
+    void syncFallbackFrames();
 
+    Options options_;
     SkyInputs inputs_;
     HourSource hour_ = localHour;
-    HeroSkyGlSurface* gl_ = nullptr;
+    bool glWanted_ = false;
+    bool shown_ = false;                 // between a show and a hide (minimised included)
+    bool waitingForFirstPaint_ = false;  // the surface is held back until the view has painted
+    QPointer<HeroSkyGlSurface> gl_;
+    std::optional<SkyState> kept_;  // the last surface's state while none is made
     HeroSkyFallback* fallback_ = nullptr;
+    std::function<void()> frameListener_;
+    QTimer fallbackFrames_;  // the fallback's beats, for the frame listener alone
 };
 
 }  // namespace lumivex::ui

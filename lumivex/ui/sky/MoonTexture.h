@@ -9,4 +9,8 @@ namespace lumivex::ui {
 // same side always gives the same image.
 QImage moonTexture(int side = 512);
 
+// The 512-pixel face as the build made it (RGBA, the same pixels as moonTexture(512)), read
+// from the program itself rather than computed at start.
+QImage shippedMoonTexture();
+
 }  // namespace lumivex::ui

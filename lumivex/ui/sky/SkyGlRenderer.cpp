@@ -19,7 +19,7 @@ std::optional<bool>& availability() {
 }
 
 const QImage& sharedMoonImage() {
-    static const QImage image = moonTexture(512);
+    static const QImage image = shippedMoonTexture();
     return image;
 }
 
@@ -51,12 +51,27 @@ QSurfaceFormat SkyGlRenderer::surfaceFormat() {
     return format;
 }
 
-std::unique_ptr<SkyGlRenderer> SkyGlRenderer::create() {
+namespace {
+// The name of the current context's renderer, lower-cased.
+QString rendererName() {
+    auto* functions = QOpenGLContext::currentContext()->functions();
+    const auto* renderer = reinterpret_cast<const char*>(functions->glGetString(GL_RENDERER));
+    return renderer ? QString::fromLatin1(renderer).toLower() : QString();
+}
+
+// Whether the current context could run the sky, short of building its program.
+bool contextServes() {
     QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (!context || context->isOpenGLES()) return nullptr;
+    if (!context || context->isOpenGLES()) return false;
     const QSurfaceFormat format = context->format();
-    if (format.majorVersion() * 10 + format.minorVersion() < 33) return nullptr;
-    if (!hasShaderFunction("heroVertex") || !hasShaderFunction("heroSkyFragment")) return nullptr;
+    if (format.majorVersion() * 10 + format.minorVersion() < 33) return false;
+    if (!hasShaderFunction("heroVertex") || !hasShaderFunction("heroSkyFragment")) return false;
+    return !rendererName().contains("paravirtual");
+}
+}  // namespace
+
+std::unique_ptr<SkyGlRenderer> SkyGlRenderer::create() {
+    if (!contextServes()) return nullptr;
     std::unique_ptr<SkyGlRenderer> renderer(new SkyGlRenderer);
     if (!renderer->build()) return nullptr;
     return renderer;
@@ -64,9 +79,7 @@ std::unique_ptr<SkyGlRenderer> SkyGlRenderer::create() {
 
 bool SkyGlRenderer::build() {
     gl_.initializeOpenGLFunctions();
-    const auto* renderer = reinterpret_cast<const char*>(gl_.glGetString(GL_RENDERER));
-    const QString name = renderer ? QString::fromLatin1(renderer).toLower() : QString();
-    if (name.contains("paravirtual")) return false;
+    const QString name = rendererName();
     software_ = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast");
     if (!program_.addShaderFromSourceCode(QOpenGLShader::Vertex, shaders::heroVertex)) return false;
     if (!program_.addShaderFromSourceCode(QOpenGLShader::Fragment, shaders::heroSkyFragment))
@@ -127,8 +140,10 @@ Size SkyGlRenderer::drawableSize(Size points, double scale, bool software) {
 bool SkyGlRenderer::available() {
     auto& known = availability();
     if (!known) {
+        // The program itself is built once, by the view that draws the sky: here only the
+        // context is asked.
         OwnContext own;
-        known = own.current && SkyGlRenderer::create() != nullptr;
+        known = own.current && contextServes();
     }
     return *known;
 }

@@ -26,8 +26,10 @@ class SkyGlRenderer {
     // Made in the current context; none when the context cannot run the sky (no GL 3.3, a
     // paravirtual device, a shader that does not build).
     static std::unique_ptr<SkyGlRenderer> create();
-    // Whether this machine can draw the sky with GL: a context of its own is made, tried once
-    // and kept in mind for the life of the process.
+    // Whether this machine can draw the sky with GL: a context of its own is made and asked
+    // once (version, device, shader functions; the program is not built here), and the answer
+    // kept in mind for the life of the process. A view whose program then fails to build falls
+    // back on its own.
     static bool available();
     // Forgets the answer of `available` (tests that change the platform).
     static void forgetAvailability();

@@ -393,6 +393,36 @@ TEST(X11Failures, MissingTesseractDataIsReportedAndRecognisesNothing) {
     fs::remove_all(empty);
 }
 
+// Tesseract is not started by making the recognizer or by checking its data: only a picture to
+// read starts it, once, and the listener hears how that went.
+TEST(X11Failures, TesseractStartsWhenTheFirstPictureIsRead) {
+    if (TesseractRecognizer::systemDataFolder().empty()) GTEST_SKIP() << "no Tesseract data";
+    std::vector<std::optional<std::string>> starts;
+    TesseractRecognizer recognizer({TesseractRecognizer::systemDataFolder(), {"eng"}},
+                                   [&](const auto& failure) { starts.push_back(failure); });
+    EXPECT_EQ(recognizer.checkData(), std::nullopt);
+    EXPECT_FALSE(recognizer.started());
+    EXPECT_TRUE(starts.empty());
+    EXPECT_TRUE(recognizer.recognize(Image::filled(64, 64, 255)).empty());
+    EXPECT_TRUE(recognizer.started());
+    EXPECT_EQ(recognizer.languages(), "eng");
+    recognizer.recognize(Image::filled(64, 64, 255));
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0], std::nullopt);
+
+    // Missing data is found without a start, in the words the start would use.
+    const auto empty =
+        fs::temp_directory_path() / ("lumivex-tessdata-check-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    TesseractRecognizer none({empty.string(), {}});
+    const auto missing = none.checkData();
+    ASSERT_TRUE(missing);
+    EXPECT_NE(missing->find("\"eng\" is missing"), std::string::npos) << *missing;
+    EXPECT_FALSE(none.started());
+    EXPECT_EQ(none.start(), missing);
+    fs::remove_all(empty);
+}
+
 TEST(X11Failures, OpeningGoesThroughTheLauncherWithTheAddressAsOneArgument) {
     RealMainLoop loop;
     FakeProcessLauncher launcher;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QAction>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "lumivex/ui/home/HomeMoon.h"
 #include "lumivex/ui/home/HomeView.h"
 #include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/sky/HeroSkyView.h"
 #include "present/home/HomeFixture.h"
 #include "ui/UiTestSupport.h"
 
@@ -26,12 +28,12 @@ class HomeViewTest : public HomeTest {
     HomeViewTest() { ui::test::application(); }
     ~HomeViewTest() override { view.reset(); }
 
-    ui::HomeView& show(ui::HomeView::Options options = {}) {
+    ui::HomeView& show(ui::HomeView::Options options = {}, bool reduceMotion = true) {
         make();
         options.allowGl = false;
         options.hour = [] { return 12.0; };
         view = std::make_unique<ui::HomeView>(*model, loop, localizer, std::move(options));
-        ui::setReduceMotion(view.get(), true);
+        ui::setReduceMotion(view.get(), reduceMotion);
         view->resize(1200, 800);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -358,6 +360,37 @@ TEST_F(HomeViewTest, GuardDotFollowsTheArmedState) {
     v.hide();
     ui::test::processEvents();
     EXPECT_FALSE(v.rulesCorner()->breathingAnimated()) << "a paused sky stops the breath";
+}
+
+// At rest the whole window keeps the sky's rate: the breathing dot moves on the sky's frames
+// and runs no animation of its own. A hidden Home ticks nothing at all, and catches up when it
+// is shown again.
+TEST_F(HomeViewTest, AtRestOnlyTheSkysFramesMoveAndAHiddenHomeTicksNothing) {
+    auto& v = show({}, false);
+    setState([this](home::HomeState& s) {
+        s.ambientArmed = true;
+        s.state = AppState::watching;
+        s.guardStartedAt = loop.now() - 5;
+        s.currentFocus = "Notes";
+    });
+    v.settle();
+    ui::test::processEvents();
+    ASSERT_TRUE(v.rulesCorner()->breathingAnimated());
+    EXPECT_TRUE(v.sky()->framesRunning());
+    EXPECT_EQ(v.sky()->frameInterval(), 100);
+    for (auto* animation : v.findChildren<QAbstractAnimation*>()) {
+        EXPECT_NE(animation->state(), QAbstractAnimation::Running) << "nothing runs at 60 a second";
+    }
+    EXPECT_TRUE(v.statusTicking());
+
+    v.hide();
+    ui::test::processEvents();
+    EXPECT_FALSE(v.anyTimerRunning());
+    EXPECT_FALSE(v.sky()->framesRunning());
+    v.show();
+    ui::test::processEvents();
+    EXPECT_TRUE(v.statusTicking()) << "back on screen, the running Focus's clock ticks again";
+    EXPECT_TRUE(v.anyTimerRunning());
 }
 
 }  // namespace

@@ -215,6 +215,8 @@ TEST(SkyGlSurface, ItsTimerFollowsTheFrameRateRule) {
     SkyClock::shared().reset();
     HeroSkyGlSurface surface([] { return HeroSky::nightLook; }, media);
     surface.resize(400, 300);
+    EXPECT_FALSE(surface.isTimerRunning()) << "a sky not shown draws nothing";
+    surface.show();
     EXPECT_TRUE(surface.isTimerRunning());
     EXPECT_EQ(surface.timerInterval(), 100);
     SkyInputs inputs;
@@ -230,6 +232,29 @@ TEST(SkyGlSurface, ItsTimerFollowsTheFrameRateRule) {
     EXPECT_FALSE(surface.isTimerRunning()) << "so does one under Reduce Motion";
     surface.push(inputs, false);
     EXPECT_EQ(surface.timerInterval(), 100);
+    surface.hide();
+    EXPECT_FALSE(surface.isTimerRunning()) << "nor does a hidden one";
+}
+
+// Frames for what moves over the sky (the guard dot's breath) come at the sky's own rate and
+// stop while the sky is hidden, paused or still under Reduce Motion.
+TEST_F(SkyViews, TheFallbackGivesFramesAtTheSkysRateWhileShownAndRunning) {
+    HeroSkyView sky;
+    EXPECT_FALSE(sky.framesRunning()) << "nobody listens";
+    sky.setFrameListener([] {});
+    EXPECT_FALSE(sky.framesRunning()) << "not shown";
+    sky.resize(300, 200);
+    sky.show();
+    EXPECT_TRUE(sky.framesRunning());
+    EXPECT_EQ(sky.frameInterval(), 100) << "ten a second, not sixty";
+    SkyInputs paused;
+    paused.paused = true;
+    sky.setInputs(paused);
+    EXPECT_FALSE(sky.framesRunning());
+    sky.setInputs(SkyInputs{});
+    EXPECT_TRUE(sky.framesRunning());
+    sky.hide();
+    EXPECT_FALSE(sky.framesRunning());
 }
 
 }  // namespace

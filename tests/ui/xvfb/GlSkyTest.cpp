@@ -4,6 +4,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QPointer>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -134,6 +135,57 @@ TEST_F(GlSky, EachBandOfTheDayDrawsItsZenith) {
         EXPECT_NEAR(median(greens), int((look.zenithHex >> 8) & 0xFF), tolerance) << band.name;
         EXPECT_NEAR(median(blues), int(look.zenithHex & 0xFF), tolerance) << band.name;
     }
+}
+
+// Closing a window lets its GL surface go with everything it drew with; showing it again makes
+// a new one that takes up the old one's state and draws. Nothing ticks while it is closed.
+TEST_F(GlSky, AHiddenSkyLetsItsSurfaceGoAndAShownOneDrawsAgain) {
+    QWidget window;
+    HeroSkyView sky(&window);
+    ASSERT_TRUE(sky.usesGl());
+    SkyInputs inputs;
+    inputs.open = 1;
+    sky.setInputs(inputs);
+    window.resize(320, 200);
+    sky.resize(320, 200);
+    window.show();
+    test::processEvents(5);
+    QPointer<HeroSkyGlSurface> first = sky.glSurface();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(sky.framesRunning());
+    EXPECT_TRUE(first->hasRenderer());
+
+    window.hide();
+    test::processEvents(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(sky.glSurface());
+    EXPECT_FALSE(first) << "the surface and its context are gone";
+    EXPECT_FALSE(sky.framesRunning());
+    EXPECT_TRUE(sky.usesGl()) << "the form stays the GL sky";
+
+    window.show();
+    test::processEvents(5);
+    ASSERT_TRUE(sky.glSurface());
+    EXPECT_TRUE(sky.framesRunning());
+    const QImage frame = sky.glSurface()->grabFramebuffer();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_GT(frame.pixelColor(frame.width() / 2, 2).alpha(), 0) << "it draws";
+}
+
+// The door's sky comes a frame after the first paint: that paint has no sky to wait for.
+TEST_F(GlSky, ASkyThatArrivesAFrameLaterIsHeldUntilTheFirstPaint) {
+    QWidget window;
+    HeroSkyView::Options options;
+    options.arriveAFrameLater = true;
+    HeroSkyView sky(options, &window);
+    ASSERT_TRUE(sky.usesGl());
+    window.resize(320, 200);
+    sky.resize(320, 200);
+    window.show();
+    ASSERT_TRUE(sky.glSurface());
+    EXPECT_FALSE(sky.glSurface()->isVisible()) << "not before the first paint";
+    test::processEvents(5);
+    EXPECT_TRUE(sky.glSurface()->isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# What the app costs at rest and how fast it starts, beside CopyQ (a well-liked Qt tray app from
+# Debian, `apt-get install copyq`) measured in the same run, on a virtual X server of its own with
+# openbox and Mesa's software GL, each program with a fresh profile:
+#   - start: from launching the process to its main window mapped (median of 5, interleaved);
+#   - launched without a window (lumivex --hidden, CopyQ's server): resident memory and CPU over
+#     20 s after 10 s of settling;
+#   - lumivex's window open at Home in front (Always on armed, the guard dot breathing), then
+#     covered by another window, then closed after being open: CPU over 20 s each.
+#
+#     bench/app/rest-vs-copyq.sh [build folder, default build/release]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${1:-$root/build/release}"
+app="$build/app/lumivex"
+[ -x "$app" ] || { echo "build the app first: cmake --build $build --target lumivex"; exit 1; }
+command -v copyq >/dev/null || { echo "install CopyQ first: apt-get install copyq"; exit 1; }
+for tool in Xvfb openbox xdotool xwininfo xmessage; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (xvfb, openbox, xdotool, x11-utils)"; exit 1; }
+done
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own: several people run X servers on this machine.
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$work/displayfd")"
+openbox > "$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+now_ms() { date +%s%3N; }
+rss_mb() { awk '/^VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU used by a process over `seconds`, as a percentage of one core.
+cpu_percent() {
+    local pid="$1" seconds="$2" c0 c1
+    c0="$(cpu_ticks "$pid")"
+    sleep "$seconds"
+    c1="$(cpu_ticks "$pid")"
+    awk -v t=$((c1 - c0)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
+        'BEGIN { printf "%.2f %%", 100 * t / hz / s }'
+}
+
+# A fresh profile per run, in its own folders.
+profile() {
+    local dir="$work/profile-$1"
+    rm -rf "$dir"
+    mkdir -p "$dir/config/lumivex" "$dir/data" "$dir/runtime" "$dir/home"
+    chmod 700 "$dir/runtime"
+    # Past onboarding, with Always on guarding one category, as a person's daily state.
+    printf '{"beta.didOnboard": true, "ambientCategories.v1": ["Adult"]}\n' \
+        > "$dir/config/lumivex/lumivex.json"
+    echo "$dir"
+}
+run_in() {
+    local dir="$1"; shift
+    HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
+        XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
+}
+
+# The id of the first viewable window with this name, polled every 10 ms.
+wait_mapped() {
+    local name="$1"
+    for _ in $(seq 1500); do
+        if xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1 | grep -q .; then
+            return 0
+        fi
+        sleep 0.01
+    done
+    echo "timed out waiting for the window '$name'" >&2
+    return 1
+}
+
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+
+start_lumivex() {
+    local dir t0 pid
+    dir="$(profile lumivex-start)"
+    t0="$(now_ms)"
+    run_in "$dir" "$app" > "$work/lumivex-start.log" 2>&1 &
+    pid=$!
+    wait_mapped '^Lumivex$'
+    echo $(( $(now_ms) - t0 ))
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+start_copyq() {
+    local dir t0 pid
+    dir="$(profile copyq-start)"
+    t0="$(now_ms)"
+    run_in "$dir" copyq --start-server show > "$work/copyq-start.log" 2>&1 &
+    pid=$!
+    wait_mapped 'CopyQ'
+    echo $(( $(now_ms) - t0 ))
+    run_in "$dir" copyq exit >/dev/null 2>&1 || kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+
+echo "== start -> main window mapped (ms, 5 starts each, interleaved)"
+ours=(); theirs=()
+for _ in 1 2 3 4 5; do
+    ours+=("$(start_lumivex)")
+    theirs+=("$(start_copyq)")
+done
+m_ours="$(median "${ours[@]}")"
+m_theirs="$(median "${theirs[@]}")"
+printf 'lumivex: %s; median %s ms\n' "${ours[*]}" "$m_ours"
+printf 'copyq:   %s; median %s ms\n' "${theirs[*]}" "$m_theirs"
+awk -v a="$m_ours" -v b="$m_theirs" 'BEGIN { printf "lumivex / copyq: %.2f x\n", a / b }'
+
+echo "== launched without a window, idle (10 s settling, then CPU over 20 s)"
+dir="$(profile lumivex-hidden)"
+run_in "$dir" "$app" --hidden > "$work/lumivex-hidden.log" 2>&1 &
+ours_pid=$!; pids+=("$ours_pid")
+cdir="$(profile copyq-hidden)"
+run_in "$cdir" copyq --start-server > "$work/copyq-hidden.log" 2>&1 &
+theirs_pid=$!; pids+=("$theirs_pid")
+sleep 10
+o0="$(cpu_ticks "$ours_pid")"; t0="$(cpu_ticks "$theirs_pid")"
+sleep 20
+o1="$(cpu_ticks "$ours_pid")"; t1="$(cpu_ticks "$theirs_pid")"
+hz="$(getconf CLK_TCK)"
+awk -v t=$((o1 - o0)) -v hz="$hz" -v m="$(rss_mb "$ours_pid")" \
+    'BEGIN { printf "lumivex: resident %s MB, CPU %.2f %% (%d ticks in 20 s)\n", m, 100 * t / hz / 20, t }'
+awk -v t=$((t1 - t0)) -v hz="$hz" -v m="$(rss_mb "$theirs_pid")" \
+    'BEGIN { printf "copyq:   resident %s MB, CPU %.2f %% (%d ticks in 20 s)\n", m, 100 * t / hz / 20, t }'
+run_in "$cdir" copyq exit >/dev/null 2>&1 || true
+
+echo "== lumivex's window at Home, in front, idle (Always on armed: the dot breathes)"
+run_in "$dir" "$app" > /dev/null 2>&1 || true  # a second launch asks the first to show
+wait_mapped '^Lumivex$'
+sleep 5
+echo "window open:    resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 20)"
+win="$(xdotool search --onlyvisible --name '^Lumivex$' | head -1)"
+xmessage -geometry 1440x900+0+0 "a window over the app" > /dev/null 2>&1 &
+cover=$!; pids+=("$cover")
+sleep 3
+echo "window covered: resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 20)"
+kill "$cover" 2>/dev/null || true
+sleep 1
+# Closed as a person closes it: the window manager's close (Alt+F4 in openbox).
+xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null || true
+sleep 5
+echo "window closed:  resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 20)"

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include "lumivex/ui/home/HomeView.h"
+#include "lumivex/ui/sky/HeroSkyView.h"
+#include "present/home/HomeFixture.h"
+#include "ui/UiTestSupport.h"
+
+// Home on a real X server: a window wholly covered by another is not visible, though it stays
+// mapped and exposed, and its sky stops drawing; uncovered, it draws again.
+
+namespace lumivex::testing {
+namespace {
+
+class CoveredHome : public HomeTest {
+  protected:
+    CoveredHome() { ui::test::application(); }
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "covering is told by the X server";
+    }
+};
+
+TEST_F(CoveredHome, ACoveredWindowPausesTheSkyAndAnUncoveredOneRunsIt) {
+    make();
+    ui::HomeView::Options options;
+    options.hour = [] { return 12.0; };
+    ui::HomeView view(*model, loop, localizer, std::move(options));
+    view.setGeometry(100, 100, 800, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->windowVisible(); }));
+
+    QWidget cover;
+    cover.setGeometry(50, 50, 1000, 800);
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->windowVisible(); }))
+        << "wholly covered, the window cannot be seen";
+    EXPECT_TRUE(model->skyPaused());
+    EXPECT_TRUE(view.windowHandle()->isExposed()) << "though Qt still calls it exposed";
+
+    // Half uncovered is visible again.
+    cover.setGeometry(500, 50, 600, 800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->windowVisible(); }));
+    cover.hide();
+    ui::test::processEvents();
+    EXPECT_TRUE(model->windowVisible());
+}
+
+}  // namespace
+}  // namespace lumivex::testing
