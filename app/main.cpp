@@ -77,34 +77,54 @@ int main(int argc, char** argv) {
         std::printf("lumivex: resources in %s\n", lumivex::resources::directory().c_str());
         std::fflush(stdout);
     }
-    // One copy per person: a second launch hands over to the running one and leaves. A scenario
+    // One copy per person's files: a second launch on the same settings and history hands over
+    // to the running one and leaves, whatever runtime folder or session it comes from. A scenario
     // run keeps its settings and history in memory, so it touches nothing a running copy owns.
     std::unique_ptr<lumivex::InstanceLock> instance;
     if (!options.scenario) {
         lumivex::PosixFileSystem fileSystem;
-        const auto folder = lumivex::InstanceLock::folder(fileSystem);
-        auto claim = folder
-                         ? lumivex::InstanceLock::claim(*folder)
-                         : lumivex::Result<std::unique_ptr<lumivex::InstanceLock>>(folder.error());
+        const auto guarded = lumivex::InstanceLock::guardedFolders(fileSystem);
+        const auto handover = lumivex::InstanceLock::handoverFolder(fileSystem);
+        if (!handover) {
+            std::fprintf(stderr, "lumivex: a second launch cannot raise this window: %s\n",
+                         handover.error().message.c_str());
+        }
+        auto claim =
+            lumivex::InstanceLock::claim(fileSystem, guarded, handover ? *handover : std::string());
         if (claim && !*claim) {
-            const lumivex::Status failed = lumivex::InstanceLock::askToRaise(*folder);
-            std::printf("lumivex: already running%s\n",
-                        failed ? "" : "; asked it to show its window");
+            const lumivex::Status failed =
+                handover ? lumivex::InstanceLock::askToRaise(guarded, *handover)
+                         : lumivex::Status(handover.error());
+            if (failed) {
+                std::printf(
+                    "lumivex: already running on these settings; its window could not be "
+                    "raised: %s\n",
+                    failed->message.c_str());
+            } else {
+                std::printf("lumivex: already running; asked it to show its window\n");
+            }
             return 0;
         }
         if (claim) {
             instance = std::move(*claim);
+            if (!instance->handoverProblem().empty()) {
+                std::fprintf(stderr, "lumivex: a second launch cannot raise this window: %s\n",
+                             instance->handoverProblem().c_str());
+            }
         } else {
             std::fprintf(stderr, "lumivex: running without the one-copy lock: %s\n",
                          claim.error().message.c_str());
         }
     }
     lumivex::app::LumivexApplication app(std::move(options));
-    if (instance) {
+    if (instance && instance->handoverDescriptor() >= 0) {
         auto* handover =
             new QSocketNotifier(instance->handoverDescriptor(), QSocketNotifier::Read, &qt);
         QObject::connect(handover, &QSocketNotifier::activated, &qt, [&instance, &app] {
-            if (instance->takeRaiseRequests() > 0) app.raiseForAnotherLaunch();
+            if (instance->takeRaiseRequests() == 0) return;
+            app.raiseForAnotherLaunch();
+            std::printf("lumivex: raised the window for another launch\n");
+            std::fflush(stdout);
         });
     }
     return app.run();

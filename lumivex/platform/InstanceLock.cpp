@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace lumivex {
@@ -43,22 +45,24 @@ bool peerIsUs(int fd) {
            length == sizeof credentials && credentials.uid == ::getuid();
 }
 
-}  // namespace
-
-Result<std::string> InstanceLock::folder(FileSystem& fs) {
-    if (auto runtime = fs.runtimeDirectory(); runtime && isPrivateFolder(fs, *runtime))
-        return *runtime;
-    const std::string fallback = joinPath(
-        fs.tempDirectory(), "lumivex-" + std::to_string(static_cast<unsigned long>(::getuid())));
-    (void)fs.createDirectories(fallback, 0700);  // one that exists already is checked below
-    // A folder someone else made under our name, a link, or one others may enter is never used.
-    if (!isPrivateFolder(fs, fallback))
-        return Error{EACCES, "no private folder for the instance lock: " + fallback};
-    return fallback;
+// FNV-1a over the bytes of one number.
+void mix(std::uint64_t& hash, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        hash ^= (value >> (8 * i)) & 0xFF;
+        hash *= 0x100000001B3ULL;
+    }
 }
 
-Result<std::unique_ptr<InstanceLock>> InstanceLock::claim(const std::string& folder) {
-    const std::string lockPath = joinPath(folder, kLockName);
+bool sameFile(int a, const struct stat& b) {
+    struct stat st {};
+    return ::fstat(a, &st) == 0 && st.st_dev == b.st_dev && st.st_ino == b.st_ino;
+}
+
+// Opens and locks one lock file: its descriptor, -1 when another process holds it, -2 when it is
+// one of `held` already (two names for one folder), or an error.
+Result<int> lockOne(FileSystem& fs, const std::string& folder, const std::vector<int>& held) {
+    if (auto error = fs.createDirectories(folder, 0700)) return *error;
+    const std::string lockPath = joinPath(folder, InstanceLock::kLockName);
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return errnoError("open", lockPath);
     struct stat st {};
@@ -66,44 +70,118 @@ Result<std::unique_ptr<InstanceLock>> InstanceLock::claim(const std::string& fol
         ::close(fd);
         return Error{EACCES, "not a lock file of ours: " + lockPath};
     }
+    for (int other : held) {
+        if (sameFile(other, st)) {
+            ::close(fd);
+            return -2;
+        }
+    }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         const int code = errno;
         ::close(fd);
-        if (code == EWOULDBLOCK) return std::unique_ptr<InstanceLock>();  // another copy holds it
+        if (code == EWOULDBLOCK) return -1;  // another copy holds it
         return errnoError("lock", lockPath, code);
     }
+    return fd;
+}
 
-    // Holding the lock, any socket left at the path is a dead copy's: replace it.
-    const std::string socketPath = joinPath(folder, kSocketName);
-    const auto address = socketAddress(socketPath);
-    const int listener =
-        address ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
-    if (listener < 0) {
-        const Error e = address ? errnoError("socket", socketPath) : address.error();
-        ::close(fd);
-        return e;
+}  // namespace
+
+std::vector<std::string> InstanceLock::guardedFolders(const FileSystem& fs) {
+    return {joinPath(fs.dataHome(), "lumivex"), joinPath(fs.configHome(), "lumivex")};
+}
+
+Result<std::string> InstanceLock::handoverFolder(FileSystem& fs) {
+    if (auto runtime = fs.runtimeDirectory(); runtime && isPrivateFolder(fs, *runtime))
+        return *runtime;
+    const std::string fallback = joinPath(
+        fs.tempDirectory(), "lumivex-" + std::to_string(static_cast<unsigned long>(::getuid())));
+    (void)fs.createDirectories(fallback, 0700);  // one that exists already is checked below
+    // A folder someone else made under our name, a link, or one others may enter is never used.
+    if (!isPrivateFolder(fs, fallback))
+        return Error{EACCES, "no private folder for the hand-over socket: " + fallback};
+    return fallback;
+}
+
+Result<std::string> InstanceLock::socketName(const std::vector<std::string>& guarded) {
+    // Named by the lock files themselves (device and inode), not by their paths: two spellings of
+    // one folder meet at one socket.
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (const auto& folder : guarded) {
+        const std::string lockPath = joinPath(folder, kLockName);
+        struct stat st {};
+        if (::lstat(lockPath.c_str(), &st) != 0) return errnoError("stat", lockPath);
+        if (!S_ISREG(st.st_mode)) return Error{EACCES, "not a lock file of ours: " + lockPath};
+        mix(hash, static_cast<std::uint64_t>(st.st_dev));
+        mix(hash, static_cast<std::uint64_t>(st.st_ino));
     }
-    ::unlink(socketPath.c_str());
+    char name[48];
+    std::snprintf(name, sizeof name, "lumivex-%016llx.socket",
+                  static_cast<unsigned long long>(hash));
+    return std::string(name);
+}
+
+Result<std::unique_ptr<InstanceLock>> InstanceLock::claim(FileSystem& fs,
+                                                          const std::vector<std::string>& guarded,
+                                                          const std::string& handover) {
+    std::vector<int> fds;
+    for (const auto& folder : guarded) {
+        auto fd = lockOne(fs, folder, fds);
+        if (fd && *fd == -2) continue;
+        if (!fd || *fd < 0) {
+            for (int held : fds) ::close(held);
+            if (!fd) return fd.error();
+            return std::unique_ptr<InstanceLock>();
+        }
+        fds.push_back(*fd);
+    }
+    std::unique_ptr<InstanceLock> lock(new InstanceLock(std::move(fds)));
+    if (!handover.empty()) lock->listen(guarded, handover);
+    return lock;
+}
+
+void InstanceLock::listen(const std::vector<std::string>& guarded, const std::string& handover) {
+    const auto name = socketName(guarded);
+    if (!name) {
+        handoverProblem_ = name.error().message;
+        return;
+    }
+    // Holding the locks, any socket left at this name is a dead copy's: replace it.
+    const std::string path = joinPath(handover, *name);
+    const auto address = socketAddress(path);
+    if (!address) {
+        handoverProblem_ = address.error().message;
+        return;
+    }
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener < 0) {
+        handoverProblem_ = errnoError("socket", path).message;
+        return;
+    }
+    ::unlink(path.c_str());
     if (::bind(listener, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
         ::listen(listener, 8) != 0) {
-        const auto e = errnoError("listen", socketPath);
+        handoverProblem_ = errnoError("listen", path).message;
         ::close(listener);
-        ::close(fd);
-        return e;
+        return;
     }
-    return std::unique_ptr<InstanceLock>(new InstanceLock(fd, listener, socketPath));
+    listener_ = listener;
+    socketPath_ = path;
 }
 
 InstanceLock::~InstanceLock() {
-    // The socket goes first, while the lock still says it is ours to remove.
-    ::close(listener_);
-    ::unlink(socketPath_.c_str());
-    ::close(lockFd_);
+    // The socket goes first, while the locks still say it is ours to remove.
+    if (listener_ >= 0) {
+        ::close(listener_);
+        ::unlink(socketPath_.c_str());
+    }
+    for (int fd : lockFds_) ::close(fd);
 }
 
 std::size_t InstanceLock::takeRaiseRequests() {
     std::size_t raised = 0;
+    if (listener_ < 0) return 0;
     for (;;) {
         const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (connection < 0) {
@@ -120,8 +198,11 @@ std::size_t InstanceLock::takeRaiseRequests() {
     }
 }
 
-Status InstanceLock::askToRaise(const std::string& folder, std::chrono::milliseconds timeout) {
-    const std::string socketPath = joinPath(folder, kSocketName);
+Status InstanceLock::askToRaise(const std::vector<std::string>& guarded,
+                                const std::string& handover, std::chrono::milliseconds timeout) {
+    const auto name = socketName(guarded);
+    if (!name) return name.error();
+    const std::string socketPath = joinPath(handover, *name);
     const auto address = socketAddress(socketPath);
     if (!address) return address.error();
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -1,7 +1,11 @@
 #include "lumivex/platform/LoginItem.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <sstream>
+
+#include "lumivex/platform/Text.h"
 
 namespace lumivex {
 
@@ -33,6 +37,9 @@ std::string XdgAutostartLoginItem::path() const {
 }
 
 std::optional<std::string> XdgAutostartLoginItem::quoteArgument(const std::string& argument) {
+    // An entry is UTF-8 text and has no escape for other bytes: a path that is not UTF-8 cannot
+    // be written into one.
+    if (!text::isValidUtf8(argument)) return std::nullopt;
     static const std::string reserved = " \t\"'\\><~|&;$*?#()`";
     bool needsQuotes = argument.empty();
     std::string body;
@@ -67,6 +74,8 @@ std::optional<std::string> XdgAutostartLoginItem::entry() const {
 bool XdgAutostartLoginItem::enabled() const {
     const auto content = files_.read(path());
     if (!content.ok()) return false;
+    // The desktop skips an entry that is not UTF-8 text: it starts nothing.
+    if (!text::isValidUtf8(content.value())) return false;
     std::istringstream lines(content.value());
     std::string line;
     while (std::getline(lines, line)) {
@@ -78,8 +87,14 @@ bool XdgAutostartLoginItem::enabled() const {
 Status XdgAutostartLoginItem::registerItem() {
     const auto text = entry();
     if (!text) {
-        return Error{EINVAL,
-                     "the program's path holds a character an autostart entry cannot carry"};
+        for (const auto& argument : command_) {
+            if (quoteArgument(argument)) continue;
+            return Error{EILSEQ,
+                         "the program's path cannot be written into an autostart entry "
+                         "(it is not UTF-8 text, or holds a control character): " +
+                             text::escapeForLog(argument)};
+        }
+        return Error{EINVAL, "there is no program to start"};
     }
     if (auto error = files_.createDirectories(files_.configHome() + "/autostart", 0700)) {
         return error;
@@ -90,6 +105,14 @@ Status XdgAutostartLoginItem::registerItem() {
 Status XdgAutostartLoginItem::unregisterItem() {
     if (!files_.info(path())) return std::nullopt;
     return files_.remove(path());
+}
+
+std::optional<std::string> XdgAutostartLoginItem::runningProgram() {
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return std::nullopt;
+    path.resize(static_cast<std::size_t>(n));
+    return path;
 }
 
 }  // namespace lumivex

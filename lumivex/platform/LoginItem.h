@@ -20,7 +20,8 @@ class LoginItem {
 };
 
 // The login item as an XDG autostart entry, "<config home>/autostart/lumivex.desktop", written
-// atomically. Registered while the file exists and is not hidden or switched off.
+// atomically. Registered while the file exists, is UTF-8 text (the desktop skips any other) and
+// is not hidden or switched off. A command that no entry can carry is refused with an error.
 class XdgAutostartLoginItem final : public LoginItem {
   public:
     // `command` is the executable followed by its arguments, each quoted into `Exec` as the
@@ -34,8 +35,12 @@ class XdgAutostartLoginItem final : public LoginItem {
     std::string path() const;
     // The entry's text; none when an argument holds a character no entry can carry.
     std::optional<std::string> entry() const;
-    // One argument as the `Exec` key needs it, before the key's own escaping.
+    // One argument as the `Exec` key needs it, before the key's own escaping; none for one that
+    // is not UTF-8 or holds a control character.
     static std::optional<std::string> quoteArgument(const std::string& argument);
+    // This program's path, byte for byte as the system has it (not decoded and re-encoded, which
+    // would turn a path that is not UTF-8 into one that names nothing).
+    static std::optional<std::string> runningProgram();
 
   private:
     FileSystem& files_;

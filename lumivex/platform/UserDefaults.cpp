@@ -1,5 +1,7 @@
 #include "lumivex/platform/UserDefaults.h"
 
+#include <cerrno>
+
 namespace lumivex {
 
 std::optional<std::string> UserDefaults::data(std::string_view key) const {
@@ -144,6 +146,24 @@ Json fromDisk(const Json& v) {
     }
     return v;
 }
+
+// How deep `value` nests once written (toDisk): a data value is one object, and a dictionary that
+// would read like a wrapper gains one. Whether that stays within `budget` levels; never descends
+// further than that, however deep the value.
+bool storedWithin(const Json& value, std::size_t budget) {
+    if (value.is_binary()) return budget >= 1;
+    if (!value.is_array() && !value.is_object()) return true;
+    std::size_t levels = 1;
+    if (value.is_object() && value.size() == 1 &&
+        (value.contains("$data") || value.contains("$dict")))
+        levels = 2;
+    if (budget < levels) return false;
+    for (const auto& element : value) {
+        if (!storedWithin(element, budget - levels)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FileDefaults::FileDefaults(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
@@ -151,30 +171,61 @@ FileDefaults::FileDefaults(FileSystem& fs, std::string path) : fs_(fs), path_(st
     if (!fs_.exists(path_)) return;
     auto text = fs_.read(path_);
     std::optional<Json> parsed;
-    // Written back, a value may gain one wrapper per level (a dictionary that reads like a data
-    // value): a file is read only when that still leaves it within the reader's depth limit, so
-    // no file this store writes is one it cannot read again.
-    if (text && json::nestingWithin(*text, json::kMaxDepth / 2)) parsed = json::parse(*text);
+    if (text) parsed = json::parse(*text);
     if (parsed && parsed->is_object()) {
-        for (auto it = parsed->begin(); it != parsed->end(); ++it)
-            values_[it.key()] = fromDisk(it.value());
-        // A writer killed before its folder was synced leaves a file no disk holds yet: what this
-        // launch goes by must not turn back into an older file at a power cut.
-        (void)fs_.sync(path_);
+        auto& tooDeep = leftOut_;
+        for (auto it = parsed->begin(); it != parsed->end(); ++it) {
+            Json value = fromDisk(it.value());
+            // What this store would not write, it does not keep either: held, it would be written
+            // back as a file no later launch could read.
+            if (storedWithin(value, kMaxValueDepth)) {
+                values_[it.key()] = std::move(value);
+            } else {
+                tooDeep.push_back(it.key());
+            }
+        }
+        if (tooDeep.empty()) {
+            // A writer killed before its folder was synced leaves a file no disk holds yet: what
+            // this launch goes by must not turn back into an older file at a power cut.
+            (void)fs_.sync(path_);
+            return;
+        }
+        // The other settings are kept; the file as it was is copied aside before the next write
+        // drops the values that were left out.
+        std::string names;
+        for (const auto& key : tooDeep) names += (names.empty() ? "" : ", ") + key;
+        setAside_ = nextAsidePath();
+        if (auto failed = fs_.writeAtomically(*setAside_, *text, 0600)) {
+            loadError_ = "Settings nested too deeply to keep (" + names +
+                         ") could not be copied aside: " + failed->message;
+            setAside_.reset();
+            unreadableInPlace_ = true;
+            return;
+        }
+        loadError_ = "Settings nested too deeply to keep were left out (" + names +
+                     "); the file as it was is kept as " + *setAside_;
         return;
     }
     // Keep the unreadable file before anything can overwrite it.
-    std::string aside;
-    for (int n = 1;; ++n) {
-        aside = path_ + ".unreadable-" + std::to_string(n);
-        if (!fs_.exists(aside)) break;
-    }
+    const std::string aside = nextAsidePath();
     const auto moved = fs_.rename(path_, aside);
     loadError_ = text ? "The settings file could not be read; it was kept as " + aside
-                      : "The settings file could not be opened: " + text.error().message;
+                      : "The settings file could not be opened (" + text.error().message +
+                            "); it was kept as " + aside;
     if (moved) {
-        loadError_ = *loadError_ + " (and could not be moved aside: " + moved->message + ")";
+        loadError_ = (text ? "The settings file could not be read"
+                           : "The settings file could not be opened: " + text.error().message) +
+                     " (and could not be moved aside: " + moved->message + ")";
         unreadableInPlace_ = true;
+    } else {
+        setAside_ = aside;
+    }
+}
+
+std::string FileDefaults::nextAsidePath() const {
+    for (int n = 1;; ++n) {
+        std::string aside = path_ + ".unreadable-" + std::to_string(n);
+        if (!fs_.exists(aside)) return aside;
     }
 }
 
@@ -189,6 +240,14 @@ std::optional<Json> FileDefaults::object(std::string_view key) const {
 }
 
 void FileDefaults::set(std::string_view key, Json value) {
+    if (!storedWithin(value, kMaxValueDepth)) {
+        // Never written, so never a file the next launch cannot read; the key keeps what it had
+        // and every other setting is untouched.
+        lastWriteError_ =
+            Error{E2BIG, "The setting \"" + std::string(key) + "\" was not saved: it is nested " +
+                             "deeper than " + std::to_string(kMaxValueDepth) + " levels."};
+        return;
+    }
     // The same value again writes nothing, unless the last write failed: then it is retried.
     const auto it = values_.find(key);
     const bool unchanged = it != values_.end() && it->second == value;

@@ -113,6 +113,114 @@ TEST(FileDefaults, UnreadableFileIsKeptAsideAndEveryLaterWriteLands) {
     }
 }
 
+// Arrays `levels` deep around 1.
+Json nestedArrays(std::size_t levels) {
+    Json v = 1;
+    for (std::size_t i = 0; i < levels; ++i) v = Json::array({std::move(v)});
+    return v;
+}
+// Dictionaries `levels` deep whose only key reads like a data wrapper: each level is written with
+// one more around it.
+Json nestedLookalikes(std::size_t levels) {
+    Json v = 1;
+    for (std::size_t i = 0; i < levels; ++i) v = Json{{"$data", std::move(v)}};
+    return v;
+}
+
+// What the store writes it reads back: at the limit a value round-trips, one level past it the
+// value is refused for its key alone, and every other setting is written and read as before.
+TEST(FileDefaults, TheNestingLimitHoldsForWhatIsWrittenAndWhatIsRead) {
+    constexpr auto limit = FileDefaults::kMaxValueDepth;
+    struct Case {
+        const char* name;
+        Json atLimit;
+        Json pastLimit;
+    };
+    const Case cases[] = {
+        {"arrays", nestedArrays(limit), nestedArrays(limit + 1)},
+        {"dictionaries written with a wrapper", nestedLookalikes(limit / 2),
+         nestedLookalikes(limit / 2 + 1)},
+        {"data at the bottom",
+         [&] {
+             Json v = Json::binary({1, 2});
+             for (std::size_t i = 1; i < limit; ++i) v = Json::array({std::move(v)});
+             return v;
+         }(),
+         [&] {
+             Json v = Json::binary({1, 2});
+             for (std::size_t i = 1; i <= limit; ++i) v = Json::array({std::move(v)});
+             return v;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem fs;
+        const auto path = FileDefaults::defaultPath(fs);
+        {
+            FileDefaults d(fs, path);
+            d.setBool("beta.didOnboard", true);
+            d.set("deep", c.atLimit);
+            EXPECT_FALSE(d.lastWriteError());
+            d.set("deeper", c.pastLimit);
+            ASSERT_TRUE(d.lastWriteError());
+            EXPECT_NE(d.lastWriteError()->message.find("\"deeper\""), std::string::npos);
+            EXPECT_FALSE(d.contains("deeper"));
+            // A refused value leaves what the key held.
+            d.setInteger("deeper", 3);
+            d.set("deeper", c.pastLimit);
+            EXPECT_EQ(d.integer("deeper"), 3);
+            d.setString("after", "still written");
+            EXPECT_FALSE(d.lastWriteError());
+        }
+        FileDefaults reopened(fs, path);
+        EXPECT_FALSE(reopened.loadError());
+        EXPECT_EQ(reopened.object("deep"), c.atLimit);
+        EXPECT_EQ(reopened.integer("deeper"), 3);
+        EXPECT_EQ(reopened.boolean("beta.didOnboard"), true);
+        EXPECT_EQ(reopened.string("after"), "still written");
+        EXPECT_FALSE(fs.exists(path + ".unreadable-1"));
+    }
+}
+
+// A file written by hand (or by an older version) with one value past the limit: that value is
+// left out, the others load, and the file as it was is kept aside before the next write.
+TEST(FileDefaults, AValueTooDeepInTheFileCostsOnlyItsOwnKey) {
+    constexpr auto limit = FileDefaults::kMaxValueDepth;
+    MemoryFileSystem fs;
+    const auto path = FileDefaults::defaultPath(fs);
+    const std::string original =
+        "{\"beta.didOnboard\":true,\"deep\":" + json::dump(nestedArrays(limit)) +
+        ",\"deeper\":" + json::dump(nestedArrays(limit + 1)) + "}";
+    fs.put(path, original);
+    {
+        FileDefaults d(fs, path);
+        ASSERT_TRUE(d.loadError());
+        EXPECT_NE(d.loadError()->find("deeper"), std::string::npos);
+        EXPECT_EQ(d.setAside(), path + ".unreadable-1");
+        EXPECT_EQ(d.leftOut(), std::vector<std::string>{"deeper"});
+        EXPECT_EQ(fs.contents(path + ".unreadable-1"), original);
+        EXPECT_EQ(d.boolean("beta.didOnboard"), true);
+        EXPECT_EQ(d.object("deep"), nestedArrays(limit));
+        EXPECT_FALSE(d.contains("deeper"));
+        d.setInteger("n", 1);
+        EXPECT_FALSE(d.lastWriteError());
+    }
+    FileDefaults reopened(fs, path);
+    EXPECT_FALSE(reopened.loadError());
+    EXPECT_EQ(reopened.keys(), (std::vector<std::string>{"beta.didOnboard", "deep", "n"}));
+
+    // A file of 31 levels of wrapper look-alikes reads, and reads again after a write: written
+    // back each level gains its wrapper (62 levels), still within the limit.
+    MemoryFileSystem other;
+    other.put(path, "{\"v\":" + json::dump(nestedLookalikes(31)) + "}");
+    FileDefaults first(other, path);
+    ASSERT_FALSE(first.loadError());
+    first.setBool("written", true);
+    FileDefaults second(other, path);
+    EXPECT_FALSE(second.loadError());
+    EXPECT_EQ(second.object("v"), nestedLookalikes(31));
+}
+
 TEST(FileDefaults, UnreadableFileThatCannotBeMovedIsNeverWritten) {
     MemoryFileSystem fs;
     const auto path = FileDefaults::defaultPath(fs);
@@ -222,9 +330,6 @@ TEST(PosixFileSystem, RuntimeFolderOnlyWhenPrivate) {
     const std::string open = (dir / "open").string();
     std::filesystem::create_directory(open);
     ::chmod(open.c_str(), 0755);
-    const std::string groupOnly = (dir / "group").string();
-    std::filesystem::create_directory(groupOnly);
-    ::chmod(groupOnly.c_str(), 0710);
     const std::string link = (dir / "link").string();
     std::filesystem::create_directory_symlink(priv, link);
     const std::string file = (dir / "file").string();
@@ -232,7 +337,11 @@ TEST(PosixFileSystem, RuntimeFolderOnlyWhenPrivate) {
 
     EXPECT_EQ(runtimeWith(priv), priv);
     EXPECT_EQ(runtimeWith(open), std::nullopt);
-    EXPECT_EQ(runtimeWith(groupOnly), std::nullopt);
+    // Any permission for the group or others, even search alone, makes it not private.
+    for (const unsigned mode : {0701u, 0702u, 0704u, 0710u, 0720u, 0740u, 0770u}) {
+        ::chmod(open.c_str(), mode);
+        EXPECT_EQ(runtimeWith(open), std::nullopt) << std::oct << mode;
+    }
     EXPECT_EQ(runtimeWith(link), std::nullopt);
     EXPECT_EQ(runtimeWith(file), std::nullopt);
     EXPECT_EQ(runtimeWith((dir / "missing").string()), std::nullopt);

@@ -176,8 +176,16 @@ bool windowShown(Display* display, const Atoms& atoms, Window window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return false;
     if (attributes.map_state != IsViewable) return false;
+    // Minimised, as the window manager says it in either of its two ways (a compositing one may
+    // keep the window mapped for its previews): hidden in the EWMH state, or iconic in ICCCM's.
     const auto states = atomsProperty(display, window, atoms.netWmState);
-    return std::find(states.begin(), states.end(), atoms.netWmStateHidden) == states.end();
+    if (std::find(states.begin(), states.end(), atoms.netWmStateHidden) != states.end())
+        return false;
+    constexpr unsigned long kIconicState = 3;
+    auto wmState = readRaw(display, window, atoms.wmState, atoms.wmState, 1);
+    return !(wmState && wmState->type == atoms.wmState && wmState->format == 32 &&
+             wmState->items >= 1 &&
+             *reinterpret_cast<const unsigned long*>(wmState->data.get()) == kIconicState);
 }
 
 }  // namespace lumivex::x11

@@ -104,5 +104,49 @@ TEST_F(X11Properties, ClassPidAndListsAreCheckedForTypeAndFormat) {
     EXPECT_TRUE(windowFrame(d_, DefaultRootWindow(d_)));
 }
 
+// A minimised window is never shown, whichever way the window manager says it: unmapped (as
+// openbox does), hidden in the EWMH state, or iconic in ICCCM's WM_STATE (as a compositing
+// manager that keeps it mapped for its previews does). The window here is one no window manager
+// touches, so each property stays as the test sets it.
+TEST_F(X11Properties, AMinimisedWindowIsNotShown) {
+    XSetWindowAttributes unmanaged{};
+    unmanaged.override_redirect = True;
+    const Window w = XCreateWindow(d_, DefaultRootWindow(d_), 0, 0, 20, 20, 0, CopyFromParent,
+                                   InputOutput, CopyFromParent, CWOverrideRedirect, &unmanaged);
+    XSync(d_, False);
+    EXPECT_FALSE(windowShown(d_, atoms_, w)) << "not mapped yet";
+    XMapWindow(d_, w);
+    XSync(d_, False);
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return windowShown(d_, atoms_, w); }));
+
+    const Atom above = XInternAtom(d_, "_NET_WM_STATE_ABOVE", False);
+    const Atom hidden[] = {above, atoms_.netWmStateHidden};
+    XChangeProperty(d_, w, atoms_.netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hidden), 2);
+    XSync(d_, False);
+    EXPECT_FALSE(windowShown(d_, atoms_, w)) << "hidden in the EWMH state";
+    XChangeProperty(d_, w, atoms_.netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hidden), 1);
+    XSync(d_, False);
+    EXPECT_TRUE(windowShown(d_, atoms_, w)) << "another state alone";
+
+    const long iconic[2] = {3, 0};  // IconicState, no icon window
+    XChangeProperty(d_, w, atoms_.wmState, atoms_.wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(iconic), 2);
+    XSync(d_, False);
+    EXPECT_FALSE(windowShown(d_, atoms_, w)) << "iconic in WM_STATE";
+    const long normal[2] = {1, 0};
+    XChangeProperty(d_, w, atoms_.wmState, atoms_.wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(normal), 2);
+    XSync(d_, False);
+    EXPECT_TRUE(windowShown(d_, atoms_, w));
+
+    XUnmapWindow(d_, w);
+    XSync(d_, False);
+    EXPECT_FALSE(windowShown(d_, atoms_, w)) << "unmapped";
+    XDestroyWindow(d_, w);
+    XSync(d_, False);
+}
+
 }  // namespace
 }  // namespace lumivex::x11

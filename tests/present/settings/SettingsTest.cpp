@@ -4,6 +4,7 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/LoginItem.h"
 #include "lumivex/platform/Logs.h"
+#include "lumivex/platform/Text.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/settings/DataTab.h"
 #include "lumivex/present/settings/GeneralTab.h"
@@ -27,6 +28,9 @@ TEST(LoginItemTest, ExecQuotingFollowsTheDesktopEntryRules) {
         {"/opt/100%", "/opt/100%%"},
         {"", "\"\""},
         {"/opt/new\nline", std::nullopt},
+        {"/opt/caf\xC3\xA9/lumivex", "/opt/caf\xC3\xA9/lumivex"},  // UTF-8 is carried as it is
+        {"/opt/caf\xE9/lumivex", std::nullopt},                    // Latin-1: no entry can hold it
+        {"/opt/\xC3/lumivex", std::nullopt},                       // cut short
     };
     for (const auto& c : cases) {
         EXPECT_EQ(XdgAutostartLoginItem::quoteArgument(c.argument), c.quoted) << c.argument;
@@ -70,6 +74,27 @@ TEST(LoginItemTest, AutostartFileRoundTripAndFailures) {
     XdgAutostartLoginItem noRename(full, {"/usr/bin/lumivex"});
     EXPECT_TRUE(setLoginItemEnabled(noRename, true, l));
     EXPECT_FALSE(noRename.enabled());
+}
+
+// A program whose path is not UTF-8 is refused with a reason, nothing is written, and the login
+// item does not claim to be on; an entry already written that way (which the desktop skips)
+// counts as off.
+TEST(LoginItemTest, APathThatIsNotUtf8IsRefusedAndNeverReportedOn) {
+    CatalogLocalizer l;
+    MemoryFileSystem files;
+    XdgAutostartLoginItem item(files, {"/home/p/Programme/\xE9t\xE9/lumivex", "--hidden"});
+    const auto refused = item.registerItem();
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->message.find("not UTF-8"), std::string::npos) << refused->message;
+    EXPECT_NE(refused->message.find("\\xe9t\\xe9"), std::string::npos) << refused->message;
+    EXPECT_FALSE(files.exists(item.path()));
+    EXPECT_FALSE(item.enabled());
+    const auto shown = setLoginItemEnabled(item, true, l);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(text::isValidUtf8(*shown));
+
+    files.put(item.path(), "[Desktop Entry]\nType=Application\nExec=/opt/\xE9t\xE9/lumivex\n");
+    EXPECT_FALSE(item.enabled());
 }
 
 TEST(LoginItemTest, SetEnabledReadsTheStateBack) {
