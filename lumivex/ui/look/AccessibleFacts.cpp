@@ -196,7 +196,8 @@ AccessibleFacts& AccessibleFacts::leaf(bool leaf) {
 AccessibleFacts& AccessibleFacts::value(const QString& value) {
     if (valueText == value) return *this;
     valueText = value;
-    changed(QAccessible::ValueChanged);
+    // Read here as the start of the description.
+    changed(QAccessible::DescriptionChanged);
     return *this;
 }
 
