@@ -17,8 +17,10 @@
 #include "lumivex/model/Intent.h"
 #include "lumivex/present/card/CardPanelLayout.h"
 #include "lumivex/theme/Theme.h"
+#include "lumivex/ui/card/InterventionEscapeMonitor.h"
 #include "lumivex/ui/door/KeyableInterventionPanel.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/LookButton.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
@@ -70,6 +72,7 @@ class ApertureRing final : public QWidget {
     ApertureRing(bool breathing, QWidget* parent) : QWidget(parent) {
         setFixedSize(72, 72);  // 68 and room to swell
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        AccessibleFacts::of(this).hidden();
         if (!breathing) return;
         breath_.setStartValue(1.0);
         breath_.setKeyValueAt(0.5, 1.05);
@@ -117,6 +120,7 @@ class TargetPill final : public QWidget {
         const QFontMetrics metrics(sans(12, QFont::DemiBold));
         setFixedSize(10 + 13 + 7 + metrics.horizontalAdvance(name_) + 10, metrics.height() + 10);
         setAccessibleName(name_);
+        AccessibleFacts::of(this).role(QAccessible::StaticText).leaf();
     }
 
   protected:
@@ -164,6 +168,18 @@ InterventionSurfaceView::InterventionSurfaceView(InterventionPresenter& presente
     stack_->addStretch(1);
     stack_->addStretch(1);
     observeChanges(this, loop_, PresenterChanges{presenter_}, [this] { follow(); });
+    // Hosted in a window that does not take Escape itself, the card does: a terminal card
+    // finishes, a choice or reason card is released. The phase is the one shown at the press.
+    new InterventionEscapeMonitor(this, [this] {
+        if (!shown_) return;
+        const auto phase = shown_->phase();
+        if (phase == InterventionSurfaceState::Phase::recovery ||
+            phase == InterventionSurfaceState::Phase::completion) {
+            presenter_.finish();
+        } else {
+            presenter_.release();
+        }
+    });
     gateTimer_.setInterval(250);
     connect(&gateTimer_, &QTimer::timeout, this, [this] { refreshGate(); });
     follow();
@@ -191,6 +207,8 @@ void InterventionSurfaceView::build() {
     gateTimer_.stop();
     if (!shown_) return;
     face_ = new QWidget(this);
+    face_->setObjectName("card.face");
+    AccessibleFacts::of(face_).role(QAccessible::Grouping);
     auto* faceLayout = new QVBoxLayout(face_);
     faceLayout->setContentsMargins(0, 0, 0, 0);
     faceLayout->setSpacing(18);
@@ -324,6 +342,11 @@ void InterventionSurfaceView::buildIntentEntry(const InterventionSurfaceState::I
     layout->addWidget(text(q(localizer_.format("%@ \u2014 then back to what?",
                                                "Card: the reason card's title.", {word})),
                            sans(24, QFont::DemiBold), dark(Theme::textPri), face_));
+    face_->setAccessibleName(q(localizer_.format(
+        "Continue intentionally with %@. %@ \u2014 then back to what?",
+        "Card: spoken summary of the reason card. %1$@ is the category name; %2$@ a spelled-out "
+        "length (\"Ten minutes\").",
+        {Intent::displayName(entry.target, localizer_), word})));
     field_ = new QLineEdit(face_);
     field_->setObjectName("card.reason");
     field_->setPlaceholderText(
@@ -343,6 +366,9 @@ void InterventionSurfaceView::buildIntentEntry(const InterventionSurfaceState::I
         font.setWeight(QFont::Medium);
         auto* refusal = text(q(*entry.validation), font, dark(Theme::sandCore), face_);
         refusal->setObjectName("card.validation");
+        refusal->setAccessibleName(
+            q(localizer_.format("Reason required. %@", "Card: spoken refusal of an empty reason.",
+                                {*entry.validation})));
         layout->addWidget(refusal);
     }
     auto* row = new QWidget(face_);
@@ -387,7 +413,7 @@ void InterventionSurfaceView::buildTerminal(const std::string& title, const std:
     done->setFixedWidth(120);
     connect(done, &QAbstractButton::clicked, this, [this] { presenter_.finish(); });
     layout->addWidget(done, 0, Qt::AlignHCenter);
-    face_->setAccessibleName(q(title) + QStringLiteral(" ") + q(message));
+    face_->setAccessibleName(q(Intent::sentences({title, message}, localizer_)));
     if (!recovery || reduceMotionOf(this)) return;
     // "Released." fades out 1.35 s after it appears, over 0.45 s; the presenter removes it.
     auto* fade = new QGraphicsOpacityEffect(face_);

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "lumivex/theme/CategoryLook.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
@@ -63,10 +64,28 @@ FocusChipPanel::FocusChipPanel(FocusChipController& controller, MainLoop& loop,
     const Rect& f = placement.frame;
     setGeometry(QRect(static_cast<int>(f.origin.x), static_cast<int>(f.origin.y),
                       static_cast<int>(f.size.width), static_cast<int>(f.size.height)));
-    if (controller_.model()) {
-        setAccessibleName(
-            qs(FocusChipLook::accessibilityLabel(*controller_.model(), controller_.localizer())));
+    // One element: its label says what the chip shows and that it opens Lumivex; during a rest
+    // and at a block's edge it offers what the hover button does as named actions.
+    AccessibleFacts::of(this).leaf().press([this] { controller_.activate(); });
+    updateAccessibility();
+}
+
+void FocusChipPanel::modelChanged() {
+    updateAccessibility();
+    update();
+}
+
+void FocusChipPanel::updateAccessibility() {
+    const auto& model = controller_.model();
+    std::vector<AccessibleFacts::NamedAction> actions;
+    if (model) {
+        setAccessibleName(qs(FocusChipLook::accessibilityLabel(*model, controller_.localizer())));
+        if (const auto skip = FocusChipLook::skipRestActionName(*model, controller_.localizer()))
+            actions.emplace_back(qs(*skip), [this] { controller_.skipRest(); });
+        if (const auto choice = FocusChipLook::waitingChoiceTitle(*model))
+            actions.emplace_back(qs(*choice), [this] { controller_.primaryChoice(); });
     }
+    AccessibleFacts::of(this).actions(std::move(actions));
 }
 
 FocusChipController::OpenSurface FocusChipPanel::opener(MainLoop& loop) {

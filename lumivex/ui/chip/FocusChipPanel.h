@@ -16,7 +16,7 @@ class FocusChipPanel final : public QWidget, public FocusChipSurface {
     FocusChipPanel(FocusChipController& controller, MainLoop& loop, const ChipPlacement& placement,
                    double bandHeight);
 
-    void modelChanged() override { update(); }
+    void modelChanged() override;
 
     // For tests and screenshots: the hover state as the pointer would set it.
     void setHovering(bool hovering);
@@ -47,6 +47,7 @@ class FocusChipPanel final : public QWidget, public FocusChipSurface {
     QRectF compactIconRect(double x) const;
     Layout layout() const;
     FocusChipLook::ExtraButton extra() const;
+    void updateAccessibility();
 
     FocusChipController& controller_;
     ChipSide side_;

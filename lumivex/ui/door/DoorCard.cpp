@@ -14,6 +14,7 @@
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/door/HoldToContinueButton.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
 
@@ -244,6 +245,7 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
     hint->setAccessibleName(
         q(localizer_.text("Return or Esc \u2014 ", "Door: the spoken keyboard hint.")) +
         leaveLower);
+    AccessibleFacts::of(hint).role(QAccessible::StaticText).leaf();
     stack->addWidget(enter(hint, condense, 1.56));
 }
 
@@ -301,6 +303,7 @@ void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip) {
         row->setAccessibleName(
             q(localizer_.text("Reason required. ", "Door: spoken before the refusal.")) +
             q(*strip.validation));
+        AccessibleFacts::of(row).role(QAccessible::StaticText).leaf();
         stack->addWidget(row);
     }
 

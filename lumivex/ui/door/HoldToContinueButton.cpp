@@ -8,6 +8,7 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/door/SurfaceSymbols.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui {
@@ -29,6 +30,8 @@ HoldToContinueButton::HoldToContinueButton(const QString& label, std::function<v
     setAccessibleDescription(QString::fromStdString(
         localizer.text("Hold Space for about one second. Return leaves instead.",
                        "Door: the hold button's spoken hint.")));
+    // Announced as a button; its press continues at once, without the hold.
+    AccessibleFacts::of(this).role(QAccessible::Button).press([this] { accessibilityPress(); });
     setCursor(Qt::PointingHandCursor);
     connect(&scaleAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         scale_ = v.toDouble();

@@ -10,6 +10,7 @@
 
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/door/SurfaceSymbols.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui {
@@ -192,6 +193,8 @@ SymbolView::SymbolView(std::string symbol, QColor color, QSize size, double weig
     : QWidget(parent), symbol_(std::move(symbol)), color_(color), size_(size), weight_(weight) {
     setFixedSize(size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A drawn symbol is decoration; what it means is said by the control around it.
+    AccessibleFacts::of(this).hidden();
 }
 
 void SymbolView::paint(QPainter& painter, const std::string& symbol, const QRectF& box,

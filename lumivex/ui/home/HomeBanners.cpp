@@ -8,6 +8,7 @@
 
 #include "lumivex/present/home/HomeModel.h"
 #include "lumivex/ui/home/HomeGlyphs.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/HoverLift.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
@@ -31,6 +32,8 @@ class Glyph final : public QWidget {
         : QWidget(parent), name_(std::move(name)), ink_(ink) {
         setFixedSize(18, 18);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The banner's text says it; its symbol is not read.
+        AccessibleFacts::of(this).hidden();
     }
 
   protected:

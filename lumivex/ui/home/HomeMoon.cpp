@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 
 #include "lumivex/present/home/HomeModel.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 
 namespace lumivex::ui {
 
@@ -16,6 +17,10 @@ MoonTarget::MoonTarget(home::HomeModel& model, QWidget* parent) : QWidget(parent
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    // One button: it speaks the moon sentence, and its press opens or closes the Focus modes.
+    AccessibleFacts::of(this).role(QAccessible::Button).leaf().press([this] {
+        model_.activateMoon(true);
+    });
 }
 
 void MoonTarget::place(const QRect& rect) {
@@ -84,6 +89,7 @@ void MoonTarget::focusOutEvent(QFocusEvent* event) {
 
 MoonRings::MoonRings(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    AccessibleFacts::of(this).hidden();
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     cue_ = new QVariantAnimation(this);

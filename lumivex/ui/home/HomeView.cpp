@@ -24,6 +24,7 @@
 #include "lumivex/ui/home/HomeCorners.h"
 #include "lumivex/ui/home/HomeMoon.h"
 #include "lumivex/ui/home/HomeRulesPanel.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/WindowOcclusion.h"
 #include "lumivex/ui/review/ReviewView.h"
@@ -172,11 +173,13 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     reviewCorner_->setObjectName("ax.corner.review");
     reviewCorner_->setToolTip("Review");
     reviewCorner_->setAccessibleName("Review");
+    AccessibleFacts::of(reviewCorner_).hint(QString());
     connect(reviewCorner_, &QAbstractButton::clicked, this, [this] { model_.toggleReview(); });
     gear_ = new CornerGlyph("gearshape", this);
     gear_->setObjectName("ax.corner.gear");
     gear_->setToolTip("Settings");
     gear_->setAccessibleName("Settings and more");
+    AccessibleFacts::of(gear_).role(QAccessible::ButtonMenu).hint(QString());
     gearMenu_ = makeGearMenu(
         home::buildIdentity(options_.version, options_.commit), [this] { model_.openSettings(); },
         [this] { model_.quit(); }, this);
@@ -424,7 +427,10 @@ void HomeView::sync() {
     for (QWidget* w : {launcher_, static_cast<QWidget*>(caption_)}) {
         if (!w) continue;
         w->setAttribute(Qt::WA_TransparentForMouseEvents, !open);
+        AccessibleFacts::of(w).hidden(!open);
     }
+    // The column under the moon is not read while the launcher stands in its place.
+    AccessibleFacts::of(column_).hidden(open);
     // Keyboard focus does not stay in a launcher that is leaving: it goes back to the moon
     // rather than on to the next control in the window.
     if (!open && launcher_) {

@@ -48,7 +48,10 @@ HeadingBox::HeadingBox(QWidget* parent) : QWidget(parent) {
 void HeadingBox::setAccessibleTexts(const QString& label, const QString& value, const QString& hint,
                                     const QString& rulesAction) {
     setAccessibleName(label);
-    setAccessibleDescription(hint);
+    // Read here after the name: the value, then the hint.
+    setAccessibleDescription(value.isEmpty()  ? hint
+                             : hint.isEmpty() ? value
+                                              : value + QStringLiteral(", ") + hint);
     value_ = value;
     rulesAction_ = rulesAction;
 }

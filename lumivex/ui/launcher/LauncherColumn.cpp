@@ -67,7 +67,6 @@ QString cssColor(const QColor& c) {
 
 LauncherColumn::LauncherColumn(LauncherModel& model, MainLoop& loop, QWidget* parent)
     : QWidget(parent), model_(model), loop_(loop) {
-    setAccessibleName(QString());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/Symbols.h"
 
 namespace lumivex::ui::launcher {
@@ -10,6 +11,8 @@ namespace lumivex::ui::launcher {
 ModeIcon::ModeIcon(QWidget* parent) : QWidget(parent) {
     setFixedSize(20, 18);
     setFocusPolicy(Qt::NoFocus);
+    // The mode's name says it; the symbol is not read.
+    AccessibleFacts::of(this).hidden();
 }
 
 void ModeIcon::setSymbol(const QString& symbol) {

@@ -1,4 +1,5 @@
 #include "lumivex/ui/launcher/MotionOverlay.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -31,6 +32,7 @@ void drawInk(QPainter& painter, const MotionOverlay::Ink& ink, const QRectF& rec
 
 MotionOverlay::MotionOverlay(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    AccessibleFacts::of(this).hidden();
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     hide();

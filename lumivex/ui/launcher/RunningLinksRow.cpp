@@ -7,6 +7,7 @@
 #include "lumivex/ui/launcher/EditableNumber.h"
 #include "lumivex/ui/launcher/LauncherLook.h"
 #include "lumivex/ui/launcher/QuietLink.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 
 namespace lumivex::ui::launcher {
 
@@ -110,6 +111,8 @@ void RunningLinksRow::rebuild(const std::vector<RunningLink>& links) {
             QPalette palette = suffix->palette();
             palette.setColor(QPalette::WindowText, color(this, Theme::textSec));
             suffix->setPalette(palette);
+            // The number says its minutes itself.
+            AccessibleFacts::of(suffix).hidden();
             row->addWidget(suffix, 0, Qt::AlignVCenter);
             layout_->addWidget(group, 0, Qt::AlignVCenter);
         } else {

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "lumivex/ui/launcher/LauncherLook.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 
 namespace lumivex::ui::launcher {
 
@@ -13,7 +14,7 @@ using lumivex::launcher::StructureBarPiece;
 StructureBarView::StructureBarView(QWidget* parent) : QWidget(parent) {
     setFixedHeight(10);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(QString());
+    AccessibleFacts::of(this).hidden();
     setFocusPolicy(Qt::NoFocus);
 }
 

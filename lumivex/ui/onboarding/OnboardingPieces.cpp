@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "lumivex/present/onboarding/OnboardingStep.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingSymbol.h"
 
@@ -18,7 +19,7 @@ constexpr int kDotSpacing = 10;
 PageDots::PageDots(int index, int count, QWidget* parent)
     : QWidget(parent), count_(count), dots_(lumivex::onboarding::pageDots(index, count)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QString());
+    AccessibleFacts::of(this).hidden();
 }
 
 void PageDots::setIndex(int index) {
@@ -98,7 +99,7 @@ StepTitle::StepTitle(const std::string& icon, const std::string& title, const st
     tf.setLetterSpacing(QFont::AbsoluteSpacing, -0.22);
     title_->setFont(tf);
     title_->setAccessibleName(QString::fromStdString(title));
-    title_->setAccessibleDescription("heading");
+    AccessibleFacts::of(title_).role(QAccessible::Heading);
     QPalette tp = title_->palette();
     tp.setColor(QPalette::WindowText, resolve(Theme::textPri, appearance));
     title_->setPalette(tp);

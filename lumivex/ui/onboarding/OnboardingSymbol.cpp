@@ -1,4 +1,5 @@
 #include "lumivex/ui/onboarding/OnboardingSymbol.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -177,7 +178,7 @@ SymbolView::SymbolView(const QString& name, QSize size, QWidget* parent)
     : QWidget(parent), name_(name), size_(size) {
     setFixedSize(size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QString());
+    AccessibleFacts::of(this).hidden();
 }
 
 void SymbolView::setSymbol(const QString& name) {

@@ -17,6 +17,7 @@
 #include <QVariantAnimation>
 
 #include "lumivex/theme/SkyLayout.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/LookButton.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
@@ -502,7 +503,7 @@ void OnboardingView::refreshStep() {
             const auto chips = model_.chips();
             for (std::size_t i = 0; i < chips.size() && i < chips_.size(); ++i) {
                 chips_[i]->setOn(chips[i].on);
-                chips_[i]->setAccessibleDescription(q(chips[i].accessibilityValue));
+                AccessibleFacts::of(chips_[i]).value(q(chips[i].accessibilityValue));
             }
             rebuildAlwaysOnLower();
             break;
@@ -541,6 +542,7 @@ QWidget* OnboardingView::buildLayers() {
     for (const auto& panel : model_.layerPanels()) {
         auto* box = new OutlinePanel(w);
         box->setAccessibleName(q(panel.name + ", " + panel.line));
+        AccessibleFacts::of(box).role(QAccessible::StaticText).leaf();
         auto* bl = column(box, 8, {16, 16, 16, 16});
         auto* symbol = new SymbolView(q(panel.icon), QSize(22, 22), box);
         symbol->setColor(resolve(Theme::textPri, appearanceOf(this)));
@@ -574,7 +576,9 @@ QWidget* OnboardingView::buildAlwaysOn() {
         auto* tile = new OnboardingChip(
             q(chip.title), q(chip.icon), Theme::categoryColor(chip.category), chip.on,
             [this, category = chip.category] { model_.tapChip(category); }, w);
-        tile->setAccessibleDescription(q(chip.accessibilityValue));
+        AccessibleFacts::of(tile)
+            .value(q(chip.accessibilityValue))
+            .hint(q(model_.texts().alwaysOnChipHint));
         tile->setToolTip(q(model_.texts().alwaysOnChipHint));
         chips_.push_back(tile);
         grid->addWidget(tile, i / 4, i % 4);
@@ -645,6 +649,7 @@ void OnboardingView::rebuildAlwaysOnLower() {
     line->setWordWrap(true);
     gl->addWidget(line, 1);
     group->setAccessibleName(q(model_.alwaysOnLine()));
+    AccessibleFacts::of(group).role(QAccessible::StaticText).leaf();
     ll->addWidget(group, 1);
     auto* note = new QWidget(lineRow);
     auto* nl = new QHBoxLayout(note);
@@ -655,6 +660,7 @@ void OnboardingView::rebuildAlwaysOnLower() {
     info->setColor(resolve(Theme::textSec, a));
     info->setToolTip(q(texts.changeLaterHelp));
     info->setAccessibleName(q(texts.changeLaterHelp));
+    AccessibleFacts::of(info).hidden(false).role(QAccessible::StaticText).hint(QString());
     nl->addWidget(info);
     nl->addWidget(makeLabel(texts.changeLater, 12.5, QFont::Normal, Theme::textSec, note));
     ll->addWidget(note, 0, Qt::AlignTop);

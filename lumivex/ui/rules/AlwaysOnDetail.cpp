@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/CategoryRow.h"
@@ -24,7 +25,10 @@ namespace {
 
 class InfinityMark : public QWidget {
   public:
-    explicit InfinityMark(QWidget* parent) : QWidget(parent) { setFixedSize(26, 26); }
+    explicit InfinityMark(QWidget* parent) : QWidget(parent) {
+        setFixedSize(26, 26);
+        AccessibleFacts::of(this).hidden();
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -59,7 +63,7 @@ AlwaysOnDetail::AlwaysOnDetail(RulesModel& rules, AmbientEditorModel& editor,
         moon_ = new HeroSkyMoonGlyph(rules_.moon(), 36, false, header);
     }
     moon_->setFixedSize(36, 36);
-    moon_->setAccessibleName(QString());
+    AccessibleFacts::of(moon_).hidden();
     stack->addWidget(moon_, 0, Qt::AlignHCenter);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(10);

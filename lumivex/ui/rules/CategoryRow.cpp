@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/RulesControls.h"
@@ -14,6 +15,7 @@ class Dot : public QWidget {
   public:
     Dot(std::string category, QWidget* parent) : QWidget(parent), category_(std::move(category)) {
         setFixedSize(6, 6);
+        AccessibleFacts::of(this).hidden();
     }
 
   protected:
@@ -36,6 +38,7 @@ class CategoryIcon : public QWidget {
     CategoryIcon(std::string category, QWidget* parent)
         : QWidget(parent), symbol_(Theme::categoryIcon(category)) {
         setFixedSize(22, 18);
+        AccessibleFacts::of(this).hidden();
     }
 
   protected:

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/CategoryRow.h"
@@ -79,6 +80,7 @@ class DayButton : public QAbstractButton {
         on_ = day.on;
         setText(qs(day.symbol));
         setAccessibleName(qs(day.fullName));
+        AccessibleFacts::of(this).selected(day.on);
         update();
     }
     bool isOn() const { return on_; }
@@ -335,6 +337,7 @@ void FocusForm::buildHeader(QVBoxLayout* column) {
     line->setSpacing(6);
     auto* tile = new SymbolTile(header);
     tile->setToolTip(qs(texts.symbolTooltip));
+    AccessibleFacts::of(tile).hint(QString());
     tile->setAccessibleName(qs(texts.symbolLabel));
     auto* menu = new QMenu(tile);
     for (const auto& item : model_.iconMenu()) {

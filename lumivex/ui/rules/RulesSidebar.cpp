@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/RulesControls.h"
@@ -56,6 +57,7 @@ SidebarRowWidget::SidebarRowWidget(RulesModel& model, QWidget* parent)
     });
     line->addWidget(radio_);
     glyph_ = new GlyphLabel(22, 15, this);
+    AccessibleFacts::of(glyph_).hidden();
     line->addWidget(glyph_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -80,7 +82,14 @@ void SidebarRowWidget::display(const RulesModel::SidebarRow& row) {
     radio_->setTint(row.selected ? std::optional(Theme::moveCore) : std::nullopt);
     radio_->setToolTip(qs(row.radioTooltip));
     radio_->setAccessibleName(qs(row.radioLabel));
-    radio_->setAccessibleDescription(qs(row.stateWord));
+    // A radio that says whether it is the selected Focus; the unselected one has no state word,
+    // and its tooltip is not read in its place.
+    AccessibleFacts::of(radio_)
+        .role(QAccessible::RadioButton)
+        .checked(row.selected)
+        .selected(row.selected)
+        .value(qs(row.stateWord))
+        .hint(QString());
     glyph_->setSymbol(row.glyph);
     name_->setText(qs(row.name));
     summary_->setText(qs(row.summary));
@@ -177,11 +186,13 @@ RulesSidebar::RulesSidebar(RulesModel& model, QWidget* parent) : QWidget(parent)
     add_ = new SymbolButton("plus", 14, this);
     add_->setFixedSize(26, 24);
     add_->setToolTip(qs(texts.addFocus));
+    AccessibleFacts::of(add_).hint(QString());
     add_->setAccessibleName(qs(texts.addFocus));
     QObject::connect(add_, &QAbstractButton::clicked, this, [this] { model_.addFocus(); });
     remove_ = new SymbolButton("minus", 14, this);
     remove_->setFixedSize(26, 24);
     remove_->setToolTip(qs(texts.deleteSelectedFocus));
+    AccessibleFacts::of(remove_).hint(QString());
     remove_->setAccessibleName(qs(texts.deleteSelectedFocus));
     QObject::connect(remove_, &QAbstractButton::clicked, this,
                      [this] { model_.askToDeleteShown(); });

@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 #include <cmath>
 
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/ShaderLibrary.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
@@ -125,6 +126,7 @@ AmbientBackground::AmbientBackground(double energy, bool diurnal, QWidget* paren
     : QWidget(parent), energy_(energy), diurnal_(diurnal), stillTime_(ambientTime(nowUnix())) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    AccessibleFacts::of(this).hidden();
     timer_.setTimerType(Qt::CoarseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { update(); });
 }

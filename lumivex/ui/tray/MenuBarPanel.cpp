@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "lumivex/theme/ThemeColors.h"
+#include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::tray {
@@ -61,6 +62,7 @@ QToolButton* iconButton(Symbol symbol, const QString& label, QWidget* parent) {
     b->setAutoRaise(true);
     b->setToolTip(label);
     b->setAccessibleName(label);
+    AccessibleFacts::of(b).hint(QString());
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
     return b;

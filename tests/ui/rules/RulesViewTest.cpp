@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -119,6 +120,47 @@ TEST_F(RulesViewTest, RadiosSelectAndRowsHighlight) {
     settle();
     EXPECT_TRUE(v.focusForm()->nameField()->hasFocus());
     EXPECT_EQ(v.focusForm()->nameField()->text(), "Surf");
+}
+
+// A reader hears the radio as a radio: the selected one checked and selected, saying so; another
+// only by its name, never by its tooltip.
+TEST_F(RulesViewTest, RadiosTellAReaderWhichFocusIsSelected) {
+    RulesView& v = open();
+    auto* sidebar = v.sidebar();
+    click(sidebar->row("surf")->radio());
+    settle();
+    struct Case {
+        const char* id;
+        bool selected;
+        const char* name;
+        const char* description;
+    };
+    for (const Case& c :
+         {Case{"surf", true, "Use Surf", "Selected"}, Case{"work", false, "Use Work", ""}}) {
+        SCOPED_TRACE(c.id);
+        QAccessibleInterface* ax =
+            QAccessible::queryAccessibleInterface(sidebar->row(c.id)->radio());
+        ASSERT_TRUE(ax);
+        EXPECT_EQ(ax->role(), QAccessible::RadioButton);
+        EXPECT_EQ(ax->text(QAccessible::Name), c.name);
+        EXPECT_EQ(ax->text(QAccessible::Description), c.description);
+        EXPECT_TRUE(ax->state().checkable);
+        EXPECT_EQ(bool(ax->state().checked), c.selected);
+        EXPECT_EQ(bool(ax->state().selected), c.selected);
+        EXPECT_TRUE(ax->actionInterface() && ax->actionInterface()->actionNames().contains(
+                                                 QAccessibleActionInterface::pressAction()));
+    }
+    // Choosing another moves the check.
+    click(sidebar->row("work")->radio());
+    settle();
+    QAccessibleInterface* work =
+        QAccessible::queryAccessibleInterface(sidebar->row("work")->radio());
+    EXPECT_TRUE(work->state().checked);
+    EXPECT_EQ(work->text(QAccessible::Description), "Selected");
+    QAccessibleInterface* surf =
+        QAccessible::queryAccessibleInterface(sidebar->row("surf")->radio());
+    EXPECT_FALSE(surf->state().checked);
+    EXPECT_EQ(surf->text(QAccessible::Description), "");
 }
 
 TEST_F(RulesViewTest, RenameByKeyboardAndTheDraftStaysWithItsFocus) {

@@ -340,6 +340,50 @@ std::optional<std::string> AtspiBus::text(const ObjectRef& object, std::int32_t 
     return reply ? parseText(reply.get()) : std::nullopt;
 }
 
+std::optional<std::vector<std::string>> AtspiBus::actionNames(const ObjectRef& object,
+                                                              int timeoutMs) {
+    auto reply =
+        call(object.bus, object.path, "org.a11y.atspi.Action", "GetActions", {}, timeoutMs);
+    if (!reply) return std::nullopt;
+    // a(sss): name, description, key binding.
+    DBusMessageIter iter;
+    if (!dbus_message_iter_init(reply.get(), &iter) ||
+        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY) {
+        return std::nullopt;
+    }
+    DBusMessageIter items;
+    dbus_message_iter_recurse(&iter, &items);
+    std::vector<std::string> names;
+    while (names.size() < 64 && dbus_message_iter_get_arg_type(&items) == DBUS_TYPE_STRUCT) {
+        DBusMessageIter fields;
+        dbus_message_iter_recurse(&items, &fields);
+        auto name = readString(fields);
+        if (!name) return std::nullopt;
+        names.push_back(std::move(*name));
+        dbus_message_iter_next(&items);
+    }
+    return names;
+}
+
+bool AtspiBus::doAction(const ObjectRef& object, std::int32_t index, int timeoutMs) {
+    auto reply = call(
+        object.bus, object.path, "org.a11y.atspi.Action", "DoAction",
+        [&](DBusMessageIter& iter) {
+            dbus_int32_t which = index;
+            dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &which);
+        },
+        timeoutMs);
+    if (!reply) return false;
+    DBusMessageIter iter;
+    if (!dbus_message_iter_init(reply.get(), &iter) ||
+        dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_BOOLEAN) {
+        return false;
+    }
+    dbus_bool_t done = FALSE;
+    dbus_message_iter_get_basic(&iter, &done);
+    return done;
+}
+
 std::optional<Rect> AtspiBus::extents(const ObjectRef& object, int timeoutMs) {
     auto reply = call(
         object.bus, object.path, "org.a11y.atspi.Component", "GetExtents",

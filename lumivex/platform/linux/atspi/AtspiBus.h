@@ -58,6 +58,10 @@ class AtspiBus {
                                     int timeoutMs);
     // The extents in screen coordinates.
     std::optional<Rect> extents(const ObjectRef& object, int timeoutMs);
+    // The names of the actions the object offers, in order (the Action interface).
+    std::optional<std::vector<std::string>> actionNames(const ObjectRef& object, int timeoutMs);
+    // Runs the action at `index`; false when it failed or was refused.
+    bool doAction(const ObjectRef& object, std::int32_t index, int timeoutMs);
     std::optional<std::string> documentAttribute(const ObjectRef& object, const std::string& name,
                                                  int timeoutMs);
 
