@@ -98,8 +98,14 @@ std::string DoorPresenter::leaveDisclosure() const {
     const auto ruleName = target.ruleID ? env_.engine.targetRuleName(*target.ruleID) : std::nullopt;
     const std::string name =
         ruleName ? *ruleName : Intent::displayName(target.presentationLabel, env_.localizer);
+    // The practice door has no window: it says what Leave does to a page on this desktop.
+    auto action = practicing() ? DoorCopy::LeaveAction::closesTab
+                               : DoorCopy::leaveActionFor(guardedIdentity_);
+    if (action == DoorCopy::LeaveAction::closesTab && !tabsClose_) {
+        action = DoorCopy::LeaveAction::holdsSite;
+    }
     return DoorCopy::leaveDisclosure(name, card ? card->heldMinutes : std::nullopt, practicing(),
-                                     DoorCopy::leaveActionFor(guardedIdentity_), env_.localizer);
+                                     action, env_.localizer);
 }
 
 const InterventionContext* DoorPresenter::currentContext() const {
