@@ -157,8 +157,11 @@ void main() {
         float lambert = dot(n, sun);
         float lit = smoothstep(-0.06, 0.14, lambert) * step(0.0005, litFraction);
         float limb = 0.72 + 0.28 * n.z;
-        // The dark side in earthshine: its face faintly seen, never a hole in the sky.
+        // The dark side in earthshine: its face faintly seen, never a hole in the sky. A moon
+        // never lit takes the light of the sky around it, its face just visible in it.
         vec3 dark = moonDark * (0.55 + 0.45 * albedo) * (0.6 + 0.4 * firstLight);
+        vec3 unlit = col * (0.82 + 0.3 * albedo) + moonDark * 0.08;
+        dark = mix(unlit, dark, firstLight);
         vec3 bright = moonLit * (0.62 + 0.38 * albedo) * limb;
         vec3 moon = mix(dark, bright, lit);
         // A new moon shows at 60 % of its strength, so the sky shows through it, as the moon

@@ -84,7 +84,9 @@ TEST_F(DoorTest, DisclosureNamesAnExactRuleByItsOwnName) {
     ASSERT_TRUE(card());
     EXPECT_EQ(card()->headline, "news.example");
     // A browser Leave cannot script keeps the page: the site is only held.
-    EXPECT_EQ(presenter->leaveDisclosure(), "Leave holds news.example for 15 minutes.");
+    EXPECT_EQ(presenter->leaveDisclosure(),
+              "Leave holds news.example for 15 minutes. Close this tab yourself: the browser "
+              "can't be told to.");
 }
 
 TEST_F(DoorTest, FrictionRisesWithGrantsInADayAndTheTypedReasonIsChecked) {

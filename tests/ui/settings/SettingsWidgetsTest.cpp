@@ -210,7 +210,9 @@ TEST(SettingsWidgetsTest, TheWindowOpensWhollyOnScreen) {
     for (const auto& c : cases) {
         const QRect r = W::placement(size, c.available, c.near);
         EXPECT_EQ(r, c.expected) << c.name;
-        if (c.available.width() >= size.width()) EXPECT_TRUE(c.available.contains(r)) << c.name;
+        if (c.available.width() >= size.width()) {
+            EXPECT_TRUE(c.available.contains(r)) << c.name;
+        }
     }
 }
 
