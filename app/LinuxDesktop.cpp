@@ -1,10 +1,13 @@
 #include "LinuxDesktop.h"
 
+#include "lumivex/observation/DetectorTables.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
 #include "lumivex/platform/SimulatedBrowserScripting.h"
 #include "lumivex/platform/SimulatedScreenCapture.h"
 #include "lumivex/platform/SimulatedTextRecognizer.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/present/settings/AccessTab.h"
+#include "lumivex/present/shell/HealthWording.h"
 
 #ifdef LUMIVEX_LINUX_DESKTOP
 #include "lumivex/platform/linux/TesseractRecognizer.h"
@@ -15,6 +18,7 @@
 #ifdef LUMIVEX_ATSPI_DESKTOP
 #include "lumivex/platform/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/platform/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/platform/linux/atspi/LinuxPermissionServices.h"
 #include "lumivex/platform/linux/atspi/LinuxPermissions.h"
 #endif
 
@@ -24,17 +28,9 @@
 
 namespace lumivex::app {
 
-namespace {
-
-std::string cannotObserve(const std::string& reason) {
-    return "Lumivex cannot observe the desktop: " + reason +
-           ". It needs an X11 session (on Wayland, apps running through XWayland).";
-}
-
-}  // namespace
-
-LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& localizer)
-    : loop_(loop), localizer_(localizer) {
+LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& localizer,
+                           DiagnosticsLog* diagnostics)
+    : loop_(loop), localizer_(localizer), diagnostics_(diagnostics) {
     auto untrusted = std::make_shared<SimulatedAccessibility>();
     untrusted->setTrusted(false);
     accessibility = std::move(untrusted);
@@ -48,13 +44,14 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
             : nullptr;
     if (!x11 || !shot) {
         standIns();
-        setProblem("display", cannotObserve(failure));
+        setProblem("display", HealthProblem::noDisplay, failure);
         listenToSession();
         return;
     }
     observesX11_ = true;
-    subscriptions_.push_back(x11->connectionLost.subscribe(
-        [this](const std::string& text) { setProblem("display", text); }));
+    subscriptions_.push_back(x11->connectionLost.subscribe([this](const std::string& text) {
+        setProblem("display", HealthProblem::displayLost, text);
+    }));
     workspace = std::move(x11);
     capture = std::move(shot);
     // Tesseract starts when a capture first needs reading (its start is a tenth of a second
@@ -62,7 +59,12 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
     // health text, as does a start that fails later.
     const auto report = [&loop, weak = lifetime_.weak(), this](std::optional<std::string> problem) {
         loop.post([weak, this, problem = std::move(problem)] {
-            if (!weak.expired()) setProblem("recognition", problem);
+            if (weak.expired()) return;
+            if (problem) {
+                setProblem("recognition", HealthProblem::recognitionMissing, *problem);
+            } else {
+                clearProblem("recognition");
+            }
         });
     };
     auto tesseract = std::make_shared<TesseractRecognizer>(
@@ -73,7 +75,7 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
 #else
     static_cast<void>(queues);
     standIns();
-    setProblem("display", cannotObserve("this build has no X11 support"));
+    setProblem("display", HealthProblem::noDisplay, "this build has no X11 support");
 #endif
     listenToSession();
 }
@@ -84,18 +86,13 @@ void LinuxDesktop::useAccessibilityBus() {
     auto bus = std::make_shared<AtspiAccessibility>(loop_);
     accessibility = bus;
     // Without the bus, window text is read from the window's picture only: say so, and how to
-    // turn it on.
+    // turn it on; why the bus did not answer goes to the log.
     const auto update = [this, bus = bus.get()] {
-        const auto answer = linuxPermissions::accessibility(bus->isProcessTrusted(), localizer_);
-        if (answer.howToTurnOn.empty()) {
-            setProblem("accessibility", std::nullopt);
+        if (bus->isProcessTrusted()) {
+            clearProblem("accessibility");
             return;
         }
-        setProblem("accessibility",
-                   localizer_.format("Lumivex cannot read window text: %@. %@",
-                                     "Health line when the desktop's accessibility bus is off: "
-                                     "why, then how to turn it on.",
-                                     {bus->untrustedReason(), answer.howToTurnOn}));
+        setProblem("accessibility", HealthProblem::accessibilityOff, bus->untrustedReason());
     };
     update();
     subscriptions_.push_back(bus->trustChanged.subscribe(update));
@@ -116,6 +113,19 @@ PermissionCoordinator::Functions LinuxDesktop::permissions() const {
 #endif
 }
 
+std::vector<std::string> LinuxDesktop::installedBrowsers() const {
+#ifdef LUMIVEX_ATSPI_DESKTOP
+    LinuxPermissionServices services(*workspace, DesktopSession::fromEnvironment());
+    return AccessTab::installedBrowserNames(
+        DetectorTables::shared()->browserNamesByBundleIdentifier,
+        [&services](std::string_view identifier) {
+            return services.applicationInstalled(identifier);
+        });
+#else
+    return {};
+#endif
+}
+
 LinuxDesktop::~LinuxDesktop() = default;
 
 void LinuxDesktop::standIns() {
@@ -127,12 +137,26 @@ void LinuxDesktop::standIns() {
     recognizer = std::make_shared<SimulatedTextRecognizer>();
 }
 
-void LinuxDesktop::setProblem(const std::string& source, std::optional<std::string> text) {
-    if (text) {
-        problems_[source] = std::move(*text);
-    } else {
-        problems_.erase(source);
+void LinuxDesktop::setProblem(const std::string& source, HealthProblem problem,
+                              const std::string& detail) {
+    std::string text = healthWording(problem, localizer_);
+    const auto it = problems_.find(source);
+    if (diagnostics_ &&
+        (it == problems_.end() || it->second != text || detail != details_[source])) {
+        diagnostics_->append("health: " + std::string(healthLogName(problem)) + ": " + detail);
     }
+    details_[source] = detail;
+    problems_[source] = std::move(text);
+    publish();
+}
+
+void LinuxDesktop::clearProblem(const std::string& source) {
+    problems_.erase(source);
+    details_.erase(source);
+    publish();
+}
+
+void LinuxDesktop::publish() {
     std::optional<std::string> joined;
     for (const auto& [name, problem] : problems_) {
         joined = joined ? *joined + " " + problem : problem;

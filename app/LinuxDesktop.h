@@ -11,6 +11,7 @@
 #include "lumivex/platform/BrowserScripting.h"
 #include "lumivex/platform/Lifetime.h"
 #include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/ProcessLauncher.h"
 #include "lumivex/platform/ScreenCapture.h"
@@ -18,6 +19,7 @@
 #include "lumivex/platform/TextRecognizer.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/platform/Workspace.h"
+#include "lumivex/present/shell/HealthWording.h"
 #include "lumivex/ui/platform/SessionSignals.h"
 
 namespace lumivex::app {
@@ -30,7 +32,9 @@ namespace lumivex::app {
 // workspace's signals. Main loop only; the services themselves follow their interfaces.
 class LinuxDesktop {
   public:
-    LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& localizer);
+    // The technical detail behind each health text goes to `diagnostics` when given.
+    LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& localizer,
+                 DiagnosticsLog* diagnostics = nullptr);
     ~LinuxDesktop();
     LinuxDesktop(const LinuxDesktop&) = delete;
     LinuxDesktop& operator=(const LinuxDesktop&) = delete;
@@ -47,14 +51,20 @@ class LinuxDesktop {
     // The permission coordinator's checks for this desktop: browsers unsupported, capture where
     // the X11 display is, nothing to prompt or open.
     PermissionCoordinator::Functions permissions() const;
+    // Whether Leave can close a browser tab here: no browser on this desktop takes commands.
+    bool closesTabs() const { return false; }
+    // The names of the known browsers this desktop has installed (by their desktop entries).
+    std::vector<std::string> installedBrowsers() const;
     // Sleep, lock and session end; none in a build without D-Bus.
     ui::SessionSignals* sessionSignals() const { return sessionSignals_.get(); }
 
     // What part of the desktop cannot be observed, as one text; none while all of it can.
     const Published<std::optional<std::string>>& health() const { return health_; }
-    // Sets or clears (none) one source's problem ("display", "recognition", ...); the health is
-    // every source's problem in the order of their names.
-    void setProblem(const std::string& source, std::optional<std::string> text);
+    // Sets or clears one source's problem ("display", "recognition", ...): the health is every
+    // source's problem in a person's words, in the order of their names; `detail` goes to the
+    // diagnostics log only.
+    void setProblem(const std::string& source, HealthProblem problem, const std::string& detail);
+    void clearProblem(const std::string& source);
 
   private:
     void standIns();
@@ -66,7 +76,11 @@ class LinuxDesktop {
     PosixProcessLauncher launcher_;
     std::unique_ptr<ui::SessionSignals> sessionSignals_;
     bool observesX11_ = false;
+    void publish();
+
+    DiagnosticsLog* diagnostics_ = nullptr;
     std::map<std::string, std::string> problems_;
+    std::map<std::string, std::string> details_;
     Published<std::optional<std::string>> health_;
     std::vector<Subscription> subscriptions_;
     Lifetime lifetime_;

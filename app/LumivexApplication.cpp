@@ -16,12 +16,14 @@
 #include "lumivex/classifier/DiagnosticsLog.h"
 #include "lumivex/classifier/accurate/EmbeddingClient.h"
 #include "lumivex/engine/core/TieredEngineClassifier.h"
+#include "lumivex/model/EnglishPluralForms.h"
 #include "lumivex/platform/Resources.h"
 #include "lumivex/present/tray/FocusChipSync.h"
 #include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/ui/chip/FocusChipPanel.h"
 #include "lumivex/ui/platform/CanberraSound.h"
 #include "lumivex/ui/platform/Observe.h"
+#include "lumivex/ui/settings/SettingsWindow.h"
 #include "lumivex/ui/tray/MenuBarGlyph.h"
 #include "lumivex/ui/tray/MenuBarPanel.h"
 
@@ -70,6 +72,7 @@ QString text(const Localizer& l, std::string_view key, std::string_view comment)
 }  // namespace
 
 LumivexApplication::LumivexApplication(Options options) : options_(std::move(options)) {
+    addEnglishPluralForms(localizer_);
     const bool demo = options_.scenario.has_value();
     if (demo) {
         storeFiles_ = std::make_unique<MemoryFileSystem>();
@@ -103,7 +106,8 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
             });
         scenarioDesktop_->setUp(*options_.scenario);
     } else {
-        linuxDesktop_ = std::make_unique<LinuxDesktop>(loop_, queues_, localizer_);
+        linuxDesktop_ =
+            std::make_unique<LinuxDesktop>(loop_, queues_, localizer_, diagnostics_.get());
     }
     // The scenario's simulated desktop, or this session's.
     const auto services = [&](auto& d) {
@@ -137,6 +141,8 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
     });
     if (demo) sim::applyGuards(*options_.scenario, shell_->intent());
     if (linuxDesktop_) {
+        // No browser here takes commands: the Leave lines say what Leave does instead.
+        shell_->doorPresenter().setTabsClose(linuxDesktop_->closesTabs());
         // What cannot be observed of this desktop shows as the engine's health.
         const auto& health = linuxDesktop_->health();
         shell_->engine().setDesktopHealth(health.get());
@@ -180,6 +186,10 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .loginItem = loginItem_.get(),
         .updater = updater_.get(),
         .accessibilityTrusted = [a = &accessibility] { return a->isProcessTrusted(); },
+        .desktopBrowsers = linuxDesktop_
+                               ? std::function<std::vector<std::string>()>(
+                                     [d = linuxDesktop_.get()] { return d->installedBrowsers(); })
+                               : nullptr,
     });
 
     QApplication::setQuitOnLastWindowClosed(false);
@@ -253,14 +263,27 @@ int LumivexApplication::run() {
 
 void LumivexApplication::startScenario() {
     const auto& scenario = *options_.scenario;
+    // The person's steps are played as the simulator plays them: the desktop changes first, then
+    // the person's answer at the same moment.
+    person_ = std::make_unique<sim::ShellPerson>(*shell_, [](const std::string& line) {
+        std::printf("[%s] %s\n", QTime::currentTime().toString("HH:mm:ss").toUtf8().data(),
+                    line.c_str());
+        std::fflush(stdout);
+    });
+    for (const auto& step : scenario.timeline) {
+        if (step.at <= 0) scenarioDesktop_->apply(step);
+    }
+    person_->begin(scenario);
     for (const auto& step : scenario.timeline) {
         if (step.at <= 0) {
-            scenarioDesktop_->apply(step);
+            person_->apply(step);
             continue;
         }
-        loop_.postAfter(step.at, [this, step] { scenarioDesktop_->apply(step); });
+        loop_.postAfter(step.at, [this, step] {
+            scenarioDesktop_->apply(step);
+            person_->apply(step);
+        });
     }
-    if (scenario.focus) shell_->quickStartFocus();
     subscriptions_.push_back(shell_->published().interventionPhase.subscribeDidChange(
         [this](const InterventionPhase& phase) {
             std::printf(
@@ -496,6 +519,22 @@ void LumivexApplication::showSettings() {
     if (!settingsWindow_) {
         settingsWindow_ = makeSettingsView(*context_, nullptr);
         settingsWindow_->setWindowTitle(text(localizer_, "Settings", "Settings window title."));
+    }
+    if (!settingsWindow_->isVisible()) {
+        // Wholly on screen, over the main window when it shows, its title bar included.
+        const bool nearMain = mainWindow_ && mainWindow_->isVisible();
+        QScreen* screen = nearMain ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            constexpr int kTitleBar = 32;
+            const QRect available = screen->availableGeometry();
+            if (settingsWindow_->height() + kTitleBar > available.height()) {
+                settingsWindow_->setFixedHeight(std::max(200, available.height() - kTitleBar));
+            }
+            const QRect r = ui::settings::SettingsWindow::placement(
+                settingsWindow_->size() + QSize(0, kTitleBar), available,
+                nearMain ? mainWindow_->frameGeometry() : QRect());
+            settingsWindow_->move(r.topLeft());
+        }
     }
     settingsWindow_->show();
     settingsWindow_->raise();

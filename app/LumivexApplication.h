@@ -13,10 +13,12 @@
 #include "QuitDialog.h"
 #include "Scenario.h"
 #include "ScenarioDesktop.h"
+#include "ShellPerson.h"
 #include "ViewSlots.h"
 #include "lumivex/classifier/TieredClassifier.h"
 #include "lumivex/classifier/model/ModelStore.h"
 #include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/LocaleClock.h"
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/LoginItem.h"
 #include "lumivex/platform/Logs.h"
@@ -67,6 +69,7 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
     void launch();
 
     AppShell& shell() { return *shell_; }
+    const Localizer& localizer() const { return localizer_; }
     MainWindow* mainWindow() const { return mainWindow_; }
     QWidget* settingsWindow() const { return settingsWindow_; }
     QMenuBar* menus() const;
@@ -105,7 +108,7 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
     std::unique_ptr<FileSystem> storeFiles_;  // the person's, or memory for a demonstration
     std::unique_ptr<UserDefaults> defaults_;
     Calendar calendar_;
-    CatalogLocalizer localizer_;
+    CatalogLocalizer localizer_{environmentLocale()};  // the person's locale for times
     std::unique_ptr<SystemLog> systemLog_;
     std::unique_ptr<Sound> sound_;
     std::shared_ptr<DiagnosticsLog> diagnostics_;
@@ -119,6 +122,7 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
     std::unique_ptr<AppShell> shell_;
     std::unique_ptr<ViewContext> context_;
     std::unique_ptr<sim::ScenarioDesktop> scenarioDesktop_;
+    std::unique_ptr<sim::ShellPerson> person_;
 
     QPointer<MainWindow> mainWindow_;
     QPointer<QWidget> settingsWindow_;

@@ -6,6 +6,7 @@
 
 #include "HomeScreen.h"
 #include "Placeholders.h"
+#include "lumivex/classifier/accurate/AccurateModelState.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/theme/NurtureMoon.h"
 #include "lumivex/ui/card/InterventionCardPanel.h"
@@ -59,7 +60,15 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     parts.access = std::make_unique<AccessTab>(
         AccessTab::Services{shell.permissions(), context.loop, context.accessibilityTrusted,
                             // This desktop has no settings pane to send the person to.
-                            [] { return false; }, [&shell] { shell.capabilitySnapshot(); }},
+                            [] { return false; }, [&shell] { shell.capabilitySnapshot(); },
+                            // The accurate tier as it stands: none while it runs.
+                            [&engine]() -> std::optional<std::string> {
+                                const EngineClassifier& classifier = engine.classifier();
+                                if (classifier.accurateReady()) return std::nullopt;
+                                return classifier.accurateFailure().value_or(
+                                    kAccurateModelNotInstalled);
+                            },
+                            context.desktopBrowsers},
         context.localizer);
     parts.data = std::make_unique<DataTab>(
         DataTab::Actions{[&shell] { shell.store().deleteInterventionHistory(); },

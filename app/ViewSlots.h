@@ -39,6 +39,9 @@ struct ViewContext {
     LoginItem* loginItem = nullptr;
     LumivexUpdater* updater = nullptr;
     std::function<bool()> accessibilityTrusted = [] { return false; };
+    // The browsers this desktop has, by name, for Settings › Access; unset for a scenario's
+    // simulated desktop, whose browsers are the coordinator's.
+    std::function<std::vector<std::string>()> desktopBrowsers = {};
 };
 
 // Where each view comes into the app: one function per slot, called once by the application.

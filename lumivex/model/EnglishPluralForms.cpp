@@ -1,14 +1,52 @@
 #include "lumivex/model/EnglishPluralForms.h"
 
+#include <utility>
+
 namespace lumivex {
 
+namespace {
+
+// Key (the English "other" form) → its "one" form.
+constexpr std::pair<const char*, const char*> kSingulars[] = {
+    {"%lld categories", "%lld category"},
+    {"%lld sites", "%lld site"},
+    {"%lld apps", "%lld app"},
+    {"%lld days", "%lld day"},
+    {"Always on \xC2\xB7 %lld exact rules", "Always on \xC2\xB7 %lld exact rule"},
+    {"Covering %lld selected targets.", "Covering %lld selected target."},
+    {"Continue for %lld minutes", "Continue for %lld minute"},
+    {"Continue for %lld minutes \u2014 then back to what?",
+     "Continue for %lld minute \u2014 then back to what?"},
+    {"You were here %lld minutes ago.", "You were here %lld minute ago."},
+    {"%@ is held for %lld more minutes.", "%@ is held for %lld more minute."},
+    {"Leave closes this tab and holds %@ for %lld minutes.",
+     "Leave closes this tab and holds %@ for %lld minute."},
+    {"Leave hides this app and holds %@ for %lld minutes.",
+     "Leave hides this app and holds %@ for %lld minute."},
+    {"Leave holds %@ for %lld minutes. Close this tab yourself: the browser can't be told to.",
+     "Leave holds %@ for %lld minute. Close this tab yourself: the browser can't be told to."},
+    {"Once Lumivex is watching, Leave holds the site for %lld minutes. Browsers here can't be "
+     "told to close a tab, so you close it yourself.",
+     "Once Lumivex is watching, Leave holds the site for %lld minute. Browsers here can't be "
+     "told to close a tab, so you close it yourself."},
+    {"Once Lumivex is watching, Leave closes the tab and holds the site for %lld minutes.",
+     "Once Lumivex is watching, Leave closes the tab and holds the site for %lld minute."},
+    {"%lld unreadable beta history entries were removed.",
+     "%lld unreadable beta history entry was removed."},
+    {"%lld notices \xE2\x80\x94 same as the %lld days before.",
+     "%lld notice \xE2\x80\x94 same as the %lld days before."},
+    {"%lld notices \xE2\x80\x94 %lld more than the %lld days before.",
+     "%lld notice \xE2\x80\x94 %lld more than the %lld days before."},
+    {"%lld notices \xE2\x80\x94 %lld fewer than the %lld days before.",
+     "%lld notice \xE2\x80\x94 %lld fewer than the %lld days before."},
+};
+
+}  // namespace
+
 void addEnglishPluralForms(CatalogLocalizer& catalog) {
-    catalog.addPlural("%lld categories", {{"one", "%lld category"}, {"other", "%lld categories"}});
-    catalog.addPlural("%lld sites", {{"one", "%lld site"}, {"other", "%lld sites"}});
-    catalog.addPlural("%lld apps", {{"one", "%lld app"}, {"other", "%lld apps"}});
-    catalog.addPlural("Always on \xC2\xB7 %lld exact rules",
-                      {{"one", "Always on \xC2\xB7 %lld exact rule"},
-                       {"other", "Always on \xC2\xB7 %lld exact rules"}});
+    for (const auto& [other, one] : kSingulars) {
+        catalog.addPlural(other, {{"one", one}, {"other", other}});
+    }
 }
 
 }  // namespace lumivex

@@ -16,9 +16,9 @@ PermissionState PermissionSystem::determineAutomation(PermissionBrowser browser,
                                                       bool askUser) const {
     const auto bundle = bundleIdentifier(browser);
     if (!services_.applicationInstalled(bundle)) {
-        return PermissionState::unsupported(
-            named(localizer_, "%@ is not installed",
-                  "Access state of a browser that is not on this Mac; %@ is the browser", browser));
+        return PermissionState::unsupported(named(
+            localizer_, "%@ is not installed",
+            "Access state of a browser that is not on this computer; %@ is the browser", browser));
     }
     const auto openThenRetry = [&] {
         return PermissionState::degraded(

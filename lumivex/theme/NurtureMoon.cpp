@@ -103,10 +103,14 @@ std::string sentence(int marks, bool everMarked, const Localizer& localizer) {
                                 "the shared recorded-observations disclosure.",
                                 {d});
     }
-    return localizer.plural("%lld of up to %lld most recent recorded days lit the moon. %@",
-                            "Moon reading. First %lld is the marked days, second the window "
-                            "capacity (30); %@ is the shared recorded-observations disclosure.",
-                            marks, {std::int64_t{marks}, std::int64_t{kCapacity}, d});
+    // Texts with several insertions are filled from their plural form directly, with the
+    // count given once to choose the form and again among the insertions.
+    return Localizer::substitute(
+        localizer.pluralText("%lld of up to %lld most recent recorded days lit the moon. %@",
+                             "Moon reading. First %lld is the marked days, second the window "
+                             "capacity (30); %@ is the shared recorded-observations disclosure.",
+                             marks),
+        {std::int64_t{marks}, std::int64_t{kCapacity}, d});
 }
 
 std::string tag(int marks, bool everMarked, const Localizer& localizer) {
@@ -119,9 +123,11 @@ std::string tag(int marks, bool everMarked, const Localizer& localizer) {
             "No lit days in the recorded-day window.",
             "Moon help tag when no day in the current recorded-day window is marked.");
     }
-    return localizer.plural(
-        "%lld of up to %lld most recent recorded days lit",
-        "Moon help tag. First %lld is the marked days, second the window capacity (30).", marks,
+    return Localizer::substitute(
+        localizer.pluralText(
+            "%lld of up to %lld most recent recorded days lit",
+            "Moon help tag. First %lld is the marked days, second the window capacity (30).",
+            marks),
         {std::int64_t{marks}, std::int64_t{kCapacity}});
 }
 

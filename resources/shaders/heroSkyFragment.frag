@@ -135,7 +135,8 @@ void main() {
 
     // Halo and aureole around the moon.
     float rim = max(d - 1.0, 0.0);
-    float halo = exp(-rim * 2.2) * (0.05 + 0.28 * litFraction) * haloGain * (0.35 + 0.65 * night);
+    // A new moon (no first light yet) has no halo: nothing lights the sky around it.
+    float halo = exp(-rim * 2.2) * (0.05 * firstLight + 0.28 * litFraction) * haloGain * (0.35 + 0.65 * night);
     halo *= (1.0 + fullMonth * 0.35) * (1.0 + openTerm * 4.0);
     col += moonLit * halo;  // under the disc too, so its soft edge blends into the glow
     col += moonLit * aureole * 0.22 * exp(-abs(d - 1.35) * 3.0);
@@ -156,11 +157,21 @@ void main() {
         float lambert = dot(n, sun);
         float lit = smoothstep(-0.06, 0.14, lambert) * step(0.0005, litFraction);
         float limb = 0.72 + 0.28 * n.z;
-        vec3 dark = moonDark * (0.55 + 0.45 * albedo) * (0.35 + 0.65 * firstLight);
+        // The dark side in earthshine: its face faintly seen, never a hole in the sky. A moon
+        // never lit takes the light of the sky around it, its face just visible in it.
+        vec3 dark = moonDark * (0.55 + 0.45 * albedo) * (0.6 + 0.4 * firstLight);
+        vec3 unlit = col * (0.82 + 0.3 * albedo) + moonDark * 0.08;
+        dark = mix(unlit, dark, firstLight);
         vec3 bright = moonLit * (0.62 + 0.38 * albedo) * limb;
         vec3 moon = mix(dark, bright, lit);
-        float presence = mix(1.0 - uPalette[3].a * 0.25, 1.0, firstLight);
+        // A new moon shows at 60 % of its strength, so the sky shows through it, as the moon
+        // orb draws a moon never lit.
+        float presence = mix(0.6 * (1.0 - uPalette[3].a * 0.25), 1.0, firstLight);
         col = mix(col, moon, disc * presence);
+        // Its rim: a fine ring of the moon's light just inside the limb.
+        float px = 1.0 / max(mr * res.y, 1.0);
+        float ring = disc * smoothstep(1.0 - 2.5 * px, 1.0 - 0.8 * px, d);
+        col += moonLit * ring * 0.16 * (0.65 + 0.35 * night) * (1.0 - firstLight);
     }
 
     // The wall resolves as a faint darker plane.

@@ -5,9 +5,14 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "LinuxDesktop.h"
 #include "LumivexApplication.h"
 #include "QuitDialog.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/present/shell/HealthWording.h"
 #include "lumivex/ui/onboarding/OnboardingView.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "ui/UiTestSupport.h"
@@ -118,6 +123,42 @@ TEST_F(AppWindowTest, AQuitWithNothingArmedEndsWithoutAsking) {
     auto app = start();
     EXPECT_TRUE(app->requestQuit(QuitReason::userQuit));
     EXPECT_FALSE(app->openQuitDialog());
+}
+
+// The words of the app: one category, one site; this desktop's own plural forms.
+TEST_F(AppWindowTest, TheAppSpeaksInSingularsAndPlurals) {
+    onboarded(true);
+    auto app = start({.hidden = true});
+    const Localizer& l = app->localizer();
+    EXPECT_EQ(l.plural("%lld categories", "", 1), "1 category");
+    EXPECT_EQ(l.plural("%lld sites", "", 1), "1 site");
+    EXPECT_EQ(l.plural("%lld sites", "", 2), "2 sites");
+}
+
+// Without a display the health warning says what is missing and how to fix it, in a person's
+// words; the technical reason goes to the diagnostics log only.
+TEST(LinuxDesktopTest, TheHealthWarningIsInAPersonsWordsAndItsDetailInTheLog) {
+    ui::test::application();
+    const char* display = std::getenv("DISPLAY");
+    const std::optional<std::string> saved =
+        display ? std::optional<std::string>(display) : std::nullopt;
+    ::unsetenv("DISPLAY");
+    {
+        ManualLoop loop;
+        LoopWorkQueues queues(loop);
+        CatalogLocalizer l;
+        MemoryLog log;
+        LinuxDesktop desktop(loop, queues, l, &log);
+        loop.runUntilIdle();
+        const auto health = desktop.health().get();
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->rfind(healthWording(HealthProblem::noDisplay, l), 0), 0u) << *health;
+        EXPECT_EQ(health->find('/'), std::string::npos) << "no path or socket: " << *health;
+        bool logged = false;
+        for (const auto& line : log.lines()) logged |= line.rfind("health: no display: ", 0) == 0;
+        EXPECT_TRUE(logged);
+    }
+    if (saved) ::setenv("DISPLAY", saved->c_str(), 1);
 }
 
 TEST(QuitDialogTest, ReturnAnswersNothingEscapeCancelsAndTheButtonsAnswer) {

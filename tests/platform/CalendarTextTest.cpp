@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/LocaleClock.h"
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/Text.h"
 
@@ -133,6 +136,52 @@ TEST(Localizer, SubstitutionPluralsTimesAndLists) {
     CatalogLocalizer de("de_DE");
     EXPECT_EQ(de.shortTime(Date::fromUnix(22 * 3600 + 5 * 60), utc), "22:05");
     EXPECT_EQ(de.language(), "de");
+    // The clock every view writes and edits times on follows the locale.
+    EXPECT_FALSE(uses24HourClock(en));
+    EXPECT_TRUE(uses24HourClock(de));
+    EXPECT_TRUE(uses24HourClock(CatalogLocalizer("en_GB")));
+}
+
+TEST(Localizer, ThePersonsLocaleComesFromTheEnvironment) {
+    struct Case {
+        const char* all;
+        const char* time;
+        const char* lang;
+        const char* locale;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "de_DE.UTF-8", "de_DE"},
+        {nullptr, "en_GB.UTF-8", "de_DE.UTF-8", "en_GB"},
+        {"fr_FR@euro", "en_GB.UTF-8", nullptr, "fr_FR"},
+        {nullptr, nullptr, "C.UTF-8", "en_US"},
+        {nullptr, nullptr, "POSIX", "en_US"},
+        {nullptr, nullptr, nullptr, "en_US"},
+        {nullptr, nullptr, "../../etc/passwd", "en_US"},
+    };
+    const char* names[] = {"LC_ALL", "LC_TIME", "LANG"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* v = std::getenv(name);
+        saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    for (const auto& c : cases) {
+        const char* values[] = {c.all, c.time, c.lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i]) {
+                ::setenv(names[i], values[i], 1);
+            } else {
+                ::unsetenv(names[i]);
+            }
+        }
+        EXPECT_EQ(environmentLocale(), c.locale) << (c.lang ? c.lang : "-");
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i]) {
+            ::setenv(names[i], saved[i]->c_str(), 1);
+        } else {
+            ::unsetenv(names[i]);
+        }
+    }
 }
 
 TEST(Text, TrimGraphemesAndClasses) {

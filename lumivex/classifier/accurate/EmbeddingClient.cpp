@@ -1,5 +1,7 @@
 #include "lumivex/classifier/accurate/EmbeddingClient.h"
 
+#include "lumivex/classifier/accurate/AccurateModelState.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ namespace {
 namespace reason {
 constexpr const char* notRetired = "The accurate classifier's previous server has not retired yet.";
 constexpr const char* integrity = "The accurate on-device model failed its integrity check.";
-constexpr const char* notInstalled = "The accurate on-device model is not installed.";
+constexpr const char* notInstalled = kAccurateModelNotInstalled;
 constexpr const char* runtimeMissing = "The bundled accurate-classifier runtime is missing.";
 constexpr const char* modelMissing = "The accurate classifier model file is missing.";
 constexpr const char* notPinned =

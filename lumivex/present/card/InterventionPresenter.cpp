@@ -26,15 +26,22 @@ InterventionPresenter::~InterventionPresenter() {
 // ---- State ----
 
 void InterventionPresenter::setState(std::optional<InterventionSurfaceState> state) {
-    const auto oldPhase = state_ ? std::optional(state_->phase()) : std::nullopt;
-    const auto newPhase = state ? std::optional(state->phase()) : std::nullopt;
-    if (oldPhase != newPhase) {
+    // The phase shown before and after, none counting as a phase of its own.
+    const auto samePhase = [](const std::optional<InterventionSurfaceState>& a,
+                              const std::optional<InterventionSurfaceState>& b) {
+        if (!a || !b) return !a && !b;
+        return a->phase() == b->phase();
+    };
+    const bool phaseChanged = !samePhase(state_, state);
+    if (phaseChanged) {
         // A new presentation phase first forgets the old moment, then a choice card stamps the
         // moment its content appears: once, here, and never again while it stays up.
         choiceShownAt_.reset();
-        if (newPhase == InterventionSurfaceState::Phase::choice) choiceShownAt_ = env_.loop.now();
+        if (state && state->phase() == InterventionSurfaceState::Phase::choice) {
+            choiceShownAt_ = env_.loop.now();
+        }
     }
-    const bool changed = state_ != state || oldPhase != newPhase;
+    const bool changed = state_ != state || phaseChanged;
     state_ = std::move(state);
     if (changed) changed_.emit();
 }

@@ -49,34 +49,54 @@ Copy cardCopy(const DadiReason& reason, const std::string& subject, const Locali
 
 std::string leaveDisclosure(const std::string& targetName, std::optional<std::int64_t> heldMinutes,
                             bool practicing, LeaveAction action, const Localizer& localizer) {
-    if (practicing) {
+    if (practicing && action == LeaveAction::closesTab) {
         return localizer.plural(
             "Once Lumivex is watching, Leave closes the tab and holds the site for %lld minutes.",
             "Practice door: what Leave will do once protection runs; the hold in minutes.",
             holdMinutes());
     }
+    if (practicing) {
+        return localizer.plural(
+            "Once Lumivex is watching, Leave holds the site for %lld minutes. Browsers here "
+            "can't be told to close a tab, so you close it yourself.",
+            "Practice door on a desktop where no browser takes commands: what Leave will do once "
+            "protection runs; the hold in minutes.",
+            holdMinutes());
+    }
+    // Texts with several insertions are filled from their plural form directly, with the
+    // count given once to choose the form and again among the insertions.
     if (heldMinutes) {
-        return localizer.plural("%@ is held for %lld more minutes.",
-                                "Door: the target's Leave hold is still running; the name and "
-                                "the minutes left.",
-                                *heldMinutes, {targetName, *heldMinutes});
+        return Localizer::substitute(
+            localizer.pluralText("%@ is held for %lld more minutes.",
+                                 "Door: the target's Leave hold is still running; the name and "
+                                 "the minutes left.",
+                                 *heldMinutes),
+            {targetName, *heldMinutes});
     }
     if (action == LeaveAction::closesTab) {
-        return localizer.plural("Leave closes this tab and holds %@ for %lld minutes.",
-                                "Door: what Leave does to a browser page; the name and the hold "
-                                "in minutes.",
-                                holdMinutes(), {targetName, holdMinutes()});
+        return Localizer::substitute(
+            localizer.pluralText("Leave closes this tab and holds %@ for %lld minutes.",
+                                 "Door: what Leave does to a browser page; the name and the hold "
+                                 "in minutes.",
+                                 holdMinutes()),
+            {targetName, holdMinutes()});
     }
     if (action == LeaveAction::holdsSite) {
-        return localizer.plural("Leave holds %@ for %lld minutes.",
-                                "Door: what Leave does to a page in a browser it cannot close tabs "
-                                "in; the name and the hold in minutes.",
-                                holdMinutes(), {targetName, holdMinutes()});
+        return Localizer::substitute(
+            localizer.pluralText(
+                "Leave holds %@ for %lld minutes. Close this tab yourself: the "
+                "browser can't be told to.",
+                "Door: what Leave does to a page in a browser it cannot close tabs "
+                "in; the name and the hold in minutes.",
+                holdMinutes()),
+            {targetName, holdMinutes()});
     }
-    return localizer.plural("Leave hides this app and holds %@ for %lld minutes.",
-                            "Door: what Leave does to an application; the name and the hold in "
-                            "minutes.",
-                            holdMinutes(), {targetName, holdMinutes()});
+    return Localizer::substitute(
+        localizer.pluralText("Leave hides this app and holds %@ for %lld minutes.",
+                             "Door: what Leave does to an application; the name and the hold in "
+                             "minutes.",
+                             holdMinutes()),
+        {targetName, holdMinutes()});
 }
 
 std::string leaveLabel(std::optional<std::int64_t> heldMinutes, const Localizer& localizer) {

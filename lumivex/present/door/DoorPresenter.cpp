@@ -96,8 +96,14 @@ std::string DoorPresenter::leaveDisclosure() const {
     // The target by its display name ("Flagged site" for an exact site), the name the hold's
     // countdown goes by on the chip and on Home once Leave starts it.
     const std::string name = Intent::displayName(target.presentationLabel, env_.localizer);
+    // The practice door has no window: it says what Leave does to a page on this desktop.
+    auto action = practicing() ? DoorCopy::LeaveAction::closesTab
+                               : DoorCopy::leaveActionFor(guardedIdentity_);
+    if (action == DoorCopy::LeaveAction::closesTab && !tabsClose_) {
+        action = DoorCopy::LeaveAction::holdsSite;
+    }
     return DoorCopy::leaveDisclosure(name, card ? card->heldMinutes : std::nullopt, practicing(),
-                                     DoorCopy::leaveActionFor(guardedIdentity_), env_.localizer);
+                                     action, env_.localizer);
 }
 
 const InterventionContext* DoorPresenter::currentContext() const {

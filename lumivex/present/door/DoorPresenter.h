@@ -101,6 +101,10 @@ class DoorPresenter {
     // Seconds left of the running grant while they are 1 to 10.
     std::optional<std::int64_t> chipSecondsLeft() const { return chipSecondsLeft_; }
     bool practicing() const { return static_cast<bool>(practice_); }
+    // Whether Leave can close a browser tab on this desktop (true unless told otherwise); the
+    // Leave lines, the practice door's among them, say what Leave does here.
+    void setTabsClose(bool close) { tabsClose_ = close; }
+    bool tabsClose() const { return tabsClose_; }
     // The application whose window the door guards, resolved against the running applications.
     const std::optional<TargetIdentity>& guardedIdentity() const { return guardedIdentity_; }
     // The screen chosen for the practice door.
@@ -159,6 +163,7 @@ class DoorPresenter {
     std::string intentionalUseText_;
     std::optional<std::int64_t> chipSecondsLeft_;
     std::function<void(PracticeAnswer)> practice_;
+    bool tabsClose_ = true;
     std::optional<ScreenInfo> practiceHero_;
     std::optional<TargetIdentity> guardedIdentity_;
     std::map<std::string, GrantStreakClock> grantClocks_;

@@ -1,5 +1,7 @@
 #include "lumivex/present/review/ReviewFigures.h"
 
+#include "lumivex/platform/LocaleClock.h"
+
 #include <algorithm>
 #include <array>
 
@@ -199,6 +201,16 @@ std::vector<HourBin> hourBins(std::span<const BetaEvent> events, Date now,
         bins.push_back({i, std::to_string(2 * i), 2 * i, sums[static_cast<std::size_t>(i)]});
     }
     return bins;
+}
+
+std::array<std::string, 4> hourRingNumerals(const Localizer& localizer) {
+    if (uses24HourClock(localizer)) return {"0", "6", "12", "18"};
+    const char* am = "Review's hour ring on a 12-hour clock: an hour before noon. %lld is 12 or 6.";
+    const char* pm = "Review's hour ring on a 12-hour clock: an hour after noon. %lld is 12 or 6.";
+    return {localizer.format("%lld AM", am, Args{std::int64_t{12}}),
+            localizer.format("%lld AM", am, Args{std::int64_t{6}}),
+            localizer.format("%lld PM", pm, Args{std::int64_t{12}}),
+            localizer.format("%lld PM", pm, Args{std::int64_t{6}})};
 }
 
 std::string timeOfDayLabel(int hour, const Localizer& localizer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
@@ -51,6 +52,9 @@ std::string outcomeLabel(std::span<const OutcomeSegment> segments, const Localiz
 std::vector<HourBin> hourBins(std::span<const BetaEvent> events, Date now,
                               const Calendar& calendar);
 std::string timeOfDayLabel(int hour, const Localizer& localizer);
+// The hour ring's numerals at midnight, 6, noon and 18, on the locale's clock: "0", "6", "12",
+// "18" or "12 AM", "6 AM", "12 PM", "6 PM".
+std::array<std::string, 4> hourRingNumerals(const Localizer& localizer);
 std::string hourLabel(std::span<const HourBin> bins, std::int64_t total,
                       const Localizer& localizer);
 std::optional<std::string> hourInsight(std::span<const HourBin> bins, const Localizer& localizer);

@@ -40,8 +40,9 @@ void RulesModel::setCategory(std::string_view category, bool on) {
 }
 
 FormNote RulesModel::categoriesNote() const {
-    return {env_.localizer.text("Recognised on this Mac. Nothing about the page leaves the device.",
-                                "Rules, under a Focus's categories."),
+    return {env_.localizer.text(
+                "Recognised on this computer. Nothing about the page leaves the device.",
+                "Rules, under a Focus's categories."),
             false};
 }
 

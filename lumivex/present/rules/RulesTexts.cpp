@@ -1,5 +1,7 @@
 #include "lumivex/present/rules/RulesTexts.h"
 
+#include "lumivex/platform/LocaleClock.h"
+
 namespace lumivex::rules {
 
 RulesTexts RulesTexts::make(const Localizer& l) {
@@ -41,8 +43,8 @@ RulesTexts RulesTexts::make(const Localizer& l) {
     t.add = l.text("Add", "Rules: adds the typed site.");
     t.chooseRunningApp =
         l.text("Choose a running app\u2026", "Rules: menu of the applications running now.");
-    t.advancedBundleID =
-        l.text("Advanced: enter a bundle ID", "Rules: the disclosure with the typed app fields.");
+    t.advancedBundleID = l.text("Advanced: enter an application id",
+                                "Rules: the disclosure with the typed app fields.");
     t.appNamePlaceholder = l.text("App name", "Rules: placeholder of the typed app's name.");
     t.bundleIDPlaceholder = "com.example.App";
     t.addApp = l.text("Add app", "Rules: adds the typed app.");
@@ -52,6 +54,7 @@ RulesTexts RulesTexts::make(const Localizer& l) {
     t.addSchedule = l.text("Add a schedule", "Rules: adds a schedule window.");
     t.from = l.text("From", "Rules: VoiceOver label of a schedule's start time.");
     t.to = l.text("to", "Rules: between a schedule's start and end times.");
+    t.twentyFourHourClock = uses24HourClock(l);
     t.toLabel = l.text("To", "Rules: VoiceOver label of a schedule's end time.");
     t.openNow = l.text("Open now", "Rules: a schedule window that is open at this moment.");
     t.removeSchedule =

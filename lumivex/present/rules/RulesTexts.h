@@ -50,6 +50,8 @@ struct RulesTexts {
     std::string addSchedule;
     std::string from;
     std::string to;
+    // The schedule's time fields count hours as the locale does: 0–23, or 1–12 with AM and PM.
+    bool twentyFourHourClock = true;
     std::string toLabel;
     std::string openNow;
     std::string removeSchedule;

@@ -1,6 +1,9 @@
 #include "lumivex/present/settings/AccessTab.h"
 
+#include "lumivex/classifier/accurate/AccurateModelState.h"
 #include "lumivex/model/Intent.h"
+
+#include <set>
 
 namespace lumivex {
 
@@ -106,8 +109,54 @@ std::string AccessTab::permissionDescription(const PermissionState& state, const
     return l.format("%@.", "A status line made one sentence. %@ is the line.", {line});
 }
 
+AccessTab::ModelRow AccessTab::modelRow() const {
+    const char* comment = "Settings › Access: the on-device model row.";
+    ModelRow row{localizer_.text("Full-power category model", comment), {}, {}, true};
+    const auto problem =
+        services_.accurateModelProblem ? services_.accurateModelProblem() : std::nullopt;
+    if (!problem) {
+        row.detail =
+            localizer_.text("Ships inside the app and runs entirely on this computer.", comment);
+        row.status = localizer_.text("Included", comment);
+        return row;
+    }
+    row.included = false;
+    row.detail = localizer_.format(
+        "%@ Lumivex sorts pages with its built-in model instead.",
+        "Settings › Access: why the accurate model does not run (its own sentence), then what "
+        "classifies meanwhile.",
+        {*problem});
+    row.status = *problem == kAccurateModelNotInstalled ? localizer_.text("Not installed", comment)
+                                                        : localizer_.text("Unavailable", comment);
+    return row;
+}
+
 std::vector<AccessTab::BrowserRow> AccessTab::browserRows() const {
     std::vector<BrowserRow> rows;
+    if (services_.desktopBrowsers) {
+        // This desktop's own browsers; none of them answers automation, so each is read as the
+        // coordinator says every browser is read here.
+        const PermissionState state = browserState(kAllPermissionBrowsers.front());
+        const std::string description = permissionDescription(state, localizer_);
+        for (auto& name : services_.desktopBrowsers()) {
+            rows.push_back(BrowserRow{kAllPermissionBrowsers.front(),
+                                      std::move(name),
+                                      description,
+                                      BrowserControl::none,
+                                      {}});
+        }
+        if (rows.empty()) {
+            rows.push_back(BrowserRow{
+                kAllPermissionBrowsers.front(),
+                localizer_.text("No browser found",
+                                "Settings › Access: this computer has no browser Lumivex knows."),
+                localizer_.text("Lumivex reads a browser once one is installed.",
+                                "Settings › Access: under \"No browser found\"."),
+                BrowserControl::none,
+                {}});
+        }
+        return rows;
+    }
     for (const auto browser : kAllPermissionBrowsers) {
         const PermissionState state = browserState(browser);
         BrowserRow row{browser,
@@ -136,6 +185,16 @@ std::vector<AccessTab::BrowserRow> AccessTab::browserRows() const {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::vector<std::string> AccessTab::installedBrowserNames(
+    const std::map<std::string, std::string, std::less<>>& browsers,
+    const std::function<bool(std::string_view identifier)>& installed) {
+    std::set<std::string> names;
+    for (const auto& [identifier, name] : browsers) {
+        if (!names.contains(name) && installed(identifier)) names.insert(name);
+    }
+    return {names.begin(), names.end()};
 }
 
 void AccessTab::request(PermissionBrowser browser) {

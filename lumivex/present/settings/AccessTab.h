@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,19 @@ class AccessTab {
         std::function<bool()> openAccessibilitySettings;
         // Told when a request or re-check started here completes.
         std::function<void()> onChange;
+        // The accurate on-device model: none while it runs, else why it does not (not installed,
+        // failed its check). Unset: the model is taken as included.
+        std::function<std::optional<std::string>()> accurateModelProblem = {};
+        // The browsers this desktop has, by name. Unset: the coordinator's browsers are listed.
+        std::function<std::vector<std::string>()> desktopBrowsers = {};
+    };
+    // The on-device model's row: what the model is, and whether it is here.
+    struct ModelRow {
+        std::string title;
+        std::string detail;
+        std::string status;  // "Included" or "Not installed"
+        bool included = false;
+        bool operator==(const ModelRow&) const = default;
     };
 
     AccessTab(Services services, const Localizer& localizer);
@@ -56,6 +70,10 @@ class AccessTab {
     // The footnote under the permission rows: the failure, or the sentence about audio.
     std::string permissionNote() const;
 
+    ModelRow modelRow() const;
+
+    // One row per browser: those this desktop has (each with how it is read here), or the
+    // coordinator's browsers with their automation states.
     std::vector<BrowserRow> browserRows() const;
     void request(PermissionBrowser browser);
     void retry(PermissionBrowser browser);
@@ -65,6 +83,11 @@ class AccessTab {
 
     static std::string permissionDescription(const PermissionState& state,
                                              const Localizer& localizer);
+    // The names of the known browsers (identifier → name) that `installed` finds, each once, in
+    // alphabetical order.
+    static std::vector<std::string> installedBrowserNames(
+        const std::map<std::string, std::string, std::less<>>& browsers,
+        const std::function<bool(std::string_view identifier)>& installed);
 
   private:
     PermissionState browserState(PermissionBrowser browser) const;

@@ -48,8 +48,16 @@ AppShell::AppShell(Environment environment) : env_(std::move(environment)), reac
         lifetime_.guard([this](const std::optional<std::string>& bundleIdentifier) {
             handleApplicationTerminated(bundleIdentifier);
         })));
-    subscriptions_.push_back(published().state.subscribeDidChange(
-        lifetime_.guard([this](const AppState& state) { noteStateForPauseShift(state); })));
+    subscriptions_.push_back(
+        published().state.subscribeDidChange(lifetime_.guard([this](const AppState& state) {
+            noteStateForPauseShift(state);
+            // "Your Focus came back on" speaks of a Focus that runs: once it has ended, the
+            // notice goes with it.
+            if (state == AppState::idle && resumeNoticeShown_) {
+                resumeNoticeShown_ = false;
+                autoArmNotice_.set(std::nullopt);
+            }
+        })));
 }
 
 AppShell::~AppShell() {

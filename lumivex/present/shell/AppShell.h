@@ -131,7 +131,10 @@ class AppShell {
     void clearStartError() { startError_.set(std::nullopt); }
     // The notice Home shows after a Focus came back by itself or a silent start was refused.
     const Published<std::optional<std::string>>& autoArmNotice() const { return autoArmNotice_; }
-    void dismissAutoArmNotice() { autoArmNotice_.set(std::nullopt); }
+    void dismissAutoArmNotice() {
+        resumeNoticeShown_ = false;
+        autoArmNotice_.set(std::nullopt);
+    }
     std::uint64_t startAttemptGeneration() const { return startAttemptGeneration_; }
     const Published<std::optional<HomeCommand>>& homeCommand() const { return homeCommand_; }
     bool scheduleTimerRunning() const { return scheduleTimer_.isActive(); }
@@ -222,6 +225,7 @@ class AppShell {
     bool didPrepare_ = false;
     Published<std::optional<std::string>> startError_;
     Published<std::optional<std::string>> autoArmNotice_;
+    bool resumeNoticeShown_ = false;  // the notice says a Focus came back on
     std::uint64_t startAttemptGeneration_ = 0;
     Published<std::optional<HomeCommand>> homeCommand_;
     TaskHandle scheduleTimer_;

@@ -99,6 +99,7 @@ bool AppShell::observable(const CapabilitySnapshot& snapshot) const {
 
 void AppShell::refuse(const std::string& text, bool silent) {
     if (silent) {
+        resumeNoticeShown_ = false;
         autoArmNotice_.set(text);
     } else {
         startError_.set(text);
@@ -270,6 +271,7 @@ void AppShell::autoArmGuard() {
     auto& defaults = store_->preferences();
     if (const auto waiting = assembly_->focusCycle().persistedWaitingFocus();
         waiting && hasEffectiveTargets()) {
+        resumeNoticeShown_ = true;
         autoArmNotice_.set(env_.localizer.text(
             "Your Focus came back on, still waiting for your answer.",
             "Home notice after relaunch: a Focus that was waiting at a block's edge resumed."));
@@ -284,6 +286,7 @@ void AppShell::autoArmGuard() {
         defaults.setBool(Keys::guardWasRunning, false);
         return;
     }
+    resumeNoticeShown_ = true;
     autoArmNotice_.set(
         env_.localizer.text("Your Focus came back on after the app quit.",
                             "Home notice after relaunch: the Focus that was running resumed."));

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include "lumivex/theme/CategoryLook.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
@@ -199,6 +200,11 @@ void FocusChipPanel::paintEvent(QPaintEvent*) {
         tab.quadTo(c.bottomLeft(), QPointF(c.left(), c.bottom() - r));
     }
     tab.closeSubpath();
+    // On a desktop without a compositor a window has no see-through pixels: the panel's clear
+    // part would show as a black block. The window takes the tab's shape instead (the X Shape
+    // extension on X11), so only the tab is ever on screen, with or without a compositor.
+    const QRegion shape(tab.toFillPolygon().toPolygon());
+    if (mask() != shape) setMask(shape);
     p.fillPath(tab, Qt::black);
 
     std::vector<Run> runs;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "lumivex/present/home/HomeModel.h"
 #include "lumivex/ui/home/HomeGlyphs.h"
@@ -96,7 +97,25 @@ HomeBanners::HomeBanners(home::HomeModel& model, QWidget* parent) : QWidget(pare
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 14, 0, 0);
     layout_->setSpacing(22);
-    layout_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+}
+
+void HomeBanners::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitCards();
+}
+
+void HomeBanners::fitCards() {
+    // Each card takes the width it will have (up to 560) and the height its wrapped text needs
+    // at that width, so no line of a long banner is cut at its top or bottom.
+    const int w = std::min(kCardWidth, std::max(1, width()));
+    for (int i = 0; i < layout_->count(); ++i) {
+        QWidget* card = layout_->itemAt(i)->widget();
+        if (!card) continue;
+        card->setFixedWidth(w);
+        if (card->layout()) card->layout()->activate();
+        card->setFixedHeight(card->hasHeightForWidth() ? card->heightForWidth(w)
+                                                       : card->sizeHint().height());
+    }
 }
 
 void HomeBanners::show(const std::vector<Banner>& rows) {
@@ -130,10 +149,10 @@ void HomeBanners::show(const std::vector<Banner>& rows) {
         }
         auto* cardWidget = new BannerCard(fill, card, this);
         cardWidget->setObjectName(QString("ax.banner.%1").arg(int(row.kind)));
-        cardWidget->setMaximumWidth(560);
         auto* label = new QLabel(QString::fromStdString(row.text), cardWidget);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         const bool medium = row.kind == BannerKind::notice || row.kind == BannerKind::lostAccess;
         label->setFont(callout(medium));
         label->setStyleSheet(QString("color: %1;").arg(ink.name(QColor::HexArgb)));
@@ -175,8 +194,10 @@ void HomeBanners::show(const std::vector<Banner>& rows) {
             outer = h;
         }
         outer->setContentsMargins(card ? 12 : 0, card ? 12 : 0, card ? 12 : 0, card ? 12 : 0);
-        layout_->addWidget(cardWidget);
+        layout_->addWidget(cardWidget, 0, Qt::AlignHCenter);
     }
+    layout_->addStretch(1);
+    fitCards();
     adjustSize();
 }
 

@@ -21,7 +21,15 @@ class HomeBanners final : public QWidget {
     void show(const std::vector<home::Banner>& rows);
     const std::vector<home::Banner>& rows() const { return rows_; }
 
+    // The widest a card grows.
+    static constexpr int kCardWidth = 560;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void fitCards();
+
     home::HomeModel& model_;
     std::vector<home::Banner> rows_;
     QVBoxLayout* layout_ = nullptr;

@@ -174,7 +174,9 @@ void CelestialCore::paint(QPainter& p, QPointF centre, double diameter, const Li
         const double presence = clamp01(light.presence);
         p.setOpacity(0.45 + 0.55 * presence);
         QRadialGradient dark(centre + QPointF(0, -light.lightY * r * 0.5), r * 1.05);
-        dark.setColorAt(0, mixColor(shade, lit, 0.10));
+        // A new moon is all dark side: its earthshine is stronger, so it reads as a moon in
+        // shadow rather than a hole in the sky.
+        dark.setColorAt(0, mixColor(shade, lit, phase > 0 ? 0.10 : 0.24));
         dark.setColorAt(1, mixColor(shade, QColor(0, 0, 0), 0.15));
         p.setBrush(dark);
         p.drawEllipse(centre, r, r);

@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
+#include "lumivex/present/review/ReviewFigures.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
 #include "lumivex/ui/sky/ProjectionTermPicker.h"
@@ -458,10 +459,11 @@ void ReviewView::paintHours(QPainter& p, double dx) const {
 
     // The hour numerals around the ring.
     const QFont numeral = sans(11);
-    centred(p, numeral, ink.sec, {hx, cy - L}, "0");
-    centred(p, numeral, ink.sec, {hx + L, cy}, "6");
-    centred(p, numeral, ink.sec, {hx, cy + L}, "12");
-    centred(p, numeral, ink.sec, {hx - L, cy}, "18");
+    const auto numerals = review::hourRingNumerals(localizer_);
+    centred(p, numeral, ink.sec, {hx, cy - L}, qs(numerals[0]));
+    centred(p, numeral, ink.sec, {hx + L, cy}, qs(numerals[1]));
+    centred(p, numeral, ink.sec, {hx, cy + L}, qs(numerals[2]));
+    centred(p, numeral, ink.sec, {hx - L, cy}, qs(numerals[3]));
     if (!s.hours.showsPattern) {
         p.setFont(sans(13));
         p.setPen(ink.sec);

@@ -244,7 +244,8 @@ ScheduleRowWidget::ScheduleRowWidget(RulesModel& model, QWidget* parent)
     first->setSpacing(8);
     auto makeField = [&](const std::string& label, bool start) {
         auto* field = new TimeField(this);
-        field->setDisplayFormat(QStringLiteral("HH:mm"));
+        field->setDisplayFormat(texts.twentyFourHourClock ? QStringLiteral("HH:mm")
+                                                          : QStringLiteral("h:mm AP"));
         field->setAccessibleName(qs(label));
         field->setFixedWidth(field->sizeHint().width());
         field->changed = [this, start](QTime t) {

@@ -9,8 +9,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "lumivex/theme/ThemeColors.h"
 #include "lumivex/ui/look/Symbols.h"
@@ -58,9 +62,8 @@ QLabel* header(const QString& text, QWidget* parent) {
 QVBoxLayout* section(QVBoxLayout* page, const QString& title) {
     if (!title.isEmpty()) page->addWidget(header(title, page->parentWidget()));
     auto* box = new QFrame(page->parentWidget());
+    // Drawn by the window's sheet.
     box->setObjectName("section");
-    box->setStyleSheet(
-        "QFrame#section{background:palette(base);border:1px solid palette(mid);border-radius:8px}");
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(12, 8, 12, 8);
     rows->setSpacing(6);
@@ -90,14 +93,93 @@ QLabel* warningLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
+void SettingsWindow::applyDarkLook(QWidget* window) {
+    static QStyle* const fusion = QStyleFactory::create("Fusion");
+    if (fusion) window->setStyle(fusion);
+    constexpr auto dark = Theme::Appearance::dark;
+    const QColor sheet = resolve(Theme::sheetFill, dark);
+    const QColor ink = resolve(Theme::textPri, dark);
+    const QColor quiet = resolve(Theme::textTer, dark);
+    const QColor field = mixColor(sheet, QColor(Qt::white), 0.06);
+    const QColor button = mixColor(sheet, QColor(Qt::white), 0.10);
+    QPalette p = window->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, sheet);
+        p.setColor(group, QPalette::WindowText, ink);
+        p.setColor(group, QPalette::Base, field);
+        p.setColor(group, QPalette::AlternateBase, button);
+        p.setColor(group, QPalette::Text, ink);
+        p.setColor(group, QPalette::Button, button);
+        p.setColor(group, QPalette::ButtonText, ink);
+        p.setColor(group, QPalette::ToolTipBase, button);
+        p.setColor(group, QPalette::ToolTipText, ink);
+        p.setColor(group, QPalette::PlaceholderText, quiet);
+        p.setColor(group, QPalette::Highlight, resolve(Theme::moveButton, dark));
+        p.setColor(group, QPalette::HighlightedText, resolve(Theme::primeInk, dark));
+        p.setColor(group, QPalette::Link, resolve(Theme::moveLight, dark));
+        p.setColor(group, QPalette::Light, mixColor(sheet, QColor(Qt::white), 0.18));
+        p.setColor(group, QPalette::Midlight, mixColor(sheet, QColor(Qt::white), 0.12));
+        p.setColor(group, QPalette::Mid, mixColor(sheet, QColor(Qt::white), 0.16));
+        p.setColor(group, QPalette::Dark, mixColor(sheet, QColor(Qt::black), 0.4));
+        p.setColor(group, QPalette::Shadow, QColor(Qt::black));
+    }
+    p.setColor(QPalette::Disabled, QPalette::Window, sheet);
+    p.setColor(QPalette::Disabled, QPalette::Base, sheet);
+    p.setColor(QPalette::Disabled, QPalette::Button, field);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Disabled, role, mixColor(quiet, sheet, 0.45));
+    }
+    window->setPalette(p);
+    window->setAutoFillBackground(true);
+    // The sections and controls are styled by one sheet, which reaches every control inside,
+    // the confirmations included (a sheet, unlike a palette, is not lost under another sheet).
+    const auto hex = [](const QColor& c) { return c.name(QColor::HexArgb); };
+    const QColor line = resolve(Theme::rule, dark);
+    const QColor accent = resolve(Theme::moveButton, dark);
+    window->setStyleSheet(
+        QString("QWidget{color:%1}"
+                "QScrollArea,QScrollArea>QWidget>QWidget,QStackedWidget,QMessageBox{background:%2}"
+                "QFrame#section{background:%3;border:1px solid %4;border-radius:8px}"
+                "QFrame#section QWidget{background:transparent}"
+                "QTabWidget::pane{border:none;border-top:1px solid %4}"
+                "QTabBar::tab{background:%2;color:%5;padding:6px 14px;border:none;"
+                "border-bottom:2px solid transparent}"
+                "QTabBar::tab:selected{color:%1;border-bottom:2px solid %6}"
+                "QPushButton{background:%7;border:1px solid %4;border-radius:6px;padding:5px 14px}"
+                "QPushButton:hover{background:%8}"
+                "QPushButton:focus,QPushButton:default{border:1px solid %6}"
+                "QPushButton:flat{background:transparent;border:none}"
+                "QComboBox{background:%7;border:1px solid %4;border-radius:6px;padding:3px 10px}"
+                "QComboBox QAbstractItemView{background:%3;color:%1;selection-background-color:%6}"
+                "QCheckBox::indicator{width:14px;height:14px;border:1px solid %9;"
+                "border-radius:3px;background:transparent}"
+                "QCheckBox::indicator:checked{background:%6;border-color:%6}"
+                "QCheckBox:disabled{color:%10}"
+                "QCheckBox::indicator:disabled{border-color:%10}")
+            .arg(hex(ink), hex(sheet), hex(field), hex(line), hex(resolve(Theme::textSec, dark)),
+                 hex(accent), hex(button), hex(mixColor(button, QColor(Qt::white), 0.08)),
+                 hex(resolve(Theme::ruleStrong, dark)), hex(mixColor(quiet, sheet, 0.45))));
+}
+
+QRect SettingsWindow::placement(QSize size, const QRect& available, const QRect& near) {
+    // Centred on the window it opens from (or the screen), then moved wholly inside the
+    // screen's free area; a screen smaller than the window keeps its top-left corner on screen.
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(near.isValid() ? near.center() : available.center());
+    if (r.right() > available.right()) r.moveRight(available.right());
+    if (r.bottom() > available.bottom()) r.moveBottom(available.bottom());
+    if (r.left() < available.left()) r.moveLeft(available.left());
+    if (r.top() < available.top()) r.moveTop(available.top());
+    return r;
+}
+
 SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget* parent)
     : QTabWidget(parent), parts_(std::move(parts)), localizer_(localizer) {
     setWindowTitle(qs(localizer_.text("Settings", "The Settings window's title.")));
-    // Settings draws on the desktop's own window colours, not over the sky: its texts take the
-    // appearance of that palette, whatever the sky around the app's other windows shows.
-    setAppearance(this, palette().color(QPalette::Window).lightnessF() < 0.5
-                            ? Theme::Appearance::dark
-                            : Theme::Appearance::light);
+    // Settings wears the app's own dark look, not the desktop's light dialog colours: the sheet
+    // colour of the app's panels, its ink and accent, drawn with one style on every desktop.
+    applyDarkLook(this);
+    setAppearance(this, Theme::Appearance::dark);
     setFixedSize(kWidth, kHeight);
     setDocumentMode(true);
     auto page = [this](const char* name) {
@@ -136,6 +218,7 @@ SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget*
     };
     if (parts_.general) subscriptions_.push_back(parts_.general->changed().subscribe(later));
     if (parts_.access) subscriptions_.push_back(parts_.access->changed().subscribe(later));
+    fitContent();
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0 && parts_.general) parts_.general->refreshLoginItem();
         if (index == 1 && parts_.access) parts_.access->refresh();
@@ -155,6 +238,20 @@ void SettingsWindow::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] {
         if (QWidget* focused = focusWidget()) focused->clearFocus();
     });
+}
+
+void SettingsWindow::fitContent() {
+    // Tall enough for the tallest tab, so no tab opens scrolled; never below the standard size.
+    int tallest = 0;
+    for (QWidget* page : {generalPage_, accessPage_, dataPage_, aboutPage_}) {
+        if (!page) continue;
+        page->adjustSize();
+        tallest = std::max(tallest, page->layout()->totalHeightForWidth(kWidth - 2) > 0
+                                        ? page->layout()->totalHeightForWidth(kWidth - 2)
+                                        : page->sizeHint().height());
+    }
+    const int height = std::max(kHeight, tallest + tabBar()->sizeHint().height() + 4);
+    setFixedSize(kWidth, height);
 }
 
 void SettingsWindow::rebuild(QWidget* page, const std::function<void(QVBoxLayout*)>& fill) {
@@ -279,20 +376,24 @@ void SettingsWindow::buildAccess(QWidget* page) {
         v->addSpacing(10);
 
         auto* model = section(v, qs(localizer_.text("On-device model", c)));
+        const AccessTab::ModelRow m = tab->modelRow();
         auto* mrow = new QHBoxLayout;
         auto* mtext = new QVBoxLayout;
         mtext->setSpacing(3);
-        mtext->addWidget(new QLabel(qs(localizer_.text("Full-power category model", c)), page));
-        auto* mdetail =
-            note(qs(localizer_.text("Ships inside the app and runs entirely on this computer.", c)),
-                 secondary(page), page);
+        mtext->addWidget(new QLabel(qs(m.title), page));
+        auto* mdetail = note(qs(m.detail), secondary(page), page);
+        mdetail->setObjectName("ax.settings.modelDetail");
         mdetail->setContentsMargins(0, 0, 0, 0);
         mtext->addWidget(mdetail);
         mrow->addLayout(mtext, 1);
-        auto* included = new QLabel(qs(localizer_.text("\u2713 Included", c)), page);
-        included->setStyleSheet(
-            QString("color:%1").arg(resolve(Theme::moveLight, appearanceOf(page)).name()));
-        mrow->addWidget(included);
+        auto* status =
+            new QLabel(m.included ? QString("\u2713 ") + qs(m.status) : qs(m.status), page);
+        status->setObjectName("ax.settings.modelStatus");
+        status->setStyleSheet(QString("color:%1")
+                                  .arg(m.included
+                                           ? resolve(Theme::moveLight, appearanceOf(page)).name()
+                                           : secondary(page).name()));
+        mrow->addWidget(status);
         model->addLayout(mrow);
         v->addSpacing(10);
 
@@ -365,6 +466,9 @@ void SettingsWindow::buildData(QWidget* page) {
             b->setStyleSheet(QString("QPushButton{color:%1;text-align:left;padding:4px 8px}")
                                  .arg(QColor(0xD9, 0x4F, 0x4F).name()));
             b->setFlat(true);
+            // A destructive button is never the one Return presses.
+            b->setAutoDefault(false);
+            b->setDefault(false);
             connect(b, &QPushButton::clicked, this,
                     [this, deletion] { openConfirmation(deletion); });
             deletions->addWidget(b);
@@ -389,8 +493,14 @@ void SettingsWindow::openConfirmation(DataTab::Deletion deletion) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     auto* confirm = box->addButton(qs(texts.confirmButton), QMessageBox::DestructiveRole);
     confirm->setObjectName("ax.settings.confirm");
-    box->addButton(qs(localizer_.text("Cancel", "A button that closes a confirmation.")),
-                   QMessageBox::RejectRole);
+    auto* cancel =
+        box->addButton(qs(localizer_.text("Cancel", "A button that closes a confirmation.")),
+                       QMessageBox::RejectRole);
+    cancel->setObjectName("ax.settings.cancel");
+    // Return never deletes: the default and the Escape answer are both Cancel.
+    confirm->setAutoDefault(false);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
     connect(box, &QMessageBox::buttonClicked, this, [this, tab, confirm](QAbstractButton* b) {
         if (b == confirm) {
             tab->confirm();

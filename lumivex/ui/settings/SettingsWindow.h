@@ -40,6 +40,12 @@ class SettingsWindow final : public QTabWidget {
     ~SettingsWindow() override;
 
     void refresh();
+    // The app's dark look on a window of its own: the sheet colour, ink and accent of the app's
+    // panels in one style, whatever the desktop's theme. The confirmations inherit it.
+    static void applyDarkLook(QWidget* window);
+    // Where a window of `size` opens: centred on `near` (or the screen) and wholly inside
+    // `available`, the screen's free area.
+    static QRect placement(QSize size, const QRect& available, const QRect& near);
     // The confirmation of the Data tab that is open, if any.
     QMessageBox* confirmation() const { return confirmation_; }
 
@@ -47,6 +53,7 @@ class SettingsWindow final : public QTabWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void fitContent();
     void buildGeneral(QWidget* page);
     void buildAccess(QWidget* page);
     void buildData(QWidget* page);

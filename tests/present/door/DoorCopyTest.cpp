@@ -60,11 +60,18 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
         "Leave hides this app and holds Games & Gaming for 15 minutes.");
     EXPECT_EQ(
         DoorCopy::leaveDisclosure("Social Media", std::nullopt, false, A::holdsSite, localizer),
-        "Leave holds Social Media for 15 minutes.");
+        "Leave holds Social Media for 15 minutes. Close this tab yourself: the browser can't be "
+        "told to.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Social Media", 15, false, A::closesTab, localizer),
               "Social Media is held for 15 more minutes.");
-    EXPECT_EQ(DoorCopy::leaveDisclosure("Flagged site", std::nullopt, true, A::hidesApp, localizer),
-              "Once Lumivex is watching, Leave closes the tab and holds the site for 15 minutes.");
+    EXPECT_EQ(
+        DoorCopy::leaveDisclosure("Flagged site", std::nullopt, true, A::closesTab, localizer),
+        "Once Lumivex is watching, Leave closes the tab and holds the site for 15 minutes.");
+    // Where no browser takes commands, the practice door promises no closed tab.
+    EXPECT_EQ(
+        DoorCopy::leaveDisclosure("Flagged site", std::nullopt, true, A::holdsSite, localizer),
+        "Once Lumivex is watching, Leave holds the site for 15 minutes. Browsers here can't "
+        "be told to close a tab, so you close it yourself.");
     EXPECT_EQ(DoorCopy::leaveLabel(std::nullopt, localizer), "Leave it");
     EXPECT_EQ(DoorCopy::leaveLabel(3, localizer), "Okay");
 

@@ -86,7 +86,9 @@ TEST_F(DoorTest, DisclosureNamesAnExactRuleByItsDisplayName) {
     ASSERT_TRUE(card());
     EXPECT_EQ(card()->headline, "Work chat");
     // A browser Leave cannot script keeps the page: the site is only held.
-    EXPECT_EQ(presenter->leaveDisclosure(), "Leave holds Flagged site for 15 minutes.");
+    EXPECT_EQ(presenter->leaveDisclosure(),
+              "Leave holds Flagged site for 15 minutes. Close this tab yourself: the browser "
+              "can't be told to.");
 }
 
 TEST_F(DoorTest, FrictionRisesWithGrantsInADayAndTheTypedReasonIsChecked) {
@@ -290,6 +292,12 @@ TEST_F(DoorTest, PracticeDoorAnswersItsCallbackNotTheEngine) {
     EXPECT_TRUE(presenter->practicing());
     EXPECT_EQ(presenter->leaveDisclosure(),
               "Once Lumivex is watching, Leave closes the tab and holds the site for 15 minutes.");
+    // On a desktop where no tab can be closed, the practice door says what Leave does there.
+    presenter->setTabsClose(false);
+    EXPECT_EQ(presenter->leaveDisclosure(),
+              "Once Lumivex is watching, Leave holds the site for 15 minutes. Browsers here can't "
+              "be told to close a tab, so you close it yourself.");
+    presenter->setTabsClose(true);
     // A door the engine raises meanwhile does not replace the practice card.
     openDoor(kSocial);
     EXPECT_EQ(card()->headline, "A site you flagged");

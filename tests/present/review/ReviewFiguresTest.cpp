@@ -201,6 +201,10 @@ TEST(ReviewWording, HourSentenceAndLabel) {
         {12, "afternoon"},    {16, "afternoon"},   {17, "evening"}, {20, "evening"},
         {21, "late evening"}, {23, "late evening"}};
     for (const auto& [hour, text] : times) EXPECT_EQ(timeOfDayLabel(hour, en), text) << hour;
+    // The ring's numerals are on the locale's clock, as every time Home writes.
+    EXPECT_EQ(hourRingNumerals(en), (std::array<std::string, 4>{"12 AM", "6 AM", "12 PM", "6 PM"}));
+    EXPECT_EQ(hourRingNumerals(CatalogLocalizer("de_DE")),
+              (std::array<std::string, 4>{"0", "6", "12", "18"}));
 }
 
 TEST_F(ReviewTest, HourRingIgnoresTheRangeWhileCategoriesFollowIt) {

@@ -2,6 +2,7 @@
 
 #include "RulesFixture.h"
 #include "lumivex/present/rules/RuleFeedback.h"
+#include "lumivex/present/rules/RulesTexts.h"
 
 namespace lumivex::rules {
 namespace {
@@ -29,6 +30,17 @@ TEST(RuleFeedbackTexts, FocusAndAlwaysOnTables) {
         EXPECT_EQ(RulesModel::message(c.result, english), c.focus);
         EXPECT_EQ(ambientRuleFeedback(c.result, english), c.alwaysOn);
     }
+}
+
+// Rules speaks of this computer and its applications, in the words of this desktop.
+TEST_F(Form, TheFormsWordsAreThisDesktops) {
+    RulesModel& m = open();
+    EXPECT_EQ(m.categoriesNote().text,
+              "Recognised on this computer. Nothing about the page leaves the device.");
+    EXPECT_EQ(RulesTexts::make(english).advancedBundleID, "Advanced: enter an application id");
+    // Schedule times are edited on the locale's clock, as Home writes them.
+    EXPECT_FALSE(RulesTexts::make(english).twentyFourHourClock);
+    EXPECT_TRUE(RulesTexts::make(CatalogLocalizer("de_DE")).twentyFourHourClock);
 }
 
 TEST_F(Form, CategoriesOfTheShownFocus) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
@@ -104,6 +106,67 @@ TEST_F(AccessTabTest, BrowserRowsAndNote) {
     probeBrowsers(coordinator);
     EXPECT_EQ(tab.browserRows()[1].control, AccessTab::BrowserControl::granted);
     EXPECT_EQ(tab.browserNote(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumivex
+
+namespace lumivex {
+namespace {
+
+// The model row and the browser rows say what is true on this computer: the accurate model as it
+// stands, and the browsers this desktop has, each read as every browser is read here.
+TEST_F(AccessTabTest, TheModelRowAndTheDesktopsBrowsersAreWhatThisComputerHas) {
+    safari = State::unsupported("Read from its window on this desktop, without automation");
+    chrome = safari;
+    PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
+    probeBrowsers(coordinator);
+    std::optional<std::string> problem = "The accurate on-device model is not installed.";
+    std::vector<std::string> browsers = {"Chromium", "Firefox"};
+    AccessTab::Services services{coordinator, loop, [] { return true; }, [] { return false; }, {}};
+    services.accurateModelProblem = [&problem] { return problem; };
+    services.desktopBrowsers = [&browsers] { return browsers; };
+    AccessTab tab(std::move(services), localizer);
+
+    auto model = tab.modelRow();
+    EXPECT_FALSE(model.included);
+    EXPECT_EQ(model.status, "Not installed");
+    EXPECT_EQ(model.detail,
+              "The accurate on-device model is not installed. Lumivex sorts pages with its "
+              "built-in model instead.");
+    problem = "The accurate on-device model failed its integrity check.";
+    EXPECT_EQ(tab.modelRow().status, "Unavailable");
+    problem.reset();
+    model = tab.modelRow();
+    EXPECT_TRUE(model.included);
+    EXPECT_EQ(model.status, "Included");
+
+    auto rows = tab.browserRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "Chromium");
+    EXPECT_EQ(rows[1].name, "Firefox");
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.description, "Read from its window on this desktop, without automation.");
+        EXPECT_EQ(row.control, AccessTab::BrowserControl::none);
+    }
+    browsers.clear();
+    rows = tab.browserRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "No browser found");
+}
+
+TEST(AccessTabBrowsersTest, InstalledBrowsersAreNamedOnceEach) {
+    const std::map<std::string, std::string, std::less<>> known = {{"firefox-esr", "Firefox"},
+                                                                   {"firefox", "Firefox"},
+                                                                   {"chromium", "Chromium"},
+                                                                   {"google-chrome", "Chrome"},
+                                                                   {"com.apple.Safari", "Safari"}};
+    const std::set<std::string, std::less<>> here = {"firefox", "firefox-esr", "chromium"};
+    EXPECT_EQ(AccessTab::installedBrowserNames(
+                  known, [&](std::string_view id) { return here.contains(id); }),
+              (std::vector<std::string>{"Chromium", "Firefox"}));
+    EXPECT_TRUE(
+        AccessTab::installedBrowserNames(known, [](std::string_view) { return false; }).empty());
 }
 
 }  // namespace

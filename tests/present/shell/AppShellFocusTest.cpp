@@ -315,6 +315,11 @@ TEST_F(FocusStartTest, ATypedTaskFocusComesBackAfterARelaunchWithItsNotice) {
     EXPECT_EQ(again.autoArmNotice().get(),
               std::optional<std::string>("Your Focus came back on after the app quit."));
     EXPECT_EQ(events(BetaEventKind::workGuardStarted), 2u);  // the new start and the resume
+    // The notice speaks of a running Focus: it goes when that Focus ends.
+    again.endGuard();
+    loop.runUntilIdle();
+    EXPECT_EQ(state(), AppState::idle);
+    EXPECT_FALSE(again.autoArmNotice().get());
 }
 
 TEST_F(FocusStartTest, AnExpiredTypedTaskDoesNotComeBackAndClearsTheFlag) {

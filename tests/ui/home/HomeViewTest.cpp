@@ -276,6 +276,34 @@ TEST_F(HomeViewTest, BannerTextsArePlainAndEndContinueEndsOnlyTheGrant) {
     EXPECT_EQ(port.grantsEnded, 1);
 }
 
+// A long health warning wraps over several lines in its card, every line inside the card: its
+// label is as tall as its text needs at the width it has.
+TEST_F(HomeViewTest, ALongBannerKeepsItsFirstAndLastLines) {
+    auto& v = show();
+    const std::string text =
+        "Lumivex can't read the text in your windows because your desktop's accessibility "
+        "support is off. Turn on accessibility in your desktop's settings, then sign out and "
+        "back in. Lumivex can't read text from the picture of a window because text recognition "
+        "is not installed. Install the tesseract-ocr-eng package, then open Lumivex again.";
+    for (const int width : {1120, 700, 480}) {
+        v.resize(width, 760);
+        setState([&](home::HomeState& s) {
+            s.state = AppState::watching;
+            s.health = text;
+        });
+        ui::test::processEvents();
+        QLabel* label = nullptr;
+        for (auto* l : view->banners()->findChildren<QLabel*>()) {
+            if (l->text().toStdString() == text && l->isVisibleTo(view.get())) label = l;
+        }
+        ASSERT_NE(label, nullptr) << width;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << width;
+        QWidget* card = label->parentWidget();
+        EXPECT_LE(card->width(), view->banners()->width()) << width;
+        EXPECT_TRUE(card->rect().contains(label->geometry())) << width;
+    }
+}
+
 TEST_F(HomeViewTest, ReplacedBannersVanishAtOnce) {
     show();
     setState([&](home::HomeState& s) {

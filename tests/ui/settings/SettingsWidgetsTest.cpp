@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "lumivex/platform/LoginItem.h"
@@ -107,7 +109,8 @@ TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {
     ui::settings::SettingsWindow window(std::move(parts), l);
     window.show();
     processEvents();
-    EXPECT_EQ(window.size(), QSize(640, 520));
+    EXPECT_EQ(window.width(), 640);
+    EXPECT_GE(window.height(), 520);
     EXPECT_EQ(window.count(), 4);
     // Each tab carries its symbol, drawn by the app's own symbol painter in the tab text's colour.
     const QColor ink = window.palette().color(QPalette::WindowText);
@@ -121,6 +124,17 @@ TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {
         EXPECT_EQ(shown, ui::symbolIcon(symbols[i], ink).pixmap(QSize(16, 16), 1).toImage());
         EXPECT_NE(shown, unknown);
     }
+    // Sized for its content: no tab opens scrolled.
+    for (auto* scroll : window.findChildren<QScrollArea*>()) {
+        window.setCurrentWidget(scroll);
+        processEvents();
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+            << scroll->widget()->objectName().toStdString();
+    }
+    window.setCurrentIndex(0);
+    // The app's dark look, not the desktop's light dialog colours.
+    EXPECT_LT(window.palette().color(QPalette::Window).lightnessF(), 0.2);
+    EXPECT_GT(window.palette().color(QPalette::WindowText).lightnessF(), 0.8);
 
     auto* login = window.findChild<QCheckBox*>("ax.settings.login");
     ASSERT_TRUE(login);
@@ -156,14 +170,25 @@ TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {
     ASSERT_TRUE(history);
     QTest::mouseClick(history, Qt::LeftButton);
     processEvents();
+    EXPECT_FALSE(history->autoDefault());
     ASSERT_TRUE(window.confirmation());
+    // The confirmation's default is Cancel: Return changes nothing.
+    auto* cancel = window.confirmation()->findChild<QPushButton*>("ax.settings.cancel");
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(window.confirmation()->defaultButton(), cancel);
+    EXPECT_LT(window.confirmation()->palette().color(QPalette::Window).lightnessF(), 0.2);
+    EXPECT_EQ(window.confirmation()->escapeButton(), cancel);
+    QTest::keyClick(window.confirmation(), Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(deletedHistory, 0);
+    EXPECT_FALSE(window.confirmation());
     // Cancel changes nothing.
-    for (auto* b : window.confirmation()->buttons()) {
-        if (window.confirmation()->buttonRole(b) == QMessageBox::RejectRole) {
-            QTest::mouseClick(b, Qt::LeftButton);
-            break;
-        }
-    }
+    history = window.findChild<QPushButton*>("ax.settings.delete.0");
+    QTest::mouseClick(history, Qt::LeftButton);
+    processEvents();
+    ASSERT_TRUE(window.confirmation());
+    QTest::mouseClick(window.confirmation()->findChild<QPushButton*>("ax.settings.cancel"),
+                      Qt::LeftButton);
     processEvents();
     EXPECT_EQ(deletedHistory, 0);
     history = window.findChild<QPushButton*>("ax.settings.delete.0");
@@ -175,6 +200,37 @@ TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {
     QTest::mouseClick(confirm, Qt::LeftButton);
     processEvents();
     EXPECT_EQ(deletedHistory, 1);
+}
+
+// The window opens wholly on screen, over the main window where there is room.
+TEST(SettingsWidgetsTest, TheWindowOpensWhollyOnScreen) {
+    using W = ui::settings::SettingsWindow;
+    const QRect screen(0, 0, 1440, 900);
+    const QSize size(640, 552);
+    struct Case {
+        const char* name;
+        QRect near;
+        QRect available;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"centred on the main window", QRect(160, 70, 1120, 760), screen,
+         QRect(QPoint(400, 174), size)},
+        {"the main window low on the screen", QRect(160, 500, 1120, 760), screen,
+         QRect(QPoint(400, 348), size)},
+        {"no main window", QRect(), screen, QRect(QPoint(400, 174), size)},
+        {"a screen with a panel at its top", QRect(), QRect(0, 30, 1440, 870),
+         QRect(QPoint(400, 189), size)},
+        {"a screen smaller than the window", QRect(), QRect(0, 0, 600, 400),
+         QRect(QPoint(0, 0), size)},
+    };
+    for (const auto& c : cases) {
+        const QRect r = W::placement(size, c.available, c.near);
+        EXPECT_EQ(r, c.expected) << c.name;
+        if (c.available.width() >= size.width()) {
+            EXPECT_TRUE(c.available.contains(r)) << c.name;
+        }
+    }
 }
 
 // The Access tab draws onboarding's permission rows (settings density) with its own texts.
@@ -270,6 +326,13 @@ TEST(ChipWidgetsTest, PanelNeverTakesFocusAndForwardsClicks) {
     EXPECT_EQ(panel->geometry(), QRect(832, 0, 256, 32));
     const QImage image = panel->grab().toImage();
     EXPECT_EQ(QColor(image.pixel(10, 10)), QColor(Qt::black));
+    // The window is shaped to the tab, so a desktop without a compositor shows no black block
+    // beside it: inside the tab is in the shape, the panel's clear far side is not.
+    const QRect chipRect = panel->chipRect().toAlignedRect();
+    ASSERT_FALSE(panel->mask().isEmpty());
+    EXPECT_TRUE(panel->mask().contains(chipRect.center()));
+    EXPECT_LT(chipRect.width(), panel->width());
+    EXPECT_FALSE(panel->mask().contains(QPoint(panel->width() - 2, 2)));
 
     EXPECT_TRUE(panel->extraButtonRect().isEmpty());
     panel->setHovering(true);
