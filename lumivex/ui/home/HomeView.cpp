@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "lumivex/present/launcher/LauncherPlacement.h"
 #include "lumivex/theme/DiurnalBand.h"
@@ -121,8 +122,10 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
         "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
     scroll_->viewport()->setAutoFillBackground(false);
     banners_ = new HomeBanners(model_, scroll_);
-    banners_->setAutoFillBackground(false);
     scroll_->setWidget(banners_);
+    // After setWidget, which turns the fill on: filled, the banners would count as opaque and be
+    // scrolled by copying pixels, leaving copies over the sky.
+    banners_->setAutoFillBackground(false);
 
     // Review in the column's place.
     if (options_.reviewModel) {
@@ -453,8 +456,20 @@ void HomeView::sync() {
         panel_->show();
         panel_->raise();
     } else if (!model_.rulesPanelShown() && panel_) {
-        panel_->deleteLater();
-        panel_ = nullptr;
+        // The panel leaves Home's widgets before it is deleted, outside this pass. Hidden, it
+        // hands the pointer back to what lies under it (the moon, whose hover syncs Home again)
+        // while its widgets are whole; taken out of Home, its teardown sends Home nothing and
+        // Home never walks its half-deleted widgets.
+        HomeRulesPanel* leaving = std::exchange(panel_, nullptr);
+        leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QMetaObject::invokeMethod(
+            leaving,
+            [leaving] {
+                leaving->hide();
+                leaving->setParent(nullptr);
+                leaving->deleteLater();
+            },
+            Qt::QueuedConnection);
     }
     if (panel_) panel_->setAttribute(Qt::WA_TransparentForMouseEvents, !model_.rulesOpen());
 

@@ -2,13 +2,16 @@
 
 #include <QAbstractAnimation>
 #include <QAction>
+#include <QCursor>
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "lumivex/ui/home/HomeBanners.h"
 #include "lumivex/ui/home/HomeCaption.h"
@@ -250,6 +253,64 @@ TEST_F(HomeViewTest, CornersHintAndRulesPanelDrawTheirAnimations) {
     frame(0.3);
     ui::test::processEvents();
     EXPECT_EQ(v.rulesPanel(), nullptr);
+}
+
+// The pointer rests on the moon while the Rules panel comes and goes over it: as the panel leaves,
+// the pointer is handed back to the moon, whose hover redraws Home while the panel's widgets are
+// still whole.
+TEST_F(HomeViewTest, RulesClosedOverTheMoonHandTheHoverBackToTheMoon) {
+    ui::HomeView::Options options;
+    options.makeRulesView = [](QWidget* parent) {
+        // A deep tree of controls that fills the card, as the Rules view does.
+        auto* view = new QWidget(parent);
+        auto* grid = new QGridLayout(view);
+        for (int row = 0; row < 12; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                auto* cell = new QWidget(view);
+                auto* inner = new QVBoxLayout(cell);
+                inner->setContentsMargins(0, 0, 0, 0);
+                inner->addWidget(new QLineEdit(cell));
+                grid->addWidget(cell, row, column);
+            }
+        }
+        return view;
+    };
+    defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);  // the moon stays in place
+    auto& v = show(std::move(options));
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            loop.advance(0.1);
+            QTest::qWait(20);
+        }
+    };
+    const QPoint onMoon = v.mapToGlobal(v.moonRect().center());
+    QCursor::setPos(onMoon);
+    ui::test::processEvents();
+    ASSERT_TRUE(model->moonHovered());
+
+    for (int round = 0; round < 2; ++round) {
+        model->openRules();
+        frames(8);
+        ASSERT_NE(v.rulesPanel(), nullptr);
+        ASSERT_NE(v.rulesPanel()->childAt(v.rulesPanel()->mapFromGlobal(QCursor::pos())), nullptr)
+            << "the pointer lies over the panel's controls";
+        // The hand rests, but not quite still: the pointer last moved over the panel's controls.
+        QCursor::setPos(onMoon + QPoint(round + 1, 1));
+        ui::test::processEvents();
+        EXPECT_FALSE(model->moonHovered()) << "the panel covers the moon";
+
+        QTest::keyClick(&v, Qt::Key_Escape);
+        EXPECT_FALSE(model->rulesOpen());
+        frames(8);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::test::processEvents();
+        EXPECT_EQ(v.rulesPanel(), nullptr);
+        EXPECT_EQ(v.findChild<QWidget*>("ax.panel.rules"), nullptr) << "gone from Home";
+        EXPECT_EQ(v.childAt(v.mapFromGlobal(onMoon)), v.moonTarget());
+        QCursor::setPos(onMoon);
+        ui::test::processEvents();
+        EXPECT_TRUE(model->moonHovered()) << "the moon under the pointer is hovered again";
+    }
 }
 
 TEST_F(HomeViewTest, BannerTextsArePlainAndEndContinueEndsOnlyTheGrant) {
