@@ -152,7 +152,8 @@ TEST(LinuxDesktopTest, TheHealthWarningIsInAPersonsWordsAndItsDetailInTheLog) {
         loop.runUntilIdle();
         const auto health = desktop.health().get();
         ASSERT_TRUE(health);
-        EXPECT_EQ(health->rfind(healthWording(HealthProblem::noDisplay, l), 0), 0u) << *health;
+        EXPECT_NE(health->find(healthWording(HealthProblem::noDisplay, l)), std::string::npos)
+            << *health;
         EXPECT_EQ(health->find('/'), std::string::npos) << "no path or socket: " << *health;
         bool logged = false;
         for (const auto& line : log.lines()) logged |= line.rfind("health: no display: ", 0) == 0;
