@@ -58,6 +58,18 @@ std::set<std::string> DoorBookkeeping::hostsObserved(const InterventionTarget& t
     return {};
 }
 
+void DoorBookkeeping::resetRunAfterGrant(const InterventionTarget& target) {
+    const std::string key = ambientKey(target, ruleKind_);
+    if (auto it = memory_.attentionRuns.find(key); it != memory_.attentionRuns.end()) {
+        auto& run = it->second;
+        run.openSince.reset();
+        run.closedAt.reset();
+        run.lastSampleAt.reset();
+        run.cleanStreak = 0;
+    }
+    memory_.doorOwed.erase(key);
+}
+
 void DoorBookkeeping::afterStep(
     const InterventionAction& action, const std::vector<InterventionEffect>& effects,
     const std::optional<IntentionalUseSession>& grantBefore, Date at,
@@ -70,17 +82,13 @@ void DoorBookkeeping::afterStep(
                 it->second.until = started->expiresAt;
             }
         } else if (const auto* ended = effect.as<E::IntentionalUseEnded>()) {
+            // A grant ended early leaves the ladder as one that ran out: the run Continue kept
+            // open is closed, so staying on the page or coming back is a new contact that raises
+            // the door again (owed, as the Continue stamped a ladder event).
+            resetRunAfterGrant(ended->target);
             observed.erase(ended->target);
         } else if (const auto* expired = effect.as<E::IntentionalUseExpired>()) {
-            const std::string key = ambientKey(expired->target, ruleKind_);
-            if (auto it = memory_.attentionRuns.find(key); it != memory_.attentionRuns.end()) {
-                auto& run = it->second;
-                run.openSince.reset();
-                run.closedAt.reset();
-                run.lastSampleAt.reset();
-                run.cleanStreak = 0;
-            }
-            memory_.doorOwed.erase(key);
+            resetRunAfterGrant(expired->target);
             if (grantBefore && at - grantBefore->expiresAt <= kExpiryGrace &&
                 evidenceCurrent(expired->target)) {
                 if (auto it = observed.find(expired->target); it != observed.end()) {

@@ -43,11 +43,12 @@ class DoorBookkeeping {
     // Before the policy takes `action`: evidence goes when the action ends the observation, or
     // when a current observation of its target shows it gone or stale.
     void beforeStep(const InterventionAction& action, std::uint64_t currentGeneration);
-    // After the policy's step: a grant started moves the end of the target's observed hosts, an
-    // ended one forgets them, an expired one resets the target's run and owed door and keeps
-    // its hosts a while longer only when `evidenceCurrent` says the target is still in front
-    // just after the grant's end; a wrong call and a hold that ended other than by a grant
-    // forget the hosts, cleared history and the end of a Focus forget all of them.
+    // After the policy's step: a grant started moves the end of the target's observed hosts; a
+    // grant that ended (early or run out) resets the target's run and owed door; an ended one
+    // forgets the hosts, an expired one keeps its hosts a while longer only when `evidenceCurrent`
+    // says the target is still in front just after the grant's end; a wrong call and a hold that
+    // ended other than by a grant forget the hosts, cleared history and the end of a Focus forget
+    // all of them.
     void afterStep(const InterventionAction& action, const std::vector<InterventionEffect>& effects,
                    const std::optional<IntentionalUseSession>& grantBefore, Date at,
                    const std::function<bool(const InterventionTarget&)>& evidenceCurrent);
@@ -56,6 +57,8 @@ class DoorBookkeeping {
     std::set<std::string> hostsObserved(const InterventionTarget& target, Date at);
 
   private:
+    void resetRunAfterGrant(const InterventionTarget& target);
+
     LadderMemory& memory_;
     RuleKindLookup ruleKind_;
 };

@@ -162,5 +162,72 @@ TEST_F(QuietHourTest, AnHourOnOnePageWritesNothing) {
     EXPECT_EQ(h.world.fs.writes(), 1);
 }
 
+// Ending a grant early must leave the category guarded as a grant that runs out does: staying on
+// the page, or coming back within a minute, raises the door again; so does a new Focus.
+class GrantEndTest : public EngineAssemblyTest {
+  protected:
+    static constexpr std::int32_t kEditor = 777;
+
+    void SetUp() override {
+        NativeResult social;
+        social.label = "Social Media";
+        social.conf = 0.9;
+        social.confirmed = true;
+        h.classifier->verdicts["Feed - Friendface"] = social;
+        h.world.desktop.addApplication(kEditor, "org.example.Editor", "Editor");
+        watch("https://friendface.example.net/feed", "Feed - Friendface");
+        h.world.loop.advance(20);
+        ASSERT_TRUE(h.published().interventionPhase.get().isChoosing());
+        h.engine().handleIntervention(
+            InterventionAction::continueIntentionally("a quick look", h.world.loop.now(), 600));
+        h.world.loop.runUntilIdle();
+        ASSERT_TRUE(h.published().intentionalUseStatus.get());
+        h.world.loop.advance(30);  // a while on the page under the grant: no door
+        ASSERT_FALSE(h.published().interventionPhase.get().isChoosing());
+    }
+    void expectDoorAgain(TimeInterval awayFor) {
+        EXPECT_FALSE(h.published().intentionalUseStatus.get());
+        if (awayFor > 0) {
+            h.world.desktop.bringToFront(kEditor);
+            h.world.loop.advance(awayFor);
+            EXPECT_FALSE(h.published().interventionPhase.get().isChoosing());
+            h.world.desktop.bringToFront(kSafari);
+        }
+        EXPECT_TRUE(doorWithin(20));
+        EXPECT_EQ(count(BetaEventKind::doorRaisedAfterLeave), 1);
+    }
+    bool doorWithin(TimeInterval seconds) {
+        for (TimeInterval t = 0; t < seconds; t += 1) {
+            h.world.loop.advance(1);
+            if (h.published().interventionPhase.get().isChoosing()) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(GrantEndTest, TheDoorComesBackWhenTheGrantRunsOut) {
+    h.world.loop.advance(600);
+    expectDoorAgain(0);
+}
+
+TEST_F(GrantEndTest, TheDoorComesBackAfterAnEarlyEndOnThePage) {
+    (void)h.assembly->endIntentionalUse();
+    expectDoorAgain(0);
+}
+
+TEST_F(GrantEndTest, TheDoorComesBackAfterAnEarlyEndAndAReturnWithinAMinute) {
+    (void)h.assembly->endIntentionalUse();
+    expectDoorAgain(30);
+}
+
+TEST_F(GrantEndTest, AFocusEndedDuringAGrantGuardsAgainWhenStartedAgain) {
+    h.engine().stop();
+    h.world.loop.runUntilIdle();
+    EXPECT_FALSE(h.published().intentionalUseStatus.get());
+    h.engine().start();
+    h.engine().beginObservation(browsersReady());
+    EXPECT_TRUE(doorWithin(20));
+}
+
 }  // namespace
 }  // namespace lumivex::testing

@@ -654,3 +654,41 @@ PAGES["ja"] += ["保有銘柄 · 現在値 · 出来高 · 注文 · {amount}", 
                 "セール · 全品30%オフ · 日曜まで · メルマガ配信停止", "残高 {amount} · 振込 · カード · 入出金明細"]
 PAGES["zh"] += ["自选股 · 最新价 · 成交量 · 下单 · {amount}", "{city}出发 · 到达{dest} · 直飞 · {amount} · 选择",
                 "促销 · 全场7折 · 周日截止 · 退订邮件", "余额 {amount} · 转账 · 银行卡 · 账单明细", "播放列表 · 歌词 · 单曲循环 · 下一首"]
+
+# Work in windows that are no browser (terminals, editors), with the words a feed uses too.
+NATIVE = {
+    "en": [
+        "$ cmake --build build -j 8  [118/640] Building CXX object lib/CMakeFiles/net.dir/socket.cpp.o  [119/640] Linking CXX executable server",
+        "todo.txt - Editor  follow up with finance about the invoice; reply to Marco's comments on the spec; share the roadmap with the team",
+        "$ git status  On branch feature/share-button  Changes not staged for commit:  modified: src/comments.py  modified: tests/test_likes.py",
+        "standup.md - vim  Yesterday: fixed the follow-up emails job. Today: review the comments on PR 412. Blockers: none",
+        "$ docker ps  CONTAINER ID  IMAGE  STATUS  a1b2c3d4  postgres:16  Up 3 hours  e5f6a7b8  api:latest  Up 3 hours",
+        "draft-letter.txt - Text Editor  Dear Ms Novak, thank you for your reply. As discussed, I will share the signed contract by Friday.",
+        "$ pytest -q  ........F...  FAILED tests/test_feed.py::test_pagination - AssertionError  1 failed, 11 passed in 2.31s",
+        "$ tail -n 20 app.log  INFO user 4812 posted comment id=99812  INFO notification queue drained (42 sent)  WARN slow query 812 ms",
+        "minutes.txt  Board meeting: approve the budget; the comms team to share the press release; follow-up meeting on the 18th",
+        "~ $ htop  CPU 23%  Mem 5.1G/15.6G  Tasks: 212, 1 running  Load average: 0.84 0.72 0.65",
+    ],
+    "de": [
+        "$ make  gcc -O2 -c main.c  gcc -o app main.o util.o  Fertig. Kommentare im Code ergänzen und Änderungen teilen",
+        "protokoll.txt – Editor  Teamsitzung: Angebot teilen, Rückmeldung an den Kunden, Nachverfolgung der offenen Punkte bis Freitag",
+    ],
+    "fr": [
+        "$ npm run build  compilation réussie en 12 s  avertissement : variable inutilisée  partager le rapport avec les collègues",
+        "notes-reunion.txt – Éditeur  répondre aux commentaires du client ; suivre la facture ; partager le planning vendredi",
+    ],
+    "es": [
+        "$ npm test  14 pruebas superadas, 1 fallida  revisar los comentarios del código y compartir el informe",
+        "acta.txt – Editor  reunión del equipo: compartir el presupuesto, responder a los comentarios del cliente, seguimiento el lunes",
+    ],
+    "ja": [
+        "ターミナル  $ make  コンパイル完了  警告 2件  議事録を共有してコメントに返信する",
+        "議事録.txt  定例会議: 資料を共有、顧客のコメントに返信、次回は金曜日",
+    ],
+    "zh": [
+        "终端  $ make  编译完成  警告 2 个  共享会议纪要并回复评论",
+        "会议纪要.txt  周会：共享方案，回复客户评论，周五跟进",
+    ],
+}
+for _lang, _lines in NATIVE.items():
+    LINES.setdefault(_lang, []).extend(_lines)

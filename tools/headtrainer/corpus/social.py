@@ -229,3 +229,47 @@ PAGES["fr"] += ["Accueil · Récents · Abonnements · Écrire un post · Compte
 PAGES["es"] += ["Inicio · Recientes · Siguiendo · Escribir una publicación · Cuentas sugeridas", "Mensajes directos · {user} · escribiendo… · Enviar"]
 PAGES["ja"] += ["ホーム · 最新 · フォロー中 · 投稿する · おすすめユーザー", "ダイレクトメッセージ · {user} · 入力中… · 送信"]
 PAGES["zh"] += ["首页 · 最新 · 关注 · 发帖 · 推荐用户", "私信 · {user} · 正在输入… · 发送 · 语音"]
+
+# Feeds, timelines, notifications and chats read from windows that are no browser: terminal
+# clients and text editors, as recognition gives them (no page title, no address).
+NATIVE = {
+    "en": [
+        "$ feedcli home  @juniper_k · 5m  the sunset from my balcony tonight, no filter  ↺ 4 ★ 31  @ottilie.r · 22m  who else is still awake  ↺ 1 ★ 9",
+        "timeline (12 new)  @ravi_m · 1h  new haircut, be honest  140 likes  37 replies  @bea · 2h  my toddler named the cat Spaghetti  2.3K likes",
+        "notes.txt - Editor  posts to answer: @hannah_w asked what camera I use; @leo replied to my story; 3 new followers since yesterday",
+        "Mentions  @gracie_l mentioned you in a reply  @tomasz liked your reply  @yuki_t reposted your photo  @ines followed you back",
+        "For you  Following  @sam_writes · 4h  thread 1/7 on why nobody texts back anymore  980 reposts  12K likes  Show this thread",
+        "Group chat: cousins (9)  Aunt Rosa sent a sticker  Mateo: lmaooo  Lucia: who posted that pic of me  You: not me  seen by 6",
+        "[12/40] posted by moonlit_fox · 3h  My first attempt at latte art  8.9K points  240 comments  reply  share  award",
+        "~ $ social-tui notifications  ★ @kofi_a favourited your post  ↺ @mei boosted your post  + @dr_ellis followed you  @ana_p: haha same",
+        "scroll-log.md  - 23:40 watched reels for 20 min  - liked @chefnina's pasta video (41K likes)  - commented on @dylan_runs' race photo",
+        "Stories  @marta_s 2h  @joel.b 5h  Your story  Add to story  Seen by 142  Replies  Send message",
+        "Trending for you  #SundayScaries  #PlantParent  #FitCheck  Who to follow  @studio.ivy  Follow  @bakedbyben  Follow",
+        "Inbox  @carlos_v: did u see my post??  @carlos_v: the one with the dog  You: yes it's so cute  @carlos_v reacted 😂",
+        "xterm  timeline refreshed  @priyanka_d: can't believe this went viral, 50K likes on a photo of my lunch  @zed: congrats on being famous",
+        "Home · 9 new posts  Jonas Berg updated his profile picture · 3h  Like · Comment · Share  Suggested groups  Join",
+    ],
+    "de": [
+        "Terminal  Startseite  @mira_k · vor 40 Min.  Kaffee und Regen, perfekter Sonntag  ↺ 3 ★ 22  @felix · vor 1 Std.  Wer geht heute noch joggen?",
+        "feed.txt – Texteditor  Beiträge: @anna_m hat dein Foto kommentiert; @jonas folgt dir jetzt; 12 neue Gefällt mir für dein Video",
+        "Benachrichtigungen  @lea hat deinen Beitrag geteilt  @max_b gefällt deine Antwort  @sophie hat dich erwähnt",
+    ],
+    "fr": [
+        "Terminal  Accueil  @jules_r · il y a 20 min  Premier jour de neige à Grenoble  ↺ 6 ★ 44  @manon · il y a 1 h  Qui regarde le match ce soir ?",
+        "fil.txt – Éditeur  publications : @claire a commenté ta photo ; @theo s'est abonné ; 30 J'aime sur ta story",
+    ],
+    "es": [
+        "Terminal  Inicio  @marta_g · hace 15 min  Domingo de paella con la familia  ↺ 7 ★ 52  @dani · hace 1 h  ¿Quién se apunta al concierto?",
+        "muro.txt – Editor  publicaciones: @sofia comentó tu foto; @iker empezó a seguirte; 45 me gusta en tu historia",
+    ],
+    "ja": [
+        "ターミナル  タイムライン  @hana_illust · 1時間前  新作のイラスト描きました  いいね 980  リポスト 64  @ken · 2時間前  ラーメン食べた",
+        "メモ.txt  通知: @yuna があなたの投稿にいいねしました  @taro がフォローしました  返信 3件",
+    ],
+    "zh": [
+        "终端  首页  @小雨 · 1小时前  今天做了红烧肉  点赞 860  转发 40  评论 32  @大伟 · 2小时前  求推荐好看的剧",
+        "笔记.txt  通知：@晓晓 赞了你的动态  @阿明 关注了你  新评论 5 条",
+    ],
+}
+for _lang, _lines in NATIVE.items():
+    LINES.setdefault(_lang, []).extend(_lines)
