@@ -201,6 +201,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
     if (cardWindows_) shell_->presenter().setWindows(cardWindows_.get());
     buildMenus();
     buildTray();
+    testHooks_ = TestHooks::start({.clock = clock_, .loop = loop_});
 
     // A logout, restart or shutdown ends the application at once.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
@@ -212,6 +213,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
 }
 
 LumivexApplication::~LumivexApplication() {
+    testHooks_.reset();
     subscriptions_.clear();
     if (quitDialog_) quitDialog_->done(QDialog::Rejected);
     delete mainWindow_;

@@ -14,6 +14,7 @@
 #include "Scenario.h"
 #include "ScenarioDesktop.h"
 #include "ShellPerson.h"
+#include "TestHooks.h"
 #include "ViewSlots.h"
 #include "lumivex/classifier/TieredClassifier.h"
 #include "lumivex/classifier/model/ModelStore.h"
@@ -102,7 +103,8 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
     void terminate();
 
     Options options_;
-    ui::QtMainLoop loop_;
+    AppClock clock_;
+    ui::QtMainLoop loop_{clock_};
     ThreadWorkQueues queues_;
     PosixFileSystem files_;
     std::unique_ptr<FileSystem> storeFiles_;  // the person's, or memory for a demonstration
@@ -138,6 +140,7 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
     bool quitting_ = false;
     bool doorShot_ = false;
     std::vector<Subscription> subscriptions_;
+    std::unique_ptr<TestHooks> testHooks_;
 };
 
 }  // namespace lumivex::app

@@ -92,14 +92,14 @@ pid_t VirtualDisplay::spawn(const std::vector<std::string>& argv,
     return pid;
 }
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const std::string& screen) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         failure_ = "no pipe";
         return;
     }
-    server_ = spawn({LUMIVEX_XVFB, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                     "1280x800x24", "-nolisten", "tcp"},
+    server_ = spawn({LUMIVEX_XVFB, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                     "-nolisten", "tcp"},
                     {}, fds[1], nullptr);
     ::close(fds[1]);
     const std::string number = readLine(fds[0], 15);

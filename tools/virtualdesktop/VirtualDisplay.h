@@ -22,7 +22,8 @@ class VirtualDisplay {
         int output = -1;  // the program's standard output
     };
 
-    VirtualDisplay();
+    // `screen`: Xvfb's screen, width x height x depth.
+    explicit VirtualDisplay(const std::string& screen = "1280x800x24");
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

@@ -1,0 +1,280 @@
+#include "TestHooks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGraphicsEffect>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QStyle>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QWidget>
+#include <cstdlib>
+
+#include "lumivex/ui/platform/QtMainLoop.h"
+
+namespace lumivex::app {
+
+AppClock::AppClock() {
+#ifdef LUMIVEX_TEST_HOOKS
+    if (const char* value = std::getenv("LUMIVEX_TEST_CLOCK_OFFSET")) {
+        char* end = nullptr;
+        const double seconds = std::strtod(value, &end);
+        if (end != value && seconds >= 0 && seconds < 400 * 86400.0) offset_ = seconds;
+    }
+#endif
+}
+
+namespace {
+
+QJsonArray box(const QRect& r) {
+    return QJsonArray{r.x(), r.y(), r.width(), r.height()};
+}
+
+QRect global(const QWidget* w, const QRect& local) {
+    return QRect(w->mapToGlobal(local.topLeft()), local.size());
+}
+
+// The opacity the widget is drawn with, through the opacity effects on it and its ancestors.
+double opacity(const QWidget* w) {
+    double value = 1;
+    for (; w; w = w->parentWidget()) {
+        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect())) {
+            if (effect->isEnabled()) value *= effect->opacity();
+        }
+    }
+    return value;
+}
+
+QString plain(const QString& text, Qt::TextFormat format) {
+    if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text))) {
+        QTextDocument document;
+        document.setHtml(text);
+        return document.toPlainText();
+    }
+    return text;
+}
+
+// Where a label's text lies, in the label's coordinates.
+QRect labelTextRect(const QLabel* label, const QString& text) {
+    QRect contents = label->contentsRect();
+    const int margin = label->margin();
+    contents.adjust(margin, margin, -margin, -margin);
+    const Qt::Alignment align = label->alignment();
+    if (label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(label->text());
+        if (label->wordWrap()) document.setTextWidth(contents.width());
+        const QSize size(static_cast<int>(document.idealWidth()),
+                         static_cast<int>(document.size().height()));
+        return QStyle::alignedRect(label->layoutDirection(), align, size.boundedTo(contents.size()),
+                                   contents);
+    }
+    const int flags = static_cast<int>(align) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    return QFontMetrics(label->font())
+        .boundingRect(contents, flags, text)
+        .intersected(label->rect());
+}
+
+QRect buttonTextRect(const QAbstractButton* button, const QString& text) {
+    const QFontMetrics metrics(button->font());
+    QRect area = button->rect();
+    int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button)) {
+        const int indicator = button->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                              button->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+        area.setLeft(indicator);
+        flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+    }
+    return metrics.boundingRect(area, flags, text).intersected(button->rect());
+}
+
+void addText(QJsonObject& entry, const QWidget* w, const QString& text, const QRect& local,
+             QPalette::ColorRole role) {
+    if (text.trimmed().isEmpty()) return;
+    entry["text"] = text;
+    entry["textRect"] = box(global(w, local));
+    const QFontInfo info(w->font());
+    entry["px"] = info.pixelSize();
+    entry["bold"] = w->font().weight() >= QFont::DemiBold;
+    entry["color"] = w->palette().color(role).name(QColor::HexRgb);
+}
+
+QJsonObject describe(QWidget* w) {
+    QJsonObject entry;
+    entry["class"] = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) entry["name"] = w->objectName();
+    entry["rect"] = box(global(w, w->rect()));
+    entry["visible"] = box(global(w, w->visibleRegion().boundingRect()));
+    if (!w->isEnabled()) entry["enabled"] = false;
+    if (w->hasFocus()) entry["focus"] = true;
+    if (const double o = opacity(w); o < 0.999) entry["opacity"] = o;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->pixmap().isNull()) {
+            const QString text = plain(label->text(), label->textFormat());
+            addText(entry, w, text, labelTextRect(label, text), label->foregroundRole());
+        }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (button->isCheckable()) entry["checked"] = button->isChecked();
+        const bool plainButton =
+            qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) ? true : false;
+        addText(entry, w, button->text(), buttonTextRect(button, button->text()),
+                plainButton ? QPalette::WindowText : QPalette::ButtonText);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        const bool placeholder = edit->text().isEmpty();
+        addText(entry, w, placeholder ? edit->placeholderText() : edit->text(),
+                edit->contentsRect(), placeholder ? QPalette::PlaceholderText : QPalette::Text);
+        entry["value"] = edit->text();
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        addText(entry, w, combo->currentText(), combo->rect().adjusted(6, 2, -24, -2),
+                QPalette::ButtonText);
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+        QJsonArray list;
+        for (int i = 0; i < tabs->count(); ++i) {
+            list.append(QJsonObject{{"text", tabs->tabText(i)},
+                                    {"rect", box(global(w, tabs->tabRect(i)))},
+                                    {"current", i == tabs->currentIndex()}});
+        }
+        entry["tabs"] = list;
+    } else if (auto* plainEdit = qobject_cast<QPlainTextEdit*>(w)) {
+        entry["value"] = plainEdit->toPlainText();
+    }
+    if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w)) {
+        const QString name = a->text(QAccessible::Name);
+        if (!name.isEmpty() && name != entry.value("text").toString()) entry["accessible"] = name;
+        const QString value = a->text(QAccessible::Value);
+        if (!value.isEmpty() && !entry.contains("value")) entry["value"] = value;
+    }
+    return entry;
+}
+
+void collect(QWidget* w, QJsonArray& into) {
+    for (QObject* child : w->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || !widget->isVisible() || widget->isWindow()) continue;
+        if (widget->visibleRegion().isEmpty()) continue;
+        into.append(describe(widget));
+        collect(widget, into);
+    }
+}
+
+}  // namespace
+
+QByteArray TestHooks::dump(TimeInterval clockOffset) {
+    QJsonArray windows;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        QJsonObject window = describe(top);
+        window["title"] = top->windowTitle();
+        window["windowId"] = static_cast<double>(top->winId());
+        window["active"] = top->isActiveWindow();
+        window["popup"] = top->windowType() == Qt::Popup;
+        QJsonArray widgets;
+        collect(top, widgets);
+        window["widgets"] = widgets;
+        windows.append(window);
+    }
+    QJsonObject root;
+    root["windows"] = windows;
+    root["clockOffset"] = clockOffset;
+    if (QWidget* focus = QApplication::focusWidget()) {
+        root["focus"] =
+            QString::fromLatin1(focus->metaObject()->className()) + "#" + focus->objectName();
+    }
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+std::unique_ptr<TestHooks> TestHooks::start(Host host) {
+#ifdef LUMIVEX_TEST_HOOKS
+    const char* folder = std::getenv("LUMIVEX_TEST_HOOKS_DIR");
+    if (!folder || !*folder) return nullptr;
+    const QString control = QDir(QString::fromLocal8Bit(folder)).filePath("control");
+    const QByteArray path = control.toLocal8Bit();
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0 || !S_ISFIFO(info.st_mode)) return nullptr;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    // A writer of our own keeps the FIFO from reading as ended between the test's requests.
+    const int keep = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    return std::unique_ptr<TestHooks>(
+        new TestHooks(std::move(host), QString::fromLocal8Bit(folder), fd, keep));
+#else
+    static_cast<void>(host);
+    return nullptr;
+#endif
+}
+
+TestHooks::TestHooks(Host host, QString folder, int fd, int keepOpen)
+    : host_(std::move(host)), folder_(std::move(folder)), fd_(fd), keepOpen_(keepOpen) {
+    auto* notifier = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] { readRequests(); });
+}
+
+TestHooks::~TestHooks() {
+    ::close(fd_);
+    if (keepOpen_ >= 0) ::close(keepOpen_);
+}
+
+void TestHooks::readRequests() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        pending_.append(buffer, static_cast<int>(n));
+    }
+    for (int end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
+        const QList<QByteArray> words = pending_.left(end).trimmed().split(' ');
+        pending_.remove(0, end + 1);
+        if (words.size() < 2) continue;
+        const QString number = QString::fromLatin1(words[0]);
+        const QByteArray& command = words[1];
+        if (command == "dump") {
+            answer(number, dump(host_.clock.offset()));
+        } else if (command == "advance" && words.size() == 3) {
+            bool ok = false;
+            const double seconds = words[2].toDouble(&ok);
+            if (ok && seconds > 0 && seconds < 86400) {
+                host_.clock.advance(seconds);
+                host_.loop.recheck();
+            }
+            answer(number, QJsonDocument(QJsonObject{{"clockOffset", host_.clock.offset()}})
+                               .toJson(QJsonDocument::Compact));
+        } else if (command == "repaint") {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->isVisible()) top->repaint();
+            }
+            answer(number, "{}");
+        } else {
+            answer(number, "{\"error\":\"unknown request\"}");
+        }
+    }
+}
+
+void TestHooks::answer(const QString& number, const QByteArray& json) {
+    QSaveFile file(QDir(folder_).filePath("reply-" + number + ".json"));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(json);
+    file.commit();
+}
+
+}  // namespace lumivex::app

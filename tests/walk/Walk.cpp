@@ -1,0 +1,902 @@
+#include "Walk.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "TrayHost.h"
+#include "VirtualDisplay.h"
+#include "atspi/PrivateDesktop.h"
+
+// Xlib's macros clash with gtest's and Qt's names: its headers come last.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace lumivex::testing::walk {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool pollUntil(const std::function<bool()>& condition, double seconds, int everyMs = 20) {
+    const auto end = Steady::now() + std::chrono::duration<double>(seconds);
+    while (true) {
+        if (condition()) return true;
+        if (Steady::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+    }
+}
+
+// A zone of the tz database in which it is about `hour` o'clock now (Etc/GMT-N is UTC+N).
+std::string zoneForHour(int hour) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    int offset = hour - utc.tm_hour;
+    while (offset > 14) offset -= 24;
+    while (offset < -12) offset += 24;
+    if (offset == 0) return "Etc/UTC";
+    return offset > 0 ? "Etc/GMT-" + std::to_string(offset) : "Etc/GMT+" + std::to_string(-offset);
+}
+
+double channel(int c) {
+    const double s = c / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+}
+
+double luminance(int r, int g, int b) {
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+
+bool parseColour(const std::string& hex, int& r, int& g, int& b) {
+    if (hex.size() != 7 || hex[0] != '#') return false;
+    const unsigned long v = std::strtoul(hex.c_str() + 1, nullptr, 16);
+    r = static_cast<int>((v >> 16) & 0xff);
+    g = static_cast<int>((v >> 8) & 0xff);
+    b = static_cast<int>(v & 0xff);
+    return true;
+}
+
+std::string describe(const Widget& w) {
+    std::string text = w.text().empty() ? w.accessible() : w.text();
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return "\"" + text + "\" (" + w.cls() + (w.objectName().empty() ? "" : "#" + w.objectName()) +
+           ")";
+}
+
+std::string slug(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += (std::isalnum(static_cast<unsigned char>(c)) ? c : '-');
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* name(Profile profile) {
+    return profile == Profile::noon ? "noon" : "night";
+}
+
+double contrast(int r1, int g1, int b1, int r2, int g2, int b2) {
+    const double a = luminance(r1, g1, b1);
+    const double b = luminance(r2, g2, b2);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// ---- Rect, Snapshot, Picture ----
+
+Rect Rect::of(const Json& box) {
+    if (!box.is_array() || box.size() != 4) return {};
+    return {box[0].get<int>(), box[1].get<int>(), box[2].get<int>(), box[3].get<int>()};
+}
+
+Rect Rect::intersected(const Rect& o) const {
+    const int left = std::max(x, o.x);
+    const int top = std::max(y, o.y);
+    const int right = std::min(x + w, o.x + o.w);
+    const int bottom = std::min(y + h, o.y + o.h);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+Snapshot::Snapshot(Json json) : json_(std::move(json)) {
+    for (const auto& window : json_.value("windows", Json::array())) {
+        std::string title = window.value("title", "");
+        if (title.empty()) title = window.value("class", "");
+        const bool active = window.value("active", false);
+        Widget top{window, title, active};
+        top.json.erase("widgets");
+        widgets_.push_back(top);
+        for (const auto& widget : window.value("widgets", Json::array())) {
+            // Faded out all but entirely: not there for a person.
+            if (widget.value("opacity", 1.0) < 0.1) continue;
+            widgets_.push_back(Widget{widget, title, active});
+        }
+    }
+}
+
+std::optional<Widget> Snapshot::withText(const std::string& text) const {
+    for (const auto& w : widgets_) {
+        if (w.text() == text || w.accessible() == text) return w;
+    }
+    return std::nullopt;
+}
+
+std::optional<Widget> Snapshot::withTextIn(const std::string& window,
+                                           const std::string& text) const {
+    for (const auto& w : widgets_) {
+        if (w.window == window && (w.text() == text || w.accessible() == text)) return w;
+    }
+    return std::nullopt;
+}
+
+std::optional<Widget> Snapshot::withName(const std::string& objectName) const {
+    for (const auto& w : widgets_) {
+        if (w.objectName() == objectName) return w;
+    }
+    return std::nullopt;
+}
+
+std::optional<Widget> Snapshot::ofClass(const std::string& cls) const {
+    for (const auto& w : widgets_) {
+        if (w.cls() == cls) return w;
+    }
+    return std::nullopt;
+}
+
+bool Snapshot::hasTextContaining(const std::string& part) const {
+    for (const auto& w : widgets_) {
+        if (w.text().find(part) != std::string::npos ||
+            w.accessible().find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool Snapshot::hasWindow(const std::string& title) const {
+    for (const auto& window : json_.value("windows", Json::array())) {
+        if (window.value("title", "") == title) return true;
+    }
+    return false;
+}
+
+std::optional<Rect> Snapshot::windowRect(const std::string& title) const {
+    for (const auto& window : json_.value("windows", Json::array())) {
+        if (window.value("title", "") == title) return Rect::of(window["rect"]);
+    }
+    return std::nullopt;
+}
+
+bool Snapshot::fading() const {
+    for (const auto& w : widgets_) {
+        const double o = w.json.value("opacity", 1.0);
+        if (o < 0.95) return true;
+    }
+    return false;
+}
+
+std::string Snapshot::texts() const {
+    std::string out;
+    for (const auto& w : widgets_) {
+        if (!w.text().empty() || !w.accessible().empty())
+            out += "  [" + w.window + "] " + describe(w) + "\n";
+    }
+    return out;
+}
+
+bool Picture::save(const fs::path& path) const {
+    QImage image(rgb.data(), width, height, width * 3, QImage::Format_RGB888);
+    return image.save(QString::fromStdString(path.string()));
+}
+
+void Picture::pixel(int x, int y, int& r, int& g, int& b) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    r = rgb[i];
+    g = rgb[i + 1];
+    b = rgb[i + 2];
+}
+
+// ---- Desktop ----
+
+Desktop::Desktop() {
+    bus_ = std::make_unique<PrivateDesktop>();
+    if (!bus_->startSessionBus() || !bus_->startAccessibilityBus()) {
+        failure_ = bus_->why();
+        return;
+    }
+    display_ = std::make_unique<VirtualDisplay>("1440x900x24");
+    if (!display_->failure().empty()) {
+        failure_ = display_->failure();
+        return;
+    }
+    x_ = XOpenDisplay(display_->name().c_str());
+    if (!x_) {
+        failure_ = "cannot open " + display_->name();
+        return;
+    }
+    // A desktop's usual keyboard: keys held down repeat.
+    XAutoRepeatOn(x_);
+    XkbSetAutoRepeatRate(x_, XkbUseCoreKbd, 500, 33);
+    XSync(x_, False);
+    if (!autoRepeatOn()) failure_ = "key auto-repeat did not turn on";
+    tray_ = std::make_unique<TrayHost>(display_->name());
+    if (!tray_->running()) failure_ = "the tray host did not start";
+}
+
+bool Desktop::clickTrayIcon() {
+    int x = 0, y = 0;
+    if (!pollUntil([&] { return tray_->iconCentre(x, y); }, 30)) return false;
+    click(x, y);
+    return true;
+}
+
+Desktop::~Desktop() {
+    tray_.reset();
+    if (x_) XCloseDisplay(x_);
+    display_.reset();
+    bus_.reset();
+}
+
+const std::string& Desktop::display() const {
+    return display_->name();
+}
+
+std::vector<std::string> Desktop::environment() const {
+    auto env = bus_->environment();
+    env.push_back("DISPLAY=" + display_->name());
+    return env;
+}
+
+bool Desktop::autoRepeatOn() {
+    XKeyboardState state{};
+    XGetKeyboardControl(x_, &state);
+    return state.global_auto_repeat == AutoRepeatModeOn;
+}
+
+void Desktop::move(int x, int y) {
+    XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+    XSync(x_, False);
+}
+
+void Desktop::click(int x, int y, int button) {
+    move(x, y);
+    XTestFakeButtonEvent(x_, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(x_, static_cast<unsigned>(button), False, CurrentTime);
+    XSync(x_, False);
+}
+
+void Desktop::scroll(int x, int y, int clicks) {
+    move(x, y);
+    const unsigned button = clicks < 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(clicks); ++i) {
+        XTestFakeButtonEvent(x_, button, True, CurrentTime);
+        XTestFakeButtonEvent(x_, button, False, CurrentTime);
+    }
+    XSync(x_, False);
+}
+
+void Desktop::press(unsigned long keysym) {
+    XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, keysym), True, CurrentTime);
+    XSync(x_, False);
+}
+
+void Desktop::release(unsigned long keysym) {
+    XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, keysym), False, CurrentTime);
+    XSync(x_, False);
+}
+
+void Desktop::key(unsigned long keysym, const std::vector<std::string>& modifiers) {
+    std::vector<KeySym> held;
+    for (const auto& m : modifiers) {
+        held.push_back(m == "ctrl" ? XK_Control_L : m == "shift" ? XK_Shift_L : XK_Alt_L);
+    }
+    for (KeySym k : held) XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, k), True, CurrentTime);
+    XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, keysym), True, CurrentTime);
+    XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, keysym), False, CurrentTime);
+    for (auto k = held.rbegin(); k != held.rend(); ++k) {
+        XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, *k), False, CurrentTime);
+    }
+    XSync(x_, False);
+}
+
+void Desktop::type(const std::string& ascii) {
+    for (char c : ascii) {
+        KeySym symbol = NoSymbol;
+        switch (c) {
+            case ' ':
+                symbol = XK_space;
+                break;
+            case '.':
+                symbol = XK_period;
+                break;
+            case '/':
+                symbol = XK_slash;
+                break;
+            case '-':
+                symbol = XK_minus;
+                break;
+            case ':':
+                symbol = XK_colon;
+                break;
+            case ',':
+                symbol = XK_comma;
+                break;
+            case '\'':
+                symbol = XK_apostrophe;
+                break;
+            default: {
+                const char name[2] = {c, 0};
+                symbol = XStringToKeysym(name);
+            }
+        }
+        if (symbol == NoSymbol) continue;
+        const KeyCode code = XKeysymToKeycode(x_, symbol);
+        const bool shift = XkbKeycodeToKeysym(x_, code, 0, 0) != symbol;
+        if (shift)
+            key(symbol, {"shift"});
+        else
+            key(symbol);
+    }
+}
+
+Picture Desktop::grab() {
+    Picture picture;
+    const int screen = DefaultScreen(x_);
+    const int width = DisplayWidth(x_, screen);
+    const int height = DisplayHeight(x_, screen);
+    XImage* image = XGetImage(x_, RootWindow(x_, screen), 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+            picture.rgb[i] = static_cast<unsigned char>((p >> 16) & 0xff);
+            picture.rgb[i + 1] = static_cast<unsigned char>((p >> 8) & 0xff);
+            picture.rgb[i + 2] = static_cast<unsigned char>(p & 0xff);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+// ---- App ----
+
+App::App(Desktop& desktop, const fs::path& home, Setup setup)
+    : desktop_(desktop), home_(home), hooks_(home / "hooks"), clockOffset_(setup.clockOffset) {
+    for (const char* folder : {"config/lumivex", "data", "cache", "run", "hooks", "sanitizer"}) {
+        fs::create_directories(home / folder);
+    }
+    ::chmod((home / "run").c_str(), 0700);
+    for (const auto& entry : fs::directory_iterator(hooks_)) fs::remove(entry.path());
+    ::mkfifo((hooks_ / "control").c_str(), 0600);
+    if (!setup.settingsJson.empty()) {
+        std::ofstream(home / "config/lumivex/lumivex.json") << setup.settingsJson << "\n";
+    } else if (setup.onboarded && !fs::exists(home / "config/lumivex/lumivex.json")) {
+        std::ofstream(home / "config/lumivex/lumivex.json")
+            << R"({"beta.didOnboard": true, )"
+            << R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"]})"
+            << "\n";
+    }
+
+    std::vector<std::string> env = desktop.environment();
+    const auto set = [&env](const std::string& name, const std::string& value) {
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+        env.push_back(name + "=" + value);
+    };
+    set("HOME", home.string());
+    set("XDG_CONFIG_HOME", (home / "config").string());
+    set("XDG_DATA_HOME", (home / "data").string());
+    set("XDG_CACHE_HOME", (home / "cache").string());
+    set("XDG_RUNTIME_DIR", (home / "run").string());
+    set("QT_QPA_PLATFORM", "xcb");
+    set("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    set("TZ", zoneForHour(setup.profile == Profile::noon ? 12 : 23));
+    set("LANG", "C.UTF-8");
+    const std::string reports = (home / "sanitizer" / "report").string();
+    set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1:log_path=" + reports);
+    set("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:log_path=" + reports);
+    set("LUMIVEX_TEST_HOOKS_DIR", hooks_.string());
+    set("LUMIVEX_TEST_CLOCK_OFFSET", std::to_string(static_cast<long long>(setup.clockOffset)));
+
+    const std::string out = (home / "app.out").string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (fd >= 0) {
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+        }
+        std::vector<char*> envp;
+        for (auto& entry : env) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string program = LUMIVEX_APP;
+        char* argv[] = {program.data(), nullptr};
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+}
+
+App::~App() {
+    terminate();
+    if (fifo_ >= 0) ::close(fifo_);
+}
+
+bool App::alive() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == 0) return true;
+    if (r == pid_) {
+        exitCode_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
+    pid_ = -1;
+    return false;
+}
+
+bool App::waitForExit(double seconds) {
+    return pollUntil([this] { return !alive(); }, seconds);
+}
+
+void App::terminate() {
+    if (!alive()) return;
+    ::kill(pid_, SIGTERM);
+    if (!waitForExit(30)) {
+        ::kill(pid_, SIGKILL);
+        waitForExit(10);
+    }
+}
+
+std::string App::output() const {
+    return contents(home_ / "app.out");
+}
+
+std::string App::diagnostics() const {
+    return contents(home_ / "data/Lumivex/classifier.log");
+}
+
+std::string App::events() const {
+    return contents(home_ / "data/lumivex/beta-events.jsonl");
+}
+
+std::vector<fs::path> App::sanitizerReports() const {
+    std::vector<fs::path> found;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(home_ / "sanitizer", ignored)) {
+        if (entry.file_size(ignored) > 0) found.push_back(entry.path());
+    }
+    return found;
+}
+
+std::optional<Json> App::request(const std::string& command) {
+    if (!alive()) return std::nullopt;
+    if (fifo_ < 0) {
+        // The app opens its end once it is up.
+        pollUntil(
+            [&] {
+                fifo_ = ::open((hooks_ / "control").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                return fifo_ >= 0 || !alive();
+            },
+            120, 50);
+        if (fifo_ < 0) return std::nullopt;
+    }
+    const int number = ++requests_;
+    const std::string line = std::to_string(number) + " " + command + "\n";
+    if (::write(fifo_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        return std::nullopt;
+    }
+    const fs::path reply = hooks_ / ("reply-" + std::to_string(number) + ".json");
+    if (!pollUntil([&] { return fs::exists(reply) || !alive(); }, 60, 5) || !fs::exists(reply)) {
+        return std::nullopt;
+    }
+    auto json = Json::parse(contents(reply), nullptr, false);
+    fs::remove(reply);
+    if (json.is_discarded()) return std::nullopt;
+    return json;
+}
+
+std::optional<Snapshot> App::snapshot() {
+    auto json = request("dump");
+    if (!json) return std::nullopt;
+    return Snapshot(std::move(*json));
+}
+
+bool App::advanceClock(double seconds) {
+    auto json = request("advance " + std::to_string(seconds));
+    if (!json) return false;
+    clockOffset_ = json->value("clockOffset", clockOffset_);
+    return true;
+}
+
+bool App::repaint() {
+    return request("repaint").has_value();
+}
+
+// ---- Walk ----
+
+Walk::Walk(const std::string& flow, Profile profile) : flow_(flow), profile_(profile) {
+    char pattern[] = "/tmp/lumivex-walk-XXXXXX";
+    if (const char* made = ::mkdtemp(pattern)) home_ = made;
+    shots_ = fs::path("/tmp/shots-walk") / (flow + "-" + name(profile));
+    std::error_code ignored;
+    fs::remove_all(shots_, ignored);
+    fs::create_directories(shots_, ignored);
+    desktop_ = std::make_unique<Desktop>();
+    failure_ = desktop_->failure();
+}
+
+Walk::~Walk() {
+    if (app_) {
+        app_->terminate();
+        for (const auto& report : app_->sanitizerReports()) {
+            ADD_FAILURE() << "sanitizer report " << report << ":\n" << contents(report);
+        }
+    }
+    app_.reset();
+    desktop_.reset();
+    std::error_code ignored;
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(home_, ignored);
+    else
+        std::printf("walk: the profile stays in %s\n", home_.c_str());
+}
+
+bool Walk::launch(App::Setup setup) {
+    setup.profile = profile_;
+    if (app_) setup.clockOffset = std::max(setup.clockOffset, app_->clockOffset());
+    // The pointer waits in a corner, away from where the window comes up.
+    desktop_->move(2, 898);
+    app_ = std::make_unique<App>(*desktop_, home_, setup);
+    const bool shown = pollUntil(
+        [&] {
+            return app_->output().find("lumivex: window shown") != std::string::npos ||
+                   !app_->alive();
+        },
+        120, 50);
+    if (!shown || !app_->alive()) {
+        failure_ = "the app did not show its window:\n" + app_->output();
+        return false;
+    }
+    return settle(60);
+}
+
+void Walk::endApp() {
+    if (app_) app_->terminate();
+}
+
+bool Walk::settle(double seconds) {
+    // Two looks a moment apart with the same widgets in the same places and no fade running.
+    const auto signature = [](const Snapshot& s) {
+        std::string out;
+        for (const auto& w : s.widgets())
+            out += w.cls() + w.json["rect"].dump() + w.json["visible"].dump();
+        return out;
+    };
+    std::string previous;
+    return pollUntil(
+        [&] {
+            auto snap = app_->snapshot();
+            if (!snap) return !app_->alive();
+            last_ = *snap;
+            const std::string now = signature(*snap);
+            const bool same = now == previous;
+            previous = now;
+            return same;
+        },
+        seconds, 100);
+}
+
+bool Walk::waitFor(const std::string& what, const std::function<bool(const Snapshot&)>& condition,
+                   double seconds) {
+    const bool held = pollUntil(
+        [&] {
+            auto snap = app_->snapshot();
+            if (!snap) return !app_->alive();
+            last_ = *snap;
+            return condition(*snap);
+        },
+        seconds, 100);
+    if (!held || !app_->alive()) {
+        fail(std::string(name(profile_)) + "/" + what + "/wait",
+             "waited in vain for " + what + (app_->alive() ? "" : " (the app ended)") +
+                 "\nvisible texts:\n" + last_.texts());
+        return false;
+    }
+    return settle(30);
+}
+
+bool Walk::clickText(const std::string& text, double seconds) {
+    std::optional<Widget> target;
+    if (!waitFor(
+            "\"" + text + "\" shown",
+            [&](const Snapshot& s) {
+                target = s.withText(text);
+                return target && !target->visible().empty();
+            },
+            seconds))
+        return false;
+    const Rect r = target->visible();
+    desktop_->click(r.cx(), r.cy());
+    return true;
+}
+
+bool Walk::clickName(const std::string& objectName, double seconds) {
+    std::optional<Widget> target;
+    if (!waitFor(
+            objectName + " shown",
+            [&](const Snapshot& s) {
+                target = s.withName(objectName);
+                return target && !target->visible().empty();
+            },
+            seconds))
+        return false;
+    const Rect r = target->visible();
+    desktop_->click(r.cx(), r.cy());
+    return true;
+}
+
+bool Walk::hoverText(const std::string& text, double seconds) {
+    std::optional<Widget> target;
+    if (!waitFor(
+            "\"" + text + "\" shown",
+            [&](const Snapshot& s) {
+                target = s.withText(text);
+                return target && !target->visible().empty();
+            },
+            seconds))
+        return false;
+    const Rect r = target->visible();
+    desktop_->move(r.cx(), r.cy());
+    return true;
+}
+
+void Walk::fail(const std::string& id, const std::string& message) {
+    if (auto fault = knownFault(id)) {
+        std::printf("walk: KNOWN FAULT (%s) %s: %s\n", fault->c_str(), id.c_str(),
+                    message.substr(0, 300).c_str());
+        return;
+    }
+    ADD_FAILURE() << "[" << flow_ << "] " << id << ": " << message;
+}
+
+void Walk::expect(const std::string& step, const std::string& what, bool held,
+                  const std::string& detail) {
+    if (held) return;
+    fail(std::string(name(profile_)) + "/" + step + "/expect:" + what,
+         "expected " + what + (detail.empty() ? "" : "\n" + detail) + "\nvisible texts:\n" +
+             last_.texts());
+}
+
+void Walk::check(const std::string& step, const std::vector<std::string>& windows) {
+    const std::string prefix = std::string(name(profile_)) + "/" + step;
+    if (!app_->alive()) {
+        fail(prefix + "/alive", "the app ended with " + std::to_string(app_->exitCode()) + "\n" +
+                                    app_->output().substr(0, 4000));
+        return;
+    }
+    for (const auto& report : app_->sanitizerReports()) {
+        fail(prefix + "/sanitizer", contents(report).substr(0, 4000));
+        fs::remove(report);
+    }
+    settle(30);
+    const Snapshot snap = last_;
+    const Picture picture = desktop_->grab();
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", ++shot_);
+    picture.save(shots_ / (std::string(number) + "-" + slug(step) + ".png"));
+
+    // Once the screen holds still, drawing every window again changes nothing: what does change
+    // is old pixels a scroll or a change left behind. A screen that never holds still (a running
+    // animation) is not judged.
+    Picture still = picture;
+    const bool steady = pollUntil(
+        [&] {
+            Picture next = desktop_->grab();
+            const bool same = next.rgb == still.rgb;
+            still = std::move(next);
+            return same;
+        },
+        10, 150);
+    if (steady && app_->repaint()) {
+        const Picture again = desktop_->grab();
+        for (const auto& w : snap.widgets()) {
+            if (!w.json.contains("windowId") || !w.windowActive) continue;
+            const Rect area = w.rect().intersected({0, 0, picture.width, picture.height});
+            int stale = 0;
+            for (int y = area.y; y < area.y + area.h; ++y) {
+                for (int x = area.x; x < area.x + area.w; ++x) {
+                    int r1, g1, b1, r2, g2, b2;
+                    still.pixel(x, y, r1, g1, b1);
+                    again.pixel(x, y, r2, g2, b2);
+                    if (std::max({std::abs(r1 - r2), std::abs(g1 - g2), std::abs(b1 - b2)}) > 80) {
+                        ++stale;
+                    }
+                }
+            }
+            if (stale > 300) {
+                still.save(shots_ / (std::string(number) + "-" + slug(step) + "-before.png"));
+                again.save(shots_ / (std::string(number) + "-" + slug(step) + "-redrawn.png"));
+                fail(prefix + "/stale", std::to_string(stale) +
+                                            " pixels of the window changed when it was drawn "
+                                            "again: the screen kept old pixels");
+            }
+        }
+    }
+
+    const auto checked = [&](const Widget& w) {
+        if (windows.empty()) return w.windowActive;
+        return std::find(windows.begin(), windows.end(), w.window) != windows.end();
+    };
+    struct Text {
+        Widget widget;
+        Rect rect;
+    };
+    std::vector<Text> texts;
+    const Rect screen{0, 0, picture.width, picture.height};
+    for (const auto& w : snap.widgets()) {
+        if (!checked(w) || w.text().empty() || !w.json.contains("textRect")) continue;
+        const Rect r = Rect::of(w.json["textRect"]).intersected(w.visible()).intersected(screen);
+        if (r.w * r.h < 12) continue;
+        texts.push_back({w, r});
+    }
+
+    for (const auto& [w, r] : texts) {
+        if (!w.enabled()) continue;  // a control that cannot be used is exempt
+        int tr = 0, tg = 0, tb = 0;
+        if (!parseColour(w.json.value("color", ""), tr, tg, tb)) continue;
+        // A widget that draws its own text may not draw it in its palette's colour: then the
+        // text's colour is read from the picture, as the pixel farthest from the surroundings.
+        bool drawn = false;
+        for (int y = r.y; y < r.y + r.h && !drawn; ++y) {
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                int pr, pg, pb;
+                picture.pixel(x, y, pr, pg, pb);
+                if (std::abs(pr - tr) + std::abs(pg - tg) + std::abs(pb - tb) < 48) {
+                    drawn = true;
+                    break;
+                }
+            }
+        }
+        if (!drawn) {
+            const int mx = r.x + r.w / 2;
+            const int my = std::max(0, r.y - 3);
+            int br, bg, bb;
+            picture.pixel(mx, my, br, bg, bb);
+            double best = 0;
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                for (int x = r.x; x < r.x + r.w; ++x) {
+                    int pr, pg, pb;
+                    picture.pixel(x, y, pr, pg, pb);
+                    const double c = contrast(pr, pg, pb, br, bg, bb);
+                    if (c > best) {
+                        best = c;
+                        tr = pr;
+                        tg = pg;
+                        tb = pb;
+                    }
+                }
+            }
+        }
+        // The pixels just around the text, inside the widget where it has room.
+        const Rect widget = w.visible().intersected(screen);
+        std::vector<double> ring;
+        const auto sample = [&](const Rect& limit) {
+            ring.clear();
+            for (int d = 2; d <= 3; ++d) {
+                const int left = r.x - d, right = r.x + r.w - 1 + d;
+                const int top = r.y - d, bottom = r.y + r.h - 1 + d;
+                for (int x = left; x <= right; ++x) {
+                    for (int y : {top, bottom}) {
+                        if (!limit.contains(x, y)) continue;
+                        int pr, pg, pb;
+                        picture.pixel(x, y, pr, pg, pb);
+                        ring.push_back(contrast(tr, tg, tb, pr, pg, pb));
+                    }
+                }
+                for (int y = top + 1; y < bottom; ++y) {
+                    for (int x : {left, right}) {
+                        if (!limit.contains(x, y)) continue;
+                        int pr, pg, pb;
+                        picture.pixel(x, y, pr, pg, pb);
+                        ring.push_back(contrast(tr, tg, tb, pr, pg, pb));
+                    }
+                }
+            }
+        };
+        sample(widget);
+        if (ring.size() < 24) sample(screen);
+        if (ring.size() < 8) continue;
+        std::sort(ring.begin(), ring.end());
+        const double worst = ring[ring.size() / 20];
+        const int px = w.json.value("px", 13);
+        const bool large = px >= 24 || (w.json.value("bold", false) && px >= 19);
+        const double needed = large ? 3.0 : 4.5;
+        if (worst + 0.05 < needed) {
+            char detail[160];
+            std::snprintf(detail, sizeof detail,
+                          "contrast %.2f:1 < %.1f:1 (colour %s, %dpx) at %d,%d %dx%d", worst,
+                          needed, w.json.value("color", "").c_str(), px, r.x, r.y, r.w, r.h);
+            fail(prefix + "/contrast:" + w.text(), describe(w) + " " + detail);
+        }
+    }
+
+    // A control drawn as a symbol alone (it has a spoken name but no text) stands out from what
+    // is under it: its most distinct pixel against the ring around it reaches 3:1.
+    for (const auto& w : snap.widgets()) {
+        if (!checked(w) || !w.text().empty() || w.accessible().empty() || !w.enabled()) continue;
+        if (w.cls().find("Button") == std::string::npos &&
+            w.cls().find("Glyph") == std::string::npos)
+            continue;
+        const Rect r = w.visible().intersected(screen);
+        if (r.w < 8 || r.h < 8 || r.w * r.h > 120 * 120) continue;
+        std::vector<int> ringLum;
+        std::vector<std::array<int, 3>> ringPixels;
+        for (int x = r.x - 2; x < r.x + r.w + 2; ++x) {
+            for (int y : {r.y - 2, r.y + r.h + 1}) {
+                if (!screen.contains(x, y)) continue;
+                std::array<int, 3> p{};
+                picture.pixel(x, y, p[0], p[1], p[2]);
+                ringPixels.push_back(p);
+            }
+        }
+        if (ringPixels.size() < 8) continue;
+        std::sort(ringPixels.begin(), ringPixels.end(), [](const auto& a, const auto& b) {
+            return luminance(a[0], a[1], a[2]) < luminance(b[0], b[1], b[2]);
+        });
+        const auto bg = ringPixels[ringPixels.size() / 2];
+        double best = 1;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                int pr, pg, pb;
+                picture.pixel(x, y, pr, pg, pb);
+                best = std::max(best, contrast(pr, pg, pb, bg[0], bg[1], bg[2]));
+            }
+        }
+        if (best < 3.0) {
+            char detail[96];
+            std::snprintf(detail, sizeof detail, " is invisible: at best %.2f:1 against %d,%d,%d",
+                          best, bg[0], bg[1], bg[2]);
+            fail(prefix + "/glyph:" + w.accessible(), describe(w) + detail);
+        }
+    }
+
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const Rect both = texts[i].rect.intersected(texts[j].rect);
+            if (both.w * both.h < 16 || std::min(both.w, both.h) < 3) continue;
+            if (texts[i].widget.window != texts[j].widget.window) continue;
+            fail(prefix + "/overlap:" + texts[i].widget.text() + "|" + texts[j].widget.text(),
+                 describe(texts[i].widget) + " overlaps " + describe(texts[j].widget));
+        }
+    }
+}
+
+}  // namespace lumivex::testing::walk

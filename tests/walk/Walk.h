@@ -1,0 +1,230 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace lumivex::testing {
+
+class VirtualDisplay;
+class PrivateDesktop;
+
+namespace walk {
+
+class TrayHost;
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// The hour of the day a profile lives at: the walk sets TZ to a zone where it is that hour now.
+enum class Profile { noon, night };
+const char* name(Profile profile);
+// Names a parameterised test case by its profile.
+struct ProfileName {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return name(info.param);
+    }
+};
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    static Rect of(const Json& box);
+    bool empty() const { return w <= 0 || h <= 0; }
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
+    Rect intersected(const Rect& other) const;
+    bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+// One widget of a dump (see app/TestHooks.h), with the window it belongs to.
+struct Widget {
+    Json json;
+    std::string window;  // the top-level window's title, or its class
+    bool windowActive = false;
+    std::string cls() const { return json.value("class", ""); }
+    std::string objectName() const { return json.value("name", ""); }
+    std::string text() const { return json.value("text", ""); }
+    std::string accessible() const { return json.value("accessible", ""); }
+    Rect rect() const { return Rect::of(json["rect"]); }
+    Rect visible() const { return Rect::of(json["visible"]); }
+    bool enabled() const { return json.value("enabled", true); }
+};
+
+// What the app shows at one moment: every visible window and widget.
+class Snapshot {
+  public:
+    Snapshot() = default;
+    explicit Snapshot(Json json);
+    const Json& json() const { return json_; }
+    const std::vector<Widget>& widgets() const { return widgets_; }
+    // The first visible widget whose text (or accessible name) is `text`, in any window.
+    std::optional<Widget> withText(const std::string& text) const;
+    std::optional<Widget> withTextIn(const std::string& window, const std::string& text) const;
+    std::optional<Widget> withName(const std::string& objectName) const;
+    std::optional<Widget> ofClass(const std::string& cls) const;
+    bool hasText(const std::string& text) const { return withText(text).has_value(); }
+    bool hasTextContaining(const std::string& part) const;
+    bool hasWindow(const std::string& title) const;
+    std::optional<Rect> windowRect(const std::string& title) const;
+    std::string focus() const { return json_.value("focus", ""); }
+    bool fading() const;
+    // Every visible text, one a line, for failure messages.
+    std::string texts() const;
+
+  private:
+    Json json_;
+    std::vector<Widget> widgets_;
+};
+
+// A picture of the whole screen, RGB.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool save(const fs::path& path) const;
+    void pixel(int x, int y, int& r, int& g, int& b) const;
+};
+
+// The desktop the app runs on: its own X server (1440 × 900, key auto-repeat on) with openbox,
+// a private session bus and the accessibility bus; real input through XTest.
+class Desktop {
+  public:
+    Desktop();
+    ~Desktop();
+    const std::string& failure() const { return failure_; }
+    const std::string& display() const;
+    std::vector<std::string> environment() const;
+    VirtualDisplay& virtualDisplay() { return *display_; }
+
+    void move(int x, int y);
+    void click(int x, int y, int button = 1);
+    void scroll(int x, int y, int clicks);  // negative: up
+    // A key (X keysym) with modifiers held ("ctrl", "shift", "alt").
+    void key(unsigned long keysym, const std::vector<std::string>& modifiers = {});
+    void press(unsigned long keysym);
+    void release(unsigned long keysym);
+    void type(const std::string& ascii);
+    bool autoRepeatOn();
+    Picture grab();
+    Display* x() const { return x_; }
+    // Clicks the tray icon the app docked; false when none is docked.
+    bool clickTrayIcon();
+
+  private:
+    std::unique_ptr<PrivateDesktop> bus_;
+    std::unique_ptr<VirtualDisplay> display_;
+    std::unique_ptr<TrayHost> tray_;
+    Display* x_ = nullptr;
+    std::string failure_;
+};
+
+// The app program of this build, as a process in folders of its own.
+class App {
+  public:
+    struct Setup {
+        Profile profile = Profile::noon;
+        bool onboarded = false;  // skips onboarding with the settings a finished one leaves
+        double clockOffset = 0;
+        std::string settingsJson;  // replaces the settings file when not empty
+    };
+    App(Desktop& desktop, const fs::path& home, Setup setup);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    bool alive();
+    int exitCode() const { return exitCode_; }  // after it ended: 128+signal for a signal
+    std::string output() const;
+    std::string diagnostics() const;
+    std::string events() const;  // the event log's lines
+    // Files the sanitizers wrote (log_path), empty when there are none.
+    std::vector<fs::path> sanitizerReports() const;
+    std::optional<Snapshot> snapshot();
+    bool advanceClock(double seconds);
+    double clockOffset() const { return clockOffset_; }
+    // Has every window drawn again at once.
+    bool repaint();
+    // Waits for the process to end on its own.
+    bool waitForExit(double seconds);
+    void terminate();
+
+  private:
+    std::optional<Json> request(const std::string& command);
+
+    Desktop& desktop_;
+    fs::path home_;
+    fs::path hooks_;
+    pid_t pid_ = -1;
+    int exitCode_ = -1;
+    int requests_ = 0;
+    int fifo_ = -1;
+    double clockOffset_ = 0;
+};
+
+// One walk: a desktop, the app, and the checks after each step. A failing check is a test
+// failure unless it is listed in KnownFaults.cpp, where it is reported as known.
+class Walk {
+  public:
+    Walk(const std::string& flow, Profile profile);
+    ~Walk();
+
+    bool ready() const { return failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+    Desktop& desktop() { return *desktop_; }
+    App& app() { return *app_; }
+    Profile profile() const { return profile_; }
+    const fs::path& home() const { return home_; }
+
+    bool launch(App::Setup setup);
+    // Ends the app, keeps the profile (for a relaunch).
+    void endApp();
+
+    // Waits (generously) until `condition` holds on a settled snapshot; false at the deadline.
+    bool waitFor(const std::string& what, const std::function<bool(const Snapshot&)>& condition,
+                 double seconds = 60);
+    // The latest settled snapshot.
+    const Snapshot& now() const { return last_; }
+    bool settle(double seconds = 30);
+
+    // Clicks the centre of the widget showing `text`, after waiting for it.
+    bool clickText(const std::string& text, double seconds = 60);
+    bool clickName(const std::string& objectName, double seconds = 60);
+    bool hoverText(const std::string& text, double seconds = 60);
+
+    // The checks after a step: alive, no sanitizer report, contrast, no overlap; saves a
+    // picture. `windows`: the windows whose texts are checked (empty: the active ones).
+    void check(const std::string& step, const std::vector<std::string>& windows = {});
+    // A named expectation of the step (what should have changed did change).
+    void expect(const std::string& step, const std::string& what, bool held,
+                const std::string& detail = {});
+
+  private:
+    void fail(const std::string& id, const std::string& message);
+
+    std::string flow_;
+    Profile profile_;
+    fs::path home_;
+    fs::path shots_;
+    int shot_ = 0;
+    std::string failure_;
+    std::unique_ptr<Desktop> desktop_;
+    std::unique_ptr<App> app_;
+    Snapshot last_;
+};
+
+// Contrast of two sRGB colours (WCAG relative luminance).
+double contrast(int r1, int g1, int b1, int r2, int g2, int b2);
+
+// Whether a check id names a fault another change is known to fix (KnownFaults.cpp); its fault.
+std::optional<std::string> knownFault(const std::string& checkId);
+
+}  // namespace walk
+}  // namespace lumivex::testing

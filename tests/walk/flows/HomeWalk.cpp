@@ -1,0 +1,106 @@
+// Home as a person uses it: the moon hovered and clicked, the launcher opened and closed, Rules
+// opened and closed from the keyboard with the pointer resting on the moon, and each corner.
+#include <gtest/gtest.h>
+
+#include "Walk.h"
+
+// Xlib last: its macros clash with gtest's names.
+#include <X11/keysym.h>
+
+namespace lumivex::testing::walk {
+namespace {
+
+class Home : public ::testing::TestWithParam<Profile> {};
+
+bool launcherOpen(const Snapshot& s) {
+    return s.withName("ax.startFocus").has_value();
+}
+
+bool rulesOpen(const Snapshot& s) {
+    return s.withName("ax.panel.rules").has_value();
+}
+
+TEST_P(Home, MoonLauncherRulesAndCorners) {
+    Walk walk("home", GetParam());
+    ASSERT_TRUE(walk.ready()) << walk.failure();
+    ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
+    auto& d = walk.desktop();
+
+    ASSERT_TRUE(walk.waitFor(
+        "Home", [](const Snapshot& s) { return s.withName("ax.home") && s.withName("ax.moon"); }));
+    // A new person's first Home shows the launcher once by itself, then the moon alone.
+    ASSERT_TRUE(walk.waitFor("the launcher's first showing to end", [](const Snapshot& s) {
+        return !launcherOpen(s) && s.withName("ax.moon");
+    }));
+    walk.check("home-idle");
+    const Rect moon = walk.now().withName("ax.moon")->visible();
+
+    // The pointer on the moon.
+    d.move(moon.cx(), moon.cy());
+    walk.settle();
+    walk.check("home-moon-hovered");
+
+    // A click opens the launcher; Escape closes it.
+    d.click(moon.cx(), moon.cy());
+    ASSERT_TRUE(walk.waitFor("the launcher", launcherOpen));
+    walk.check("home-launcher");
+    d.key(XK_Escape);
+    ASSERT_TRUE(walk.waitFor("the launcher closed", [](const Snapshot& s) {
+        return !launcherOpen(s) && s.withName("ax.moon");
+    }));
+    walk.check("home-launcher-closed");
+
+    // Rules from the View menu's shortcut with the pointer resting on the moon, then Escape.
+    const Rect moonNow = walk.now().withName("ax.moon")->visible();
+    d.move(moonNow.cx(), moonNow.cy());
+    walk.settle();
+    d.key(XK_1, {"ctrl"});
+    ASSERT_TRUE(walk.waitFor("Rules", rulesOpen));
+    walk.check("home-rules");
+    d.move(moonNow.cx(), moonNow.cy());
+    d.key(XK_Escape);
+    ASSERT_TRUE(walk.waitFor(
+        "Rules closed", [](const Snapshot& s) { return !rulesOpen(s) && s.withName("ax.moon"); }));
+    walk.check("home-rules-closed-over-moon");
+
+    // Each corner: Rules, Review, and the gear's menu.
+    ASSERT_TRUE(walk.clickName("ax.corner.rules"));
+    ASSERT_TRUE(walk.waitFor("Rules from its corner", rulesOpen));
+    walk.check("home-corner-rules");
+    d.key(XK_Escape);
+    ASSERT_TRUE(walk.waitFor("Rules closed", [](const Snapshot& s) { return !rulesOpen(s); }));
+
+    ASSERT_TRUE(walk.clickName("ax.corner.review"));
+    ASSERT_TRUE(walk.waitFor("Review from its corner", [](const Snapshot& s) {
+        return s.withName("ax.reviewRange").has_value();
+    }));
+    walk.check("home-corner-review");
+    d.key(XK_Escape);
+    ASSERT_TRUE(walk.waitFor("Review closed", [](const Snapshot& s) {
+        return !s.withName("ax.reviewRange") && s.withName("ax.moon");
+    }));
+    walk.check("home-review-closed");
+
+    ASSERT_TRUE(walk.clickName("ax.corner.gear"));
+    ASSERT_TRUE(walk.waitFor("the gear's menu", [](const Snapshot& s) {
+        for (const auto& w : s.widgets()) {
+            if (w.cls() == "QMenu") return true;
+        }
+        return false;
+    }));
+    walk.check("home-gear-menu", {""});
+    d.key(XK_Escape);
+    ASSERT_TRUE(walk.waitFor("the gear's menu closed", [](const Snapshot& s) {
+        for (const auto& w : s.widgets()) {
+            if (w.cls() == "QMenu") return false;
+        }
+        return true;
+    }));
+    walk.check("home-back");
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, Home, ::testing::Values(Profile::noon, Profile::night),
+                         ProfileName());
+
+}  // namespace
+}  // namespace lumivex::testing::walk

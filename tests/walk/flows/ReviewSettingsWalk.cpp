@@ -1,0 +1,116 @@
+// Review over 7, 30 and 90 days and both its pages, then every Settings tab.
+#include <gtest/gtest.h>
+
+#include "Walk.h"
+
+// Xlib last: its macros clash with gtest's names.
+#include <X11/keysym.h>
+
+namespace lumivex::testing::walk {
+namespace {
+
+class ReviewAndSettings : public ::testing::TestWithParam<Profile> {};
+
+bool reviewOpen(const Snapshot& s) {
+    return s.withName("ax.reviewRange").has_value();
+}
+
+std::optional<Widget> term(const Snapshot& s, const std::string& label) {
+    for (const auto& w : s.widgets()) {
+        if (w.accessible() == label && w.json.contains("checked")) return w;
+    }
+    return std::nullopt;
+}
+
+TEST_P(ReviewAndSettings, EveryRangePageAndTab) {
+    Walk walk("review-settings", GetParam());
+    ASSERT_TRUE(walk.ready()) << walk.failure();
+    ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
+    auto& d = walk.desktop();
+    ASSERT_TRUE(walk.waitFor("Home after the launcher's first showing", [](const Snapshot& s) {
+        return s.withName("ax.moon") && !s.withName("ax.startFocus");
+    }));
+
+    d.key(XK_2, {"ctrl"});
+    ASSERT_TRUE(walk.waitFor("Review", reviewOpen));
+    walk.check("review");
+
+    for (const std::string range : {"30 days", "90 days", "7 days"}) {
+        std::optional<Widget> button;
+        ASSERT_TRUE(walk.waitFor("the term " + range, [&](const Snapshot& s) {
+            button = term(s, range);
+            return button.has_value();
+        }));
+        d.click(button->visible().cx(), button->visible().cy());
+        ASSERT_TRUE(walk.waitFor(range + " chosen", [&](const Snapshot& s) {
+            const auto now = term(s, range);
+            return now && now->json.value("checked", false);
+        }));
+        walk.check("review-" + range);
+    }
+
+    // The second page by its forward control, and back by the first dot.
+    std::optional<Widget> forward;
+    ASSERT_TRUE(walk.waitFor("the forward control", [&](const Snapshot& s) {
+        for (const auto& w : s.widgets()) {
+            if (w.accessible() == "When and categories" && !w.visible().empty()) forward = w;
+        }
+        return forward.has_value();
+    }));
+    d.click(forward->visible().cx(), forward->visible().cy());
+    walk.settle();
+    walk.check("review-page-2");
+    std::optional<Widget> back;
+    walk.waitFor("the back control", [&](const Snapshot& s) {
+        for (const auto& w : s.widgets()) {
+            if (w.accessible() == "Nights and outcomes" && !w.visible().empty()) back = w;
+        }
+        return back.has_value();
+    });
+    if (back) {
+        d.click(back->visible().cx(), back->visible().cy());
+        walk.settle();
+        walk.check("review-page-1");
+    }
+    d.key(XK_Escape);
+    ASSERT_TRUE(walk.waitFor("Review closed", [](const Snapshot& s) {
+        return !reviewOpen(s) && s.withName("ax.moon");
+    }));
+
+    // Settings, every tab.
+    d.key(XK_comma, {"ctrl"});
+    ASSERT_TRUE(
+        walk.waitFor("Settings", [](const Snapshot& s) { return s.hasWindow("Settings"); }));
+    for (const std::string tab : {"General", "Access", "Data", "About"}) {
+        Json tabs;
+        ASSERT_TRUE(walk.waitFor("the tab " + tab, [&](const Snapshot& s) {
+            for (const auto& w : s.widgets()) {
+                if (w.window == "Settings" && w.json.contains("tabs")) tabs = w.json["tabs"];
+            }
+            return !tabs.is_null();
+        }));
+        for (const auto& t : tabs) {
+            if (t.value("text", "") != tab) continue;
+            const Rect r = Rect::of(t["rect"]);
+            d.click(r.cx(), r.cy());
+        }
+        ASSERT_TRUE(walk.waitFor(tab + " shown", [&](const Snapshot& s) {
+            for (const auto& w : s.widgets()) {
+                if (!w.json.contains("tabs")) continue;
+                for (const auto& t : w.json["tabs"]) {
+                    if (t.value("text", "") == tab && t.value("current", false)) return true;
+                }
+            }
+            return false;
+        }));
+        walk.check("settings-" + tab, {"Settings"});
+    }
+    d.key(XK_w, {"ctrl"});
+    walk.settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, ReviewAndSettings, ::testing::Values(Profile::noon, Profile::night),
+                         ProfileName());
+
+}  // namespace
+}  // namespace lumivex::testing::walk
