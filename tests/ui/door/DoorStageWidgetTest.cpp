@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -292,8 +293,15 @@ TEST(HoldToContinueButtonTest, HoldTapAndDrift) {
     EXPECT_FALSE(button.hintShown());
     EXPECT_EQ(calls, 1);
 
-    // A screen reader's press needs no hold.
-    button.accessibilityPress();
+    // A screen reader meets a button whose press needs no hold.
+    QAccessibleInterface* ax = QAccessible::queryAccessibleInterface(&button);
+    ASSERT_TRUE(ax);
+    EXPECT_EQ(ax->role(), QAccessible::Button);
+    EXPECT_EQ(ax->text(QAccessible::Name), "Continue \u2014 press and hold");
+    EXPECT_EQ(ax->text(QAccessible::Description),
+              "Hold Space for about one second. Return leaves instead.");
+    ASSERT_TRUE(ax->actionInterface());
+    ax->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(calls, 2);
 }
 

@@ -307,7 +307,9 @@ TEST_F(LauncherWidgets, TheHeadingIsOneElementWithARulesAction) {
     EXPECT_EQ(accessible->childCount(), 0);
     EXPECT_EQ(accessible->text(QAccessible::Name), "Work Focus");
     EXPECT_EQ(accessible->text(QAccessible::Value), "Selected");
-    EXPECT_EQ(accessible->text(QAccessible::Description), "Interrupts social \xC2\xB7 adult");
+    // Read here after the name: the value, then the hint.
+    EXPECT_EQ(accessible->text(QAccessible::Description),
+              "Selected, Interrupts social \xC2\xB7 adult");
     accessible->actionInterface()->doAction("Rules");
     EXPECT_EQ(shell.rulesOpened, 1);
     EXPECT_FALSE(model().isOpen());

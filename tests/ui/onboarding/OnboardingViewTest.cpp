@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -116,7 +117,10 @@ TEST_F(OnboardingWidgets, ChipsToggleAndAWaitingTurnOffIsSaidWithAWayToKeepItOn)
     click(sports);
     EXPECT_TRUE(intent->ambientCategories().contains("Sports"));
     EXPECT_TRUE(view->chips()[5]->isOn());
-    EXPECT_EQ(view->chips()[5]->accessibleDescription(), "Notice");
+    // Its value, then what it does.
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(view->chips()[5])->text(QAccessible::Description),
+        "Notice, Toggles this category for Always on");
 
     click(view->chips()[6]);  // Adult, on by default: its turn-off waits
     EXPECT_TRUE(view->chips()[6]->isOn());
