@@ -33,6 +33,7 @@
 #include "lumivex/present/door/GrantStreakStore.h"
 #include "lumivex/present/shell/ProcessReactions.h"
 #include "lumivex/present/shell/QuitConfirmation.h"
+#include "lumivex/present/shell/SettingsSetAside.h"
 #include "lumivex/present/shell/ShellCommands.h"
 #include "lumivex/present/shell/WorkGuardLifecycle.h"
 
@@ -132,6 +133,16 @@ class AppShell {
     // The notice Home shows after a Focus came back by itself or a silent start was refused.
     const Published<std::optional<std::string>>& autoArmNotice() const { return autoArmNotice_; }
     void dismissAutoArmNotice() { autoArmNotice_.set(std::nullopt); }
+    // The settings file found at launch could not be read (see SettingsSetAside): told once by
+    // the application, shown as a health warning until the person dismisses it.
+    void reportSettingsSetAside(const std::optional<std::string>& keptAt, const std::string& file,
+                                bool partly = false) {
+        settingsSetAside_->report(keptAt, file, partly);
+    }
+    const Published<std::optional<std::string>>& settingsWarning() const {
+        return settingsSetAside_->warning();
+    }
+    void dismissSettingsWarning() { settingsSetAside_->dismiss(); }
     std::uint64_t startAttemptGeneration() const { return startAttemptGeneration_; }
     const Published<std::optional<HomeCommand>>& homeCommand() const { return homeCommand_; }
     bool scheduleTimerRunning() const { return scheduleTimer_.isActive(); }
@@ -222,6 +233,7 @@ class AppShell {
     bool didPrepare_ = false;
     Published<std::optional<std::string>> startError_;
     Published<std::optional<std::string>> autoArmNotice_;
+    std::unique_ptr<SettingsSetAside> settingsSetAside_;
     std::uint64_t startAttemptGeneration_ = 0;
     Published<std::optional<HomeCommand>> homeCommand_;
     TaskHandle scheduleTimer_;
