@@ -47,6 +47,7 @@ class Port final : public home::HomePort {
     }
     void endIntentionalUse() override { (void)c_.shell.assembly().endIntentionalUse(); }
     void dismissNotice() override { c_.shell.dismissAutoArmNotice(); }
+    void dismissSettingsWarning() override { c_.shell.dismissSettingsWarning(); }
     void openSettings() override {
         if (c_.openSettings) c_.openSettings();
     }
@@ -228,6 +229,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
     ui::observe(this, c.loop, c.shell.guardLifecycle().startedAt(), again);
     ui::observe(this, c.loop, c.shell.guardLifecycle().endsAt(), again);
     ui::observe(this, c.loop, c.shell.autoArmNotice(), again);
+    ui::observe(this, c.loop, c.shell.settingsWarning(), again);
     ui::observe(this, c.loop, c.shell.store().dailyAggregates(),
                 [this](const auto&) { parts_->model.aggregatesChanged(); });
     ui::observe(this, c.loop, c.shell.homeCommand(),

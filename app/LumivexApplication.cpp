@@ -74,6 +74,7 @@ QString text(const Localizer& l, std::string_view key, std::string_view comment)
 LumivexApplication::LumivexApplication(Options options) : options_(std::move(options)) {
     addEnglishPluralForms(localizer_);
     const bool demo = options_.scenario.has_value();
+    const FileDefaults* settingsFile = nullptr;
     if (demo) {
         storeFiles_ = std::make_unique<MemoryFileSystem>();
         auto memory = std::make_unique<MemoryDefaults>();
@@ -85,8 +86,10 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         diagnostics_ = std::make_shared<PrintedDiagnostics>(loop_.clock());
     } else {
         storeFiles_ = std::make_unique<PosixFileSystem>();
-        defaults_ =
+        auto settings =
             std::make_unique<FileDefaults>(*storeFiles_, FileDefaults::defaultPath(*storeFiles_));
+        settingsFile = settings.get();
+        defaults_ = std::move(settings);
         systemLog_ = std::make_unique<SyslogSystemLog>();
         diagnostics_ = std::make_shared<FileDiagnosticsLog>(files_, loop_.clock(),
                                                             DiagnosticsLogFolder::application);
@@ -140,6 +143,12 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .platform = *this,
     });
     if (demo) sim::applyGuards(*options_.scenario, shell_->intent());
+    if (settingsFile && settingsFile->loadError()) {
+        std::fprintf(stderr, "lumivex: %s\n", settingsFile->loadError()->c_str());
+        shell_->reportSettingsSetAside(settingsFile->setAside(),
+                                       FileDefaults::defaultPath(*storeFiles_),
+                                       !settingsFile->leftOut().empty());
+    }
     if (linuxDesktop_) {
         // No browser here takes commands: the Leave lines say what Leave does instead.
         shell_->doorPresenter().setTabsClose(linuxDesktop_->closesTabs());
@@ -166,7 +175,8 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
     if (demo) {
         loginItem_ = std::make_unique<MemoryLoginItem>();
     } else {
-        const std::string program = QCoreApplication::applicationFilePath().toStdString();
+        const std::string program = XdgAutostartLoginItem::runningProgram().value_or(
+            QCoreApplication::applicationFilePath().toStdString());
         loginItem_ = std::make_unique<XdgAutostartLoginItem>(
             files_, std::vector<std::string>{program, "--hidden"});
     }
@@ -477,6 +487,7 @@ void LumivexApplication::buildTray() {
     subscriptions_.push_back(p.state.subscribeDidChange(refresh));
     subscriptions_.push_back(p.interventionPhase.subscribeDidChange(refresh));
     subscriptions_.push_back(p.health.subscribeDidChange(refresh));
+    subscriptions_.push_back(shell_->settingsWarning().subscribeDidChange(refresh));
     subscriptions_.push_back(p.intentionalUseStatus.subscribeDidChange(refresh));
     subscriptions_.push_back(p.pausedUntil.subscribeDidChange(refresh));
     subscriptions_.push_back(p.activeCapabilities.subscribeDidChange(refresh));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -13,6 +15,10 @@
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/shell/HealthWording.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/present/tray/MenuBarPanelModel.h"
+#include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/ui/onboarding/OnboardingView.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "ui/UiTestSupport.h"
@@ -160,6 +166,58 @@ TEST(LinuxDesktopTest, TheHealthWarningIsInAPersonsWordsAndItsDetailInTheLog) {
         EXPECT_TRUE(logged);
     }
     if (saved) ::setenv("DISPLAY", saved->c_str(), 1);
+}
+
+// A settings file that is not UTF-8 is kept aside, and the person is told where, on Home and in
+// the tray panel, until they dismiss it on Home.
+TEST_F(AppWindowTest, SettingsThatCannotBeReadAreKeptAsideAndToldUntilDismissed) {
+    PosixFileSystem fs;
+    const std::string path = FileDefaults::defaultPath(fs);
+    ASSERT_FALSE(fs.createDirectories(parentPath(path), 0700));
+    const std::string invalid = "{\"beta.didOnboard\": true, \"modeName\": \"Caf\xE9\"}";
+    ASSERT_FALSE(fs.writeAtomically(path, invalid, 0600));
+    const std::string kept = path + ".unreadable-1";
+
+    auto app = start();
+    EXPECT_EQ(fs.read(kept).value(), invalid);
+    EXPECT_EQ(app->mainWindow()->content()->property("lumivexSlot").toString(), "onboarding");
+    const auto warning = app->shell().settingsWarning().get();
+    ASSERT_TRUE(warning);
+    EXPECT_NE(warning->find("could not read your settings"), std::string::npos) << *warning;
+    EXPECT_NE(warning->find(kept), std::string::npos) << *warning;
+    CatalogLocalizer localizer;
+    const auto panel = MenuBarPanelModel::make(menuBarPanelInputs(app->shell(), localizer),
+                                               localizer, Calendar::utc());
+    EXPECT_EQ(panel.detail, *warning);
+
+    app->shell().finishOnboarding();
+    ui::test::processEvents();
+    ASSERT_TRUE(app->mainWindow()->showsHome());
+    const auto shownOnHome = [&] {
+        for (auto* label : app->mainWindow()->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == QString::fromStdString(*warning))
+                return label;
+        }
+        return static_cast<QLabel*>(nullptr);
+    };
+    QLabel* label = shownOnHome();
+    ASSERT_TRUE(label);
+    QPushButton* dismiss = nullptr;
+    for (auto* button : label->parentWidget()->findChildren<QPushButton*>()) {
+        if (button->text() == "Dismiss") dismiss = button;
+    }
+    ASSERT_TRUE(dismiss);
+    QTest::mouseClick(dismiss, Qt::LeftButton);
+    ui::test::processEvents();
+    EXPECT_FALSE(app->shell().settingsWarning().get());
+    EXPECT_FALSE(shownOnHome());
+    EXPECT_EQ(fs.read(kept).value(), invalid);
+
+    // Dismissed, it stays dismissed at the next launch.
+    app.reset();
+    auto again = start();
+    EXPECT_FALSE(again->shell().settingsWarning().get());
+    EXPECT_FALSE(fs.exists(path + ".unreadable-2"));
 }
 
 TEST(QuitDialogTest, ReturnAnswersNothingEscapeCancelsAndTheButtonsAnswer) {

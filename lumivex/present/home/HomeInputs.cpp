@@ -12,6 +12,7 @@ HomeState homeState(AppShell& shell, const Localizer& localizer) {
     s.focusCycle = published.focusCycle.get();
     s.pausedUntil = published.pausedUntil.get();
     s.health = published.health.get();
+    s.settingsWarning = shell.settingsWarning().get();
     s.capabilityNotice =
         capabilityNotice::notice(intent, published.activeCapabilities.get(), localizer);
     if (const auto& grant = published.intentionalUseStatus.get())

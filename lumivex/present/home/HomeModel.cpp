@@ -491,6 +491,9 @@ void HomeModel::perform(const BannerAction& action) {
         case BannerActionKind::dismissNotice:
             env_.port.dismissNotice();
             break;
+        case BannerActionKind::dismissSettingsWarning:
+            env_.port.dismissSettingsWarning();
+            break;
         case BannerActionKind::recoverAccess:
             if (action.capability) env_.port.recoverAccess(*action.capability);
             break;

@@ -22,6 +22,8 @@ struct HomeState {
     std::optional<FocusCycleState> focusCycle;
     std::optional<Date> pausedUntil;
     std::optional<std::string> health;
+    // The settings found at launch could not be read: the person's words, until dismissed.
+    std::optional<std::string> settingsWarning;
     std::optional<std::string> capabilityNotice;
     std::optional<Date> intentionalUseEndsAt;  // the running Continue grant's end
     bool holdRunning = false;                  // a Leave hold runs
@@ -56,6 +58,8 @@ class HomePort {
     // Ends the running Continue grant only; a running Focus keeps running.
     virtual void endIntentionalUse() = 0;
     virtual void dismissNotice() = 0;
+    // The person has seen that their settings were set aside.
+    virtual void dismissSettingsWarning() = 0;
     virtual void openSettings() = 0;
     virtual void quit() = 0;
 };

@@ -135,6 +135,16 @@ std::vector<Banner> banners(const HomeState& state, bool accessibilityTrusted,
             lost.actions.push_back(recoveryAction(capability, localizer));
         rows.push_back(std::move(lost));
     }
+    // A health warning the person dismisses once seen: their settings were set aside.
+    if (state.settingsWarning) {
+        rows.push_back(
+            {BannerKind::health,
+             *state.settingsWarning,
+             "exclamationmark.triangle",
+             BannerTone::warning,
+             {{BannerActionKind::dismissSettingsWarning,
+               localizer.text("Dismiss", "Button that dismisses Home's notice."), std::nullopt}}});
+    }
     if (state.health) {
         rows.push_back({BannerKind::health,
                         *state.health,

@@ -59,6 +59,7 @@ enum class BannerTone { quiet, calm, warning };
 enum class BannerActionKind {
     allowAccessibility,
     dismissNotice,
+    dismissSettingsWarning,
     recoverAccess,
     reviewAccess,
     endContinue

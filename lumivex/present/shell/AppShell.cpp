@@ -15,6 +15,8 @@ AppShell::AppShell(Environment environment) : env_(std::move(environment)), reac
     store_ = std::make_unique<BetaEventStore>(BetaEventStore::Environment{
         env_.fileSystem, env_.defaults, env_.loop, env_.calendar, env_.systemLog, env_.localizer});
     intent_ = std::make_unique<Intent>(store_->preferences(), env_.loop.clock(), env_.localizer);
+    settingsSetAside_ =
+        std::make_unique<SettingsSetAside>(env_.defaults, env_.fileSystem, env_.localizer);
     assembly_ = std::make_unique<EngineAssembly>(EngineAssembly::Environment{
         .desktop = env_.desktop,
         .store = *store_,

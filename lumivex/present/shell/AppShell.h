@@ -33,6 +33,7 @@
 #include "lumivex/present/door/GrantStreakStore.h"
 #include "lumivex/present/shell/ProcessReactions.h"
 #include "lumivex/present/shell/QuitConfirmation.h"
+#include "lumivex/present/shell/SettingsSetAside.h"
 #include "lumivex/present/shell/ShellCommands.h"
 #include "lumivex/present/shell/WorkGuardLifecycle.h"
 
@@ -135,6 +136,16 @@ class AppShell {
         resumeNoticeShown_ = false;
         autoArmNotice_.set(std::nullopt);
     }
+    // The settings file found at launch could not be read (see SettingsSetAside): told once by
+    // the application, shown as a health warning until the person dismisses it.
+    void reportSettingsSetAside(const std::optional<std::string>& keptAt, const std::string& file,
+                                bool partly = false) {
+        settingsSetAside_->report(keptAt, file, partly);
+    }
+    const Published<std::optional<std::string>>& settingsWarning() const {
+        return settingsSetAside_->warning();
+    }
+    void dismissSettingsWarning() { settingsSetAside_->dismiss(); }
     std::uint64_t startAttemptGeneration() const { return startAttemptGeneration_; }
     const Published<std::optional<HomeCommand>>& homeCommand() const { return homeCommand_; }
     bool scheduleTimerRunning() const { return scheduleTimer_.isActive(); }
@@ -226,6 +237,7 @@ class AppShell {
     Published<std::optional<std::string>> startError_;
     Published<std::optional<std::string>> autoArmNotice_;
     bool resumeNoticeShown_ = false;  // the notice says a Focus came back on
+    std::unique_ptr<SettingsSetAside> settingsSetAside_;
     std::uint64_t startAttemptGeneration_ = 0;
     Published<std::optional<HomeCommand>> homeCommand_;
     TaskHandle scheduleTimer_;

@@ -38,6 +38,7 @@ std::string detailFor(const MenuBarPanelInputs& in, const Localizer& l, const Ca
                       "Menu bar detail while a door or veil is waiting: the button below "
                       "dismisses it.");
     }
+    if (hasText(in.settingsWarning)) return *in.settingsWarning;
     if (hasText(in.health)) return *in.health;
     if (hasText(in.capabilityNotice)) return *in.capabilityNotice;
     switch (in.state) {
@@ -83,8 +84,8 @@ MenuBarPanelModel MenuBarPanelModel::make(const MenuBarPanelInputs& in, const Lo
     MenuBarPanelModel m;
     m.title = titleFor(in, localizer);
     m.detail = detailFor(in, localizer, calendar);
-    m.detailWarns = !in.choiceOpen && hasText(in.health);
-    if (hasText(in.health) || hasText(in.capabilityNotice)) {
+    m.detailWarns = !in.choiceOpen && (hasText(in.health) || hasText(in.settingsWarning));
+    if (hasText(in.health) || hasText(in.settingsWarning) || hasText(in.capabilityNotice)) {
         m.dot = DotColor::warning;
     } else if (in.state == AppState::watching && !in.choiceOpen) {
         m.dot = DotColor::running;

@@ -17,6 +17,9 @@ struct MenuBarPanelInputs {
     bool choiceOpen = false;  // a door or veil waits for an answer
     AppState state = AppState::idle;
     std::optional<std::string> health;
+    // The settings found at launch could not be read (until dismissed on Home): shown as the
+    // detail before any other health text; it limits no access, so the title is left alone.
+    std::optional<std::string> settingsWarning;
     std::optional<std::string> capabilityNotice;
     std::string alwaysOnLine;
     std::string modeName;

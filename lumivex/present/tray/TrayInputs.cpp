@@ -31,6 +31,7 @@ MenuBarPanelInputs menuBarPanelInputs(AppShell& shell, const Localizer& localize
     in.choiceOpen = p.interventionPhase.get().isChoosing();
     in.state = p.state.get();
     in.health = p.health.get();
+    in.settingsWarning = shell.settingsWarning().get();
     in.capabilityNotice = capabilityNotice::notice(intent, p.activeCapabilities.get(), localizer);
     in.alwaysOnLine = intent.alwaysOnLine();
     in.modeName = intent.activeMode().name;

@@ -187,7 +187,9 @@ void HomeBanners::show(const std::vector<Banner>& rows) {
                     action.kind == BannerActionKind::reviewAccess ? move : textSec;
                 auto* b = actionButton(QString::fromStdString(action.title), bordered,
                                        bordered ? ink : buttonInk, cardWidget);
-                if (action.kind == BannerActionKind::dismissNotice) HoverLift::apply(b, 1.0);
+                if (action.kind == BannerActionKind::dismissNotice ||
+                    action.kind == BannerActionKind::dismissSettingsWarning)
+                    HoverLift::apply(b, 1.0);
                 connect(b, &QPushButton::clicked, this, [this, action] { model_.perform(action); });
                 h->addWidget(b, 0, Qt::AlignVCenter);
             }

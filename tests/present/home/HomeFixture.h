@@ -24,6 +24,7 @@ class FakeHomePort final : public home::HomePort {
     std::vector<PermissionCapability> recovered;
     int grantsEnded = 0;
     int noticesDismissed = 0;
+    int settingsWarningsDismissed = 0;
     int settingsOpened = 0;
     int quits = 0;
 
@@ -33,6 +34,7 @@ class FakeHomePort final : public home::HomePort {
     void recoverAccess(const PermissionCapability& c) override { recovered.push_back(c); }
     void endIntentionalUse() override { ++grantsEnded; }
     void dismissNotice() override { ++noticesDismissed; }
+    void dismissSettingsWarning() override { ++settingsWarningsDismissed; }
     void openSettings() override { ++settingsOpened; }
     void quit() override { ++quits; }
 };

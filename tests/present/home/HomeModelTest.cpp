@@ -317,6 +317,9 @@ TEST_F(HomeTest, BannerActionsReachThePort) {
                PermissionCapability::browserAutomation(PermissionBrowser::chrome)});
     ASSERT_EQ(port.recovered.size(), 1u);
     EXPECT_EQ(port.recovered[0].browser(), PermissionBrowser::chrome);
+    m.perform({BannerActionKind::dismissSettingsWarning, "Dismiss", std::nullopt});
+    EXPECT_EQ(port.settingsWarningsDismissed, 1);
+    EXPECT_EQ(port.noticesDismissed, 0);
 }
 
 TEST_F(HomeTest, MoonLineSwapsOnlyAfterTheLauncherWasOpened) {

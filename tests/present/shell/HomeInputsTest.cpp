@@ -2,6 +2,8 @@
 #include "lumivex/engine/intake/CapabilityNotice.h"
 #include "lumivex/present/home/HomeInputs.h"
 #include "lumivex/present/home/HomeWording.h"
+#include "lumivex/present/tray/MenuBarPanelModel.h"
+#include "lumivex/present/tray/TrayInputs.h"
 
 namespace lumivex::testing {
 namespace {
@@ -63,6 +65,107 @@ TEST_F(HomeInputsTest, TheCapabilityBannerFollowsTheChoiceAndTheEnginesSources) 
     loop.runUntilIdle();
     EXPECT_FALSE(home::homeState(app, localizer).capabilityNotice);
     EXPECT_FALSE(capabilityBanner());
+}
+
+}  // namespace
+}  // namespace lumivex::testing
+
+namespace lumivex::testing {
+namespace {
+
+class SettingsSetAsideTest : public ShellFixture {
+  protected:
+    const std::string file = "/home/test/.config/lumivex/lumivex.json";
+    const std::string kept = "/home/test/.config/lumivex/lumivex.json.unreadable-1";
+
+    std::vector<home::Banner> healthRows() {
+        std::vector<home::Banner> out;
+        for (auto& b : home::banners(home::homeState(*shell, localizer), true, localizer, calendar))
+            if (b.kind == home::BannerKind::health) out.push_back(std::move(b));
+        return out;
+    }
+};
+
+// Settings set aside at launch are told in the person's words, with where the old file is, on
+// Home (with a Dismiss) and in the tray panel, across relaunches, until the person dismisses it.
+TEST_F(SettingsSetAsideTest, TheWarningSaysWhereTheOldSettingsAreUntilDismissed) {
+    fs.put(kept, "{\"beta.didOnboard\":tr\xFF}");
+    make(false);
+    EXPECT_FALSE(shell->settingsWarning().get());
+    shell->reportSettingsSetAside(kept, file);
+    const auto warning = shell->settingsWarning().get();
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(
+        *warning,
+        "Lumivex could not read your settings, so it started over with new ones. Your "
+        "earlier settings, with your Focus modes, rules and schedules, are kept in the file " +
+            kept + ".");
+
+    // Home: a health row with the text and a Dismiss, beside the engine's own health.
+    shell->engine().setDesktopHealth("Accessibility is off.");
+    auto rows = healthRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text, *warning);
+    ASSERT_EQ(rows[0].actions.size(), 1u);
+    EXPECT_EQ(rows[0].actions[0].kind, home::BannerActionKind::dismissSettingsWarning);
+    EXPECT_EQ(rows[0].actions[0].title, "Dismiss");
+    EXPECT_EQ(rows[1].text, "Accessibility is off.");
+    EXPECT_TRUE(rows[1].actions.empty());
+
+    // The tray panel: the detail, in the warning colour; the title claims no lost access.
+    auto panel =
+        MenuBarPanelModel::make(menuBarPanelInputs(*shell, localizer), localizer, calendar);
+    EXPECT_EQ(panel.detail, *warning);
+    EXPECT_TRUE(panel.detailWarns);
+    EXPECT_EQ(panel.dot, MenuBarPanelModel::DotColor::warning);
+    EXPECT_EQ(panel.title, shell->intent().alwaysOnLine());
+
+    // Not seen yet at the next launch: still told.
+    shell.reset();
+    make(false);
+    EXPECT_EQ(shell->settingsWarning().get(), warning);
+    shell->engine().setDesktopHealth("Accessibility is off.");
+
+    shell->dismissSettingsWarning();
+    EXPECT_FALSE(shell->settingsWarning().get());
+    EXPECT_EQ(healthRows().size(), 1u);
+    panel = MenuBarPanelModel::make(menuBarPanelInputs(*shell, localizer), localizer, calendar);
+    EXPECT_EQ(panel.detail, "Accessibility is off.");
+    shell.reset();
+    make(false);
+    EXPECT_FALSE(shell->settingsWarning().get());
+    EXPECT_TRUE(fs.contents(kept)) << "dismissing keeps the file";
+}
+
+TEST_F(SettingsSetAsideTest, AKeptFileThatIsGoneEndsTheWarningAndAStuckFileIsSaidSo) {
+    fs.put(kept, "x");
+    make(false);
+    shell->reportSettingsSetAside(kept, file);
+    ASSERT_TRUE(fs.remove(kept) == std::nullopt);
+    shell.reset();
+    make(false);
+    EXPECT_FALSE(shell->settingsWarning().get()) << "the person moved the kept file";
+    EXPECT_FALSE(defaults.contains(SettingsSetAside::kKeptAtKey));
+
+    // Only some settings were left out: said so, and still said so at the next launch.
+    fs.put(kept, "x");
+    shell->reportSettingsSetAside(kept, file, true);
+    const std::string partly =
+        "Some of your settings could not be read and were left out; the rest are in use. Your "
+        "settings file as it was is kept in " +
+        kept + ".";
+    EXPECT_EQ(shell->settingsWarning().get(), partly);
+    shell.reset();
+    make(false);
+    EXPECT_EQ(shell->settingsWarning().get(), partly);
+
+    // The unreadable file could not be moved: nothing will be saved, and the person is told.
+    shell->reportSettingsSetAside(std::nullopt, file);
+    ASSERT_TRUE(shell->settingsWarning().get());
+    EXPECT_EQ(*shell->settingsWarning().get(),
+              "Lumivex could not read your settings and could not move the file out of the way, "
+              "so changes you make now will not be saved. The file is " +
+                  file + ".");
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ class ShotPort final : public home::HomePort {
     void recoverAccess(const PermissionCapability&) override {}
     void endIntentionalUse() override {}
     void dismissNotice() override {}
+    void dismissSettingsWarning() override {}
     void openSettings() override {}
     void quit() override {}
 };
