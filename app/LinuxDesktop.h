@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,9 +57,21 @@ class LinuxDesktop {
     // every source's problem in the order of their names.
     void setProblem(const std::string& source, std::optional<std::string> text);
 
+    // Set while the browser in front is not on the accessibility bus (the desktop's
+    // accessibility is off, or the browser was started before it was turned on): what that
+    // means and the step that turns it on, for Settings › Access.
+    const Published<std::optional<std::string>>& browserOffBus() const { return browserOffBus_; }
+
+    // The sentence for a browser that is not on the bus, and the one step that puts it there.
+    static std::string offBusText(const std::string& browser, const Localizer& localizer);
+
   private:
     void standIns();
     void useAccessibilityBus();
+    // Asks, off the main loop, whether the browser in front is on the accessibility bus; a
+    // browser found off it is asked once more a little later (one that has just started joins
+    // the bus a moment after its window shows).
+    void checkFrontBrowser(bool again = true);
     void listenToSession();
 
     MainLoop& loop_;
@@ -68,6 +81,11 @@ class LinuxDesktop {
     bool observesX11_ = false;
     std::map<std::string, std::string> problems_;
     Published<std::optional<std::string>> health_;
+    Published<std::optional<std::string>> browserOffBus_;
+    WorkQueues& queues_;
+    std::function<bool(std::int32_t)> isOnBus_;
+    static constexpr TimeInterval kBusRecheckDelay = 5;
+    TaskHandle recheck_;
     std::vector<Subscription> subscriptions_;
     Lifetime lifetime_;
 };

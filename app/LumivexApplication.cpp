@@ -180,6 +180,9 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .loginItem = loginItem_.get(),
         .updater = updater_.get(),
         .accessibilityTrusted = [a = &accessibility] { return a->isProcessTrusted(); },
+        .accessibilityGap = [d = linuxDesktop_.get()]() -> std::optional<std::string> {
+            return d ? d->browserOffBus().get() : std::nullopt;
+        },
     });
 
     QApplication::setQuitOnLastWindowClosed(false);

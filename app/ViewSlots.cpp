@@ -59,7 +59,8 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     parts.access = std::make_unique<AccessTab>(
         AccessTab::Services{shell.permissions(), context.loop, context.accessibilityTrusted,
                             // This desktop has no settings pane to send the person to.
-                            [] { return false; }, [&shell] { shell.capabilitySnapshot(); }},
+                            [] { return false; }, [&shell] { shell.capabilitySnapshot(); },
+                            context.accessibilityGap},
         context.localizer);
     parts.data = std::make_unique<DataTab>(
         DataTab::Actions{[&shell] { shell.store().deleteInterventionHistory(); },

@@ -39,6 +39,8 @@ struct ViewContext {
     LoginItem* loginItem = nullptr;
     LumivexUpdater* updater = nullptr;
     std::function<bool()> accessibilityTrusted = [] { return false; };
+    // What the accessibility bus does not reach in front (a browser that is not on it).
+    std::function<std::optional<std::string>()> accessibilityGap;
 };
 
 // Where each view comes into the app: one function per slot, called once by the application.

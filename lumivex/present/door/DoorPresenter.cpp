@@ -98,8 +98,10 @@ std::string DoorPresenter::leaveDisclosure() const {
     const auto ruleName = target.ruleID ? env_.engine.targetRuleName(*target.ruleID) : std::nullopt;
     const std::string name =
         ruleName ? *ruleName : Intent::displayName(target.presentationLabel, env_.localizer);
-    return DoorCopy::leaveDisclosure(name, card ? card->heldMinutes : std::nullopt, practicing(),
-                                     DoorCopy::leaveActionFor(guardedIdentity_), env_.localizer);
+    return DoorCopy::leaveDisclosure(
+        name, card ? card->heldMinutes : std::nullopt, practicing(),
+        DoorCopy::leaveActionFor(guardedIdentity_, env_.workspace.closesTabsByKey()),
+        env_.localizer);
 }
 
 const InterventionContext* DoorPresenter::currentContext() const {

@@ -38,6 +38,9 @@ class AccessTab {
         std::function<bool()> openAccessibilitySettings;
         // Told when a request or re-check started here completes.
         std::function<void()> onChange;
+        // While the bus is on: what it does not reach (a browser that is not on it), said in
+        // place of the Accessibility row's line; none when it reaches everything in front.
+        std::function<std::optional<std::string>()> accessibilityGap;
     };
 
     AccessTab(Services services, const Localizer& localizer);

@@ -60,7 +60,7 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
         "Leave hides this app and holds Games & Gaming for 15 minutes.");
     EXPECT_EQ(
         DoorCopy::leaveDisclosure("Social Media", std::nullopt, false, A::holdsSite, localizer),
-        "Leave holds Social Media for 15 minutes.");
+        "Leave holds Social Media for 15 minutes. This tab stays open.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Social Media", 15, false, A::closesTab, localizer),
               "Social Media is held for 15 more minutes.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Flagged site", std::nullopt, true, A::hidesApp, localizer),
@@ -83,6 +83,12 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
     firefoxNoHost.host.reset();
     EXPECT_EQ(DoorCopy::leaveActionFor(firefoxPage), A::holdsSite);
     EXPECT_EQ(DoorCopy::leaveActionFor(firefoxNoHost), A::hidesApp);
+    // Where the desktop can send a browser its close-tab key, Leave closes the tab of any
+    // browser page, with or without its address; an application stays hidden.
+    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxPage, true), A::closesTab);
+    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxNoHost, true), A::closesTab);
+    EXPECT_EQ(DoorCopy::leaveActionFor(editor, true), A::hidesApp);
+    EXPECT_EQ(DoorCopy::leaveActionFor(safariNoHost, true), A::hidesApp);
 }
 
 }  // namespace

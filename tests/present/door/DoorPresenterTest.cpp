@@ -84,7 +84,12 @@ TEST_F(DoorTest, DisclosureNamesAnExactRuleByItsOwnName) {
     ASSERT_TRUE(card());
     EXPECT_EQ(card()->headline, "news.example");
     // A browser Leave cannot script keeps the page: the site is only held.
-    EXPECT_EQ(presenter->leaveDisclosure(), "Leave holds news.example for 15 minutes.");
+    EXPECT_EQ(presenter->leaveDisclosure(),
+              "Leave holds news.example for 15 minutes. This tab stays open.");
+    // Where the desktop can send the browser its close-tab key, the tab goes.
+    workspace.setClosesTabsByKey(true);
+    EXPECT_EQ(presenter->leaveDisclosure(),
+              "Leave closes this tab and holds news.example for 15 minutes.");
 }
 
 TEST_F(DoorTest, FrictionRisesWithGrantsInADayAndTheTypedReasonIsChecked) {

@@ -180,6 +180,7 @@ TEST(SettingsWidgetsTest, AccessRowsAreThePermissionRowsAndOpenTheirSettings) {
                                                                        ++accessibilityOpened;
                                                                        return false;
                                                                    },
+                                                                   {},
                                                                    {}},
                                                l);
     AccessTab* tab = parts.access.get();
