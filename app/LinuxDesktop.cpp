@@ -22,6 +22,9 @@
 #include "lumivex/platform/linux/atspi/LinuxPermissions.h"
 #endif
 
+#include "lumivex/observation/BrowserTable.h"
+#include "lumivex/observation/DetectorTables.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,7 +33,7 @@ namespace lumivex::app {
 
 LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& localizer,
                            DiagnosticsLog* diagnostics)
-    : loop_(loop), localizer_(localizer), diagnostics_(diagnostics) {
+    : loop_(loop), localizer_(localizer), diagnostics_(diagnostics), queues_(queues) {
     auto untrusted = std::make_shared<SimulatedAccessibility>();
     untrusted->setTrusted(false);
     accessibility = std::move(untrusted);
@@ -54,6 +57,9 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
     }));
     workspace = std::move(x11);
     capture = std::move(shot);
+    subscriptions_.push_back(
+        workspace->applicationActivated.subscribe([this](std::int32_t) { checkFrontBrowser(); }));
+    checkFrontBrowser();
     // Tesseract starts when a capture first needs reading (its start is a tenth of a second
     // and tens of megabytes); missing data is found at once, off the main loop, and becomes the
     // health text, as does a start that fails later.
@@ -96,7 +102,65 @@ void LinuxDesktop::useAccessibilityBus() {
     };
     update();
     subscriptions_.push_back(bus->trustChanged.subscribe(update));
+    subscriptions_.push_back(bus->trustChanged.subscribe([this] { checkFrontBrowser(); }));
+    isOnBus_ = [bus = std::weak_ptr<AtspiAccessibility>(bus)](std::int32_t pid) {
+        const auto live = bus.lock();
+        return live && live->isOnBus(pid);
+    };
 #endif
+}
+
+std::string LinuxDesktop::offBusText(const std::string& browser, const Localizer& localizer) {
+    const bool chromium = browser.find("Chrom") != std::string::npos || browser == "Brave" ||
+                          browser == "Vivaldi" || browser == "Opera";
+    const std::string step =
+        chromium ? localizer.format("Start %@ with the option --force-renderer-accessibility.",
+                                    "The one step that puts a Chromium-based browser on the "
+                                    "accessibility bus; %@ is the browser's name.",
+                                    {browser})
+                 : localizer.format(
+                       "Turn on assistive technologies in your desktop's accessibility "
+                       "settings, then restart %@.",
+                       "The one step that puts a browser on the accessibility bus; %@ "
+                       "is the browser's name.",
+                       {browser});
+    return localizer.format(
+        "%@ is not on the accessibility bus, so Lumivex reads its pages from the screen, "
+        "without their addresses: site rules cannot match there. %@",
+        "Health line and Settings › Access: the browser in front does not share its pages over "
+        "the accessibility bus; the first %@ is its name, the second the step that fixes it.",
+        {browser, step});
+}
+
+void LinuxDesktop::checkFrontBrowser(bool again) {
+    const auto front = workspace ? workspace->frontmostApplication() : std::nullopt;
+    const auto browser =
+        front ? Detector::browserName(front->bundleIdentifier, *DetectorTables::shared())
+              : std::nullopt;
+    // Only a browser in front tells: another application leaves the last answer standing.
+    if (!front || !browser) return;
+    if (!isOnBus_ || !accessibility->isProcessTrusted()) {
+        // With the bus off the accessibility problem already says it all.
+        browserOffBus_.setIfChanged(std::nullopt);
+        setProblem("browser", std::nullopt);
+        return;
+    }
+    queues_.utility()->async([pid = front->pid, name = *browser, isOnBus = isOnBus_,
+                              weak = lifetime_.weak(), &loop = loop_, this, again] {
+        const bool on = isOnBus(pid);
+        loop.post([weak, this, on, name, again] {
+            if (weak.expired()) return;
+            std::optional<std::string> text;
+            if (!on) text = offBusText(name, localizer_);
+            browserOffBus_.setIfChanged(text);
+            setProblem("browser", text);
+            if (!on && again) {
+                recheck_.cancel();
+                recheck_ = loop_.postAfter(kBusRecheckDelay,
+                                           lifetime_.guard([this] { checkFrontBrowser(false); }));
+            }
+        });
+    });
 }
 
 void LinuxDesktop::listenToSession() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,8 +52,9 @@ class LinuxDesktop {
     // The permission coordinator's checks for this desktop: browsers unsupported, capture where
     // the X11 display is, nothing to prompt or open.
     PermissionCoordinator::Functions permissions() const;
-    // Whether Leave can close a browser tab here: no browser on this desktop takes commands.
-    bool closesTabs() const { return false; }
+    // Whether Leave can close a browser tab here: no browser takes commands, but the workspace
+    // can send the browser its close-tab key.
+    bool closesTabs() const { return workspace && workspace->closesTabsByKey(); }
     // The names of the known browsers this desktop has installed (by their desktop entries).
     std::vector<std::string> installedBrowsers() const;
     // Sleep, lock and session end; none in a build without D-Bus.
@@ -66,9 +68,21 @@ class LinuxDesktop {
     void setProblem(const std::string& source, HealthProblem problem, const std::string& detail);
     void clearProblem(const std::string& source);
 
+    // Set while the browser in front is not on the accessibility bus (the desktop's
+    // accessibility is off, or the browser was started before it was turned on): what that
+    // means and the step that turns it on, for Settings › Access.
+    const Published<std::optional<std::string>>& browserOffBus() const { return browserOffBus_; }
+
+    // The sentence for a browser that is not on the bus, and the one step that puts it there.
+    static std::string offBusText(const std::string& browser, const Localizer& localizer);
+
   private:
     void standIns();
     void useAccessibilityBus();
+    // Asks, off the main loop, whether the browser in front is on the accessibility bus; a
+    // browser found off it is asked once more a little later (one that has just started joins
+    // the bus a moment after its window shows).
+    void checkFrontBrowser(bool again = true);
     void listenToSession();
 
     MainLoop& loop_;
@@ -82,6 +96,11 @@ class LinuxDesktop {
     std::map<std::string, std::string> problems_;
     std::map<std::string, std::string> details_;
     Published<std::optional<std::string>> health_;
+    Published<std::optional<std::string>> browserOffBus_;
+    WorkQueues& queues_;
+    std::function<bool(std::int32_t)> isOnBus_;
+    static constexpr TimeInterval kBusRecheckDelay = 5;
+    TaskHandle recheck_;
     std::vector<Subscription> subscriptions_;
     Lifetime lifetime_;
 };

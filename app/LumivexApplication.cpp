@@ -200,6 +200,9 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
                                ? std::function<std::vector<std::string>()>(
                                      [d = linuxDesktop_.get()] { return d->installedBrowsers(); })
                                : nullptr,
+        .accessibilityGap = [d = linuxDesktop_.get()]() -> std::optional<std::string> {
+            return d ? d->browserOffBus().get() : std::nullopt;
+        },
     });
 
     QApplication::setQuitOnLastWindowClosed(false);

@@ -68,7 +68,7 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
                                 return classifier.accurateFailure().value_or(
                                     kAccurateModelNotInstalled);
                             },
-                            context.desktopBrowsers},
+                            context.desktopBrowsers, context.accessibilityGap},
         context.localizer);
     parts.data = std::make_unique<DataTab>(
         DataTab::Actions{[&shell] { shell.store().deleteInterventionHistory(); },

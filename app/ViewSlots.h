@@ -42,6 +42,8 @@ struct ViewContext {
     // The browsers this desktop has, by name, for Settings › Access; unset for a scenario's
     // simulated desktop, whose browsers are the coordinator's.
     std::function<std::vector<std::string>()> desktopBrowsers = {};
+    // What the accessibility bus does not reach in front (a browser that is not on it).
+    std::function<std::optional<std::string>()> accessibilityGap;
 };
 
 // Where each view comes into the app: one function per slot, called once by the application.

@@ -2,15 +2,26 @@
 //     lumivex [--scenario FILE] [--quit-after SECONDS] [--screenshots DIR] [--hidden]
 #include <QApplication>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "LumivexApplication.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/InstanceLock.h"
 #include "lumivex/platform/Resources.h"
+
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <unistd.h>
+
+#ifdef LUMIVEX_X11_DISPLAY
+#include "lumivex/platform/linux/X11Connection.h"
+#endif
 
 namespace {
 
@@ -34,10 +45,74 @@ std::optional<std::string> readSmallFile(const std::string& path) {
     return text;
 }
 
+// ---- The display going away ----
+//
+// Qt ends the process when its X connection breaks. The guard's state is on disk at every
+// change, so the app starts itself again in place instead (same process, same arguments): the
+// new start waits for the display to come back, then runs as after any relaunch.
+
+constexpr const char* kDisplayReturnVariable = "LUMIVEX_AWAIT_DISPLAY";
+std::vector<std::string> launchArguments;
+QtMessageHandler qtMessages = nullptr;
+
+bool displayOpens() {
+#ifdef LUMIVEX_X11_DISPLAY
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return false;
+    return lumivex::x11::Connection::open(name) != nullptr;
+#else
+    return true;
+#endif
+}
+
+void startAgainForTheDisplay() {
+    static bool started = false;
+    if (started || launchArguments.empty()) return;
+    started = true;
+    std::fprintf(stderr, "lumivex: the display went away; starting again to wait for it\n");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::setenv(kDisplayReturnVariable, "1", 1);
+    // Nothing of this run reaches the next but the standard streams (the lock goes with it).
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = 3; fd < 65536; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    std::vector<char*> argv;
+    for (auto& argument : launchArguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    std::fprintf(stderr, "lumivex: could not start again: %s\n", std::strerror(errno));
+}
+
+void watchForBrokenDisplay(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if (qtMessages) qtMessages(type, context, message);
+    if (type == QtWarningMsg && message.startsWith("The X11 connection broke")) {
+        startAgainForTheDisplay();
+    }
+}
+
+// After a start for the display: waits, a second at a time, until it opens again.
+void awaitTheDisplay() {
+    const char* asked = std::getenv(kDisplayReturnVariable);
+    if (!asked) return;
+    ::unsetenv(kDisplayReturnVariable);
+    if (displayOpens()) return;
+    std::fprintf(stderr, "lumivex: waiting for the display %s to come back\n",
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(none)");
+    while (!displayOpens()) ::sleep(1);
+    std::fprintf(stderr, "lumivex: the display is back\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) launchArguments.emplace_back(argv[i]);
+    awaitTheDisplay();
     QApplication qt(argc, argv);
+    if (QGuiApplication::platformName() == "xcb") {
+        qtMessages = qInstallMessageHandler(watchForBrokenDisplay);
+    }
     QApplication::setApplicationName("Lumivex");
     QApplication::setApplicationVersion(LUMIVEX_VERSION);
     QApplication::setDesktopFileName("lumivex");

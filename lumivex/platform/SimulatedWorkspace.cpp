@@ -141,4 +141,66 @@ bool SimulatedWorkspace::hide(std::int32_t pid) {
     return false;
 }
 
+void SimulatedWorkspace::setFocusedWindowTitle(std::int32_t pid, std::optional<std::string> title) {
+    std::lock_guard lock(mutex_);
+    if (title) {
+        titles_.insert_or_assign(pid, std::move(*title));
+    } else {
+        titles_.erase(pid);
+    }
+}
+
+std::optional<std::string> SimulatedWorkspace::focusedWindowTitle(std::int32_t pid) const {
+    std::lock_guard lock(mutex_);
+    if (frontmost_ != pid) return std::nullopt;
+    const auto it = titles_.find(pid);
+    if (it == titles_.end()) return std::nullopt;
+    return it->second;
+}
+
+void SimulatedWorkspace::setFrontTab(std::int32_t pid, std::optional<FrontTab> tab) {
+    std::lock_guard lock(mutex_);
+    if (tab) {
+        frontTabs_.insert_or_assign(pid, std::move(*tab));
+    } else {
+        frontTabs_.erase(pid);
+    }
+}
+
+void SimulatedWorkspace::setClosesTabsByKey(bool closes) {
+    std::lock_guard lock(mutex_);
+    closesTabsByKey_ = closes;
+}
+
+std::vector<std::uint32_t> SimulatedWorkspace::closeTabKeysSent() const {
+    std::lock_guard lock(mutex_);
+    return keysSent_;
+}
+
+bool SimulatedWorkspace::closesTabsByKey() const {
+    std::lock_guard lock(mutex_);
+    return closesTabsByKey_;
+}
+
+std::optional<Workspace::FrontTab> SimulatedWorkspace::frontTab(std::int32_t pid) const {
+    std::lock_guard lock(mutex_);
+    const auto it = frontTabs_.find(pid);
+    if (it == frontTabs_.end()) return std::nullopt;
+    return it->second;
+}
+
+Workspace::CloseTabKey SimulatedWorkspace::sendCloseTabKey(
+    std::int32_t pid, const FrontTab& expected, const std::function<bool()>& stillThePage) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!closesTabsByKey_) return CloseTabKey::unavailable;
+        const auto it = frontTabs_.find(pid);
+        if (it == frontTabs_.end() || !(it->second == expected)) return CloseTabKey::changed;
+    }
+    if (stillThePage && !stillThePage()) return CloseTabKey::changed;
+    std::lock_guard lock(mutex_);
+    keysSent_.push_back(expected.window);
+    return CloseTabKey::sent;
+}
+
 }  // namespace lumivex

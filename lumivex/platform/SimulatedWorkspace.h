@@ -25,6 +25,13 @@ class SimulatedWorkspace final : public Workspace {
     // Whether hide requests of this process are refused.
     void setRefusesHide(std::int32_t pid, bool refuses);
     void setOpenAddressResult(bool accepted);
+    // Browsers' front windows for Leave's close-tab key; none: the process has no window.
+    void setFrontTab(std::int32_t pid, std::optional<FrontTab> tab);
+    void setClosesTabsByKey(bool closes);
+    // The windows the close-tab key went to, in order.
+    std::vector<std::uint32_t> closeTabKeysSent() const;
+    // The title of the process's focused window (none: no title).
+    void setFocusedWindowTitle(std::int32_t pid, std::optional<std::string> title);
 
     std::vector<std::string> openedAddresses() const;
     std::vector<std::pair<std::string, bool>> openedApplications() const;  // location, activates
@@ -41,8 +48,18 @@ class SimulatedWorkspace final : public Workspace {
     void openApplication(std::string_view location, bool activates,
                          std::function<void(bool)> completion) override;
     bool hide(std::int32_t pid) override;
+    std::optional<std::string> focusedWindowTitle(std::int32_t pid) const override;
+    bool closesTabsByKey() const override;
+    std::optional<FrontTab> frontTab(std::int32_t pid) const override;
+    // Sent when the process's front tab is still `expected` and `stillThePage` agrees.
+    CloseTabKey sendCloseTabKey(std::int32_t pid, const FrontTab& expected,
+                                const std::function<bool()>& stillThePage) override;
 
   private:
+    std::map<std::int32_t, FrontTab> frontTabs_;
+    bool closesTabsByKey_ = false;
+    std::vector<std::uint32_t> keysSent_;
+    std::map<std::int32_t, std::string> titles_;
     const std::int32_t ownPID_;
     mutable std::mutex mutex_;
     std::vector<RunningApplication> apps_;

@@ -60,6 +60,44 @@ class Workspace {
                                  std::function<void(bool started)> completion) = 0;
     // Asks the application to hide; false when it refused or does not run.
     virtual bool hide(std::int32_t pid) = 0;
+    // A browser's tab closed by the browser's own close-tab key (Ctrl+W), for browsers that take
+    // no scripted commands. `frontTab` names the process's window above its others and that
+    // window's title, so that Leave can tell later whether the page is still the one it left.
+    struct FrontTab {
+        std::uint32_t window = 0;
+        std::string title;
+        bool operator==(const FrontTab&) const = default;
+    };
+    enum class CloseTabKey {
+        sent,         // the key went to the window
+        notFocused,   // the window did not get the keyboard focus in time
+        changed,      // the window is gone, another process's, or shows another page
+        unavailable,  // this desktop cannot send keys
+    };
+    // Whether `sendCloseTabKey` can work on this desktop.
+    virtual bool closesTabsByKey() const { return false; }
+    virtual std::optional<FrontTab> frontTab(std::int32_t pid) const {
+        static_cast<void>(pid);
+        return std::nullopt;
+    }
+    // Waits (a few seconds at most; call it off the main loop) for the window to have the
+    // keyboard focus, asking the window manager for it once; then, just before the key, checks
+    // that the window is still the process's, its title is still `expected.title` and
+    // `stillThePage` (when given) agrees, and only then sends the key.
+    virtual CloseTabKey sendCloseTabKey(std::int32_t pid, const FrontTab& expected,
+                                        const std::function<bool()>& stillThePage) {
+        static_cast<void>(pid);
+        static_cast<void>(expected);
+        static_cast<void>(stillThePage);
+        return CloseTabKey::unavailable;
+    }
+
+    // The title the window system shows for the focused window when it belongs to the process
+    // `pid`; none when another process has the focus or the window has no title.
+    virtual std::optional<std::string> focusedWindowTitle(std::int32_t pid) const {
+        static_cast<void>(pid);
+        return std::nullopt;
+    }
 
     // Desktop events, emitted on the main loop.
     Signal<std::int32_t> applicationActivated;                 // process id

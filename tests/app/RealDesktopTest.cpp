@@ -35,6 +35,27 @@ constexpr long kNormal = 1;  // ICCCM window states
 constexpr long kIconic = 3;
 constexpr double kDoorDeadline = 90;  // seconds; a sanitizer build on a busy machine is slow
 
+std::string base64(const std::string& bytes) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        for (int shift : {18, 12, 6, 0}) out += digits[(v >> shift) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += digits[(v >> 18) & 63];
+        out += digits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
 std::string contents(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -45,15 +66,19 @@ std::string contents(const fs::path& path) {
 // The app as a process of its own, in folders of its own, on the given display.
 class AppProcess {
   public:
-    AppProcess(const fs::path& home, const std::string& display) : home_(home) {
+    // `settings` are more entries of the app's settings file: key and JSON value.
+    AppProcess(const fs::path& home, const std::string& display,
+               const std::vector<std::pair<std::string, std::string>>& settings = {})
+        : home_(home) {
         for (const char* folder : {"config/lumivex", "data", "cache", "run"}) {
             fs::create_directories(home / folder);
         }
         ::chmod((home / "run").c_str(), 0700);
-        std::ofstream(home / "config/lumivex/lumivex.json")
-            << R"({"beta.didOnboard": true, )"
-            << R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"]})"
-            << "\n";
+        std::ofstream file(home / "config/lumivex/lumivex.json");
+        file << R"({"beta.didOnboard": true, )";
+        for (const auto& [key, value] : settings) file << "\"" << key << "\": " << value << ", ";
+        file << R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"]})"
+             << "\n";
 
         std::vector<std::string> env{
             "HOME=" + home.string(),
@@ -102,6 +127,7 @@ class AppProcess {
     bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
     std::string output() const { return contents(home_ / "app.out"); }
     std::string diagnostics() const { return contents(home_ / "data/Lumivex/classifier.log"); }
+    std::string events() const { return contents(home_ / "data/lumivex/beta-events.jsonl"); }
 
   private:
     fs::path home_;
@@ -195,6 +221,52 @@ TEST_F(RealDesktop, DoorComesOverAnUnknownGameStoreFromItsPictureAndLeaveIconifi
         return app.diagnostics().find("leave steam: app hidden") != std::string::npos;
     })) << app.diagnostics();
     EXPECT_TRUE(app.running());
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The display goes away under the running app (the X server ends) and comes back: the app
+// outlives it (the same process starts again in place and waits), shows its window again on
+// the new server, and a Focus with a typed task that was running comes back on, as after any
+// relaunch.
+TEST_F(RealDesktop, TheAppOutlivesItsDisplayAndItsFocusComesBackWithIt) {
+    // A Focus with a typed task that runs for another hour, as the app stores it.
+    const double now2001 =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
+        978307200.0;
+    const std::string commitment =
+        "{\"protectedTask\":\"Write the river report\","
+        "\"startedAt\":" +
+        std::to_string(now2001 - 60) + ",\"endsAt\":" + std::to_string(now2001 + 3600) + "}";
+    AppProcess app(home_, display_->name(),
+                   {{"beta.guardWasRunning", "true"},
+                    {"beta.commitment.current", "{\"$data\": \"" + base64(commitment) + "\"}"}});
+    ASSERT_TRUE(VirtualDisplay::waitUntil(
+        [&] { return app.output().find("lumivex: window shown") != std::string::npos; },
+        kDoorDeadline))
+        << app.output();
+    const auto started = [&] { return occurrences(app.events(), "\"workGuardStarted\""); };
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return started() == 1; }, 30)) << app.events();
+
+    XCloseDisplay(x_);
+    x_ = nullptr;
+    display_->killServer();
+    ASSERT_TRUE(VirtualDisplay::waitUntil(
+        [&] { return app.output().find("waiting for the display") != std::string::npos; }, 30))
+        << app.output();
+    EXPECT_TRUE(app.running());
+
+    ASSERT_TRUE(display_->restartServer());
+    ASSERT_TRUE(VirtualDisplay::waitUntil(
+        [&] { return occurrences(app.output(), "lumivex: window shown") == 2; }, 90))
+        << app.output();
+    EXPECT_TRUE(app.running());
+    EXPECT_TRUE(VirtualDisplay::waitUntil([&] { return started() == 2; }, 30)) << app.events();
+    EXPECT_EQ(app.output().find("ERROR: AddressSanitizer"), std::string::npos) << app.output();
 }
 
 }  // namespace

@@ -130,6 +130,21 @@ TEST_F(AtspiWindowTest, TheFocusedWindowsTextsComeBackThroughTheReader) {
     EXPECT_GT(readout->nodes, 5);
 }
 
+// A browser started while the desktop's accessibility is off never joins the bus, though the bus
+// is up: the window on the bus is told apart from one that is not.
+TEST_F(AtspiWindowTest, AProcessIsOnTheBusOnlyWhenItJoinedIt) {
+    EXPECT_TRUE(ax_->isOnBus(window_->pid()));
+    auto env = desktop_.environment();
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back("QT_ACCESSIBILITY=0");
+    auto offBus = testing::spawn({LUMIVEX_ATSPI_WINDOW}, env);
+    ASSERT_TRUE(offBus);
+    // Given the time the other window took to join, it still has not.
+    EXPECT_FALSE(testing::waitUntil([&] { return ax_->isOnBus(offBus->pid()); }, 3s));
+    EXPECT_FALSE(ax_->isOnBus(0));
+    EXPECT_FALSE(ax_->isOnBus(999999));
+}
+
 TEST_F(AtspiWindowTest, AnApplicationThatStopsAnsweringCostsOnlyItsTimeout) {
     ax_->setMessagingTimeout(app_, 0.2);
     ASSERT_EQ(::kill(window_->pid(), SIGSTOP), 0);

@@ -1,6 +1,8 @@
 // A window for the desktop tests and benchmark: shows text (28 px unless told) under a given
-// class and title, prints "ready <window id>" once it has been drawn, and stays until ended.
+// class and title, prints "ready <window id>" once it has been drawn, "key ctrl+w" for each
+// Ctrl+W it gets (a browser's close-tab key), and stays until ended.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <cstdio>
@@ -14,6 +16,13 @@ class TextWindow final : public QLabel {
     using QLabel::QLabel;
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier) {
+            std::printf("key ctrl+w\n");
+            std::fflush(stdout);
+        }
+        QLabel::keyPressEvent(event);
+    }
     void paintEvent(QPaintEvent* event) override {
         QLabel::paintEvent(event);
         if (announced_) return;

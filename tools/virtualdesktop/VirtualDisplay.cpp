@@ -199,6 +199,30 @@ void VirtualDisplay::killServer() {
     server_ = 0;
 }
 
+bool VirtualDisplay::restartServer() {
+    if (server_ != 0 || name_.empty()) return false;
+    endProcess(windowManager_);  // it ended with its server
+    control_.reset();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    // The display's number again; -displayfd says when the server is ready.
+    server_ = spawn({LUMIVEX_XVFB, name_, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                     "1280x800x24", "-nolisten", "tcp"},
+                    {}, fds[1], nullptr);
+    ::close(fds[1]);
+    const std::string number = readLine(fds[0], 15);
+    ::close(fds[0]);
+    if (":" + number != name_) return false;
+    control_ = x11::Connection::open(name_, &failure_);
+    if (!control_) return false;
+    windowManager_ = spawn({LUMIVEX_OPENBOX, "--sm-disable"}, {"DISPLAY=" + name_}, -1, nullptr);
+    return true;
+}
+
+std::string VirtualDisplay::nextLine(const Window& window, double seconds) {
+    return window.output >= 0 ? readLine(window.output, seconds) : std::string();
+}
+
 bool VirtualDisplay::waitUntil(const std::function<bool()>& condition, double seconds) {
     const auto start = Steady::now();
     while (true) {

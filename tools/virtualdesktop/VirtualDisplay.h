@@ -46,6 +46,13 @@ class VirtualDisplay {
     void raise(std::uint32_t window);
     // Ends the X server (the display goes away under whatever is connected).
     void killServer();
+    // Starts an X server and window manager again on the same display after killServer();
+    // false when it did not come up.
+    bool restartServer();
+
+    // The next line the window's program printed ("key ctrl+w" for each Ctrl+W it was sent),
+    // without its line feed; empty when none came within `seconds`.
+    static std::string nextLine(const Window& window, double seconds);
 
     // Polls `condition` until it holds or `seconds` have passed; whether it held.
     static bool waitUntil(const std::function<bool()>& condition, double seconds = 10);

@@ -14,6 +14,7 @@ constexpr const char* kEmDash = "\xE2\x80\x94";
 constexpr const char* kArrow = "\xE2\x86\x92";
 
 constexpr std::string_view kTabClosed = "tab closed by script";
+constexpr std::string_view kTabClosedByKey = "tab closed by its close-tab key";
 constexpr std::string_view kSiteNeverHides =
     "no tab closed \xE2\x80\x94 a site Leave never hides the browser";
 constexpr std::string_view kAppHidden = "app hidden";
@@ -63,6 +64,28 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     const auto browser = Detector::browserName(candidate);
     const auto host = request.host ? Detector::hostOf(*request.host) : std::nullopt;
 
+    // A browser that takes no scripted commands gets its own close-tab key, when the page is
+    // still the one left; otherwise Leave goes on as it would without the key.
+    if (browser && request.pid && !request.targetIsAnApp &&
+        !Interrupt::bundleIdentifier(*browser) && env_.desktop.closesTabsByKey()) {
+        env_.desktop.closeFrontTabByKey(
+            *browser, *request.pid, host.value_or(std::string()),
+            lifetime_.guard([this, request, label, candidate, browser, host](bool closed) {
+                if (closed) {
+                    report(label, std::string(kTabClosedByKey));
+                    return;
+                }
+                leaveWithoutKey(request, label, candidate, browser, host);
+            }));
+        return;
+    }
+    leaveWithoutKey(request, label, candidate, browser, host);
+}
+
+void DesktopLeavePerformer::leaveWithoutKey(const LeaveRequest& request, const std::string& label,
+                                            const std::optional<std::string>& candidate,
+                                            const std::optional<std::string>& browser,
+                                            const std::optional<std::string>& host) {
     if (browser && (host || !request.observed.empty())) {
         env_.desktop.closeActiveTab(
             *browser, request.pid, host.value_or(std::string()), request.observed,

@@ -44,6 +44,11 @@ class DesktopLeavePerformer final : public LeavePerformer {
     const std::optional<std::string>& lastLeaveBundle() const { return lastLeaveBundle_; }
 
   private:
+    // Leave by script or by hiding, as for a browser without a close-tab key.
+    void leaveWithoutKey(const LeaveRequest& request, const std::string& label,
+                         const std::optional<std::string>& candidate,
+                         const std::optional<std::string>& browser,
+                         const std::optional<std::string>& host);
     // Writes "leave <label>: <prefix><result>".
     void report(const std::string& label, const std::string& text);
 

@@ -59,6 +59,17 @@ class LeaveDesktop {
                         const std::string& host, const std::set<std::string>& observed,
                         Completion completion);
 
+    // Closes the front tab of the browser process `pid` with the browser's own close-tab key,
+    // for a browser that takes no scripted commands: the process's front window and its title
+    // are noted now (the door is over the page being left); off the main loop the key goes to
+    // that window once it has the focus again, only if it still belongs to the process and
+    // still shows that title and, when `host` is given and the accessibility bus tells the
+    // page's address, that address is still on `host`. The completion says whether the key
+    // was sent.
+    void closeFrontTabByKey(const std::string& browser, std::int32_t pid, const std::string& host,
+                            Completion completion);
+    bool closesTabsByKey() const { return env_.workspace.closesTabsByKey(); }
+
     // Hides every running instance of the application (by bundle identifier, else by a name that
     // exactly one application has); may go on in checks 0.25 s apart for a few seconds.
     void hideForLeave(const std::optional<std::string>& bundleIdentifier,

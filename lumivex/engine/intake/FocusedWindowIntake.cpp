@@ -7,7 +7,7 @@ namespace lumivex {
 bool ObservationIntake::startFocusedWindowObservationIfReady(
     const std::string& app, const std::optional<std::string>& bundleIdentifier, Date now,
     bool trackedExactAbsenceWasRecorded, const std::string& host,
-    std::optional<Detector::BrowserWindowHint> browser) {
+    std::optional<Detector::BrowserWindowHint> browser, const std::string& title) {
     auto& shared = env_.observation;
     shared.screenReadInFlightUntil.reset();
     if (!env_.published.activeCapabilities.get().isReady(CapabilityID::screenObservation)) {
@@ -26,6 +26,16 @@ bool ObservationIntake::startFocusedWindowObservationIfReady(
     } else {
         reader = [services = env_.detector, browser](Detector::TextCompletion done) {
             Detector::ocrFocusedWindow(services, browser, std::move(done));
+        };
+    }
+    if (!title.empty()) {
+        // A page whose title the window gives is read as its title over the recognised text,
+        // as a page read through Accessibility is.
+        reader = [read = std::move(reader), title](Detector::TextCompletion done) {
+            read([title, done = std::move(done)](std::optional<std::string> text) {
+                // A window that could not be read stays unread.
+                done(text ? std::optional<std::string>(title + " " + *text) : std::nullopt);
+            });
         };
     }
     Detector::observeFocusedWindow(
@@ -138,9 +148,10 @@ void ObservationIntake::captureOrUnobservable(const std::string& app,
                                               const std::optional<std::string>& bundleIdentifier,
                                               Date now, bool trackedExactAbsenceWasRecorded,
                                               const std::string& host,
-                                              std::optional<Detector::BrowserWindowHint> hint) {
+                                              std::optional<Detector::BrowserWindowHint> hint,
+                                              const std::string& title) {
     const bool ready = startFocusedWindowObservationIfReady(
-        app, bundleIdentifier, now, trackedExactAbsenceWasRecorded, host, std::move(hint));
+        app, bundleIdentifier, now, trackedExactAbsenceWasRecorded, host, std::move(hint), title);
     if (!ready && !trackedExactAbsenceWasRecorded) recordUnobservableTarget(now);
 }
 

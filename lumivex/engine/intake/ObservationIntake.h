@@ -99,7 +99,8 @@ class ObservationIntake {
                                               const std::optional<std::string>& bundleIdentifier,
                                               Date now, bool trackedExactAbsenceWasRecorded,
                                               const std::string& host,
-                                              std::optional<Detector::BrowserWindowHint> browser);
+                                              std::optional<Detector::BrowserWindowHint> browser,
+                                              const std::string& title = {});
     void handleFocusedWindowObservationFailure(bool trackedExactAbsenceWasRecorded,
                                                bool screenCapturePreflightGranted, Date at);
     void consumeFocusedWindow(const Detector::SemanticObservation& observation,
@@ -164,7 +165,8 @@ class ObservationIntake {
     void captureOrUnobservable(const std::string& app,
                                const std::optional<std::string>& bundleIdentifier, Date now,
                                bool trackedExactAbsenceWasRecorded, const std::string& host,
-                               std::optional<Detector::BrowserWindowHint> hint);
+                               std::optional<Detector::BrowserWindowHint> hint,
+                               const std::string& title = {});
     void completeCapture(const std::optional<Detector::SemanticObservation>& observation,
                          std::uint64_t generation, bool trackedExactAbsenceWasRecorded,
                          const std::string& app, const std::string& host,
@@ -174,6 +176,9 @@ class ObservationIntake {
     // Whether the category is guarded now: Always on, or the gating mode interrupts it.
     bool isGuarded(const std::string& category) const;
     std::optional<std::int32_t> frontmostPid() const;
+    // The title of the browser's focused window as the window system gives it, without the
+    // browser's own name; empty when there is none.
+    std::string browserWindowTitle(std::optional<std::int32_t> pid, const std::string& name) const;
     Detector::Classifier classifierFunction();
     void recordVerdict(LadderVerdict verdict);
 

@@ -3,6 +3,7 @@
 #include "lumivex/engine/policy/TargetScopes.h"
 #include "lumivex/model/Category.h"
 #include "lumivex/observation/BrowserTable.h"
+#include "lumivex/observation/DomainTables.h"
 
 namespace lumivex {
 
@@ -183,7 +184,10 @@ void SamplingTickRoutine::observeFrontmost(const std::optional<RunningApplicatio
         sent = true;
     }
 
-    if (front && !browser && e.accessibility.isProcessTrusted()) {
+    // An application that declares its category (a game) is that category whatever its
+    // window's text says: the road without Accessibility records the declared one.
+    if (front && !browser && e.accessibility.isProcessTrusted() &&
+        !Detector::appCategory(e.workspace, *front, *e.detector.tables)) {
         intake_->readFrontmostAccessibility(*front, name, bundleIdentifier, now, sent);
         return;
     }

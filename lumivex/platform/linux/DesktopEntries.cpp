@@ -326,6 +326,13 @@ const DesktopEntry* DesktopEntryIndex::match(const ProcessIdentity& process) con
     return nullptr;
 }
 
+const DesktopEntry* DesktopEntryIndex::byPath(std::string_view path) const {
+    for (const auto& e : entries_) {
+        if (e.path == path) return &e;
+    }
+    return nullptr;
+}
+
 const DesktopEntry* DesktopEntryIndex::byId(std::string_view id) const {
     for (const auto& e : entries_) {
         if (e.id == id) return &e;

@@ -53,6 +53,7 @@ class DesktopEntryIndex {
     // to the class, then the executable named by Exec or TryExec.
     const DesktopEntry* match(const ProcessIdentity& process) const;
     const DesktopEntry* byId(std::string_view id) const;
+    const DesktopEntry* byPath(std::string_view path) const;
     std::size_t size() const { return entries_.size(); }
 
   private:

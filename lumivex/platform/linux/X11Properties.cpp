@@ -3,7 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/XRes.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -170,6 +173,11 @@ std::optional<std::int32_t> windowPID(Display* display, const Atoms& atoms, Wind
         return static_cast<std::int32_t>(*pid);
     }
     return std::nullopt;
+}
+
+bool processExists(std::int32_t pid) {
+    if (pid <= 0) return false;
+    return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 bool windowShown(Display* display, const Atoms& atoms, Window window) {

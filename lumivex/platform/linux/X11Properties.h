@@ -58,6 +58,9 @@ std::optional<WindowClass> windowClass(Display* display, Window window);
 // The id of the process that made the window: the X-Resource extension's answer, else
 // _NET_WM_PID; none for window 0 or when neither knows.
 std::optional<std::int32_t> windowPID(Display* display, const Atoms& atoms, Window window);
+// Whether a process with this id still exists (a window's cached owner may have ended, and X
+// hands the ids of a departed client's windows to the next one).
+bool processExists(std::int32_t pid);
 
 // Whether the window is mapped and shown, and not iconified or hidden by the window manager.
 bool windowShown(Display* display, const Atoms& atoms, Window window);

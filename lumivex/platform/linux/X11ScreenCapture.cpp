@@ -130,8 +130,36 @@ struct X11ScreenCapture::Core {
 
     std::unique_ptr<x11::Connection> connection;
     x11::Atoms atoms;
-    std::map<unsigned long, std::optional<std::int32_t>> pids;  // under the connection's lock
+    // The owner of each window seen, under the connection's lock. X hands the ids of a departed
+    // client's windows to the next client, so an entry is read again once its window was
+    // destroyed (the server tells this connection) or its process has ended.
+    std::map<unsigned long, std::optional<std::int32_t>> pids;
+    std::optional<std::int32_t> owner(Display* d, Window w);
+    void forgetDestroyed(Display* d);
 };
+
+std::optional<std::int32_t> X11ScreenCapture::Core::owner(Display* d, Window w) {
+    auto cached = pids.find(w);
+    if (cached != pids.end() && (!cached->second || x11::processExists(*cached->second))) {
+        return cached->second;
+    }
+    if (cached == pids.end()) {
+        // Told when the window is destroyed; an error here (the window is gone already) is
+        // cleared with the list's others.
+        XSelectInput(d, w, StructureNotifyMask);
+    }
+    const auto pid = x11::windowPID(d, atoms, w);
+    pids.insert_or_assign(w, pid);
+    return pid;
+}
+
+void X11ScreenCapture::Core::forgetDestroyed(Display* d) {
+    while (XPending(d) > 0) {
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type == DestroyNotify) pids.erase(event.xdestroywindow.window);
+    }
+}
 
 std::shared_ptr<X11ScreenCapture> X11ScreenCapture::open(std::shared_ptr<WorkQueue> completions,
                                                          const std::string& displayName,
@@ -167,6 +195,7 @@ std::optional<std::vector<WindowListEntry>> X11ScreenCapture::Core::windowList(
     std::lock_guard lock(connection->mutex());
     if (connection->lost()) return std::nullopt;
     Display* d = connection->display();
+    forgetDestroyed(d);
     auto stacking = x11::windowsProperty(d, DefaultRootWindow(d), atoms.netClientListStacking);
     if (!stacking) return std::nullopt;
     std::vector<WindowListEntry> entries;
@@ -180,11 +209,9 @@ std::optional<std::vector<WindowListEntry>> X11ScreenCapture::Core::windowList(
         if (excludeDesktopElements && kind == x11::WindowKind::desktop) continue;
         const bool onScreen = frame->viewable && x11::windowShown(d, atoms, w);
         if (onScreenOnly && !onScreen) continue;
-        auto cached = pids.find(w);
-        if (cached == pids.end()) cached = pids.emplace(w, x11::windowPID(d, atoms, w)).first;
         WindowListEntry entry;
         entry.number = static_cast<std::int64_t>(w);
-        if (cached->second) entry.ownerPID = *cached->second;
+        if (const auto pid = owner(d, w)) entry.ownerPID = *pid;
         entry.layer = kind == x11::WindowKind::dock      ? kDockLayer
                       : kind == x11::WindowKind::desktop ? kDesktopLayer
                                                          : 0;

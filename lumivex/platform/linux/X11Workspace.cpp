@@ -1,5 +1,7 @@
 #include "lumivex/platform/linux/X11Workspace.h"
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -95,7 +97,9 @@ class X11Workspace::Watcher {
                                  .value_or(std::vector<Window>{});
         std::map<Window, std::int32_t> now;
         for (Window w : clients) {
-            if (auto it = windowPIDs_.find(w); it != windowPIDs_.end()) {
+            // A window whose process has ended may carry a new client's window under its id.
+            if (auto it = windowPIDs_.find(w);
+                it != windowPIDs_.end() && x11::processExists(it->second)) {
                 now.emplace(w, it->second);
             } else if (auto identity = owner_.identify(display_, atoms_, w)) {
                 now.emplace(w, identity->pid);
@@ -330,6 +334,14 @@ std::optional<X11Workspace::ActiveWindow> X11Workspace::activeWindow() const {
     return a;
 }
 
+std::optional<std::string> X11Workspace::focusedWindowTitle(std::int32_t pid) const {
+    auto active = activeWindow();
+    if (!active || active->pid != pid || !active->title || active->title->empty()) {
+        return std::nullopt;
+    }
+    return std::move(active->title);
+}
+
 std::vector<RunningApplication> X11Workspace::runningApplications() const {
     std::lock_guard lock(queries_->mutex());
     if (queries_->lost()) return {};
@@ -370,6 +382,11 @@ std::optional<std::string> X11Workspace::applicationLocation(
 std::optional<Json> X11Workspace::bundleInfoValue(std::string_view bundleLocation,
                                                   std::string_view key) const {
     if (key != "LSApplicationCategoryType") return std::nullopt;
+    // The entries read at start answer without a read of the disk (this is asked every tick).
+    if (const auto* known = entries_->byPath(bundleLocation)) {
+        if (auto category = x11::declaredCategory(known->categories)) return Json(*category);
+        return std::nullopt;
+    }
     const auto entry = x11::readDesktopFile(std::string(bundleLocation));
     if (!entry) return std::nullopt;
     if (auto category = x11::declaredCategory(entry->categories)) return Json(*category);
@@ -427,6 +444,100 @@ void X11Workspace::openApplication(std::string_view location, bool activates,
     }
     if (completion)
         loop_.post([completion = std::move(completion), started] { completion(started); });
+}
+
+bool X11Workspace::closesTabsByKey() const {
+    std::lock_guard lock(queries_->mutex());
+    if (queries_->lost()) return false;
+    if (!xtest_) {
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        xtest_ = XTestQueryExtension(queries_->display(), &event, &error, &major, &minor) != 0;
+    }
+    return *xtest_;
+}
+
+std::optional<Workspace::FrontTab> X11Workspace::frontTab(std::int32_t pid) const {
+    if (pid <= 0) return std::nullopt;
+    std::lock_guard lock(queries_->mutex());
+    if (queries_->lost()) return std::nullopt;
+    Display* d = queries_->display();
+    const auto& atoms = atoms_->atoms;
+    const auto stacking = x11::windowsProperty(d, DefaultRootWindow(d), atoms.netClientListStacking)
+                              .value_or(std::vector<Window>{});
+    std::optional<FrontTab> front;
+    // Bottom to top: the last of the process's shown windows is its front one.
+    for (auto it = stacking.rbegin(); it != stacking.rend() && !front; ++it) {
+        if (x11::windowPID(d, atoms, *it) != pid || !x11::windowShown(d, atoms, *it)) continue;
+        front = FrontTab{static_cast<std::uint32_t>(*it),
+                         x11::windowTitle(d, atoms, *it).value_or(std::string())};
+    }
+    queries_->clearErrors();
+    return front;
+}
+
+Workspace::CloseTabKey X11Workspace::sendCloseTabKey(std::int32_t pid, const FrontTab& expected,
+                                                     const std::function<bool()>& stillThePage) {
+    if (pid <= 0 || expected.window == 0) return CloseTabKey::changed;
+    if (!closesTabsByKey()) return CloseTabKey::unavailable;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + kFocusWait;
+    bool asked = false;
+    for (;;) {
+        {
+            std::lock_guard lock(queries_->mutex());
+            if (queries_->lost()) return CloseTabKey::unavailable;
+            Display* d = queries_->display();
+            const auto& atoms = atoms_->atoms;
+            const auto active =
+                x11::windowsProperty(d, DefaultRootWindow(d), atoms.netActiveWindow);
+            const Window window = active && !active->empty() ? active->front() : 0;
+            if (window == expected.window) {
+                // Read again just before the key: still the process's window, on the same page.
+                const bool same =
+                    x11::windowPID(d, atoms, window) == pid &&
+                    x11::windowTitle(d, atoms, window).value_or(std::string()) == expected.title;
+                queries_->clearErrors();
+                if (!same || (stillThePage && !stillThePage())) return CloseTabKey::changed;
+                const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
+                const KeyCode w = XKeysymToKeycode(d, XK_w);
+                if (control == 0 || w == 0) return CloseTabKey::unavailable;
+                XTestFakeKeyEvent(d, control, True, CurrentTime);
+                XTestFakeKeyEvent(d, w, True, CurrentTime);
+                XTestFakeKeyEvent(d, w, False, CurrentTime);
+                XTestFakeKeyEvent(d, control, False, CurrentTime);
+                XSync(d, False);
+                const bool failed = queries_->hadError();
+                queries_->clearErrors();
+                return failed ? CloseTabKey::unavailable : CloseTabKey::sent;
+            }
+            if (!x11::windowFrame(d, expected.window) ||
+                x11::windowPID(d, atoms, expected.window) != pid) {
+                queries_->clearErrors();
+                return CloseTabKey::changed;
+            }
+            if (!asked && std::chrono::steady_clock::now() - start > kFocusWait / 6) {
+                // The focus did not come back to the page when the door went: ask the window
+                // manager for it, once.
+                asked = true;
+                XEvent event{};
+                event.xclient.type = ClientMessage;
+                event.xclient.window = expected.window;
+                event.xclient.message_type = atoms.netActiveWindow;
+                event.xclient.format = 32;
+                event.xclient.data.l[0] = 2;  // from a pager: the request is the person's
+                event.xclient.data.l[1] = CurrentTime;
+                XSendEvent(d, DefaultRootWindow(d), False,
+                           SubstructureRedirectMask | SubstructureNotifyMask, &event);
+                XFlush(d);
+            }
+            queries_->clearErrors();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return CloseTabKey::notFocused;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 bool X11Workspace::hide(std::int32_t pid) {

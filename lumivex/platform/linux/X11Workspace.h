@@ -57,6 +57,16 @@ class X11Workspace final : public Workspace {
     void openApplication(std::string_view location, bool activates,
                          std::function<void(bool started)> completion) override;
     bool hide(std::int32_t pid) override;
+    // Ctrl+W through the XTest extension (present on every X server the tests and desktops
+    // use); the front tab is the process's topmost window in the stacking order.
+    bool closesTabsByKey() const override;
+    std::optional<FrontTab> frontTab(std::int32_t pid) const override;
+    CloseTabKey sendCloseTabKey(std::int32_t pid, const FrontTab& expected,
+                                const std::function<bool()>& stillThePage) override;
+    // How long sendCloseTabKey waits for the window to get the focus.
+    static constexpr std::chrono::milliseconds kFocusWait{3000};
+    // _NET_WM_NAME (else WM_NAME) of the active window when `pid` owns it.
+    std::optional<std::string> focusedWindowTitle(std::int32_t pid) const override;
 
     // The window with the keyboard focus: what one sampling tick reads of it. The brief 0
     // between two windows counts as the last window while that one is still shown.
@@ -116,6 +126,8 @@ class X11Workspace final : public Workspace {
     std::unique_ptr<AtomsHolder> atoms_;
     // The identities of windows seen, by window; each checked against the window's pid again.
     mutable std::map<unsigned long, Identity> identities_;
+    // Whether the server has XTest, once asked; under the query connection's lock.
+    mutable std::optional<bool> xtest_;
     mutable unsigned long lastActive_ = 0;
     // When the active window was last seen other than 0.
     mutable std::chrono::steady_clock::time_point lastActiveSeen_;

@@ -11,11 +11,14 @@ std::int64_t holdMinutes() {
     return static_cast<std::int64_t>(InterventionPolicy::kLeaveHoldLength / 60);
 }
 
-LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded) {
-    if (!guarded || !guarded->host || guarded->host->empty()) return LeaveAction::hidesApp;
+LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded, bool tabsCloseByKey) {
+    if (!guarded) return LeaveAction::hidesApp;
     const auto browser = Detector::browserName(guarded->bundleIdentifier);
     if (!browser) return LeaveAction::hidesApp;
-    return Interrupt::bundleIdentifier(*browser) ? LeaveAction::closesTab : LeaveAction::holdsSite;
+    const bool scriptable = Interrupt::bundleIdentifier(*browser).has_value();
+    if (!scriptable && tabsCloseByKey) return LeaveAction::closesTab;
+    if (!guarded->host || guarded->host->empty()) return LeaveAction::hidesApp;
+    return scriptable ? LeaveAction::closesTab : LeaveAction::holdsSite;
 }
 
 std::string subject(const InterventionTarget& target, const std::optional<std::string>& ruleName,

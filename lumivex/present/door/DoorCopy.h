@@ -23,7 +23,8 @@ std::int64_t holdMinutes();
 enum class LeaveAction { closesTab, holdsSite, hidesApp };
 // A page host in a known browser keeps the browser: its tab is closed where the browser can be
 // scripted, else the site is only held. Everything else is hidden.
-LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded);
+LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded,
+                           bool tabsCloseByKey = false);
 
 // The target's display name for a category; the rule's name, or "A site you flagged" / "An app
 // you flagged", for an exact rule.

@@ -97,8 +97,9 @@ std::string DoorPresenter::leaveDisclosure() const {
     // countdown goes by on the chip and on Home once Leave starts it.
     const std::string name = Intent::displayName(target.presentationLabel, env_.localizer);
     // The practice door has no window: it says what Leave does to a page on this desktop.
-    auto action = practicing() ? DoorCopy::LeaveAction::closesTab
-                               : DoorCopy::leaveActionFor(guardedIdentity_);
+    auto action =
+        practicing() ? DoorCopy::LeaveAction::closesTab
+                     : DoorCopy::leaveActionFor(guardedIdentity_, env_.workspace.closesTabsByKey());
     if (action == DoorCopy::LeaveAction::closesTab && !tabsClose_) {
         action = DoorCopy::LeaveAction::holdsSite;
     }

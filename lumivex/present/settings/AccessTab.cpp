@@ -33,6 +33,9 @@ std::vector<AccessTab::Row> AccessTab::permissionRows() const {
     Row accessibility{Permission::accessibility, localizer_.text("Accessibility", comment),
                       localizer_.text("Reads the text in your focused window.", comment),
                       accessibilityTrusted_ ? Status::on() : Status::off()};
+    if (accessibilityTrusted_ && services_.accessibilityGap) {
+        if (auto gap = services_.accessibilityGap()) accessibility.detail = std::move(*gap);
+    }
     Row screen{
         Permission::screenRecording, localizer_.text("Screen capture", comment),
         accessibilityTrusted_

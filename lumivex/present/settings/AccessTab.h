@@ -44,6 +44,9 @@ class AccessTab {
         std::function<std::optional<std::string>()> accurateModelProblem = {};
         // The browsers this desktop has, by name. Unset: the coordinator's browsers are listed.
         std::function<std::vector<std::string>()> desktopBrowsers = {};
+        // While the bus is on: what it does not reach (a browser that is not on it), said in
+        // place of the Accessibility row's line; none when it reaches everything in front.
+        std::function<std::optional<std::string>()> accessibilityGap = {};
     };
     // The on-device model's row: what the model is, and whether it is here.
     struct ModelRow {

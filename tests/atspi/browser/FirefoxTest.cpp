@@ -5,12 +5,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "atspi/PrivateDesktop.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/ProcessLauncher.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/linux/X11Workspace.h"
 #include "lumivex/platform/linux/atspi/AtspiAccessibility.h"
 
 namespace lumivex {
@@ -90,6 +94,95 @@ TEST(Firefox, TheFrontPagesTitleTextAndAddressComeThroughAccessibility) {
     EXPECT_TRUE(readout->webContent);
     EXPECT_NE(readout->text.find("lower nitrate levels"), std::string::npos);
     EXPECT_EQ(readout->text.find("Alpine weather"), std::string::npos) << readout->text;
+}
+
+// Leave's close-tab key in a real Firefox, with the desktop's accessibility off (the default:
+// the browser is not on the bus, and its page is known by the window's title) and on (the
+// address is read again too): the front tab goes, the other stays; a page that changed is left.
+TEST(Firefox, LeavesCloseTabKeyClosesOnlyTheFrontTabLeft) {
+    const char* firefox = "/usr/lib/firefox-esr/firefox-esr";
+    if (::access(firefox, X_OK) != 0) GTEST_SKIP() << "firefox-esr is not installed";
+    for (const bool onBus : {false, true}) {
+        SCOPED_TRACE(onBus ? "on the bus" : "off the bus");
+        testing::PrivateDesktop desktop;
+        ASSERT_TRUE(desktop.startSessionBus()) << desktop.why();
+        ASSERT_TRUE(desktop.startAccessibilityBus()) << desktop.why();
+        ASSERT_TRUE(desktop.startDisplay()) << desktop.why();
+        auto env = desktop.environment();
+        auto windowManager = testing::spawn({"/usr/bin/openbox", "--sm-disable"}, env);
+        ManualLoop loop;
+        auto ax = std::make_shared<AtspiAccessibility>(loop);
+        ASSERT_TRUE(testing::waitUntil([&] { return ax->isProcessTrusted(); }, 20s));
+
+        const std::string site = desktop.folder() + "/site";
+        const std::string profile = desktop.folder() + "/profile";
+        ::mkdir(site.c_str(), 0700);
+        ::mkdir(profile.c_str(), 0700);
+        std::ofstream(site + "/index.html")
+            << "<!doctype html><html><head><title>Feed of friends</title></head><body>"
+               "<h1>Posts from people you follow</h1></body></html>\n";
+        std::ofstream(site + "/other.html")
+            << "<!doctype html><html><head><title>Mountain notes</title></head><body>"
+               "<h1>Alpine weather log</h1></body></html>\n";
+        std::ofstream(profile + "/user.js")
+            << "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+               "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
+               "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+               "user_pref(\"browser.tabs.warnOnClose\", false);\n"
+               "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+               "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n";
+        const int port = freePort();
+        auto server = testing::spawn({"/usr/bin/python3", "-m", "http.server", std::to_string(port),
+                                      "--bind", "127.0.0.1", "--directory", site},
+                                     env);
+        if (onBus) env.push_back("GNOME_ACCESSIBILITY=1");
+        env.push_back("HOME=" + desktop.folder());
+        const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+        // The feed in front, the notes behind it.
+        auto browser = testing::spawn({firefox, "--no-remote", "--new-instance", "--profile",
+                                       profile, origin + "/other.html", origin + "/"},
+                                      env);
+        ASSERT_TRUE(server && browser && windowManager);
+
+        ManualLoop workspaceLoop;
+        PosixProcessLauncher launcher;
+        std::string failure;
+        auto workspace =
+            X11Workspace::open(workspaceLoop, launcher, {desktop.display(), {}}, &failure);
+        ASSERT_TRUE(workspace) << failure;
+        std::optional<Workspace::FrontTab> tab;
+        ASSERT_TRUE(testing::waitUntil(
+            [&] {
+                tab = workspace->frontTab(browser->pid());
+                return tab && tab->title.starts_with("Feed of friends");
+            },
+            90s))
+            << (tab ? tab->title : std::string("no window"));
+        const auto stillTheFeed = [&] {
+            if (!onBus) return true;
+            AccessibilityReader reader(ax, std::make_shared<LoopWorkQueue>(loop, "reader"), loop);
+            const auto readout = reader.readNow(browser->pid());
+            return readout && readout->host == "127.0.0.1" &&
+                   readout->text.find("Posts from people") != std::string::npos;
+        };
+        if (onBus) ASSERT_TRUE(testing::waitUntil(stillTheFeed, 60s));
+
+        // A page that changed since (another title) is left alone.
+        Workspace::FrontTab stale = *tab;
+        stale.title = "Something else";
+        EXPECT_EQ(workspace->sendCloseTabKey(browser->pid(), stale, stillTheFeed),
+                  Workspace::CloseTabKey::changed);
+        EXPECT_EQ(workspace->sendCloseTabKey(browser->pid(), *tab, stillTheFeed),
+                  Workspace::CloseTabKey::sent);
+        std::optional<Workspace::FrontTab> after;
+        EXPECT_TRUE(testing::waitUntil(
+            [&] {
+                after = workspace->frontTab(browser->pid());
+                return after && after->title.starts_with("Mountain notes");
+            },
+            30s))
+            << (after ? after->title : std::string("no window"));
+    }
 }
 
 }  // namespace

@@ -282,6 +282,68 @@ TEST_F(LeaveTest, AKnownBrowserThatIsNotScriptableIsHiddenOnlyForAnAppRule) {
     EXPECT_TRUE(hidden(90));
 }
 
+// A browser that takes no scripted commands gets its close-tab key where the desktop can send
+// it: only to the page that was left, else Leave goes on as it would without the key.
+TEST_F(LeaveTest, ABrowserWithoutScriptingGetsItsCloseTabKeyOnlyOnTheLeftPage) {
+    const char* firefox = "firefox-esr";
+    constexpr std::int32_t kFirefox = 91;
+    desktop.addApplication(kFirefox, firefox, "Firefox ESR");
+    desktop.workspace->setClosesTabsByKey(true);
+    const Workspace::FrontTab page{0x1200007, "Feed \xE2\x80\x94 Mozilla Firefox"};
+    // The page's address as the accessibility bus gives it, when the browser is on the bus.
+    const auto address = [&](std::optional<std::string> url) {
+        auto window = SimulatedAccessibility::element("AXWindow");
+        auto document = window->add(SimulatedAccessibility::element("AXWebArea"));
+        if (url) document->set("AXURL", AXURL{*url});
+        desktop.accessibility->setFocusedWindow(kFirefox, window);
+    };
+    desktop.accessibility->setTrusted(true);
+    const std::string tabClosed = "leave firefox-esr: tab closed by its close-tab key";
+    const std::string siteHeld =
+        "leave firefox-esr: no tab closed \xE2\x80\x94 a site Leave never hides the browser";
+    struct Case {
+        const char* name;
+        std::optional<std::string> host;    // of the door
+        std::optional<std::string> busURL;  // the page's address now; none: not on the bus
+        std::optional<Workspace::FrontTab> frontNow;
+        bool sent;
+        std::string last;
+    };
+    const std::vector<Case> cases = {
+        {"off the bus, same title", std::nullopt, std::nullopt, page, true, tabClosed},
+        {"on the bus, same site", "feed.example", "https://m.feed.example/home", page, true,
+         tabClosed},
+        {"on the bus, another site now", "feed.example", "https://docs.example.org/", page, false,
+         siteHeld},
+        {"another title now", "feed.example", std::nullopt,
+         Workspace::FrontTab{page.window, "Docs \xE2\x80\x94 Mozilla Firefox"}, false, siteHeld},
+        {"off the bus, window gone: the browser is hidden", std::nullopt, std::nullopt,
+         std::nullopt, false, "leave firefox-esr: app hidden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(kFirefox);
+        address(c.busURL);
+        desktop.workspace->setFrontTab(kFirefox, page);
+        const auto before = desktop.workspace->closeTabKeysSent().size();
+        performer.performLeave(
+            {std::string(firefox), std::string("Firefox ESR"), c.host, kFirefox, {}, false});
+        desktop.workspace->setFrontTab(kFirefox, c.frontNow);  // what the page shows by then
+        loop.runUntilIdle();
+        EXPECT_EQ(desktop.workspace->closeTabKeysSent().size(), before + (c.sent ? 1 : 0));
+        EXPECT_EQ(lines().back(), c.last);
+        loop.advance(3);
+    }
+
+    // An exact app rule on the browser hides it, as before.
+    desktop.workspace->setFrontTab(kFirefox, page);
+    show(kFirefox);
+    const auto before = desktop.workspace->closeTabKeysSent().size();
+    perform({std::string(firefox), std::string("Firefox ESR"), std::nullopt, kFirefox, {}, true});
+    EXPECT_EQ(desktop.workspace->closeTabKeysSent().size(), before);
+    EXPECT_TRUE(hidden(kFirefox));
+}
+
 TEST_F(LeaveTest, ASafariDoorWithoutAnyHostHidesSafari) {
     setSafariTabs({{"https://x.com/"}});
     perform(site(std::nullopt));

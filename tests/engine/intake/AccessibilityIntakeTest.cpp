@@ -105,6 +105,24 @@ TEST_F(AccessibilityIntakeTest, AbsentReadoutOfADeclaredGameRecordsTheCategory) 
     EXPECT_FALSE(verdicts[0].capturedAt);
 }
 
+TEST_F(AccessibilityIntakeTest, ADeclaredGameIsItsCategoryWhateverItsWindowSays) {
+    // A rich accessibility tree (menus, a settings page, well past the thin threshold) would
+    // classify as something else.
+    std::string settings;
+    while (settings.size() < 2 * ObservationIntake::kThinText) {
+        settings += "Settings Audio Volume Video Resolution Controls Key bindings Account ";
+    }
+    readouts[kGamePid] = readout(settings, false, "", "Game settings");
+    front(kGamePid);
+    tick();
+    settle();
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].label, "Games & Gaming");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::app);
+    EXPECT_TRUE(classifier.requests.empty());
+    EXPECT_TRUE(axReads.empty());
+}
+
 // ---- Consuming a readout ----
 
 TEST_F(AccessibilityIntakeTest, ExactSiteRuleDecidesBeforeTheClassifier) {

@@ -314,6 +314,39 @@ TEST_F(BrowserIntakeTest, UntrustedBrowserWithoutScreenIsUnobservable) {
     EXPECT_EQ(actionsOf<InterventionAction::Observation>().size(), 1u);
 }
 
+// A browser that is not on the accessibility bus (the desktop's accessibility left off) is read
+// from its picture; the window system's title of its window is the page's title.
+TEST_F(BrowserIntakeTest, ABrowserOffTheBusIsReadByItsWindowTitleAndItsPicture) {
+    capturedText = "Trending posts from people you follow";
+    struct Case {
+        const char* name;
+        bool trusted;
+        std::optional<std::string> windowTitle;
+        std::string classified;
+    };
+    const std::vector<Case> cases = {
+        {"on the bus but absent", true, "r/all \xE2\x80\x94 Mozilla Firefox",
+         "r/all Trending posts from people you follow"},
+        {"no bus at all", false, "Cart - Arc", "Cart Trending posts from people you follow"},
+        {"a title that is the page's own", true, "Bob - Builder",
+         "Bob - Builder Trending posts from people you follow"},
+        {"no title", true, std::nullopt, "Trending posts from people you follow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.accessibility->setTrusted(c.trusted);
+        desktop.workspace->setFocusedWindowTitle(kArcPid, c.windowTitle);
+        readouts.erase(kArcPid);  // the browser gives the bus nothing
+        classifier.requests.clear();
+        rebuild();  // a new intake: no capture is paced yet
+        front(kArcPid);
+        tickAndSettle();
+        ASSERT_EQ(classifier.requests.size(), 1u);
+        EXPECT_EQ(classifier.requests[0].first, c.classified);
+        loop.advance(4);
+    }
+}
+
 // ---- What an unknown verdict tells the outcome watch ----
 
 TEST_F(BrowserIntakeTest, UnknownVerdictReportsPresenceOfTheWatchedSite) {

@@ -128,12 +128,12 @@ TEST_F(SamplingTickTest, ExactAppRuleWhileWatchingObservesTheFocusTarget) {
 }
 
 TEST_F(SamplingTickTest, AlwaysOnOnlyAppRuleIsObservedNotExact) {
-    ASSERT_EQ(intent->addAmbientApp("com.example.game", "Game"), TargetRuleMutation::added);
-    front(kGamePid);
+    ASSERT_EQ(intent->addAmbientApp("com.example.notes", "Notes"), TargetRuleMutation::added);
+    front(kNotesPid);
     tick();
     settle();
     EXPECT_TRUE(ambientSamples.empty());
-    EXPECT_EQ(axReads, std::vector<std::int32_t>{kGamePid});
+    EXPECT_EQ(axReads, std::vector<std::int32_t>{kNotesPid});
 }
 
 TEST_F(SamplingTickTest, ExactAppRuleLeavingDuringTheTickReportsTheChange) {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -256,6 +257,72 @@ TEST_F(X11Desktop, TheWindowListRunsFrontToBackWithOwnersAndScreenBounds) {
     EXPECT_EQ(content->windows[0].ownerPID, alpha.pid);
     EXPECT_EQ(content->windows[0].frame, *list[0].bounds);
     EXPECT_TRUE(shot->preflight());
+}
+
+// A browser that quits and starts again while nothing reads the list gets its windows under the
+// ids its last run had (X gives a departed client's ids to the next one): the list names the new
+// process, for the capture's list and the workspace's applications alike.
+TEST_F(X11Desktop, ARestartedProgramIsOwnedByItsNewProcess) {
+    auto shot = capture();
+    auto first = display_->showWindow("Alpha", "Alpha", "first run");
+    ASSERT_TRUE(first.id);
+    const auto ownerOf = [&](std::uint32_t id) -> std::optional<std::int64_t> {
+        for (const auto& e : shot->windowList(true, true).value_or(std::vector<WindowListEntry>{}))
+            if (e.number == static_cast<std::int64_t>(id)) return e.ownerPID;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return ownerOf(first.id) == first.pid; }));
+    EXPECT_EQ(workspace().frontmostApplication().value_or(RunningApplication{}).pid, first.pid);
+
+    const std::uint32_t oldID = first.id;
+    const pid_t oldPID = first.pid;
+    display_->endWindow(first);
+    auto second = display_->showWindow("Alpha", "Alpha", "second run");
+    ASSERT_TRUE(second.id);
+    ASSERT_NE(second.pid, oldPID);
+    if (second.id != oldID) {
+        std::printf("note: the server gave the new window another id (%u, was %u)\n", second.id,
+                    oldID);
+    }
+    EXPECT_TRUE(VirtualDisplay::waitUntil([&] { return ownerOf(second.id) == second.pid; }));
+    EXPECT_TRUE(VirtualDisplay::waitUntil([&] {
+        return workspace().frontmostApplication().value_or(RunningApplication{}).pid == second.pid;
+    }));
+}
+
+// Leave in a browser without scripting: the close-tab key goes to the browser's window once it
+// has the focus, and only while it is still the process's window with the page's title.
+TEST_F(X11Desktop, TheCloseTabKeyGoesOnlyToTheWindowStillShowingThePage) {
+    auto browser = display_->showWindow("Alpha", "Feed \xE2\x80\x94 Alpha", "a feed");
+    auto other = display_->showWindow("Beta", "Beta", "beta");
+    ASSERT_TRUE(browser.id && other.id);
+    auto& ws = workspace();
+    ASSERT_TRUE(ws.closesTabsByKey());
+    display_->raise(browser.id);
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return frontPID() == browser.pid; }));
+    const auto tab = ws.frontTab(browser.pid);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->window, browser.id);
+    EXPECT_EQ(tab->title, "Feed \xE2\x80\x94 Alpha");
+    EXPECT_FALSE(ws.frontTab(999999));
+
+    // Another window has the focus (as the door had): the browser's is asked for and gets it.
+    display_->raise(other.id);
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return frontPID() == other.pid; }));
+    EXPECT_EQ(ws.sendCloseTabKey(browser.pid, *tab, [] { return true; }),
+              Workspace::CloseTabKey::sent);
+    EXPECT_EQ(VirtualDisplay::nextLine(browser, 10), "key ctrl+w");
+
+    // The page changed (another title), the check says no, or the window is another process's:
+    // nothing is sent.
+    Workspace::FrontTab renamed = *tab;
+    renamed.title = "Docs \xE2\x80\x94 Alpha";
+    EXPECT_EQ(ws.sendCloseTabKey(browser.pid, renamed, {}), Workspace::CloseTabKey::changed);
+    EXPECT_EQ(ws.sendCloseTabKey(browser.pid, *tab, [] { return false; }),
+              Workspace::CloseTabKey::changed);
+    EXPECT_EQ(ws.sendCloseTabKey(other.pid, *tab, {}), Workspace::CloseTabKey::changed);
+    EXPECT_EQ(VirtualDisplay::nextLine(browser, 0.5), "");
+    EXPECT_EQ(VirtualDisplay::nextLine(other, 0.1), "");
 }
 
 TEST_F(X11Desktop, ACapturedWindowIsReadByTesseract) {

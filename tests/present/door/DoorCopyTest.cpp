@@ -90,6 +90,12 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
     firefoxNoHost.host.reset();
     EXPECT_EQ(DoorCopy::leaveActionFor(firefoxPage), A::holdsSite);
     EXPECT_EQ(DoorCopy::leaveActionFor(firefoxNoHost), A::hidesApp);
+    // Where the desktop can send a browser its close-tab key, Leave closes the tab of any
+    // browser page, with or without its address; an application stays hidden.
+    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxPage, true), A::closesTab);
+    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxNoHost, true), A::closesTab);
+    EXPECT_EQ(DoorCopy::leaveActionFor(editor, true), A::hidesApp);
+    EXPECT_EQ(DoorCopy::leaveActionFor(safariNoHost, true), A::hidesApp);
 }
 
 }  // namespace

@@ -89,6 +89,10 @@ TEST_F(DoorTest, DisclosureNamesAnExactRuleByItsDisplayName) {
     EXPECT_EQ(presenter->leaveDisclosure(),
               "Leave holds Flagged site for 15 minutes. Close this tab yourself: the browser "
               "can't be told to.");
+    // Where the desktop can send the browser its close-tab key, the tab goes.
+    workspace.setClosesTabsByKey(true);
+    EXPECT_EQ(presenter->leaveDisclosure(),
+              "Leave closes this tab and holds Flagged site for 15 minutes.");
 }
 
 TEST_F(DoorTest, FrictionRisesWithGrantsInADayAndTheTypedReasonIsChecked) {

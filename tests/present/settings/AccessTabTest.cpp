@@ -53,8 +53,12 @@ class AccessTabTest : public ::testing::Test {
 
 TEST_F(AccessTabTest, RowsFollowTrustAndScreenState) {
     PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
-    AccessTab tab({coordinator, loop, [this] { return trusted; },
-                   [this] { return accessibilityOpens; }, [this] { ++changes; }},
+    AccessTab tab({coordinator,
+                   loop,
+                   [this] { return trusted; },
+                   [this] { return accessibilityOpens; },
+                   [this] { ++changes; },
+                   {}},
                   localizer);
     auto rows = tab.permissionRows();
     EXPECT_EQ(rows[0].status, onboarding::LetItSeeStatus::off());
@@ -86,9 +90,28 @@ TEST_F(AccessTabTest, RowsFollowTrustAndScreenState) {
     EXPECT_EQ(tab.permissionNote(), onboarding::audioNote(localizer));
 }
 
+TEST_F(AccessTabTest, TheAccessibilityRowSaysWhatTheBusDoesNotReach) {
+    PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
+    std::optional<std::string> gap = "Firefox is not on the accessibility bus.";
+    AccessTab tab(
+        {coordinator, loop, [this] { return trusted; }, [this] { return accessibilityOpens; },
+         [this] { ++changes; }, [&gap] { return gap; }},
+        localizer);
+    // With the bus off the row is off and keeps its own line.
+    EXPECT_EQ(tab.permissionRows()[0].detail, "Reads the text in your focused window.");
+    trusted = true;
+    tab.trustChanged();
+    auto row = tab.permissionRows()[0];
+    EXPECT_EQ(row.status, onboarding::LetItSeeStatus::on());
+    EXPECT_EQ(row.detail, "Firefox is not on the accessibility bus.");
+    gap.reset();
+    EXPECT_EQ(tab.permissionRows()[0].detail, "Reads the text in your focused window.");
+}
+
 TEST_F(AccessTabTest, BrowserRowsAndNote) {
     PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
-    AccessTab tab({coordinator, loop, [] { return true; }, [] { return true; }, [] {}}, localizer);
+    AccessTab tab({coordinator, loop, [] { return true; }, [] { return true; }, [] {}, {}},
+                  localizer);
     probeBrowsers(coordinator);
     auto rows = tab.browserRows();
     ASSERT_EQ(rows.size(), 2u);

@@ -253,6 +253,7 @@ TEST(SettingsWidgetsTest, AccessRowsAreThePermissionRowsAndOpenTheirSettings) {
                                                                        ++accessibilityOpened;
                                                                        return false;
                                                                    },
+                                                                   {},
                                                                    {}},
                                                l);
     AccessTab* tab = parts.access.get();

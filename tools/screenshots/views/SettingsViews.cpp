@@ -134,8 +134,8 @@ class SettingsShot : public Backdrop {
             localizer_);
         if (failures) parts.general->setLaunchAtLogin(true);
         parts.access = std::make_unique<AccessTab>(
-            AccessTab::Services{*coordinator_, loop_, [] { return true; }, [] { return false; },
-                                [] {}},
+            AccessTab::Services{
+                *coordinator_, loop_, [] { return true; }, [] { return false; }, [] {}, {}},
             localizer_);
         parts.data = std::make_unique<DataTab>(DataTab::Actions{}, localizer_);
         parts.dataInputs = [failures] {

@@ -571,6 +571,13 @@ bool AtspiAccessibility::isProcessTrusted() const {
     return state_->trusted.load();
 }
 
+bool AtspiAccessibility::isOnBus(std::int32_t pid) {
+    if (pid <= 0 || !state_->trusted.load()) return false;
+    std::lock_guard lock(state_->busMutex);
+    if (!state_->bus) return false;
+    return state_->applicationRoot(pid, state_->timeoutFor(pid)).has_value();
+}
+
 bool AtspiAccessibility::requestTrust() {
     {
         std::lock_guard lock(state_->watchMutex);

@@ -51,6 +51,10 @@ class AtspiAccessibility final : public Accessibility {
     std::string untrustedReason() const;
 
     bool isProcessTrusted() const override;
+    // Whether the process has joined the bus (a browser joins only when the desktop's
+    // accessibility is on); false while the bus is down. Waits for the bus: call it off the main
+    // loop.
+    bool isOnBus(std::int32_t pid);
     // There is no prompt on this desktop: checks the bus again at once (a change arrives through
     // trustChanged) and gives the trust as it stands.
     bool requestTrust() override;
