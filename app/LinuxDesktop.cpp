@@ -142,7 +142,7 @@ void LinuxDesktop::checkFrontBrowser(bool again) {
     if (!isOnBus_ || !accessibility->isProcessTrusted()) {
         // With the bus off the accessibility problem already says it all.
         browserOffBus_.setIfChanged(std::nullopt);
-        setProblem("browser", std::nullopt);
+        clearProblem("browser");
         return;
     }
     queues_.utility()->async([pid = front->pid, name = *browser, isOnBus = isOnBus_,
@@ -153,7 +153,11 @@ void LinuxDesktop::checkFrontBrowser(bool again) {
             std::optional<std::string> text;
             if (!on) text = offBusText(name, localizer_);
             browserOffBus_.setIfChanged(text);
-            setProblem("browser", text);
+            if (text) {
+                setWordedProblem("browser", *text);
+            } else {
+                clearProblem("browser");
+            }
             if (!on && again) {
                 recheck_.cancel();
                 recheck_ = loop_.postAfter(kBusRecheckDelay,
@@ -211,6 +215,12 @@ void LinuxDesktop::setProblem(const std::string& source, HealthProblem problem,
     }
     details_[source] = detail;
     problems_[source] = std::move(text);
+    publish();
+}
+
+void LinuxDesktop::setWordedProblem(const std::string& source, const std::string& text) {
+    details_.erase(source);
+    problems_[source] = text;
     publish();
 }
 

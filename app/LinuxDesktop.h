@@ -67,6 +67,8 @@ class LinuxDesktop {
     // diagnostics log only.
     void setProblem(const std::string& source, HealthProblem problem, const std::string& detail);
     void clearProblem(const std::string& source);
+    // A problem already said in a person's words, with nothing more for the log.
+    void setWordedProblem(const std::string& source, const std::string& text);
 
     // Set while the browser in front is not on the accessibility bus (the desktop's
     // accessibility is off, or the browser was started before it was turned on): what that
