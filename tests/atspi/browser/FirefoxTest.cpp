@@ -165,7 +165,9 @@ TEST(Firefox, LeavesCloseTabKeyClosesOnlyTheFrontTabLeft) {
             return readout && readout->host == "127.0.0.1" &&
                    readout->text.find("Posts from people") != std::string::npos;
         };
-        if (onBus) ASSERT_TRUE(testing::waitUntil(stillTheFeed, 60s));
+        if (onBus) {
+            ASSERT_TRUE(testing::waitUntil(stillTheFeed, 60s));
+        }
 
         // A page that changed since (another title) is left alone.
         Workspace::FrontTab stale = *tab;
