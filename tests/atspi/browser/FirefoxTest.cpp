@@ -138,9 +138,9 @@ TEST(Firefox, LeavesCloseTabKeyClosesOnlyTheFrontTabLeft) {
         if (onBus) env.push_back("GNOME_ACCESSIBILITY=1");
         env.push_back("HOME=" + desktop.folder());
         const std::string origin = "http://127.0.0.1:" + std::to_string(port);
-        // The feed in front, the notes behind it.
+        // The feed in front (the first tab), the notes behind it.
         auto browser = testing::spawn({firefox, "--no-remote", "--new-instance", "--profile",
-                                       profile, origin + "/other.html", origin + "/"},
+                                       profile, origin + "/", origin + "/other.html"},
                                       env);
         ASSERT_TRUE(server && browser && windowManager);
 
@@ -165,7 +165,9 @@ TEST(Firefox, LeavesCloseTabKeyClosesOnlyTheFrontTabLeft) {
             return readout && readout->host == "127.0.0.1" &&
                    readout->text.find("Posts from people") != std::string::npos;
         };
-        if (onBus) ASSERT_TRUE(testing::waitUntil(stillTheFeed, 60s));
+        if (onBus) {
+            ASSERT_TRUE(testing::waitUntil(stillTheFeed, 60s));
+        }
 
         // A page that changed since (another title) is left alone.
         Workspace::FrontTab stale = *tab;
