@@ -390,8 +390,9 @@ TEST(ChipWidgetsTest, ACompactCountdownDrawsItsCategorysSymbol) {
                 mismatches += inked != (qGray(expected.pixel(x, y)) > 40);
             }
         }
-        if (granularity == NotchCountdown::Granularity::seconds)
+        if (granularity == NotchCountdown::Granularity::seconds) {
             EXPECT_LT(mismatches, shown.width() * shown.height() / 20) << category;
+        }
         return mask;
     };
     const auto shopping = iconMask("Shopping", NotchCountdown::Granularity::seconds);
@@ -410,14 +411,13 @@ TEST(ChipWidgetsTest, TheChipsTextIsSetInDesignPoints) {
     CatalogLocalizer l;
     MemoryLog log;
     ui::chip::FocusChipPanel* panel = nullptr;
-    FocusChipController chip(loop, l, log,
-                             [&](FocusChipController& c, const ChipPlacement& p, double band) {
-                                 auto made =
-                                     std::make_unique<ui::chip::FocusChipPanel>(c, loop, p, band);
-                                 panel = made.get();
-                                 made->show();
-                                 return made;
-                             });
+    FocusChipController chip(
+        loop, l, log, [&](FocusChipController& c, const ChipPlacement& p, double band) {
+            auto made = std::make_unique<ui::chip::FocusChipPanel>(c, loop, p, band);
+            panel = made.get();
+            made->show();
+            return made;
+        });
     const FocusChipSnapshot waiting{loop.now(), FocusChipInterval::waiting(), 1, 4};
     chip.show(waiting, std::nullopt, ChipScreen{Rect{0, 0, 1512, 982}, Rect{663, 0, 185, 32}},
               std::nullopt, {});
