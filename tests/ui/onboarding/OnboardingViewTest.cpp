@@ -228,15 +228,19 @@ TEST_F(OnboardingWidgets, ScrollingTheAlwaysOnStepLeavesNoCopiesBehind) {
     auto* shown = dynamic_cast<QImage*>(view->backingStore()->paintDevice());
     ASSERT_TRUE(shown);
     const QRect area(scroll->viewport()->mapTo(view.get(), QPoint()), scroll->viewport()->size());
-    for (int by : {17, 23, -11, 40}) {
-        bar->setValue(std::clamp(bar->value() + by, 0, bar->maximum()));
-        test::processEvents();
+    auto differ = [&] {
         const QImage fresh = view->grab().toImage().convertToFormat(shown->format());
-        int differ = 0;
+        int n = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                differ += std::abs(qGray(shown->pixel(x, y)) - qGray(fresh.pixel(x, y))) > 60;
-        EXPECT_LT(differ, 20) << "scrolled by " << by;
+                n += std::abs(qGray(shown->pixel(x, y)) - qGray(fresh.pixel(x, y))) > 60;
+        return n;
+    };
+    for (int by : {17, 23, -11, 40}) {
+        bar->setValue(std::clamp(bar->value() + by, 0, bar->maximum()));
+        // The window's repaint comes on its next frame; copies left behind never go.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return differ() < 20; }, 2000))
+            << "scrolled by " << by << ": " << differ() << " pixels differ";
     }
 }
 
