@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 #include "lumivex/theme/SkyLayout.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
@@ -199,10 +200,18 @@ OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Optio
     scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     stepHolder_ = new QWidget;
     stepHolder_->setAttribute(Qt::WA_TranslucentBackground);
-    stepHolder_->setAutoFillBackground(false);
     stepHolderLayout_ = new QVBoxLayout(stepHolder_);
     stepHolderLayout_->setContentsMargins(42, 20, 42, 20);
     scroll_->setWidget(stepHolder_);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { revealPending(); });
+    // Held until the person scrolls.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { revealKey_.reset(); });
+    // After setWidget, which turns the fill on: a filled widget counts as opaque, and an opaque
+    // one is scrolled by copying its pixels, so the copies of its see-through parts stayed on
+    // screen. Unfilled, the sky under it is drawn again on every scroll.
+    stepHolder_->setAutoFillBackground(false);
     frontLayout->addWidget(scroll_, 1);
 
     footer_ = new QWidget(front_);
@@ -326,18 +335,19 @@ void OnboardingView::animate(QVariantAnimation*& animation, double& value, doubl
         value = target;
         return;
     }
-    if (!animation) animation = new QVariantAnimation(this);
+    if (!animation) {
+        // Connected once, when made: the animation is reused for every later target.
+        animation = new QVariantAnimation(this);
+        connect(animation, &QVariantAnimation::valueChanged, this,
+                [this, &value](const QVariant& v) {
+                    value = v.toDouble();
+                    updateSky();
+                });
+    }
     animation->setStartValue(value);
     animation->setEndValue(target);
     animation->setDuration(ms);
     animation->setEasingCurve(ms == 900 ? QEasingCurve::OutBack : QEasingCurve::InOutCubic);
-    connect(
-        animation, &QVariantAnimation::valueChanged, this,
-        [this, &value](const QVariant& v) {
-            value = v.toDouble();
-            updateSky();
-        },
-        Qt::UniqueConnection);
     animation->start();
 }
 
@@ -401,6 +411,7 @@ void OnboardingView::rebuildStep(bool animated) {
 
     chips_.clear();
     rows_.clear();
+    if (!sameStep) revealKey_.reset();
     alwaysOnLower_ = nullptr;
     disclosure_ = nullptr;
     appMenuButton_ = nullptr;
@@ -422,6 +433,10 @@ void OnboardingView::rebuildStep(bool animated) {
         stepSignature_ = q(title.title + "\n" + title.detail + "\n" + button.title) +
                          (button.enabled ? "1" : "0");
     }
+    // The step is built inside the view, so that every ink it resolves while being built reads
+    // the view's colour scheme.
+    stepArea_ = new QWidget(stepHolder_);
+    stepArea_->setObjectName("stepArea");
     QWidget* content = nullptr;
     switch (shownStep_) {
         case Step::open:
@@ -440,12 +455,9 @@ void OnboardingView::rebuildStep(bool animated) {
             content = buildLetItSee();
             break;
     }
-    stepArea_ = new QWidget(stepHolder_);
-    stepArea_->setObjectName("stepArea");
     stepArea_->setAccessibleName(q(model_.stepLabel()));
     stepArea_->setMaximumWidth(700);
     auto* areaLayout = column(stepArea_, 0);
-    content->setParent(stepArea_);
     areaLayout->addWidget(content);
     // At most 700 wide, centred in the full width, the content centred vertically.
     stepArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -525,7 +537,7 @@ void OnboardingView::refreshStep() {
 }
 
 QWidget* OnboardingView::buildOpen() {
-    auto* w = new QWidget;
+    auto* w = new QWidget(stepArea_);
     auto* l = column(w, 0, {0, 16, 0, 0});
     const auto t = model_.title(Step::open);
     l->addWidget(new StepTitle(t.icon, t.title, t.detail, Theme::moveCore, this));
@@ -533,7 +545,7 @@ QWidget* OnboardingView::buildOpen() {
 }
 
 QWidget* OnboardingView::buildLayers() {
-    auto* w = new QWidget;
+    auto* w = new QWidget(stepArea_);
     auto* l = column(w, 26, {0, 8, 0, 8});
     const auto t = model_.title(Step::layers);
     l->addWidget(new StepTitle(t.icon, t.title, t.detail, Theme::moveCore, this));
@@ -560,7 +572,7 @@ QWidget* OnboardingView::buildLayers() {
 }
 
 QWidget* OnboardingView::buildAlwaysOn() {
-    auto* w = new QWidget;
+    auto* w = new QWidget(stepArea_);
     auto* l = column(w, 22);
     const auto t = model_.title(Step::alwaysOn);
     auto* titleBox = new QWidget(w);
@@ -604,6 +616,8 @@ void OnboardingView::rebuildAlwaysOnLower() {
     appMenuButton_ = nullptr;
     appMenu_ = nullptr;
     disclosure_ = nullptr;
+    siteRows_.clear();
+    feedbackRow_ = nullptr;
     while (auto* item = alwaysOnLowerLayout_->takeAt(0)) {
         if (auto* child = item->widget()) {
             child->hide();
@@ -696,12 +710,58 @@ void OnboardingView::rebuildAlwaysOnLower() {
         text->setWordWrap(true);
         fl->addWidget(text, 1);
         alwaysOnLowerLayout_->addWidget(fb);
+        feedbackRow_ = fb;
+        if (revealAdded_) revealKey_ = std::string();
+    }
+    if (revealKey_) {
+        QMetaObject::invokeMethod(
+            this, [this] { revealPending(); }, Qt::QueuedConnection);
+    }
+    // Shown now rather than on the layout's next turn: until then the step would lay out
+    // without them, shorter, and the scroll area would lose its place.
+    for (int i = 0; i < alwaysOnLowerLayout_->count(); ++i) {
+        if (QWidget* child = alwaysOnLowerLayout_->itemAt(i)->widget()) child->show();
     }
     if (fieldFocused && siteField_) {
         siteField_->setFocus();
         siteField_->setCursorPosition(cursor);
     }
     if (disclosureFocused && disclosure_) disclosure_->setFocus();
+}
+
+void OnboardingView::addSite() {
+    // What the typed site brought (its new row, or the line saying why it was refused) is
+    // scrolled into view once the step has been drawn again: at the window's first size it lies
+    // below the fold.
+    sitesBefore_.clear();
+    for (const auto& rule : model_.siteRows()) sitesBefore_.push_back(rule.key);
+    revealAdded_ = true;
+    revealKey_.reset();
+    model_.addDomain();
+    loop_.post([view = QPointer<OnboardingView>(this)] {
+        if (view) view->revealAdded();
+    });
+}
+
+void OnboardingView::revealAdded() {
+    // Runs after the refresh the addition asked for, which was posted first. The result stays
+    // in view while the step is laid out and drawn again, until the person scrolls or leaves
+    // the step.
+    revealAdded_ = false;
+    // The same refusal again leaves the model as it was: the line shown stays.
+    if (!revealKey_ && model_.targetFeedback()) revealKey_ = std::string();
+    revealPending();
+}
+
+void OnboardingView::revealPending() {
+    if (!revealKey_) return;
+    QWidget* target = nullptr;
+    if (revealKey_->empty()) {
+        target = feedbackRow_;
+    } else if (auto row = siteRows_.find(*revealKey_); row != siteRows_.end()) {
+        target = row->second;
+    }
+    if (target) scroll_->ensureWidgetVisible(target, 0, 32);
 }
 
 QWidget* OnboardingView::ruleRow(const ob::OnboardingModel::RuleRow& rule, bool app,
@@ -800,7 +860,7 @@ QWidget* OnboardingView::buildSitesSection(QWidget* parent) {
     auto* el = new QHBoxLayout(entry);
     el->setContentsMargins(0, 0, 0, 0);
     el->setSpacing(10);
-    auto* field = new SiteField([this] { model_.addDomain(); }, entry);
+    auto* field = new SiteField([this] { addSite(); }, entry);
     field->setPlaceholderText(q(std::string(ob::OnboardingModel::kSampleDomain)));
     field->setAccessibleName(q(texts.siteFieldLabel));
     field->setText(q(model_.domainInput()));
@@ -816,7 +876,7 @@ QWidget* OnboardingView::buildSitesSection(QWidget* parent) {
     el->addWidget(field, 1);
     auto* add =
         new LookButton(q(texts.add), PrimeButtonStyle(ButtonSize::standard, {}, {}, 120), entry);
-    connect(add, &QAbstractButton::clicked, this, [this] { model_.addDomain(); });
+    connect(add, &QAbstractButton::clicked, this, [this] { addSite(); });
     add->setEnabled(model_.canAddDomain());
     addSite_ = add;
     el->addWidget(add);
@@ -830,7 +890,11 @@ QWidget* OnboardingView::buildSitesSection(QWidget* parent) {
         auto* list = new QWidget(s);
         auto* ll = column(list, 0);
         for (const auto& rule : rows) {
-            ll->addWidget(ruleRow(rule, false, list));
+            QWidget* row = ruleRow(rule, false, list);
+            siteRows_[rule.key] = row;
+            if (revealAdded_ && !std::count(sitesBefore_.begin(), sitesBefore_.end(), rule.key))
+                revealKey_ = rule.key;
+            ll->addWidget(row);
             ll->addWidget(new Hairline(Theme::cardStroke, list));
         }
         l->addWidget(list);
@@ -840,7 +904,7 @@ QWidget* OnboardingView::buildSitesSection(QWidget* parent) {
 }
 
 QWidget* OnboardingView::buildFeelIt() {
-    auto* w = new QWidget;
+    auto* w = new QWidget(stepArea_);
     auto* l = column(w, 26, {0, 8, 0, 8});
     const auto t = model_.title(Step::feelIt);
     l->addWidget(new StepTitle(t.icon, t.title, t.detail, Theme::moveCore, this));
@@ -861,7 +925,7 @@ QWidget* OnboardingView::buildFeelIt() {
 }
 
 QWidget* OnboardingView::buildLetItSee() {
-    auto* w = new QWidget;
+    auto* w = new QWidget(stepArea_);
     auto* l = column(w, 24, {0, 8, 0, 8});
     const auto t = model_.title(Step::letItSee);
     l->addWidget(new StepTitle(t.icon, t.title, t.detail, Theme::moveCore, this));

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "lumivex/platform/Clock.h"
@@ -99,6 +102,9 @@ class OnboardingView : public QWidget {
     QWidget* buildSitesSection(QWidget* parent);
     QWidget* ruleRow(const lumivex::onboarding::OnboardingModel::RuleRow& row, bool app,
                      QWidget* parent);
+    void addSite();
+    void revealAdded();
+    void revealPending();
 
     std::unique_ptr<lumivex::onboarding::OnboardingModel> owned_;
     lumivex::onboarding::OnboardingModel& model_;
@@ -129,6 +135,13 @@ class OnboardingView : public QWidget {
     QMenu* appMenu_ = nullptr;
     QLineEdit* siteField_ = nullptr;
     QAbstractButton* addSite_ = nullptr;
+    // A typed site's result to scroll into view once drawn: its row or the refusal.
+    bool revealAdded_ = false;
+    std::vector<std::string> sitesBefore_;
+    // What to keep in view: a site's row by its domain, or the feedback line (empty).
+    std::optional<std::string> revealKey_;
+    std::map<std::string, QPointer<QWidget>> siteRows_;
+    QPointer<QWidget> feedbackRow_;
     // The practice step.
     QAbstractButton* practice_ = nullptr;
     // The permissions step.

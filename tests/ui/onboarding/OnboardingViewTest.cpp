@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
+#include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"
 #include "lumivex/ui/onboarding/OnboardingView.h"
@@ -84,14 +89,19 @@ class OnboardingWidgets : public lumivex::testing::OnboardingTest {
 };
 
 TEST_F(OnboardingWidgets, ReturnWalksForwardUntilThePracticeStepWhichHasOnlyBack) {
+    // The moon grows with the steps.
+    auto phase = [&] { return view->skyInputs().reading.phase; };
     EXPECT_EQ(view->stepArea()->accessibleName(), "Step 1 of 5, Lumivex");
     EXPECT_FALSE(view->backButton());
     EXPECT_EQ(view->pageDots()->dots(), (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_NEAR(phase(), 0.18, 1e-9);
     key(Qt::Key_Return);
     EXPECT_EQ(model->step(), Step::layers);
+    EXPECT_NEAR(phase(), 0.375, 1e-9);
     ASSERT_TRUE(view->backButton());
     key(Qt::Key_Return);
     EXPECT_EQ(model->step(), Step::alwaysOn);
+    EXPECT_NEAR(phase(), 0.57, 1e-9);
     key(Qt::Key_Return);
     EXPECT_EQ(model->step(), Step::feelIt);
     EXPECT_FALSE(view->forwardButton());
@@ -105,6 +115,27 @@ TEST_F(OnboardingWidgets, ReturnWalksForwardUntilThePracticeStepWhichHasOnlyBack
     EXPECT_EQ(view->pageDots()->mapTo(view.get(), QPoint()).x(), dotsX);
     click(view->quitButton());
     EXPECT_EQ(quits, 1);
+}
+
+// The night sky's scheme is dark; every text of every step takes its light inks, also those
+// of panels and rows made before the step is in the window.
+TEST_F(OnboardingWidgets, EveryStepsTextsTakeTheViewsDarkInks) {
+    ASSERT_EQ(appearanceOf(view.get()), Theme::Appearance::dark);
+    model->setShowsPrecisionControls(true);
+    model->setDomainInput("not a site");
+    model->addDomain();  // a refusal line under the sites
+    for (Step step : {Step::open, Step::layers, Step::alwaysOn, Step::feelIt, Step::letItSee}) {
+        goTo(step);
+        settle();
+        int labels = 0;
+        for (auto* label : visible<QLabel>()) {
+            if (label->text().isEmpty()) continue;
+            ++labels;
+            EXPECT_GT(label->palette().color(QPalette::WindowText).lightnessF(), 0.5)
+                << int(step) << ": " << label->text().toStdString();
+        }
+        EXPECT_GT(labels, 0) << int(step);
+    }
 }
 
 TEST_F(OnboardingWidgets, ChipsToggleAndAWaitingTurnOffIsSaidWithAWayToKeepItOn) {
@@ -179,6 +210,79 @@ TEST_F(OnboardingWidgets, ReturnInTheSiteFieldAddsTheSiteAndStaysOnTheStep) {
     EXPECT_TRUE(labelWith("Enter a site such as example.com."));
 }
 
+// Scrolling the Always on step draws what lies under it again: nothing of the step stays behind
+// where it was. What the window shows (its backing store) is compared with the view drawn anew.
+TEST_F(OnboardingWidgets, ScrollingTheAlwaysOnStepLeavesNoCopiesBehind) {
+    // The sky stands still on the loop's clock, so both pictures have the same sky.
+    view.reset();
+    OnboardingView::Options options;
+    options.allowGl = false;
+    options.hour = [] { return 22.0; };
+    options.media = &loop.clock();
+    view = std::make_unique<OnboardingView>(*model, loop, options);
+    view->resize(1120, 760);
+    view->show();
+    goTo(Step::alwaysOn);
+    model->setShowsPrecisionControls(true);
+    settle();
+    auto* scroll = view->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 60);
+    auto* shown = dynamic_cast<QImage*>(view->backingStore()->paintDevice());
+    ASSERT_TRUE(shown);
+    const QRect area(scroll->viewport()->mapTo(view.get(), QPoint()), scroll->viewport()->size());
+    auto differ = [&] {
+        const QImage fresh = view->grab().toImage().convertToFormat(shown->format());
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += std::abs(qGray(shown->pixel(x, y)) - qGray(fresh.pixel(x, y))) > 60;
+        return n;
+    };
+    for (int by : {17, 23, -11, 40}) {
+        bar->setValue(std::clamp(bar->value() + by, 0, bar->maximum()));
+        // The window's repaint comes on its next frame; copies left behind never go.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return differ() < 20; }, 2000))
+            << "scrolled by " << by << ": " << differ() << " pixels differ";
+    }
+}
+
+// At the window's first size the sites lie below the fold: what a typed site brought is scrolled
+// into view, or nothing would seem to happen.
+TEST_F(OnboardingWidgets, ATypedSitesRowOrRefusalIsScrolledIntoView) {
+    goTo(Step::alwaysOn);
+    model->setShowsPrecisionControls(true);
+    settle();
+    auto* scroll = view->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the step is taller than the window";
+    auto inView = [&](QWidget* w) {
+        const QRect r(w->mapTo(scroll->viewport(), QPoint()), w->size());
+        return w->isVisible() && scroll->viewport()->rect().contains(r);
+    };
+    auto add = [&](const char* site) {
+        scroll->verticalScrollBar()->setValue(0);
+        settle();
+        QTest::keyClicks(view->siteField(), site);
+        QTest::keyClick(view->siteField(), Qt::Key_Return);
+        settle();
+    };
+    for (const char* site : {"example.net", "example.org", "example.info"}) {
+        add(site);
+        QLabel* row = nullptr;
+        for (auto* label : visible<QLabel>())
+            if (label->objectName() == "ruleLabel" && label->text() == site) row = label;
+        ASSERT_TRUE(row) << site;
+        EXPECT_TRUE(inView(row)) << site << " at " << row->mapTo(scroll->viewport(), QPoint()).y()
+                                 << " of " << scroll->viewport()->height();
+    }
+    add("example.net");
+    QLabel* refusal = labelWith("That site is already active.");
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(inView(refusal));
+}
+
 TEST_F(OnboardingWidgets, PracticeButtonWaitsForTheAnswerAndBackWithdrawsTheDoor) {
     goTo(Step::feelIt);
     settle();
@@ -228,6 +332,11 @@ TEST_F(OnboardingWidgets, PermissionsAskInTurnThenOffRowsOfferSettingsAndDoneHan
     EXPECT_TRUE(model->committed());
     EXPECT_FALSE(view->front()->isEnabled());
     EXPECT_TRUE(view->skyInputs().shelters.empty());
+    // The moon, full at the last step, wanes as Home takes over.
+    EXPECT_GT(view->skyInputs().reading.phase, 0.9);
+    loop.advance(ob::OnboardingModel::kWaneDelay);
+    settle();
+    EXPECT_NEAR(view->skyInputs().reading.phase, 0, 1e-9);
 }
 
 TEST_F(OnboardingWidgets, PermissionRowFormsInBothDensities) {
