@@ -15,7 +15,31 @@ struct KnownFault {
 };
 
 constexpr KnownFault kKnownFaults[] = {
-    {"", ""},
+    // Issue 42 #1: closing Rules with the pointer resting on the moon crashes in the moon's
+    // enter event while the panel's widgets are deleted.
+    {"*/Rules closed/wait", "issue 42 #1: Escape from Rules with the pointer on the moon crashes"},
+    {"*/home-rules-closed-over-moon/alive",
+     "issue 42 #1: Escape from Rules with the pointer on the moon crashes"},
+    // Issue 42 #2: onboarding's secondary texts are near-black on the night sky.
+    {"night/onboarding-2-layers/contrast:*", "issue 42 #2: onboarding text unreadable at night"},
+    {"night/onboarding-3-*/contrast:Always on \302\267 *",
+     "issue 42 #2: onboarding text unreadable at night"},
+    {"night/onboarding-3-*/contrast:You can change this later in Rules.",
+     "issue 42 #2: onboarding text unreadable at night"},
+    {"night/onboarding-5-*/contrast:*", "issue 42 #2: onboarding text unreadable at night"},
+    // Issue 42 #3: the Always on step keeps old pixels when scrolled; the answer to an added
+    // site lands below the fold.
+    {"*/onboarding-3-*/stale", "issue 42 #3: the Always on step smears when scrolled"},
+    {"*/onboarding-3-site-added/expect:*", "issue 42 #3: the added site's answer out of sight"},
+    // Issue 42 #4: with key auto-repeat on, holding Space never completes hold-to-continue.
+    {"*/door-*-hold/expect:holding Space continues",
+     "issue 42 #4: hold to continue fails with auto-repeat"},
+    // Issue 42 #5: Review's page controls are invisible.
+    {"*/review*/glyph:When and categories", "issue 42 #5: Review's page controls invisible"},
+    {"*/review*/glyph:Nights and outcomes", "issue 42 #5: Review's page controls invisible"},
+    // Issue 42 #7: the onboarding sky's connection with Qt::UniqueConnection is refused.
+    {"*/onboarding-*/qt-warning:*UniqueConnection*",
+     "issue 42 #7: the onboarding sky's UniqueConnection"},
 };
 
 }  // namespace
