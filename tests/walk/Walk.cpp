@@ -906,6 +906,11 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
             continue;
         const Rect r = w.visible().intersected(screen);
         if (r.w < 8 || r.h < 8 || r.w * r.h > 120 * 120) continue;
+        // A control whose words are a label of its own is judged by that label's contrast.
+        const bool labelled = std::any_of(texts.begin(), texts.end(), [&](const auto& t) {
+            return r.contains(t.rect.cx(), t.rect.cy());
+        });
+        if (labelled) continue;
         std::vector<int> ringLum;
         std::vector<std::array<int, 3>> ringPixels;
         for (int x = r.x - 2; x < r.x + r.w + 2; ++x) {

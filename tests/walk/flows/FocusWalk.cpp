@@ -13,9 +13,9 @@ namespace {
 
 class Focus : public ::testing::TestWithParam<Profile> {};
 
+// Home shows a running Focus in its status line, with End Focus under it.
 bool running(const Snapshot& s) {
-    const auto head = s.withName("ax.readout.head");
-    return head && !head->text().empty();
+    return s.withName("ax.home.endFocus").has_value();
 }
 
 std::string readout(const Snapshot& s) {
