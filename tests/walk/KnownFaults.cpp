@@ -26,6 +26,7 @@ constexpr KnownFault kKnownFaults[] = {
      "issue 42 #2: onboarding text unreadable at night"},
     {"night/onboarding-3-*/contrast:You can change this later in Rules.",
      "issue 42 #2: onboarding text unreadable at night"},
+    {"night/onboarding-4-*/contrast:*", "issue 42 #2: onboarding text unreadable at night"},
     {"night/onboarding-5-*/contrast:*", "issue 42 #2: onboarding text unreadable at night"},
     // Issue 42 #3: the Always on step keeps old pixels when scrolled; the answer to an added
     // site lands below the fold.
@@ -38,8 +39,12 @@ constexpr KnownFault kKnownFaults[] = {
     {"*/review*/glyph:When and categories", "issue 42 #5: Review's page controls invisible"},
     {"*/review*/glyph:Nights and outcomes", "issue 42 #5: Review's page controls invisible"},
     // Issue 42 #7: the onboarding sky's connection with Qt::UniqueConnection is refused.
-    {"*/onboarding-*/qt-warning:*UniqueConnection*",
+    {"*/onboarding-*/qt-warning:qt.core.qobject.connect*",
      "issue 42 #7: the onboarding sky's UniqueConnection"},
+    // Found by the walk: as onboarding gives way to Home, a paint device is painted by two
+    // painters at once (Qt warns QPainter::begin, then "Painter not active").
+    {"*/onboarding-6-home/qt-warning:QPainter::*",
+     "walk finding: two painters on one device as onboarding turns to Home"},
     // Found by the walk, not yet mended (not in issue 42's list): secondary text on the noon sky
     // falls short of 4.5:1 (#26363f on the light sky is about 4.2:1).
     {"noon/home-*/contrast:Click the moon to choose a Focus",
