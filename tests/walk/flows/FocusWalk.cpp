@@ -51,8 +51,9 @@ TEST_P(Focus, FromTheLauncherThroughAnEdgeARestAQuitAndARelaunch) {
                 walk.app().events().size() > eventsBefore, walk.app().events());
 
     // The countdown chip comes with a running Focus.
-    if (walk.waitFor(
-            "the countdown chip", [](const Snapshot& s) { return chip(s).has_value(); }, 30)) {
+    walk.settle();
+    // The chip sits beside a notch: a screen without one (as here) may show none.
+    if (chip(walk.now())) {
         walk.check("focus-chip", {chip(walk.now())->window});
     }
 
