@@ -63,6 +63,17 @@ double opacity(const QWidget* w) {
     return value;
 }
 
+// The part of the widget its ancestors leave in sight (siblings drawn over it are not
+// subtracted: what covers it shows on the picture).
+QRect clipped(const QWidget* w) {
+    QRect r = global(w, w->rect());
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        r = r.intersected(global(p, p->rect()));
+        if (p->isWindow()) break;
+    }
+    return r;
+}
+
 QString plain(const QString& text, Qt::TextFormat format) {
     if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text))) {
         QTextDocument document;
@@ -117,7 +128,7 @@ void addText(QJsonObject& entry, const QWidget* w, const QString& text, const QR
     const QFontInfo info(w->font());
     entry["px"] = info.pixelSize();
     entry["bold"] = w->font().weight() >= QFont::DemiBold;
-    entry["color"] = w->palette().color(role).name(QColor::HexRgb);
+    entry["color"] = w->palette().color(role).name(QColor::HexArgb);
 }
 
 QJsonObject describe(QWidget* w) {
@@ -125,10 +136,18 @@ QJsonObject describe(QWidget* w) {
     entry["class"] = QString::fromLatin1(w->metaObject()->className());
     if (!w->objectName().isEmpty()) entry["name"] = w->objectName();
     entry["rect"] = box(global(w, w->rect()));
-    entry["visible"] = box(global(w, w->visibleRegion().boundingRect()));
+    entry["visible"] = box(clipped(w));
     if (!w->isEnabled()) entry["enabled"] = false;
     if (w->hasFocus()) entry["focus"] = true;
     if (const double o = opacity(w); o < 0.999) entry["opacity"] = o;
+    // Whether something else takes the pointer at the widget's centre: a panel or a popup over it.
+    if (QWidget* window = w->window(); window != w) {
+        const QPoint centre = w->mapTo(window, w->rect().center());
+        QWidget* top = window->childAt(centre);
+        if (top && top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w)) {
+            entry["covered"] = true;
+        }
+    }
     if (auto* label = qobject_cast<QLabel*>(w)) {
         if (label->pixmap().isNull()) {
             const QString text = plain(label->text(), label->textFormat());
@@ -172,7 +191,7 @@ void collect(QWidget* w, QJsonArray& into) {
     for (QObject* child : w->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || !widget->isVisible() || widget->isWindow()) continue;
-        if (widget->visibleRegion().isEmpty()) continue;
+        if (clipped(widget).isEmpty()) continue;
         into.append(describe(widget));
         collect(widget, into);
     }

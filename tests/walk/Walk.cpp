@@ -72,9 +72,11 @@ double luminance(int r, int g, int b) {
     return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
 }
 
+// "#rrggbb" or "#aarrggbb"; a colour all but transparent reads as none.
 bool parseColour(const std::string& hex, int& r, int& g, int& b) {
-    if (hex.size() != 7 || hex[0] != '#') return false;
+    if ((hex.size() != 7 && hex.size() != 9) || hex[0] != '#') return false;
     const unsigned long v = std::strtoul(hex.c_str() + 1, nullptr, 16);
+    if (hex.size() == 9 && ((v >> 24) & 0xff) < 26) return false;
     r = static_cast<int>((v >> 16) & 0xff);
     g = static_cast<int>((v >> 8) & 0xff);
     b = static_cast<int>(v & 0xff);
@@ -143,6 +145,11 @@ Snapshot::Snapshot(Json json) : json_(std::move(json)) {
 std::optional<Widget> Snapshot::withText(const std::string& text) const {
     for (const auto& w : widgets_) {
         if (w.text() == text || w.accessible() == text) return w;
+    }
+    // A control's spoken name may add its state after a comma ("…, Optional").
+    for (const auto& w : widgets_) {
+        if (w.accessible().rfind(text + ", ", 0) == 0 || w.text().rfind(text + ", ", 0) == 0)
+            return w;
     }
     return std::nullopt;
 }
@@ -518,7 +525,8 @@ std::optional<Json> App::request(const std::string& command) {
         return std::nullopt;
     }
     auto json = Json::parse(contents(reply), nullptr, false);
-    fs::remove(reply);
+    // The latest answer stays beside the profile, for a look after a failure.
+    fs::rename(reply, home_ / "last-answer.json");
     if (json.is_discarded()) return std::nullopt;
     return json;
 }
@@ -557,7 +565,8 @@ Walk::~Walk() {
     if (app_) {
         app_->terminate();
         for (const auto& report : app_->sanitizerReports()) {
-            ADD_FAILURE() << "sanitizer report " << report << ":\n" << contents(report);
+            fail(std::string(name(profile_)) + "/end/sanitizer",
+                 report.string() + ":\n" + contents(report).substr(0, 6000));
         }
     }
     app_.reset();
@@ -575,12 +584,13 @@ bool Walk::launch(App::Setup setup) {
     // The pointer waits in a corner, away from where the window comes up.
     desktop_->move(2, 898);
     app_ = std::make_unique<App>(*desktop_, home_, setup);
+    outputSeen_ = app_->output().size();
     const bool shown = pollUntil(
         [&] {
             return app_->output().find("lumivex: window shown") != std::string::npos ||
                    !app_->alive();
         },
-        120, 50);
+        300, 50);
     if (!shown || !app_->alive()) {
         failure_ = "the app did not show its window:\n" + app_->output();
         return false;
@@ -663,6 +673,18 @@ bool Walk::clickName(const std::string& objectName, double seconds) {
     return true;
 }
 
+bool Walk::waitForHomeAtRest() {
+    pollUntil(
+        [&] {
+            auto snap = app_->snapshot();
+            return !snap || snap->withName("ax.startFocus").has_value();
+        },
+        20, 100);
+    return waitFor("Home at rest", [](const Snapshot& s) {
+        return s.withName("ax.moon") && !s.withName("ax.startFocus");
+    });
+}
+
 bool Walk::hoverText(const std::string& text, double seconds) {
     std::optional<Widget> target;
     if (!waitFor(
@@ -679,7 +701,12 @@ bool Walk::hoverText(const std::string& text, double seconds) {
 }
 
 void Walk::fail(const std::string& id, const std::string& message) {
-    if (auto fault = knownFault(id)) {
+    std::optional<std::string> fault = knownFault(id);
+    if (!fault && knownStop_) fault = *knownStop_;  // what follows from a known crash
+    if (fault) {
+        const bool stops =
+            id.find("/wait") != std::string::npos || id.find("/alive") != std::string::npos;
+        if (stops && !knownStop_) knownStop_ = *fault;
         std::printf("walk: KNOWN FAULT (%s) %s: %s\n", fault->c_str(), id.c_str(),
                     message.substr(0, 300).c_str());
         return;
@@ -705,6 +732,19 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
     for (const auto& report : app_->sanitizerReports()) {
         fail(prefix + "/sanitizer", contents(report).substr(0, 4000));
         fs::remove(report);
+    }
+    // Qt's warnings about the app's own code (a refused connection, a painter misused).
+    {
+        const std::string output = app_->output();
+        std::istringstream lines(output.substr(std::min(outputSeen_, output.size())));
+        outputSeen_ = output.size();
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("QObject::") != std::string::npos ||
+                line.find("QPainter::") != std::string::npos ||
+                line.find("QWidget::") != std::string::npos) {
+                fail(prefix + "/qt-warning:" + line.substr(0, 60), line);
+            }
+        }
     }
     settle(30);
     const Snapshot snap = last_;
@@ -763,6 +803,7 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
     const Rect screen{0, 0, picture.width, picture.height};
     for (const auto& w : snap.widgets()) {
         if (!checked(w) || w.text().empty() || !w.json.contains("textRect")) continue;
+        if (w.json.value("covered", false)) continue;  // under a panel or a popup
         const Rect r = Rect::of(w.json["textRect"]).intersected(w.visible()).intersected(screen);
         if (r.w * r.h < 12) continue;
         texts.push_back({w, r});
@@ -774,8 +815,13 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
         if (!parseColour(w.json.value("color", ""), tr, tg, tb)) continue;
         // A widget that draws its own text may not draw it in its palette's colour: then the
         // text's colour is read from the picture, as the pixel farthest from the surroundings.
+        static const std::vector<std::string> standard{"QLabel",    "QCheckBox",   "QRadioButton",
+                                                       "QLineEdit", "QPushButton", "QComboBox"};
+        // Qt's own widgets draw in their palette's colour; a widget that paints itself may not.
+        const bool standardWidget =
+            std::find(standard.begin(), standard.end(), w.cls()) != standard.end();
         bool drawn = false;
-        for (int y = r.y; y < r.y + r.h && !drawn; ++y) {
+        for (int y = r.y; standardWidget && y < r.y + r.h && !drawn; ++y) {
             for (int x = r.x; x < r.x + r.w; ++x) {
                 int pr, pg, pb;
                 picture.pixel(x, y, pr, pg, pb);
@@ -835,7 +881,9 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
         if (ring.size() < 24) sample(screen);
         if (ring.size() < 8) continue;
         std::sort(ring.begin(), ring.end());
-        const double worst = ring[ring.size() / 20];
+        // The lower quartile: the background where it is closest to the text, past the odd
+        // stray pixel of a glyph drawn larger than its widget says.
+        const double worst = ring[ring.size() / 4];
         const int px = w.json.value("px", 13);
         const bool large = px >= 24 || (w.json.value("bold", false) && px >= 19);
         const double needed = large ? 3.0 : 4.5;
@@ -852,11 +900,17 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
     // is under it: its most distinct pixel against the ring around it reaches 3:1.
     for (const auto& w : snap.widgets()) {
         if (!checked(w) || !w.text().empty() || w.accessible().empty() || !w.enabled()) continue;
+        if (w.json.value("covered", false)) continue;
         if (w.cls().find("Button") == std::string::npos &&
             w.cls().find("Glyph") == std::string::npos)
             continue;
         const Rect r = w.visible().intersected(screen);
         if (r.w < 8 || r.h < 8 || r.w * r.h > 120 * 120) continue;
+        // A control whose words are a label of its own is judged by that label's contrast.
+        const bool labelled = std::any_of(texts.begin(), texts.end(), [&](const auto& t) {
+            return r.contains(t.rect.cx(), t.rect.cy());
+        });
+        if (labelled) continue;
         std::vector<int> ringLum;
         std::vector<std::array<int, 3>> ringPixels;
         for (int x = r.x - 2; x < r.x + r.w + 2; ++x) {

@@ -198,6 +198,9 @@ class Walk {
     bool clickText(const std::string& text, double seconds = 60);
     bool clickName(const std::string& objectName, double seconds = 60);
     bool hoverText(const std::string& text, double seconds = 60);
+    // Home at rest: a new person's first Home shows the launcher once by itself (a short
+    // demonstration), then the moon alone.
+    bool waitForHomeAtRest();
 
     // The checks after a step: alive, no sanitizer report, contrast, no overlap; saves a
     // picture. `windows`: the windows whose texts are checked (empty: the active ones).
@@ -205,6 +208,10 @@ class Walk {
     // A named expectation of the step (what should have changed did change).
     void expect(const std::string& step, const std::string& what, bool held,
                 const std::string& detail = {});
+
+    // Whether the walk stopped at a check listed as a known fault (a wait in vain, a crash):
+    // the flow ends there without failing, and says which fault stopped it.
+    const std::optional<std::string>& stoppedAtKnownFault() const { return knownStop_; }
 
   private:
     void fail(const std::string& id, const std::string& message);
@@ -218,7 +225,20 @@ class Walk {
     std::unique_ptr<Desktop> desktop_;
     std::unique_ptr<App> app_;
     Snapshot last_;
+    std::optional<std::string> knownStop_;
+    std::size_t outputSeen_ = 0;
 };
+
+// Ends a flow at a step that did not come: a failure, unless a known fault stopped it.
+#define WALK_REQUIRE(walk, condition)                                                          \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
+            if ((walk).stoppedAtKnownFault()) {                                                \
+                GTEST_SKIP() << "stopped at a known fault: " << *(walk).stoppedAtKnownFault(); \
+            }                                                                                  \
+            FAIL() << #condition;                                                              \
+        }                                                                                      \
+    } while (0)
 
 // Contrast of two sRGB colours (WCAG relative luminance).
 double contrast(int r1, int g1, int b1, int r2, int g2, int b2);

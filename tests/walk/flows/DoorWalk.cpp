@@ -35,7 +35,8 @@ std::string storeGuarded() {
     }
     if (bits > -6) encoded.push_back(digits[((value << 8) >> (bits + 8)) & 0x3F]);
     while (encoded.size() % 4) encoded.push_back('=');
-    return R"({"beta.didOnboard": true, "ambientCategories.v1": ["Adult", "Gambling"], )"
+    return R"({"beta.didOnboard": true, )"
+           R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"], )"
            R"("ambientRules.v1": {"$data": ")" +
            encoded + "\"}}";
 }
@@ -56,20 +57,23 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
         << "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam\nStartupWMClass=steam\n";
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
     auto& d = walk.desktop();
-    ASSERT_TRUE(walk.waitFor("Home after the launcher's first showing", [](const Snapshot& s) {
-        return s.withName("ax.moon") && !s.withName("ax.startFocus");
-    }));
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
 
-    auto store = d.virtualDisplay().showWindow("steam", "Steam - Store",
-                                               "STORE  Featured & Recommended\nSpecial Offers",
-                                               {"--size", "900x600", "--font", "20"});
+    auto store = d.virtualDisplay().showWindow(
+        "steam", "Steam - Store - Featured & Recommended",
+        "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
+        "Add to Cart   Buy Now   Play Game\n"
+        "Multiplayer shooter, open world adventure, co-op survival\n"
+        "Wishlist  Achievements  Steam Deck Verified",
+        {"--size", "1000x600", "--font", "22"});
     ASSERT_NE(store.id, 0u);
     const auto bringStore = [&] { d.virtualDisplay().activate(store.id); };
     bringStore();
 
     // The first door: Tab walks its controls, Return on Leave leaves.
-    ASSERT_TRUE(walk.waitFor(
-        "the first door", [](const Snapshot& s) { return door(s).has_value(); }, 120));
+    WALK_REQUIRE(walk,
+                 walk.waitFor(
+                     "the first door", [](const Snapshot& s) { return door(s).has_value(); }, 180));
     const std::string doorWindow = door(walk.now())->window;
     walk.check("door-1", {doorWindow});
     const std::string before = walk.now().focus();
@@ -100,8 +104,8 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
         walk.check(step, {door(walk.now())->window});
         if (!escaped) {
             d.key(XK_Escape);
-            ASSERT_TRUE(walk.waitFor("the door gone after Escape",
-                                     [](const Snapshot& s) { return !door(s); }));
+            WALK_REQUIRE(walk, walk.waitFor("the door gone after Escape",
+                                            [](const Snapshot& s) { return !door(s); }));
             escaped = true;
             walk.check(step + "-escaped");
             continue;
@@ -150,8 +154,8 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
             d.key(XK_Return);
             typed = true;
         }
-        ASSERT_TRUE(walk.waitFor("the door gone after continuing",
-                                 [](const Snapshot& s) { return !door(s); }));
+        WALK_REQUIRE(walk, walk.waitFor("the door gone after continuing",
+                                        [](const Snapshot& s) { return !door(s); }));
         walk.check(step + "-continued");
         // The grant runs out: ten minutes later the door comes back at once.
         ASSERT_TRUE(walk.app().advanceClock(11 * 60));

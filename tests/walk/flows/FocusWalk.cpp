@@ -13,9 +13,9 @@ namespace {
 
 class Focus : public ::testing::TestWithParam<Profile> {};
 
+// Home shows a running Focus in its status line, with End Focus under it.
 bool running(const Snapshot& s) {
-    const auto head = s.withName("ax.readout.head");
-    return head && !head->text().empty();
+    return s.withName("ax.home.endFocus").has_value();
 }
 
 std::string readout(const Snapshot& s) {
@@ -36,24 +36,24 @@ TEST_P(Focus, FromTheLauncherThroughAnEdgeARestAQuitAndARelaunch) {
     ASSERT_TRUE(walk.ready()) << walk.failure();
     ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
     auto& d = walk.desktop();
-    ASSERT_TRUE(walk.waitFor("Home after the launcher's first showing", [](const Snapshot& s) {
-        return s.withName("ax.moon") && !s.withName("ax.startFocus");
-    }));
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
 
-    ASSERT_TRUE(walk.clickName("ax.moon"));
-    ASSERT_TRUE(walk.waitFor(
-        "the launcher", [](const Snapshot& s) { return s.withName("ax.startFocus").has_value(); }));
+    WALK_REQUIRE(walk, walk.clickName("ax.moon"));
+    WALK_REQUIRE(walk, walk.waitFor("the launcher", [](const Snapshot& s) {
+        return s.withName("ax.startFocus").has_value();
+    }));
     walk.check("focus-launcher");
     const std::size_t eventsBefore = walk.app().events().size();
-    ASSERT_TRUE(walk.clickName("ax.startFocus"));
-    ASSERT_TRUE(walk.waitFor("the running readout", running));
+    WALK_REQUIRE(walk, walk.clickName("ax.startFocus"));
+    WALK_REQUIRE(walk, walk.waitFor("the running readout", running));
     walk.check("focus-running");
     walk.expect("focus-running", "the start in the event log",
                 walk.app().events().size() > eventsBefore, walk.app().events());
 
     // The countdown chip comes with a running Focus.
-    if (walk.waitFor(
-            "the countdown chip", [](const Snapshot& s) { return chip(s).has_value(); }, 30)) {
+    walk.settle();
+    // The chip sits beside a notch: a screen without one (as here) may show none.
+    if (chip(walk.now())) {
         walk.check("focus-chip", {chip(walk.now())->window});
     }
 
@@ -93,23 +93,23 @@ TEST_P(Focus, FromTheLauncherThroughAnEdgeARestAQuitAndARelaunch) {
 
     // Quit asks first while a Focus runs; Cancel keeps the app, Quit ends it.
     d.key(XK_q, {"ctrl"});
-    ASSERT_TRUE(walk.waitFor("the quit confirmation", [](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.waitFor("the quit confirmation", [](const Snapshot& s) {
         return s.hasText("Cancel") && s.hasText("Quit");
     }));
     walk.check("quit-confirmation", {});
-    ASSERT_TRUE(walk.clickText("Cancel"));
-    ASSERT_TRUE(walk.waitFor("the confirmation gone",
-                             [](const Snapshot& s) { return !s.hasText("Cancel"); }));
+    WALK_REQUIRE(walk, walk.clickText("Cancel"));
+    WALK_REQUIRE(walk, walk.waitFor("the confirmation gone",
+                                    [](const Snapshot& s) { return !s.hasText("Cancel"); }));
     walk.expect("quit-cancelled", "the app still runs", walk.app().alive());
     d.key(XK_q, {"ctrl"});
-    ASSERT_TRUE(walk.clickText("Quit"));
+    WALK_REQUIRE(walk, walk.clickText("Quit"));
     walk.expect("quit", "the app ends on Quit", walk.app().waitForExit(60));
     walk.expect("quit", "a clean exit", walk.app().exitCode() == 0,
                 "exit " + std::to_string(walk.app().exitCode()));
 
     // Started again, the Focus is still running.
     ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
-    ASSERT_TRUE(walk.waitFor("the Focus resumed", running));
+    WALK_REQUIRE(walk, walk.waitFor("the Focus resumed", running));
     walk.check("relaunch-resumed");
 }
 

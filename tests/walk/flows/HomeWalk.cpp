@@ -26,12 +26,10 @@ TEST_P(Home, MoonLauncherRulesAndCorners) {
     ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
     auto& d = walk.desktop();
 
-    ASSERT_TRUE(walk.waitFor(
-        "Home", [](const Snapshot& s) { return s.withName("ax.home") && s.withName("ax.moon"); }));
-    // A new person's first Home shows the launcher once by itself, then the moon alone.
-    ASSERT_TRUE(walk.waitFor("the launcher's first showing to end", [](const Snapshot& s) {
-        return !launcherOpen(s) && s.withName("ax.moon");
+    WALK_REQUIRE(walk, walk.waitFor("Home", [](const Snapshot& s) {
+        return s.withName("ax.home") && s.withName("ax.moon");
     }));
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
     walk.check("home-idle");
     const Rect moon = walk.now().withName("ax.moon")->visible();
 
@@ -42,10 +40,10 @@ TEST_P(Home, MoonLauncherRulesAndCorners) {
 
     // A click opens the launcher; Escape closes it.
     d.click(moon.cx(), moon.cy());
-    ASSERT_TRUE(walk.waitFor("the launcher", launcherOpen));
+    WALK_REQUIRE(walk, walk.waitFor("the launcher", launcherOpen));
     walk.check("home-launcher");
     d.key(XK_Escape);
-    ASSERT_TRUE(walk.waitFor("the launcher closed", [](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.waitFor("the launcher closed", [](const Snapshot& s) {
         return !launcherOpen(s) && s.withName("ax.moon");
     }));
     walk.check("home-launcher-closed");
@@ -55,34 +53,36 @@ TEST_P(Home, MoonLauncherRulesAndCorners) {
     d.move(moonNow.cx(), moonNow.cy());
     walk.settle();
     d.key(XK_1, {"ctrl"});
-    ASSERT_TRUE(walk.waitFor("Rules", rulesOpen));
+    WALK_REQUIRE(walk, walk.waitFor("Rules", rulesOpen));
     walk.check("home-rules");
     d.move(moonNow.cx(), moonNow.cy());
     d.key(XK_Escape);
-    ASSERT_TRUE(walk.waitFor(
-        "Rules closed", [](const Snapshot& s) { return !rulesOpen(s) && s.withName("ax.moon"); }));
+    WALK_REQUIRE(walk, walk.waitFor("Rules closed", [](const Snapshot& s) {
+        return !rulesOpen(s) && s.withName("ax.moon");
+    }));
     walk.check("home-rules-closed-over-moon");
 
     // Each corner: Rules, Review, and the gear's menu.
-    ASSERT_TRUE(walk.clickName("ax.corner.rules"));
-    ASSERT_TRUE(walk.waitFor("Rules from its corner", rulesOpen));
+    WALK_REQUIRE(walk, walk.clickName("ax.corner.rules"));
+    WALK_REQUIRE(walk, walk.waitFor("Rules from its corner", rulesOpen));
     walk.check("home-corner-rules");
     d.key(XK_Escape);
-    ASSERT_TRUE(walk.waitFor("Rules closed", [](const Snapshot& s) { return !rulesOpen(s); }));
+    WALK_REQUIRE(walk,
+                 walk.waitFor("Rules closed", [](const Snapshot& s) { return !rulesOpen(s); }));
 
-    ASSERT_TRUE(walk.clickName("ax.corner.review"));
-    ASSERT_TRUE(walk.waitFor("Review from its corner", [](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.clickName("ax.corner.review"));
+    WALK_REQUIRE(walk, walk.waitFor("Review from its corner", [](const Snapshot& s) {
         return s.withName("ax.reviewRange").has_value();
     }));
     walk.check("home-corner-review");
     d.key(XK_Escape);
-    ASSERT_TRUE(walk.waitFor("Review closed", [](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.waitFor("Review closed", [](const Snapshot& s) {
         return !s.withName("ax.reviewRange") && s.withName("ax.moon");
     }));
     walk.check("home-review-closed");
 
-    ASSERT_TRUE(walk.clickName("ax.corner.gear"));
-    ASSERT_TRUE(walk.waitFor("the gear's menu", [](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.clickName("ax.corner.gear"));
+    WALK_REQUIRE(walk, walk.waitFor("the gear's menu", [](const Snapshot& s) {
         for (const auto& w : s.widgets()) {
             if (w.cls() == "QMenu") return true;
         }
@@ -90,7 +90,7 @@ TEST_P(Home, MoonLauncherRulesAndCorners) {
     }));
     walk.check("home-gear-menu", {""});
     d.key(XK_Escape);
-    ASSERT_TRUE(walk.waitFor("the gear's menu closed", [](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.waitFor("the gear's menu closed", [](const Snapshot& s) {
         for (const auto& w : s.widgets()) {
             if (w.cls() == "QMenu") return false;
         }

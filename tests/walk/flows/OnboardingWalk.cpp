@@ -22,33 +22,36 @@ TEST_P(Onboarding, EveryStepByPointerAndKeys) {
         walk.waitFor("the first step", [](const Snapshot& s) { return s.hasText("Lumivex."); }));
     walk.check("onboarding-1-open");
 
-    ASSERT_TRUE(walk.clickText("Continue"));
-    ASSERT_TRUE(walk.waitFor("the layers step",
-                             [](const Snapshot& s) { return s.hasText("Two layers."); }));
+    WALK_REQUIRE(walk, walk.clickText("Continue"));
+    WALK_REQUIRE(walk, walk.waitFor("the layers step",
+                                    [](const Snapshot& s) { return s.hasText("Two layers."); }));
     walk.expect("onboarding-2-layers", "both layers named",
                 walk.now().hasText("Always on") && walk.now().hasText("A Focus"));
     walk.check("onboarding-2-layers");
 
-    ASSERT_TRUE(walk.clickText("Continue"));
-    ASSERT_TRUE(walk.waitFor("the Always on step",
-                             [](const Snapshot& s) { return s.hasText("Always on."); }));
+    WALK_REQUIRE(walk, walk.clickText("Continue"));
+    WALK_REQUIRE(walk, walk.waitFor("the Always on step",
+                                    [](const Snapshot& s) { return s.hasText("Always on."); }));
     walk.check("onboarding-3-always-on");
 
     // The exact rules open below the categories; the step scrolls to reach them.
-    ASSERT_TRUE(walk.clickText("Add an exact app or site"));
-    ASSERT_TRUE(
-        walk.waitFor("the exact rules", [](const Snapshot& s) { return s.hasText("Exact site"); }));
+    WALK_REQUIRE(walk, walk.clickText("Add an exact app or site"));
+    walk.settle();
+    // The exact rules open below the categories: the step scrolls to reach them.
     const auto area = walk.now().withName("stepArea");
     const Rect scrollAt = area ? area->visible() : Rect{720, 450, 1, 1};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6 && !walk.now().withText("Site domain"); ++i) {
         d.scroll(scrollAt.cx(), scrollAt.cy(), 3);
         walk.settle();
     }
+    WALK_REQUIRE(walk, walk.waitFor("the exact rules", [](const Snapshot& s) {
+        return s.hasText("Exact site") || s.withText("Site domain");
+    }));
     walk.check("onboarding-3-scrolled");
 
     // A site typed into the field and added with Return.
     std::optional<Widget> field;
-    ASSERT_TRUE(walk.waitFor("the site field", [&](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.waitFor("the site field", [&](const Snapshot& s) {
         field = s.withText("Site domain");
         if (!field) {
             for (const auto& w : s.widgets()) {
@@ -60,7 +63,7 @@ TEST_P(Onboarding, EveryStepByPointerAndKeys) {
     d.click(field->visible().cx(), field->visible().cy());
     d.type("reddit.com");
     d.key(XK_Return);
-    ASSERT_TRUE(walk.waitFor("the added site", [](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.waitFor("the added site", [](const Snapshot& s) {
         for (const auto& w : s.widgets()) {
             if (w.objectName() == "ruleLabel" && w.text().find("reddit.com") != std::string::npos)
                 return true;
@@ -80,34 +83,36 @@ TEST_P(Onboarding, EveryStepByPointerAndKeys) {
     }
     walk.check("onboarding-3-site-added");
 
-    ASSERT_TRUE(walk.clickText("Try the notice"));
+    WALK_REQUIRE(walk, walk.clickText("Try the notice"));
     ASSERT_TRUE(
         walk.waitFor("the practice step", [](const Snapshot& s) { return s.hasText("Show me"); }));
     walk.check("onboarding-4-practice");
 
-    ASSERT_TRUE(walk.clickText("Show me"));
-    ASSERT_TRUE(walk.waitFor("the practice notice",
-                             [](const Snapshot& s) { return s.hasText("Answer the notice"); }));
+    WALK_REQUIRE(walk, walk.clickText("Show me"));
+    WALK_REQUIRE(walk, walk.waitFor("the practice notice", [](const Snapshot& s) {
+        return s.hasText("Answer the notice");
+    }));
     walk.check("onboarding-4-practice-door", {});
     // Answered with the keyboard: Return takes the door's first choice.
     d.key(XK_Return);
-    ASSERT_TRUE(walk.waitFor("the practice answered", [](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.waitFor("the practice answered", [](const Snapshot& s) {
         return s.hasText("Try it again") || s.hasText("What Lumivex can see.");
     }));
     walk.check("onboarding-4-practice-answered");
 
     if (!walk.now().hasText("What Lumivex can see.")) {
-        ASSERT_TRUE(walk.clickText("Continue"));
+        WALK_REQUIRE(walk, walk.clickText("Continue"));
     }
-    ASSERT_TRUE(walk.waitFor("the permission step",
-                             [](const Snapshot& s) { return s.hasText("What Lumivex can see."); }));
+    WALK_REQUIRE(walk, walk.waitFor("the permission step", [](const Snapshot& s) {
+        return s.hasText("What Lumivex can see.");
+    }));
     walk.check("onboarding-5-let-it-see");
     for (int i = 0; i < 4 && !walk.now().hasText("Done"); ++i) {
-        ASSERT_TRUE(walk.clickText("Continue"));
+        WALK_REQUIRE(walk, walk.clickText("Continue"));
         walk.settle();
     }
-    ASSERT_TRUE(walk.clickText("Done"));
-    ASSERT_TRUE(walk.waitFor("Home", [](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.clickText("Done"));
+    WALK_REQUIRE(walk, walk.waitFor("Home", [](const Snapshot& s) {
         return !s.hasText("What Lumivex can see.") && s.withName("ax.home").has_value();
     }));
     walk.check("onboarding-6-home");

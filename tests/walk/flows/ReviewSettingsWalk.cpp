@@ -27,22 +27,20 @@ TEST_P(ReviewAndSettings, EveryRangePageAndTab) {
     ASSERT_TRUE(walk.ready()) << walk.failure();
     ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
     auto& d = walk.desktop();
-    ASSERT_TRUE(walk.waitFor("Home after the launcher's first showing", [](const Snapshot& s) {
-        return s.withName("ax.moon") && !s.withName("ax.startFocus");
-    }));
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
 
     d.key(XK_2, {"ctrl"});
-    ASSERT_TRUE(walk.waitFor("Review", reviewOpen));
+    WALK_REQUIRE(walk, walk.waitFor("Review", reviewOpen));
     walk.check("review");
 
     for (const std::string range : {"30 days", "90 days", "7 days"}) {
         std::optional<Widget> button;
-        ASSERT_TRUE(walk.waitFor("the term " + range, [&](const Snapshot& s) {
+        WALK_REQUIRE(walk, walk.waitFor("the term " + range, [&](const Snapshot& s) {
             button = term(s, range);
             return button.has_value();
         }));
         d.click(button->visible().cx(), button->visible().cy());
-        ASSERT_TRUE(walk.waitFor(range + " chosen", [&](const Snapshot& s) {
+        WALK_REQUIRE(walk, walk.waitFor(range + " chosen", [&](const Snapshot& s) {
             const auto now = term(s, range);
             return now && now->json.value("checked", false);
         }));
@@ -51,7 +49,7 @@ TEST_P(ReviewAndSettings, EveryRangePageAndTab) {
 
     // The second page by its forward control, and back by the first dot.
     std::optional<Widget> forward;
-    ASSERT_TRUE(walk.waitFor("the forward control", [&](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.waitFor("the forward control", [&](const Snapshot& s) {
         for (const auto& w : s.widgets()) {
             if (w.accessible() == "When and categories" && !w.visible().empty()) forward = w;
         }
@@ -73,7 +71,7 @@ TEST_P(ReviewAndSettings, EveryRangePageAndTab) {
         walk.check("review-page-1");
     }
     d.key(XK_Escape);
-    ASSERT_TRUE(walk.waitFor("Review closed", [](const Snapshot& s) {
+    WALK_REQUIRE(walk, walk.waitFor("Review closed", [](const Snapshot& s) {
         return !reviewOpen(s) && s.withName("ax.moon");
     }));
 
@@ -83,7 +81,7 @@ TEST_P(ReviewAndSettings, EveryRangePageAndTab) {
         walk.waitFor("Settings", [](const Snapshot& s) { return s.hasWindow("Settings"); }));
     for (const std::string tab : {"General", "Access", "Data", "About"}) {
         Json tabs;
-        ASSERT_TRUE(walk.waitFor("the tab " + tab, [&](const Snapshot& s) {
+        WALK_REQUIRE(walk, walk.waitFor("the tab " + tab, [&](const Snapshot& s) {
             for (const auto& w : s.widgets()) {
                 if (w.window == "Settings" && w.json.contains("tabs")) tabs = w.json["tabs"];
             }
@@ -94,7 +92,7 @@ TEST_P(ReviewAndSettings, EveryRangePageAndTab) {
             const Rect r = Rect::of(t["rect"]);
             d.click(r.cx(), r.cy());
         }
-        ASSERT_TRUE(walk.waitFor(tab + " shown", [&](const Snapshot& s) {
+        WALK_REQUIRE(walk, walk.waitFor(tab + " shown", [&](const Snapshot& s) {
             for (const auto& w : s.widgets()) {
                 if (!w.json.contains("tabs")) continue;
                 for (const auto& t : w.json["tabs"]) {
