@@ -113,8 +113,10 @@ run_in "$dir" "$app" --hidden > "$work/lumivex-hidden.log" 2>&1 &
 ours_pid=$!; pids+=("$ours_pid")
 cdir="$(profile copyq-hidden)"
 run_in "$cdir" copyq --start-server > "$work/copyq-hidden.log" 2>&1 &
-theirs_pid=$!; pids+=("$theirs_pid")
+pids+=($!)
 sleep 10
+# CopyQ's server may run on in a process of its own: the newest copyq process is it.
+theirs_pid="$(pgrep -n -x copyq)"
 o0="$(cpu_ticks "$ours_pid")"; t0="$(cpu_ticks "$theirs_pid")"
 sleep 20
 o1="$(cpu_ticks "$ours_pid")"; t1="$(cpu_ticks "$theirs_pid")"
