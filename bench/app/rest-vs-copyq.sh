@@ -110,11 +110,13 @@ awk -v a="$m_ours" -v b="$m_theirs" 'BEGIN { printf "lumivex / copyq: %.2f x\n",
 echo "== launched without a window, idle (10 s settling, then CPU over 20 s)"
 dir="$(profile lumivex-hidden)"
 run_in "$dir" "$app" --hidden > "$work/lumivex-hidden.log" 2>&1 &
-ours_pid=$!; pids+=("$ours_pid")
+sub=$!; pids+=("$sub")
 cdir="$(profile copyq-hidden)"
 run_in "$cdir" copyq --start-server > "$work/copyq-hidden.log" 2>&1 &
 pids+=($!)
 sleep 10
+# The app runs as a child of the shell that set its profile up.
+ours_pid="$(pgrep -P "$sub" | head -1)"; ours_pid="${ours_pid:-$sub}"; pids+=("$ours_pid")
 # CopyQ's server may run on in a process of its own: the newest copyq process is it.
 theirs_pid="$(pgrep -n -x copyq)"
 o0="$(cpu_ticks "$ours_pid")"; t0="$(cpu_ticks "$theirs_pid")"
