@@ -2,7 +2,9 @@
 # What the app costs at rest and how fast it starts, beside CopyQ (a well-liked Qt tray app from
 # Debian, `apt-get install copyq`) measured in the same run, on a virtual X server of its own with
 # openbox and Mesa's software GL, each program with a fresh profile:
-#   - start: from launching the process to its main window mapped (median of 5, interleaved);
+#   - start (median of 5, interleaved): lumivex from launching the process to its main window
+#     shown (the line the app prints a turn after showing it); CopyQ from launching its server to
+#     the server answering a command (CopyQ shows no window of its own at start);
 #   - launched without a window (lumivex --hidden, CopyQ's server): resident memory and CPU over
 #     20 s after 10 s of settling;
 #   - lumivex's window open at Home in front (Always on armed, the guard dot breathing), then
@@ -15,7 +17,7 @@ build="${1:-$root/build/release}"
 app="$build/app/lumivex"
 [ -x "$app" ] || { echo "build the app first: cmake --build $build --target lumivex"; exit 1; }
 command -v copyq >/dev/null || { echo "install CopyQ first: apt-get install copyq"; exit 1; }
-for tool in Xvfb openbox xdotool xwininfo xmessage; do
+for tool in Xvfb openbox xdotool xmessage; do
     command -v "$tool" >/dev/null || { echo "missing $tool (xvfb, openbox, xdotool, x11-utils)"; exit 1; }
 done
 
@@ -67,44 +69,33 @@ run_in() {
         XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
 }
 
-# The id of the first viewable window with this name, polled every 10 ms.
-wait_mapped() {
-    local name="$1"
-    for _ in $(seq 1500); do
-        if xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1 | grep -q .; then
-            return 0
-        fi
-        sleep 0.01
-    done
-    echo "timed out waiting for the window '$name'" >&2
-    return 1
-}
-
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 
+# The app prints "window shown at <ms>" a turn after it showed its window.
 start_lumivex() {
-    local dir t0 pid
+    local dir t0 pid shown
     dir="$(profile lumivex-start)"
     t0="$(now_ms)"
     run_in "$dir" "$app" > "$work/lumivex-start.log" 2>&1 &
     pid=$!
-    wait_mapped '^Lumivex$'
-    echo $(( $(now_ms) - t0 ))
+    for _ in $(seq 3000); do grep -q "window shown at" "$work/lumivex-start.log" && break; sleep 0.01; done
+    shown="$(sed -n 's/.*window shown at \([0-9]*\).*/\1/p' "$work/lumivex-start.log" | head -1)"
+    echo $(( shown - t0 ))
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 start_copyq() {
     local dir t0 pid
     dir="$(profile copyq-start)"
     t0="$(now_ms)"
-    run_in "$dir" copyq --start-server show > "$work/copyq-start.log" 2>&1 &
+    run_in "$dir" copyq --start-server > "$work/copyq-start.log" 2>&1 &
     pid=$!
-    wait_mapped 'CopyQ'
+    for _ in $(seq 3000); do run_in "$dir" copyq count >/dev/null 2>&1 && break; sleep 0.01; done
     echo $(( $(now_ms) - t0 ))
     run_in "$dir" copyq exit >/dev/null 2>&1 || kill "$pid"
     wait "$pid" 2>/dev/null || true
 }
 
-echo "== start -> main window mapped (ms, 5 starts each, interleaved)"
+echo "== start (ms, 5 starts each, interleaved): lumivex to its window shown, copyq to its server answering"
 ours=(); theirs=()
 for _ in 1 2 3 4 5; do
     ours+=("$(start_lumivex)")
@@ -119,11 +110,15 @@ awk -v a="$m_ours" -v b="$m_theirs" 'BEGIN { printf "lumivex / copyq: %.2f x\n",
 echo "== launched without a window, idle (10 s settling, then CPU over 20 s)"
 dir="$(profile lumivex-hidden)"
 run_in "$dir" "$app" --hidden > "$work/lumivex-hidden.log" 2>&1 &
-ours_pid=$!; pids+=("$ours_pid")
+sub=$!; pids+=("$sub")
 cdir="$(profile copyq-hidden)"
 run_in "$cdir" copyq --start-server > "$work/copyq-hidden.log" 2>&1 &
-theirs_pid=$!; pids+=("$theirs_pid")
+pids+=($!)
 sleep 10
+# The app runs as a child of the shell that set its profile up.
+ours_pid="$(pgrep -P "$sub" | head -1)"; ours_pid="${ours_pid:-$sub}"; pids+=("$ours_pid")
+# CopyQ's server may run on in a process of its own: the newest copyq process is it.
+theirs_pid="$(pgrep -n -x copyq)"
 o0="$(cpu_ticks "$ours_pid")"; t0="$(cpu_ticks "$theirs_pid")"
 sleep 20
 o1="$(cpu_ticks "$ours_pid")"; t1="$(cpu_ticks "$theirs_pid")"
@@ -136,17 +131,16 @@ run_in "$cdir" copyq exit >/dev/null 2>&1 || true
 
 echo "== lumivex's window at Home, in front, idle (Always on armed: the dot breathes)"
 run_in "$dir" "$app" > /dev/null 2>&1 || true  # a second launch asks the first to show
-wait_mapped '^Lumivex$'
-sleep 5
-echo "window open:    resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 20)"
+sleep 8
+echo "window open:    resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 10)"
 win="$(xdotool search --onlyvisible --name '^Lumivex$' | head -1)"
 xmessage -geometry 1440x900+0+0 "a window over the app" > /dev/null 2>&1 &
 cover=$!; pids+=("$cover")
 sleep 3
-echo "window covered: resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 20)"
+echo "window covered: resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 10)"
 kill "$cover" 2>/dev/null || true
 sleep 1
 # Closed as a person closes it: the window manager's close (Alt+F4 in openbox).
 xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null || true
 sleep 5
-echo "window closed:  resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 20)"
+echo "window closed:  resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 10)"
