@@ -251,6 +251,10 @@ bool HomeView::statusTicking() const {
     return statusTimer_->isActive();
 }
 
+bool HomeView::frameDue() const {
+    return frameTimer_ && frameTimer_->isActive();
+}
+
 bool HomeView::anyTimerRunning() const {
     return statusTimer_->isActive() || minuteTimer_->isActive() || frameTimer_->isActive();
 }
@@ -652,6 +656,7 @@ void HomeView::animate() {
         running = tween->step(t) || running;
     drawMotion();
     pushSky();
+    ++framesDrawn_;
     running = running && onScreen_;
     if (running && !frameTimer_->isActive()) frameTimer_->start();
     if (!running) frameTimer_->stop();

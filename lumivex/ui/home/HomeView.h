@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -96,6 +98,11 @@ class HomeView : public QWidget {
     bool anyTimerRunning() const;
     // Jumps every animation to its end (screenshots).
     void settle();
+    // How many frames of motion Home has drawn, and whether another is due: the motion is timed
+    // on the main loop and drawn on the window's frames, so a test that moves the loop waits for
+    // the next frame before it looks.
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+    bool frameDue() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -161,6 +168,7 @@ class HomeView : public QWidget {
     QTimer* statusTimer_ = nullptr;
     QTimer* minuteTimer_ = nullptr;
     QTimer* frameTimer_ = nullptr;
+    std::uint64_t framesDrawn_ = 0;
     QElapsedTimer clock_;
     QPointer<QWidget> watchedWindow_;
     QMetaObject::Connection visibilityConnection_;

@@ -93,10 +93,15 @@ TEST_F(AccessTabTest, RowsFollowTrustAndScreenState) {
 TEST_F(AccessTabTest, TheAccessibilityRowSaysWhatTheBusDoesNotReach) {
     PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
     std::optional<std::string> gap = "Firefox is not on the accessibility bus.";
-    AccessTab tab(
-        {coordinator, loop, [this] { return trusted; }, [this] { return accessibilityOpens; },
-         [this] { ++changes; }, [&gap] { return gap; }},
-        localizer);
+    AccessTab tab({coordinator,
+                   loop,
+                   [this] { return trusted; },
+                   [this] { return accessibilityOpens; },
+                   [this] { ++changes; },
+                   {},
+                   {},
+                   [&gap] { return gap; }},
+                  localizer);
     // With the bus off the row is off and keeps its own line.
     EXPECT_EQ(tab.permissionRows()[0].detail, "Reads the text in your focused window.");
     trusted = true;

@@ -12,6 +12,7 @@
 #include "lumivex/ui/review/ReviewView.h"
 #include "present/home/HomeFixture.h"
 #include "ui/UiTestSupport.h"
+#include "ui/home/HomeFrames.h"
 
 namespace lumivex::testing {
 namespace {
@@ -42,10 +43,7 @@ class HomeReviewTest : public StoreTest {
         frame(1);
         return *view;
     }
-    void frame(double seconds) {
-        loop.advance(seconds);
-        QTest::qWait(40);
-    }
+    void frame(double seconds) { advanceAndDraw(loop, *view, seconds); }
     static double opacity(QWidget* w) {
         auto* effect = static_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
         return effect->isEnabled() ? effect->opacity() : 1.0;

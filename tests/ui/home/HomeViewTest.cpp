@@ -22,6 +22,7 @@
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "present/home/HomeFixture.h"
 #include "ui/UiTestSupport.h"
+#include "ui/home/HomeFrames.h"
 
 namespace lumivex::testing {
 namespace {
@@ -115,8 +116,7 @@ TEST_F(HomeViewTest, AClosingLauncherFadesAndHandsItsFocusToTheMoon) {
 
     QTest::mouseClick(v.moonTarget(), Qt::LeftButton, {}, v.moonTarget()->rect().center());
     ASSERT_TRUE(model->launcherOpen());
-    loop.advance(1);
-    QTest::qWait(40);
+    advanceAndDraw(loop, v, 1);
     ASSERT_TRUE(launcher->isVisible());
     QTest::mouseClick(field, Qt::LeftButton);
     ASSERT_TRUE(field->hasFocus());
@@ -129,8 +129,7 @@ TEST_F(HomeViewTest, AClosingLauncherFadesAndHandsItsFocusToTheMoon) {
     EXPECT_FALSE(v.moonTarget()->keyboardFocused());
     EXPECT_FALSE(v.moonRings()->focusRingShown());
     EXPECT_FALSE(v.rulesCorner()->hasFocus());
-    loop.advance(1);
-    QTest::qWait(40);
+    advanceAndDraw(loop, v, 1);
     EXPECT_FALSE(launcher->isVisible());
 }
 
@@ -140,8 +139,7 @@ TEST_F(HomeViewTest, ACornerDrawsItsDiscForKeyboardFocusOnly) {
     auto& v = show();
     v.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
-    loop.advance(1);  // the corners have faded in
-    QTest::qWait(40);
+    advanceAndDraw(loop, v, 1);  // the corners have faded in
     auto* corner = v.reviewCorner();
     ASSERT_EQ(corner->opacity(), 1);
     const QImage plain = corner->grab().toImage();
@@ -185,8 +183,7 @@ TEST_F(HomeViewTest, ContentFadingInsideTheLauncherIsDrawnWhileTheLauncherFades)
     options.placeLauncher = [](QWidget* launcher, QSize) { launcher->move(700, 300); };
     auto& v = show(std::move(options));
     model->openLauncher();
-    loop.advance(0.14);  // half way in
-    QTest::qWait(40);
+    advanceAndDraw(loop, v, 0.14);  // half way in
     ASSERT_GT(model->launcherOpacity(), 0.2);
     ASSERT_LT(model->launcherOpacity(), 0.8);
     const QColor c = v.grab().toImage().pixelColor(800, 400);
@@ -217,10 +214,7 @@ TEST_F(HomeViewTest, EscapeLeavesReviewAndRulesClosesOnAClickOutsideItsCard) {
 TEST_F(HomeViewTest, CornersHintAndRulesPanelDrawTheirAnimations) {
     defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);
     auto& v = show();
-    auto frame = [&](double seconds) {
-        loop.advance(seconds);
-        QTest::qWait(40);
-    };
+    auto frame = [&](double seconds) { advanceAndDraw(loop, v, seconds); };
     frame(0.1);
     EXPECT_GT(v.gear()->opacity(), 0);
     EXPECT_LT(v.gear()->opacity(), 1) << "the corners are still fading in";
