@@ -35,6 +35,17 @@ void fill(QPainter& p, const Ink& c) {
 }
 
 // A stroked shape that is also filled.
+// The shield the shield symbols share, on the 24-unit grid.
+QPainterPath shieldOutline() {
+    QPainterPath shield;
+    shield.moveTo(12, 1.44);
+    shield.lineTo(21.12, 4.8);
+    shield.quadTo(21.12, 19.2, 12, 23.04);
+    shield.quadTo(2.88, 19.2, 2.88, 4.8);
+    shield.closeSubpath();
+    return shield;
+}
+
 void strokeAndFill(QPainter& p, const Ink& c, qreal width = 1.8) {
     stroke(p, c, width);
     p.setBrush(c.color);
@@ -531,26 +542,14 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
         {"checkmark.shield",
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
-             QPainterPath shield;
-             shield.moveTo(12, 1.44);
-             shield.lineTo(21.12, 4.8);
-             shield.quadTo(21.12, 19.2, 12, 23.04);
-             shield.quadTo(2.88, 19.2, 2.88, 4.8);
-             shield.closeSubpath();
-             p.drawPath(shield);
+             p.drawPath(shieldOutline());
              p.drawPolyline(
                  QPolygonF({QPointF(8.16, 12), QPointF(11.04, 14.88), QPointF(16.32, 9.12)}));
          }},
         {"lock.shield",
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
-             QPainterPath shield;
-             shield.moveTo(12, 1.44);
-             shield.lineTo(21.12, 4.8);
-             shield.quadTo(21.12, 19.2, 12, 23.04);
-             shield.quadTo(2.88, 19.2, 2.88, 4.8);
-             shield.closeSubpath();
-             p.drawPath(shield);
+             p.drawPath(shieldOutline());
              // A small padlock inside: its body filled, its shackle stroked.
              p.drawArc(QRectF(9.6, 6.72, 4.8, 6.72), 0, 180 * 16);
              fill(p, c);

@@ -5,6 +5,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QPointer>
+#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -184,8 +185,8 @@ TEST_F(GlSky, ASkyThatArrivesAFrameLaterIsHeldUntilTheFirstPaint) {
     window.show();
     ASSERT_TRUE(sky.glSurface());
     EXPECT_FALSE(sky.glSurface()->isVisible()) << "not before the first paint";
-    test::processEvents(5);
-    EXPECT_TRUE(sky.glSurface()->isVisible());
+    // The first paint comes when the window server asks for it, which a busy machine delays.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sky.glSurface()->isVisible(); }, 10000));
 }
 
 }  // namespace
