@@ -1,4 +1,4 @@
-#include "ShellPerson.h"
+#include "lumivex/scenario/ShellPerson.h"
 
 #include <type_traits>
 #include <variant>
