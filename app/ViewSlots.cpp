@@ -1,11 +1,9 @@
-// The one place where the views are constructed. Each function is the slot of one view: replace
-// its body with the view's construction when the view exists.
+// The one place where the views are constructed. Each function is the slot of one view.
 #include "ViewSlots.h"
 
 #include <QCoreApplication>
 
 #include "HomeScreen.h"
-#include "Placeholders.h"
 #include "lumivex/classifier/accurate/AccurateModelState.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/theme/NurtureMoon.h"
@@ -49,11 +47,10 @@ QWidget* makeHomeView(ViewContext& context, QWidget* parent) {
 
 QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     AppShell& shell = context.shell;
-    if (!context.loginItem || !context.updater) return new SettingsPlaceholder(context, parent);
     ui::settings::SettingsWindow::Parts parts;
     Engine& engine = shell.engine();
     parts.general = std::make_unique<GeneralTab>(
-        GeneralTab::Services{*context.loginItem, context.defaults, *context.updater,
+        GeneralTab::Services{context.loginItem, context.defaults, context.updater,
                              [&engine] { return engine.manualSuppression(); },
                              [&engine](double seconds) { engine.setManualSuppression(seconds); }},
         context.localizer);
