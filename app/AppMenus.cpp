@@ -69,12 +69,12 @@ void AppMenus::build() {
 
     QMenu* focus = bar->addMenu(text(l, "Focus", "Menu title."));
     add(focus, "startFocus", text(l, "Start a Focus", "Focus menu: start the selected Focus."),
-        QKeySequence("Ctrl+Shift+F"), [&shell] { shell.quickStartFocus(); });
+        QKeySequence("Ctrl+Shift+F"), [&shell] { shell.focus().quickStartFocus(); });
     add(focus, "endFocus", text(l, "End Focus", "Focus menu: end the running Focus."),
-        QKeySequence("Ctrl+Shift+E"), [&shell] { shell.endGuard(); });
+        QKeySequence("Ctrl+Shift+E"), [&shell] { shell.focus().endGuard(); });
     add(focus, "pauseFocus",
         text(l, "Pause 15 minutes", "Focus menu: pause the running Focus for 15 minutes."),
-        QKeySequence("Ctrl+Shift+P"), [&shell] { shell.pauseFocus(); });
+        QKeySequence("Ctrl+Shift+P"), [&shell] { shell.focus().pauseFocus(); });
 
     // The enabling follows the engine and the onboarding setting.
     const auto& p = shell.published();

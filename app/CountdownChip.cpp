@@ -34,9 +34,9 @@ void CountdownChip::sync() {
     AppShell& shell = env_.shell;
     FocusChipCommands commands;
     commands.activateMainWindow = env_.openMain;
-    commands.skipRest = [&shell] { shell.skipRest(); };
+    commands.skipRest = [&shell] { shell.focus().skipRest(); };
     commands.answerBoundary = [&shell](const FocusBoundaryOffer& offer) {
-        shell.answerBoundary(offer);
+        shell.focus().answerBoundary(offer);
     };
     syncFocusChip(
         focusChipInputs(shell, env_.defaults, builtInChipScreen(env_.displays, env_.defaults)),

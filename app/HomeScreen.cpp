@@ -76,7 +76,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
             c.loop,
             c.localizer,
             c.calendar,
-            [&c] { c.shell.rulesChanged(); },
+            [&c] { c.shell.focus().rulesChanged(); },
             watching ? std::optional(c.shell.intent().activeModeID()) : std::nullopt};
         environment.moon = HeroSkyMoonState::of(p.presenters.home().moonSettled());
         p.rulesModel = std::make_unique<rules::RulesModel>(std::move(environment));
@@ -101,7 +101,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
     ui::observe(this, c.loop, published.interventionPhase, again);
     ui::observe(this, c.loop, c.shell.guardLifecycle().startedAt(), again);
     ui::observe(this, c.loop, c.shell.guardLifecycle().endsAt(), again);
-    ui::observe(this, c.loop, c.shell.autoArmNotice(), again);
+    ui::observe(this, c.loop, c.shell.focus().autoArmNotice(), again);
     ui::observe(this, c.loop, c.shell.settingsWarning(), again);
     ui::observe(this, c.loop, c.shell.store().dailyAggregates(),
                 [this](const auto&) { parts_->presenters.home().aggregatesChanged(); });

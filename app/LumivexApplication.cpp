@@ -101,8 +101,8 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
     });
     testHooks_ = TestHooks::start({.clock = s.clock(), .loop = s.loop()});
 
-    subscriptions_.push_back(
-        shell.startError().subscribeDidChange([this](const std::optional<std::string>& error) {
+    subscriptions_.push_back(shell.focus().startError().subscribeDidChange(
+        [this](const std::optional<std::string>& error) {
             services_->loop().post([this, error] { showStartError(error); });
         }));
 }
@@ -210,7 +210,7 @@ void LumivexApplication::showStartError(const std::optional<std::string>& error)
     alert->setInformativeText(QString::fromStdString(*error));
     QPushButton* ok = alert->addButton(text(l, "OK", "Alert button."), QMessageBox::RejectRole);
     alert->setEscapeButton(ok);
-    connect(alert, &QMessageBox::finished, this, [this] { shell().clearStartError(); });
+    connect(alert, &QMessageBox::finished, this, [this] { shell().focus().clearStartError(); });
     alert->open();
 }
 

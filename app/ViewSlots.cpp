@@ -57,7 +57,7 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     parts.access = std::make_unique<AccessTab>(
         AccessTab::Services{shell.permissions(), context.loop, context.accessibilityTrusted,
                             // This desktop has no settings pane to send the person to.
-                            [] { return false; }, [&shell] { shell.capabilitySnapshot(); },
+                            [] { return false; }, [&shell] { shell.focus().capabilitySnapshot(); },
                             // The accurate tier as it stands: none while it runs.
                             [&engine]() -> std::optional<std::string> {
                                 const EngineClassifier& classifier = engine.classifier();
@@ -70,10 +70,10 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     parts.data = std::make_unique<DataTab>(
         DataTab::Actions{[&shell] { shell.store().deleteInterventionHistory(); },
                          [&shell] { shell.store().moveLegacyHistoryToTrash(); },
-                         [&shell] { shell.deleteFocusData(); },
+                         [&shell] { shell.focus().deleteFocusData(); },
                          [&shell] {
                              shell.intent().deleteAllTargetRules();
-                             shell.rulesChanged();
+                             shell.focus().rulesChanged();
                          },
                          [&shell] { shell.intent().deleteLegacyDeclarations(); }},
         context.localizer);

@@ -31,7 +31,7 @@ void ShellHomePort::endIntentionalUse() {
 }
 
 void ShellHomePort::dismissNotice() {
-    shell_.dismissAutoArmNotice();
+    shell_.focus().dismissAutoArmNotice();
 }
 
 void ShellHomePort::dismissSettingsWarning() {
@@ -59,7 +59,7 @@ const launcher::BoundaryDraftMinutes& ShellLauncherHost::boundaryDraft() const {
 }
 
 void ShellLauncherHost::setBoundaryDraft(launcher::BoundaryDraftMinutes draft) {
-    shell_.setBoundaryDraft(std::move(draft));
+    shell_.focus().setBoundaryDraft(std::move(draft));
     changed_.emit();
 }
 
@@ -85,35 +85,35 @@ std::optional<std::string> ShellLauncherHost::currentFocus() const {
 }
 
 std::optional<std::string> ShellLauncherHost::startBlockedReason() const {
-    return shell_.startBlockedReason();
+    return shell_.focus().startBlockedReason();
 }
 
 void ShellLauncherHost::onCommand(const CommitmentCommand& command) {
-    shell_.startGuard(command, false);
+    shell_.focus().startGuard(command, false);
 }
 
 void ShellLauncherHost::skipRest() {
-    shell_.skipRest();
+    shell_.focus().skipRest();
 }
 
 void ShellLauncherHost::restNow() {
-    shell_.restNow();
+    shell_.focus().restNow();
 }
 
 void ShellLauncherHost::extendFocus() {
-    shell_.extendFocus();
+    shell_.focus().extendFocus();
 }
 
 void ShellLauncherHost::answerBoundary(const FocusBoundaryOffer& offer) {
-    shell_.answerBoundary(offer);
+    shell_.focus().answerBoundary(offer);
 }
 
 void ShellLauncherHost::endGuard() {
-    shell_.endGuard();
+    shell_.focus().endGuard();
 }
 
 void ShellLauncherHost::pause() {
-    shell_.pauseFocus();
+    shell_.focus().pauseFocus();
 }
 
 void ShellLauncherHost::resume() {

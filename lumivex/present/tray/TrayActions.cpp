@@ -11,7 +11,7 @@ void performTrayAction(AppShell& shell, MenuBarPanelModel::Action action,
             (void)engine.handleIntervention(InterventionAction::manualRecovery(engine.wallNow()));
             break;
         case Action::startFocus:
-            shell.quickStartFocus();
+            shell.focus().quickStartFocus();
             break;
         case Action::openMain:
             if (openMain) openMain();
@@ -22,7 +22,7 @@ void performTrayAction(AppShell& shell, MenuBarPanelModel::Action action,
         case Action::pause:
             break;  // the menu's two lengths come through pauseFromTray
         case Action::endFocus:
-            shell.endGuard();
+            shell.focus().endGuard();
             break;
         case Action::resume:
             engine.resume();

@@ -39,7 +39,7 @@ TEST_F(TrayActionsTest, ThePanelStartsPausesResumesAndEndsAFocus) {
     EXPECT_EQ(state(), AppState::watching);
     act(Action::endFocus);
     EXPECT_EQ(state(), AppState::idle);
-    EXPECT_FALSE(shell->guardWasRunning());
+    EXPECT_FALSE(shell->focus().guardWasRunning());
     EXPECT_EQ(opened, 0);
 }
 
