@@ -136,7 +136,7 @@ TEST_F(AppWindowTest, StartedWithoutItsWindowTheAppIsPreparedAndStaysInTheBackgr
         app->shell().intent().setPolicy(CategoryPolicy::off, category,
                                         app->shell().intent().activeModeID());
     }
-    app->shell().quickStartFocus();
+    app->shell().focus().quickStartFocus();
     ui::test::processEvents();
     EXPECT_TRUE(app->mainWindow()->isVisible());
     ASSERT_TRUE(app->mainWindow()->content());
