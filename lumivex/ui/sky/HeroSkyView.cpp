@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QShowEvent>
 
 #include "lumivex/platform/UserDefaults.h"
@@ -47,9 +49,15 @@ HeroSkyView::HeroSkyView(Options options, QWidget* parent) : QWidget(parent), op
     connect(&fallbackFrames_, &QTimer::timeout, this, [this] {
         if (frameListener_) frameListener_();
     });
-    glWanted_ = options.heroSkyEnabled && options.allowGl && SkyGlRenderer::available();
+    glWanted_ = options.heroSkyEnabled && options.allowGl;
+    // Asking the machine for a context loads its GL driver, which takes a while: a sky that
+    // arrives a frame later asks after the view's first paint, when it is not known yet.
+    probePending_ = glWanted_ && options.arriveAFrameLater && !SkyGlRenderer::availabilityKnown();
+    if (glWanted_ && !probePending_) glWanted_ = SkyGlRenderer::available();
     waitingForFirstPaint_ = glWanted_ && options.arriveAFrameLater;
-    if (glWanted_) {
+    if (probePending_) {
+        // The surface or the fallback comes after the first paint.
+    } else if (glWanted_) {
         makeSurface(false);  // shown with the view
     } else {
         useFallback();
@@ -58,7 +66,7 @@ HeroSkyView::HeroSkyView(Options options, QWidget* parent) : QWidget(parent), op
 }
 
 void HeroSkyView::makeSurface(bool showNow) {
-    if (gl_ || !glWanted_) return;
+    if (gl_ || !glWanted_ || probePending_) return;
     auto look = [this] {
         return HeroSky::skyLook(hour_ ? hour_() : localHour(), inputs_.scene.pullBack);
     };
@@ -85,10 +93,32 @@ void HeroSkyView::makeSurface(bool showNow) {
 
 void HeroSkyView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
+    if (glWanted_ && !fallback_ && !(gl_ && gl_->isVisible())) {
+        // Until the GL sky arrives, its colours from zenith to horizon stand in for it, so what
+        // stands over the sky is read on the ground it was made for.
+        const auto look = HeroSky::skyLook(hour_ ? hour_() : localHour(), inputs_.scene.pullBack);
+        QLinearGradient ground(0, 0, 0, height());
+        ground.setColorAt(0, QColor::fromRgb(QRgb(look.zenithHex)));
+        ground.setColorAt(1, QColor::fromRgb(QRgb(look.horizonHex)));
+        QPainter(this).fillRect(rect(), ground);
+    }
     if (!waitingForFirstPaint_) return;
     // This pass paints what stands over the sky; the sky comes with the next one.
     waitingForFirstPaint_ = false;
     QTimer::singleShot(0, this, [this] {
+        if (probePending_) {
+            if (!shown_) {
+                waitingForFirstPaint_ = true;  // asked at the next showing's first paint
+                return;
+            }
+            probePending_ = false;
+            if (!SkyGlRenderer::available()) {
+                useFallback();
+                return;
+            }
+            makeSurface(false);
+            pushAll();
+        }
         if (gl_ && shown_) gl_->show();
     });
 }
@@ -146,6 +176,8 @@ void HeroSkyView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     shown_ = true;
     if (!event->spontaneous()) {
+        // A new surface builds its program anew: again what stands over it paints first.
+        if (!gl_ && glWanted_ && options_.arriveAFrameLater) waitingForFirstPaint_ = true;
         makeSurface(true);
         pushAll();
     }

@@ -34,8 +34,9 @@ class HeroSkyView : public QWidget {
         // Whether GL may be tried at all; when false the fallback is shown.
         bool allowGl = true;
         const Clock* media = nullptr;  // media time; the system clock when none
-        // The GL sky is first drawn a frame after the view's first paint, so what stands over
-        // it (the door's card) reaches the screen without waiting for the sky's program.
+        // The GL sky is first drawn a frame after the view's first paint, at every showing, so
+        // what stands over it (the door's card, Home's column) reaches the screen without waiting
+        // for the sky's program, which a software renderer takes a good while to build.
         bool arriveAFrameLater = false;
     };
 
@@ -49,7 +50,8 @@ class HeroSkyView : public QWidget {
     const SkyInputs& inputs() const { return inputs_; }
     void setHourSource(HourSource hour);
 
-    // Which form is shown.
+    // Which form is shown (for a sky that arrives a frame later and has not yet asked the
+    // machine, the GL form it hopes for).
     bool usesGl() const { return glWanted_; }
     // The GL surface while the view is shown (none while hidden or in the fallback).
     HeroSkyGlSurface* glSurface() const;
@@ -83,6 +85,7 @@ class HeroSkyView : public QWidget {
     bool glWanted_ = false;
     bool shown_ = false;                 // between a show and a hide (minimised included)
     bool waitingForFirstPaint_ = false;  // the surface is held back until the view has painted
+    bool probePending_ = false;          // whether GL can draw the sky is asked at that paint
     QPointer<HeroSkyGlSurface> gl_;
     std::optional<SkyState> kept_;  // the last surface's state while none is made
     HeroSkyFallback* fallback_ = nullptr;

@@ -148,6 +148,10 @@ bool SkyGlRenderer::available() {
     return *known;
 }
 
+bool SkyGlRenderer::availabilityKnown() {
+    return availability().has_value();
+}
+
 void SkyGlRenderer::forgetAvailability() {
     availability().reset();
 }
