@@ -49,16 +49,12 @@ HeroSkyView::HeroSkyView(Options options, QWidget* parent) : QWidget(parent), op
     connect(&fallbackFrames_, &QTimer::timeout, this, [this] {
         if (frameListener_) frameListener_();
     });
-    glWanted_ = options.heroSkyEnabled && options.allowGl;
-    // Asking the machine for a context loads its GL driver, which takes a while: a sky that
-    // arrives a frame later asks after the view's first paint, when it is not known yet.
-    probePending_ = glWanted_ && options.arriveAFrameLater && !SkyGlRenderer::availabilityKnown();
-    if (glWanted_ && !probePending_) glWanted_ = SkyGlRenderer::available();
+    glWanted_ = options.heroSkyEnabled && options.allowGl && SkyGlRenderer::available();
     waitingForFirstPaint_ = glWanted_ && options.arriveAFrameLater;
-    if (probePending_) {
-        // The surface or the fallback comes after the first paint.
-    } else if (glWanted_) {
-        makeSurface(false);  // shown with the view
+    if (glWanted_) {
+        // Made (hidden while it waits) before the window is: a window made without a GL child
+        // would be made again for its first one.
+        makeSurface(false);
     } else {
         useFallback();
     }
@@ -66,7 +62,7 @@ HeroSkyView::HeroSkyView(Options options, QWidget* parent) : QWidget(parent), op
 }
 
 void HeroSkyView::makeSurface(bool showNow) {
-    if (gl_ || !glWanted_ || probePending_) return;
+    if (gl_ || !glWanted_) return;
     auto look = [this] {
         return HeroSky::skyLook(hour_ ? hour_() : localHour(), inputs_.scene.pullBack);
     };
@@ -106,19 +102,6 @@ void HeroSkyView::paintEvent(QPaintEvent* event) {
     // This pass paints what stands over the sky; the sky comes with the next one.
     waitingForFirstPaint_ = false;
     QTimer::singleShot(0, this, [this] {
-        if (probePending_) {
-            if (!shown_) {
-                waitingForFirstPaint_ = true;  // asked at the next showing's first paint
-                return;
-            }
-            probePending_ = false;
-            if (!SkyGlRenderer::available()) {
-                useFallback();
-                return;
-            }
-            makeSurface(false);
-            pushAll();
-        }
         if (gl_ && shown_) gl_->show();
     });
 }

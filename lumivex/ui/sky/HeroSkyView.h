@@ -50,8 +50,7 @@ class HeroSkyView : public QWidget {
     const SkyInputs& inputs() const { return inputs_; }
     void setHourSource(HourSource hour);
 
-    // Which form is shown (for a sky that arrives a frame later and has not yet asked the
-    // machine, the GL form it hopes for).
+    // Which form is shown.
     bool usesGl() const { return glWanted_; }
     // The GL surface while the view is shown (none while hidden or in the fallback).
     HeroSkyGlSurface* glSurface() const;
@@ -85,7 +84,6 @@ class HeroSkyView : public QWidget {
     bool glWanted_ = false;
     bool shown_ = false;                 // between a show and a hide (minimised included)
     bool waitingForFirstPaint_ = false;  // the surface is held back until the view has painted
-    bool probePending_ = false;          // whether GL can draw the sky is asked at that paint
     QPointer<HeroSkyGlSurface> gl_;
     std::optional<SkyState> kept_;  // the last surface's state while none is made
     HeroSkyFallback* fallback_ = nullptr;

@@ -148,10 +148,6 @@ bool SkyGlRenderer::available() {
     return *known;
 }
 
-bool SkyGlRenderer::availabilityKnown() {
-    return availability().has_value();
-}
-
 void SkyGlRenderer::forgetAvailability() {
     availability().reset();
 }

@@ -31,8 +31,6 @@ class SkyGlRenderer {
     // kept in mind for the life of the process. A view whose program then fails to build falls
     // back on its own.
     static bool available();
-    // Whether `available` has its answer already (asking it then costs nothing).
-    static bool availabilityKnown();
     // Forgets the answer of `available` (tests that change the platform).
     static void forgetAvailability();
 
