@@ -92,6 +92,7 @@ void MainWindow::showContent(bool home, bool animated) {
     if (!home && !sky_) {
         ui::HeroSkyView::Options options;
         options.heroSkyEnabled = ui::HeroSkyView::heroSkyEnabled(context_.defaults);
+        options.arriveAFrameLater = true;  // the window maps without waiting for the sky
         sky_ = new ui::HeroSkyView(options, stage_);
         sky_->setHourSource(skyHour(context_));
         sky_->setObjectName("windowSky");

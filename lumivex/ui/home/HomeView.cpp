@@ -85,6 +85,7 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     HeroSkyView::Options skyOptions;
     skyOptions.heroSkyEnabled = options_.heroSkyEnabled;
     skyOptions.allowGl = options_.allowGl;
+    skyOptions.arriveAFrameLater = true;  // the window maps without waiting for the sky
     sky_ = new HeroSkyView(skyOptions, this);
     sky_->setHourSource(options_.hour);
     // The guard dot breathes on the sky's own frames, so the window keeps the sky's rate.

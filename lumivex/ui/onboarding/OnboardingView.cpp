@@ -172,6 +172,7 @@ OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Optio
         skyOptions.heroSkyEnabled = model_.heroSkyEnabled();
         skyOptions.allowGl = options_.allowGl;
         skyOptions.media = options_.media;
+        skyOptions.arriveAFrameLater = true;
         sky_ = new HeroSkyView(skyOptions, this);
         ownsSky_ = true;
     }
