@@ -18,7 +18,7 @@
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/shell/AppShell.h"
-#include "support/RecordingSound.h"
+#include "support/PresenterWorld.h"
 #include "support/ScriptedEngineClassifier.h"
 
 namespace lumivex::testing {
@@ -80,9 +80,9 @@ class HoldingWorkQueues final : public WorkQueues {
     std::shared_ptr<WorkQueue> shared_ = std::make_shared<Queue>(*this, loop_.userInitiated());
 };
 
-// The application object over a simulated desktop, in virtual time, with permissions a test
-// sets and counts.
-class ShellFixture : public ::testing::Test {
+// The application object over a simulated desktop, in the presenters' world, with permissions a
+// test sets and counts.
+class ShellFixture : public ::testing::Test, protected PresenterWorld {
   protected:
     ShellFixture() {
         defaults.set(Intent::Keys::ambientCategories, Json::array());
@@ -142,20 +142,12 @@ class ShellFixture : public ::testing::Test {
     }
     AppState state() const { return shell->published().state.get(); }
 
-    ManualLoop loop;
     HoldingWorkQueues queues{loop};
-    MemoryFileSystem fs;
-    MemoryDefaults defaults;
-    Calendar calendar = Calendar::utc();
-    CatalogLocalizer localizer;
-    MemoryLog log;
     RecordingProcessActivity activity;
     SimulatedDesktop desktop{loop};
-    SimulatedDisplays displays;
     std::shared_ptr<ScriptedEngineClassifier> classifier =
         std::make_shared<ScriptedEngineClassifier>(loop);
     RecordingPlatform platform;
-    RecordingSound sound;
     PermissionState automation = PermissionState::notRequested();
     PermissionState screen = PermissionState::notRequested();
     std::vector<std::string> probes;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Displays.h"
+#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "support/RecordingSound.h"
+#include "support/TestWorld.h"
+
+namespace lumivex::testing {
+
+// What a presenter stands on, in memory and in virtual time: the manual loop (from `start`), the
+// calendar (UTC), the localizer, user defaults, a file system, one log for the system's and the
+// diagnostics' lines, the displays and the desktop's sounds. A presenter fixture derives from it
+// and adds the presenter and the port it asks; the engine's world is TestWorld's.
+class PresenterWorld {
+  public:
+    explicit PresenterWorld(Date start = Date::fromUnix(kWorldStart)) : loop(start) {}
+
+    ManualLoop loop;
+    Calendar calendar = Calendar::utc();
+    CatalogLocalizer localizer;
+    MemoryDefaults defaults;
+    MemoryFileSystem fs;
+    MemoryLog log;
+    SimulatedDisplays displays;
+    RecordingSound sound;
+};
+
+}  // namespace lumivex::testing
