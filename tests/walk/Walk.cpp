@@ -110,6 +110,32 @@ double contrast(int r1, int g1, int b1, int r2, int g2, int b2) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+void seedHistory(const fs::path& home) {
+    fs::create_directories(home / "data/lumivex");
+    std::ofstream log(home / "data/lumivex/beta-events.jsonl", std::ios::app);
+    const std::time_t now = std::time(nullptr);
+    int serial = 0;
+    const auto event = [&](std::time_t at, const char* kind, const char* outcome,
+                           const char* source) {
+        std::tm utc{};
+        ::gmtime_r(&at, &utc);
+        char when[32];
+        std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+        char id[40];
+        std::snprintf(id, sizeof id, "5EED0000-0000-4000-8000-%012d", ++serial);
+        log << R"({"at":")" << when << R"(","id":")" << id << R"(","kind":")" << kind
+            << R"(","outcome":")" << outcome
+            << R"(","scope":{"identifier":"gamesGaming","kind":"category"},"source":")" << source
+            << "\"}\n";
+    };
+    for (int day = 1; day <= 7; ++day) {
+        const std::time_t at = now - day * 86400 - (day % 3) * 3600;
+        event(at, "doorRaisedOnFirstContact", "presented", "system");
+        event(at + 20, day % 2 ? "leftTarget" : "continuedIntentionally",
+              day % 2 ? "leftTarget" : "continuedIntentionally", "userAction");
+    }
+}
+
 // ---- Rect, Snapshot, Picture ----
 
 Rect Rect::of(const Json& box) {
@@ -131,13 +157,14 @@ Snapshot::Snapshot(Json json) : json_(std::move(json)) {
         std::string title = window.value("title", "");
         if (title.empty()) title = window.value("class", "");
         const bool active = window.value("active", false);
-        Widget top{window, title, active};
+        const auto id = static_cast<long long>(window.value("windowId", 0.0));
+        Widget top{window, title, active, id};
         top.json.erase("widgets");
         widgets_.push_back(top);
         for (const auto& widget : window.value("widgets", Json::array())) {
             // Faded out all but entirely: not there for a person.
             if (widget.value("opacity", 1.0) < 0.1) continue;
-            widgets_.push_back(Widget{widget, title, active});
+            widgets_.push_back(Widget{widget, title, active, id});
         }
     }
 }
@@ -550,7 +577,8 @@ bool App::repaint() {
 
 // ---- Walk ----
 
-Walk::Walk(const std::string& flow, Profile profile) : flow_(flow), profile_(profile) {
+Walk::Walk(const std::string& flow, Profile profile)
+    : flow_(flow), profile_(profile), started_(std::chrono::steady_clock::now()) {
     char pattern[] = "/tmp/lumivex-walk-XXXXXX";
     if (const char* made = ::mkdtemp(pattern)) home_ = made;
     shots_ = fs::path("/tmp/shots-walk") / (flow + "-" + name(profile));
@@ -595,6 +623,21 @@ bool Walk::launch(App::Setup setup) {
         failure_ = "the app did not show its window:\n" + app_->output();
         return false;
     }
+    // The window a person just opened is the one they use: when the window manager left it in
+    // the background, it is brought to the front as a click on its title would.
+    pollUntil(
+        [&] {
+            const auto snap = app_->snapshot();
+            if (!snap) return !app_->alive();
+            for (const auto& w : snap->widgets()) {
+                if (w.cls() != "QMainWindow") continue;
+                if (w.windowActive) return true;
+                desktop_->virtualDisplay().activate(static_cast<std::uint32_t>(w.windowId));
+                return false;
+            }
+            return false;
+        },
+        30, 200);
     return settle(60);
 }
 
@@ -641,6 +684,18 @@ bool Walk::waitFor(const std::string& what, const std::function<bool(const Snaps
         return false;
     }
     return settle(30);
+}
+
+bool Walk::comes(const std::function<bool(const Snapshot&)>& condition, double seconds) {
+    const bool held = pollUntil(
+        [&] {
+            auto snap = app_->snapshot();
+            if (!snap) return !app_->alive();
+            last_ = *snap;
+            return condition(*snap);
+        },
+        seconds, 100);
+    return held && app_->alive() && settle(30);
 }
 
 bool Walk::clickText(const std::string& text, double seconds) {
@@ -724,6 +779,9 @@ void Walk::expect(const std::string& step, const std::string& what, bool held,
 
 void Walk::check(const std::string& step, const std::vector<std::string>& windows) {
     const std::string prefix = std::string(name(profile_)) + "/" + step;
+    std::printf("walk: %5.1f s  %s\n",
+                std::chrono::duration<double>(Steady::now() - started_).count(), prefix.c_str());
+    std::fflush(stdout);
     if (!app_->alive()) {
         fail(prefix + "/alive", "the app ended with " + std::to_string(app_->exitCode()) + "\n" +
                                     app_->output().substr(0, 4000));
@@ -793,7 +851,8 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
 
     const auto checked = [&](const Widget& w) {
         if (windows.empty()) return w.windowActive;
-        return std::find(windows.begin(), windows.end(), w.window) != windows.end();
+        return std::find(windows.begin(), windows.end(), w.window) != windows.end() ||
+               std::find(windows.begin(), windows.end(), w.windowKey()) != windows.end();
     };
     struct Text {
         Widget widget;
@@ -815,21 +874,38 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
         if (!parseColour(w.json.value("color", ""), tr, tg, tb)) continue;
         // A widget that draws its own text may not draw it in its palette's colour: then the
         // text's colour is read from the picture, as the pixel farthest from the surroundings.
+        // A button that paints its own words (class QAbstractButton: a link, a term of a
+        // picker) draws them where the hooks cannot know: its text is not judged here.
+        if (w.cls() == "QAbstractButton") continue;
         static const std::vector<std::string> standard{"QLabel",    "QCheckBox",   "QRadioButton",
                                                        "QLineEdit", "QPushButton", "QComboBox"};
         // Qt's own widgets draw in their palette's colour; a widget that paints itself may not.
         const bool standardWidget =
             std::find(standard.begin(), standard.end(), w.cls()) != standard.end();
+        // The palette's colour is the text's when the text's box holds clearly more of it than
+        // the pixels around the box (a dark sky has dark pixels everywhere: a label drawn in
+        // its own colour over it must not be judged in its palette's black).
+        const auto near = [&](int x, int y) {
+            int pr, pg, pb;
+            picture.pixel(x, y, pr, pg, pb);
+            return std::abs(pr - tr) + std::abs(pg - tg) + std::abs(pb - tb) < 48;
+        };
         bool drawn = false;
-        for (int y = r.y; standardWidget && y < r.y + r.h && !drawn; ++y) {
-            for (int x = r.x; x < r.x + r.w; ++x) {
-                int pr, pg, pb;
-                picture.pixel(x, y, pr, pg, pb);
-                if (std::abs(pr - tr) + std::abs(pg - tg) + std::abs(pb - tb) < 48) {
-                    drawn = true;
-                    break;
+        if (standardWidget) {
+            int inside = 0, around = 0, aroundAll = 0;
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                for (int x = r.x; x < r.x + r.w; ++x) inside += near(x, y);
+            }
+            for (int x = r.x - 3; x < r.x + r.w + 3; ++x) {
+                for (int y : {r.y - 3, r.y + r.h + 2}) {
+                    if (!screen.contains(x, y)) continue;
+                    ++aroundAll;
+                    around += near(x, y);
                 }
             }
+            const double insideShare = double(inside) / std::max(1, r.w * r.h);
+            const double aroundShare = double(around) / std::max(1, aroundAll);
+            drawn = inside > 0 && insideShare > 2 * aroundShare + 0.01;
         }
         if (!drawn) {
             const int mx = r.x + r.w / 2;

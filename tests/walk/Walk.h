@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ struct Widget {
     Json json;
     std::string window;  // the top-level window's title, or its class
     bool windowActive = false;
+    long long windowId = 0;
+    // Names the widget's window alone in a check's list of windows (several share a title).
+    std::string windowKey() const { return "#" + std::to_string(windowId); }
     std::string cls() const { return json.value("class", ""); }
     std::string objectName() const { return json.value("name", ""); }
     std::string text() const { return json.value("text", ""); }
@@ -190,6 +194,8 @@ class Walk {
     // Waits (generously) until `condition` holds on a settled snapshot; false at the deadline.
     bool waitFor(const std::string& what, const std::function<bool(const Snapshot&)>& condition,
                  double seconds = 60);
+    // Whether `condition` comes to hold within `seconds`; not holding is no failure by itself.
+    bool comes(const std::function<bool(const Snapshot&)>& condition, double seconds);
     // The latest settled snapshot.
     const Snapshot& now() const { return last_; }
     bool settle(double seconds = 30);
@@ -203,7 +209,8 @@ class Walk {
     bool waitForHomeAtRest();
 
     // The checks after a step: alive, no sanitizer report, contrast, no overlap; saves a
-    // picture. `windows`: the windows whose texts are checked (empty: the active ones).
+    // picture. `windows`: the windows whose texts are checked, by title or by Widget::windowKey
+    // (empty: the active ones).
     void check(const std::string& step, const std::vector<std::string>& windows = {});
     // A named expectation of the step (what should have changed did change).
     void expect(const std::string& step, const std::string& what, bool held,
@@ -227,6 +234,7 @@ class Walk {
     Snapshot last_;
     std::optional<std::string> knownStop_;
     std::size_t outputSeen_ = 0;
+    std::chrono::steady_clock::time_point started_;
 };
 
 // Ends a flow at a step that did not come: a failure, unless a known fault stopped it.
@@ -239,6 +247,9 @@ class Walk {
             FAIL() << #condition;                                                              \
         }                                                                                      \
     } while (0)
+
+// Writes a week of answered notices into the profile's event log, so Review has a history to show.
+void seedHistory(const fs::path& home);
 
 // Contrast of two sRGB colours (WCAG relative luminance).
 double contrast(int r1, int g1, int b1, int r2, int g2, int b2);

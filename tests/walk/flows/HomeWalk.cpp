@@ -23,6 +23,8 @@ bool rulesOpen(const Snapshot& s) {
 TEST_P(Home, MoonLauncherRulesAndCorners) {
     Walk walk("home", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
+    // Review shows its range picker once there is a history.
+    seedHistory(walk.home());
     ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
     auto& d = walk.desktop();
 
