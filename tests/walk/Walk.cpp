@@ -409,6 +409,23 @@ Picture Desktop::grab() {
     picture.width = width;
     picture.height = height;
     picture.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    // The usual layout (32 bits a pixel, blue first) is read directly: pixel by pixel through
+    // Xlib is slow under the sanitizers.
+    if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+        image->red_mask == 0xff0000 && image->green_mask == 0xff00 && image->blue_mask == 0xff) {
+        for (int y = 0; y < height; ++y) {
+            const auto* row =
+                reinterpret_cast<const unsigned char*>(image->data) + y * image->bytes_per_line;
+            unsigned char* out = picture.rgb.data() + static_cast<std::size_t>(y) * width * 3;
+            for (int x = 0; x < width; ++x) {
+                out[x * 3] = row[x * 4 + 2];
+                out[x * 3 + 1] = row[x * 4 + 1];
+                out[x * 3 + 2] = row[x * 4];
+            }
+        }
+        XDestroyImage(image);
+        return picture;
+    }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
@@ -437,6 +454,7 @@ App::App(Desktop& desktop, const fs::path& home, Setup setup)
     } else if (setup.onboarded && !fs::exists(home / "config/lumivex/lumivex.json")) {
         std::ofstream(home / "config/lumivex/lumivex.json")
             << R"({"beta.didOnboard": true, )"
+            << (setup.launcherSeen ? R"("nurture.launcherOpened.v1": true, )" : "")
             << R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"]})"
             << "\n";
     }
@@ -608,6 +626,7 @@ Walk::~Walk() {
 
 bool Walk::launch(App::Setup setup) {
     setup.profile = profile_;
+    launcherSeen_ = setup.launcherSeen;
     if (app_) setup.clockOffset = std::max(setup.clockOffset, app_->clockOffset());
     // The pointer waits in a corner, away from where the window comes up.
     desktop_->move(2, 898);
@@ -624,8 +643,14 @@ bool Walk::launch(App::Setup setup) {
         return false;
     }
     // The window a person just opened is the one they use: when the window manager left it in
-    // the background, it is brought to the front as a click on its title would.
-    pollUntil(
+    // the background, it comes to the front.
+    raiseApp();
+    return settle(60);
+}
+
+bool Walk::raiseApp() {
+    // As a click on its title would: the window manager is asked to activate it.
+    return pollUntil(
         [&] {
             const auto snap = app_->snapshot();
             if (!snap) return !app_->alive();
@@ -638,7 +663,6 @@ bool Walk::launch(App::Setup setup) {
             return false;
         },
         30, 200);
-    return settle(60);
 }
 
 void Walk::endApp() {
@@ -729,12 +753,13 @@ bool Walk::clickName(const std::string& objectName, double seconds) {
 }
 
 bool Walk::waitForHomeAtRest() {
-    pollUntil(
-        [&] {
-            auto snap = app_->snapshot();
-            return !snap || snap->withName("ax.startFocus").has_value();
-        },
-        20, 100);
+    if (!launcherSeen_)
+        pollUntil(
+            [&] {
+                auto snap = app_->snapshot();
+                return !snap || snap->withName("ax.startFocus").has_value();
+            },
+            20, 100);
     return waitFor("Home at rest", [](const Snapshot& s) {
         return s.withName("ax.moon") && !s.withName("ax.startFocus");
     });
@@ -806,15 +831,14 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
     }
     settle(30);
     const Snapshot snap = last_;
-    const Picture picture = desktop_->grab();
     char number[8];
     std::snprintf(number, sizeof number, "%02d", ++shot_);
-    picture.save(shots_ / (std::string(number) + "-" + slug(step) + ".png"));
 
-    // Once the screen holds still, drawing every window again changes nothing: what does change
-    // is old pixels a scroll or a change left behind. A screen that never holds still (a running
-    // animation) is not judged.
-    Picture still = picture;
+    // The picture is judged once the screen holds still (a fade in has ended). Then drawing every
+    // window again changes nothing: what does change is old pixels a scroll or a change left
+    // behind. A screen that does not hold still within a few seconds (the sky drifting) is judged
+    // as it is, and not for stale pixels.
+    Picture still = desktop_->grab();
     const bool steady = pollUntil(
         [&] {
             Picture next = desktop_->grab();
@@ -822,7 +846,9 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
             still = std::move(next);
             return same;
         },
-        10, 150);
+        3, 100);
+    const Picture picture = still;
+    picture.save(shots_ / (std::string(number) + "-" + slug(step) + ".png"));
     if (steady && app_->repaint()) {
         const Picture again = desktop_->grab();
         for (const auto& w : snap.widgets()) {

@@ -136,6 +136,8 @@ class App {
     struct Setup {
         Profile profile = Profile::noon;
         bool onboarded = false;  // skips onboarding with the settings a finished one leaves
+        // Whether Home's launcher was opened before: a first Home shows it once by itself.
+        bool launcherSeen = true;
         double clockOffset = 0;
         std::string settingsJson;  // replaces the settings file when not empty
     };
@@ -188,6 +190,8 @@ class Walk {
     const fs::path& home() const { return home_; }
 
     bool launch(App::Setup setup);
+    // Brings the app's main window to the front.
+    bool raiseApp();
     // Ends the app, keeps the profile (for a relaunch).
     void endApp();
 
@@ -232,6 +236,7 @@ class Walk {
     std::unique_ptr<Desktop> desktop_;
     std::unique_ptr<App> app_;
     Snapshot last_;
+    bool launcherSeen_ = true;
     std::optional<std::string> knownStop_;
     std::size_t outputSeen_ = 0;
     std::chrono::steady_clock::time_point started_;

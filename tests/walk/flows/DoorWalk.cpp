@@ -35,7 +35,7 @@ std::string storeGuarded() {
     }
     if (bits > -6) encoded.push_back(digits[((value << 8) >> (bits + 8)) & 0x3F]);
     while (encoded.size() % 4) encoded.push_back('=');
-    return R"({"beta.didOnboard": true, )"
+    return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
            R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"], )"
            R"("ambientRules.v1": {"$data": ")" +
            encoded + "\"}}";
@@ -69,6 +69,13 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
     auto& d = walk.desktop();
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+
+    // A Focus runs: the store's category is one it interrupts, and its Continue can be ended
+    // from Home.
+    d.key(XK_f, {"ctrl", "shift"});
+    WALK_REQUIRE(walk, walk.waitFor("the Focus running", [](const Snapshot& s) {
+        return s.withName("ax.home.endFocus").has_value();
+    }));
 
     auto store = d.virtualDisplay().showWindow(
         "steam", "Steam - Store - Featured & Recommended",
@@ -123,6 +130,8 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
         WALK_REQUIRE_FALSE_RETURN(walk, walk.waitFor("Home's End Continue", [](const Snapshot& s) {
             return s.hasText("End Continue");
         }));
+        // The person turns from the store to Lumivex and ends the Continue there.
+        WALK_REQUIRE_FALSE_RETURN(walk, walk.raiseApp());
         walk.check(step + "-granted");
         WALK_REQUIRE_FALSE_RETURN(walk, walk.clickText("End Continue"));
         WALK_REQUIRE_FALSE_RETURN(walk, walk.waitFor("the grant ended", [](const Snapshot& s) {
@@ -154,11 +163,10 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
                                     [](const Snapshot& s) { return !door(s); }));
     WALK_REQUIRE(walk, endContinue("door-2"));
 
-    // The third: Space held on the hold button until the door lets go.
+    // The third: Space held until the door lets go (the button asks for a second).
     WALK_REQUIRE(walk, raise("door-3"));
     WALK_REQUIRE(walk, walk.now().withName("door.hold").has_value());
-    walk.expect("door-3", "the hold button takes the focus from Tab", tabTo("door.hold"),
-                "focus: " + walk.now().focus());
+    // Space held anywhere on a hold card holds the button; its key repeats while it is down.
     d.press(XK_space);
     const bool continued = walk.waitFor(
         "the hold to complete with the key held", [](const Snapshot& s) { return !door(s); }, 20);

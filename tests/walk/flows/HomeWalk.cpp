@@ -25,7 +25,7 @@ TEST_P(Home, MoonLauncherRulesAndCorners) {
     ASSERT_TRUE(walk.ready()) << walk.failure();
     // Review shows its range picker once there is a history.
     seedHistory(walk.home());
-    ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
+    ASSERT_TRUE(walk.launch({.onboarded = true, .launcherSeen = false})) << walk.failure();
     auto& d = walk.desktop();
 
     WALK_REQUIRE(walk, walk.waitFor("Home", [](const Snapshot& s) {
