@@ -849,7 +849,11 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
         3, 100);
     const Picture picture = still;
     picture.save(shots_ / (std::string(number) + "-" + slug(step) + ".png"));
-    if (steady && app_->repaint()) {
+    // A tooltip comes and goes on its own timer: with one up, what a redraw changes is no proof
+    // of old pixels.
+    const bool tooltip = std::any_of(snap.widgets().begin(), snap.widgets().end(),
+                                     [](const Widget& w) { return w.cls() == "QTipLabel"; });
+    if (steady && !tooltip && app_->repaint()) {
         const Picture again = desktop_->grab();
         for (const auto& w : snap.widgets()) {
             if (!w.json.contains("windowId") || !w.windowActive) continue;
