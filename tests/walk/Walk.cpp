@@ -603,8 +603,15 @@ Walk::Walk(const std::string& flow, Profile profile)
     std::error_code ignored;
     fs::remove_all(shots_, ignored);
     fs::create_directories(shots_, ignored);
-    desktop_ = std::make_unique<Desktop>();
-    failure_ = desktop_->failure();
+    // On a machine shared with other X servers a display number can be taken between Xvfb's
+    // choice and the first connection: a desktop that does not come up is started again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        desktop_.reset();
+        desktop_ = std::make_unique<Desktop>();
+        failure_ = desktop_->failure();
+        if (failure_.empty()) break;
+        std::printf("walk: the desktop did not start (%s); again\n", failure_.c_str());
+    }
 }
 
 Walk::~Walk() {
