@@ -862,6 +862,31 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
                                      [](const Widget& w) { return w.cls() == "QTipLabel"; });
     if (steady && !tooltip && app_->repaint()) {
         const Picture again = desktop_->grab();
+        // A text that changed meanwhile (a running clock's second) is drawn anew, not stale.
+        std::vector<Rect> changed;
+        if (const auto after = app_->snapshot()) {
+            const auto textsOf = [](const Snapshot& s) {
+                std::vector<std::string> out;
+                for (const auto& w : s.widgets()) out.push_back(w.text() + "\n" + w.accessible());
+                return out;
+            };
+            const auto before = textsOf(snap);
+            const auto now = textsOf(*after);
+            for (const auto& w : after->widgets()) {
+                if (std::find(before.begin(), before.end(), w.text() + "\n" + w.accessible()) ==
+                    before.end())
+                    changed.push_back(w.visible());
+            }
+            for (const auto& w : snap.widgets()) {
+                if (std::find(now.begin(), now.end(), w.text() + "\n" + w.accessible()) ==
+                    now.end())
+                    changed.push_back(w.visible());
+            }
+        }
+        const auto inChanged = [&](int x, int y) {
+            return std::any_of(changed.begin(), changed.end(),
+                               [&](const Rect& r) { return r.contains(x, y); });
+        };
         for (const auto& w : snap.widgets()) {
             if (!w.json.contains("windowId") || !w.windowActive) continue;
             const Rect area = w.rect().intersected({0, 0, picture.width, picture.height});
@@ -871,7 +896,8 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
                     int r1, g1, b1, r2, g2, b2;
                     still.pixel(x, y, r1, g1, b1);
                     again.pixel(x, y, r2, g2, b2);
-                    if (std::max({std::abs(r1 - r2), std::abs(g1 - g2), std::abs(b1 - b2)}) > 80) {
+                    if (std::max({std::abs(r1 - r2), std::abs(g1 - g2), std::abs(b1 - b2)}) > 80 &&
+                        !inChanged(x, y)) {
                         ++stale;
                     }
                 }
