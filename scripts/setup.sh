@@ -16,6 +16,8 @@ packages=(
     libdbus-1-dev libatspi2.0-dev at-spi2-core dbus-daemon
     # The real desktop of an X11 session: Xlib with the X-Resource extension, Tesseract with its
     # English data, the desktop's opener; the desktop tests run a window manager on Xvfb.
+    # The walk through the app (tests/walk) drives it through XTest on Xvfb with openbox, with
+    # its own session bus (dbus-daemon) and accessibility bus (at-spi2-core).
     libx11-dev libxres-dev libxtst-dev libtesseract-dev tesseract-ocr-eng xdg-utils openbox
     # The block-edge sound: the desktop's event sounds through libcanberra, and the freedesktop
     # sound theme it plays from.

@@ -15,8 +15,9 @@ python3 "$root/scripts/check-layers.py" --root "$root"
 
 build="${LUMIVEX_BUILD_DIR:-$root/build/test}"
 jobs="$(nproc)"
+# The walk through the live app (tests/walk) is on: a build dir configured without it gets it.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
-    -DLUMIVEX_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+    -DLUMIVEX_WERROR=ON -DLUMIVEX_WALK_TESTS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # The fuzz targets, briefly over their seed corpora (skipped where clang is missing).

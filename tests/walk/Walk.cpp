@@ -110,6 +110,32 @@ double contrast(int r1, int g1, int b1, int r2, int g2, int b2) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+void seedHistory(const fs::path& home) {
+    fs::create_directories(home / "data/lumivex");
+    std::ofstream log(home / "data/lumivex/beta-events.jsonl", std::ios::app);
+    const std::time_t now = std::time(nullptr);
+    int serial = 0;
+    const auto event = [&](std::time_t at, const char* kind, const char* outcome,
+                           const char* source) {
+        std::tm utc{};
+        ::gmtime_r(&at, &utc);
+        char when[32];
+        std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+        char id[40];
+        std::snprintf(id, sizeof id, "5EED0000-0000-4000-8000-%012d", ++serial);
+        log << R"({"at":")" << when << R"(","id":")" << id << R"(","kind":")" << kind
+            << R"(","outcome":")" << outcome
+            << R"(","scope":{"identifier":"gamesGaming","kind":"category"},"source":")" << source
+            << "\"}\n";
+    };
+    for (int day = 1; day <= 7; ++day) {
+        const std::time_t at = now - day * 86400 - (day % 3) * 3600;
+        event(at, "doorRaisedOnFirstContact", "presented", "system");
+        event(at + 20, day % 2 ? "leftTarget" : "continuedIntentionally",
+              day % 2 ? "leftTarget" : "continuedIntentionally", "userAction");
+    }
+}
+
 // ---- Rect, Snapshot, Picture ----
 
 Rect Rect::of(const Json& box) {
@@ -131,13 +157,14 @@ Snapshot::Snapshot(Json json) : json_(std::move(json)) {
         std::string title = window.value("title", "");
         if (title.empty()) title = window.value("class", "");
         const bool active = window.value("active", false);
-        Widget top{window, title, active};
+        const auto id = static_cast<long long>(window.value("windowId", 0.0));
+        Widget top{window, title, active, id};
         top.json.erase("widgets");
         widgets_.push_back(top);
         for (const auto& widget : window.value("widgets", Json::array())) {
             // Faded out all but entirely: not there for a person.
             if (widget.value("opacity", 1.0) < 0.1) continue;
-            widgets_.push_back(Widget{widget, title, active});
+            widgets_.push_back(Widget{widget, title, active, id});
         }
     }
 }
@@ -382,6 +409,23 @@ Picture Desktop::grab() {
     picture.width = width;
     picture.height = height;
     picture.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    // The usual layout (32 bits a pixel, blue first) is read directly: pixel by pixel through
+    // Xlib is slow under the sanitizers.
+    if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+        image->red_mask == 0xff0000 && image->green_mask == 0xff00 && image->blue_mask == 0xff) {
+        for (int y = 0; y < height; ++y) {
+            const auto* row =
+                reinterpret_cast<const unsigned char*>(image->data) + y * image->bytes_per_line;
+            unsigned char* out = picture.rgb.data() + static_cast<std::size_t>(y) * width * 3;
+            for (int x = 0; x < width; ++x) {
+                out[x * 3] = row[x * 4 + 2];
+                out[x * 3 + 1] = row[x * 4 + 1];
+                out[x * 3 + 2] = row[x * 4];
+            }
+        }
+        XDestroyImage(image);
+        return picture;
+    }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
@@ -410,6 +454,7 @@ App::App(Desktop& desktop, const fs::path& home, Setup setup)
     } else if (setup.onboarded && !fs::exists(home / "config/lumivex/lumivex.json")) {
         std::ofstream(home / "config/lumivex/lumivex.json")
             << R"({"beta.didOnboard": true, )"
+            << (setup.launcherSeen ? R"("nurture.launcherOpened.v1": true, )" : "")
             << R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"]})"
             << "\n";
     }
@@ -550,15 +595,23 @@ bool App::repaint() {
 
 // ---- Walk ----
 
-Walk::Walk(const std::string& flow, Profile profile) : flow_(flow), profile_(profile) {
+Walk::Walk(const std::string& flow, Profile profile)
+    : flow_(flow), profile_(profile), started_(std::chrono::steady_clock::now()) {
     char pattern[] = "/tmp/lumivex-walk-XXXXXX";
     if (const char* made = ::mkdtemp(pattern)) home_ = made;
     shots_ = fs::path("/tmp/shots-walk") / (flow + "-" + name(profile));
     std::error_code ignored;
     fs::remove_all(shots_, ignored);
     fs::create_directories(shots_, ignored);
-    desktop_ = std::make_unique<Desktop>();
-    failure_ = desktop_->failure();
+    // On a machine shared with other X servers a display number can be taken between Xvfb's
+    // choice and the first connection: a desktop that does not come up is started again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        desktop_.reset();
+        desktop_ = std::make_unique<Desktop>();
+        failure_ = desktop_->failure();
+        if (failure_.empty()) break;
+        std::printf("walk: the desktop did not start (%s); again\n", failure_.c_str());
+    }
 }
 
 Walk::~Walk() {
@@ -580,6 +633,7 @@ Walk::~Walk() {
 
 bool Walk::launch(App::Setup setup) {
     setup.profile = profile_;
+    launcherSeen_ = setup.launcherSeen;
     if (app_) setup.clockOffset = std::max(setup.clockOffset, app_->clockOffset());
     // The pointer waits in a corner, away from where the window comes up.
     desktop_->move(2, 898);
@@ -595,7 +649,27 @@ bool Walk::launch(App::Setup setup) {
         failure_ = "the app did not show its window:\n" + app_->output();
         return false;
     }
+    // The window a person just opened is the one they use: when the window manager left it in
+    // the background, it comes to the front.
+    raiseApp();
     return settle(60);
+}
+
+bool Walk::raiseApp() {
+    // As a click on its title would: the window manager is asked to activate it.
+    return pollUntil(
+        [&] {
+            const auto snap = app_->snapshot();
+            if (!snap) return !app_->alive();
+            for (const auto& w : snap->widgets()) {
+                if (w.cls() != "QMainWindow") continue;
+                if (w.windowActive) return true;
+                desktop_->virtualDisplay().activate(static_cast<std::uint32_t>(w.windowId));
+                return false;
+            }
+            return false;
+        },
+        30, 200);
 }
 
 void Walk::endApp() {
@@ -643,6 +717,18 @@ bool Walk::waitFor(const std::string& what, const std::function<bool(const Snaps
     return settle(30);
 }
 
+bool Walk::comes(const std::function<bool(const Snapshot&)>& condition, double seconds) {
+    const bool held = pollUntil(
+        [&] {
+            auto snap = app_->snapshot();
+            if (!snap) return !app_->alive();
+            last_ = *snap;
+            return condition(*snap);
+        },
+        seconds, 100);
+    return held && app_->alive() && settle(30);
+}
+
 bool Walk::clickText(const std::string& text, double seconds) {
     std::optional<Widget> target;
     if (!waitFor(
@@ -674,12 +760,13 @@ bool Walk::clickName(const std::string& objectName, double seconds) {
 }
 
 bool Walk::waitForHomeAtRest() {
-    pollUntil(
-        [&] {
-            auto snap = app_->snapshot();
-            return !snap || snap->withName("ax.startFocus").has_value();
-        },
-        20, 100);
+    if (!launcherSeen_)
+        pollUntil(
+            [&] {
+                auto snap = app_->snapshot();
+                return !snap || snap->withName("ax.startFocus").has_value();
+            },
+            20, 100);
     return waitFor("Home at rest", [](const Snapshot& s) {
         return s.withName("ax.moon") && !s.withName("ax.startFocus");
     });
@@ -724,6 +811,9 @@ void Walk::expect(const std::string& step, const std::string& what, bool held,
 
 void Walk::check(const std::string& step, const std::vector<std::string>& windows) {
     const std::string prefix = std::string(name(profile_)) + "/" + step;
+    std::printf("walk: %5.1f s  %s\n",
+                std::chrono::duration<double>(Steady::now() - started_).count(), prefix.c_str());
+    std::fflush(stdout);
     if (!app_->alive()) {
         fail(prefix + "/alive", "the app ended with " + std::to_string(app_->exitCode()) + "\n" +
                                     app_->output().substr(0, 4000));
@@ -748,15 +838,14 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
     }
     settle(30);
     const Snapshot snap = last_;
-    const Picture picture = desktop_->grab();
     char number[8];
     std::snprintf(number, sizeof number, "%02d", ++shot_);
-    picture.save(shots_ / (std::string(number) + "-" + slug(step) + ".png"));
 
-    // Once the screen holds still, drawing every window again changes nothing: what does change
-    // is old pixels a scroll or a change left behind. A screen that never holds still (a running
-    // animation) is not judged.
-    Picture still = picture;
+    // The picture is judged once the screen holds still (a fade in has ended). Then drawing every
+    // window again changes nothing: what does change is old pixels a scroll or a change left
+    // behind. A screen that does not hold still within a few seconds (the sky drifting) is judged
+    // as it is, and not for stale pixels.
+    Picture still = desktop_->grab();
     const bool steady = pollUntil(
         [&] {
             Picture next = desktop_->grab();
@@ -764,9 +853,40 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
             still = std::move(next);
             return same;
         },
-        10, 150);
-    if (steady && app_->repaint()) {
+        3, 100);
+    const Picture picture = still;
+    picture.save(shots_ / (std::string(number) + "-" + slug(step) + ".png"));
+    // A tooltip comes and goes on its own timer: with one up, what a redraw changes is no proof
+    // of old pixels.
+    const bool tooltip = std::any_of(snap.widgets().begin(), snap.widgets().end(),
+                                     [](const Widget& w) { return w.cls() == "QTipLabel"; });
+    if (steady && !tooltip && app_->repaint()) {
         const Picture again = desktop_->grab();
+        // A text that changed meanwhile (a running clock's second) is drawn anew, not stale.
+        std::vector<Rect> changed;
+        if (const auto after = app_->snapshot()) {
+            const auto textsOf = [](const Snapshot& s) {
+                std::vector<std::string> out;
+                for (const auto& w : s.widgets()) out.push_back(w.text() + "\n" + w.accessible());
+                return out;
+            };
+            const auto before = textsOf(snap);
+            const auto now = textsOf(*after);
+            for (const auto& w : after->widgets()) {
+                if (std::find(before.begin(), before.end(), w.text() + "\n" + w.accessible()) ==
+                    before.end())
+                    changed.push_back(w.visible());
+            }
+            for (const auto& w : snap.widgets()) {
+                if (std::find(now.begin(), now.end(), w.text() + "\n" + w.accessible()) ==
+                    now.end())
+                    changed.push_back(w.visible());
+            }
+        }
+        const auto inChanged = [&](int x, int y) {
+            return std::any_of(changed.begin(), changed.end(),
+                               [&](const Rect& r) { return r.contains(x, y); });
+        };
         for (const auto& w : snap.widgets()) {
             if (!w.json.contains("windowId") || !w.windowActive) continue;
             const Rect area = w.rect().intersected({0, 0, picture.width, picture.height});
@@ -776,7 +896,8 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
                     int r1, g1, b1, r2, g2, b2;
                     still.pixel(x, y, r1, g1, b1);
                     again.pixel(x, y, r2, g2, b2);
-                    if (std::max({std::abs(r1 - r2), std::abs(g1 - g2), std::abs(b1 - b2)}) > 80) {
+                    if (std::max({std::abs(r1 - r2), std::abs(g1 - g2), std::abs(b1 - b2)}) > 80 &&
+                        !inChanged(x, y)) {
                         ++stale;
                     }
                 }
@@ -793,7 +914,8 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
 
     const auto checked = [&](const Widget& w) {
         if (windows.empty()) return w.windowActive;
-        return std::find(windows.begin(), windows.end(), w.window) != windows.end();
+        return std::find(windows.begin(), windows.end(), w.window) != windows.end() ||
+               std::find(windows.begin(), windows.end(), w.windowKey()) != windows.end();
     };
     struct Text {
         Widget widget;
@@ -815,21 +937,38 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
         if (!parseColour(w.json.value("color", ""), tr, tg, tb)) continue;
         // A widget that draws its own text may not draw it in its palette's colour: then the
         // text's colour is read from the picture, as the pixel farthest from the surroundings.
+        // A button that paints its own words (class QAbstractButton: a link, a term of a
+        // picker) draws them where the hooks cannot know: its text is not judged here.
+        if (w.cls() == "QAbstractButton") continue;
         static const std::vector<std::string> standard{"QLabel",    "QCheckBox",   "QRadioButton",
                                                        "QLineEdit", "QPushButton", "QComboBox"};
         // Qt's own widgets draw in their palette's colour; a widget that paints itself may not.
         const bool standardWidget =
             std::find(standard.begin(), standard.end(), w.cls()) != standard.end();
+        // The palette's colour is the text's when the text's box holds clearly more of it than
+        // the pixels around the box (a dark sky has dark pixels everywhere: a label drawn in
+        // its own colour over it must not be judged in its palette's black).
+        const auto near = [&](int x, int y) {
+            int pr, pg, pb;
+            picture.pixel(x, y, pr, pg, pb);
+            return std::abs(pr - tr) + std::abs(pg - tg) + std::abs(pb - tb) < 48;
+        };
         bool drawn = false;
-        for (int y = r.y; standardWidget && y < r.y + r.h && !drawn; ++y) {
-            for (int x = r.x; x < r.x + r.w; ++x) {
-                int pr, pg, pb;
-                picture.pixel(x, y, pr, pg, pb);
-                if (std::abs(pr - tr) + std::abs(pg - tg) + std::abs(pb - tb) < 48) {
-                    drawn = true;
-                    break;
+        if (standardWidget) {
+            int inside = 0, around = 0, aroundAll = 0;
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                for (int x = r.x; x < r.x + r.w; ++x) inside += near(x, y);
+            }
+            for (int x = r.x - 3; x < r.x + r.w + 3; ++x) {
+                for (int y : {r.y - 3, r.y + r.h + 2}) {
+                    if (!screen.contains(x, y)) continue;
+                    ++aroundAll;
+                    around += near(x, y);
                 }
             }
+            const double insideShare = double(inside) / std::max(1, r.w * r.h);
+            const double aroundShare = double(around) / std::max(1, aroundAll);
+            drawn = inside > 0 && insideShare > 2 * aroundShare + 0.01;
         }
         if (!drawn) {
             const int mx = r.x + r.w / 2;

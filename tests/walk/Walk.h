@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ struct Widget {
     Json json;
     std::string window;  // the top-level window's title, or its class
     bool windowActive = false;
+    long long windowId = 0;
+    // Names the widget's window alone in a check's list of windows (several share a title).
+    std::string windowKey() const { return "#" + std::to_string(windowId); }
     std::string cls() const { return json.value("class", ""); }
     std::string objectName() const { return json.value("name", ""); }
     std::string text() const { return json.value("text", ""); }
@@ -132,6 +136,8 @@ class App {
     struct Setup {
         Profile profile = Profile::noon;
         bool onboarded = false;  // skips onboarding with the settings a finished one leaves
+        // Whether Home's launcher was opened before: a first Home shows it once by itself.
+        bool launcherSeen = true;
         double clockOffset = 0;
         std::string settingsJson;  // replaces the settings file when not empty
     };
@@ -184,12 +190,16 @@ class Walk {
     const fs::path& home() const { return home_; }
 
     bool launch(App::Setup setup);
+    // Brings the app's main window to the front.
+    bool raiseApp();
     // Ends the app, keeps the profile (for a relaunch).
     void endApp();
 
     // Waits (generously) until `condition` holds on a settled snapshot; false at the deadline.
     bool waitFor(const std::string& what, const std::function<bool(const Snapshot&)>& condition,
                  double seconds = 60);
+    // Whether `condition` comes to hold within `seconds`; not holding is no failure by itself.
+    bool comes(const std::function<bool(const Snapshot&)>& condition, double seconds);
     // The latest settled snapshot.
     const Snapshot& now() const { return last_; }
     bool settle(double seconds = 30);
@@ -203,7 +213,8 @@ class Walk {
     bool waitForHomeAtRest();
 
     // The checks after a step: alive, no sanitizer report, contrast, no overlap; saves a
-    // picture. `windows`: the windows whose texts are checked (empty: the active ones).
+    // picture. `windows`: the windows whose texts are checked, by title or by Widget::windowKey
+    // (empty: the active ones).
     void check(const std::string& step, const std::vector<std::string>& windows = {});
     // A named expectation of the step (what should have changed did change).
     void expect(const std::string& step, const std::string& what, bool held,
@@ -225,8 +236,10 @@ class Walk {
     std::unique_ptr<Desktop> desktop_;
     std::unique_ptr<App> app_;
     Snapshot last_;
+    bool launcherSeen_ = true;
     std::optional<std::string> knownStop_;
     std::size_t outputSeen_ = 0;
+    std::chrono::steady_clock::time_point started_;
 };
 
 // Ends a flow at a step that did not come: a failure, unless a known fault stopped it.
@@ -239,6 +252,9 @@ class Walk {
             FAIL() << #condition;                                                              \
         }                                                                                      \
     } while (0)
+
+// Writes a week of answered notices into the profile's event log, so Review has a history to show.
+void seedHistory(const fs::path& home);
 
 // Contrast of two sRGB colours (WCAG relative luminance).
 double contrast(int r1, int g1, int b1, int r2, int g2, int b2);

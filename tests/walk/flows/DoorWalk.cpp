@@ -35,18 +35,29 @@ std::string storeGuarded() {
     }
     if (bits > -6) encoded.push_back(digits[((value << 8) >> (bits + 8)) & 0x3F]);
     while (encoded.size() % 4) encoded.push_back('=');
-    return R"({"beta.didOnboard": true, )"
+    return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
            R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"], )"
            R"("ambientRules.v1": {"$data": ")" +
            encoded + "\"}}";
 }
 
+// Any part of the door in sight: its card, its choices, its typed reason.
 std::optional<Widget> door(const Snapshot& s) {
     for (const auto& w : s.widgets()) {
-        if (w.objectName() == "door.leave" || w.objectName() == "door.reason") return w;
+        if (w.objectName().rfind("door.", 0) == 0 && !w.visible().empty()) return w;
     }
     return std::nullopt;
 }
+
+bool focusOn(const Snapshot& s, const std::string& name) {
+    return s.focus().find("#" + name) != std::string::npos;
+}
+
+// Inside a lambda that answers whether the walk goes on.
+#define WALK_REQUIRE_FALSE_RETURN(walk, condition) \
+    do {                                           \
+        if (!(condition)) return false;            \
+    } while (0)
 
 TEST_P(Door, AnsweredByKeyboardOnly) {
     Walk walk("door", GetParam());
@@ -58,6 +69,13 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
     auto& d = walk.desktop();
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+
+    // A Focus runs: the store's category is one it interrupts, and its Continue can be ended
+    // from Home.
+    d.key(XK_f, {"ctrl", "shift"});
+    WALK_REQUIRE(walk, walk.waitFor("the Focus running", [](const Snapshot& s) {
+        return s.withName("ax.home.endFocus").has_value();
+    }));
 
     auto store = d.virtualDisplay().showWindow(
         "steam", "Steam - Store - Featured & Recommended",
@@ -73,95 +91,124 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
     // The first door: Tab walks its controls, Return on Leave leaves.
     WALK_REQUIRE(walk,
                  walk.waitFor(
-                     "the first door", [](const Snapshot& s) { return door(s).has_value(); }, 180));
-    const std::string doorWindow = door(walk.now())->window;
-    walk.check("door-1", {doorWindow});
+                     "the first door", [](const Snapshot& s) { return door(s).has_value(); }, 120));
+    walk.check("door-1", {door(walk.now())->windowKey()});
     const std::string before = walk.now().focus();
     d.key(XK_Tab);
     walk.settle();
     walk.expect("door-1-tab", "Tab moves the keyboard focus", walk.now().focus() != before,
                 "focus stayed on " + before);
     d.key(XK_Tab, {"shift"});
-    walk.settle();
+    WALK_REQUIRE(walk, walk.waitFor("Leave focused again",
+                                    [](const Snapshot& s) { return focusOn(s, "door.leave"); }));
     d.key(XK_Return);
-    ASSERT_TRUE(
-        walk.waitFor("the door gone after Return", [](const Snapshot& s) { return !door(s); }));
+    WALK_REQUIRE(walk, walk.waitFor("the door gone after Return",
+                                    [](const Snapshot& s) { return !door(s); }));
     walk.check("door-1-left");
     walk.expect("door-1-left", "a leave in the event log",
-                walk.app().events().find("leave") != std::string::npos, walk.app().events());
+                walk.app().events().find("\"leftTarget\"") != std::string::npos,
+                walk.app().events());
 
-    // The next doors: Escape leaves too; then Continue with whatever friction the door asks.
-    bool held = false;
-    bool typed = false;
-    bool escaped = false;
-    for (int round = 2; round <= 5 && !(held && typed); ++round) {
-        const std::string step = "door-" + std::to_string(round);
+    // Each Continue of the day asks more: a click, then Space held (keys repeat, as on any
+    // desktop), then a typed reason. After each, Home's "End Continue" ends the grant, and the
+    // store brought back raises the door again at once.
+    const auto raise = [&](const std::string& step) {
         bringStore();
-        if (!walk.waitFor(
-                "door " + std::to_string(round),
-                [](const Snapshot& s) { return door(s).has_value(); }, 120))
-            break;
-        walk.check(step, {door(walk.now())->window});
-        if (!escaped) {
-            d.key(XK_Escape);
-            WALK_REQUIRE(walk, walk.waitFor("the door gone after Escape",
-                                            [](const Snapshot& s) { return !door(s); }));
-            escaped = true;
-            walk.check(step + "-escaped");
-            continue;
+        const bool shown = walk.waitFor(
+            step, [](const Snapshot& s) { return door(s).has_value(); }, 120);
+        if (shown) walk.check(step, {door(walk.now())->windowKey()});
+        return shown;
+    };
+    const auto tabTo = [&](const std::string& name) {
+        for (int i = 0; i < 6 && !focusOn(walk.now(), name); ++i) {
+            d.key(XK_Tab);
+            walk.settle();
         }
-        const Snapshot shown = walk.now();
-        if (shown.withName("door.hold")) {
-            // Tab to the hold button, then Space held down until the door lets go.
-            for (int i = 0; i < 4 && walk.now().focus().find("door.hold") == std::string::npos;
-                 ++i) {
-                d.key(XK_Tab);
-                walk.settle();
-            }
-            walk.expect(step, "the hold button takes the focus from Tab",
-                        walk.now().focus().find("door.hold") != std::string::npos,
-                        "focus: " + walk.now().focus());
-            d.press(XK_space);
-            const bool continued = walk.waitFor(
-                "the hold to complete with the key held",
-                [](const Snapshot& s) { return !s.withName("door.hold"); }, 8);
-            d.release(XK_space);
-            walk.expect(step + "-hold", "holding Space continues", continued);
-            held = true;
-            if (!continued) {
-                d.key(XK_Escape);
-                walk.waitFor("the door gone", [](const Snapshot& s) { return !door(s); });
-                continue;
-            }
-        } else if (shown.withName("door.continue")) {
-            for (int i = 0; i < 4 && walk.now().focus().find("door.continue") == std::string::npos;
-                 ++i) {
-                d.key(XK_Tab);
-                walk.settle();
-            }
-            d.key(XK_space);
-        }
-        walk.settle();
-        if (walk.now().withName("door.reason")) {
-            walk.check(step + "-reason", {door(walk.now())->window});
-            // Return with nothing typed is refused and says why.
-            d.key(XK_Return);
-            walk.waitFor(
-                "the refusal",
-                [](const Snapshot& s) { return s.withName("door.validation").has_value(); }, 20);
-            walk.check(step + "-reason-refused", {door(walk.now())->window});
-            d.type("back to the report");
-            d.key(XK_Return);
-            typed = true;
-        }
-        WALK_REQUIRE(walk, walk.waitFor("the door gone after continuing",
-                                        [](const Snapshot& s) { return !door(s); }));
-        walk.check(step + "-continued");
-        // The grant runs out: ten minutes later the door comes back at once.
-        ASSERT_TRUE(walk.app().advanceClock(11 * 60));
+        return focusOn(walk.now(), name);
+    };
+    const auto endContinue = [&](const std::string& step) {
+        WALK_REQUIRE_FALSE_RETURN(walk, walk.waitFor("Home's End Continue", [](const Snapshot& s) {
+            return s.hasText("End Continue");
+        }));
+        // The person turns from the store to Lumivex and ends the Continue there.
+        WALK_REQUIRE_FALSE_RETURN(walk, walk.raiseApp());
+        walk.check(step + "-granted");
+        WALK_REQUIRE_FALSE_RETURN(walk, walk.clickText("End Continue"));
+        WALK_REQUIRE_FALSE_RETURN(walk, walk.waitFor("the grant ended", [](const Snapshot& s) {
+            return !s.hasText("End Continue");
+        }));
+        walk.check(step + "-ended");
+        return true;
+    };
+
+    // A leave holds the store's category for a quarter of an hour: back within it, the store is
+    // put away again without a door. The person comes back later (the app's clock moves on).
+    WALK_REQUIRE(walk, walk.waitFor("the hold on Home", [](const Snapshot& s) {
+        const auto status = s.withName("ax.status");
+        return status && status->text().rfind("Holding ", 0) == 0;
+    }));
+    ASSERT_TRUE(walk.app().advanceClock(16 * 60));
+    WALK_REQUIRE(walk, walk.waitFor("the hold over", [](const Snapshot& s) {
+        const auto status = s.withName("ax.status");
+        return status && status->text().rfind("Holding ", 0) != 0;
+    }));
+
+    // The second door: Continue, a click.
+    WALK_REQUIRE(walk, raise("door-2"));
+    WALK_REQUIRE(walk, walk.now().withName("door.continue").has_value());
+    walk.expect("door-2", "Continue takes the focus from Tab", tabTo("door.continue"),
+                "focus: " + walk.now().focus());
+    d.key(XK_space);
+    WALK_REQUIRE(walk, walk.waitFor("the door gone after Continue",
+                                    [](const Snapshot& s) { return !door(s); }));
+    WALK_REQUIRE(walk, endContinue("door-2"));
+
+    // The third: Space held until the door lets go (the button asks for a second).
+    WALK_REQUIRE(walk, raise("door-3"));
+    WALK_REQUIRE(walk, walk.now().withName("door.hold").has_value());
+    // Space held anywhere on a hold card holds the button; its key repeats while it is down.
+    d.press(XK_space);
+    const bool continued = walk.waitFor(
+        "the hold to complete with the key held", [](const Snapshot& s) { return !door(s); }, 20);
+    d.release(XK_space);
+    walk.expect("door-3-hold", "holding Space continues", continued);
+    WALK_REQUIRE(walk, continued);
+    WALK_REQUIRE(walk, endContinue("door-3"));
+
+    // The fourth: a typed reason. Return with nothing typed is refused and says why.
+    WALK_REQUIRE(walk, raise("door-4"));
+    if (!walk.now().withName("door.reason")) {
+        WALK_REQUIRE(walk, tabTo("door.continue"));
+        d.key(XK_space);
     }
-    walk.expect("door", "a held Space was tried", held);
-    walk.expect("door", "a typed reason was asked", typed);
+    WALK_REQUIRE(walk, walk.waitFor("the reason field", [](const Snapshot& s) {
+        return s.withName("door.reason").has_value() && focusOn(s, "door.reason");
+    }));
+    walk.check("door-4-reason", {walk.now().withName("door.reason")->windowKey()});
+    d.key(XK_Return);
+    WALK_REQUIRE(walk, walk.waitFor("the refusal", [](const Snapshot& s) {
+        return s.withName("door.validation").has_value();
+    }));
+    walk.check("door-4-reason-refused", {walk.now().withName("door.reason")->windowKey()});
+    d.type("back to the report");
+    WALK_REQUIRE(walk, walk.waitFor("the reason typed", [](const Snapshot& s) {
+        const auto field = s.withName("door.reason");
+        return field && field->json.value("value", "") == "back to the report";
+    }));
+    d.key(XK_Return);
+    WALK_REQUIRE(walk, walk.waitFor("the door gone after the reason",
+                                    [](const Snapshot& s) { return !door(s); }));
+    walk.expect("door-4", "the Continue in the event log",
+                walk.app().events().find("\"continuedIntentionally\"") != std::string::npos,
+                walk.app().events());
+    WALK_REQUIRE(walk, endContinue("door-4"));
+
+    // Back to the same store: the door again, and Escape leaves.
+    WALK_REQUIRE(walk, raise("door-5"));
+    d.key(XK_Escape);
+    WALK_REQUIRE(walk, walk.waitFor("the door gone after Escape",
+                                    [](const Snapshot& s) { return !door(s); }));
+    walk.check("door-5-escaped");
     d.virtualDisplay().endWindow(store);
 }
 

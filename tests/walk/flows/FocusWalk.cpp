@@ -54,42 +54,55 @@ TEST_P(Focus, FromTheLauncherThroughAnEdgeARestAQuitAndARelaunch) {
     walk.settle();
     // The chip sits beside a notch: a screen without one (as here) may show none.
     if (chip(walk.now())) {
-        walk.check("focus-chip", {chip(walk.now())->window});
+        walk.check("focus-chip", {chip(walk.now())->windowKey()});
     }
 
-    // The tray panel, from a click on the tray icon.
+    // The tray panel, from a click on the tray icon; Escape closes it.
     ASSERT_TRUE(d.clickTrayIcon()) << "no tray icon docked";
-    if (walk.waitFor("the tray panel", [](const Snapshot& s) {
-            return s.withName("ax.menubar.panel").has_value();
-        })) {
-        const auto panel = walk.now().withName("ax.menubar.panel");
-        walk.check("focus-tray-panel", {panel->window});
-        d.key(XK_Escape);
-        walk.waitFor("the tray panel closed",
-                     [](const Snapshot& s) { return !s.withName("ax.menubar.panel"); });
+    WALK_REQUIRE(walk, walk.waitFor("the tray panel", [](const Snapshot& s) {
+        return s.withName("ax.menubar.panel").has_value();
+    }));
+    walk.check("focus-tray-panel", {walk.now().withName("ax.menubar.panel")->windowKey()});
+    d.key(XK_Escape);
+    const bool escaped =
+        walk.comes([](const Snapshot& s) { return !s.withName("ax.menubar.panel"); }, 10);
+    walk.expect("focus-tray-panel-escape", "Escape closes the tray panel", escaped);
+    if (!escaped) {
+        // A second click on the icon puts it away.
+        ASSERT_TRUE(d.clickTrayIcon());
+        WALK_REQUIRE(walk, walk.waitFor("the tray panel closed", [](const Snapshot& s) {
+            return !s.withName("ax.menubar.panel");
+        }));
     }
 
-    // Through the block to its edge and into the rest: five minutes at a time.
-    const std::string first = readout(walk.now());
-    std::string seen = first;
-    int changes = 0;
-    for (int i = 0; i < 40 && changes < 2; ++i) {
-        ASSERT_TRUE(walk.app().advanceClock(5 * 60));
-        walk.settle();
-        const std::string now = readout(walk.now());
-        const bool rest = now.find("est") != std::string::npos;
-        if (rest && seen.find("est") == std::string::npos) {
-            ++changes;
-            walk.check("focus-rest");
-        } else if (!rest && seen.find("est") != std::string::npos) {
-            ++changes;
-            walk.check("focus-next-block");
+    // The first block's edge: the app's clock moves to the block's end, and Home asks how to go
+    // on; the person takes the rest it offers.
+    ASSERT_TRUE(walk.app().advanceClock(25 * 60 + 5));
+    std::optional<Widget> rest;
+    WALK_REQUIRE(walk, walk.waitFor("the block's edge", [&](const Snapshot& s) {
+        rest.reset();
+        for (const auto& w : s.widgets()) {
+            if (w.accessible().rfind("Rest ", 0) == 0 && !w.visible().empty()) rest = w;
         }
-        seen = now;
-        if (chip(walk.now()))
-            walk.check("focus-chip-" + std::to_string(i), {chip(walk.now())->window});
-    }
-    walk.expect("focus-edge", "a rest after the first block", changes >= 1, "readout: " + seen);
+        const auto status = s.withName("ax.status");
+        return rest && status && status->text().rfind("Waiting after block 1", 0) == 0;
+    }));
+    walk.check("focus-edge");
+    d.click(rest->visible().cx(), rest->visible().cy());
+    WALK_REQUIRE(walk, walk.waitFor("the rest", [](const Snapshot& s) {
+        const auto status = s.withName("ax.status");
+        return status && status->text().rfind("Rest", 0) == 0;
+    }));
+    walk.check("focus-rest");
+    walk.expect("focus-rest", "Skip rest offered", walk.now().hasText("Skip rest"),
+                "readout: " + readout(walk.now()));
+    // The rest runs out: the next edge asks again.
+    ASSERT_TRUE(walk.app().advanceClock(5 * 60 + 5));
+    WALK_REQUIRE(walk, walk.waitFor("the rest's edge", [](const Snapshot& s) {
+        const auto status = s.withName("ax.status");
+        return status && status->text().rfind("Waiting after rest", 0) == 0;
+    }));
+    walk.check("focus-after-rest");
 
     // Quit asks first while a Focus runs; Cancel keeps the app, Quit ends it.
     d.key(XK_q, {"ctrl"});

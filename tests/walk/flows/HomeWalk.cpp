@@ -23,7 +23,9 @@ bool rulesOpen(const Snapshot& s) {
 TEST_P(Home, MoonLauncherRulesAndCorners) {
     Walk walk("home", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
-    ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
+    // Review shows its range picker once there is a history.
+    seedHistory(walk.home());
+    ASSERT_TRUE(walk.launch({.onboarded = true, .launcherSeen = false})) << walk.failure();
     auto& d = walk.desktop();
 
     WALK_REQUIRE(walk, walk.waitFor("Home", [](const Snapshot& s) {

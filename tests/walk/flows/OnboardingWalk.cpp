@@ -61,7 +61,17 @@ TEST_P(Onboarding, EveryStepByPointerAndKeys) {
         return field.has_value();
     }));
     d.click(field->visible().cx(), field->visible().cy());
+    // A person types once the caret is in the field.
+    WALK_REQUIRE(walk, walk.waitFor("the site field focused", [](const Snapshot& s) {
+        return s.focus().rfind("QLineEdit", 0) == 0;
+    }));
     d.type("reddit.com");
+    WALK_REQUIRE(walk, walk.waitFor("the site typed", [](const Snapshot& s) {
+        for (const auto& w : s.widgets()) {
+            if (w.cls() == "QLineEdit" && w.json.value("value", "") == "reddit.com") return true;
+        }
+        return false;
+    }));
     d.key(XK_Return);
     WALK_REQUIRE(walk, walk.waitFor("the added site", [](const Snapshot& s) {
         for (const auto& w : s.widgets()) {

@@ -17,7 +17,7 @@ bool reviewOpen(const Snapshot& s) {
 
 std::optional<Widget> term(const Snapshot& s, const std::string& label) {
     for (const auto& w : s.widgets()) {
-        if (w.accessible() == label && w.json.contains("checked")) return w;
+        if ((w.accessible() == label || w.text() == label) && w.json.contains("checked")) return w;
     }
     return std::nullopt;
 }
@@ -25,6 +25,8 @@ std::optional<Widget> term(const Snapshot& s, const std::string& label) {
 TEST_P(ReviewAndSettings, EveryRangePageAndTab) {
     Walk walk("review-settings", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
+    // A week of answered notices: Review has something to show on both its pages.
+    seedHistory(walk.home());
     ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
     auto& d = walk.desktop();
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());
@@ -47,29 +49,35 @@ TEST_P(ReviewAndSettings, EveryRangePageAndTab) {
         walk.check("review-" + range);
     }
 
-    // The second page by its forward control, and back by the first dot.
-    std::optional<Widget> forward;
+    // The second page by its forward control, and back by the first page's dot. Each page's
+    // arrow is in sight on its own page only: the page shown has two controls naming the other.
+    const auto controls = [](const Snapshot& s, const std::string& name) {
+        std::vector<Widget> found;
+        for (const auto& w : s.widgets()) {
+            if (w.accessible() == name && !w.visible().empty()) found.push_back(w);
+        }
+        return found;
+    };
+    std::vector<Widget> forward;
     WALK_REQUIRE(walk, walk.waitFor("the forward control", [&](const Snapshot& s) {
-        for (const auto& w : s.widgets()) {
-            if (w.accessible() == "When and categories" && !w.visible().empty()) forward = w;
-        }
-        return forward.has_value();
+        forward = controls(s, "When and categories");
+        return forward.size() == 2;
     }));
-    d.click(forward->visible().cx(), forward->visible().cy());
-    walk.settle();
+    // The arrow, not the dot: the dots sit lowest.
+    const Widget arrow = forward[0].rect().y < forward[1].rect().y ? forward[0] : forward[1];
+    d.click(arrow.visible().cx(), arrow.visible().cy());
+    WALK_REQUIRE(walk, walk.waitFor("the second page", [&](const Snapshot& s) {
+        return controls(s, "When and categories").size() == 1 &&
+               controls(s, "Nights and outcomes").size() == 2;
+    }));
     walk.check("review-page-2");
-    std::optional<Widget> back;
-    walk.waitFor("the back control", [&](const Snapshot& s) {
-        for (const auto& w : s.widgets()) {
-            if (w.accessible() == "Nights and outcomes" && !w.visible().empty()) back = w;
-        }
-        return back.has_value();
-    });
-    if (back) {
-        d.click(back->visible().cx(), back->visible().cy());
-        walk.settle();
-        walk.check("review-page-1");
-    }
+    std::vector<Widget> back = controls(walk.now(), "Nights and outcomes");
+    const Widget dot = back[0].rect().y > back[1].rect().y ? back[0] : back[1];
+    d.click(dot.visible().cx(), dot.visible().cy());
+    WALK_REQUIRE(walk, walk.waitFor("the first page again", [&](const Snapshot& s) {
+        return controls(s, "When and categories").size() == 2;
+    }));
+    walk.check("review-page-1");
     d.key(XK_Escape);
     WALK_REQUIRE(walk, walk.waitFor("Review closed", [](const Snapshot& s) {
         return !reviewOpen(s) && s.withName("ax.moon");
