@@ -7,19 +7,19 @@
 #include "lumivex/platform/SimulatedTextRecognizer.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/present/settings/AccessTab.h"
-#include "lumivex/present/shell/HealthWording.h"
+#include "lumivex/desktop/HealthWording.h"
 
 #ifdef LUMIVEX_LINUX_DESKTOP
-#include "lumivex/platform/linux/TesseractRecognizer.h"
-#include "lumivex/platform/linux/X11ScreenCapture.h"
-#include "lumivex/platform/linux/X11Workspace.h"
+#include "lumivex/desktop/linux/TesseractRecognizer.h"
+#include "lumivex/desktop/linux/X11ScreenCapture.h"
+#include "lumivex/desktop/linux/X11Workspace.h"
 #endif
 
 #ifdef LUMIVEX_ATSPI_DESKTOP
-#include "lumivex/platform/linux/atspi/AtspiAccessibility.h"
-#include "lumivex/platform/linux/atspi/LinuxBrowserScripting.h"
-#include "lumivex/platform/linux/atspi/LinuxPermissionServices.h"
-#include "lumivex/platform/linux/atspi/LinuxPermissions.h"
+#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissionServices.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 #endif
 
 #include "lumivex/observation/BrowserTable.h"

@@ -20,7 +20,7 @@
 #include "lumivex/platform/TextRecognizer.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/platform/Workspace.h"
-#include "lumivex/present/shell/HealthWording.h"
+#include "lumivex/desktop/HealthWording.h"
 #include "lumivex/ui/platform/SessionSignals.h"
 
 namespace lumivex::app {

@@ -25,7 +25,7 @@
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/ProcessTable.h"
-#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/platform/Sound.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"

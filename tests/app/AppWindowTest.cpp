@@ -15,7 +15,7 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/present/shell/HealthWording.h"
+#include "lumivex/desktop/HealthWording.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
 #include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/ui/onboarding/OnboardingView.h"

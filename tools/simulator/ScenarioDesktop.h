@@ -7,7 +7,7 @@
 
 #include "Scenario.h"
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 
 namespace lumivex::sim {
 

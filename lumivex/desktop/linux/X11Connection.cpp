@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/X11Connection.h"
+#include "lumivex/desktop/linux/X11Connection.h"
 
 #include <X11/Xlib.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 
 namespace lumivex {
 namespace {

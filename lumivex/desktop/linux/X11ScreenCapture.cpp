@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/X11ScreenCapture.h"
+#include "lumivex/desktop/linux/X11ScreenCapture.h"
 
 #include <X11/Xutil.h>
 
@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "lumivex/platform/linux/X11Properties.h"
+#include "lumivex/desktop/linux/X11Properties.h"
 
 namespace lumivex {
 

@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/atspi/LinuxPermissions.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +12,8 @@
 
 #include "lumivex/observation/Characters.h"
 #include "lumivex/platform/Text.h"
-#include "lumivex/platform/linux/atspi/AtspiBus.h"
-#include "lumivex/platform/linux/atspi/AtspiRoles.h"
+#include "lumivex/desktop/linux/atspi/AtspiBus.h"
+#include "lumivex/desktop/linux/atspi/AtspiRoles.h"
 
 namespace lumivex {
 

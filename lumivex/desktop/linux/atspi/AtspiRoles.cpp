@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/atspi/AtspiRoles.h"
+#include "lumivex/desktop/linux/atspi/AtspiRoles.h"
 
 #include <atspi/atspi-constants.h>
 

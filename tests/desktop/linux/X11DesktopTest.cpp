@@ -11,9 +11,9 @@
 
 #include "VirtualDisplay.h"
 #include "lumivex/platform/RealMainLoop.h"
-#include "lumivex/platform/linux/TesseractRecognizer.h"
-#include "lumivex/platform/linux/X11ScreenCapture.h"
-#include "lumivex/platform/linux/X11Workspace.h"
+#include "lumivex/desktop/linux/TesseractRecognizer.h"
+#include "lumivex/desktop/linux/X11ScreenCapture.h"
+#include "lumivex/desktop/linux/X11Workspace.h"
 #include "support/ProcessFakes.h"
 
 namespace lumivex {

@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/X11Workspace.h"
+#include "lumivex/desktop/linux/X11Workspace.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -12,7 +12,7 @@
 #include <set>
 
 #include "lumivex/platform/Text.h"
-#include "lumivex/platform/linux/X11Properties.h"
+#include "lumivex/desktop/linux/X11Properties.h"
 
 namespace lumivex {
 

@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/X11Properties.h"
+#include "lumivex/desktop/linux/X11Properties.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XRes.h>

@@ -5,7 +5,7 @@
 #include "lumivex/platform/Text.h"
 
 // Xlib last: its macros would rename what the headers above declare.
-#include "lumivex/platform/linux/X11Properties.h"
+#include "lumivex/desktop/linux/X11Properties.h"
 
 #include <X11/Xatom.h>
 

@@ -1,4 +1,4 @@
-#include "lumivex/present/shell/HealthWording.h"
+#include "lumivex/desktop/HealthWording.h"
 
 namespace lumivex {
 

@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/DesktopEntries.h"
+#include "lumivex/desktop/linux/DesktopEntries.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

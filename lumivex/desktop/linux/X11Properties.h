@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/platform/linux/X11Connection.h"
+#include "lumivex/desktop/linux/X11Connection.h"
 
 // Reading window properties with every length, format and type checked. Callers hold the
 // connection's mutex.

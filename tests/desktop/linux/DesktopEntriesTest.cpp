@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/DesktopEntries.h"
+#include "lumivex/desktop/linux/DesktopEntries.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "lumivex/platform/linux/X11ScreenCapture.h"
-#include "lumivex/platform/linux/X11Workspace.h"
+#include "lumivex/desktop/linux/X11ScreenCapture.h"
+#include "lumivex/desktop/linux/X11Workspace.h"
 
 namespace lumivex::x11 {
 namespace {

@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/TesseractRecognizer.h"
+#include "lumivex/desktop/linux/TesseractRecognizer.h"
 
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>

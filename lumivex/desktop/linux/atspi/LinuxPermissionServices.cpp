@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/atspi/LinuxPermissionServices.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissionServices.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "lumivex/platform/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
 
 namespace lumivex {
 

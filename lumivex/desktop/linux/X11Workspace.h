@@ -14,8 +14,8 @@
 #include "lumivex/platform/ProcessLauncher.h"
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/Workspace.h"
-#include "lumivex/platform/linux/DesktopEntries.h"
-#include "lumivex/platform/linux/X11Connection.h"
+#include "lumivex/desktop/linux/DesktopEntries.h"
+#include "lumivex/desktop/linux/X11Connection.h"
 
 struct _XDisplay;
 

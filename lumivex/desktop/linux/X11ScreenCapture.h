@@ -5,7 +5,7 @@
 
 #include "lumivex/platform/ScreenCapture.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/platform/linux/X11Connection.h"
+#include "lumivex/desktop/linux/X11Connection.h"
 
 namespace lumivex {
 

@@ -1,4 +1,4 @@
-#include "lumivex/platform/linux/atspi/AtspiBus.h"
+#include "lumivex/desktop/linux/atspi/AtspiBus.h"
 
 #include <dbus/dbus.h>
 #include <sys/stat.h>

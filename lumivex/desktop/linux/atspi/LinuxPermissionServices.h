@@ -5,7 +5,7 @@
 
 #include "lumivex/platform/PermissionServices.h"
 #include "lumivex/platform/Workspace.h"
-#include "lumivex/platform/linux/atspi/LinuxPermissions.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 
 namespace lumivex {
 
