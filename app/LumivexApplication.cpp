@@ -15,13 +15,15 @@
 
 #include "lumivex/classifier/DiagnosticsLog.h"
 #include "lumivex/classifier/accurate/EmbeddingClient.h"
+#include "lumivex/desktop/linux/CanberraSound.h"
 #include "lumivex/engine/core/TieredEngineClassifier.h"
 #include "lumivex/model/EnglishPluralForms.h"
+#include "lumivex/observation/DetectorTables.h"
 #include "lumivex/platform/Resources.h"
+#include "lumivex/present/settings/AccessTab.h"
 #include "lumivex/present/tray/FocusChipSync.h"
 #include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/ui/chip/FocusChipPanel.h"
-#include "lumivex/ui/platform/CanberraSound.h"
 #include "lumivex/ui/platform/Observe.h"
 #include "lumivex/ui/settings/SettingsWindow.h"
 #include "lumivex/ui/tray/MenuBarGlyph.h"
@@ -94,7 +96,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         diagnostics_ = std::make_shared<FileDiagnosticsLog>(files_, loop_.clock(),
                                                             DiagnosticsLogFolder::application);
     }
-    sound_ = std::make_unique<ui::CanberraSound>(*systemLog_);
+    sound_ = std::make_unique<CanberraSound>(*systemLog_);
     modelStore_ = std::make_unique<ModelStore>(files_, queues_, loop_, *diagnostics_);
     classifier_ = std::make_shared<TieredClassifier>(
         loop_, queues_, *diagnostics_,
@@ -108,23 +110,14 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
                 std::fflush(stdout);
             });
         scenarioDesktop_->setUp(*options_.scenario);
+        desktop_.permissions = scenarioPermissions(*options_.scenario);
     } else {
         linuxDesktop_ =
             std::make_unique<LinuxDesktop>(loop_, queues_, localizer_, diagnostics_.get());
     }
     // The scenario's simulated desktop, or this session's.
-    const auto services = [&](auto& d) {
-        return DesktopServices{.workspace = d.workspace,
-                               .accessibility = d.accessibility,
-                               .browsers = d.browsers,
-                               .capture = d.capture,
-                               .recognizer = d.recognizer,
-                               .processActivity = activity_,
-                               .queues = queues_,
-                               .loop = loop_};
-    };
-    Accessibility& accessibility =
-        linuxDesktop_ ? *linuxDesktop_->accessibility : *desktop_.accessibility;
+    const Desktop desktop = linuxDesktop_ ? linuxDesktop_->desktop() : desktop_.desktop();
+    Accessibility& accessibility = *desktop.accessibility;
 
     shell_ = std::make_unique<AppShell>(AppShell::Environment{
         .loop = loop_,
@@ -134,10 +127,9 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .localizer = localizer_,
         .systemLog = *systemLog_,
         .diagnostics = *diagnostics_,
-        .desktop = linuxDesktop_ ? services(*linuxDesktop_) : services(desktop_),
+        .desktop = desktop.services(activity_, queues_, loop_),
         .classifier = std::make_shared<TieredEngineClassifier>(classifier_),
-        .permissions =
-            demo ? scenarioPermissions(*options_.scenario) : linuxDesktop_->permissions(),
+        .permissions = desktop.permissions,
         .displays = displays_,
         .sound = *sound_,
         .platform = *this,
@@ -149,27 +141,17 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
                                        FileDefaults::defaultPath(*storeFiles_),
                                        !settingsFile->leftOut().empty());
     }
-    if (linuxDesktop_) {
-        // No browser here takes commands: the Leave lines say what Leave does instead.
-        shell_->doorPresenter().setTabsClose(linuxDesktop_->closesTabs());
-        // What cannot be observed of this desktop shows as the engine's health.
-        const auto& health = linuxDesktop_->health();
-        shell_->engine().setDesktopHealth(health.get());
-        subscriptions_.push_back(
-            health.subscribeDidChange([this](const std::optional<std::string>& text) {
-                shell_->engine().setDesktopHealth(text);
-                if (text) std::fprintf(stderr, "lumivex: %s\n", text->c_str());
-            }));
-        if (const auto& text = health.get()) std::fprintf(stderr, "lumivex: %s\n", text->c_str());
-        // Where sleep, lock and session end come from, once this session is looked up.
-        if (auto* session = linuxDesktop_->sessionSignals()) {
-            connect(session, &ui::SessionSignals::sessionLookedUp, this, [this, session] {
-                for (const auto& source : session->sources()) {
-                    diagnostics_->append("session: " + source);
-                }
-            });
-        }
-    }
+    // No browser here takes commands: the Leave lines say what Leave does instead.
+    if (linuxDesktop_) shell_->doorPresenter().setTabsClose(linuxDesktop_->closesTabs());
+    // What cannot be observed of this desktop shows as the engine's health.
+    const auto& health = *desktop.health;
+    shell_->engine().setDesktopHealth(health.get());
+    subscriptions_.push_back(
+        health.subscribeDidChange([this](const std::optional<std::string>& text) {
+            shell_->engine().setDesktopHealth(text);
+            if (text) std::fprintf(stderr, "lumivex: %s\n", text->c_str());
+        }));
+    if (const auto& text = health.get()) std::fprintf(stderr, "lumivex: %s\n", text->c_str());
 
     // A demonstration keeps the login item in memory, like its settings.
     if (demo) {
@@ -196,10 +178,15 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .loginItem = loginItem_.get(),
         .updater = updater_.get(),
         .accessibilityTrusted = [a = &accessibility] { return a->isProcessTrusted(); },
-        .desktopBrowsers = linuxDesktop_
-                               ? std::function<std::vector<std::string>()>(
-                                     [d = linuxDesktop_.get()] { return d->installedBrowsers(); })
-                               : nullptr,
+        .desktopBrowsers =
+            linuxDesktop_ ? std::function<std::vector<std::string>()>([d = linuxDesktop_.get()] {
+                return AccessTab::installedBrowserNames(
+                    DetectorTables::shared()->browserNamesByBundleIdentifier,
+                    [d](std::string_view identifier) {
+                        return d->applicationInstalled(identifier);
+                    });
+            })
+                          : nullptr,
         .accessibilityGap = [d = linuxDesktop_.get()]() -> std::optional<std::string> {
             return d ? d->browserOffBus().get() : std::nullopt;
         },

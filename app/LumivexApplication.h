@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "LinuxDesktop.h"
 #include "MainWindow.h"
 #include "QuitDialog.h"
 #include "Scenario.h"
@@ -18,6 +17,8 @@
 #include "ViewSlots.h"
 #include "lumivex/classifier/TieredClassifier.h"
 #include "lumivex/classifier/model/ModelStore.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
+#include "lumivex/desktop/linux/LinuxDesktop.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/LocaleClock.h"
 #include "lumivex/platform/Localizer.h"
@@ -25,7 +26,6 @@
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/ProcessTable.h"
-#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/platform/Sound.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"

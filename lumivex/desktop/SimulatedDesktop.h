@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "lumivex/desktop/Desktop.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
 #include "lumivex/platform/SimulatedBrowserScripting.h"
 #include "lumivex/platform/SimulatedScreenCapture.h"
@@ -10,9 +13,10 @@
 
 namespace lumivex {
 
-// A small scripted desktop for tests and the simulator: the simulated desktop services side by
-// side, with helpers that script one application across all of them. Capture completions run
-// deferred on the given main loop.
+// A small scripted desktop for a scenario, the simulator and the tests: the simulated desktop
+// services side by side, with helpers that script one application across all of them, and the
+// same bundle the real desktop offers (`desktop()`). Capture completions run deferred on the
+// given main loop.
 class SimulatedDesktop {
   public:
     explicit SimulatedDesktop(MainLoop& loop)
@@ -61,11 +65,31 @@ class SimulatedDesktop {
         recognizer->setLines(image, std::move(lines));
     }
 
+    // This desktop as the bundle the real one offers: its services, its health and the
+    // permission checks below.
+    Desktop desktop() const {
+        return Desktop{.workspace = workspace,
+                       .accessibility = accessibility,
+                       .browsers = browsers,
+                       .capture = capture,
+                       .recognizer = recognizer,
+                       .health = &health,
+                       .permissions = permissions};
+    }
+    // The engine's view of it.
+    DesktopServices services(ProcessActivity& activity, WorkQueues& queues, MainLoop& loop) const {
+        return desktop().services(activity, queues, loop);
+    }
+
     std::shared_ptr<SimulatedWorkspace> workspace;
     std::shared_ptr<SimulatedBrowserScripting> browsers;
     std::shared_ptr<SimulatedAccessibility> accessibility;
     std::shared_ptr<SimulatedScreenCapture> capture;
     std::shared_ptr<SimulatedTextRecognizer> recognizer;
+    // What cannot be observed, as a scenario or a test sets it; none by default.
+    Published<std::optional<std::string>> health;
+    // The permission coordinator's checks, as a scenario or a test sets them; none by default.
+    PermissionCoordinator::Functions permissions;
 };
 
 }  // namespace lumivex

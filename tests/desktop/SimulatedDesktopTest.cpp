@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lumivex/platform/ManualLoop.h"
 #include "lumivex/desktop/SimulatedDesktop.h"
+#include "lumivex/platform/ManualLoop.h"
 
 namespace lumivex {
 namespace {

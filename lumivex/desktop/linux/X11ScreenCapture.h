@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "lumivex/desktop/linux/X11Connection.h"
 #include "lumivex/platform/ScreenCapture.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/desktop/linux/X11Connection.h"
 
 namespace lumivex {
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <set>
 
-#include "lumivex/platform/Text.h"
 #include "lumivex/desktop/linux/X11Properties.h"
+#include "lumivex/platform/Text.h"
 
 namespace lumivex {
 

@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "lumivex/desktop/linux/DesktopEntries.h"
+#include "lumivex/desktop/linux/X11Connection.h"
 #include "lumivex/platform/Lifetime.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/ProcessLauncher.h"
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/Workspace.h"
-#include "lumivex/desktop/linux/DesktopEntries.h"
-#include "lumivex/desktop/linux/X11Connection.h"
 
 struct _XDisplay;
 

@@ -10,10 +10,10 @@
 #include <mutex>
 #include <thread>
 
-#include "lumivex/observation/Characters.h"
-#include "lumivex/platform/Text.h"
 #include "lumivex/desktop/linux/atspi/AtspiBus.h"
 #include "lumivex/desktop/linux/atspi/AtspiRoles.h"
+#include "lumivex/observation/Characters.h"
+#include "lumivex/platform/Text.h"
 
 namespace lumivex {
 

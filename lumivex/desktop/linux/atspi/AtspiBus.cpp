@@ -1,5 +1,7 @@
 #include "lumivex/desktop/linux/atspi/AtspiBus.h"
 
+#include "lumivex/desktop/linux/DBusConnection.h"
+
 #include <dbus/dbus.h>
 #include <sys/stat.h>
 
@@ -11,63 +13,15 @@ namespace lumivex::atspi {
 
 namespace {
 
-constexpr const char* kBusService = "org.freedesktop.DBus";
-constexpr const char* kBusPath = "/org/freedesktop/DBus";
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 
-struct Error {
-    DBusError error;
-    Error() { dbus_error_init(&error); }
-    ~Error() { dbus_error_free(&error); }
-    Error(const Error&) = delete;
-    Error& operator=(const Error&) = delete;
-    std::string text() const {
-        if (!dbus_error_is_set(&error)) return "no answer";
-        return std::string(error.message ? error.message : error.name);
-    }
-};
-
-void closeConnection(DBusConnection* connection) {
-    if (!connection) return;
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-}
-
-std::shared_ptr<DBusMessage> own(DBusMessage* message) {
-    return std::shared_ptr<DBusMessage>(message, [](DBusMessage* m) {
-        if (m) dbus_message_unref(m);
-    });
-}
-
-// Opens a private connection and says hello within the time-out; null with the reason.
-DBusConnection* openBus(const std::string& address, int timeoutMs, std::string* why) {
-    Error error;
-    DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error.error);
-    if (!connection) {
-        if (why) *why = error.text();
-        return nullptr;
-    }
-    dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    // Hello by hand, so that the time-out holds for it as for every other call.
-    auto hello = own(dbus_message_new_method_call(kBusService, kBusPath, kBusService, "Hello"));
-    if (!hello) {
-        closeConnection(connection);
-        if (why) *why = "out of memory";
-        return nullptr;
-    }
-    auto reply = own(dbus_connection_send_with_reply_and_block(connection, hello.get(), timeoutMs,
-                                                               &error.error));
-    const char* name = nullptr;
-    if (!reply ||
-        !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
-        if (why) *why = error.text();
-        closeConnection(connection);
-        return nullptr;
-    }
-    dbus_bus_set_unique_name(connection, name);
-    return connection;
-}
+using dbus::closeConnection;
+using dbus::Error;
+using dbus::kBusPath;
+using dbus::kBusService;
+using dbus::openBus;
+using dbus::own;
 
 bool socketExists(const std::string& path) {
     struct stat info {};

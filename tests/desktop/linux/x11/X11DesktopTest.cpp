@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "VirtualDisplay.h"
-#include "lumivex/platform/RealMainLoop.h"
 #include "lumivex/desktop/linux/TesseractRecognizer.h"
 #include "lumivex/desktop/linux/X11ScreenCapture.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
+#include "lumivex/platform/RealMainLoop.h"
 #include "support/ProcessFakes.h"
 
 namespace lumivex {

@@ -1,45 +1,39 @@
-#include "LinuxDesktop.h"
+#include "lumivex/desktop/linux/LinuxDesktop.h"
 
+#include "lumivex/desktop/HealthWording.h"
+#include "lumivex/desktop/linux/TesseractRecognizer.h"
+#include "lumivex/desktop/linux/X11ScreenCapture.h"
+#include "lumivex/desktop/linux/X11Workspace.h"
+#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissionServices.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
+#include "lumivex/observation/BrowserTable.h"
 #include "lumivex/observation/DetectorTables.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
 #include "lumivex/platform/SimulatedBrowserScripting.h"
 #include "lumivex/platform/SimulatedScreenCapture.h"
 #include "lumivex/platform/SimulatedTextRecognizer.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
-#include "lumivex/present/settings/AccessTab.h"
-#include "lumivex/desktop/HealthWording.h"
-
-#ifdef LUMIVEX_LINUX_DESKTOP
-#include "lumivex/desktop/linux/TesseractRecognizer.h"
-#include "lumivex/desktop/linux/X11ScreenCapture.h"
-#include "lumivex/desktop/linux/X11Workspace.h"
-#endif
-
-#ifdef LUMIVEX_ATSPI_DESKTOP
-#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
-#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
-#include "lumivex/desktop/linux/atspi/LinuxPermissionServices.h"
-#include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
-#endif
-
-#include "lumivex/observation/BrowserTable.h"
-#include "lumivex/observation/DetectorTables.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-namespace lumivex::app {
+namespace lumivex {
 
 LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& localizer,
                            DiagnosticsLog* diagnostics)
-    : loop_(loop), localizer_(localizer), diagnostics_(diagnostics), queues_(queues) {
+    : loop_(loop),
+      localizer_(localizer),
+      diagnostics_(diagnostics),
+      health_(localizer, diagnostics),
+      queues_(queues) {
     auto untrusted = std::make_shared<SimulatedAccessibility>();
     untrusted->setTrusted(false);
     accessibility = std::move(untrusted);
     browsers = std::make_shared<SimulatedBrowserScripting>();
     useAccessibilityBus();
-#ifdef LUMIVEX_LINUX_DESKTOP
     std::string failure;
     std::shared_ptr<X11Workspace> x11 = X11Workspace::open(loop, launcher_, {}, &failure);
     std::shared_ptr<X11ScreenCapture> shot =
@@ -47,13 +41,13 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
             : nullptr;
     if (!x11 || !shot) {
         standIns();
-        setProblem("display", HealthProblem::noDisplay, failure);
+        health_.setProblem("display", HealthProblem::noDisplay, failure);
         listenToSession();
         return;
     }
     observesX11_ = true;
     subscriptions_.push_back(x11->connectionLost.subscribe([this](const std::string& text) {
-        setProblem("display", HealthProblem::displayLost, text);
+        health_.setProblem("display", HealthProblem::displayLost, text);
     }));
     workspace = std::move(x11);
     capture = std::move(shot);
@@ -67,9 +61,9 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
         loop.post([weak, this, problem = std::move(problem)] {
             if (weak.expired()) return;
             if (problem) {
-                setProblem("recognition", HealthProblem::recognitionMissing, *problem);
+                health_.setProblem("recognition", HealthProblem::recognitionMissing, *problem);
             } else {
-                clearProblem("recognition");
+                health_.clearProblem("recognition");
             }
         });
     };
@@ -78,16 +72,10 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
         [report](const std::optional<std::string>& problem) { report(problem); });
     recognizer = tesseract;
     queues.utility()->async([tesseract, report] { report(tesseract->checkData()); });
-#else
-    static_cast<void>(queues);
-    standIns();
-    setProblem("display", HealthProblem::noDisplay, "this build has no X11 support");
-#endif
     listenToSession();
 }
 
 void LinuxDesktop::useAccessibilityBus() {
-#ifdef LUMIVEX_ATSPI_DESKTOP
     browsers = std::make_shared<LinuxBrowserScripting>();
     auto bus = std::make_shared<AtspiAccessibility>(loop_);
     accessibility = bus;
@@ -95,10 +83,11 @@ void LinuxDesktop::useAccessibilityBus() {
     // turn it on; why the bus did not answer goes to the log.
     const auto update = [this, bus = bus.get()] {
         if (bus->isProcessTrusted()) {
-            clearProblem("accessibility");
+            health_.clearProblem("accessibility");
             return;
         }
-        setProblem("accessibility", HealthProblem::accessibilityOff, bus->untrustedReason());
+        health_.setProblem("accessibility", HealthProblem::accessibilityOff,
+                           bus->untrustedReason());
     };
     update();
     subscriptions_.push_back(bus->trustChanged.subscribe(update));
@@ -107,7 +96,6 @@ void LinuxDesktop::useAccessibilityBus() {
         const auto live = bus.lock();
         return live && live->isOnBus(pid);
     };
-#endif
 }
 
 std::string LinuxDesktop::offBusText(const std::string& browser, const Localizer& localizer) {
@@ -142,7 +130,7 @@ void LinuxDesktop::checkFrontBrowser(bool again) {
     if (!isOnBus_ || !accessibility->isProcessTrusted()) {
         // With the bus off the accessibility problem already says it all.
         browserOffBus_.setIfChanged(std::nullopt);
-        clearProblem("browser");
+        health_.clearProblem("browser");
         return;
     }
     queues_.utility()->async([pid = front->pid, name = *browser, isOnBus = isOnBus_,
@@ -154,9 +142,9 @@ void LinuxDesktop::checkFrontBrowser(bool again) {
             if (!on) text = offBusText(name, localizer_);
             browserOffBus_.setIfChanged(text);
             if (text) {
-                setWordedProblem("browser", *text);
+                health_.setWordedProblem("browser", *text);
             } else {
-                clearProblem("browser");
+                health_.clearProblem("browser");
             }
             if (!on && again) {
                 recheck_.cancel();
@@ -168,30 +156,35 @@ void LinuxDesktop::checkFrontBrowser(bool again) {
 }
 
 void LinuxDesktop::listenToSession() {
-    sessionSignals_ = std::make_unique<ui::SessionSignals>(*workspace);
+    sessionSignals_ = std::make_unique<SessionSignals>(loop_, *workspace);
+    // Where sleep, lock and session end come from, once this session is looked up.
+    subscriptions_.push_back(sessionSignals_->sessionLookedUp().subscribe([this] {
+        if (!diagnostics_) return;
+        for (const auto& source : sessionSignals_->sources()) {
+            diagnostics_->append("session: " + source);
+        }
+    }));
+}
+
+Desktop LinuxDesktop::desktop() const {
+    return Desktop{.workspace = workspace,
+                   .accessibility = accessibility,
+                   .browsers = browsers,
+                   .capture = capture,
+                   .recognizer = recognizer,
+                   .health = &health_.text(),
+                   .permissions = permissions()};
 }
 
 PermissionCoordinator::Functions LinuxDesktop::permissions() const {
-#ifdef LUMIVEX_ATSPI_DESKTOP
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return linuxPermissions::coordinatorFunctions(
         DesktopSession{.x11 = observesX11_, .wayland = wayland && *wayland}, localizer_);
-#else
-    return {};
-#endif
 }
 
-std::vector<std::string> LinuxDesktop::installedBrowsers() const {
-#ifdef LUMIVEX_ATSPI_DESKTOP
+bool LinuxDesktop::applicationInstalled(std::string_view identifier) const {
     LinuxPermissionServices services(*workspace, DesktopSession::fromEnvironment());
-    return AccessTab::installedBrowserNames(
-        DetectorTables::shared()->browserNamesByBundleIdentifier,
-        [&services](std::string_view identifier) {
-            return services.applicationInstalled(identifier);
-        });
-#else
-    return {};
-#endif
+    return services.applicationInstalled(identifier);
 }
 
 LinuxDesktop::~LinuxDesktop() = default;
@@ -205,37 +198,4 @@ void LinuxDesktop::standIns() {
     recognizer = std::make_shared<SimulatedTextRecognizer>();
 }
 
-void LinuxDesktop::setProblem(const std::string& source, HealthProblem problem,
-                              const std::string& detail) {
-    std::string text = healthWording(problem, localizer_);
-    const auto it = problems_.find(source);
-    if (diagnostics_ &&
-        (it == problems_.end() || it->second != text || detail != details_[source])) {
-        diagnostics_->append("health: " + std::string(healthLogName(problem)) + ": " + detail);
-    }
-    details_[source] = detail;
-    problems_[source] = std::move(text);
-    publish();
-}
-
-void LinuxDesktop::setWordedProblem(const std::string& source, const std::string& text) {
-    details_.erase(source);
-    problems_[source] = text;
-    publish();
-}
-
-void LinuxDesktop::clearProblem(const std::string& source) {
-    problems_.erase(source);
-    details_.erase(source);
-    publish();
-}
-
-void LinuxDesktop::publish() {
-    std::optional<std::string> joined;
-    for (const auto& [name, problem] : problems_) {
-        joined = joined ? *joined + " " + problem : problem;
-    }
-    health_.setIfChanged(joined);
-}
-
-}  // namespace lumivex::app
+}  // namespace lumivex

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "lumivex/desktop/linux/CanberraSound.h"
 #include "lumivex/platform/Logs.h"
-#include "lumivex/ui/platform/CanberraSound.h"
 
 namespace lumivex {
 namespace {
@@ -19,7 +19,7 @@ std::size_t soundLines(const MemoryLog& log) {
 TEST(CanberraSound, ASoundThatCannotPlayIsSilentWithOneLogLine) {
     MemoryLog log;
     {
-        ui::CanberraSound sound(log);
+        CanberraSound sound(log);
         sound.play("lumivex-no-such-sound");
         sound.play("lumivex-no-such-sound");
         sound.play("complete");

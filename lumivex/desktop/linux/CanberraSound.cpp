@@ -1,10 +1,10 @@
-#include "lumivex/ui/platform/CanberraSound.h"
+#include "lumivex/desktop/linux/CanberraSound.h"
 
 #include <canberra.h>
 
 #include <string>
 
-namespace lumivex::ui {
+namespace lumivex {
 
 namespace {
 
@@ -69,4 +69,4 @@ void CanberraSound::fail(const std::string& name, int error) {
               "): no audio device or no such sound; sounds that fail stay silent");
 }
 
-}  // namespace lumivex::ui
+}  // namespace lumivex

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "lumivex/desktop/Desktop.h"
+#include "lumivex/desktop/DesktopHealth.h"
+#include "lumivex/desktop/linux/SessionSignals.h"
 #include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/platform/Accessibility.h"
 #include "lumivex/platform/BrowserScripting.h"
@@ -20,10 +22,8 @@
 #include "lumivex/platform/TextRecognizer.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/platform/Workspace.h"
-#include "lumivex/desktop/HealthWording.h"
-#include "lumivex/ui/platform/SessionSignals.h"
 
-namespace lumivex::app {
+namespace lumivex {
 
 // The desktop of this session as the app observes it when no scenario is given: the X11
 // workspace, window capture and Tesseract when an X11 display opens (XWayland included); when
@@ -31,6 +31,9 @@ namespace lumivex::app {
 // from the session's accessibility bus (its absence is a health text too), browsers are never
 // scriptable here, and sleep, lock and session end come from logind and the screensaver as the
 // workspace's signals. Main loop only; the services themselves follow their interfaces.
+//
+// The app makes one when no scenario is given and hands its bundle (`desktop()`) on, as it
+// hands on the simulated desktop's for a scenario.
 class LinuxDesktop {
   public:
     // The technical detail behind each health text goes to `diagnostics` when given.
@@ -42,6 +45,9 @@ class LinuxDesktop {
 
     // Whether the workspace and capture are the real X11 ones.
     bool observesX11() const { return observesX11_; }
+
+    // This desktop as one bundle: the services below, the health and the permission checks.
+    Desktop desktop() const;
 
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<Accessibility> accessibility;
@@ -55,20 +61,15 @@ class LinuxDesktop {
     // Whether Leave can close a browser tab here: no browser takes commands, but the workspace
     // can send the browser its close-tab key.
     bool closesTabs() const { return workspace && workspace->closesTabsByKey(); }
-    // The names of the known browsers this desktop has installed (by their desktop entries).
-    std::vector<std::string> installedBrowsers() const;
-    // Sleep, lock and session end; none in a build without D-Bus.
-    ui::SessionSignals* sessionSignals() const { return sessionSignals_.get(); }
+    // Whether the application with this identifier is installed here (by its desktop entry).
+    bool applicationInstalled(std::string_view identifier) const;
+    // Sleep, lock and session end. Where they come from goes to the diagnostics log once the
+    // session is looked up.
+    SessionSignals& sessionSignals() const { return *sessionSignals_; }
 
-    // What part of the desktop cannot be observed, as one text; none while all of it can.
-    const Published<std::optional<std::string>>& health() const { return health_; }
-    // Sets or clears one source's problem ("display", "recognition", ...): the health is every
-    // source's problem in a person's words, in the order of their names; `detail` goes to the
-    // diagnostics log only.
-    void setProblem(const std::string& source, HealthProblem problem, const std::string& detail);
-    void clearProblem(const std::string& source);
-    // A problem already said in a person's words, with nothing more for the log.
-    void setWordedProblem(const std::string& source, const std::string& text);
+    // What part of the desktop cannot be observed, as one text; none while all of it can. Each
+    // source ("display", "recognition", "accessibility", "browser") has its own problem.
+    const Published<std::optional<std::string>>& health() const { return health_.text(); }
 
     // Set while the browser in front is not on the accessibility bus (the desktop's
     // accessibility is off, or the browser was started before it was turned on): what that
@@ -90,14 +91,11 @@ class LinuxDesktop {
     MainLoop& loop_;
     const Localizer& localizer_;
     PosixProcessLauncher launcher_;
-    std::unique_ptr<ui::SessionSignals> sessionSignals_;
+    std::unique_ptr<SessionSignals> sessionSignals_;
     bool observesX11_ = false;
-    void publish();
 
     DiagnosticsLog* diagnostics_ = nullptr;
-    std::map<std::string, std::string> problems_;
-    std::map<std::string, std::string> details_;
-    Published<std::optional<std::string>> health_;
+    DesktopHealth health_;
     Published<std::optional<std::string>> browserOffBus_;
     WorkQueues& queues_;
     std::function<bool(std::int32_t)> isOnBus_;
@@ -107,4 +105,4 @@ class LinuxDesktop {
     Lifetime lifetime_;
 };
 
-}  // namespace lumivex::app
+}  // namespace lumivex

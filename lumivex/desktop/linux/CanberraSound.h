@@ -9,7 +9,7 @@
 
 struct ca_context;
 
-namespace lumivex::ui {
+namespace lumivex {
 
 // The desktop's own event sounds, from its freedesktop sound theme through libcanberra. Opening
 // the audio device and starting a sound can take a moment, so both happen on a queue of their
@@ -38,4 +38,4 @@ class CanberraSound final : public Sound {
     std::unique_ptr<ThreadWorkQueue> queue_;
 };
 
-}  // namespace lumivex::ui
+}  // namespace lumivex
