@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "Scenario.h"
 #include "Simulation.h"
+#include "lumivex/scenario/Scenario.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "lumivex/theme/SkyLayout.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/LookButton.h"
+#include "lumivex/ui/look/QuietScrollBar.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"
@@ -289,6 +290,7 @@ void OnboardingView::refresh() {
         appearance_ = int(scheme);
         setAppearance(this, scheme);
         setInk(this, Theme::textPri);
+        setQuietScrollBar(scroll_->verticalScrollBar(), resolve(Theme::textSec, scheme));
     }
     if (!built_ || schemeChanged || model_.step() != shownStep_) {
         const bool animated = built_ && model_.step() != shownStep_;
