@@ -5,9 +5,9 @@
 
 #include "lumivex/classifier/DiagnosticsLog.h"
 #include "lumivex/classifier/accurate/EmbeddingClient.h"
+#include "lumivex/desktop/linux/CanberraSound.h"
 #include "lumivex/engine/core/TieredEngineClassifier.h"
 #include "lumivex/model/EnglishPluralForms.h"
-#include "lumivex/ui/platform/CanberraSound.h"
 
 namespace lumivex::app {
 
@@ -30,27 +30,20 @@ AppServices::AppServices(const sim::Scenario* scenario) {
         diagnostics_ = std::make_shared<FileDiagnosticsLog>(files_, loop_.clock(),
                                                             DiagnosticsLogFolder::application);
     }
-    sound_ = std::make_unique<ui::CanberraSound>(*systemLog_);
+    sound_ = std::make_unique<CanberraSound>(*systemLog_);
     modelStore_ = std::make_unique<ModelStore>(files_, queues_, loop_, *diagnostics_);
     classifier_ = std::make_shared<TieredClassifier>(
         loop_, queues_, *diagnostics_,
         EmbeddingClient::bundled(loop_, queues_, files_, *modelStore_, diagnostics_));
 
-    if (!demonstration_) {
+    if (demonstration_) {
+        desktop_.permissions = demonstration_->permissions();
+    } else {
         linuxDesktop_ =
             std::make_unique<LinuxDesktop>(loop_, queues_, localizer_, diagnostics_.get());
     }
     // The scenario's simulated desktop, or this session's.
-    const auto services = [&](auto& d) {
-        return DesktopServices{.workspace = d.workspace,
-                               .accessibility = d.accessibility,
-                               .browsers = d.browsers,
-                               .capture = d.capture,
-                               .recognizer = d.recognizer,
-                               .processActivity = activity_,
-                               .queues = queues_,
-                               .loop = loop_};
-    };
+    const Desktop desktop = linuxDesktop_ ? linuxDesktop_->desktop() : desktop_.desktop();
     shell_ = std::make_unique<AppShell>(AppShell::Environment{
         .loop = loop_,
         .fileSystem = *storeFiles_,
@@ -59,10 +52,9 @@ AppServices::AppServices(const sim::Scenario* scenario) {
         .localizer = localizer_,
         .systemLog = *systemLog_,
         .diagnostics = *diagnostics_,
-        .desktop = linuxDesktop_ ? services(*linuxDesktop_) : services(desktop_),
+        .desktop = desktop.services(activity_, queues_, loop_),
         .classifier = std::make_shared<TieredEngineClassifier>(classifier_),
-        .permissions =
-            demonstration_ ? demonstration_->permissions() : linuxDesktop_->permissions(),
+        .permissions = desktop.permissions,
         .displays = displays_,
         .sound = *sound_,
         .platform = *this,
@@ -74,7 +66,7 @@ AppServices::AppServices(const sim::Scenario* scenario) {
                                        FileDefaults::defaultPath(*storeFiles_),
                                        !settingsFile->leftOut().empty());
     }
-    if (linuxDesktop_) followLinuxDesktop();
+    followDesktop(desktop);
 
     // A demonstration keeps the login item in memory, like its settings.
     if (demonstration_) {
@@ -95,11 +87,11 @@ AppServices::~AppServices() {
     if (demonstration_) demonstration_->stop();
 }
 
-void AppServices::followLinuxDesktop() {
+void AppServices::followDesktop(const Desktop& desktop) {
     // No browser here takes commands: the Leave lines say what Leave does instead.
-    shell_->doorPresenter().setTabsClose(linuxDesktop_->closesTabs());
+    if (linuxDesktop_) shell_->doorPresenter().setTabsClose(linuxDesktop_->closesTabs());
     // What cannot be observed of this desktop shows as the engine's health.
-    const auto& health = linuxDesktop_->health();
+    const auto& health = *desktop.health;
     shell_->engine().setDesktopHealth(health.get());
     subscriptions_.push_back(
         health.subscribeDidChange([this](const std::optional<std::string>& text) {
@@ -107,14 +99,6 @@ void AppServices::followLinuxDesktop() {
             if (text) std::fprintf(stderr, "lumivex: %s\n", text->c_str());
         }));
     if (const auto& text = health.get()) std::fprintf(stderr, "lumivex: %s\n", text->c_str());
-    // Where sleep, lock and session end come from, once this session is looked up.
-    if (auto* session = linuxDesktop_->sessionSignals()) {
-        connect(session, &ui::SessionSignals::sessionLookedUp, this, [this, session] {
-            for (const auto& source : session->sources()) {
-                diagnostics_->append("session: " + source);
-            }
-        });
-    }
 }
 
 Accessibility& AppServices::accessibility() {

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "Demonstration.h"
-#include "LinuxDesktop.h"
 #include "TestHooks.h"
 #include "lumivex/classifier/TieredClassifier.h"
 #include "lumivex/classifier/model/ModelStore.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
+#include "lumivex/desktop/linux/LinuxDesktop.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/LocaleClock.h"
 #include "lumivex/platform/Localizer.h"
@@ -19,7 +20,6 @@
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ProcessActivity.h"
 #include "lumivex/platform/ProcessTable.h"
-#include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/platform/Sound.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
@@ -73,7 +73,8 @@ class AppServices final : public QObject, private AppShell::Platform {
     std::optional<std::string> bundledServerBinary() override;
     void reapOrphanedServers(const std::string& binary) override;
 
-    void followLinuxDesktop();
+    // Shows the desktop's health as the engine's, and tells the door whether tabs close.
+    void followDesktop(const Desktop& desktop);
 
     AppClock clock_;
     ui::QtMainLoop loop_{clock_};

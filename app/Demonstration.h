@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/shell/AppShell.h"
 #include "lumivex/scenario/Scenario.h"

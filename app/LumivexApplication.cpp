@@ -12,6 +12,8 @@
 #include "AppMenus.h"
 #include "AppTray.h"
 #include "CountdownChip.h"
+#include "lumivex/observation/DetectorTables.h"
+#include "lumivex/present/settings/AccessTab.h"
 #include "lumivex/ui/settings/SettingsWindow.h"
 
 namespace lumivex::app {
@@ -43,8 +45,13 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .loginItem = s.loginItem(),
         .updater = s.updater(),
         .accessibilityTrusted = [a = &s.accessibility()] { return a->isProcessTrusted(); },
-        .desktopBrowsers = desktop ? std::function<std::vector<std::string>()>(
-                                         [desktop] { return desktop->installedBrowsers(); })
+        .desktopBrowsers = desktop ? std::function<std::vector<std::string>()>([desktop] {
+            return AccessTab::installedBrowserNames(
+                DetectorTables::shared()->browserNamesByBundleIdentifier,
+                [desktop](std::string_view identifier) {
+                    return desktop->applicationInstalled(identifier);
+                });
+        })
                                    : nullptr,
         .accessibilityGap = [desktop]() -> std::optional<std::string> {
             return desktop ? desktop->browserOffBus().get() : std::nullopt;

@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 #ifdef LUMIVEX_X11_DISPLAY
-#include "lumivex/platform/linux/X11Connection.h"
+#include "lumivex/desktop/linux/X11Connection.h"
 #endif
 
 namespace {

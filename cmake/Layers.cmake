@@ -3,9 +3,9 @@
 
 function(lumivex_layer name)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/lumivex/${name}/*.cpp)
-    # A folder with a CMakeLists.txt of its own is a library of its own (the platform's real
-    # desktop services, which need the system's X11 and OCR libraries).
-    list(FILTER sources EXCLUDE REGEX "/lumivex/platform/linux/")
+    # A folder with a CMakeLists.txt of its own is a library of its own (the real
+    # desktop of a Linux session, which needs the system's X11, D-Bus and OCR libraries).
+    list(FILTER sources EXCLUDE REGEX "/lumivex/desktop/linux/")
     # A layer may not have sources yet; an empty unit keeps it a valid library.
     set(anchor ${PROJECT_BINARY_DIR}/layers/${name}.cpp)
     if(NOT EXISTS ${anchor})

@@ -34,11 +34,8 @@ NARROWER = {
     "desktop": {"platform", "observation"},
 }
 # Known faults, each to be removed by the change that mends it: (including folder, included
-# folder). The accessibility bus's readers still build observation's values; they move to
-# lumivex/desktop, which may include observation.
-ALLOWED = [
-    ("lumivex/platform/linux/atspi/", "lumivex/observation/"),
-]
+# folder). None at present.
+ALLOWED = []
 # Headers the build writes; they are not in the source tree.
 GENERATED = {"BuildCommit.h", "lumivex/ui/sky/SkyShaderSources.h"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc", ".in")

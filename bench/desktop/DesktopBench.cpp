@@ -14,9 +14,9 @@
 #include "VirtualDisplay.h"
 #include "lumivex/platform/ProcessLauncher.h"
 #include "lumivex/platform/RealMainLoop.h"
-#include "lumivex/platform/linux/TesseractRecognizer.h"
-#include "lumivex/platform/linux/X11ScreenCapture.h"
-#include "lumivex/platform/linux/X11Workspace.h"
+#include "lumivex/desktop/linux/TesseractRecognizer.h"
+#include "lumivex/desktop/linux/X11ScreenCapture.h"
+#include "lumivex/desktop/linux/X11Workspace.h"
 
 namespace {
 

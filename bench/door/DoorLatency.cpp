@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/engine/assembly/EngineAssembly.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
@@ -20,7 +21,6 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ProcessActivity.h"
-#include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/EngineInterventionAdapter.h"
@@ -91,14 +91,7 @@ int main(int argc, char** argv) {
     // day's raises.
     TimeInterval daysLater = 0;
     EngineAssembly assembly{EngineAssembly::Environment{
-        .desktop = {.workspace = desktop.workspace,
-                    .accessibility = desktop.accessibility,
-                    .browsers = desktop.browsers,
-                    .capture = desktop.capture,
-                    .recognizer = desktop.recognizer,
-                    .processActivity = activity,
-                    .queues = queues,
-                    .loop = loop},
+        .desktop = desktop.services(activity, queues, loop),
         .store = store,
         .intent = intent,
         .classifier = std::make_shared<ScriptedEngineClassifier>(loop),

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/scenario/Scenario.h"
 
 namespace lumivex::sim {

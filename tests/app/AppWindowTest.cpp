@@ -7,7 +7,6 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "LinuxDesktop.h"
 #include "LumivexApplication.h"
 #include "QuitDialog.h"
 #include "lumivex/platform/Localizer.h"
@@ -15,7 +14,6 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/present/shell/HealthWording.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
 #include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/ui/onboarding/OnboardingView.h"
@@ -158,33 +156,6 @@ TEST_F(AppWindowTest, TheAppSpeaksInSingularsAndPlurals) {
     EXPECT_EQ(l.plural("%lld categories", "", 1), "1 category");
     EXPECT_EQ(l.plural("%lld sites", "", 1), "1 site");
     EXPECT_EQ(l.plural("%lld sites", "", 2), "2 sites");
-}
-
-// Without a display the health warning says what is missing and how to fix it, in a person's
-// words; the technical reason goes to the diagnostics log only.
-TEST(LinuxDesktopTest, TheHealthWarningIsInAPersonsWordsAndItsDetailInTheLog) {
-    ui::test::application();
-    const char* display = std::getenv("DISPLAY");
-    const std::optional<std::string> saved =
-        display ? std::optional<std::string>(display) : std::nullopt;
-    ::unsetenv("DISPLAY");
-    {
-        ManualLoop loop;
-        LoopWorkQueues queues(loop);
-        CatalogLocalizer l;
-        MemoryLog log;
-        LinuxDesktop desktop(loop, queues, l, &log);
-        loop.runUntilIdle();
-        const auto health = desktop.health().get();
-        ASSERT_TRUE(health);
-        EXPECT_NE(health->find(healthWording(HealthProblem::noDisplay, l)), std::string::npos)
-            << *health;
-        EXPECT_EQ(health->find('/'), std::string::npos) << "no path or socket: " << *health;
-        bool logged = false;
-        for (const auto& line : log.lines()) logged |= line.rfind("health: no display: ", 0) == 0;
-        EXPECT_TRUE(logged);
-    }
-    if (saved) ::setenv("DISPLAY", saved->c_str(), 1);
 }
 
 // A settings file that is not UTF-8 is kept aside, and the person is told where, on Home and in

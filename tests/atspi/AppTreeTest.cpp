@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "atspi/PrivateDesktop.h"
-#include "lumivex/platform/linux/atspi/AtspiBus.h"
+#include "lumivex/desktop/linux/atspi/AtspiBus.h"
 
 namespace lumivex {
 namespace {

@@ -7,7 +7,7 @@
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/platform/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 
 namespace lumivex {
 namespace {

@@ -10,8 +10,8 @@
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/platform/linux/atspi/AtspiAccessibility.h"
-#include "lumivex/platform/linux/atspi/AtspiBus.h"
+#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/desktop/linux/atspi/AtspiBus.h"
 
 namespace lumivex {
 namespace {

@@ -10,8 +10,8 @@
 #include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/platform/linux/atspi/LinuxBrowserScripting.h"
-#include "lumivex/platform/linux/atspi/LinuxPermissionServices.h"
+#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissionServices.h"
 
 namespace lumivex {
 namespace {

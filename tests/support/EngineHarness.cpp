@@ -20,16 +20,8 @@ void EngineHarness::relaunch() {
 }
 
 void EngineHarness::make() {
-    auto& d = world.desktop;
     assembly = std::make_unique<EngineAssembly>(EngineAssembly::Environment{
-        .desktop = {.workspace = d.workspace,
-                    .accessibility = d.accessibility,
-                    .browsers = d.browsers,
-                    .capture = d.capture,
-                    .recognizer = d.recognizer,
-                    .processActivity = world.activity,
-                    .queues = world.queues,
-                    .loop = world.loop},
+        .desktop = world.desktop.services(world.activity, world.queues, world.loop),
         .store = *world.store,
         .intent = *world.intent,
         .classifier = classifier,

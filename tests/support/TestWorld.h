@@ -10,7 +10,7 @@
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/ProcessActivity.h"
-#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "support/CountingFileSystem.h"

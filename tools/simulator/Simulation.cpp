@@ -153,14 +153,7 @@ Simulation::Simulation(Scenario scenario, Output output, Detail detail)
     }
     classifier_ = std::make_shared<Classifier>(loop_, scenario_.classifierRules, tiered_);
     assembly_ = std::make_unique<EngineAssembly>(EngineAssembly::Environment{
-        .desktop = {.workspace = desktop_.workspace,
-                    .accessibility = desktop_.accessibility,
-                    .browsers = desktop_.browsers,
-                    .capture = desktop_.capture,
-                    .recognizer = desktop_.recognizer,
-                    .processActivity = activity_,
-                    .queues = queues_,
-                    .loop = loop_},
+        .desktop = desktop_.services(activity_, queues_, loop_),
         .store = *store_,
         .intent = *intent_,
         .classifier = classifier_,

@@ -14,7 +14,7 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/ProcessActivity.h"
-#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/EngineInterventionAdapter.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/linux/X11Connection.h"
+#include "lumivex/desktop/linux/X11Connection.h"
 
 namespace lumivex::testing {
 

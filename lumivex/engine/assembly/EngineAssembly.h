@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "lumivex/desktop/DesktopServices.h"
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineClassifier.h"
 #include "lumivex/engine/focus/FocusCycleRunner.h"
@@ -31,19 +32,6 @@ class AttentionLadder;
 class EngineDispatch;
 class EngineFocusCycle;
 class EngineLadder;
-
-// The desktop the engine observes and acts on, as one bundle: the real services in the app,
-// the simulated desktop in the simulator and the tests.
-struct DesktopServices {
-    std::shared_ptr<Workspace> workspace;
-    std::shared_ptr<Accessibility> accessibility;
-    std::shared_ptr<BrowserScripting> browsers;
-    std::shared_ptr<ScreenCapture> capture;
-    std::shared_ptr<TextRecognizer> recognizer;
-    ProcessActivity& processActivity;
-    WorkQueues& queues;
-    MainLoop& loop;  // timers, posts and the wall clock
-};
 
 // The one way to make the engine: the engine with its real parts (the attention ladder, the
 // intervention dispatcher with Leave on the desktop, the focus cycle and the sampling tick over

@@ -14,8 +14,8 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/ProcessLauncher.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/platform/linux/X11Workspace.h"
-#include "lumivex/platform/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/desktop/linux/X11Workspace.h"
+#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 
 namespace lumivex {
 namespace {

@@ -92,20 +92,14 @@ TEST_F(EngineAssemblyTest, AStorageFailureReachesHealthThroughTheOneMirror) {
     h.world.memoryFs.failures().open = true;
     h.world.store->record({.kind = BetaEventKind::quitConfirmed});
     ASSERT_TRUE(h.world.store->persistenceWarning().get());
-    EngineAssembly again({.desktop = {.workspace = h.world.desktop.workspace,
-                                      .accessibility = h.world.desktop.accessibility,
-                                      .browsers = h.world.desktop.browsers,
-                                      .capture = h.world.desktop.capture,
-                                      .recognizer = h.world.desktop.recognizer,
-                                      .processActivity = h.world.activity,
-                                      .queues = h.world.queues,
-                                      .loop = h.world.loop},
-                          .store = *h.world.store,
-                          .intent = *h.world.intent,
-                          .classifier = h.classifier,
-                          .calendar = h.world.calendar,
-                          .localizer = h.world.localizer,
-                          .diagnostics = h.world.diagnostics});
+    EngineAssembly again(
+        {.desktop = h.world.desktop.services(h.world.activity, h.world.queues, h.world.loop),
+         .store = *h.world.store,
+         .intent = *h.world.intent,
+         .classifier = h.classifier,
+         .calendar = h.world.calendar,
+         .localizer = h.world.localizer,
+         .diagnostics = h.world.diagnostics});
     EXPECT_EQ(again.published().health.get(), h.world.store->persistenceWarning().get());
 }
 

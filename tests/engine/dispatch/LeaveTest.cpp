@@ -4,7 +4,7 @@
 
 #include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 
 namespace lumivex {
 namespace {

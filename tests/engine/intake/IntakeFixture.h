@@ -11,7 +11,7 @@
 #include "lumivex/engine/intake/SamplingTickRoutine.h"
 #include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "support/ScriptedEngineClassifier.h"
 

@@ -7,7 +7,7 @@
 #include "lumivex/observation/BrowserPayload.h"
 #include "lumivex/observation/BrowserTable.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 
 namespace lumivex {
 namespace {

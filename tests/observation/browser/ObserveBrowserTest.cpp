@@ -5,7 +5,7 @@
 #include "ExampleTables.h"
 #include "lumivex/observation/ObserveBrowser.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 
 namespace lumivex {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "lumivex/observation/FocusedWindowRead.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 
 namespace lumivex {
 namespace {

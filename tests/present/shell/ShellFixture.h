@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/Displays.h"
 #include "lumivex/platform/FileSystem.h"
@@ -13,7 +14,6 @@
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/ProcessActivity.h"
-#include "lumivex/platform/SimulatedDesktop.h"
 #include "lumivex/platform/Sound.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
@@ -111,14 +111,7 @@ class ShellFixture : public ::testing::Test, protected PresenterWorld {
             .localizer = localizer,
             .systemLog = log,
             .diagnostics = log,
-            .desktop = {.workspace = desktop.workspace,
-                        .accessibility = desktop.accessibility,
-                        .browsers = desktop.browsers,
-                        .capture = desktop.capture,
-                        .recognizer = desktop.recognizer,
-                        .processActivity = activity,
-                        .queues = queues,
-                        .loop = loop},
+            .desktop = desktop.services(activity, queues, loop),
             .classifier = classifier,
             .permissions = f,
             .displays = displays,

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "lumivex/platform/Accessibility.h"
+#include "lumivex/platform/BrowserScripting.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/ProcessActivity.h"
+#include "lumivex/platform/ScreenCapture.h"
+#include "lumivex/platform/TextRecognizer.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/Workspace.h"
+
+namespace lumivex {
+
+// The desktop the engine observes and acts on, as the engine is handed it: the desktop's
+// services with the process activity, queues and main loop of the program. Made from a
+// `Desktop` by `Desktop::services`.
+struct DesktopServices {
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<Accessibility> accessibility;
+    std::shared_ptr<BrowserScripting> browsers;
+    std::shared_ptr<ScreenCapture> capture;
+    std::shared_ptr<TextRecognizer> recognizer;
+    ProcessActivity& processActivity;
+    WorkQueues& queues;
+    MainLoop& loop;  // timers, posts and the wall clock
+};
+
+}  // namespace lumivex

@@ -1,0 +1,49 @@
+#include "lumivex/desktop/HealthWording.h"
+
+namespace lumivex {
+
+std::string healthWording(HealthProblem problem, const Localizer& l) {
+    switch (problem) {
+        case HealthProblem::noDisplay:
+            return l.text(
+                "Lumivex cannot observe the desktop. It needs an X11 session: choose one on the "
+                "login screen (on Wayland it sees only the apps that run through XWayland).",
+                "Health warning: no X11 display could be opened. What is missing, then how to fix "
+                "it.");
+        case HealthProblem::displayLost:
+            return l.text(
+                "Lumivex lost the desktop's display and cannot observe it. Open Lumivex again to "
+                "continue.",
+                "Health warning: the display went away while the app ran.");
+        case HealthProblem::accessibilityOff:
+            return l.text(
+                "Lumivex can't read the text in your windows because your desktop's accessibility "
+                "support is off. Turn on accessibility in your desktop's settings, then sign out "
+                "and back in.",
+                "Health warning: the desktop's accessibility support is off. What is missing, "
+                "then how to turn it on.");
+        case HealthProblem::recognitionMissing:
+            return l.text(
+                "Lumivex can't read text from the picture of a window because text recognition is "
+                "not installed. Install the tesseract-ocr-eng package, then open Lumivex again.",
+                "Health warning: text recognition (Tesseract) is missing. The package name stays "
+                "as it is.");
+    }
+    return {};
+}
+
+std::string_view healthLogName(HealthProblem problem) {
+    switch (problem) {
+        case HealthProblem::noDisplay:
+            return "no display";
+        case HealthProblem::displayLost:
+            return "display lost";
+        case HealthProblem::accessibilityOff:
+            return "accessibility off";
+        case HealthProblem::recognitionMissing:
+            return "recognition missing";
+    }
+    return "problem";
+}
+
+}  // namespace lumivex

@@ -1,0 +1,201 @@
+#include "lumivex/desktop/linux/LinuxDesktop.h"
+
+#include "lumivex/desktop/HealthWording.h"
+#include "lumivex/desktop/linux/TesseractRecognizer.h"
+#include "lumivex/desktop/linux/X11ScreenCapture.h"
+#include "lumivex/desktop/linux/X11Workspace.h"
+#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissionServices.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
+#include "lumivex/observation/BrowserTable.h"
+#include "lumivex/observation/DetectorTables.h"
+#include "lumivex/platform/SimulatedAccessibility.h"
+#include "lumivex/platform/SimulatedBrowserScripting.h"
+#include "lumivex/platform/SimulatedScreenCapture.h"
+#include "lumivex/platform/SimulatedTextRecognizer.h"
+#include "lumivex/platform/SimulatedWorkspace.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace lumivex {
+
+LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& localizer,
+                           DiagnosticsLog* diagnostics)
+    : loop_(loop),
+      localizer_(localizer),
+      diagnostics_(diagnostics),
+      health_(localizer, diagnostics),
+      queues_(queues) {
+    auto untrusted = std::make_shared<SimulatedAccessibility>();
+    untrusted->setTrusted(false);
+    accessibility = std::move(untrusted);
+    browsers = std::make_shared<SimulatedBrowserScripting>();
+    useAccessibilityBus();
+    std::string failure;
+    std::shared_ptr<X11Workspace> x11 = X11Workspace::open(loop, launcher_, {}, &failure);
+    std::shared_ptr<X11ScreenCapture> shot =
+        x11 ? X11ScreenCapture::open(queues.serial("lumivex.screen-capture"), {}, &failure)
+            : nullptr;
+    if (!x11 || !shot) {
+        standIns();
+        health_.setProblem("display", HealthProblem::noDisplay, failure);
+        listenToSession();
+        return;
+    }
+    observesX11_ = true;
+    subscriptions_.push_back(x11->connectionLost.subscribe([this](const std::string& text) {
+        health_.setProblem("display", HealthProblem::displayLost, text);
+    }));
+    workspace = std::move(x11);
+    capture = std::move(shot);
+    subscriptions_.push_back(
+        workspace->applicationActivated.subscribe([this](std::int32_t) { checkFrontBrowser(); }));
+    checkFrontBrowser();
+    // Tesseract starts when a capture first needs reading (its start is a tenth of a second
+    // and tens of megabytes); missing data is found at once, off the main loop, and becomes the
+    // health text, as does a start that fails later.
+    const auto report = [&loop, weak = lifetime_.weak(), this](std::optional<std::string> problem) {
+        loop.post([weak, this, problem = std::move(problem)] {
+            if (weak.expired()) return;
+            if (problem) {
+                health_.setProblem("recognition", HealthProblem::recognitionMissing, *problem);
+            } else {
+                health_.clearProblem("recognition");
+            }
+        });
+    };
+    auto tesseract = std::make_shared<TesseractRecognizer>(
+        TesseractRecognizer::Options{},
+        [report](const std::optional<std::string>& problem) { report(problem); });
+    recognizer = tesseract;
+    queues.utility()->async([tesseract, report] { report(tesseract->checkData()); });
+    listenToSession();
+}
+
+void LinuxDesktop::useAccessibilityBus() {
+    browsers = std::make_shared<LinuxBrowserScripting>();
+    auto bus = std::make_shared<AtspiAccessibility>(loop_);
+    accessibility = bus;
+    // Without the bus, window text is read from the window's picture only: say so, and how to
+    // turn it on; why the bus did not answer goes to the log.
+    const auto update = [this, bus = bus.get()] {
+        if (bus->isProcessTrusted()) {
+            health_.clearProblem("accessibility");
+            return;
+        }
+        health_.setProblem("accessibility", HealthProblem::accessibilityOff,
+                           bus->untrustedReason());
+    };
+    update();
+    subscriptions_.push_back(bus->trustChanged.subscribe(update));
+    subscriptions_.push_back(bus->trustChanged.subscribe([this] { checkFrontBrowser(); }));
+    isOnBus_ = [bus = std::weak_ptr<AtspiAccessibility>(bus)](std::int32_t pid) {
+        const auto live = bus.lock();
+        return live && live->isOnBus(pid);
+    };
+}
+
+std::string LinuxDesktop::offBusText(const std::string& browser, const Localizer& localizer) {
+    const bool chromium = browser.find("Chrom") != std::string::npos || browser == "Brave" ||
+                          browser == "Vivaldi" || browser == "Opera";
+    const std::string step =
+        chromium ? localizer.format("Start %@ with the option --force-renderer-accessibility.",
+                                    "The one step that puts a Chromium-based browser on the "
+                                    "accessibility bus; %@ is the browser's name.",
+                                    {browser})
+                 : localizer.format(
+                       "Turn on assistive technologies in your desktop's accessibility "
+                       "settings, then restart %@.",
+                       "The one step that puts a browser on the accessibility bus; %@ "
+                       "is the browser's name.",
+                       {browser});
+    return localizer.format(
+        "%@ is not on the accessibility bus, so Lumivex reads its pages from the screen, "
+        "without their addresses: site rules cannot match there. %@",
+        "Health line and Settings › Access: the browser in front does not share its pages over "
+        "the accessibility bus; the first %@ is its name, the second the step that fixes it.",
+        {browser, step});
+}
+
+void LinuxDesktop::checkFrontBrowser(bool again) {
+    const auto front = workspace ? workspace->frontmostApplication() : std::nullopt;
+    const auto browser =
+        front ? Detector::browserName(front->bundleIdentifier, *DetectorTables::shared())
+              : std::nullopt;
+    // Only a browser in front tells: another application leaves the last answer standing.
+    if (!front || !browser) return;
+    if (!isOnBus_ || !accessibility->isProcessTrusted()) {
+        // With the bus off the accessibility problem already says it all.
+        browserOffBus_.setIfChanged(std::nullopt);
+        health_.clearProblem("browser");
+        return;
+    }
+    queues_.utility()->async([pid = front->pid, name = *browser, isOnBus = isOnBus_,
+                              weak = lifetime_.weak(), &loop = loop_, this, again] {
+        const bool on = isOnBus(pid);
+        loop.post([weak, this, on, name, again] {
+            if (weak.expired()) return;
+            std::optional<std::string> text;
+            if (!on) text = offBusText(name, localizer_);
+            browserOffBus_.setIfChanged(text);
+            if (text) {
+                health_.setWordedProblem("browser", *text);
+            } else {
+                health_.clearProblem("browser");
+            }
+            if (!on && again) {
+                recheck_.cancel();
+                recheck_ = loop_.postAfter(kBusRecheckDelay,
+                                           lifetime_.guard([this] { checkFrontBrowser(false); }));
+            }
+        });
+    });
+}
+
+void LinuxDesktop::listenToSession() {
+    sessionSignals_ = std::make_unique<SessionSignals>(loop_, *workspace);
+    // Where sleep, lock and session end come from, once this session is looked up.
+    subscriptions_.push_back(sessionSignals_->sessionLookedUp().subscribe([this] {
+        if (!diagnostics_) return;
+        for (const auto& source : sessionSignals_->sources()) {
+            diagnostics_->append("session: " + source);
+        }
+    }));
+}
+
+Desktop LinuxDesktop::desktop() const {
+    return Desktop{.workspace = workspace,
+                   .accessibility = accessibility,
+                   .browsers = browsers,
+                   .capture = capture,
+                   .recognizer = recognizer,
+                   .health = &health_.text(),
+                   .permissions = permissions()};
+}
+
+PermissionCoordinator::Functions LinuxDesktop::permissions() const {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return linuxPermissions::coordinatorFunctions(
+        DesktopSession{.x11 = observesX11_, .wayland = wayland && *wayland}, localizer_);
+}
+
+bool LinuxDesktop::applicationInstalled(std::string_view identifier) const {
+    LinuxPermissionServices services(*workspace, DesktopSession::fromEnvironment());
+    return services.applicationInstalled(identifier);
+}
+
+LinuxDesktop::~LinuxDesktop() = default;
+
+void LinuxDesktop::standIns() {
+    workspace = std::make_shared<SimulatedWorkspace>(static_cast<std::int32_t>(::getpid()));
+    auto none = std::make_shared<SimulatedScreenCapture>(
+        std::make_shared<LoopWorkQueue>(loop_, "lumivex.screen-capture"));
+    none->setPermitted(false);
+    capture = std::move(none);
+    recognizer = std::make_shared<SimulatedTextRecognizer>();
+}
+
+}  // namespace lumivex

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivex/desktop/Desktop.h"
+#include "lumivex/desktop/DesktopHealth.h"
+#include "lumivex/desktop/linux/SessionSignals.h"
+#include "lumivex/observation/PermissionCoordinator.h"
+#include "lumivex/platform/Accessibility.h"
+#include "lumivex/platform/BrowserScripting.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/ProcessLauncher.h"
+#include "lumivex/platform/ScreenCapture.h"
+#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/TextRecognizer.h"
+#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/Workspace.h"
+
+namespace lumivex {
+
+// The desktop of this session as the app observes it when no scenario is given: the X11
+// workspace, window capture and Tesseract when an X11 display opens (XWayland included); when
+// none opens, stand-ins that observe nothing, and a health text saying so. Accessibility comes
+// from the session's accessibility bus (its absence is a health text too), browsers are never
+// scriptable here, and sleep, lock and session end come from logind and the screensaver as the
+// workspace's signals. Main loop only; the services themselves follow their interfaces.
+//
+// The app makes one when no scenario is given and hands its bundle (`desktop()`) on, as it
+// hands on the simulated desktop's for a scenario.
+class LinuxDesktop {
+  public:
+    // The technical detail behind each health text goes to `diagnostics` when given.
+    LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& localizer,
+                 DiagnosticsLog* diagnostics = nullptr);
+    ~LinuxDesktop();
+    LinuxDesktop(const LinuxDesktop&) = delete;
+    LinuxDesktop& operator=(const LinuxDesktop&) = delete;
+
+    // Whether the workspace and capture are the real X11 ones.
+    bool observesX11() const { return observesX11_; }
+
+    // This desktop as one bundle: the services below, the health and the permission checks.
+    Desktop desktop() const;
+
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<Accessibility> accessibility;
+    std::shared_ptr<BrowserScripting> browsers;
+    std::shared_ptr<ScreenCapture> capture;
+    std::shared_ptr<TextRecognizer> recognizer;
+
+    // The permission coordinator's checks for this desktop: browsers unsupported, capture where
+    // the X11 display is, nothing to prompt or open.
+    PermissionCoordinator::Functions permissions() const;
+    // Whether Leave can close a browser tab here: no browser takes commands, but the workspace
+    // can send the browser its close-tab key.
+    bool closesTabs() const { return workspace && workspace->closesTabsByKey(); }
+    // Whether the application with this identifier is installed here (by its desktop entry).
+    bool applicationInstalled(std::string_view identifier) const;
+    // Sleep, lock and session end. Where they come from goes to the diagnostics log once the
+    // session is looked up.
+    SessionSignals& sessionSignals() const { return *sessionSignals_; }
+
+    // What part of the desktop cannot be observed, as one text; none while all of it can. Each
+    // source ("display", "recognition", "accessibility", "browser") has its own problem.
+    const Published<std::optional<std::string>>& health() const { return health_.text(); }
+
+    // Set while the browser in front is not on the accessibility bus (the desktop's
+    // accessibility is off, or the browser was started before it was turned on): what that
+    // means and the step that turns it on, for Settings › Access.
+    const Published<std::optional<std::string>>& browserOffBus() const { return browserOffBus_; }
+
+    // The sentence for a browser that is not on the bus, and the one step that puts it there.
+    static std::string offBusText(const std::string& browser, const Localizer& localizer);
+
+  private:
+    void standIns();
+    void useAccessibilityBus();
+    // Asks, off the main loop, whether the browser in front is on the accessibility bus; a
+    // browser found off it is asked once more a little later (one that has just started joins
+    // the bus a moment after its window shows).
+    void checkFrontBrowser(bool again = true);
+    void listenToSession();
+
+    MainLoop& loop_;
+    const Localizer& localizer_;
+    PosixProcessLauncher launcher_;
+    std::unique_ptr<SessionSignals> sessionSignals_;
+    bool observesX11_ = false;
+
+    DiagnosticsLog* diagnostics_ = nullptr;
+    DesktopHealth health_;
+    Published<std::optional<std::string>> browserOffBus_;
+    WorkQueues& queues_;
+    std::function<bool(std::int32_t)> isOnBus_;
+    static constexpr TimeInterval kBusRecheckDelay = 5;
+    TaskHandle recheck_;
+    std::vector<Subscription> subscriptions_;
+    Lifetime lifetime_;
+};
+
+}  // namespace lumivex

@@ -1,0 +1,155 @@
+#include "lumivex/desktop/linux/TesseractRecognizer.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#ifdef LUMIVEX_OPENMP
+#include <omp.h>
+#endif
+
+#include "lumivex/platform/Text.h"
+
+namespace lumivex {
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+constexpr int kScreenResolution = 96;  // dots per inch of a desktop picture
+
+bool hasLanguage(const std::string& folder, const std::string& language) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(folder) / (language + ".traineddata"), error);
+}
+
+// Every parallel region Tesseract opens from this thread runs on this thread alone (it asks for
+// several threads by number, which only this setting overrides): a background guard must not
+// take the machine's cores, and OpenMP's spinning helpers make recognition many times slower on
+// a busy machine. The setting belongs to the calling thread, so each recognizing thread makes it.
+void oneThreadForParallelRegions() {
+#ifdef LUMIVEX_OPENMP
+    omp_set_max_active_levels(0);
+#endif
+}
+
+}  // namespace
+
+TesseractRecognizer::TesseractRecognizer(Options options, StartListener started)
+    : options_(std::move(options)), startListener_(std::move(started)) {}
+
+TesseractRecognizer::~TesseractRecognizer() {
+    std::lock_guard lock(mutex_);
+    if (api_) api_->End();
+}
+
+std::string TesseractRecognizer::systemDataFolder() {
+    if (const char* prefix = std::getenv("TESSDATA_PREFIX"); prefix && *prefix) return prefix;
+    for (const char* folder :
+         {"/usr/share/tesseract-ocr/5/tessdata", "/usr/share/tesseract-ocr/4.00/tessdata",
+          "/usr/share/tessdata", "/usr/local/share/tessdata"}) {
+        if (hasLanguage(folder, "eng")) return folder;
+    }
+    return {};
+}
+
+std::optional<std::string> TesseractRecognizer::start() {
+    std::lock_guard lock(mutex_);
+    return startLocked();
+}
+
+std::optional<std::string> TesseractRecognizer::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+std::string TesseractRecognizer::languages() const {
+    std::lock_guard lock(mutex_);
+    return languages_;
+}
+
+bool TesseractRecognizer::started() const {
+    std::lock_guard lock(mutex_);
+    return started_;
+}
+
+TesseractRecognizer::Plan TesseractRecognizer::plan() const {
+    Plan plan;
+    plan.folder = options_.dataFolder.empty() ? systemDataFolder() : options_.dataFolder;
+    plan.languages = options_.languages;
+    if (plan.languages.empty()) {
+        plan.languages.push_back("eng");
+        for (const char* extra : {"deu", "fra", "spa"}) {
+            if (!plan.folder.empty() && hasLanguage(plan.folder, extra))
+                plan.languages.emplace_back(extra);
+        }
+    }
+    for (const auto& language : plan.languages) {
+        if (plan.folder.empty() || !hasLanguage(plan.folder, language)) {
+            plan.failure = "Text recognition is off: Tesseract's data for \"" + language +
+                           "\" is missing" + (plan.folder.empty() ? "" : " from " + plan.folder) +
+                           " (install tesseract-ocr-" + language + ").";
+            break;
+        }
+    }
+    return plan;
+}
+
+std::optional<std::string> TesseractRecognizer::checkData() const {
+    return plan().failure;
+}
+
+std::optional<std::string> TesseractRecognizer::startLocked() {
+    if (started_) return failure_;
+    started_ = true;
+    const Plan wanted = plan();
+    failure_ = wanted.failure;
+    if (!failure_) {
+        const std::string joined = text::join(wanted.languages, "+");
+        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        if (api->Init(wanted.folder.c_str(), joined.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+            failure_ = "Text recognition is off: Tesseract could not start with \"" + joined +
+                       "\" from " + wanted.folder + ".";
+        } else {
+            api->SetPageSegMode(tesseract::PSM_AUTO);
+            api_ = std::move(api);
+            languages_ = joined;
+        }
+    }
+    if (startListener_) startListener_(failure_);
+    return failure_;
+}
+
+std::vector<std::string> TesseractRecognizer::recognize(const Image& image) {
+    if (!image.isValid() || image.width > kMaxSide || image.height > kMaxSide) return {};
+    // Tesseract reads grey levels best; luma of each pixel.
+    std::vector<unsigned char> grey(static_cast<std::size_t>(image.width) *
+                                    static_cast<std::size_t>(image.height));
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        const auto* p = &image.rgba[i * 4];
+        grey[i] = static_cast<unsigned char>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000);
+    }
+    std::lock_guard lock(mutex_);
+    if (startLocked() || !api_) return {};
+    oneThreadForParallelRegions();
+    api_->SetImage(grey.data(), image.width, image.height, 1, image.width);
+    api_->SetSourceResolution(kScreenResolution);
+    std::vector<std::string> lines;
+    if (api_->Recognize(nullptr) == 0) {
+        std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
+        if (it) {
+            do {
+                std::unique_ptr<char[]> line(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+                if (!line) continue;
+                std::string text = text::trim(text::sanitizeUtf8(line.get()));
+                if (!text.empty()) lines.push_back(std::move(text));
+            } while (it->Next(tesseract::RIL_TEXTLINE));
+        }
+    }
+    api_->Clear();
+    return lines;
+}
+
+}  // namespace lumivex

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "lumivex/desktop/linux/X11Connection.h"
+#include "lumivex/platform/ScreenCapture.h"
+#include "lumivex/platform/WorkQueue.h"
+
+namespace lumivex {
+
+namespace x11 {
+struct Atoms;
+}
+
+// Window capture on an X11 session. The window list is the window manager's stacking order of
+// managed windows, front to back; a window is on screen while it is viewable and not iconified;
+// normal windows are on layer 0, docks on 20. Pictures come from XGetImage on the window after
+// checking it is viewable, scaled to the requested size; without a compositor, what covers the
+// window is in the picture. X11 asks no permission: preflight is true while the display is
+// there. Completions run on the given queue; queued work keeps the connection it needs, never
+// the service (which may then go away on any thread, the queue's included).
+class X11ScreenCapture final : public ScreenCapture {
+  public:
+    static constexpr int kDockLayer = 20;
+    static constexpr int kDesktopLayer = -2147483623;
+    static constexpr std::int64_t kMaxSide = 16384;
+
+    // Connects to the display (DISPLAY when `displayName` is empty); none with the reason in
+    // `failure` when it cannot be opened.
+    static std::shared_ptr<X11ScreenCapture> open(std::shared_ptr<WorkQueue> completions,
+                                                  const std::string& displayName,
+                                                  std::string* failure);
+    ~X11ScreenCapture() override;
+
+    bool preflight() const override;
+    void request() override {}
+    void shareableContent(bool excludeDesktopWindows, bool onScreenWindowsOnly,
+                          std::function<void(std::optional<ShareableContent>)> completion) override;
+    std::optional<std::vector<WindowListEntry>> windowList(
+        bool onScreenOnly, bool excludeDesktopElements) const override;
+    void captureWindow(const ShareableWindow& window, const CaptureConfiguration& configuration,
+                       std::function<void(std::optional<Image>)> completion) override;
+
+    // One picture of the window now, on the calling thread (what captureWindow runs on its
+    // queue); none when the window is gone, not viewable, or the display is lost.
+    std::optional<Image> capture(std::uint32_t windowID,
+                                 const CaptureConfiguration& configuration) const;
+
+  private:
+    struct Core;
+    X11ScreenCapture(std::shared_ptr<WorkQueue> completions, std::shared_ptr<Core> core);
+
+    std::shared_ptr<WorkQueue> completions_;
+    std::shared_ptr<Core> core_;
+};
+
+// Scales an RGBA picture to `width` × `height` (bilinear; box-averaged when shrinking by more
+// than half); an invalid picture when either side is not positive. Exposed for tests.
+Image scaledImage(const Image& source, int width, int height);
+
+}  // namespace lumivex

@@ -1,0 +1,164 @@
+// The session's desktop as the app assembles it when no scenario is given: which services it
+// makes, the health text while a part is missing, the permission checks, and the session's
+// signals on its workspace. Each case runs on a private desktop (tests/atspi/PrivateDesktop.h):
+// its own session bus, and a virtual X server where a display is wanted.
+#include "lumivex/desktop/linux/LinuxDesktop.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "SessionBus.h"
+#include "atspi/PrivateDesktop.h"
+#include "lumivex/desktop/HealthWording.h"
+#include "lumivex/desktop/linux/X11ScreenCapture.h"
+#include "lumivex/desktop/linux/X11Workspace.h"
+#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/SimulatedScreenCapture.h"
+#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/WorkQueue.h"
+
+namespace lumivex {
+namespace {
+
+bool contains(const std::optional<std::string>& text, const std::string& part) {
+    return text && text->find(part) != std::string::npos;
+}
+
+bool logged(const MemoryLog& log, const std::string& prefix) {
+    for (const auto& line : log.lines()) {
+        if (line.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+struct Fixture {
+    ManualLoop loop;
+    LoopWorkQueues queues{loop};
+    CatalogLocalizer localizer;
+    MemoryLog log;
+};
+
+// Without a display: stand-ins that observe nothing, and the health says so in a person's words,
+// with the technical reason in the log only. Without the accessibility bus the health says that
+// too. Nothing can be captured, and no browser takes commands.
+TEST(LinuxDesktop, WithoutADisplayOrAccessibilityBusItAssemblesStandInsAndSaysWhatIsMissing) {
+    testing::PrivateDesktop session;  // no display, no accessibility bus
+    ASSERT_TRUE(session.startSessionBus()) << session.why();
+    Fixture f;
+    LinuxDesktop desktop(f.loop, f.queues, f.localizer, &f.log);
+    f.loop.runUntilIdle();
+
+    EXPECT_FALSE(desktop.observesX11());
+    EXPECT_NE(dynamic_cast<SimulatedWorkspace*>(desktop.workspace.get()), nullptr);
+    auto* capture = dynamic_cast<SimulatedScreenCapture*>(desktop.capture.get());
+    ASSERT_NE(capture, nullptr);
+    EXPECT_FALSE(capture->preflight());
+    EXPECT_NE(dynamic_cast<AtspiAccessibility*>(desktop.accessibility.get()), nullptr);
+    EXPECT_FALSE(desktop.accessibility->isProcessTrusted());
+    EXPECT_NE(dynamic_cast<LinuxBrowserScripting*>(desktop.browsers.get()), nullptr);
+    EXPECT_FALSE(desktop.closesTabs());
+
+    const auto health = desktop.health().get();
+    EXPECT_TRUE(contains(health, healthWording(HealthProblem::noDisplay, f.localizer)))
+        << health.value_or("(none)");
+    EXPECT_TRUE(contains(health, healthWording(HealthProblem::accessibilityOff, f.localizer)))
+        << health.value_or("(none)");
+    EXPECT_EQ(health->find('/'), std::string::npos) << "no path or socket: " << *health;
+    EXPECT_TRUE(logged(f.log, "health: no display: "));
+    EXPECT_TRUE(logged(f.log, "health: accessibility off: "));
+
+    const auto permissions = desktop.permissions();
+    EXPECT_TRUE(permissions.screenProbe().is(PermissionState::Kind::unsupported));
+    EXPECT_TRUE(
+        permissions.browserProbe(PermissionBrowser::chrome).is(PermissionState::Kind::unsupported));
+    EXPECT_FALSE(permissions.openSettings(PermissionCapability::screenRecording()));
+}
+
+// On an X11 display with the accessibility bus up: the X11 workspace and capture, Tesseract, and
+// the bus; the bundle hands on exactly these, with the health and the permission checks, and the
+// health clears once the bus answers.
+TEST(LinuxDesktop, OnAnX11DisplayTheBundleCarriesTheRealServices) {
+    testing::PrivateDesktop session;
+    ASSERT_TRUE(session.startSessionBus()) << session.why();
+    ASSERT_TRUE(session.startDisplay()) << session.why();
+    if (!session.startAccessibilityBus()) GTEST_SKIP() << session.why();
+    ::setenv("DISPLAY", session.display().c_str(), 1);
+    Fixture f;
+    {
+        LinuxDesktop desktop(f.loop, f.queues, f.localizer, &f.log);
+        EXPECT_TRUE(desktop.observesX11());
+        EXPECT_NE(dynamic_cast<X11Workspace*>(desktop.workspace.get()), nullptr);
+        EXPECT_NE(dynamic_cast<X11ScreenCapture*>(desktop.capture.get()), nullptr);
+        ASSERT_TRUE(desktop.recognizer);
+
+        // The bus launcher takes a moment; the accessibility bus is asked again on request.
+        EXPECT_TRUE(
+            testing::waitUntil([&] { return !contains(desktop.health().get(), "accessibility"); },
+                               std::chrono::seconds(20),
+                               [&] {
+                                   desktop.accessibility->requestTrust();
+                                   f.loop.runUntilIdle();
+                               }))
+            << desktop.health().get().value_or("(none)");
+        EXPECT_FALSE(
+            contains(desktop.health().get(), healthWording(HealthProblem::noDisplay, f.localizer)));
+
+        const Desktop bundle = desktop.desktop();
+        EXPECT_EQ(bundle.workspace, desktop.workspace);
+        EXPECT_EQ(bundle.accessibility, desktop.accessibility);
+        EXPECT_EQ(bundle.browsers, desktop.browsers);
+        EXPECT_EQ(bundle.capture, desktop.capture);
+        EXPECT_EQ(bundle.recognizer, desktop.recognizer);
+        EXPECT_EQ(bundle.health, &desktop.health());
+        ASSERT_TRUE(bundle.permissions.screenProbe);
+        EXPECT_TRUE(bundle.permissions.screenProbe().is(PermissionState::Kind::granted));
+    }
+    ::unsetenv("DISPLAY");
+}
+
+// Lock and unlock from logind and the screensaver reach the desktop's workspace, where the app's
+// engine listens; where they come from goes to the diagnostics log once the session is known.
+TEST(LinuxDesktop, TheSessionsLockReachesItsWorkspace) {
+    testing::PrivateDesktop session;
+    ASSERT_TRUE(session.startSessionBus()) << session.why();
+    testing::SessionServices services(session.sessionAddress());
+    ASSERT_TRUE(services.ready());
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", session.sessionAddress().c_str(), 1);
+    Fixture f;
+    {
+        LinuxDesktop desktop(f.loop, f.queues, f.localizer, &f.log);
+        std::vector<std::string> events;
+        std::vector<Subscription> keep;
+        keep.push_back(
+            desktop.workspace->screenLocked.subscribe([&] { events.push_back("lock"); }));
+        keep.push_back(
+            desktop.workspace->screenUnlocked.subscribe([&] { events.push_back("unlock"); }));
+        const auto step = [&] {
+            services.serve();
+            f.loop.runUntilIdle();
+        };
+        ASSERT_TRUE(testing::waitUntil([&] { return logged(f.log, "session: logind: lock of "); },
+                                       std::chrono::seconds(10), step));
+        EXPECT_TRUE(logged(f.log, "session: screensaver: lock"));
+
+        services.lock(testing::SessionServices::kOurSession, true);
+        EXPECT_TRUE(
+            testing::waitUntil([&] { return events.size() == 1; }, std::chrono::seconds(10), step));
+        services.screenSaver(false);
+        EXPECT_TRUE(
+            testing::waitUntil([&] { return events.size() == 2; }, std::chrono::seconds(10), step));
+        EXPECT_EQ(events, (std::vector<std::string>{"lock", "unlock"}));
+    }
+    ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+}  // namespace
+}  // namespace lumivex
