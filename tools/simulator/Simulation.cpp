@@ -187,7 +187,6 @@ Simulation::Simulation(Scenario scenario, Output output, Detail detail)
 Simulation::~Simulation() {
     focusEnd_.cancel();
     subscriptions_.clear();
-    countdown_.onChange = nullptr;
     door_.reset();
     card_.reset();
     assembly_.reset();
@@ -275,7 +274,7 @@ void Simulation::observeEngine() {
 }
 
 void Simulation::observePresenters() {
-    subscriptions_.push_back(door_->observe([this] {
+    subscriptions_.push_back(door_->changed().subscribe([this](Change) {
         const auto& card = door_->card();
         if (card == shownCard_) return;
         shownCard_ = card;
@@ -296,7 +295,7 @@ void Simulation::observePresenters() {
             write(line, true);
         }
     }));
-    countdown_.onChange = [this] {
+    subscriptions_.push_back(countdown_.changed().subscribe([this](Change) {
         const Date now = loop_.now();
         auto show = [&](const std::optional<NotchCountdown>& next,
                         std::optional<NotchCountdown>& last, const char* what) {
@@ -310,7 +309,7 @@ void Simulation::observePresenters() {
         };
         show(countdown_.grant(), shownGrant_, "grant    ");
         show(countdown_.hold(), shownHold_, "hold     ");
-    };
+    }));
 }
 
 // While a door is open the ladder raises no other: the open door must be answered first. Said
