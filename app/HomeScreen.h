@@ -24,6 +24,7 @@ class HomeScreen final : public QWidget {
 
     ViewContext& context_;
     std::unique_ptr<Parts> parts_;
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace lumivex::app

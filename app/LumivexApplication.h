@@ -1,48 +1,28 @@
 #pragma once
 
-#include <QAction>
 #include <QObject>
 #include <QPointer>
-#include <QSystemTrayIcon>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "LinuxDesktop.h"
+#include "AppQuit.h"
+#include "AppScreenshots.h"
+#include "AppServices.h"
 #include "MainWindow.h"
 #include "QuitDialog.h"
-#include "Scenario.h"
-#include "ScenarioDesktop.h"
-#include "ShellPerson.h"
 #include "TestHooks.h"
 #include "ViewSlots.h"
-#include "lumivex/classifier/TieredClassifier.h"
-#include "lumivex/classifier/model/ModelStore.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/LocaleClock.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/LoginItem.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/ProcessActivity.h"
-#include "lumivex/platform/ProcessTable.h"
-#include "lumivex/platform/SimulatedDesktop.h"
-#include "lumivex/platform/Sound.h"
-#include "lumivex/platform/UserDefaults.h"
-#include "lumivex/platform/WorkQueue.h"
-#include "lumivex/present/chip/FocusChipController.h"
-#include "lumivex/present/settings/UpdateCheck.h"
-#include "lumivex/present/shell/AppShell.h"
-#include "lumivex/ui/platform/QtDisplays.h"
-#include "lumivex/ui/platform/QtMainLoop.h"
+#include "lumivex/scenario/Scenario.h"
 
-class QMenu;
-class QSessionManager;
-
-namespace lumivex::ui::tray {
-class MenuBarPanel;
-}
+class QAction;
+class QMenuBar;
 
 namespace lumivex::app {
+
+class AppMenus;
+class AppTray;
+class CountdownChip;
 
 // How the application was started.
 struct Options {
@@ -57,9 +37,11 @@ struct Options {
     bool hidden = false;
 };
 
-// The application: the services of this desktop, the application object (AppShell) over them,
-// and its windows: the main window, Settings, the tray icon, the menus and the alerts.
-class LumivexApplication final : public QObject, private AppShell::Platform {
+// The application: its start-up (AppServices: the services and the application object), its
+// windows (the main window, Settings, the door and the card panel, the start alert), and the
+// parts that each do one job: the menus, the tray, the countdown chip, quitting, and a
+// demonstration's scenario.
+class LumivexApplication final : public QObject {
   public:
     explicit LumivexApplication(Options options);
     ~LumivexApplication() override;
@@ -69,76 +51,38 @@ class LumivexApplication final : public QObject, private AppShell::Platform {
     // Prepares and shows; for tests that drive the event loop themselves.
     void launch();
 
-    AppShell& shell() { return *shell_; }
-    const Localizer& localizer() const { return localizer_; }
+    AppShell& shell() { return services_->shell(); }
+    const Localizer& localizer() const { return services_->localizer(); }
     MainWindow* mainWindow() const { return mainWindow_; }
     QWidget* settingsWindow() const { return settingsWindow_; }
     QMenuBar* menus() const;
     QAction* action(const QString& objectName) const;
-    QuitDialog* openQuitDialog() const;
+    QuitDialog* openQuitDialog() const { return quit_->openDialog(); }
 
     // A request to end the application; true when it ended (or will end at once).
-    bool requestQuit(QuitReason reason);
+    bool requestQuit(QuitReason reason) { return quit_->request(reason); }
     void showSettings();
     // Another launch of the app asked this one to come forward.
     void raiseForAnotherLaunch() { activateMainWindow(); }
 
   private:
-    // AppShell::Platform
-    void activateApplication() override;
-    void activateMainWindow() override;
-    void removeLegacyDownloads() override;
-    void installTerminationGuard() override;
-    std::optional<std::string> bundledServerBinary() override;
-    void reapOrphanedServers(const std::string& binary) override;
-
-    void buildMenus();
-    void buildTray();
-    void syncFocusChip();
-    void refreshTrayPanel();
-    void updateCommands();
+    void activateApplication();
+    void activateMainWindow();
     void showStartError(const std::optional<std::string>& text);
-    void startScenario();
-    void takeScreenshot(const QString& name, bool wholeScreen);
-    void terminate();
 
     Options options_;
-    AppClock clock_;
-    ui::QtMainLoop loop_{clock_};
-    ThreadWorkQueues queues_;
-    PosixFileSystem files_;
-    std::unique_ptr<FileSystem> storeFiles_;  // the person's, or memory for a demonstration
-    std::unique_ptr<UserDefaults> defaults_;
-    Calendar calendar_;
-    CatalogLocalizer localizer_{environmentLocale()};  // the person's locale for times
-    std::unique_ptr<SystemLog> systemLog_;
-    std::unique_ptr<Sound> sound_;
-    std::shared_ptr<DiagnosticsLog> diagnostics_;
-    RecordingProcessActivity activity_;
-    SimulatedDesktop desktop_{loop_};             // a scenario's desktop
-    std::unique_ptr<LinuxDesktop> linuxDesktop_;  // this session's, without a scenario
-    ui::QtDisplays displays_;
-    PosixProcessTable processes_;
-    std::unique_ptr<ModelStore> modelStore_;
-    std::shared_ptr<TieredClassifier> classifier_;
-    std::unique_ptr<AppShell> shell_;
+    std::unique_ptr<AppServices> services_;
     std::unique_ptr<ViewContext> context_;
-    std::unique_ptr<sim::ScenarioDesktop> scenarioDesktop_;
-    std::unique_ptr<sim::ShellPerson> person_;
+    std::unique_ptr<AppScreenshots> screenshots_;
 
     QPointer<MainWindow> mainWindow_;
     QPointer<QWidget> settingsWindow_;
-    QPointer<QSystemTrayIcon> tray_;
-    QPointer<ui::tray::MenuBarPanel> trayPanel_;
-    std::unique_ptr<LoginItem> loginItem_;
-    std::unique_ptr<LumivexUpdater> updater_;
-    std::unique_ptr<FocusChipController> chip_;
-    bool chipSyncPosted_ = false;
     std::unique_ptr<DoorOverlay> doorOverlay_;
     std::unique_ptr<InterventionWindows> cardWindows_;
-    QPointer<QuitDialog> quitDialog_;
-    bool quitting_ = false;
-    bool doorShot_ = false;
+    QPointer<AppMenus> menus_;
+    std::unique_ptr<AppTray> tray_;
+    std::unique_ptr<CountdownChip> chip_;
+    std::unique_ptr<AppQuit> quit_;
     std::vector<Subscription> subscriptions_;
     std::unique_ptr<TestHooks> testHooks_;
 };

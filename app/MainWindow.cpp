@@ -1,8 +1,8 @@
 #include "MainWindow.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QVariantAnimation>
 
 #include "lumivex/ui/platform/Observe.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
@@ -23,6 +23,34 @@ class Stage final : public QWidget {
             if (auto* widget = qobject_cast<QWidget*>(child)) widget->setGeometry(rect());
         }
     }
+};
+
+// The picture of the view that is leaving, drawn over the one that comes in while it fades out.
+// A picture, not the view itself under an opacity effect: an effect paints its widget into an
+// image, which neither Home's GL sky nor the effects inside either view can join (Qt then
+// paints one device with two painters and drops what they draw).
+class LeavingPicture final : public QWidget {
+  public:
+    LeavingPicture(QPixmap picture, QWidget* parent)
+        : QWidget(parent), picture_(std::move(picture)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName("leavingView");
+    }
+    void setOpacity(double opacity) {
+        opacity_ = opacity;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setOpacity(opacity_);
+        p.drawPixmap(rect(), picture_);
+    }
+
+  private:
+    QPixmap picture_;
+    double opacity_ = 1;
 };
 
 }  // namespace
@@ -64,6 +92,7 @@ void MainWindow::showContent(bool home, bool animated) {
     if (!home && !sky_) {
         ui::HeroSkyView::Options options;
         options.heroSkyEnabled = ui::HeroSkyView::heroSkyEnabled(context_.defaults);
+        options.arriveAFrameLater = true;  // the window maps without waiting for the sky
         sky_ = new ui::HeroSkyView(options, stage_);
         sky_->setHourSource(skyHour(context_));
         sky_->setObjectName("windowSky");
@@ -87,31 +116,27 @@ void MainWindow::showContent(bool home, bool animated) {
         next->show();
         return;
     }
-    auto* fadeIn = new QGraphicsOpacityEffect(next);
-    fadeIn->setOpacity(0);
-    next->setGraphicsEffect(fadeIn);
+    // The window as it is now fades out over the view that comes in.
+    auto* leaving = new LeavingPicture(stage_->grab(), stage_);
+    leaving->setGeometry(stage_->rect());
     next->show();
-    auto* in = new QPropertyAnimation(fadeIn, "opacity", next);
-    in->setDuration(300);
-    in->setEasingCurve(QEasingCurve::InOutQuad);
-    in->setEndValue(1.0);
-    connect(in, &QPropertyAnimation::finished, next, [next] { next->setGraphicsEffect(nullptr); });
-    in->start(QAbstractAnimation::DeleteWhenStopped);
-    if (old) {
-        auto* fadeOut = new QGraphicsOpacityEffect(old);
-        old->setGraphicsEffect(fadeOut);
-        auto* out = new QPropertyAnimation(fadeOut, "opacity", old);
-        out->setDuration(300);
-        out->setEasingCurve(QEasingCurve::InOutQuad);
-        out->setEndValue(0.0);
-        connect(out, &QPropertyAnimation::finished, old, [old, sky] {
-            old->deleteLater();
-            if (sky) sky->deleteLater();
-        });
-        out->start(QAbstractAnimation::DeleteWhenStopped);
-    } else if (sky) {
-        sky->deleteLater();
+    leaving->raise();
+    leaving->show();
+    // Later: the leaving view may be the one whose button asked for the change.
+    for (QWidget* gone : {old, static_cast<QWidget*>(sky.data())}) {
+        if (!gone) continue;
+        gone->hide();
+        gone->deleteLater();
     }
+    auto* fade = new QVariantAnimation(leaving);
+    fade->setDuration(300);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QVariantAnimation::valueChanged, leaving,
+            [leaving](const QVariant& value) { leaving->setOpacity(value.toDouble()); });
+    connect(fade, &QVariantAnimation::finished, leaving, [leaving] { leaving->deleteLater(); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 }  // namespace lumivex::app

@@ -1,11 +1,9 @@
-// The one place where the views are constructed. Each function is the slot of one view: replace
-// its body with the view's construction when the view exists.
+// The one place where the views are constructed. Each function is the slot of one view.
 #include "ViewSlots.h"
 
 #include <QCoreApplication>
 
 #include "HomeScreen.h"
-#include "Placeholders.h"
 #include "lumivex/classifier/accurate/AccurateModelState.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/theme/NurtureMoon.h"
@@ -49,18 +47,17 @@ QWidget* makeHomeView(ViewContext& context, QWidget* parent) {
 
 QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     AppShell& shell = context.shell;
-    if (!context.loginItem || !context.updater) return new SettingsPlaceholder(context, parent);
     ui::settings::SettingsWindow::Parts parts;
     Engine& engine = shell.engine();
     parts.general = std::make_unique<GeneralTab>(
-        GeneralTab::Services{*context.loginItem, context.defaults, *context.updater,
+        GeneralTab::Services{context.loginItem, context.defaults, context.updater,
                              [&engine] { return engine.manualSuppression(); },
                              [&engine](double seconds) { engine.setManualSuppression(seconds); }},
         context.localizer);
     parts.access = std::make_unique<AccessTab>(
         AccessTab::Services{shell.permissions(), context.loop, context.accessibilityTrusted,
                             // This desktop has no settings pane to send the person to.
-                            [] { return false; }, [&shell] { shell.capabilitySnapshot(); },
+                            [] { return false; }, [&shell] { shell.focus().capabilitySnapshot(); },
                             // The accurate tier as it stands: none while it runs.
                             [&engine]() -> std::optional<std::string> {
                                 const EngineClassifier& classifier = engine.classifier();
@@ -73,10 +70,10 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     parts.data = std::make_unique<DataTab>(
         DataTab::Actions{[&shell] { shell.store().deleteInterventionHistory(); },
                          [&shell] { shell.store().moveLegacyHistoryToTrash(); },
-                         [&shell] { shell.deleteFocusData(); },
+                         [&shell] { shell.focus().deleteFocusData(); },
                          [&shell] {
                              shell.intent().deleteAllTargetRules();
-                             shell.rulesChanged();
+                             shell.focus().rulesChanged();
                          },
                          [&shell] { shell.intent().deleteLegacyDeclarations(); }},
         context.localizer);

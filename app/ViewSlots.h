@@ -36,8 +36,8 @@ struct ViewContext {
     // Opens the Settings window.
     std::function<void()> openSettings;
     // The login item, the update wrapper and the desktop's accessibility trust, for Settings.
-    LoginItem* loginItem = nullptr;
-    LumivexUpdater* updater = nullptr;
+    LoginItem& loginItem;
+    LumivexUpdater& updater;
     std::function<bool()> accessibilityTrusted = [] { return false; };
     // The browsers this desktop has, by name, for Settings › Access; unset for a scenario's
     // simulated desktop, whose browsers are the coordinator's.
@@ -47,7 +47,6 @@ struct ViewContext {
 };
 
 // Where each view comes into the app: one function per slot, called once by the application.
-// A view that is not built yet fills its slot with a placeholder.
 // Onboarding draws on `sky`, the main window's sky behind it; Home brings its own.
 // The hour of the day every sky and colour scheme reads: the app's calendar at the loop's now,
 // so the sky and the times the views write are in one zone.

@@ -29,6 +29,9 @@ function(lumivex_test_program name layer sources)
     # separate properties. Widget tests get theirs through their launcher below.
     set(environment "TZ=UTC;LUMIVEX_TEST=1;LUMIVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     set(extra "")
+    # Each test carries its layer's label (ctest -L engine); those that start an X server are
+    # also "slow", which the fast test preset leaves out.
+    set(labels ${layer})
     if(layer STREQUAL "ui")
         # Widget tests drive the widgets with QTest's clicks and keys. Their variables come in
         # through `env`: the caches of the font and GL libraries under Qt are not leaks.
@@ -42,13 +45,15 @@ function(lumivex_test_program name layer sources)
                 "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=0"
                 ${LUMIVEX_XVFB_RUN} -a -s "-screen 0 1920x1080x24")
             set(extra RESOURCE_LOCK xvfb)
+            list(APPEND labels slow)
         endif()
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    string(REPLACE ";" "\\;" labels "${labels}")
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${environment}" ${extra})
+        PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}" ${extra})
 endfunction()
 
 # tests/<layer>/*.cpp make the program tests_<layer>; every subfolder tests/<layer>/<sub>/ makes

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config python3
     nlohmann-json3-dev libhowardhinnant-date-dev tzdata
     libicu-dev zlib1g-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev

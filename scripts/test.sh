@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds everything with AddressSanitizer and
-# UBSan, runs the fuzz targets briefly and then every test.
+# Installs what is missing, checks the formatting and the layers' includes, builds everything with
+# AddressSanitizer and UBSan, runs the fuzz targets briefly and then every test.
 # Warnings are errors here (and so in CI); an ordinary build only shows them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,6 +8,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Every C++ file the repository tracks is as clang-format (the root .clang-format) leaves it.
 (cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
+
+# Every include in the product runs down the layers (docs/STYLE.md), and nothing in it includes
+# tools/ or tests/.
+python3 "$root/scripts/check-layers.py" --root "$root"
 
 build="${LUMIVEX_BUILD_DIR:-$root/build/test}"
 jobs="$(nproc)"

@@ -41,6 +41,8 @@ sleep 1
 
 now_ms() { date +%s%3N; }
 rss_mb() { awk '/^VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
+# Proportional set size: shared library pages counted by the share each process has of them.
+pss_mb() { awk '/^Pss:/ {printf "%.0f", $2 / 1024}' "/proc/$1/smaps_rollup"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # CPU used by a process over `seconds`, as a percentage of one core.
 cpu_percent() {
@@ -123,16 +125,16 @@ o0="$(cpu_ticks "$ours_pid")"; t0="$(cpu_ticks "$theirs_pid")"
 sleep 20
 o1="$(cpu_ticks "$ours_pid")"; t1="$(cpu_ticks "$theirs_pid")"
 hz="$(getconf CLK_TCK)"
-awk -v t=$((o1 - o0)) -v hz="$hz" -v m="$(rss_mb "$ours_pid")" \
-    'BEGIN { printf "lumivex: resident %s MB, CPU %.2f %% (%d ticks in 20 s)\n", m, 100 * t / hz / 20, t }'
-awk -v t=$((t1 - t0)) -v hz="$hz" -v m="$(rss_mb "$theirs_pid")" \
-    'BEGIN { printf "copyq:   resident %s MB, CPU %.2f %% (%d ticks in 20 s)\n", m, 100 * t / hz / 20, t }'
+awk -v t=$((o1 - o0)) -v hz="$hz" -v m="$(rss_mb "$ours_pid")" -v p="$(pss_mb "$ours_pid")" \
+    'BEGIN { printf "lumivex: resident %s MB (PSS %s MB), CPU %.2f %% (%d ticks in 20 s)\n", m, p, 100 * t / hz / 20, t }'
+awk -v t=$((t1 - t0)) -v hz="$hz" -v m="$(rss_mb "$theirs_pid")" -v p="$(pss_mb "$theirs_pid")" \
+    'BEGIN { printf "copyq:   resident %s MB (PSS %s MB), CPU %.2f %% (%d ticks in 20 s)\n", m, p, 100 * t / hz / 20, t }'
 run_in "$cdir" copyq exit >/dev/null 2>&1 || true
 
 echo "== lumivex's window at Home, in front, idle (Always on armed: the dot breathes)"
 run_in "$dir" "$app" > /dev/null 2>&1 || true  # a second launch asks the first to show
 sleep 8
-echo "window open:    resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 10)"
+echo "window open:    resident $(rss_mb "$ours_pid") MB (PSS $(pss_mb "$ours_pid") MB), CPU $(cpu_percent "$ours_pid" 10)"
 win="$(xdotool search --onlyvisible --name '^Lumivex$' | head -1)"
 xmessage -geometry 1440x900+0+0 "a window over the app" > /dev/null 2>&1 &
 cover=$!; pids+=("$cover")
@@ -143,4 +145,4 @@ sleep 1
 # Closed as a person closes it: the window manager's close (Alt+F4 in openbox).
 xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null || true
 sleep 5
-echo "window closed:  resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 10)"
+echo "window closed:  resident $(rss_mb "$ours_pid") MB (PSS $(pss_mb "$ours_pid") MB), CPU $(cpu_percent "$ours_pid" 10)"

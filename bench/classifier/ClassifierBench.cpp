@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "lumivex/classifier/ScriptedAccurateTier.h"
 #include "lumivex/classifier/TieredClassifier.h"
 #include "lumivex/platform/ManualLoop.h"
+#include "support/ScriptedAccurateTier.h"
 
 namespace lumivex {
 namespace {

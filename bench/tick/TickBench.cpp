@@ -3,10 +3,13 @@
 // run to the end on the manual loop.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 
-#include "Scenario.h"
 #include "Simulation.h"
+#include "lumivex/classifier/NativeClassifier.h"
+#include "lumivex/scenario/Scenario.h"
 
 namespace {
 
@@ -37,6 +40,48 @@ std::string freshWord(long n) {
     } while (n > 0);
     return word;
 }
+
+// The native tier alone on the texts the fresh ticks below classify: what a tick costs beyond it
+// is the tick's own work.
+std::unique_ptr<lumivex::NativeClassifier> startedNative() {
+    auto tier = lumivex::NativeClassifier::withDefaultProviders();
+    tier->start();
+    if (tier->failure()) throw std::runtime_error(*tier->failure());
+    return tier;
+}
+
+const std::string kEditorBody =
+    "Quarterly report draft. Revenue grew four percent over the previous quarter, driven by "
+    "renewals in the enterprise segment. Costs stayed flat; hiring was paused in support and "
+    "resumed in engineering. Next steps: finalise the forecast tables, review the churn "
+    "analysis with finance, and send the draft to the leadership team by Friday for comments "
+    "before the board meeting. Revision ";
+
+void BM_ClassifierAloneFreshTitle(benchmark::State& state) {
+    const auto tier = startedNative();
+    long n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string word = freshWord(++n);
+        const std::string title = "Photo " + word + " shared by a friend on Instagram";
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(tier->classify(title));
+    }
+}
+BENCHMARK(BM_ClassifierAloneFreshTitle)->Unit(benchmark::kMicrosecond);
+
+void BM_ClassifierAloneAccessibilityText(benchmark::State& state) {
+    const auto tier = startedNative();
+    long n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string word = freshWord(++n);
+        const std::string text = "notes " + word + ".md " + kEditorBody + word;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(tier->classify(text));
+    }
+}
+BENCHMARK(BM_ClassifierAloneAccessibilityText)->Unit(benchmark::kMicrosecond);
 
 // Safari shows the same page every tick: the classifier answers from its verdict cache.
 void BM_TickCachedVerdict(benchmark::State& state) {
@@ -83,12 +128,6 @@ void BM_TickAccessibilityFreshText(benchmark::State& state) {
     Simulation simulation(std::move(*scenario), {});
     simulation.setQuiet(true);
     simulation.begin();
-    const std::string body =
-        "Quarterly report draft. Revenue grew four percent over the previous quarter, driven by "
-        "renewals in the enterprise segment. Costs stayed flat; hiring was paused in support and "
-        "resumed in engineering. Next steps: finalise the forecast tables, review the churn "
-        "analysis with finance, and send the draft to the leadership team by Friday for comments "
-        "before the board meeting. Revision ";
     long n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -96,7 +135,7 @@ void BM_TickAccessibilityFreshText(benchmark::State& state) {
         // A new title too: the reader reuses an unchanged window's last read for 12 s.
         const std::string word = freshWord(++n);
         window.title = "notes " + word + ".md";
-        window.text = body + word;
+        window.text = kEditorBody + word;
         simulation.showWindow(502, window);
         state.ResumeTiming();
         simulation.loop().advance(2);

@@ -106,7 +106,7 @@ void TieredClassifier::stop() {
 }
 
 void TieredClassifier::classify(std::string text, std::string host, Done done) {
-    const std::string key = cacheKey(host, text);
+    std::string key = cacheKey(host, text);
     if (auto hit = cache_.lookup(key, now(), gemma_->ready())) {
         usingGemma_ = hit->gemma;
         loop_.post([done = std::move(done), result = std::move(hit->result)] { done(result); });
@@ -114,10 +114,11 @@ void TieredClassifier::classify(std::string text, std::string host, Done done) {
     }
     if (!gemma_->ready()) {
         usingGemma_ = false;
-        answerNatively({std::move(text), std::move(host), std::move(done)});
+        answerNatively({std::move(text), std::move(host), std::move(done), std::move(key)});
         return;
     }
-    auto admission = coalescer_.admit({std::move(text), std::move(host), std::move(done)});
+    auto admission =
+        coalescer_.admit({std::move(text), std::move(host), std::move(done), std::move(key)});
     if (admission.superseded && admission.superseded->done)
         admission.superseded->done(std::nullopt);
     if (admission.run) runAccurately(std::move(*admission.run));
@@ -134,7 +135,7 @@ void TieredClassifier::answerNatively(PendingClassification request) {
             }
             loop->post([this, alive, verdict = std::move(verdict), request = std::move(request)] {
                 if (verdict && !alive.expired()) {
-                    cache_.store(cacheKey(request.host, request.text), *verdict, now(), false);
+                    cache_.store(request.key, *verdict, now(), false);
                 }
                 if (request.done) request.done(verdict);
             });
@@ -157,7 +158,7 @@ void TieredClassifier::accurateAnswered(PendingClassification request,
     if (verdict && isScoredVerdict(*verdict)) {
         usingGemma_ = true;
         backoff_.consecutiveFailures = 0;
-        cache_.store(cacheKey(request.host, request.text), *verdict, now(), true);
+        cache_.store(request.key, *verdict, now(), true);
         if (request.done) request.done(std::move(verdict));
     } else {
         usingGemma_ = false;

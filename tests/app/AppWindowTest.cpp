@@ -73,12 +73,32 @@ TEST_F(AppWindowTest, AFirstRunShowsOnboardingAndFinishingItTurnsTheWindowToHome
               window->sky());
     EXPECT_EQ(drawnSkies(), 1);
 
+    // Qt's warnings while the views change over: a painter refused on a device in use meant
+    // that what it should have drawn was dropped.
+    static QStringList warnings;
+    warnings.clear();
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
     app->shell().finishOnboarding();
     ui::test::processEvents();
     EXPECT_TRUE(window->showsHome());
     EXPECT_EQ(window->content()->property("lumivexSlot").toString(), "home");
     EXPECT_TRUE(app->action("rules")->isEnabled());
     EXPECT_FALSE(window->sky());  // Home brings its own; the window's goes after the fade
+    // The window as it was fades out as a picture over Home: neither view is painted through an
+    // opacity effect, which Home's GL sky and the effects inside either view cannot join.
+    EXPECT_FALSE(window->content()->graphicsEffect());
+    auto* leaving = window->findChild<QWidget*>("leavingView");
+    ASSERT_TRUE(leaving);
+    EXPECT_TRUE(leaving->isVisible());
+    EXPECT_GT(window->content()->parentWidget()->children().indexOf(leaving),
+              window->content()->parentWidget()->children().indexOf(window->content()));
+    ui::test::processEvents();
+    for (auto* w : window->findChildren<QWidget*>()) {
+        EXPECT_NE(w->property("lumivexSlot").toString(), "onboarding");
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter("QPainter").isEmpty()) << warnings.join("\n").toStdString();
 }
 
 TEST_F(AppWindowTest, AnOnboardedStartShowsHomeWithTheMenusAndTheirShortcuts) {
@@ -116,7 +136,7 @@ TEST_F(AppWindowTest, StartedWithoutItsWindowTheAppIsPreparedAndStaysInTheBackgr
         app->shell().intent().setPolicy(CategoryPolicy::off, category,
                                         app->shell().intent().activeModeID());
     }
-    app->shell().quickStartFocus();
+    app->shell().focus().quickStartFocus();
     ui::test::processEvents();
     EXPECT_TRUE(app->mainWindow()->isVisible());
     ASSERT_TRUE(app->mainWindow()->content());

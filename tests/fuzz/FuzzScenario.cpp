@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Scenario.h"
+#include "lumivex/scenario/Scenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     (void)lumivex::sim::Scenario::parse(

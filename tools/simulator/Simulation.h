@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Scenario.h"
-#include "ScenarioDesktop.h"
 #include "lumivex/classifier/TieredClassifier.h"
 #include "lumivex/engine/assembly/EngineAssembly.h"
 #include "lumivex/history/BetaEventStore.h"
@@ -23,6 +21,8 @@
 #include "lumivex/present/card/InterventionPresenter.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/door/DoorPresenter.h"
+#include "lumivex/scenario/Scenario.h"
+#include "lumivex/scenario/ScenarioDesktop.h"
 
 namespace lumivex::sim {
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "Scenario.h"
 #include "Simulation.h"
+#include "lumivex/scenario/Scenario.h"
 
 int main(int argc, char** argv) {
     using lumivex::sim::Simulation;

@@ -190,6 +190,22 @@ class AttentionLadder {
     void rollBackForWrongCall(const InterventionTarget& target, Date at);
 
   private:
+    // An `AmbientSample` read in place, without copies of its parts.
+    struct AmbientView {
+        const std::string& label;
+        double conf;
+        bool confirmed;
+        VerdictSource source;
+        const std::map<std::string, double>* probs;
+        const CoarseOpinion* coarse;
+        const std::string& domain;
+        const std::optional<std::string>& bundleIdentifier;
+        const std::optional<TargetIdentity>& sample;
+        Date capturedAt;
+        Date receivedAt;
+    };
+    std::string ambientCheck(const AmbientView& sample);
+
     Date now() const { return env_.clock(); }
     TimeInterval interval() const { return env_.interval(); }
     RuleKindLookup ruleKindLookup() const;

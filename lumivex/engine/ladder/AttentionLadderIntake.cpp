@@ -51,9 +51,12 @@ std::set<std::string, std::less<>> asSet(const std::vector<std::string>& list) {
 std::vector<std::string> AttentionLadder::interruptedCategories() const {
     std::vector<std::string> out;
     const auto modeID = env_.gatingModeID ? env_.gatingModeID() : std::nullopt;
-    if (!modeID || !env_.intent.mode(*modeID)) return out;
+    const GuardMode* mode = modeID ? env_.intent.mode(*modeID) : nullptr;
+    if (!mode) return out;
+    // As `Intent::policy` answers for each category, with the mode looked up once.
+    const auto& ambient = env_.intent.ambientCategories();
     for (const auto category : Intent::categoryVocabulary()) {
-        if (env_.intent.policy(category, *modeID) == CategoryPolicy::interrupt) {
+        if (ambient.contains(category) || mode->policy(category) == CategoryPolicy::interrupt) {
             out.emplace_back(category);
         }
     }
@@ -106,6 +109,20 @@ std::optional<InterventionTarget> AttentionLadder::exactRuleTarget(
 }
 
 std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
+    return ambientCheck(AmbientView{.label = s.label,
+                                    .conf = s.conf,
+                                    .confirmed = s.confirmed,
+                                    .source = s.source,
+                                    .probs = s.probs ? &*s.probs : nullptr,
+                                    .coarse = s.coarse ? &*s.coarse : nullptr,
+                                    .domain = s.domain,
+                                    .bundleIdentifier = s.bundleIdentifier,
+                                    .sample = s.sample,
+                                    .capturedAt = s.capturedAt,
+                                    .receivedAt = s.receivedAt});
+}
+
+std::string AttentionLadder::ambientCheck(const AmbientView& s) {
     const bool watching = isWatching();
     const auto guarded = guardedCategories(watching);
     if (!watching && !(env_.ambientArmed && env_.ambientArmed())) {
@@ -178,17 +195,18 @@ void AttentionLadder::record(const LadderVerdict& v) {
                                   .host = Detector::hostOf(v.domain)};
     }
     const Date at = v.capturedAt.value_or(v.receivedAt);
-    ambientCheck(AmbientSample{.label = v.label,
-                               .conf = v.conf,
-                               .confirmed = v.confirmed,
-                               .source = v.source,
-                               .probs = v.probs,
-                               .coarse = v.coarse,
-                               .domain = v.domain,
-                               .bundleIdentifier = v.bundleIdentifier,
-                               .sample = identity,
-                               .capturedAt = at,
-                               .receivedAt = v.receivedAt});
+    // The verdict is read in place: its probabilities are not copied for the check.
+    ambientCheck(AmbientView{.label = v.label,
+                             .conf = v.conf,
+                             .confirmed = v.confirmed,
+                             .source = v.source,
+                             .probs = v.probs ? &*v.probs : nullptr,
+                             .coarse = v.coarse ? &*v.coarse : nullptr,
+                             .domain = v.domain,
+                             .bundleIdentifier = v.bundleIdentifier,
+                             .sample = identity,
+                             .capturedAt = at,
+                             .receivedAt = v.receivedAt});
     if (!isWatching()) return;
 
     // The Focus re-judgement.

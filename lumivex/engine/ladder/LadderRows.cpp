@@ -48,6 +48,11 @@ void LadderRows::saveExemption(std::string_view exemption, Date at) {
 }
 
 std::optional<StoredScopedState> LadderRows::findExemption(std::string_view exemption) const {
+    // Most stores hold no exemption at all: then there is no digest to make.
+    const auto& rows = store_.persistedScopedStates();
+    if (std::none_of(rows.begin(), rows.end(),
+                     [](const StoredScopedState& row) { return row.kind == Kind::doorExemption; }))
+        return std::nullopt;
     auto hash = stableIdentityHash(exemption);
     if (hash.empty()) return std::nullopt;
     return find(Kind::doorExemption, EventScope(EventScope::Kind::category, std::move(hash)));

@@ -27,7 +27,7 @@ HomeState homeState(AppShell& shell, const Localizer& localizer) {
     s.alwaysOnLine = intent.alwaysOnLine();
     s.guardStartedAt = shell.guardLifecycle().startedAt().get();
     s.guardEndsAt = shell.guardLifecycle().endsAt().get();
-    s.notice = shell.autoArmNotice().get();
+    s.notice = shell.focus().autoArmNotice().get();
     s.lostAccess = shell.permissions().lostCapabilities();
     return s;
 }

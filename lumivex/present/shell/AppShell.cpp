@@ -50,19 +50,24 @@ AppShell::AppShell(Environment environment) : env_(std::move(environment)), reac
         lifetime_.guard([this](const std::optional<std::string>& bundleIdentifier) {
             handleApplicationTerminated(bundleIdentifier);
         })));
-    subscriptions_.push_back(
-        published().state.subscribeDidChange(lifetime_.guard([this](const AppState& state) {
-            noteStateForPauseShift(state);
-            // "Your Focus came back on" speaks of a Focus that runs: once it has ended, the
-            // notice goes with it.
-            if (state == AppState::idle && resumeNoticeShown_) {
-                resumeNoticeShown_ = false;
-                autoArmNotice_.set(std::nullopt);
-            }
-        })));
+    focus_ = std::make_unique<FocusControl>(FocusControl::Environment{
+        .loop = env_.loop,
+        .localizer = env_.localizer,
+        .assembly = *assembly_,
+        .store = *store_,
+        .intent = *intent_,
+        .policy = *commitmentPolicy_,
+        .accessibility = *env_.desktop.accessibility,
+        .sound = env_.sound,
+        .permissions = [this]() -> PermissionCoordinator& { return permissions(); },
+        .guardLifecycle = [this]() -> WorkGuardLifecycle& { return guardLifecycle(); },
+        .didOnboard = [this] { return didOnboard(); },
+        .activateMainWindow = [this] { env_.platform.activateMainWindow(); },
+    });
 }
 
 AppShell::~AppShell() {
+    focus_.reset();
     scheduleTimer_.cancel();
     capabilityRefresh_.cancel();
     subscriptions_.clear();
@@ -112,10 +117,6 @@ void AppShell::finishOnboarding() {
     store_->preferences().setBool(Keys::didOnboard, true);
 }
 
-bool AppShell::guardWasRunning() const {
-    return setting(Keys::guardWasRunning, false);
-}
-
 std::optional<std::string> AppShell::currentFocusTask() const {
     const auto& current = commitmentPolicy_->current();
     if (!current) return std::nullopt;
@@ -150,7 +151,7 @@ void AppShell::prepareOnce() {
                      lifetime_.guard([this](const std::optional<FocusCycleState>& was,
                                             const std::optional<FocusCycleState>& now) {
                          syncFocusChip();
-                         holdGuardEndAtBoundary(was, now);
+                         focus_->holdGuardEndAtBoundary(was, now);
                      }),
                      lifetime_.guard([this] { syncFocusChip(); }));
 
@@ -192,7 +193,7 @@ void AppShell::prepareOnce() {
         capabilityRefresh_ = env_.loop.postAfter(
             kCapabilityRefreshDelay, lifetime_.guard([this] { refreshCapabilities(); }));
         if (didOnboard()) applySchedule();
-        autoArmGuard();
+        focus_->autoArmGuard();
     }
 
     scheduleTimer_ = env_.loop.repeat(kScheduleInterval, 0, lifetime_.guard([this] {
@@ -201,7 +202,7 @@ void AppShell::prepareOnce() {
 }
 
 void AppShell::refreshCapabilities() {
-    engine().updateCapabilities(capabilitySnapshot());
+    engine().updateCapabilities(focus_->capabilitySnapshot());
 }
 
 void AppShell::applySchedule() {
@@ -235,10 +236,6 @@ void AppShell::raiseHome(HomeCommand::Destination destination) {
     homeCommand_.set(HomeCommand{destination, current ? current->serial + 1 : 1});
 }
 
-void AppShell::pauseFocus() {
-    if (published().state.get() == AppState::watching) engine().pause(kQuitPause);
-}
-
 // ---- Desktop events ----
 
 void AppShell::handleSleep() {
@@ -262,27 +259,13 @@ void AppShell::handleApplicationTerminated(const std::optional<std::string>& bun
     engine().handleObservedApplicationTermination(bundleIdentifier);
 }
 
-void AppShell::noteStateForPauseShift(AppState state) {
-    if (state == AppState::paused) {
-        if (!pausedAt_) pausedAt_ = env_.loop.now();
-        return;
-    }
-    const auto pausedAt = std::exchange(pausedAt_, std::nullopt);
-    // A pause of a running Focus moves its planned end by the time paused, as it moves the
-    // blocks.
-    if (state == AppState::watching && pausedAt) {
-        const TimeInterval paused = env_.loop.now() - *pausedAt;
-        if (paused > 0) rescheduleGuardEnd(paused);
-    }
-}
-
-void AppShell::holdGuardEndAtBoundary(const std::optional<FocusCycleState>& was,
-                                      const std::optional<FocusCycleState>& now) {
-    if (!now || !now->kind.isBoundary()) return;
-    if (was && was->kind.isBoundary()) return;
-    guardLifecycle().holdEnd();
-    if (!was) return;  // a Focus resumed at its edge is held silently
-    if (setting(Keys::boundarySound, true)) env_.sound.play(kBoundarySound);
+void AppShell::recordRehearsalOutcome(bool completed) {
+    store_->record(
+        {.kind = completed ? BetaEventKind::rehearsalCompleted : BetaEventKind::rehearsalSkipped,
+         .scope = EventScope::product(),
+         .source = BetaEventSource::rehearsal,
+         .mode = InterventionMode::rehearsal,
+         .outcome = completed ? BetaEventOutcome::completed : BetaEventOutcome::skipped});
 }
 
 }  // namespace lumivex

@@ -31,6 +31,7 @@
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/door/DoorPresenter.h"
 #include "lumivex/present/door/GrantStreakStore.h"
+#include "lumivex/present/shell/FocusControl.h"
 #include "lumivex/present/shell/ProcessReactions.h"
 #include "lumivex/present/shell/QuitConfirmation.h"
 #include "lumivex/present/shell/SettingsSetAside.h"
@@ -41,8 +42,9 @@ namespace lumivex {
 
 // The application object without its windows: it makes the long-lived objects once, in order,
 // and owns them for the life of the process; runs the one-time preparation at start-up; follows
-// sleep and terminated applications; starts and ends a Focus; and holds the quit confirmation's
-// hooks. The Qt application wraps it with the windows, the menus and the tray. Main loop only.
+// sleep and terminated applications; and holds the quit confirmation's hooks. Starting and ending
+// a Focus is its FocusControl's (`focus()`). The Qt application wraps it with the windows, the
+// menus and the tray. Main loop only.
 class AppShell {
   public:
     // What the application does on the desktop besides the engine's own work.
@@ -78,9 +80,9 @@ class AppShell {
 
     struct Keys {
         static constexpr std::string_view didOnboard = "beta.didOnboard";
-        static constexpr std::string_view guardWasRunning = "beta.guardWasRunning";
+        static constexpr std::string_view guardWasRunning = FocusControl::Keys::guardWasRunning;
         static constexpr std::string_view showNotchChip = "beta.showNotchChip";
-        static constexpr std::string_view boundarySound = "beta.boundarySound";
+        static constexpr std::string_view boundarySound = FocusControl::Keys::boundarySound;
         static constexpr std::string_view onboardingStep = "beta.onboardingStep";
         static constexpr std::string_view heroSky = "beta.heroSky";
     };
@@ -88,9 +90,7 @@ class AppShell {
     static constexpr TimeInterval kScheduleInterval = 20;
     static constexpr TimeInterval kCapabilityRefreshDelay = 2.5;
     static constexpr TimeInterval kQuitPause = 900;
-    static constexpr TimeInterval kExtendSeconds = 300;
-    // The desktop's sound for the arrival at a block's edge.
-    static constexpr std::string_view kBoundarySound = "complete";
+    static constexpr TimeInterval kExtendSeconds = FocusControl::kExtendSeconds;
 
     explicit AppShell(Environment environment);
     ~AppShell();
@@ -121,21 +121,14 @@ class AppShell {
     // The engine as the door and card surfaces see it.
     const InterventionEngine& interventionEngine() const { return *engineAdapter_; }
     DiagnosticsLog& diagnostics() { return env_.diagnostics; }
+    // Starting and ending a Focus.
+    FocusControl& focus() { return *focus_; }
+    const FocusControl& focus() const { return *focus_; }
 
     // ---- State ----
     bool didPrepare() const { return didPrepare_; }
     bool didOnboard() const;
     void finishOnboarding();
-    bool guardWasRunning() const;
-    // The "Focus not started" alert's text.
-    const Published<std::optional<std::string>>& startError() const { return startError_; }
-    void clearStartError() { startError_.set(std::nullopt); }
-    // The notice Home shows after a Focus came back by itself or a silent start was refused.
-    const Published<std::optional<std::string>>& autoArmNotice() const { return autoArmNotice_; }
-    void dismissAutoArmNotice() {
-        resumeNoticeShown_ = false;
-        autoArmNotice_.set(std::nullopt);
-    }
     // The settings file found at launch could not be read (see SettingsSetAside): told once by
     // the application, shown as a health warning until the person dismisses it.
     void reportSettingsSetAside(const std::optional<std::string>& keptAt, const std::string& file,
@@ -146,7 +139,6 @@ class AppShell {
         return settingsSetAside_->warning();
     }
     void dismissSettingsWarning() { settingsSetAside_->dismiss(); }
-    std::uint64_t startAttemptGeneration() const { return startAttemptGeneration_; }
     const Published<std::optional<HomeCommand>>& homeCommand() const { return homeCommand_; }
     bool scheduleTimerRunning() const { return scheduleTimer_.isActive(); }
     // Told when something the chip shows changed (the chip itself is drawn elsewhere).
@@ -163,58 +155,21 @@ class AppShell {
     // ---- Menus ----
     CommandEnabling commands() const;
     void raiseHome(HomeCommand::Destination destination);
-    void pauseFocus();
 
-    // ---- Focus control ----
-    void startGuard(const CommitmentCommand& command, bool silent);
-    std::optional<std::string> startBlockedReason() const;
-    void quickStartFocus();
-    // Ends the running Focus; `cause` is what its history records as the reason.
-    void endGuard(GuardEndCause cause = GuardEndCause::person);
-    void rulesChanged();
-    void skipRest();
-    void restNow();
-    void extendFocus();
-    // Answers with the minutes chosen for that kind of offer (setBoundaryDraft), else the
-    // offer's own.
-    void answerBoundary(const FocusBoundaryOffer& offer);
-    void setBoundaryDraft(std::map<FocusBoundaryOffer::Kind, std::int64_t> draft);
-    void rescheduleGuardEnd(TimeInterval by);
+    // Onboarding's rehearsal, completed or skipped, in the history.
     void recordRehearsalOutcome(bool completed);
-    CapabilitySnapshot capabilitySnapshot();
-    // Something is selected: an exact site or app of the Focus or of Always on, or a guarded
-    // category.
-    bool hasEffectiveTargets() const;
-    bool deterministicCategoryEnabled() const;
-    bool classifierCategoryEnabled() const;
-    // Resumes a Focus that ran when the app last quit.
-    void autoArmGuard();
-    // Settings' deletion of every Focus text.
-    void deleteFocusData();
 
     // ---- Desktop events ----
     void handleSleep();
     void handleWake();
     void handleApplicationTerminated(const std::optional<std::string>& bundleIdentifier);
-    // Holds the guard end when the cycle arrives at a block's edge, with its sound once.
-    void holdGuardEndAtBoundary(const std::optional<FocusCycleState>& was,
-                                const std::optional<FocusCycleState>& now);
 
   private:
     bool setting(std::string_view key, bool fallback) const;
-    void refuse(const std::string& text, bool silent);
-    void finishStart(const CommitmentCommand& command, bool silent, std::uint64_t generation);
-    bool observable(const CapabilitySnapshot& snapshot) const;
-    bool hasExactSiteRule() const;
-    bool hasExactAppRule() const;
-    void unwindUnstartedFocus(const CommitmentCommand& command);
-    void recordGuardStart(const CommitmentCommand& command);
     void refreshCapabilities();
     void applySchedule();
     void syncFocusChip() { chipInputChanged_.emit(); }
-    bool guarded(std::string_view category) const;
     ArmedState armedState() const;
-    void noteStateForPauseShift(AppState state);
 
     Environment env_;
     // The order of construction is the order of these members.
@@ -226,6 +181,7 @@ class AppShell {
     std::unique_ptr<NotchCountdownSource> notchCountdown_;
     std::unique_ptr<EngineInterventionAdapter> engineAdapter_;
     std::unique_ptr<InterventionPresenter> presenter_;
+    std::unique_ptr<FocusControl> focus_;
     // Lazy.
     std::unique_ptr<GrantStreakStore> grantStreaks_;
     std::unique_ptr<DoorPresenter> doorPresenter_;
@@ -234,18 +190,12 @@ class AppShell {
 
     QuitGate quitGate_;
     bool didPrepare_ = false;
-    Published<std::optional<std::string>> startError_;
-    Published<std::optional<std::string>> autoArmNotice_;
-    bool resumeNoticeShown_ = false;  // the notice says a Focus came back on
     std::unique_ptr<SettingsSetAside> settingsSetAside_;
-    std::uint64_t startAttemptGeneration_ = 0;
     Published<std::optional<HomeCommand>> homeCommand_;
     TaskHandle scheduleTimer_;
     TaskHandle capabilityRefresh_;
     // A pause that the system's sleep began, to be resumed on wake.
     bool sleepPaused_ = false;
-    // When the running Focus was paused, to move its planned end by the time paused.
-    std::optional<Date> pausedAt_;
     Signal<> chipInputChanged_;
     std::vector<Subscription> subscriptions_;
     Lifetime lifetime_;  // last: dies first

@@ -24,6 +24,7 @@
 #include "lumivex/ui/home/HomeMoon.h"
 #include "lumivex/ui/home/HomeRulesPanel.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/QuietScrollBar.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/WindowOcclusion.h"
 #include "lumivex/ui/review/ReviewView.h"
@@ -61,6 +62,7 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     HeroSkyView::Options skyOptions;
     skyOptions.heroSkyEnabled = options_.heroSkyEnabled;
     skyOptions.allowGl = options_.allowGl;
+    skyOptions.arriveAFrameLater = true;  // the window maps without waiting for the sky
     sky_ = new HeroSkyView(skyOptions, this);
     sky_->setHourSource(options_.hour);
     // The guard dot breathes on the sky's own frames, so the window keeps the sky's rate.
@@ -372,19 +374,8 @@ void HomeView::sync() {
 
     banners_->show(model_.banners());
     if (appearance != scrollAppearance_) {
-        // A quiet indicator over the sky: a thin rounded thumb, no track and no arrows.
         scrollAppearance_ = appearance;
-        QColor thumb = resolve(Theme::textSec, appearance);
-        thumb.setAlphaF(0.45f);
-        scroll_->verticalScrollBar()->setStyleSheet(
-            QString("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
-                    "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
-                    " min-height: 24px; margin: 1px; }"
-                    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-                    " { height: 0; border: none; background: none; }"
-                    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                    " { background: none; }")
-                .arg(thumb.name(QColor::HexArgb)));
+        setQuietScrollBar(scroll_->verticalScrollBar(), resolve(Theme::textSec, appearance));
     }
 
     // The column fades while the moon is open (drawMotion).

@@ -21,6 +21,7 @@
 #include "lumivex/theme/SkyLayout.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/LookButton.h"
+#include "lumivex/ui/look/QuietScrollBar.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"
@@ -172,6 +173,7 @@ OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Optio
         skyOptions.heroSkyEnabled = model_.heroSkyEnabled();
         skyOptions.allowGl = options_.allowGl;
         skyOptions.media = options_.media;
+        skyOptions.arriveAFrameLater = true;
         sky_ = new HeroSkyView(skyOptions, this);
         ownsSky_ = true;
     }
@@ -290,6 +292,7 @@ void OnboardingView::refresh() {
         appearance_ = int(scheme);
         setAppearance(this, scheme);
         setInk(this, Theme::textPri);
+        setQuietScrollBar(scroll_->verticalScrollBar(), resolve(Theme::textSec, scheme));
     }
     if (!built_ || schemeChanged || model_.step() != shownStep_) {
         const bool animated = built_ && model_.step() != shownStep_;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/platform/IdleGlMemory.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
 
 namespace lumivex::ui {
@@ -27,6 +28,7 @@ HeroSkyGlSurface::HeroSkyGlSurface(LookProvider lookProvider, SkyState state, QW
 }
 
 void HeroSkyGlSurface::setUp() {
+    glSurfaceCreated();
     setFormat(SkyGlRenderer::surfaceFormat());
     setUpdateBehavior(QOpenGLWidget::NoPartialUpdate);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -55,6 +57,8 @@ HeroSkyGlSurface::~HeroSkyGlSurface() {
     capped_.reset();
     renderer_.reset();
     doneCurrent();
+    // The last sky gone: what the driver leaves behind goes back a little later.
+    glSurfaceDestroyed();
 }
 
 void HeroSkyGlSurface::react(bool redraw) {

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QShowEvent>
 
 #include "lumivex/platform/UserDefaults.h"
@@ -50,7 +52,9 @@ HeroSkyView::HeroSkyView(Options options, QWidget* parent) : QWidget(parent), op
     glWanted_ = options.heroSkyEnabled && options.allowGl && SkyGlRenderer::available();
     waitingForFirstPaint_ = glWanted_ && options.arriveAFrameLater;
     if (glWanted_) {
-        makeSurface(false);  // shown with the view
+        // Made (hidden while it waits) before the window is: a window made without a GL child
+        // would be made again for its first one.
+        makeSurface(false);
     } else {
         useFallback();
     }
@@ -85,6 +89,15 @@ void HeroSkyView::makeSurface(bool showNow) {
 
 void HeroSkyView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
+    if (glWanted_ && !fallback_ && !(gl_ && gl_->isVisible())) {
+        // Until the GL sky arrives, its colours from zenith to horizon stand in for it, so what
+        // stands over the sky is read on the ground it was made for.
+        const auto look = HeroSky::skyLook(hour_ ? hour_() : localHour(), inputs_.scene.pullBack);
+        QLinearGradient ground(0, 0, 0, height());
+        ground.setColorAt(0, QColor::fromRgb(QRgb(look.zenithHex)));
+        ground.setColorAt(1, QColor::fromRgb(QRgb(look.horizonHex)));
+        QPainter(this).fillRect(rect(), ground);
+    }
     if (!waitingForFirstPaint_) return;
     // This pass paints what stands over the sky; the sky comes with the next one.
     waitingForFirstPaint_ = false;
@@ -146,6 +159,8 @@ void HeroSkyView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     shown_ = true;
     if (!event->spontaneous()) {
+        // A new surface builds its program anew: again what stands over it paints first.
+        if (!gl_ && glWanted_ && options_.arriveAFrameLater) waitingForFirstPaint_ = true;
         makeSurface(true);
         pushAll();
     }

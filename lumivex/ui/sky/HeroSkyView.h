@@ -34,8 +34,9 @@ class HeroSkyView : public QWidget {
         // Whether GL may be tried at all; when false the fallback is shown.
         bool allowGl = true;
         const Clock* media = nullptr;  // media time; the system clock when none
-        // The GL sky is first drawn a frame after the view's first paint, so what stands over
-        // it (the door's card) reaches the screen without waiting for the sky's program.
+        // The GL sky is first drawn a frame after the view's first paint, at every showing, so
+        // what stands over it (the door's card, Home's column) reaches the screen without waiting
+        // for the sky's program, which a software renderer takes a good while to build.
         bool arriveAFrameLater = false;
     };
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -259,6 +260,16 @@ void MenuBarPanel::popUpNear(const QRect& anchor) {
     move(at);
     show();
     raise();
+}
+
+void MenuBarPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Without a compositor a window has no see-through pixels, and the clear corners around the
+    // rounded card showed black. The window takes the card's shape (the X Shape extension), so
+    // only the card is on screen with or without a compositor.
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), 12, 12);
+    setMask(QRegion(card.toFillPolygon().toPolygon()));
 }
 
 void MenuBarPanel::paintEvent(QPaintEvent*) {

@@ -34,6 +34,7 @@ class MenuBarPanel final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     Host host_;

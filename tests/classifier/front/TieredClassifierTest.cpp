@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/classifier/ScriptedAccurateTier.h"
 #include "lumivex/classifier/TieredClassifier.h"
 #include "lumivex/platform/Json.h"
 #include "lumivex/platform/ManualLoop.h"
+#include "support/ScriptedAccurateTier.h"
 
 namespace lumivex {
 namespace {

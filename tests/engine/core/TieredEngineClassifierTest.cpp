@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 #include "lumivex/classifier/NativeClassifier.h"
-#include "lumivex/classifier/ScriptedAccurateTier.h"
 #include "lumivex/engine/core/TieredEngineClassifier.h"
+#include "support/ScriptedAccurateTier.h"
 
 namespace lumivex::testing {
 namespace {

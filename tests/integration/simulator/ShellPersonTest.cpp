@@ -1,6 +1,6 @@
-#include "ShellPerson.h"
+#include "lumivex/scenario/ShellPerson.h"
 
-#include "ScenarioDesktop.h"
+#include "lumivex/scenario/ScenarioDesktop.h"
 #include "present/shell/ShellFixture.h"
 
 namespace lumivex::testing {

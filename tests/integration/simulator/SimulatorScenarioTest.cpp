@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Scenario.h"
 #include "Simulation.h"
+#include "lumivex/scenario/Scenario.h"
 
 namespace lumivex::sim {
 namespace {

@@ -9,7 +9,7 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/Text.h"
 #include "lumivex/present/card/InterventionPresenter.h"
-#include "present/support/FakeInterventionEngine.h"
+#include "support/FakeInterventionEngine.h"
 
 namespace lumivex::testing {
 namespace {

@@ -20,7 +20,7 @@
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/door/DoorPresenter.h"
-#include "present/support/FakeInterventionEngine.h"
+#include "support/FakeInterventionEngine.h"
 
 namespace lumivex::testing {
 

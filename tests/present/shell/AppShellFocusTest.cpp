@@ -32,10 +32,10 @@ const char* kNothingObservable =
 TEST_F(FocusStartTest, BeforeOnboardingAStartDoesNothingAtAll) {
     AppShell& app = prepared(false);
     guardNothing();
-    app.startGuard(withoutTask(), false);
+    app.focus().startGuard(withoutTask(), false);
     loop.runUntilIdle();
-    EXPECT_FALSE(app.startError().get());
-    EXPECT_EQ(app.startAttemptGeneration(), 0u);
+    EXPECT_FALSE(app.focus().startError().get());
+    EXPECT_EQ(app.focus().startAttemptGeneration(), 0u);
     EXPECT_TRUE(probes.empty());
 }
 
@@ -100,18 +100,18 @@ TEST_F(FocusStartTest, RefusalsByTargetsAndAccess) {
         AppShell& app = prepared();
         const auto before = events(BetaEventKind::workGuardStartedWithoutCommitment);
         c.guard();
-        EXPECT_EQ(app.startBlockedReason().has_value(), c.refusal == kNothingSelected);
-        app.startGuard(withoutTask(), false);
+        EXPECT_EQ(app.focus().startBlockedReason().has_value(), c.refusal == kNothingSelected);
+        app.focus().startGuard(withoutTask(), false);
         loop.runUntilIdle();
         EXPECT_EQ(probes.size(), c.refusal == kNothingSelected ? 0u : 3u);
         if (c.refusal) {
-            EXPECT_EQ(app.startError().get(), std::optional<std::string>(c.refusal));
+            EXPECT_EQ(app.focus().startError().get(), std::optional<std::string>(c.refusal));
             EXPECT_EQ(state(), AppState::idle);
-            EXPECT_FALSE(app.guardWasRunning());
+            EXPECT_FALSE(app.focus().guardWasRunning());
         } else {
-            EXPECT_FALSE(app.startError().get());
+            EXPECT_FALSE(app.focus().startError().get());
             EXPECT_EQ(state(), AppState::watching);
-            EXPECT_TRUE(app.guardWasRunning());
+            EXPECT_TRUE(app.focus().guardWasRunning());
             EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), before + 1);
             EXPECT_TRUE(app.guardLifecycle().armed());
         }
@@ -132,7 +132,7 @@ TEST_F(FocusStartTest, TheClassifierFailsWithItsOwnReasonNeverTheStorageWarning)
                   "Event history is unavailable. Core protection is still available."));
     guardOnly("Social Media");
     shell->intent().addBlockedApp("com.example.game", "Game");  // so the Focus can start
-    app.startGuard(withoutTask(), false);
+    app.focus().startGuard(withoutTask(), false);
     loop.runUntilIdle();
     ASSERT_EQ(state(), AppState::watching);
     const auto* started =
@@ -142,10 +142,10 @@ TEST_F(FocusStartTest, TheClassifierFailsWithItsOwnReasonNeverTheStorageWarning)
 
     // Neither tier gives a reason: the generic one, still not the storage warning.
     classifier->nativeFailureText.reset();
-    EXPECT_EQ(*app.capabilitySnapshot().availability(CapabilityID::nativeClassifier),
+    EXPECT_EQ(*app.focus().capabilitySnapshot().availability(CapabilityID::nativeClassifier),
               CapabilityAvailability::failed("Classifier unavailable"));
     classifier->accurateFailureText = "The accurate on-device model is not installed.";
-    EXPECT_EQ(*app.capabilitySnapshot().availability(CapabilityID::nativeClassifier),
+    EXPECT_EQ(*app.focus().capabilitySnapshot().availability(CapabilityID::nativeClassifier),
               CapabilityAvailability::failed("The accurate on-device model is not installed."));
 }
 
@@ -156,10 +156,10 @@ TEST_F(FocusStartTest, ASilentRefusalGoesToTheNoticeAndACommittedOneEndsItsCommi
     const auto start = app.commitmentPolicy().startFocus("Write the report", loop.now() + 3600,
                                                          CommitmentSource::newTask);
     const auto& command = std::get<CommitmentCommand>(start);
-    app.startGuard(command, true);
+    app.focus().startGuard(command, true);
     loop.runUntilIdle();
-    EXPECT_EQ(app.autoArmNotice().get(), std::optional<std::string>(kNothingObservable));
-    EXPECT_FALSE(app.startError().get());
+    EXPECT_EQ(app.focus().autoArmNotice().get(), std::optional<std::string>(kNothingObservable));
+    EXPECT_FALSE(app.focus().startError().get());
     EXPECT_FALSE(app.commitmentPolicy().current());
 }
 
@@ -167,18 +167,18 @@ TEST_F(FocusStartTest, AnEndOrARulesChangeWhileTheProbesRunCancelsTheStart) {
     AppShell& app = prepared();
     guardOnly("Social Media");
     screen = PermissionState::granted();
-    app.startGuard(withoutTask(), false);
-    app.endGuard();
+    app.focus().startGuard(withoutTask(), false);
+    app.focus().endGuard();
     loop.runUntilIdle();
     EXPECT_EQ(state(), AppState::idle);
-    app.startGuard(withoutTask(), false);
-    app.rulesChanged();
+    app.focus().startGuard(withoutTask(), false);
+    app.focus().rulesChanged();
     loop.runUntilIdle();
     EXPECT_EQ(state(), AppState::idle);
-    EXPECT_FALSE(app.startError().get());
+    EXPECT_FALSE(app.focus().startError().get());
     // Two starts: the later one wins, and only it records a start.
-    app.startGuard(withoutTask(), false);
-    app.startGuard(withoutTask(600), false);
+    app.focus().startGuard(withoutTask(), false);
+    app.focus().startGuard(withoutTask(600), false);
     loop.runUntilIdle();
     EXPECT_EQ(app.guardLifecycle().endsAt().get(), loop.now() + 600);
     EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), 1u);
@@ -214,16 +214,16 @@ TEST_F(FocusStartTest, AStartWhoseProbeNeverAnswersFinishesAtTheProbesTimeLimit)
         AppShell& app = prepared();
         c.guard();
         queues.holding = true;
-        app.startGuard(withoutTask(), false);
+        app.focus().startGuard(withoutTask(), false);
         ASSERT_EQ(queues.held.size(), 3u);  // Safari, Chrome, Screen Recording
         queues.held[0]();
         queues.held[1]();
         loop.runUntilIdle();
         loop.advance(PermissionCoordinator::Options().probeTimeLimit - 0.5);
         EXPECT_EQ(state(), AppState::idle);
-        EXPECT_FALSE(app.startError().get());
+        EXPECT_FALSE(app.focus().startError().get());
         loop.advance(0.5);
-        EXPECT_EQ(app.startError().get(),
+        EXPECT_EQ(app.focus().startError().get(),
                   c.refusal ? std::optional<std::string>(c.refusal) : std::nullopt);
         EXPECT_EQ(state(), c.refusal ? AppState::idle : AppState::watching);
         const auto starts = events(BetaEventKind::workGuardStartedWithoutCommitment);
@@ -242,20 +242,20 @@ TEST_F(FocusStartTest, TheFocusEndsByItselfAtItsPlannedEnd) {
     AppShell& app = prepared();
     guardOnly("Social Media");
     screen = PermissionState::granted();
-    app.startGuard(withoutTask(600), false);
+    app.focus().startGuard(withoutTask(600), false);
     loop.runUntilIdle();
     ASSERT_EQ(state(), AppState::watching);
     loop.advance(599);
     EXPECT_EQ(state(), AppState::watching);
     loop.advance(2);
     EXPECT_EQ(state(), AppState::idle);
-    EXPECT_FALSE(app.guardWasRunning());
+    EXPECT_FALSE(app.focus().guardWasRunning());
     EXPECT_FALSE(app.guardLifecycle().startedAt().get());
 
     // Its history says the guard ended it; a Focus the person ends says the person did.
-    app.startGuard(withoutTask(600), false);
+    app.focus().startGuard(withoutTask(600), false);
     loop.runUntilIdle();
-    app.endGuard();
+    app.focus().endGuard();
     std::vector<std::optional<BetaEventSource>> sources;
     for (const auto& e : app.store().events()) {
         if (e.kind == BetaEventKind::workGuardEnded) sources.push_back(e.source);
@@ -268,10 +268,10 @@ TEST_F(FocusStartTest, APauseMovesThePlannedEndByTheTimePaused) {
     AppShell& app = prepared();
     guardOnly("Social Media");
     screen = PermissionState::granted();
-    app.startGuard(withoutTask(3600), false);
+    app.focus().startGuard(withoutTask(3600), false);
     loop.runUntilIdle();
     const Date end = *app.guardLifecycle().endsAt().get();
-    app.pauseFocus();
+    app.focus().pauseFocus();
     loop.runUntilIdle();
     loop.advance(120);
     app.engine().resume();
@@ -285,11 +285,11 @@ TEST_F(FocusStartTest, AMovedEndIsKeptInTheStoredCommitment) {
     screen = PermissionState::granted();
     const auto start = app.commitmentPolicy().startFocus("Write the report", loop.now() + 3600,
                                                          CommitmentSource::newTask);
-    app.startGuard(std::get<CommitmentCommand>(start), false);
+    app.focus().startGuard(std::get<CommitmentCommand>(start), false);
     loop.runUntilIdle();
     ASSERT_EQ(state(), AppState::watching);
     const Date end = *app.guardLifecycle().endsAt().get();
-    app.extendFocus();
+    app.focus().extendFocus();
     EXPECT_EQ(app.guardLifecycle().endsAt().get(), end + AppShell::kExtendSeconds);
     // What a relaunch reads back.
     CommitmentPolicy reread(
@@ -305,21 +305,21 @@ TEST_F(FocusStartTest, ATypedTaskFocusComesBackAfterARelaunchWithItsNotice) {
         screen = PermissionState::granted();
         const auto start = app.commitmentPolicy().startFocus("Write the report", loop.now() + 3600,
                                                              CommitmentSource::newTask);
-        app.startGuard(std::get<CommitmentCommand>(start), false);
+        app.focus().startGuard(std::get<CommitmentCommand>(start), false);
         loop.runUntilIdle();
-        ASSERT_TRUE(app.guardWasRunning());
+        ASSERT_TRUE(app.focus().guardWasRunning());
         shell.reset();  // the app quits
     }
     AppShell& again = prepared();
     EXPECT_EQ(state(), AppState::watching);
-    EXPECT_EQ(again.autoArmNotice().get(),
+    EXPECT_EQ(again.focus().autoArmNotice().get(),
               std::optional<std::string>("Your Focus came back on after the app quit."));
     EXPECT_EQ(events(BetaEventKind::workGuardStarted), 2u);  // the new start and the resume
     // The notice speaks of a running Focus: it goes when that Focus ends.
-    again.endGuard();
+    again.focus().endGuard();
     loop.runUntilIdle();
     EXPECT_EQ(state(), AppState::idle);
-    EXPECT_FALSE(again.autoArmNotice().get());
+    EXPECT_FALSE(again.focus().autoArmNotice().get());
 }
 
 TEST_F(FocusStartTest, AnExpiredTypedTaskDoesNotComeBackAndClearsTheFlag) {
@@ -329,15 +329,15 @@ TEST_F(FocusStartTest, AnExpiredTypedTaskDoesNotComeBackAndClearsTheFlag) {
         screen = PermissionState::granted();
         const auto start =
             app.commitmentPolicy().startFocus("Write", loop.now() + 60, CommitmentSource::newTask);
-        app.startGuard(std::get<CommitmentCommand>(start), false);
+        app.focus().startGuard(std::get<CommitmentCommand>(start), false);
         loop.runUntilIdle();
         shell.reset();
     }
     loop.advance(120);
     AppShell& again = prepared();
     EXPECT_EQ(state(), AppState::idle);
-    EXPECT_FALSE(again.guardWasRunning());
-    EXPECT_FALSE(again.autoArmNotice().get());
+    EXPECT_FALSE(again.focus().guardWasRunning());
+    EXPECT_FALSE(again.focus().autoArmNotice().get());
 }
 
 }  // namespace
@@ -356,27 +356,27 @@ TEST_F(FocusStartTest, ArrivingAtABlocksEdgeHoldsTheEndWithTheSoundOnce) {
     AppShell& app = prepared();
     guardOnly("Social Media");
     screen = PermissionState::granted();
-    app.startGuard(withoutTask(3600), false);
+    app.focus().startGuard(withoutTask(3600), false);
     loop.runUntilIdle();
     ASSERT_TRUE(app.guardLifecycle().armed());
     const auto work = cycle(FocusIntervalKind::work(loop.now() + 60));
     const auto edge = cycle(FocusIntervalKind::boundary(FocusBoundaryEdge::afterWork));
 
-    app.holdGuardEndAtBoundary(work, edge);
+    app.focus().holdGuardEndAtBoundary(work, edge);
     EXPECT_TRUE(app.guardLifecycle().held());
-    app.holdGuardEndAtBoundary(edge, edge);  // still at the edge
+    app.focus().holdGuardEndAtBoundary(edge, edge);  // still at the edge
     EXPECT_EQ(sound.played(), (std::vector<std::string>{"complete"}));
 
     // An answer that moves the end arms it again.
-    app.rescheduleGuardEnd(300);
+    app.focus().rescheduleGuardEnd(300);
     EXPECT_TRUE(app.guardLifecycle().armed());
     // A Focus that shows up already at its edge is held without a sound; so is any edge with
     // the sound turned off.
-    app.holdGuardEndAtBoundary(std::nullopt, edge);
+    app.focus().holdGuardEndAtBoundary(std::nullopt, edge);
     EXPECT_TRUE(app.guardLifecycle().held());
-    app.rescheduleGuardEnd(0);
+    app.focus().rescheduleGuardEnd(0);
     defaults.setBool(AppShell::Keys::boundarySound, false);
-    app.holdGuardEndAtBoundary(work, edge);
+    app.focus().holdGuardEndAtBoundary(work, edge);
     EXPECT_TRUE(app.guardLifecycle().held());
     EXPECT_EQ(sound.played(), (std::vector<std::string>{"complete"}));
 }
@@ -385,7 +385,7 @@ TEST_F(FocusStartTest, AnEdgeIsAnsweredWithTheMinutesChosenForIt) {
     AppShell& app = prepared();
     guardOnly("Social Media");
     screen = PermissionState::granted();
-    app.startGuard(withoutTask(4 * 3600), false);
+    app.focus().startGuard(withoutTask(4 * 3600), false);
     loop.runUntilIdle();
     ASSERT_TRUE(app.guardLifecycle().armed());
     const auto& cycle = app.published().focusCycle;
@@ -396,13 +396,13 @@ TEST_F(FocusStartTest, AnEdgeIsAnsweredWithTheMinutesChosenForIt) {
 
     // The views write the minutes into the engine's draft; the answer takes them from there.
     using Kind = FocusBoundaryOffer::Kind;
-    app.setBoundaryDraft({{Kind::rest, 12}});
+    app.focus().setBoundaryDraft({{Kind::rest, 12}});
     EXPECT_EQ(app.published().boundaryDraft.get(),
               (std::map<Kind, std::int64_t>{{Kind::rest, 12}}));
     const auto offers = cycle.get()->boundaryOffers(localizer);
     ASSERT_FALSE(offers.empty());
     ASSERT_EQ(offers.front().kind, Kind::rest);
-    app.answerBoundary(offers.front());
+    app.focus().answerBoundary(offers.front());
     ASSERT_TRUE(cycle.get() && cycle.get()->kind.isRest());
     EXPECT_EQ(cycle.get()->kind, FocusIntervalKind::rest(loop.now() + 720));
     // A new interval starts without a draft.
@@ -413,9 +413,9 @@ TEST_F(FocusStartTest, DeletingTheFocusTextsKeepsTheRunningFocussEnd) {
     AppShell& app = prepared();
     guardOnly("Social Media");
     screen = PermissionState::granted();
-    app.startGuard(withoutTask(600), false);
+    app.focus().startGuard(withoutTask(600), false);
     loop.runUntilIdle();
-    app.deleteFocusData();
+    app.focus().deleteFocusData();
     EXPECT_TRUE(app.guardLifecycle().armed());
     loop.advance(601);
     EXPECT_EQ(state(), AppState::idle);
@@ -439,7 +439,7 @@ class BlockEdgeTest : public FocusStartTest {
         screen = PermissionState::granted();
         app.intent().setStructure({.workMinutes = 25, .restMinutes = 5, .rounds = 4},
                                   app.intent().activeModeID());
-        app.startGuard(withoutTask(kLength), false);
+        app.focus().startGuard(withoutTask(kLength), false);
         loop.runUntilIdle();
         EXPECT_EQ(state(), AppState::watching);
         return app;
@@ -458,24 +458,24 @@ TEST_F(BlockEdgeTest, EarlyRestsSkipsAndExtensionsMoveThePlannedEnd) {
     Date planned = loop.now() + kLength;
     ASSERT_TRUE(cycleNow().kind.isWork());
 
-    app.skipRest();  // no rest to skip
+    app.focus().skipRest();  // no rest to skip
     EXPECT_EQ(end(), planned);
     loop.advance(600);
-    app.extendFocus();
+    app.focus().extendFocus();
     planned += 300;
     EXPECT_EQ(end(), planned);
     EXPECT_EQ(cycleNow().kind.endsAt(), loop.now() + 20 * 60);
 
-    app.restNow();  // 20 minutes of the block were left
+    app.focus().restNow();  // 20 minutes of the block were left
     planned = planned - 20 * 60;
     EXPECT_EQ(end(), planned);
     ASSERT_TRUE(cycleNow().kind.isRest());
-    app.restNow();  // already resting
-    app.extendFocus();
+    app.focus().restNow();  // already resting
+    app.focus().extendFocus();
     EXPECT_EQ(end(), planned);
 
     loop.advance(60);
-    app.skipRest();  // 4 minutes of the rest were left
+    app.focus().skipRest();  // 4 minutes of the rest were left
     planned = planned - 4 * 60;
     EXPECT_EQ(end(), planned);
     EXPECT_TRUE(cycleNow().kind.isWork());
@@ -494,14 +494,14 @@ TEST_F(BlockEdgeTest, AnEdgeHoldsTheEndWithOneSoundUntilItsAnswerMovesIt) {
     EXPECT_EQ(state(), AppState::watching);
 
     // An answer that does not fit this edge moves nothing and leaves the end held.
-    app.answerBoundary({FocusBoundaryOffer::Kind::moreRest, "", std::nullopt});
+    app.focus().answerBoundary({FocusBoundaryOffer::Kind::moreRest, "", std::nullopt});
     EXPECT_TRUE(app.guardLifecycle().held());
 
     // A rest of the minutes the person chose (10 instead of 5): the end moves by the wait and
     // the longer rest, and is armed again.
     const TimeInterval waited = loop.now() - cycleNow().intervalStartedAt;
-    app.setBoundaryDraft({{FocusBoundaryOffer::Kind::rest, 10}});
-    app.answerBoundary({FocusBoundaryOffer::Kind::rest, "", 5});
+    app.focus().setBoundaryDraft({{FocusBoundaryOffer::Kind::rest, 10}});
+    app.focus().answerBoundary({FocusBoundaryOffer::Kind::rest, "", 5});
     EXPECT_EQ(end(), planned + waited + 5 * 60);
     EXPECT_TRUE(app.guardLifecycle().armed());
     EXPECT_EQ(cycleNow().kind.endsAt(), loop.now() + 10 * 60);
@@ -511,7 +511,7 @@ TEST_F(BlockEdgeTest, AnEdgeHoldsTheEndWithOneSoundUntilItsAnswerMovesIt) {
 TEST_F(BlockEdgeTest, EndingAtAnEdgeAnswersItWithEnded) {
     AppShell& app = running();
     runToTheEdge();
-    app.endGuard();
+    app.focus().endGuard();
     bool answeredEnded = false;
     for (const auto& e : app.store().events()) {
         answeredEnded |=
@@ -525,11 +525,11 @@ TEST_F(BlockEdgeTest, AFocusWaitingAtItsEdgeComesBackHeldAfterARelaunch) {
     Date planned;
     {
         AppShell& app = running();
-        app.extendFocus();  // a moved end is the one that comes back
+        app.focus().extendFocus();  // a moved end is the one that comes back
         planned = loop.now() + kLength + AppShell::kExtendSeconds;
         runToTheEdge();
         loop.runUntilIdle();
-        ASSERT_TRUE(app.guardWasRunning());
+        ASSERT_TRUE(app.focus().guardWasRunning());
         shell.reset();  // the app quits
     }
     loop.advance(3600);
@@ -537,7 +537,7 @@ TEST_F(BlockEdgeTest, AFocusWaitingAtItsEdgeComesBackHeldAfterARelaunch) {
     AppShell& again = prepared();
     EXPECT_EQ(state(), AppState::watching);
     EXPECT_EQ(
-        again.autoArmNotice().get(),
+        again.focus().autoArmNotice().get(),
         std::optional<std::string>("Your Focus came back on, still waiting for your answer."));
     ASSERT_TRUE(again.published().focusCycle.get());
     EXPECT_TRUE(cycleNow().kind.isBoundary());
@@ -555,25 +555,25 @@ TEST_F(BlockEdgeTest, AWaitingFocusWithoutTargetsDoesNotComeBack) {
     }
     AppShell& again = prepared();
     EXPECT_EQ(state(), AppState::idle);
-    EXPECT_FALSE(again.autoArmNotice().get());
-    EXPECT_FALSE(again.guardWasRunning());
+    EXPECT_FALSE(again.focus().autoArmNotice().get());
+    EXPECT_FALSE(again.focus().guardWasRunning());
 }
 
 TEST_F(FocusStartTest, QuickStartStartsTheActiveFocusOrShowsTheWindow) {
     AppShell& app = prepared();
     guardNothing();
-    app.quickStartFocus();
+    app.focus().quickStartFocus();
     loop.runUntilIdle();
     EXPECT_EQ(platform.calls.back(), "main window");
     EXPECT_EQ(state(), AppState::idle);
-    EXPECT_FALSE(app.startError().get());
+    EXPECT_FALSE(app.focus().startError().get());
 
     guardOnly("Social Media");
     screen = PermissionState::granted();
     app.intent().setStructure({.workMinutes = 25, .restMinutes = 5, .rounds = 2},
                               app.intent().activeModeID());
     app.commitmentPolicy().startFocus("Write", loop.now() + 3600, CommitmentSource::newTask);
-    app.quickStartFocus();
+    app.focus().quickStartFocus();
     loop.runUntilIdle();
     EXPECT_EQ(state(), AppState::watching);
     EXPECT_EQ(app.guardLifecycle().endsAt().get(), loop.now() + 55 * 60);
@@ -581,8 +581,8 @@ TEST_F(FocusStartTest, QuickStartStartsTheActiveFocusOrShowsTheWindow) {
     EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), 1u);
 
     // Once running, a relaunch's resume does nothing.
-    app.autoArmGuard();
-    EXPECT_FALSE(app.autoArmNotice().get());
+    app.focus().autoArmGuard();
+    EXPECT_FALSE(app.focus().autoArmNotice().get());
     EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), 1u);
 }
 

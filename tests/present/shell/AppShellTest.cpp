@@ -75,7 +75,7 @@ TEST_F(AppShellTest, SleepPausesOnlyAWatchingEngineAndWakeResumesThatPause) {
     EXPECT_EQ(state(), AppState::watching);
 
     // A timed pause keeps its end through a sleep, and is not ended by the wake.
-    app.pauseFocus();
+    app.focus().pauseFocus();
     const auto until = app.published().pausedUntil.get();
     ASSERT_TRUE(until);
     desktop.workspace->screensDidSleep.emit();

@@ -45,7 +45,8 @@ TEST_F(HomeInputsTest, TheCapabilityBannerFollowsTheChoiceAndTheEnginesSources) 
               std::string::npos);
     EXPECT_FALSE(capabilityBanner());
 
-    app.startGuard({WorkGuardContext::withoutCommitment(loop.now(), loop.now() + 3600)}, false);
+    app.focus().startGuard({WorkGuardContext::withoutCommitment(loop.now(), loop.now() + 3600)},
+                           false);
     loop.runUntilIdle();
     ASSERT_EQ(state(), AppState::watching);
     // Started, the engine's sources include the screen: only the Gambling sentence is left.

@@ -18,6 +18,7 @@
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/shell/AppShell.h"
+#include "support/RecordingSound.h"
 #include "support/ScriptedEngineClassifier.h"
 
 namespace lumivex::testing {

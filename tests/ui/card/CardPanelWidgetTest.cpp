@@ -8,7 +8,7 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/ui/card/InterventionCardPanel.h"
 #include "lumivex/ui/look/LookButton.h"
-#include "present/support/FakeInterventionEngine.h"
+#include "support/FakeInterventionEngine.h"
 #include "ui/UiTestSupport.h"
 
 namespace lumivex::testing {

@@ -59,6 +59,12 @@ TEST(TrayWidgetsTest, GlyphVariantsAndPanelButtons) {
     panel.show();
     processEvents();
     EXPECT_EQ(panel.width(), 320);
+    // The window has the card's rounded shape: its clear corners are no part of it, so they
+    // cannot show black on a desktop without a compositor.
+    EXPECT_FALSE(panel.mask().contains(QPoint(0, 0)));
+    EXPECT_FALSE(panel.mask().contains(QPoint(panel.width() - 1, panel.height() - 1)));
+    EXPECT_TRUE(panel.mask().contains(QPoint(12, 0)) || panel.mask().contains(QPoint(14, 1)));
+    EXPECT_TRUE(panel.mask().contains(panel.rect().center()));
     auto buttons = panel.findChildren<QPushButton*>();
     ASSERT_EQ(buttons.size(), 3u);
     QPushButton* endGrant = nullptr;

@@ -22,7 +22,7 @@
 #include "lumivex/ui/door/DoorStage.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
-#include "present/support/FakeInterventionEngine.h"
+#include "support/FakeInterventionEngine.h"
 
 namespace lumivex::screenshots {
 namespace {

@@ -11,7 +11,7 @@
 #include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
-#include "lumivex/present/home/HomeModel.h"
+#include "lumivex/present/home/HomePresenters.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 #include "lumivex/present/launcher/LauncherModel.h"
 #include "lumivex/present/launcher/LauncherPlacement.h"
@@ -55,23 +55,6 @@ class ShotLauncherHost final : public StillLauncherHost {
     std::optional<std::string> currentFocus() const override { return home.currentFocus; }
 };
 
-// What the launcher asks of Home, as the app answers it.
-class ShotLauncherShell final : public launcher::LauncherShell {
-  public:
-    home::HomeModel* model = nullptr;
-    bool moonFocused() const override { return false; }
-    void focusMoon() override {}
-    void endDemonstration() override {
-        if (model) model->endDemonstration();
-    }
-    void closeRecordInfo() override {
-        if (model) model->setRecordInfoOpen(false);
-    }
-    void openRules() override {
-        if (model) model->openRules();
-    }
-};
-
 // What a shot's Home runs on, owned by its window.
 class HomeWorld final : public QObject {
   public:
@@ -83,21 +66,14 @@ class HomeWorld final : public QObject {
                 {calendar.addingDays(today, -d), BetaEventKind::guardArmedDay, {}, {}, 1});
         defaults.setInteger(home::HomeModel::kLastShownMarksKey, 12);
         defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);
-        model = std::make_unique<home::HomeModel>(home::HomeModel::Environment{
-            port, defaults, loop, countdowns, localizer, calendar, log, true});
-        shell.model = model.get();
-        launcherModel =
-            std::make_unique<launcher::LauncherModel>(launcher::LauncherModel::Environment{
-                intent, policy, host, shell, defaults, loop, localizer, calendar});
-        // The launcher keeps its own open state; Home asks it and mirrors it, as in the app.
-        model->setLauncherLink({[this] { launcherModel->openLauncher(); },
-                                [this](bool animated) { launcherModel->closeLauncher(animated); }});
-        model->launcherEscape = [this] { return launcherModel->escape(); };
-        model->moveCandidate = [this](int offset) { launcherModel->moveCandidate(offset); };
-        launcherWatch = launcherModel->onChange([this] {
-            model->launcherChanged(launcherModel->isOpen(), launcherModel->openedFromKeyboard(),
-                                   launcherModel->launcherOpened());
-        });
+        // Home and its launcher wired as in the app; the moon is never focused in a picture.
+        presenters = std::make_unique<home::HomePresenters>(home::HomePresenters::Environment{
+            {port, defaults, loop, countdowns, localizer, calendar, log, true},
+            intent,
+            policy,
+            host});
+        model = &presenters->home();
+        launcherModel = &presenters->launcher();
     }
     // The view goes before the models it reads.
     ~HomeWorld() override { delete view; }
@@ -113,15 +89,14 @@ class HomeWorld final : public QObject {
     MemoryLog log;
     ShotPort port;
     NotchCountdownSource countdowns{loop.clock(), localizer};
-    std::unique_ptr<home::HomeModel> model;
     Intent intent{defaults, loop.clock(), localizer};
     SimulatedWorkspace workspace{1};
     std::unique_ptr<rules::RulesModel> rulesModel;
     CommitmentPolicy policy{defaults, [this] { return loop.now(); }, calendar};
     ShotLauncherHost host;
-    ShotLauncherShell shell;
-    std::unique_ptr<launcher::LauncherModel> launcherModel;
-    Subscription launcherWatch;
+    std::unique_ptr<home::HomePresenters> presenters;
+    home::HomeModel* model = nullptr;
+    launcher::LauncherModel* launcherModel = nullptr;
 };
 
 using Setup = std::function<void(HomeWorld&, home::HomeState&)>;

@@ -1,12 +1,12 @@
-// Starting and ending a Focus, the block-edge operations and the resume after a relaunch.
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <variant>
 
 #include "lumivex/engine/ladder/CategoryTables.h"
 #include "lumivex/model/GuardArming.h"
 #include "lumivex/observation/CapabilitySnapshotBuilder.h"
-#include "lumivex/present/shell/AppShell.h"
+#include "lumivex/present/shell/FocusControl.h"
 
 namespace lumivex {
 
@@ -24,26 +24,77 @@ Date startOf(const CommitmentCommand& command) {
 
 }  // namespace
 
-bool AppShell::guarded(std::string_view category) const {
-    if (intent_->ambientCategories().contains(category)) return true;
+FocusControl::FocusControl(Environment environment) : env_(std::move(environment)) {
+    stateWatch_ =
+        published().state.subscribeDidChange(lifetime_.guard([this](const AppState& state) {
+            noteStateForPauseShift(state);
+            // "Your Focus came back on" speaks of a Focus that runs: once it has ended, the
+            // notice goes with it.
+            if (state == AppState::idle && resumeNoticeShown_) {
+                resumeNoticeShown_ = false;
+                autoArmNotice_.set(std::nullopt);
+            }
+        }));
+}
+
+FocusControl::~FocusControl() {
+    stateWatch_.reset();
+}
+
+bool FocusControl::guardWasRunning() const {
+    return env_.store.preferences().boolean(Keys::guardWasRunning).value_or(false);
+}
+
+void FocusControl::pauseFocus() {
+    if (published().state.get() == AppState::watching) engine().pause(kPause);
+}
+
+void FocusControl::noteStateForPauseShift(AppState state) {
+    if (state == AppState::paused) {
+        if (!pausedAt_) pausedAt_ = env_.loop.now();
+        return;
+    }
+    const auto pausedAt = std::exchange(pausedAt_, std::nullopt);
+    // A pause of a running Focus moves its planned end by the time paused, as it moves the
+    // blocks.
+    if (state == AppState::watching && pausedAt) {
+        const TimeInterval paused = env_.loop.now() - *pausedAt;
+        if (paused > 0) rescheduleGuardEnd(paused);
+    }
+}
+
+void FocusControl::holdGuardEndAtBoundary(const std::optional<FocusCycleState>& was,
+                                          const std::optional<FocusCycleState>& now) {
+    if (!now || !now->kind.isBoundary()) return;
+    if (was && was->kind.isBoundary()) return;
+    env_.guardLifecycle().holdEnd();
+    if (!was) return;  // a Focus resumed at its edge is held silently
+    if (env_.store.preferences().boolean(Keys::boundarySound).value_or(true)) {
+        env_.sound.play(kBoundarySound);
+    }
+}
+
+bool FocusControl::guarded(std::string_view category) const {
+    if (env_.intent.ambientCategories().contains(category)) return true;
     // A selected id that names no mode leaves only Always on.
-    const GuardMode* mode = intent_->mode(intent_->activeModeID());
+    const GuardMode* mode = env_.intent.mode(env_.intent.activeModeID());
     if (!mode) return false;
     const auto it = mode->policies.find(category);
     return it != mode->policies.end() && it->second == CategoryPolicy::interrupt;
 }
 
 // Exact rules guard a running Focus from two places: the Focus's own and Always on's.
-bool AppShell::hasExactSiteRule() const {
-    return !intent_->activeMode().rules.domainRules().empty() ||
-           !intent_->ambientRules().domainRules().empty();
+bool FocusControl::hasExactSiteRule() const {
+    return !env_.intent.activeMode().rules.domainRules().empty() ||
+           !env_.intent.ambientRules().domainRules().empty();
 }
 
-bool AppShell::hasExactAppRule() const {
-    return !intent_->activeMode().rules.apps().empty() || !intent_->ambientRules().apps().empty();
+bool FocusControl::hasExactAppRule() const {
+    return !env_.intent.activeMode().rules.apps().empty() ||
+           !env_.intent.ambientRules().apps().empty();
 }
 
-bool AppShell::hasEffectiveTargets() const {
+bool FocusControl::hasEffectiveTargets() const {
     if (hasExactSiteRule() || hasExactAppRule()) return true;
     for (const auto& category : allCategories(env_.localizer)) {
         if (guarded(category.id)) return true;
@@ -51,37 +102,37 @@ bool AppShell::hasEffectiveTargets() const {
     return false;
 }
 
-bool AppShell::deterministicCategoryEnabled() const {
+bool FocusControl::deterministicCategoryEnabled() const {
     return std::any_of(std::begin(kSiteListCategories), std::end(kSiteListCategories),
                        [this](std::string_view c) { return guarded(c); });
 }
 
-bool AppShell::classifierCategoryEnabled() const {
+bool FocusControl::classifierCategoryEnabled() const {
     for (const auto& category : allCategories(env_.localizer)) {
         if (category.id != "Gambling" && guarded(category.id)) return true;
     }
     return false;
 }
 
-std::optional<std::string> AppShell::startBlockedReason() const {
-    if (!didOnboard() || hasEffectiveTargets()) return std::nullopt;
+std::optional<std::string> FocusControl::startBlockedReason() const {
+    if (!env_.didOnboard() || hasEffectiveTargets()) return std::nullopt;
     return env_.localizer.text(
         "Nothing is selected to catch yet \xE2\x80\x94 pick a category or add an exact app or site "
         "in Rules.",
         "Why a Focus cannot start: nothing is chosen.");
 }
 
-CapabilitySnapshot AppShell::capabilitySnapshot() {
+CapabilitySnapshot FocusControl::capabilitySnapshot() {
     const auto& p = published();
     // The classifier's own reason, never the engine's health line, which carries storage
     // warnings that say nothing about the classifier.
     ClassifierHealth health{p.classifierOK.get(),
                             failureReason(engine().classifier()).value_or("")};
-    return buildCapabilitySnapshot(permissions(), env_.desktop.accessibility->isProcessTrusted(),
+    return buildCapabilitySnapshot(env_.permissions(), env_.accessibility.isProcessTrusted(),
                                    health, env_.localizer);
 }
 
-bool AppShell::observable(const CapabilitySnapshot& snapshot) const {
+bool FocusControl::observable(const CapabilitySnapshot& snapshot) const {
     const auto ready = [&snapshot](CapabilityID id) {
         const auto* availability = snapshot.availability(id);
         return availability && availability->kind() == CapabilityAvailability::Kind::ready;
@@ -97,7 +148,7 @@ bool AppShell::observable(const CapabilitySnapshot& snapshot) const {
            ready(CapabilityID::nativeClassifier);
 }
 
-void AppShell::refuse(const std::string& text, bool silent) {
+void FocusControl::refuse(const std::string& text, bool silent) {
     if (silent) {
         resumeNoticeShown_ = false;
         autoArmNotice_.set(text);
@@ -106,8 +157,8 @@ void AppShell::refuse(const std::string& text, bool silent) {
     }
 }
 
-void AppShell::startGuard(const CommitmentCommand& command, bool silent) {
-    if (!didOnboard()) return;
+void FocusControl::startGuard(const CommitmentCommand& command, bool silent) {
+    if (!env_.didOnboard()) return;
     const std::uint64_t generation = ++startAttemptGeneration_;
     if (!hasEffectiveTargets()) {
         refuse(env_.localizer.text("Your Focus was not started because it has no selected target. "
@@ -121,14 +172,14 @@ void AppShell::startGuard(const CommitmentCommand& command, bool silent) {
     auto done = lifetime_.guard([this, remaining, command, silent, generation] {
         if (--*remaining == 0) finishStart(command, silent, generation);
     });
-    auto& coordinator = permissions();
+    auto& coordinator = env_.permissions();
     coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::safari), done);
     coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::chrome), done);
     coordinator.retry(PermissionCapability::screenRecording(), done);
 }
 
-void AppShell::finishStart(const CommitmentCommand& command, bool silent,
-                           std::uint64_t generation) {
+void FocusControl::finishStart(const CommitmentCommand& command, bool silent,
+                               std::uint64_t generation) {
     if (generation != startAttemptGeneration_) return;
     engine().start();
     const auto snapshot = capabilitySnapshot();
@@ -145,25 +196,26 @@ void AppShell::finishStart(const CommitmentCommand& command, bool silent,
     }
     if (generation != startAttemptGeneration_) return;
     engine().beginObservation(snapshot);
-    assembly_->focusCycle().beginFocusCycle(intent_->activeMode().structure, startOf(command));
-    guardLifecycle().scheduleEnd(command,
-                                 lifetime_.guard([this] { endGuard(GuardEndCause::plannedEnd); }));
+    env_.assembly.focusCycle().beginFocusCycle(env_.intent.activeMode().structure,
+                                               startOf(command));
+    env_.guardLifecycle().scheduleEnd(
+        command, lifetime_.guard([this] { endGuard(GuardEndCause::plannedEnd); }));
     if (const auto& cycle = published().focusCycle.get(); cycle && cycle->kind.isBoundary()) {
-        guardLifecycle().holdEnd();
+        env_.guardLifecycle().holdEnd();
     }
     recordGuardStart(command);
-    store_->preferences().setBool(Keys::guardWasRunning, true);
+    env_.store.preferences().setBool(Keys::guardWasRunning, true);
 }
 
-void AppShell::unwindUnstartedFocus(const CommitmentCommand& command) {
+void FocusControl::unwindUnstartedFocus(const CommitmentCommand& command) {
     const auto* committed =
         std::get_if<WorkGuardContext::Committed>(&command.startObservation.value);
     if (!committed) return;
-    const auto& current = commitmentPolicy_->current();
-    if (current && *current == committed->commitment) commitmentPolicy_->endCurrent();
+    const auto& current = env_.policy.current();
+    if (current && *current == committed->commitment) env_.policy.endCurrent();
 }
 
-void AppShell::recordGuardStart(const CommitmentCommand& command) {
+void FocusControl::recordGuardStart(const CommitmentCommand& command) {
     const auto& context = command.startObservation.value;
     if (const auto* committed = std::get_if<WorkGuardContext::Committed>(&context)) {
         engine().recordEngineEvent(BetaEventKind::workGuardStarted,
@@ -177,57 +229,57 @@ void AppShell::recordGuardStart(const CommitmentCommand& command) {
                                BetaEventSource::withoutCommitment, BetaEventOutcome::presented);
 }
 
-void AppShell::quickStartFocus() {
+void FocusControl::quickStartFocus() {
     if (!hasEffectiveTargets()) {
-        env_.platform.activateMainWindow();
+        env_.activateMainWindow();
         return;
     }
-    const auto end = GuardArming::deadline(intent_->activeMode().structure, env_.loop.now());
-    startGuard(commitmentPolicy_->startWithoutCommitment(end), false);
+    const auto end = GuardArming::deadline(env_.intent.activeMode().structure, env_.loop.now());
+    startGuard(env_.policy.startWithoutCommitment(end), false);
 }
 
-void AppShell::endGuard(GuardEndCause cause) {
-    assembly_->focusCycle().answerBoundary(FocusBoundaryChoice::endFocus());
+void FocusControl::endGuard(GuardEndCause cause) {
+    env_.assembly.focusCycle().answerBoundary(FocusBoundaryChoice::endFocus());
     ++startAttemptGeneration_;
-    guardLifecycle().cancel();
-    commitmentPolicy_->endCurrent();
+    env_.guardLifecycle().cancel();
+    env_.policy.endCurrent();
     engine().stop(cause);
-    store_->preferences().setBool(Keys::guardWasRunning, false);
+    env_.store.preferences().setBool(Keys::guardWasRunning, false);
 }
 
-void AppShell::rulesChanged() {
+void FocusControl::rulesChanged() {
     ++startAttemptGeneration_;
     if (published().state.get() != AppState::idle) endGuard();
 }
 
-void AppShell::skipRest() {
+void FocusControl::skipRest() {
     const auto& cycle = published().focusCycle.get();
     if (!cycle || !cycle->kind.isRest()) return;
     const TimeInterval d = env_.loop.now() - *cycle->kind.endsAt();
-    assembly_->focusCycle().skipRest();
+    env_.assembly.focusCycle().skipRest();
     rescheduleGuardEnd(d);
 }
 
-void AppShell::restNow() {
+void FocusControl::restNow() {
     const auto& cycle = published().focusCycle.get();
     if (!cycle || !cycle->kind.isWork()) return;
     const TimeInterval d = env_.loop.now() - *cycle->kind.endsAt();
-    assembly_->focusCycle().restNow();
+    env_.assembly.focusCycle().restNow();
     rescheduleGuardEnd(d);
 }
 
-void AppShell::extendFocus() {
+void FocusControl::extendFocus() {
     const auto& cycle = published().focusCycle.get();
     if (!cycle || !cycle->kind.isWork()) return;
-    assembly_->focusCycle().extendCurrentWorkInterval(kExtendSeconds);
+    env_.assembly.focusCycle().extendCurrentWorkInterval(kExtendSeconds);
     rescheduleGuardEnd(kExtendSeconds);
 }
 
-void AppShell::setBoundaryDraft(std::map<FocusBoundaryOffer::Kind, std::int64_t> draft) {
-    assembly_->focusCycle().setBoundaryDraft(std::move(draft));
+void FocusControl::setBoundaryDraft(std::map<FocusBoundaryOffer::Kind, std::int64_t> draft) {
+    env_.assembly.focusCycle().setBoundaryDraft(std::move(draft));
 }
 
-void AppShell::answerBoundary(const FocusBoundaryOffer& offer) {
+void FocusControl::answerBoundary(const FocusBoundaryOffer& offer) {
     if (!published().focusCycle.get()) return;
     std::int64_t minutes = 0;
     if (offer.planMinutes) {
@@ -240,36 +292,27 @@ void AppShell::answerBoundary(const FocusBoundaryOffer& offer) {
     if (offer.kind == FocusBoundaryOffer::Kind::nextBlock) {
         choice = FocusBoundaryChoice::nextBlock(minutes);
     }
-    if (const auto moved = assembly_->focusCycle().answerBoundary(choice)) {
+    if (const auto moved = env_.assembly.focusCycle().answerBoundary(choice)) {
         rescheduleGuardEnd(*moved);
     }
 }
 
-void AppShell::rescheduleGuardEnd(TimeInterval by) {
-    auto& lifecycle = guardLifecycle();
+void FocusControl::rescheduleGuardEnd(TimeInterval by) {
+    auto& lifecycle = env_.guardLifecycle();
     const auto end = lifecycle.endsAt().get();
     if (!end) return;
     lifecycle.rescheduleEnd(*end + by);
     // The stored commitment carries the moved end, so a relaunch resumes with it.
-    if (const auto& current = commitmentPolicy_->current(); current && current->endsAt) {
-        commitmentPolicy_->moveCurrentEnd(*end + by);
+    if (const auto& current = env_.policy.current(); current && current->endsAt) {
+        env_.policy.moveCurrentEnd(*end + by);
     }
 }
 
-void AppShell::recordRehearsalOutcome(bool completed) {
-    store_->record(
-        {.kind = completed ? BetaEventKind::rehearsalCompleted : BetaEventKind::rehearsalSkipped,
-         .scope = EventScope::product(),
-         .source = BetaEventSource::rehearsal,
-         .mode = InterventionMode::rehearsal,
-         .outcome = completed ? BetaEventOutcome::completed : BetaEventOutcome::skipped});
-}
-
-void AppShell::autoArmGuard() {
+void FocusControl::autoArmGuard() {
     if (published().state.get() != AppState::idle) return;
     if (!guardWasRunning()) return;
-    auto& defaults = store_->preferences();
-    if (const auto waiting = assembly_->focusCycle().persistedWaitingFocus();
+    auto& defaults = env_.store.preferences();
+    if (const auto waiting = env_.assembly.focusCycle().persistedWaitingFocus();
         waiting && hasEffectiveTargets()) {
         resumeNoticeShown_ = true;
         autoArmNotice_.set(env_.localizer.text(
@@ -280,7 +323,7 @@ void AppShell::autoArmGuard() {
             true);
         return;
     }
-    const auto current = commitmentPolicy_->current();
+    const auto current = env_.policy.current();
     if (!current || !current->endsAt || *current->endsAt <= env_.loop.now() ||
         !hasEffectiveTargets()) {
         defaults.setBool(Keys::guardWasRunning, false);
@@ -293,9 +336,9 @@ void AppShell::autoArmGuard() {
     startGuard({WorkGuardContext::committed(*current, CommitmentSource::reused)}, true);
 }
 
-void AppShell::deleteFocusData() {
+void FocusControl::deleteFocusData() {
     ++startAttemptGeneration_;
-    commitmentPolicy_->deleteAll();
+    env_.policy.deleteAll();
     // The running Focus keeps its end timer: deleting the texts does not end it.
 }
 

@@ -13,9 +13,9 @@
 
 namespace lumivex {
 
-// An accurate tier for tests, driven by hand: starts and classifications wait until the test
-// settles them. As with the real tier, a start's outcome comes at once (while ready, when the test
-// settles it, and on stop) and a classification's answer arrives through the main loop.
+// An accurate tier for tests and benchmarks, driven by hand: starts and classifications wait until
+// the test settles them. As with the real tier, a start's outcome comes at once (while ready, when
+// the test settles it, and on stop) and a classification's answer arrives through the main loop.
 class ScriptedAccurateTier final : public AccurateClassifier {
   public:
     struct Request {

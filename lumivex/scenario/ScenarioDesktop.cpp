@@ -1,4 +1,4 @@
-#include "ScenarioDesktop.h"
+#include "lumivex/scenario/ScenarioDesktop.h"
 
 #include "lumivex/platform/SimulatedAccessibility.h"
 #include "lumivex/platform/Text.h"

@@ -1,4 +1,4 @@
-#include "Scenario.h"
+#include "lumivex/scenario/Scenario.h"
 
 #include <cmath>
 #include <initializer_list>

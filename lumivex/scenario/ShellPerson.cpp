@@ -1,4 +1,4 @@
-#include "ShellPerson.h"
+#include "lumivex/scenario/ShellPerson.h"
 
 #include <type_traits>
 #include <variant>
@@ -8,7 +8,7 @@ namespace lumivex::sim {
 void ShellPerson::begin(const Scenario& scenario) {
     if (!scenario.focus || scenario.startsFocusInTimeline()) return;
     note("focus    starts with the selected Focus's structure");
-    shell_.quickStartFocus();
+    shell_.focus().quickStartFocus();
 }
 
 void ShellPerson::apply(const TimelineStep& step) {
@@ -26,7 +26,7 @@ void ShellPerson::apply(const TimelineStep& step) {
     if (step.door) answerDoor(step);
     if (step.endFocus) {
         note("answer   end the Focus");
-        shell_.endGuard();
+        shell_.focus().endGuard();
     }
 }
 
@@ -36,7 +36,7 @@ void ShellPerson::startFocus(const FocusStructure& structure) {
     Intent& intent = shell_.intent();
     intent.setStructure(structure, intent.activeMode().id);
     note("answer   start the Focus: " + structure.rawValue());
-    shell_.quickStartFocus();
+    shell_.focus().quickStartFocus();
 }
 
 void ShellPerson::answerDoor(const TimelineStep& step) {
@@ -82,18 +82,18 @@ void ShellPerson::answerEdge(const FocusBoundaryChoice& choice) {
             using T = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<T, FocusBoundaryChoice::EndFocus>) {
                 note("answer   at the edge: end the Focus");
-                shell_.endGuard();
+                shell_.focus().endGuard();
             } else if constexpr (std::is_same_v<T, FocusBoundaryChoice::MoreRest>) {
                 note("answer   at the edge: more rest");
-                shell_.answerBoundary(FocusBoundaryOffer{Kind::moreRest, {}, std::nullopt});
+                shell_.focus().answerBoundary(FocusBoundaryOffer{Kind::moreRest, {}, std::nullopt});
             } else {
                 const Kind kind =
                     std::is_same_v<T, FocusBoundaryChoice::Rest> ? Kind::rest : Kind::nextBlock;
                 note(std::string("answer   at the edge: ") +
                      (kind == Kind::rest ? "rest " : "next block of ") + std::to_string(c.minutes) +
                      " min");
-                shell_.setBoundaryDraft({{kind, c.minutes}});
-                shell_.answerBoundary(FocusBoundaryOffer{kind, {}, c.minutes});
+                shell_.focus().setBoundaryDraft({{kind, c.minutes}});
+                shell_.focus().answerBoundary(FocusBoundaryOffer{kind, {}, c.minutes});
             }
         },
         choice.value);

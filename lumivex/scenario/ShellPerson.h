@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "Scenario.h"
 #include "lumivex/present/shell/AppShell.h"
+#include "lumivex/scenario/Scenario.h"
 
 namespace lumivex::sim {
 

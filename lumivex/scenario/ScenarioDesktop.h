@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "Scenario.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/SimulatedDesktop.h"
+#include "lumivex/scenario/Scenario.h"
 
 namespace lumivex::sim {
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace lumivex::ui {
+
+// What the GL driver leaves in the process once nothing draws with it any more. The driver stays
+// loaded for the life of the display connection (Mesa keeps its DRI driver, and with it LLVM for
+// the software renderer, until the connection closes), but once every GL surface is gone its heap
+// can go back to the system and the pages of its code can leave the resident set: they are read
+// again from the file, which the page cache mostly still holds, when a sky draws again.
+
+// A range of this process's address space.
+struct AddressRange {
+    std::uintptr_t start = 0;
+    std::size_t length = 0;
+    bool operator==(const AddressRange&) const = default;
+};
+
+// The mappings of `smaps` (the text of /proc/self/smaps) that may leave the resident set: those
+// of the GL driver's libraries (Mesa's DRI drivers and GLX, the GL dispatch, LLVM) that are
+// private, not writable and hold no page of their own (no "Anonymous" page, such as relocated
+// read-only data): every page of them is the file's and can be read again.
+std::vector<AddressRange> droppableGlRanges(std::string_view smaps);
+
+// Gives the free heap back and drops the droppable ranges from the resident set. Any thread;
+// safe while the driver runs (a dropped page is read again when used).
+void releaseIdleGlMemory();
+
+// Counts the GL surfaces alive; when the last one has gone and none came back for a few
+// seconds, `releaseIdleGlMemory` runs on a worker thread. Main thread only.
+void glSurfaceCreated();
+void glSurfaceDestroyed();
+
+}  // namespace lumivex::ui
