@@ -180,7 +180,6 @@ Simulation::Simulation(Scenario scenario, Output output, Detail detail)
 Simulation::~Simulation() {
     focusEnd_.cancel();
     subscriptions_.clear();
-    countdown_.onChange = nullptr;
     door_.reset();
     card_.reset();
     assembly_.reset();
@@ -268,7 +267,7 @@ void Simulation::observeEngine() {
 }
 
 void Simulation::observePresenters() {
-    subscriptions_.push_back(door_->observe([this] {
+    subscriptions_.push_back(door_->changed().subscribe([this](Change) {
         const auto& card = door_->card();
         if (card == shownCard_) return;
         shownCard_ = card;
@@ -289,7 +288,7 @@ void Simulation::observePresenters() {
             write(line, true);
         }
     }));
-    countdown_.onChange = [this] {
+    subscriptions_.push_back(countdown_.changed().subscribe([this](Change) {
         const Date now = loop_.now();
         auto show = [&](const std::optional<NotchCountdown>& next,
                         std::optional<NotchCountdown>& last, const char* what) {
@@ -303,7 +302,7 @@ void Simulation::observePresenters() {
         };
         show(countdown_.grant(), shownGrant_, "grant    ");
         show(countdown_.hold(), shownHold_, "hold     ");
-    };
+    }));
 }
 
 // While a door is open the ladder raises no other: the open door must be answered first. Said

@@ -43,7 +43,7 @@ void InterventionPresenter::setState(std::optional<InterventionSurfaceState> sta
     }
     const bool changed = state_ != state || phaseChanged;
     state_ = std::move(state);
-    if (changed) changed_.emit();
+    if (changed) changed_.emit(Change::state);
 }
 
 void InterventionPresenter::presentState() {
@@ -53,7 +53,7 @@ void InterventionPresenter::presentState() {
 void InterventionPresenter::setText(std::string text) {
     if (intentionalUseText_ == text) return;
     intentionalUseText_ = std::move(text);
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 void InterventionPresenter::setIntentionalUseText(std::string text) {
@@ -63,7 +63,7 @@ void InterventionPresenter::setIntentionalUseText(std::string text) {
 void InterventionPresenter::setEscapeRefused(bool refused) {
     if (escapeRefused_ == refused) return;
     escapeRefused_ = refused;
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 ContinueGate InterventionPresenter::continueGate(Date now, bool reduceMotion) const {

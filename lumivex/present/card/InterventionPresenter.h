@@ -10,6 +10,7 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"
+#include "lumivex/present/Change.h"
 #include "lumivex/present/InterventionEngine.h"
 #include "lumivex/present/card/ContinueGate.h"
 #include "lumivex/present/card/InterventionSurfaceState.h"
@@ -62,9 +63,7 @@ class InterventionPresenter {
     // The choice card's Continue at `now`.
     ContinueGate continueGate(Date now, bool reduceMotion) const;
     // Told after any of the above changed.
-    [[nodiscard]] Subscription observe(std::function<void()> observer) const {
-        return changed_.subscribe([observer = std::move(observer)] { observer(); });
-    }
+    const Signal<Change>& changed() const { return changed_; }
 
     // ---- The engine's side ----
     // The effects callback: applies each effect, then re-derives the card.
@@ -108,7 +107,7 @@ class InterventionPresenter {
     bool escapeRefused_ = false;
     std::uint64_t escapeRefusedGeneration_ = 0;
     std::optional<Date> choiceShownAt_;
-    Signal<> changed_;
+    Signal<Change> changed_;
     Lifetime lifetime_;  // last: dies first, so no delayed action outlives the presenter
 };
 

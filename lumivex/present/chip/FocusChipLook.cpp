@@ -92,12 +92,12 @@ void ChipLinger::hover(bool inside) {
     if (!inside) {
         const bool was = lingering_;
         lingering_ = false;
-        if (was && onChange_) onChange_();
+        if (was) changed_.emit(Change::state);
         return;
     }
     pending_ = loop_.postAfter(kDelay, [this] {
         lingering_ = true;
-        if (onChange_) onChange_();
+        changed_.emit(Change::state);
     });
 }
 

@@ -6,6 +6,8 @@
 
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/Signal.h"
+#include "lumivex/present/Change.h"
 #include "lumivex/present/chip/ChipPlacement.h"
 #include "lumivex/present/chip/FocusChipModel.h"
 
@@ -43,22 +45,22 @@ struct FocusChipLook {
 };
 
 // The pointer resting on the chip for half a second makes a compact countdown grow; leaving undoes
-// it at once. Main loop only.
+// it at once; `changed` tells each turn. Main loop only.
 class ChipLinger {
   public:
     static constexpr TimeInterval kDelay = 0.5;
-    explicit ChipLinger(MainLoop& loop, std::function<void()> onChange = {})
-        : loop_(loop), onChange_(std::move(onChange)) {}
+    explicit ChipLinger(MainLoop& loop) : loop_(loop) {}
     ~ChipLinger() { pending_.cancel(); }
     ChipLinger(const ChipLinger&) = delete;
     ChipLinger& operator=(const ChipLinger&) = delete;
 
     void hover(bool inside);
     bool lingering() const { return lingering_; }
+    const Signal<Change>& changed() const { return changed_; }
 
   private:
     MainLoop& loop_;
-    std::function<void()> onChange_;
+    Signal<Change> changed_;
     TaskHandle pending_;
     bool lingering_ = false;
 };

@@ -23,7 +23,7 @@ void NotchCountdownSource::presentGrant(const std::string& label, TimeInterval l
                                   "Notch countdown: the state while a Continue grant runs, as in "
                                   "\"Continuing Adult · 9:42\"."),
                   label, length, NotchCountdown::Granularity::seconds);
-    changed();
+    notify();
 }
 
 void NotchCountdownSource::presentHold(const std::string& label, TimeInterval length) {
@@ -31,19 +31,19 @@ void NotchCountdownSource::presentHold(const std::string& label, TimeInterval le
                                  "Notch countdown: the state while a Leave hold runs, as in "
                                  "\"Holding Adult · 14 min\"."),
                  label, std::max(0.0, length), NotchCountdown::Granularity::minutes);
-    changed();
+    notify();
 }
 
 void NotchCountdownSource::retireHold() {
     if (!hold_) return;
     hold_.reset();
-    changed();
+    notify();
 }
 
 void NotchCountdownSource::retireGrant() {
     if (!grant_) return;
     grant_.reset();
-    changed();
+    notify();
 }
 
 }  // namespace lumivex

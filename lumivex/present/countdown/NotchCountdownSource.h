@@ -6,13 +6,15 @@
 
 #include "lumivex/platform/Clock.h"
 #include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/Signal.h"
+#include "lumivex/present/Change.h"
 #include "lumivex/present/countdown/NotchCountdown.h"
 
 namespace lumivex {
 
 // The one holder of the running grant's and the running hold's countdowns, for the chip, the
 // tray and Home. It keeps no timer and clears nothing by itself: the intervention presenter sets
-// and clears both countdowns; `onChange` is told after each change. Main loop only.
+// and clears both countdowns; `changed` is told after each change. Main loop only.
 class NotchCountdownSource {
   public:
     NotchCountdownSource(const Clock& clock, const Localizer& localizer)
@@ -25,8 +27,8 @@ class NotchCountdownSource {
     // What a reader shows: the grant when one runs, else the hold.
     const std::optional<NotchCountdown>& current() const { return grant_ ? grant_ : hold_; }
 
-    // Set once by the application; called after every change, even to an equal value.
-    std::function<void()> onChange = [] {};
+    // Told after every change, even to an equal value.
+    const Signal<Change>& changed() const { return changed_; }
 
     // A grant on the target with this presentation label running `length` seconds from now (the
     // length is kept as given).
@@ -40,14 +42,13 @@ class NotchCountdownSource {
   private:
     NotchCountdown make(std::string stateWord, const std::string& label, TimeInterval length,
                         NotchCountdown::Granularity granularity) const;
-    void changed() const {
-        if (onChange) onChange();
-    }
+    void notify() const { changed_.emit(Change::state); }
 
     const Clock& clock_;
     const Localizer& localizer_;
     std::optional<NotchCountdown> grant_;
     std::optional<NotchCountdown> hold_;
+    Signal<Change> changed_;
 };
 
 }  // namespace lumivex

@@ -8,19 +8,19 @@ namespace lumivex {
 
 void DadiStageModel::setClaim(std::optional<DadiStageClaim> claim) {
     claim_ = std::move(claim);
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 void DadiStageModel::setHeroDisplay(std::optional<std::string> hero) {
     if (heroDisplay_ == hero) return;
     heroDisplay_ = std::move(hero);
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 void DadiStageModel::setClosing(bool closing) {
     if (closing_ == closing) return;
     closing_ = closing;
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 DadiWindowStage::DadiWindowStage(Environment environment) : env_(environment) {}

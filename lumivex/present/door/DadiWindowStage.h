@@ -12,6 +12,7 @@
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"
+#include "lumivex/present/Change.h"
 
 namespace lumivex {
 
@@ -36,9 +37,7 @@ class DadiStageModel {
     const std::optional<DadiStageClaim>& claim() const { return claim_; }
     const std::optional<std::string>& heroDisplay() const { return heroDisplay_; }
     bool closing() const { return closing_; }
-    [[nodiscard]] Subscription observe(std::function<void()> observer) const {
-        return changed_.subscribe([observer = std::move(observer)] { observer(); });
-    }
+    const Signal<Change>& changed() const { return changed_; }
 
   private:
     friend class DadiWindowStage;
@@ -49,7 +48,7 @@ class DadiStageModel {
     std::optional<DadiStageClaim> claim_;
     std::optional<std::string> heroDisplay_;
     bool closing_ = false;
-    Signal<> changed_;
+    Signal<Change> changed_;
 };
 
 // One full-screen panel of the stage, as the stage drives it. Frames are in the desktop's

@@ -64,19 +64,19 @@ DoorPresenter::~DoorPresenter() {
 void DoorPresenter::setCard(std::optional<CardState> card) {
     if (card_ == card) return;
     card_ = std::move(card);
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 void DoorPresenter::setText(std::string text) {
     if (intentionalUseText_ == text) return;
     intentionalUseText_ = std::move(text);
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 void DoorPresenter::setChip(std::optional<std::int64_t> seconds) {
     if (chipSecondsLeft_ == seconds) return;
     chipSecondsLeft_ = seconds;
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 void DoorPresenter::setIntentionalUseText(std::string text) {
@@ -124,7 +124,7 @@ void DoorPresenter::resolveGuardedIdentity() {
     auto resolved = recorded ? std::optional(recorded->resolved(env_.workspace)) : std::nullopt;
     if (guardedIdentity_ == resolved) return;
     guardedIdentity_ = std::move(resolved);
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 void DoorPresenter::refresh() {
@@ -135,7 +135,7 @@ void DoorPresenter::refresh() {
         setText("");
         if (guardedIdentity_) {
             guardedIdentity_.reset();
-            changed_.emit();
+            changed_.emit(Change::state);
         }
         stopReanchoring();
         updateOverlay();
@@ -180,7 +180,7 @@ void DoorPresenter::answerPractice(PracticeAnswer answer) {
     auto callback = std::exchange(practice_, nullptr);
     practiceHero_.reset();
     refresh();
-    changed_.emit();
+    changed_.emit(Change::state);
     callback(answer);
 }
 
@@ -305,7 +305,7 @@ void DoorPresenter::presentPractice(std::string subject,
                  kGrantMinutes,
                  ContinueFriction::click,
                  std::nullopt};
-    changed_.emit();
+    changed_.emit(Change::state);
     startReanchoring();
     updateOverlay();
 }
@@ -315,7 +315,7 @@ void DoorPresenter::dismissPractice() {
     practice_ = nullptr;
     practiceHero_.reset();
     refresh();
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 void DoorPresenter::teardownSurfaces() {

@@ -18,6 +18,7 @@
 #include "lumivex/platform/ScreenCapture.h"
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/Workspace.h"
+#include "lumivex/present/Change.h"
 #include "lumivex/present/InterventionEngine.h"
 #include "lumivex/present/door/DoorCopy.h"
 #include "lumivex/present/door/DoorOverlay.h"
@@ -114,9 +115,7 @@ class DoorPresenter {
     std::string leaveLabel() const;
     std::string leaveDisclosure() const;
     // Told after any of the above changed.
-    [[nodiscard]] Subscription observe(std::function<void()> observer) const {
-        return changed_.subscribe([observer = std::move(observer)] { observer(); });
-    }
+    const Signal<Change>& changed() const { return changed_; }
 
     // ---- Input ----
     void leave(InputSource source);
@@ -169,7 +168,7 @@ class DoorPresenter {
     std::map<std::string, GrantStreakClock> grantClocks_;
     TaskHandle reanchorTimer_;
     TaskHandle chipTimer_;
-    Signal<> changed_;
+    Signal<Change> changed_;
     Subscription phaseSubscription_;
     Subscription grantSubscription_;
     Lifetime lifetime_;  // last: dies first, so no posted task or timer outlives the presenter

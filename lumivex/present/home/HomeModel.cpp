@@ -23,9 +23,9 @@ HomeModel::~HomeModel() {
     panelLeave_.cancel();
 }
 
-void HomeModel::changed() {
+void HomeModel::notify() {
     updateMotion();
-    if (onChange) onChange();
+    changed_.emit(Change::state);
 }
 
 // ---- Inputs ----
@@ -42,7 +42,7 @@ void HomeModel::setState(HomeState state) {
         attemptWax();
     }
     if (old.state != state_.state) closeLauncher(true);
-    changed();
+    notify();
 }
 
 void HomeModel::menuCommand(const lumivex::HomeCommand& command) {
@@ -67,7 +67,7 @@ void HomeModel::shown() {
     accessibilityTrusted_ = env_.port.accessibilityTrusted();
     refreshMoon();
     logSkyCadence();
-    changed();
+    notify();
 }
 
 void HomeModel::removed() {
@@ -87,7 +87,7 @@ void HomeModel::setAppActive(bool active) {
         glint();
     }
     skyMaybeChanged(wasPaused);
-    changed();
+    notify();
 }
 
 void HomeModel::setWindowVisible(bool visible) {
@@ -97,7 +97,7 @@ void HomeModel::setWindowVisible(bool visible) {
     skyMaybeChanged(wasPaused);
     attemptWax();
     attemptDemonstration();
-    changed();
+    notify();
 }
 
 void HomeModel::skyMaybeChanged(bool wasPaused) {
@@ -120,7 +120,7 @@ void HomeModel::openRules() {
     panelEntering_ = true;
     panelStart_ = motionNow();
     panelAnimation_ = Theme::Motion::sheet(reduceMotion_).insertion;
-    changed();
+    notify();
 }
 
 void HomeModel::closeRules() {
@@ -132,9 +132,9 @@ void HomeModel::closeRules() {
     // The panel stays drawn while it leaves.
     panelLeave_ = env_.loop.postAfter(panelAnimation_.delay + panelAnimation_.duration, [this] {
         panelShown_ = false;
-        changed();
+        notify();
     });
-    changed();
+    notify();
 }
 
 void HomeModel::toggleReview() {
@@ -142,7 +142,7 @@ void HomeModel::toggleReview() {
     closeLauncher(false);
     attemptWax();
     attemptDemonstration();
-    changed();
+    notify();
 }
 
 // ---- Launcher ----
@@ -161,7 +161,7 @@ void HomeModel::openLauncher(bool fromKeyboard) {
     open_ = true;
     openedFromKeyboard_ = fromKeyboard;
     attemptWax();
-    changed();
+    notify();
 }
 
 void HomeModel::closeLauncher(bool animated) {
@@ -177,7 +177,7 @@ void HomeModel::closeLauncher(bool animated) {
     recordInfoOpen_ = false;
     lastCloseAnimated_ = animated;
     attemptWax();
-    changed();
+    notify();
 }
 
 void HomeModel::launcherChanged(bool open, bool fromKeyboard, bool everOpened) {
@@ -188,7 +188,7 @@ void HomeModel::launcherChanged(bool open, bool fromKeyboard, bool everOpened) {
     if (!changedOpen) return;
     if (!open) recordInfoOpen_ = false;
     attemptWax();
-    changed();
+    notify();
 }
 
 // ---- Moon ----
@@ -209,7 +209,7 @@ bool HomeModel::moonArrow(int offset) {
 void HomeModel::setMoonHovered(bool hovered) {
     if (hovered == moonHovered_) return;
     moonHovered_ = hovered;
-    changed();
+    notify();
 }
 
 bool HomeModel::demonstrationOpen() const {
@@ -230,7 +230,7 @@ bool HomeModel::restFaded() const {
 void HomeModel::setRecordInfoOpen(bool open) {
     if (open == recordInfoOpen_) return;
     recordInfoOpen_ = open;
-    changed();
+    notify();
 }
 
 void HomeModel::refreshMoon() {
@@ -264,7 +264,7 @@ void HomeModel::refreshMoon() {
         waxPending_ = false;
         env_.defaults.setInteger(kLastShownMarksKey, reading.marks);
     }
-    changed();
+    notify();
 }
 
 bool HomeModel::canShowAttention() const {
@@ -280,13 +280,13 @@ void HomeModel::attemptWax() {
     waxTask_ = env_.loop.postAfter(kWaxLead, [this, target, duration] {
         moonShown_ = target;
         moonAnimation_ = duration;
-        changed();
+        notify();
         waxTask_ = env_.loop.postAfter(duration, [this, target] {
             env_.defaults.setInteger(kLastShownMarksKey, target.marks);
             moonAnimation_ = 0;
             waxTask_ = {};
             attemptDemonstration();
-            changed();
+            notify();
         });
     });
 }
@@ -307,7 +307,7 @@ void HomeModel::runDemonstrationStep(std::size_t index, double start) {
         demoRunning_ = false;
         demoTask_ = {};
         attemptWax();
-        changed();
+        notify();
         return;
     }
     const double delay = std::max(0.0, start + steps[index].start - env_.loop.clock().elapsed());
@@ -315,7 +315,7 @@ void HomeModel::runDemonstrationStep(std::size_t index, double start) {
     demoTask_ = env_.loop.postAfter(delay, [this, index, start, generation, steps] {
         if (generation != demoGeneration_) return;
         demoPhase_ = steps[index].phase;
-        changed();
+        notify();
         if (demoPhase_ == Phase::pressCue || demoPhase_ == Phase::secondPressCue) {
             pressCue([this, index, start] { runDemonstrationStep(index + 1, start); });
         } else {
@@ -326,13 +326,13 @@ void HomeModel::runDemonstrationStep(std::size_t index, double start) {
 
 void HomeModel::pressCue(std::function<void()> then) {
     pressed_ = 1;
-    changed();
+    notify();
     const std::uint64_t generation = demoGeneration_;
     demoTask_ = env_.loop.postAfter(kPressDown, [this, generation, then = std::move(then)] {
         if (generation != demoGeneration_) return;
         pressed_ = 0;
         ++cueRings_;
-        changed();
+        notify();
         then();
     });
 }
@@ -345,16 +345,16 @@ void HomeModel::endDemonstration() {
     demoRunning_ = false;
     demoPhase_ = Phase::done;
     pressed_ = 0;
-    if (touched) changed();
+    if (touched) notify();
 }
 
 void HomeModel::glint() {
     if (state_.state != AppState::idle || reduceMotion_ || glinting_) return;
     glinting_ = true;
-    changed();
+    notify();
     glintTask_ = env_.loop.postAfter(kGlintRise, [this] {
         glinting_ = false;
-        changed();
+        notify();
     });
 }
 
@@ -396,7 +396,6 @@ void HomeModel::updateMotion() {
     const bool faded = restFaded();
     launcherTween_.retarget(faded ? 1 : 0, now, motion::launcher(reduceMotion_));
     restTween_.retarget(faded ? 0 : 1, now, motion::launcher(reduceMotion_));
-    openTween_.retarget(moonOpenness(), now, motion::moonOpen(reduceMotion_));
 }
 
 double HomeModel::launcherOpacity() const {
@@ -405,10 +404,6 @@ double HomeModel::launcherOpacity() const {
 
 double HomeModel::restOpacity() const {
     return restTween_.valueAt(motionNow());
-}
-
-double HomeModel::moonOpennessShown() const {
-    return openTween_.valueAt(motionNow());
 }
 
 double HomeModel::reviewFraction() const {
@@ -428,35 +423,23 @@ double HomeModel::cornersOpacity() const {
     return cornersTween_.valueAt(motionNow());
 }
 
-void HomeModel::setHologramPan(std::optional<double> pan) {
-    const double target = pan.value_or(0);
-    if (target == panTween_.target()) return;
-    panTween_.retarget(target, motionNow(), motion::hologramPan(reduceMotion_));
-    changed();
-}
-
-double HomeModel::hologramPan() const {
-    return panTween_.valueAt(motionNow());
-}
-
 bool HomeModel::animating() const {
     const double now = motionNow();
     const bool panelMoving =
         panelShown_ && now - panelStart_ < panelAnimation_.delay + panelAnimation_.duration;
     return panelMoving || reviewTween_.runningAt(now) || hintTween_.runningAt(now) ||
-           cornersTween_.runningAt(now) || panTween_.runningAt(now) ||
-           launcherTween_.runningAt(now) || restTween_.runningAt(now) || openTween_.runningAt(now);
+           cornersTween_.runningAt(now) || launcherTween_.runningAt(now) ||
+           restTween_.runningAt(now);
 }
 
 void HomeModel::settleMotion() {
-    for (Tween* tween : {&reviewTween_, &hintTween_, &cornersTween_, &panTween_, &launcherTween_,
-                         &restTween_, &openTween_})
+    for (Tween* tween : {&reviewTween_, &hintTween_, &cornersTween_, &launcherTween_, &restTween_})
         tween->jump(tween->target());
     panelStart_ = motionNow() - panelAnimation_.delay - panelAnimation_.duration;
     if (!rulesOpen_ && panelShown_) {
         panelLeave_.cancel();
         panelShown_ = false;
-        changed();
+        notify();
     }
 }
 

@@ -11,7 +11,9 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/Signal.h"
 #include "lumivex/platform/UserDefaults.h"
+#include "lumivex/present/Change.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/home/HomeMotion.h"
 #include "lumivex/present/home/HomePort.h"
@@ -24,7 +26,8 @@ namespace lumivex::home {
 // Everything Home decides: the moon it shows and when it waxes, the first-run demonstration, the
 // glint, the launcher's openness, the Rules panel and Review, the reactions to the app's state,
 // Escape, the window's visibility and the sky's pause. The widget draws what it reads here and
-// forwards input; `onChange` tells it to read again. Main loop only.
+// forwards input; `changed` tells it to read again. The sky's numbers move in HomeSky. Main loop
+// only.
 class HomeModel {
   public:
     struct Environment {
@@ -56,8 +59,8 @@ class HomeModel {
     HomeModel(const HomeModel&) = delete;
     HomeModel& operator=(const HomeModel&) = delete;
 
-    // Called after every change the widget shows.
-    std::function<void()> onChange;
+    // Told after every change the widget shows.
+    const Signal<Change>& changed() const { return changed_; }
 
     // ---- Inputs ----
     // A new value from the app; runs the reactions to what changed.
@@ -162,13 +165,8 @@ class HomeModel {
     double launcherOpacity() const;
     // The resting column's opacity, the launcher's counterpart.
     double restOpacity() const;
-    // How open the sky draws the moon now, on its way to `moonOpenness()`.
-    double moonOpennessShown() const;
     // The corners fade in when Home first appears.
     double cornersOpacity() const;
-    // The pan of the hologram Review reports, none when it reports none.
-    void setHologramPan(std::optional<double> pan);
-    double hologramPan() const;
     bool animating() const;
     // Jumps every animation to its end.
     void settleMotion();
@@ -200,7 +198,7 @@ class HomeModel {
     std::optional<MoonLine> moonLine() const;
 
   private:
-    void changed();
+    void notify();
     void readReduceMotion();
     void updateMotion();
     double motionNow() const { return env_.loop.clock().elapsed(); }
@@ -246,15 +244,14 @@ class HomeModel {
     Tween reviewTween_;
     Tween hintTween_;
     Tween cornersTween_;
-    Tween panTween_;
     Tween launcherTween_;
     Tween restTween_{1.0};
-    Tween openTween_;
     bool panelShown_ = false;
     bool panelEntering_ = false;
     double panelStart_ = 0;
     Theme::TravelAnimation panelAnimation_;
     TaskHandle panelLeave_;
+    Signal<Change> changed_;
 };
 
 }  // namespace lumivex::home

@@ -12,12 +12,22 @@ inline constexpr Theme::TimingCurve easeInOut{0.42, 0, 0.58, 1};
 inline constexpr Theme::TimingCurve settle{0.22, 1, 0.36, 1};
 }  // namespace curves
 
+// The polynomial eases the sky's numbers move on, beside the Bézier curves.
+enum class Ease {
+    curve,      // the timing's Bézier curve
+    quadInOut,  // 2t² up to half way, mirrored after it
+    cubicOut,   // 1 − (1 − t)³
+};
+
 // One timing: curve, duration and delay, in seconds.
 struct Timing {
     Theme::TimingCurve curve;
     double duration = 0;
     double delay = 0;
+    Ease ease = Ease::curve;
     bool operator==(const Timing&) const = default;
+    // The eased progress at a fraction of the duration, held to 0…1.
+    double progress(double fraction) const;
 };
 
 // The timings of Home's animations, each with its Reduce Motion form. A zero duration is a jump.

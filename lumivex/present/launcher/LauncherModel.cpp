@@ -21,8 +21,8 @@ LauncherModel::~LauncherModel() {
     ticker_.cancel();
 }
 
-void LauncherModel::changed() {
-    changed_.emit();
+void LauncherModel::notify() {
+    changed_.emit(Change::state);
 }
 
 void LauncherModel::intentWillChange() {
@@ -30,7 +30,7 @@ void LauncherModel::intentWillChange() {
     refreshPosted_ = true;
     env_.loop.post(lifetime_.guard([this] {
         refreshPosted_ = false;
-        changed();
+        notify();
     }));
 }
 
@@ -56,15 +56,16 @@ void LauncherModel::hostChanged() {
     }
     if (open_ && env_.host.choiceOpenOffDoor()) closeLauncher(false);
     updateTicker();
-    changed();
+    notify();
 }
 
 void LauncherModel::switchContent(bool toReadout) {
     contentSwitch_ = ContentSwitch{toReadout};
-    motionStarted_.emit(MotionKind::contentSwitch);
+    startingMotion_ = MotionKind::contentSwitch;
+    changed_.emit(Change::motionStart);
     switchMotion_.start(Theme::Motion::launcher(reduceMotion_), [this] {
         if (!switchMotion_.running()) contentSwitch_.reset();
-        motionFrame_.emit();
+        changed_.emit(Change::motion);
     });
 }
 
@@ -75,7 +76,8 @@ void LauncherModel::updateTicker() {
         ticker_.cancel();
         return;
     }
-    ticker_ = env_.loop.repeat(kReadoutTick, 0, lifetime_.guard([this] { ticked_.emit(); }));
+    ticker_ = env_.loop.repeat(kReadoutTick, 0,
+                               lifetime_.guard([this] { changed_.emit(Change::clock); }));
 }
 
 LauncherModel::Texts LauncherModel::texts() const {
@@ -118,7 +120,7 @@ void LauncherModel::openLauncher() {
         focusedModeID_ = rows.empty() ? std::nullopt : std::optional(rows.front().id);
     }
     updateTicker();
-    changed();
+    notify();
 }
 
 void LauncherModel::closeLauncher(bool animated) {
@@ -135,7 +137,7 @@ void LauncherModel::closeLauncher(bool animated) {
     openedFromKeyboard_ = false;
     updateTicker();
     if (focusBackToMoon) env_.shell.focusMoon();
-    changed();
+    notify();
 }
 
 bool LauncherModel::escape() {
@@ -222,13 +224,13 @@ std::optional<std::string> LauncherModel::moreLabel() const {
 void LauncherModel::setFocusedModeID(std::optional<std::string> id) {
     if (focusedModeID_ == id) return;
     focusedModeID_ = std::move(id);
-    changed();
+    notify();
 }
 
 void LauncherModel::setHoveredModeID(std::optional<std::string> id) {
     if (hoveredModeID_ == id) return;
     hoveredModeID_ = std::move(id);
-    changed();
+    notify();
 }
 
 void LauncherModel::leaveModeRow(const std::string& id) {
@@ -259,17 +261,18 @@ void LauncherModel::select(const std::string& modeID) {
     animated_ = true;
     if (modeID != activeMode().id && env_.intent.mode(modeID)) {
         nameMove_ = NameMove{modeID, activeMode().id, !reduceMotion_};
-        motionStarted_.emit(MotionKind::nameMove);
+        startingMotion_ = MotionKind::nameMove;
+        changed_.emit(Change::motionStart);
         nameMotion_.start(Theme::Motion::launcher(reduceMotion_), [this] {
             if (!nameMotion_.running()) nameMove_.reset();
-            motionFrame_.emit();
+            changed_.emit(Change::motion);
         });
     }
     env_.intent.selectMode(modeID, now());
     hoveredModeID_.reset();
     // Keyboard focus follows to the row of the mode that was selected before.
     if (focusedModeID_ == modeID) focusedModeID_ = previous;
-    changed();
+    notify();
 }
 
 void LauncherModel::openRules() {
@@ -294,7 +297,7 @@ void LauncherModel::startFromPage() {
     commitDraft();
     if (auto reason = env_.host.startBlockedReason()) {
         armingMessage_ = std::move(reason);
-        changed();
+        notify();
         return;
     }
     const FocusStructure structure = startingStructure(activeMode().structure);
@@ -306,7 +309,7 @@ void LauncherModel::startFromPage() {
         auto start = env_.policy.startFocus(trimmed, endsAt, source_);
         if (const auto* error = std::get_if<CommitmentValidationError>(&start)) {
             armingMessage_ = GuardArming::message(*error, env_.localizer);
-            changed();
+            notify();
             return;
         }
         command = std::get<CommitmentCommand>(std::move(start));

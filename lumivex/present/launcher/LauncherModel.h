@@ -14,6 +14,7 @@
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/UserDefaults.h"
+#include "lumivex/present/Change.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 #include "lumivex/present/launcher/LauncherNumber.h"
 #include "lumivex/present/launcher/LoopMotion.h"
@@ -236,28 +237,24 @@ class LauncherModel {
     const std::optional<ContentSwitch>& contentSwitch() const { return contentSwitch_; }
     double contentSwitchProgress() const { return switchMotion_.progress(); }
     enum class MotionKind { nameMove, contentSwitch };
-    // Told as a motion begins, before what it moves changes on screen, so a widget can note
-    // where things stood.
-    [[nodiscard]] Subscription onMotionStart(std::function<void(MotionKind)> observer) {
-        return motionStarted_.subscribe(std::move(observer));
-    }
-    // Told on every frame of a running motion and once as it ends.
-    [[nodiscard]] Subscription onMotionFrame(std::function<void()> observer) {
-        return motionFrame_.subscribe([observer = std::move(observer)] { observer(); });
-    }
+    // The motion that `Change::motionStart` announces.
+    MotionKind startingMotion() const { return startingMotion_; }
 
     // ---- Observing ----
-    // Told after anything shown changed.
+    // `Change::state` after anything shown changed; `Change::clock` every second while the
+    // readout shows (only its time texts and bar move); `Change::motionStart` as a motion begins,
+    // before what it moves changes on screen, so a widget can note where things stood; then
+    // `Change::motion` on every frame of it and once as it ends.
+    const Signal<Change>& changed() const { return changed_; }
+    // The state changes alone, for the app's wiring until it reads `changed`.
     [[nodiscard]] Subscription onChange(std::function<void()> observer) {
-        return changed_.subscribe([observer = std::move(observer)] { observer(); });
-    }
-    // Told every second while the readout shows; only its time texts and bar move.
-    [[nodiscard]] Subscription onTick(std::function<void()> observer) {
-        return ticked_.subscribe([observer = std::move(observer)] { observer(); });
+        return changed_.subscribe([observer = std::move(observer)](Change change) {
+            if (change == Change::state) observer();
+        });
     }
 
   private:
-    void changed();
+    void notify();
     // The store tells before it changes: redraw on the loop's next turn, once per turn.
     void intentWillChange();
     void hostChanged();
@@ -266,10 +263,8 @@ class LauncherModel {
     Date now() const { return env_.loop.now(); }
 
     Environment env_;
-    Signal<> changed_;
-    Signal<> ticked_;
-    Signal<MotionKind> motionStarted_;
-    Signal<> motionFrame_;
+    Signal<Change> changed_;
+    MotionKind startingMotion_ = MotionKind::nameMove;
     std::vector<Subscription> subscriptions_;
     TaskHandle ticker_;
 

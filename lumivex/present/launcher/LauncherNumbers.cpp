@@ -66,7 +66,7 @@ void LauncherModel::setNumber(LauncherNumber number, std::int64_t v) {
     // Edits go to the mode the id names; with no such mode they change nothing.
     const auto id = env_.intent.activeModeID();
     env_.intent.setStructure(withNumber(activeMode().structure, number, v), id);
-    changed();
+    notify();
 }
 
 void LauncherModel::stepNumber(LauncherNumber number, int direction) {
@@ -82,7 +82,7 @@ void LauncherModel::beginEditing(LauncherNumber number) {
     if (editing_ && editing_ != number) commitDraft();
     draft_ = std::to_string(value(number));
     editing_ = number;
-    changed();
+    notify();
 }
 
 void LauncherModel::commitDraft() {
@@ -92,14 +92,14 @@ void LauncherModel::commitDraft() {
     if (const auto typed = parseWholeNumber(draft_)) {
         setNumber(number, *typed);
     } else {
-        changed();
+        notify();
     }
 }
 
 void LauncherModel::cancelEditing() {
     if (!editing_) return;
     editing_.reset();
-    changed();
+    notify();
 }
 
 void LauncherModel::draftFocusLost(LauncherNumber number) {
@@ -109,7 +109,7 @@ void LauncherModel::draftFocusLost(LauncherNumber number) {
 void LauncherModel::setHoveredNumber(std::optional<LauncherNumber> number) {
     if (hoveredNumber_ == number) return;
     hoveredNumber_ = number;
-    changed();
+    notify();
 }
 
 void LauncherModel::leaveNumber(LauncherNumber number) {
@@ -119,7 +119,7 @@ void LauncherModel::leaveNumber(LauncherNumber number) {
 void LauncherModel::setFocusedNumber(std::optional<LauncherNumber> number) {
     if (focusedNumber_ == number) return;
     focusedNumber_ = number;
-    changed();
+    notify();
 }
 
 void LauncherModel::scrub(LauncherNumber number, double translation) {
@@ -133,7 +133,7 @@ void LauncherModel::scrub(LauncherNumber number, double translation) {
 void LauncherModel::endScrub() {
     if (!scrubbing_) return;
     scrubbing_.reset();
-    changed();
+    notify();
 }
 
 }  // namespace lumivex::launcher

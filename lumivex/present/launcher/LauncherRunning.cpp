@@ -125,7 +125,7 @@ void LauncherModel::beginBoundaryEditing(const FocusBoundaryOffer& offer) {
     }
     boundaryTyping_.typed = std::to_string(*minutes);
     boundaryTyping_.editing = offer.kind;
-    changed();
+    notify();
 }
 
 void LauncherModel::commitBoundaryDraft(const FocusBoundaryOffer& offer) {
@@ -134,13 +134,13 @@ void LauncherModel::commitBoundaryDraft(const FocusBoundaryOffer& offer) {
     if (typed && offer.planMinutes) {
         setBoundaryMinutes(offer, *typed);
     }
-    changed();
+    notify();
 }
 
 void LauncherModel::cancelBoundaryEditing() {
     if (!boundaryTyping_.editing) return;
     boundaryTyping_.editing.reset();
-    changed();
+    notify();
 }
 
 void LauncherModel::boundaryFieldFocusLost(const FocusBoundaryOffer& offer) {
@@ -165,7 +165,7 @@ void LauncherModel::endBoundaryScrub() {
 void LauncherModel::setFocusedOffer(std::optional<FocusBoundaryOffer::Kind> kind) {
     if (focusedOffer_ == kind) return;
     focusedOffer_ = kind;
-    changed();
+    notify();
 }
 
 }  // namespace lumivex::launcher

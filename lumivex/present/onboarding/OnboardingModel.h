@@ -16,6 +16,7 @@
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/Workspace.h"
+#include "lumivex/present/Change.h"
 #include "lumivex/present/door/DoorPresenter.h"
 #include "lumivex/present/onboarding/LetItSee.h"
 #include "lumivex/present/onboarding/OnboardingStep.h"
@@ -76,10 +77,7 @@ class OnboardingModel {
     OnboardingModel& operator=(const OnboardingModel&) = delete;
 
     // Told after anything the views show changed.
-    [[nodiscard]] Subscription onChange(std::function<void()> observer) const {
-        return changed_.subscribe([observer = std::move(observer)] { observer(); });
-    }
-    const Signal<>& changed() const { return changed_; }
+    const Signal<Change>& changed() const { return changed_; }
     const Localizer& localizer() const { return env_.localizer; }
 
     void setReduceMotion(bool reduceMotion) { env_.reduceMotion = reduceMotion; }
@@ -128,6 +126,24 @@ class OnboardingModel {
     double settle() const { return settle_; }
     double wane() const { return wane_; }
     bool committed() const { return committed_; }
+    // How the sky moves to a new progress, settle or wane: over a duration on a curve, or at
+    // once. The wane runs as long as the hand-over to Home waits.
+    struct SkyMotion {
+        enum class Curve {
+            backOut,    // overshoots a little and comes back
+            cubicInOut  // 4t³ up to half way, mirrored after it
+        };
+        TimeInterval duration = 0;
+        Curve curve = Curve::cubicInOut;
+        bool instant = false;
+        bool operator==(const SkyMotion&) const = default;
+    };
+    SkyMotion progressMotion() const { return {0.9, SkyMotion::Curve::backOut, reduceMotion()}; }
+    SkyMotion settleMotion() const { return {0.6, SkyMotion::Curve::cubicInOut, reduceMotion()}; }
+    SkyMotion waneMotion() const {
+        return {reduceMotion() ? kFinishDelayReduced : kFinishDelay, SkyMotion::Curve::cubicInOut,
+                false};
+    }
     // The moon's phase in the onboarding sky: it grows from 0.18 to 0.96 with the progress and
     // wanes to nothing with `wane`.
     static double moonPhase(double progress, double wane);
@@ -228,7 +244,7 @@ class OnboardingModel {
     const Texts& texts() const { return texts_; }
 
   private:
-    void notify() const { changed_.emit(); }
+    void notify() const { changed_.emit(Change::state); }
     void setStep(Step step);
     void pressDone();
     void ask(LetItSeePermission permission);
@@ -255,7 +271,7 @@ class OnboardingModel {
     double settle_ = 0;
     TaskHandle handover_;
     TaskHandle schemeTimer_;
-    Signal<> changed_;
+    Signal<Change> changed_;
     std::vector<Subscription> subscriptions_;
     Lifetime lifetime_;  // last: dies first
 };

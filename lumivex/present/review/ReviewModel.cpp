@@ -76,7 +76,7 @@ ReviewModel::ReviewModel(Environment environment) : env_(std::move(environment))
         storeChangePosted_ = true;
         env_.loop.post(lifetime_.guard([this] {
             storeChangePosted_ = false;
-            changed_.emit();
+            changed_.emit(Change::state);
         }));
     }));
 }
@@ -84,7 +84,7 @@ ReviewModel::ReviewModel(Environment environment) : env_(std::move(environment))
 void ReviewModel::setRange(ReviewRange range) {
     if (range == range_) return;
     range_ = range;
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 void ReviewModel::showPage(int page) {
@@ -92,7 +92,7 @@ void ReviewModel::showPage(int page) {
     if (wanted == 1 && !snapshot().hasHistory) return;
     if (wanted == page_) return;
     page_ = wanted;
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"
+#include "lumivex/present/Change.h"
 #include "lumivex/present/review/ReviewRange.h"
 #include "lumivex/present/review/ReviewSnapshot.h"
 #include "lumivex/theme/NurtureMoon.h"
@@ -62,10 +63,7 @@ class ReviewModel {
 
     // Told after the range or the page changed, and on the loop's next turn after the store
     // changed (several changes in one turn are told once).
-    [[nodiscard]] Subscription onChange(std::function<void()> observer) const {
-        return changed_.subscribe([observer = std::move(observer)] { observer(); });
-    }
-    const Signal<>& changed() const { return changed_; }
+    const Signal<Change>& changed() const { return changed_; }
 
   private:
     struct CacheKey {
@@ -86,7 +84,7 @@ class ReviewModel {
     Date hoursValidUntil_;
     ReviewSnapshot cached_;
     bool storeChangePosted_ = false;
-    Signal<> changed_;
+    Signal<Change> changed_;
     Lifetime lifetime_;
     Subscription storeSubscription_;
 };

@@ -15,6 +15,7 @@
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/Workspace.h"
+#include "lumivex/present/Change.h"
 #include "lumivex/present/rules/AmbientEditorModel.h"
 #include "lumivex/present/rules/FormNote.h"
 #include "lumivex/present/rules/IconChoices.h"
@@ -124,9 +125,7 @@ class RulesModel {
 
     // Told after anything the pane shows may have changed: at once for the pane's own state, on
     // the loop's next turn for changes of `Intent` (several in one turn are told once).
-    [[nodiscard]] Subscription subscribe(std::function<void()> observer) const {
-        return changed_.subscribe([observer = std::move(observer)] { observer(); });
-    }
+    const Signal<Change>& changed() const { return changed_; }
 
     // The host tells the pane when a Focus starts or stops running.
     void setRunningModeID(std::optional<std::string> id);
@@ -251,7 +250,7 @@ class RulesModel {
     // Always on editor starts afresh when its detail comes up.
     void followHighlight();
     void intentWillChange();
-    void emitChanged() const { changed_.emit(); }
+    void emitChanged() const { changed_.emit(Change::state); }
 
     Environment env_;
     RulesTexts texts_;
@@ -272,7 +271,7 @@ class RulesModel {
     std::optional<AmbientEditorModel> ambient_;
     std::string followedID_;
     bool intentChangePosted_ = false;
-    mutable Signal<> changed_;
+    Signal<Change> changed_;
     Subscription intentSubscription_;
     Lifetime lifetime_;
 };

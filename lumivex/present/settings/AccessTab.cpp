@@ -12,19 +12,19 @@ AccessTab::AccessTab(Services services, const Localizer& localizer)
     // The coordinator tells before it stores: redraw in a later turn, from the stored value.
     snapshotSubscription_ =
         services_.coordinator.subscribe([this](const PermissionCoordinator::Snapshot&) {
-            services_.loop.post(lifetime_.guard([this] { changed_.emit(); }));
+            services_.loop.post(lifetime_.guard([this] { changed_.emit(Change::state); }));
         });
 }
 
 void AccessTab::refresh() {
     accessibilityTrusted_ = services_.accessibilityTrusted && services_.accessibilityTrusted();
     services_.coordinator.retry(PermissionCapability::screenRecording());
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 void AccessTab::trustChanged() {
     accessibilityTrusted_ = services_.accessibilityTrusted && services_.accessibilityTrusted();
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 std::vector<AccessTab::Row> AccessTab::permissionRows() const {
@@ -73,7 +73,7 @@ void AccessTab::openSettings(Permission permission) {
             "accessibility settings.",
             comment);
     }
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 std::string AccessTab::permissionNote() const {
@@ -223,7 +223,7 @@ std::optional<std::string> AccessTab::browserNote() const {
 
 void AccessTab::completed() {
     if (services_.onChange) services_.onChange();
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 }  // namespace lumivex

@@ -11,6 +11,7 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"
+#include "lumivex/present/Change.h"
 #include "lumivex/present/onboarding/LetItSee.h"
 
 namespace lumivex {
@@ -59,7 +60,7 @@ class AccessTab {
 
     AccessTab(Services services, const Localizer& localizer);
 
-    const Signal<>& changed() const { return changed_; }
+    const Signal<Change>& changed() const { return changed_; }
 
     // When the tab is shown and whenever the application becomes active: trust is read again and
     // Screen Recording re-checked.
@@ -100,7 +101,7 @@ class AccessTab {
     const Localizer& localizer_;
     bool accessibilityTrusted_ = false;
     std::optional<std::string> settingsFailure_;
-    Signal<> changed_;
+    Signal<Change> changed_;
     Subscription snapshotSubscription_;
     Lifetime lifetime_;  // last: dies first
 };

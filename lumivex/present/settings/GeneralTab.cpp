@@ -39,13 +39,13 @@ GeneralTab::GeneralTab(Services services, const Localizer& localizer)
 
 void GeneralTab::refreshLoginItem() {
     launchAtLogin_ = services_.loginItem.enabled();
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 void GeneralTab::setLaunchAtLogin(bool wanted) {
     loginItemError_ = setLoginItemEnabled(services_.loginItem, wanted, localizer_);
     launchAtLogin_ = services_.loginItem.enabled();
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 bool GeneralTab::showNotchChip() const {
@@ -54,7 +54,7 @@ bool GeneralTab::showNotchChip() const {
 
 void GeneralTab::setShowNotchChip(bool on) {
     services_.preferences.setBool(kShowNotchChip, on);
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 bool GeneralTab::boundarySound() const {
@@ -63,7 +63,7 @@ bool GeneralTab::boundarySound() const {
 
 void GeneralTab::setBoundarySound(bool on) {
     services_.preferences.setBool(kBoundarySound, on);
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 std::vector<GeneralTab::QuietChoice> GeneralTab::quietChoices() const {
@@ -77,7 +77,7 @@ std::vector<GeneralTab::QuietChoice> GeneralTab::quietChoices() const {
 bool GeneralTab::chooseQuietSeconds(double seconds) {
     if (services_.quietSeconds() == seconds) return false;
     services_.setQuietSeconds(seconds);
-    changed_.emit();
+    changed_.emit(Change::state);
     return true;
 }
 
@@ -87,7 +87,7 @@ bool GeneralTab::automaticallyChecks() const {
 
 void GeneralTab::setAutomaticallyChecks(bool on) {
     services_.updater.setAutomaticallyChecks(on);
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 std::string GeneralTab::launchNote() const {

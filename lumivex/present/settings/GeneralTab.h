@@ -9,6 +9,7 @@
 #include "lumivex/platform/LoginItem.h"
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/UserDefaults.h"
+#include "lumivex/present/Change.h"
 #include "lumivex/present/settings/UpdateCheck.h"
 
 namespace lumivex {
@@ -38,7 +39,7 @@ class GeneralTab {
     GeneralTab(Services services, const Localizer& localizer);
 
     // Told after every change of what the tab shows.
-    const Signal<>& changed() const { return changed_; }
+    const Signal<Change>& changed() const { return changed_; }
 
     // ---- At launch ----
     // Reads the registration again (when the window or the tab is shown).
@@ -75,7 +76,7 @@ class GeneralTab {
     const Localizer& localizer_;
     bool launchAtLogin_ = false;
     std::optional<std::string> loginItemError_;
-    Signal<> changed_;
+    Signal<Change> changed_;
 };
 
 }  // namespace lumivex

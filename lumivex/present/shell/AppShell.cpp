@@ -139,7 +139,8 @@ void AppShell::prepareOnce() {
         [this, alive](const std::vector<InterventionEffect>& effects) {
             if (!alive.expired() && presenter_) presenter_->consume(effects);
         });
-    notchCountdown_->onChange = lifetime_.guard([this] { syncFocusChip(); });
+    subscriptions_.push_back(
+        notchCountdown_->changed().subscribe(lifetime_.guard([this](Change) { syncFocusChip(); })));
 
     WorkGuardLifecycle& lifecycle = guardLifecycle();
     reactions_.start({.engine = published(),

@@ -16,6 +16,7 @@
 
 #include "lumivex/model/Intent.h"
 #include "lumivex/present/card/CardPanelLayout.h"
+#include "lumivex/present/card/ChoiceWording.h"
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/card/InterventionEscapeMonitor.h"
 #include "lumivex/ui/door/KeyableInterventionPanel.h"
@@ -57,13 +58,6 @@ QLabel* text(const QString& s, const QFont& font, const QColor& color, QWidget* 
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
-
-struct PresenterChanges {
-    const InterventionPresenter& presenter;
-    Subscription subscribe(std::function<void()> observer) const {
-        return presenter.observe(std::move(observer));
-    }
-};
 
 // The ring above the choice: a faint full circle under the gradient arc, 68 points across.
 // While breathing it swells to 1.05 and back every 2.6 s.
@@ -167,7 +161,7 @@ InterventionSurfaceView::InterventionSurfaceView(InterventionPresenter& presente
     stack_->setSpacing(0);
     stack_->addStretch(1);
     stack_->addStretch(1);
-    observeChanges(this, loop_, PresenterChanges{presenter_}, [this] { follow(); });
+    observeChanges(this, loop_, presenter_.changed(), [this] { follow(); });
     // Hosted in a window that does not take Escape itself, the card does: a terminal card
     // finishes, a choice or reason card is released. The phase is the one shown at the press.
     new InterventionEscapeMonitor(this, [this] {
@@ -256,36 +250,17 @@ void InterventionSurfaceView::buildChoice(const InterventionSurfaceState::Choice
     auto* lines = new QVBoxLayout(headline);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(8);
-    if (choice.isReturn) {
-        lines->addWidget(text(q(localizer_.text("You came back.", "Card: on a return.")), sans(15),
-                              dark(Theme::sandCore), headline));
+    const ChoiceWording wording = ChoiceWording::of(choice, localizer_);
+    if (wording.returnLine) {
+        lines->addWidget(text(q(*wording.returnLine), sans(15), dark(Theme::sandCore), headline));
     }
-    const bool task = choice.protectedTask && !choice.protectedTask->empty();
-    if (task) {
-        lines->addWidget(text(q(localizer_.format("You meant to %@.", "Card: the typed task.",
-                                                  {*choice.protectedTask})),
-                              sans(15), dark(Theme::textSec), headline));
-        lines->addWidget(text(q(localizer_.text("Is this helping?", "Card: the question.")),
-                              sans(25, QFont::DemiBold), dark(Theme::textPri), headline));
-    } else {
-        lines->addWidget(text(q(localizer_.text("Is this helping with what you meant to do?",
-                                                "Card: the question without a task.")),
-                              sans(25, QFont::DemiBold), dark(Theme::textPri), headline));
+    if (wording.taskLine) {
+        lines->addWidget(text(q(*wording.taskLine), sans(15), dark(Theme::textSec), headline));
     }
+    lines->addWidget(
+        text(q(wording.question), sans(25, QFont::DemiBold), dark(Theme::textPri), headline));
     layout->addWidget(headline);
-    const std::string name = Intent::displayName(choice.target, localizer_);
-    std::string summary =
-        task
-            ? localizer_.format("A moment of choice. You meant to %1$@. Is %2$@ helping with that?",
-                                "Card: spoken summary with the typed task and the category.",
-                                {*choice.protectedTask, name})
-            : localizer_.format("A moment of choice. Is %@ helping with what you meant to do?",
-                                "Card: spoken summary with the category.", {name});
-    if (choice.isReturn) {
-        summary =
-            localizer_.format("You came back. %@", "Card: spoken summary on a return.", {summary});
-    }
-    face_->setAccessibleName(q(summary));
+    face_->setAccessibleName(q(wording.spoken));
 
     auto* block = new QWidget(face_);
     auto* buttons = new QVBoxLayout(block);
@@ -371,26 +346,14 @@ void InterventionSurfaceView::buildIntentEntry(const InterventionSurfaceState::I
                                 {*entry.validation})));
         layout->addWidget(refusal);
     }
-    auto* row = new QWidget(face_);
-    auto* buttons = new QHBoxLayout(row);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
-    auto* confirm = new LookButton(
-        q(localizer_.plural("Continue for %lld minutes",
-                            "Card: the Continue button; the grant's length in minutes.",
-                            entry.minutes)),
-        PrimeButtonStyle{ButtonSize::standard, std::nullopt, 32.0}, row);
-    confirm->setObjectName("card.confirm");
-    connect(confirm, &QAbstractButton::clicked, this,
-            [this] { presenter_.continueIntentionally(); });
-    buttons->addWidget(confirm);
-    auto* back = new LinkButton(q(localizer_.text("Back", "Card: back to the choice.")), row);
-    back->setObjectName("card.back");
-    connect(back, &QAbstractButton::clicked, this, [this] { presenter_.backToChoice(); });
-    buttons->addWidget(back);
-    buttons->addStretch(1);
-    layout->addWidget(row);
+    layout->addWidget(new ContinueRow(
+        {q(localizer_.plural("Continue for %lld minutes",
+                             "Card: the Continue button; the grant's length in minutes.",
+                             entry.minutes)),
+         q(localizer_.text("Back", "Card: back to the choice.")),
+         PrimeButtonStyle{ButtonSize::standard, std::nullopt, 32.0}, 12, "card"},
+        [this] { presenter_.continueIntentionally(); }, [this] { presenter_.backToChoice(); },
+        face_));
     escapeHint_ = text(q(localizer_.text("Esc doesn\u2019t dismiss this \u2014 choose one of the "
                                          "options",
                                          "Card: the hint after Escape was refused.")),

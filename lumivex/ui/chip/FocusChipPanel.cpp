@@ -55,7 +55,8 @@ FocusChipPanel::FocusChipPanel(FocusChipController& controller, MainLoop& loop,
       controller_(controller),
       side_(placement.side),
       bandHeight_(bandHeight),
-      linger_(loop, [this] { update(); }) {
+      linger_(loop) {
+    lingerWatch_ = linger_.changed().subscribe([this](Change) { update(); });
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);

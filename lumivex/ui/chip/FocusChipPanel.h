@@ -54,6 +54,7 @@ class FocusChipPanel final : public QWidget, public FocusChipSurface {
     double bandHeight_;
     bool hovering_ = false;
     ChipLinger linger_;
+    Subscription lingerWatch_;
 };
 
 }  // namespace lumivex::ui::chip

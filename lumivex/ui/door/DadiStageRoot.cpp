@@ -72,7 +72,7 @@ DadiStageRoot::DadiStageRoot(const DadiStageModel& model, std::string displayID,
     seams_ = new SeamLayer(this);
     ticker_.setInterval(16);
     connect(&ticker_, &QTimer::timeout, this, [this] { step(); });
-    modelSubscription_ = model_.observe([this] { followModel(); });
+    modelSubscription_ = model_.changed().subscribe([this](Change) { followModel(); });
     followModel();
     applyValues();
 }

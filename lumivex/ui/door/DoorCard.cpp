@@ -72,15 +72,6 @@ QWidget* categoryIcon(const std::string& label, QWidget* parent) {
     return new SymbolView(symbol, dark(Theme::categoryColor(label)), QSize(34, 34), 1.1, parent);
 }
 
-// A presenter's change signal in the shape the widget bridge takes.
-template <class Presenter>
-struct ChangesOf {
-    const Presenter& presenter;
-    Subscription subscribe(std::function<void()> observer) const {
-        return presenter.observe(std::move(observer));
-    }
-};
-
 QWidget* column(QWidget* parent, QVBoxLayout** layout) {
     auto* w = new QWidget(parent);
     *layout = new QVBoxLayout(w);
@@ -100,7 +91,7 @@ DoorCardBody::DoorCardBody(DoorPresenter& presenter, const Localizer& localizer,
     setFixedWidth(int(kWidth));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    observeChanges(this, loop_, ChangesOf<DoorPresenter>{presenter_}, [this] { follow(); });
+    observeChanges(this, loop_, presenter_.changed(), [this] { follow(); });
     follow();
 }
 
@@ -307,27 +298,14 @@ void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip) {
         stack->addWidget(row);
     }
 
-    auto* row = new QWidget(face_);
-    auto* buttons = new QHBoxLayout(row);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(14);
-    buttons->addStretch(1);
-    auto* confirm = new LookButton(
-        q(localizer_.plural("Continue for %lld minutes",
-                            "Door and veil: the Continue button. Plural on the minutes.",
-                            strip.minutes)),
-        PrimeButtonStyle{ButtonSize::notice}, row);
-    confirm->setObjectName("door.confirm");
-    connect(confirm, &QAbstractButton::clicked, this,
-            [this] { presenter_.confirmTypedContinue(); });
-    buttons->addWidget(confirm);
-    auto* back =
-        new LinkButton(q(localizer_.text("Back", "Door: leaves the typed-reason strip.")), row);
-    back->setObjectName("door.back");
-    connect(back, &QAbstractButton::clicked, this, [this] { presenter_.backFromTypedReason(); });
-    buttons->addWidget(back);
-    buttons->addStretch(1);
-    stack->addWidget(row);
+    stack->addWidget(new ContinueRow(
+        {q(localizer_.plural("Continue for %lld minutes",
+                             "Door and veil: the Continue button. Plural on the minutes.",
+                             strip.minutes)),
+         q(localizer_.text("Back", "Door: leaves the typed-reason strip.")),
+         PrimeButtonStyle{ButtonSize::notice}, 14, "door"},
+        [this] { presenter_.confirmTypedContinue(); }, [this] { presenter_.backFromTypedReason(); },
+        face_));
 
     // The strip arrives at once; its entrance carries the stage's closing fade.
     enter(face_, int(DadiArrival::resolve), 0);
@@ -386,7 +364,7 @@ DoorCountdownChipView::DoorCountdownChipView(const DoorPresenter& presenter,
     : QWidget(parent), presenter_(presenter), localizer_(localizer) {
     setFixedSize(140, 34);
     setAttribute(Qt::WA_TranslucentBackground);
-    observeChanges(this, loop, ChangesOf<DoorPresenter>{presenter_}, [this] { update(); });
+    observeChanges(this, loop, presenter_.changed(), [this] { update(); });
 }
 
 QString DoorCountdownChipView::text() const {

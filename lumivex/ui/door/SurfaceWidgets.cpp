@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPauseAnimation>
@@ -11,19 +12,10 @@
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/door/SurfaceSymbols.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/Easing.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui {
-
-namespace {
-
-QEasingCurve bezier(double x1, double y1, double x2, double y2) {
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
-    return curve;
-}
-
-}  // namespace
 
 // ---- Entrance ----
 
@@ -50,7 +42,7 @@ void DadiEntrance::start() {
         move->setDuration(200);
     } else {
         move->setDuration(way_ == DadiArrival::resolve ? 620 : 520);
-        move->setEasingCurve(bezier(0.22, 1, 0.36, 1));
+        move->setEasingCurve(toQEasingCurve({0.22, 1, 0.36, 1}));
     }
     connect(move, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         progress_ = v.toDouble();
@@ -142,6 +134,24 @@ void Keycap::paintEvent(QPaintEvent*) {
 }
 
 // ---- Link button ----
+
+ContinueRow::ContinueRow(const Options& options, std::function<void()> onConfirm,
+                         std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent) {
+    auto* buttons = new QHBoxLayout(this);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(options.spacing);
+    buttons->addStretch(1);
+    auto* confirm = new LookButton(options.confirm, options.style, this);
+    confirm->setObjectName(options.prefix + ".confirm");
+    connect(confirm, &QAbstractButton::clicked, this, std::move(onConfirm));
+    buttons->addWidget(confirm);
+    auto* back = new LinkButton(options.back, this);
+    back->setObjectName(options.prefix + ".back");
+    connect(back, &QAbstractButton::clicked, this, std::move(onBack));
+    buttons->addWidget(back);
+    buttons->addStretch(1);
+}
 
 LinkButton::LinkButton(const QString& title, QWidget* parent) : QAbstractButton(parent) {
     setText(title);

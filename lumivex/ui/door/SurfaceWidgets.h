@@ -4,6 +4,7 @@
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QSequentialAnimationGroup>
+#include <functional>
 #include <string>
 
 class QPainter;
@@ -85,6 +86,21 @@ class LinkButton final : public QAbstractButton {
 
   private:
     bool hovering_ = false;
+};
+
+// The typed reason's buttons, centred on their row: Continue for the grant's minutes, and Back.
+// The door and the card build it alike; their names are "<prefix>.confirm" and "<prefix>.back".
+class ContinueRow final : public QWidget {
+  public:
+    struct Options {
+        QString confirm;
+        QString back;
+        ButtonStyle style;
+        int spacing = 12;
+        QString prefix;
+    };
+    ContinueRow(const Options& options, std::function<void()> onConfirm,
+                std::function<void()> onBack, QWidget* parent);
 };
 
 // A line symbol at a fixed size in one colour.

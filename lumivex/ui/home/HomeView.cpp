@@ -1,7 +1,6 @@
 #include "lumivex/ui/home/HomeView.h"
 
 #include <QApplication>
-#include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -12,7 +11,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -50,36 +48,15 @@ QRect toQRect(const Rect& r) {
 
 }  // namespace
 
-// ---- Tweens: the numbers the sky animates ----
-
-void HomeView::Tween::go(double target, double at, double seconds, int easing) {
-    if (target == to && (duration == 0 || at - start < duration)) return;
-    from = value;
-    to = target;
-    start = at;
-    duration = seconds;
-    curve = easing;
-    if (seconds <= 0) value = target;
-}
-
-bool HomeView::Tween::step(double at) {
-    if (value == to) return false;
-    const double t = duration <= 0 ? 1 : std::clamp((at - start) / duration, 0.0, 1.0);
-    const QEasingCurve easing(curve == 0 ? QEasingCurve::InOutQuad : QEasingCurve::OutCubic);
-    value = from + (to - from) * easing.valueForProgress(t);
-    if (t >= 1) value = to;
-    return value != to;
-}
-
 HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& localizer,
                    Options options, QWidget* parent)
     : QWidget(parent),
       model_(model),
       loop_(loop),
       localizer_(localizer),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      homeSky_(model_, loop_, [this] { return options_.hour(); }) {
     setObjectName("ax.home");
-    clock_.start();
     if (!options_.hour) options_.hour = localHour;
 
     HeroSkyView::Options skyOptions;
@@ -131,18 +108,18 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
 
     // Review in the column's place.
     if (options_.reviewModel) {
-        review_ = new ReviewView(
-            *options_.reviewModel, loop_, localizer_,
-            {.skyDrawn = options_.heroSkyEnabled,
-             .onOpenRules = [this] { model_.openRules(); },
-             .onHologram =
-                 [this](std::optional<SkyHologram> hologram) {
-                     model_.setHologramPan(hologram ? std::optional(hologram->pan) : std::nullopt);
-                     hologram_ = std::move(hologram);
-                     pushSky();
-                     animate();
-                 }},
-            this);
+        review_ =
+            new ReviewView(*options_.reviewModel, loop_, localizer_,
+                           {.skyDrawn = options_.heroSkyEnabled,
+                            .onOpenRules = [this] { model_.openRules(); },
+                            .onHologram =
+                                [this](std::optional<SkyHologram> hologram) {
+                                    homeSky_.setHologramPan(hologram ? std::optional(hologram->pan)
+                                                                     : std::nullopt);
+                                    hologram_ = std::move(hologram);
+                                    drawFrame();
+                                }},
+                           this);
         reviewFade_ = new QGraphicsOpacityEffect(review_);
         reviewFade_->setEnabled(false);
         review_->setGraphicsEffect(reviewFade_);
@@ -211,16 +188,19 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
         refreshScheme();
         sync();
     });
-    frameTimer_ = new QTimer(this);
-    frameTimer_->setInterval(16);
-    connect(frameTimer_, &QTimer::timeout, this, [this] { animate(); });
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 model_.setAppActive(state == Qt::ApplicationActive);
             });
 
-    model_.onChange = [this] { sync(); };
+    // The sky follows the model and tells its changes on; its frames draw only what moves.
+    subscription_ = homeSky_.changed().subscribe([this](Change change) {
+        if (change == Change::motion)
+            drawFrame();
+        else
+            sync();
+    });
     refreshScheme();
     sync();
 }
@@ -232,17 +212,13 @@ HomeView::~HomeView() {
     if (watchedWindow_) watchedWindow_->removeEventFilter(this);
     if (watchedWindow_ && watchedWindow_->windowHandle())
         watchedWindow_->windowHandle()->removeEventFilter(this);
-    model_.onChange = nullptr;
+    subscription_.reset();
     moon_->onFocusChanged = nullptr;
     model_.removed();
 }
 
 QWidget* HomeView::rulesPanel() const {
     return panel_;
-}
-
-double HomeView::now() const {
-    return clock_.nsecsElapsed() / 1e9;
 }
 
 QRect HomeView::moonRect() const {
@@ -253,12 +229,8 @@ bool HomeView::statusTicking() const {
     return statusTimer_->isActive();
 }
 
-bool HomeView::frameDue() const {
-    return frameTimer_ && frameTimer_->isActive();
-}
-
 bool HomeView::anyTimerRunning() const {
-    return statusTimer_->isActive() || minuteTimer_->isActive() || frameTimer_->isActive();
+    return statusTimer_->isActive() || minuteTimer_->isActive() || homeSky_.framesRunning();
 }
 
 // ---- Window visibility ----
@@ -268,6 +240,7 @@ void HomeView::showEvent(QShowEvent* event) {
     watchWindow();
     const bool wasOffScreen = !onScreen_;
     onScreen_ = true;
+    homeSky_.setDrawn(true);
     minuteTimer_->start();
     if (!shownOnce_) {
         shownOnce_ = true;
@@ -285,7 +258,7 @@ void HomeView::hideEvent(QHideEvent* event) {
     onScreen_ = false;
     statusTimer_->stop();
     minuteTimer_->stop();
-    frameTimer_->stop();
+    homeSky_.setDrawn(false);
     reportVisibility();
 }
 
@@ -357,7 +330,6 @@ void HomeView::refreshScheme() {
 }
 
 void HomeView::sync() {
-    const double t = now();
     const bool reduce = model_.reduceMotion();
     // The scheme first: the inks below are read from it.
     refreshScheme();
@@ -468,35 +440,11 @@ void HomeView::sync() {
     }
     if (panel_) panel_->setAttribute(Qt::WA_TransparentForMouseEvents, !model_.rulesOpen());
 
-    // The sky's numbers.
-    const AppState state = model_.state().state;
-    phase_.go(model_.moonShown().phase, t, model_.moonAnimation(), 0);
-    cover_.go(model_.cover(), t, first_ ? 0 : (reduce ? 0.35 : 2.0), 0);
-    const bool hoverChanged = model_.moonHovered() != lastHovered_;
-    const bool glintChanged = model_.glinting() != lastGlint_;
-    // Hover lights the aureole over 0.12 s; a glint rises over 0.12 s and falls over 1 s; a
-    // change of state moves it with the clouds.
-    double aureoleSeconds = reduce ? 0.35 : 2.0;
-    int aureoleCurve = 0;
-    if (hoverChanged) {
-        aureoleSeconds = reduce ? 0 : 0.12;
-        aureoleCurve = 1;
-    } else if (glintChanged) {
-        aureoleSeconds = model_.glinting() ? 0.12 : 1.0;
-        aureoleCurve = model_.glinting() ? 1 : 0;
-    }
-    aureole_.go(model_.aureole(), t, first_ ? 0 : aureoleSeconds, aureoleCurve);
-    lastGlint_ = model_.glinting();
-    pullBack_.go(review ? 1 : 0, t, first_ || reduce ? 0 : 0.6, 1);
-    press_.go(model_.pressed(), t, model_.pressed() > 0 ? 0.12 : 0.18, 1);
-    lights_.go(model_.dimmed() ? 1 : 0, t, reduce ? 0.2 : 0.6, 0);
-    lastHovered_ = model_.moonHovered();
-    lastState_ = state;
     lastReview_ = review;
     first_ = false;
 
     relayout();
-    animate();
+    drawFrame();
 }
 
 void HomeView::refreshStatus() {
@@ -639,34 +587,22 @@ void HomeView::drawMotion() {
     if (panel_) panel_->setTravel(model_.rulesPanelTravel());
 }
 
-void HomeView::animate() {
-    if (!frameTimer_) return;  // still being made
-    const double t = now();
-    bool running = model_.animating();
-    for (Tween* tween : {&phase_, &cover_, &aureole_, &pullBack_, &press_, &lights_})
-        running = tween->step(t) || running;
+void HomeView::drawFrame() {
+    if (!gear_) return;  // still being made
     drawMotion();
     pushSky();
-    ++framesDrawn_;
-    running = running && onScreen_;
-    if (running && !frameTimer_->isActive()) frameTimer_->start();
-    if (!running) frameTimer_->stop();
 }
 
 void HomeView::settle() {
-    for (Tween* tween : {&phase_, &cover_, &aureole_, &pullBack_, &press_, &lights_}) {
-        tween->value = tween->to;
-    }
-    model_.settleMotion();
-    drawMotion();
-    pushSky();
+    homeSky_.settle();
+    drawFrame();
 }
 
 void HomeView::pushSky() {
     const QSize size = this->size();
+    const home::SkyNumbers sky = homeSky_.numbers();
     SkyInputs in;
-    in.reading =
-        HeroSkyMoonState{phase_.value, model_.moonShown().everMarked, model_.moonShown().fullMonth};
+    in.reading = sky.moon;
     in.pane = Rect(0, 0, size.width(), size.height());
     if (!model_.restFaded() && !model_.review()) {
         const QRect c = column_->geometry();
@@ -683,24 +619,15 @@ void HomeView::pushSky() {
         }
     }
     in.paused = model_.skyPaused();
-    in.open = model_.moonOpennessShown();
-    in.cover = float(cover_.value);
-    in.aureole = float(aureole_.value);
-    // A panel darkens the sky by 48 % at night and 22 % in full daylight.
-    const HeroSky::Look look = HeroSky::look(options_.hour());
-    in.exposure = 1.0f - (0.48f - 0.26f * std::clamp(look.daylight, 0.0f, 1.0f)) *
-                             float(std::clamp(lights_.value, 0.0, 1.0));
+    in.open = sky.openness;
+    in.cover = sky.cover;
+    in.aureole = sky.glow;
+    in.exposure = sky.exposure;
     in.haloGain = 1;
-    if (press_.value > 0) {
-        Rect r = HeroSky::moonRect({double(size.width()), double(size.height())},
-                                   model_.moonOpennessShown(), 0, pullBack_.value);
-        const double inset = press_.value * (r.size.width / 2) * 0.05;
-        in.moon = Rect(r.origin.x + inset, r.origin.y + inset, r.size.width - 2 * inset,
-                       r.size.height - 2 * inset);
-    }
-    in.scene.pullBack = pullBack_.value;
+    in.moon = homeSky_.pressedMoon({double(size.width()), double(size.height())});
+    in.scene.pullBack = sky.pullBack;
     in.scene.hologram = hologram_;
-    if (in.scene.hologram) in.scene.hologram->pan = model_.hologramPan();
+    if (in.scene.hologram) in.scene.hologram->pan = sky.pan;
     if (in == skyInputs_) return;
     skyInputs_ = in;
     sky_->setInputs(in);

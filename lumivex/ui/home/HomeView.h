@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -13,6 +12,7 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/present/home/HomeModel.h"
+#include "lumivex/present/home/HomeSky.h"
 #include "lumivex/theme/SkyScene.h"
 #include "lumivex/ui/sky/SkyInputs.h"
 
@@ -94,15 +94,12 @@ class HomeView : public QWidget {
     const SkyInputs& skyInputs() const { return skyInputs_; }
     // Whether the status line is redrawn every second.
     bool statusTicking() const;
-    // Whether any of Home's own timers runs (the status line, the hour, the animations).
+    // Whether any of Home's own timers runs (the status line, the hour, the motion's frames).
     bool anyTimerRunning() const;
     // Jumps every animation to its end (screenshots).
     void settle();
-    // How many frames of motion Home has drawn, and whether another is due: the motion is timed
-    // on the main loop and drawn on the window's frames, so a test that moves the loop waits for
-    // the next frame before it looks.
-    std::uint64_t framesDrawn() const { return framesDrawn_; }
-    bool frameDue() const;
+    // The sky's numbers as they move.
+    const home::HomeSky& homeSky() const { return homeSky_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -112,14 +109,6 @@ class HomeView : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    struct Tween {
-        double from = 0, to = 0, value = 0;
-        double start = 0, duration = 0;
-        int curve = 0;  // 0 ease-in-out, 1 ease-out
-        void go(double target, double now, double seconds, int easing);
-        bool step(double now);  // true while running
-    };
-
     void sync();
     // Sizes the moon line's and the status line's text for the pane's width.
     void applyTextSizes();
@@ -127,16 +116,18 @@ class HomeView : public QWidget {
     void refreshStatus();
     void refreshScheme();
     void pushSky();
-    void animate();
+    // Draws a frame of the motion: the faded layers and the sky.
+    void drawFrame();
     void drawMotion();
     void watchWindow();
     void reportVisibility();
-    double now() const;
 
     home::HomeModel& model_;
     MainLoop& loop_;
     const Localizer& localizer_;
     Options options_;
+    home::HomeSky homeSky_;
+    Subscription subscription_;
     home::ColumnGeometry geometry_;
 
     HeroSkyView* sky_ = nullptr;
@@ -167,22 +158,15 @@ class HomeView : public QWidget {
 
     QTimer* statusTimer_ = nullptr;
     QTimer* minuteTimer_ = nullptr;
-    QTimer* frameTimer_ = nullptr;
-    std::uint64_t framesDrawn_ = 0;
-    QElapsedTimer clock_;
     QPointer<QWidget> watchedWindow_;
     QMetaObject::Connection visibilityConnection_;
     QPointer<WindowOcclusion> occlusion_;
 
     SkyInputs skyInputs_;
     std::optional<SkyHologram> hologram_;
-    Tween phase_, cover_, aureole_, pullBack_, press_, lights_;
     bool first_ = true;
     bool lastReview_ = false;
-    bool lastHovered_ = false;
-    bool lastGlint_ = false;
     int lastCues_ = 0;
-    AppState lastState_ = AppState::idle;
     bool shownOnce_ = false;
     bool onScreen_ = false;                              // between a show and a hide of the view
     std::optional<Theme::Appearance> scrollAppearance_;  // the scroll indicator's inks

@@ -33,14 +33,6 @@ using lumivex::launcher::LauncherNumber;
 
 namespace {
 
-// The model's change notice as a source `observeChanges` can subscribe to.
-struct ModelChanges {
-    LauncherModel& model;
-    Subscription subscribe(std::function<void()> observer) const {
-        return model.onChange(std::move(observer));
-    }
-};
-
 void setTextColor(QWidget* widget, const QColor& c) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, c);
@@ -75,19 +67,29 @@ LauncherColumn::LauncherColumn(LauncherModel& model, MainLoop& loop, QWidget* pa
     buildReadout(column);
     column->addStretch(1);
 
-    ModelChanges changes{model_};
-    observeChanges(this, loop_, changes, [this] { refresh(); });
-    // Closing with keyboard focus inside, when it does not go back to the moon, leaves it
-    // nowhere: hiding the column would otherwise hand it to the next control on Home.
-    closing_ = model_.onChange([this] {
-        QWidget* focus = QApplication::focusWidget();
-        if (!model_.isOpen() && focus && isAncestorOf(focus)) focus->clearFocus();
-    });
-    tick_ = model_.onTick([this] { refreshReadout(); });
+    observeChanges(this, loop_, model_.changed(), [this] { refresh(); });
     overlay_ = new MotionOverlay(this);
-    motionStart_ =
-        model_.onMotionStart([this](LauncherModel::MotionKind kind) { motionStarts(kind); });
-    motionFrame_ = model_.onMotionFrame([this] { motionFrame(); });
+    changes_ = model_.changed().subscribe([this](Change change) {
+        switch (change) {
+            case Change::state: {
+                // Closing with keyboard focus inside, when it does not go back to the moon,
+                // leaves it nowhere: hiding the column would otherwise hand it to the next
+                // control on Home.
+                QWidget* focus = QApplication::focusWidget();
+                if (!model_.isOpen() && focus && isAncestorOf(focus)) focus->clearFocus();
+                break;
+            }
+            case Change::clock:
+                refreshReadout();
+                break;
+            case Change::motionStart:
+                motionStarts(model_.startingMotion());
+                break;
+            case Change::motion:
+                motionFrame();
+                break;
+        }
+    });
     model_.setReduceMotion(reduceMotionOf(this));
     refresh();
 }

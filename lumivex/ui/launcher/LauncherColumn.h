@@ -125,8 +125,7 @@ class LauncherColumn : public QWidget {
     StructureBarView* runningBar_ = nullptr;
     RunningLinksRow* readoutLinks_ = nullptr;
 
-    Subscription tick_;
-    Subscription closing_;
+    Subscription changes_;
 
     // Motion.
     MotionOverlay* overlay_ = nullptr;
@@ -135,8 +134,6 @@ class LauncherColumn : public QWidget {
     QPixmap leaving_;
     QPoint leavingAt_;
     QGraphicsOpacityEffect* arriving_ = nullptr;
-    Subscription motionStart_;
-    Subscription motionFrame_;
 };
 
 }  // namespace lumivex::ui::launcher

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lumivex/theme/Motion.h"
+#include "lumivex/ui/look/Easing.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::launcher {
@@ -11,10 +12,7 @@ namespace lumivex::ui::launcher {
 LitFade::LitFade(QWidget* owner) : QObject(owner), owner_(owner) {
     // The theme's highlight motion; Reduce Motion is handled in setLit.
     const Theme::Timing timing = Theme::Motion::highlight(false);
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(timing.curve.x1, timing.curve.y1),
-                                QPointF(timing.curve.x2, timing.curve.y2), QPointF(1, 1));
-    animation_.setEasingCurve(curve);
+    animation_.setEasingCurve(toQEasingCurve(timing.curve));
     animation_.setDuration(static_cast<int>(std::lround(timing.duration * 1000)));
     connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         progress_ = v.toDouble();

@@ -8,15 +8,6 @@
 
 namespace lumivex::ui::launcher {
 
-namespace {
-struct ModelChanges {
-    lumivex::launcher::LauncherModel& model;
-    Subscription subscribe(std::function<void()> observer) const {
-        return model.onChange(std::move(observer));
-    }
-};
-}  // namespace
-
 StatusControls::StatusControls(lumivex::launcher::LauncherModel& model, MainLoop& loop,
                                QWidget* parent)
     : QWidget(parent), model_(model) {
@@ -24,8 +15,7 @@ StatusControls::StatusControls(lumivex::launcher::LauncherModel& model, MainLoop
     layout->setContentsMargins(0, 0, 0, 0);
     row_ = new RunningLinksRow(model_, RunningLinksRow::Page::closed, this);
     layout->addWidget(row_);
-    ModelChanges changes{model_};
-    observeChanges(this, loop, changes, [this] { refresh(); });
+    observeChanges(this, loop, model_.changed(), [this] { refresh(); });
     refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "lumivex/ui/look/Easing.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui {
@@ -17,11 +18,6 @@ constexpr int kPressUpMs = 160;
 constexpr int kHoverMs = 120;
 constexpr double kPressedScale = 0.97;
 
-QEasingCurve pressCurve() {
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
 }  // namespace
 
 LookButton::LookButton(const QString& text, ButtonStyle style, QWidget* parent)
@@ -36,7 +32,7 @@ LookButton::LookButton(const QString& text, ButtonStyle style, QWidget* parent)
         hoverProgress_ = v.toDouble();
         update();
     });
-    pressAnimation_.setEasingCurve(pressCurve());
+    pressAnimation_.setEasingCurve(toQEasingCurve({0, 0, 0.58, 1}));  // ease-out
     connect(&pressAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         pressProgress_ = v.toDouble();
         update();

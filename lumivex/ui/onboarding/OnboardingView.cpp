@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <cmath>
 
 #include "lumivex/theme/SkyLayout.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
@@ -319,20 +320,19 @@ void OnboardingView::refresh() {
         front_->setEnabled(false);
         front_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    const bool reduce = model_.reduceMotion();
-    animate(progressAnimation_, progress_, model_.progress(), 900, reduce);
-    animate(settleAnimation_, settle_, model_.settle(), 600, reduce);
-    animate(waneAnimation_, wane_, model_.wane(), reduce ? 350 : 2000, false);
+    animate(progressAnimation_, progress_, model_.progress(), model_.progressMotion());
+    animate(settleAnimation_, settle_, model_.settle(), model_.settleMotion());
+    animate(waneAnimation_, wane_, model_.wane(), model_.waneMotion());
     updateSky();
     updateShelters();
 }
 
-void OnboardingView::animate(QVariantAnimation*& animation, double& value, double target, int ms,
-                             bool instant) {
+void OnboardingView::animate(QVariantAnimation*& animation, double& value, double target,
+                             const lumivex::onboarding::OnboardingModel::SkyMotion& motion) {
     if (animation && animation->endValue().toDouble() == target) return;
     if (!animation && value == target) return;
     if (animation) animation->stop();
-    if (instant || !isVisible()) {
+    if (motion.instant || !isVisible()) {
         delete animation;
         animation = nullptr;
         value = target;
@@ -349,8 +349,10 @@ void OnboardingView::animate(QVariantAnimation*& animation, double& value, doubl
     }
     animation->setStartValue(value);
     animation->setEndValue(target);
-    animation->setDuration(ms);
-    animation->setEasingCurve(ms == 900 ? QEasingCurve::OutBack : QEasingCurve::InOutCubic);
+    animation->setDuration(int(std::lround(motion.duration * 1000)));
+    using Curve = lumivex::onboarding::OnboardingModel::SkyMotion::Curve;
+    animation->setEasingCurve(motion.curve == Curve::backOut ? QEasingCurve::OutBack
+                                                             : QEasingCurve::InOutCubic);
     animation->start();
 }
 

@@ -92,7 +92,8 @@ class OnboardingView : public QWidget {
     void refreshPermissions();
     void updateSky();
     void updateShelters();
-    void animate(QVariantAnimation*& animation, double& value, double target, int ms, bool instant);
+    void animate(QVariantAnimation*& animation, double& value, double target,
+                 const lumivex::onboarding::OnboardingModel::SkyMotion& motion);
     QWidget* buildOpen();
     QWidget* buildLayers();
     QWidget* buildAlwaysOn();

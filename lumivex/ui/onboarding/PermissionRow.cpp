@@ -12,6 +12,7 @@
 #include <QVariantAnimation>
 #include <cmath>
 
+#include "lumivex/ui/look/Easing.h"
 #include "lumivex/ui/look/LookButton.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingSymbol.h"
@@ -36,19 +37,9 @@ void setInk(QWidget* w, const QColor& color) {
     w->setPalette(p);
 }
 
-// The curve with control points (0.42, 0) and (0.58, 1).
-QEasingCurve easeInOut() {
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment({0.42, 0}, {0.58, 1}, {1, 1});
-    return c;
-}
-
-// The curve with control points (0.22, 1) and (0.36, 1).
-QEasingCurve grantCurve() {
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment({0.22, 1}, {0.36, 1}, {1, 1});
-    return c;
-}
+constexpr Theme::TimingCurve kEaseInOut{0.42, 0, 0.58, 1};
+// The grant's settle.
+constexpr Theme::TimingCurve kGrantCurve{0.22, 1, 0.36, 1};
 
 constexpr int kGrantShift = 6;
 
@@ -216,7 +207,7 @@ void PermissionRow::enter(QWidget* widget, bool grant) {
         fade->setDuration(grant ? 200 : 160);
     } else {
         fade->setDuration(grant ? 420 : 300);
-        fade->setEasingCurve(grant ? grantCurve() : easeInOut());
+        fade->setEasingCurve(toQEasingCurve(grant ? kGrantCurve : kEaseInOut));
     }
     together->addAnimation(fade);
     if (grant && !reduce) {
@@ -225,7 +216,7 @@ void PermissionRow::enter(QWidget* widget, bool grant) {
         slide->setStartValue(0);
         slide->setEndValue(kGrantShift);
         slide->setDuration(420);
-        slide->setEasingCurve(grantCurve());
+        slide->setEasingCurve(toQEasingCurve(kGrantCurve));
         connect(slide, &QVariantAnimation::valueChanged, widget, [widget](const QVariant& v) {
             if (auto* l = widget->layout()) l->setContentsMargins(0, 0, v.toInt(), 0);
         });

@@ -11,6 +11,7 @@
 
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"
+#include "lumivex/present/Change.h"
 
 namespace lumivex::ui {
 
@@ -63,16 +64,17 @@ Observation* observe(QObject* owner, MainLoop& loop, const Source& source, Apply
     return observation;
 }
 
-// Calls `refresh` on the main loop after a presenter's change signal, once per burst of changes.
-template <class Changed, class Refresh>
-Observation* observeChanges(QObject* owner, MainLoop& loop, const Changed& changed,
+// Calls `refresh` on the main loop after a presenter's change of state (`Change::state`), once
+// per burst of changes. Frames of motion and ticks of the clock are for direct subscribers.
+template <class Refresh>
+Observation* observeChanges(QObject* owner, MainLoop& loop, const Signal<Change>& changed,
                             Refresh refresh) {
     auto* observation = new Observation(owner);
     auto posted = std::make_shared<bool>(false);
     auto call = std::make_shared<std::function<void()>>(std::move(refresh));
     QPointer<Observation> alive(observation);
-    observation->keep(changed.subscribe([&loop, posted, call, alive] {
-        if (*posted) return;
+    observation->keep(changed.subscribe([&loop, posted, call, alive](Change change) {
+        if (change != Change::state || *posted) return;
         *posted = true;
         loop.post([posted, call, alive] {
             *posted = false;

@@ -66,7 +66,7 @@ RulesView::RulesView(lumivex::rules::RulesModel& model, MainLoop& loop, QWidget*
     scroll_->viewport()->setAutoFillBackground(false);
     detail_->setAutoFillBackground(false);
     line->addWidget(scroll_, 1);
-    observeChanges(this, loop, model_, [this] { refresh(); });
+    observeChanges(this, loop, model_.changed(), [this] { refresh(); });
     refresh();
 }
 

@@ -208,7 +208,7 @@ SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget*
     addTab(d, symbolIcon(kTabSymbols[2], ink), qs(localizer_.text("Data", tabComment)));
     addTab(b, symbolIcon(kTabSymbols[3], ink), qs(localizer_.text("About", tabComment)));
 
-    auto later = [this] {
+    auto later = [this](Change) {
         if (refreshing_) return;
         refreshing_ = true;
         QTimer::singleShot(0, this, [this] {

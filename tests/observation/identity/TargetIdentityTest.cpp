@@ -8,19 +8,12 @@
 #include "lumivex/platform/SimulatedScreenCapture.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "support/RunningApps.h"
 
 namespace lumivex {
-namespace {
 
-RunningApplication app(std::int32_t pid, std::optional<std::string> bundle, std::string name,
-                       ActivationPolicy policy = ActivationPolicy::regular) {
-    RunningApplication a;
-    a.pid = pid;
-    a.bundleIdentifier = std::move(bundle);
-    a.localizedName = std::move(name);
-    a.activationPolicy = policy;
-    return a;
-}
+using lumivex::testing::runningApp;
+namespace {
 
 ScreenInfo screen(std::string id, Rect frame, bool builtIn = false) {
     return ScreenInfo{std::move(id), frame, frame, builtIn, 1};
@@ -48,7 +41,7 @@ class TargetIdentityTest : public ::testing::Test {
 
 TEST_F(TargetIdentityTest, FrontmostTakesTheFrontApplicationWithoutAHost) {
     EXPECT_FALSE(TargetIdentity::frontmost(workspace));
-    auto nameless = app(42, std::nullopt, "");
+    auto nameless = runningApp(42, std::nullopt, "");
     nameless.localizedName.reset();
     workspace.addApplication(nameless);
     workspace.setFrontmost(42);
@@ -57,10 +50,11 @@ TEST_F(TargetIdentityTest, FrontmostTakesTheFrontApplicationWithoutAHost) {
 }
 
 TEST_F(TargetIdentityTest, ResolvesByPidThenBundleThenName) {
-    workspace.addApplication(app(10, "com.apple.Safari", "Safari"));
-    workspace.addApplication(app(11, "com.example.editor", "Editor"));
-    workspace.addApplication(app(12, "com.example.daemon", "Daemon", ActivationPolicy::prohibited));
-    workspace.addApplication(app(13, "com.example.gone", "Gone"));
+    workspace.addApplication(runningApp(10, "com.apple.Safari", "Safari"));
+    workspace.addApplication(runningApp(11, "com.example.editor", "Editor"));
+    workspace.addApplication(
+        runningApp(12, "com.example.daemon", "Daemon", ActivationPolicy::prohibited));
+    workspace.addApplication(runningApp(13, "com.example.gone", "Gone"));
     workspace.setTerminated(13);
 
     struct Case {
@@ -95,7 +89,7 @@ TEST_F(TargetIdentityTest, ResolvesByPidThenBundleThenName) {
 }
 
 TEST_F(TargetIdentityTest, LocatesTheFirstQualifyingWindowFrontToBack) {
-    workspace.addApplication(app(10, "com.example.editor", "Editor"));
+    workspace.addApplication(runningApp(10, "com.example.editor", "Editor"));
     addWindow(1, 20, Rect(100, 100, 800, 600));  // another process, in front
     addWindow(2, 10, Rect(100, 100, 800, 600), /*layer=*/3);
     addWindow(3, 10, Rect(100, 100, 200, 400));   // not wider than 200
@@ -139,7 +133,7 @@ TEST_F(TargetIdentityTest, WindowsBetweenScreensAreSkipped) {
 }
 
 TEST_F(TargetIdentityTest, NothingWithoutPidScreensListOrTheSameApplication) {
-    workspace.addApplication(app(10, "com.example.chat", "Chat"));
+    workspace.addApplication(runningApp(10, "com.example.chat", "Chat"));
     addWindow(1, 10, Rect(100, 100, 800, 600));
 
     EXPECT_FALSE(locate({std::nullopt, "com.example.chat", "Chat", std::nullopt}));

@@ -40,7 +40,7 @@ class RecordingWindows final : public InterventionWindows {
 class CardTest : public ::testing::Test {
   protected:
     CardTest() {
-        countdown.onChange = [this] { ++countdownChanges; };
+        countdownWatch = countdown.changed().subscribe([this](Change) { ++countdownChanges; });
         engine.effectsHandler = [this](const std::vector<InterventionEffect>& effects) {
             presenter.consume(effects);
         };
@@ -107,6 +107,7 @@ class CardTest : public ::testing::Test {
     InterventionPresenter presenter{InterventionPresenter::Environment{
         engine, loop, localizer, countdown, [this] { return task; }}};
     int countdownChanges = 0;
+    Subscription countdownWatch;
 };
 
 TEST_F(CardTest, GrantAndHoldLinesFollowTheEffectsOnEverySurface) {

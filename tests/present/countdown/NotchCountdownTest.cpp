@@ -12,7 +12,7 @@ constexpr double kStart = 1'800'000'000;
 class NotchCountdownTest : public ::testing::Test {
   protected:
     NotchCountdownTest() {
-        source.onChange = [this] { ++changes; };
+        watch = source.changed().subscribe([this](Change) { ++changes; });
     }
     Date at(double seconds) const { return Date::fromUnix(kStart + seconds); }
 
@@ -20,6 +20,7 @@ class NotchCountdownTest : public ::testing::Test {
     CatalogLocalizer localizer;
     NotchCountdownSource source{loop.clock(), localizer};
     int changes = 0;
+    Subscription watch;
 };
 
 TEST_F(NotchCountdownTest, TimeLeftIsWrittenByGranularity) {

@@ -1,4 +1,5 @@
 #include "present/door/DoorFixture.h"
+#include "support/RunningApps.h"
 
 namespace lumivex::testing {
 namespace {
@@ -7,14 +8,6 @@ using Card = DoorPresenter::Card;
 using Source = DoorPresenter::InputSource;
 
 const InterventionTarget kSocial("Social Media");
-
-RunningApplication runningApp(std::int32_t pid, std::string bundle, std::string name) {
-    RunningApplication app;
-    app.pid = pid;
-    app.bundleIdentifier = std::move(bundle);
-    app.localizedName = std::move(name);
-    return app;
-}
 
 const InterventionAction::ContinueIntentionally* lastGrant(const FakeInterventionEngine& engine) {
     if (engine.actions.empty()) return nullptr;

@@ -1,5 +1,6 @@
 #include "present/door/DoorFixture.h"
 #include "present/door/StageFakes.h"
+#include "support/RunningApps.h"
 
 namespace lumivex::testing {
 namespace {
@@ -67,20 +68,13 @@ class VeilDoorTest : public DoorTest {
   protected:
     VeilDoorTest() {
         presenter->setOverlay(&veil);
-        workspace.addApplication(app(50, "com.example.chat", "Chat"));
+        workspace.addApplication(runningApp(50, "com.example.chat", "Chat"));
         workspace.setFrontmost(50);
         engine.identity = TargetIdentity{50, "com.example.chat", "Chat", std::nullopt};
         capture.addWindow({1, 50, 0, true, Rect(1600, 100, 800, 600), std::nullopt});
     }
     ~VeilDoorTest() override { presenter->setOverlay(nullptr); }
 
-    static RunningApplication app(std::int32_t pid, std::string bundle, std::string name) {
-        RunningApplication a;
-        a.pid = pid;
-        a.bundleIdentifier = std::move(bundle);
-        a.localizedName = std::move(name);
-        return a;
-    }
     bool stageUp() const { return stage.current().has_value() && !stage.model().closing(); }
     int linesStartingWith(std::string_view prefix) const {
         int n = 0;
@@ -106,7 +100,7 @@ class VeilDoorTest : public DoorTest {
 
 TEST_F(VeilDoorTest, DoorRaisedWhileAwayIsDrawnOnceItsWindowIsInFront) {
     engine.doorEligible = false;
-    workspace.addApplication(app(70, "com.example.editor", "Editor"));
+    workspace.addApplication(runningApp(70, "com.example.editor", "Editor"));
     workspace.setFrontmost(70);
     openDoor(kSocial);
     loop.advance(4.5);  // two re-anchoring ticks

@@ -111,7 +111,7 @@ TEST_F(HomeMotionTest, TheRulesPanelEntersAndStaysDrawnWhileItLeaves) {
         SCOPED_TRACE(c.reduce ? "reduce motion" : "full motion");
         auto& m = settled(c.reduce);
         int changes = 0;
-        m.onChange = [&] { ++changes; };
+        const Subscription counting = m.changed().subscribe([&](Change) { ++changes; });
         m.openRules();
         EXPECT_TRUE(m.rulesPanelShown());
         EXPECT_EQ(m.rulesPanelTravel().opacity, 0);
@@ -139,7 +139,6 @@ TEST_F(HomeMotionTest, TheRulesPanelEntersAndStaysDrawnWhileItLeaves) {
         m.openRules();
         loop.advance(1);
         EXPECT_TRUE(m.rulesPanelShown());
-        m.onChange = nullptr;
     }
 }
 
@@ -159,55 +158,29 @@ TEST_F(HomeMotionTest, TheCornersFadeInWhenHomeFirstAppears) {
     EXPECT_EQ(after(0.1, [&] { return reduced.cornersOpacity(); }), 1);
 }
 
-TEST_F(HomeMotionTest, TheHologramPanEasesOutAndJumpsUnderReduceMotion) {
-    auto& m = shownVisible();
-    auto pan = [&] { return m.hologramPan(); };
-    m.setHologramPan(0.4);
-    EXPECT_EQ(pan(), 0);
-    const double mid = after(0.25, pan);
-    EXPECT_GT(mid, 0.2);
-    EXPECT_LT(mid, 0.4);
-    EXPECT_DOUBLE_EQ(after(0.25, pan), 0.4);
-    m.setHologramPan(std::nullopt);
-    EXPECT_EQ(after(0.5, pan), 0) << "no hologram pans back to 0";
-
-    auto& reduced = shownVisible(true);
-    reduced.setHologramPan(0.4);
-    EXPECT_EQ(reduced.hologramPan(), 0.4);
-}
-
 // The launcher fades in beside the moon as the moon moves aside and the resting column fades;
 // a close, including the one a change of the engine's state makes, plays the same way back, so
 // what the launcher shows while it leaves (the running readout replacing the idle content) is
-// seen. Under Reduce Motion the fades are shorter and the moon jumps.
+// seen. Under Reduce Motion the fades are shorter (the moon's own move is HomeSky's).
 TEST_F(HomeMotionTest, TheLauncherComesAndGoesWithTheMoon) {
     struct Case {
         bool reduce;
         double fade;  // seconds
-        bool moonMoves;
     };
-    for (const Case c : {Case{false, 0.28, true}, Case{true, 0.2, false}}) {
+    for (const Case c : {Case{false, 0.28}, Case{true, 0.2}}) {
         SCOPED_TRACE(c.reduce ? "reduce motion" : "full motion");
         auto& m = settled(c.reduce);
         EXPECT_EQ(m.launcherOpacity(), 0);
         EXPECT_EQ(m.restOpacity(), 1);
-        EXPECT_EQ(m.moonOpennessShown(), 0);
 
         m.openLauncher();
         EXPECT_TRUE(m.animating());
         loop.advance(c.fade / 2);
         EXPECT_NEAR(m.launcherOpacity(), 0.5, 1e-6) << "ease-in-out is half way at half time";
         EXPECT_NEAR(m.restOpacity(), 0.5, 1e-6);
-        if (c.moonMoves) {
-            EXPECT_GT(m.moonOpennessShown(), 0);
-            EXPECT_LT(m.moonOpennessShown(), 1);
-        } else {
-            EXPECT_EQ(m.moonOpennessShown(), 1);
-        }
         loop.advance(c.fade / 2 + 0.001);
         EXPECT_EQ(m.launcherOpacity(), 1);
         EXPECT_EQ(m.restOpacity(), 0);
-        EXPECT_EQ(m.moonOpennessShown(), 1);
         EXPECT_FALSE(m.animating());
 
         // A Focus starts: the launcher closes and is still partly drawn a moment later.
@@ -222,7 +195,6 @@ TEST_F(HomeMotionTest, TheLauncherComesAndGoesWithTheMoon) {
         loop.advance(c.fade);
         EXPECT_EQ(m.launcherOpacity(), 0);
         EXPECT_EQ(m.restOpacity(), 1);
-        EXPECT_EQ(m.moonOpennessShown(), 0);
 
         // Reopened while leaving, it turns back from where it is.
         m.openLauncher();
@@ -241,7 +213,7 @@ TEST_F(HomeMotionTest, TheLauncherComesAndGoesWithTheMoon) {
 
 // The first-run demonstration shows the launcher as the moon opens although nothing opened it,
 // and the hover lift moves the moon a little without showing it.
-TEST_F(HomeMotionTest, TheDemonstrationShowsTheLauncherAndHoverOnlyLiftsTheMoon) {
+TEST_F(HomeMotionTest, TheDemonstrationShowsTheLauncherAndHoverDoesNot) {
     defaults.setBool(HomeModel::kLauncherOpenedKey, false);
     auto& m = shownVisible();
     for (int i = 0; i < 200 && m.demoPhase() != HomeModel::Phase::holding; ++i) loop.advance(0.05);
@@ -255,7 +227,7 @@ TEST_F(HomeMotionTest, TheDemonstrationShowsTheLauncherAndHoverOnlyLiftsTheMoon)
 
     m.setMoonHovered(true);
     loop.advance(0.3);
-    EXPECT_NEAR(m.moonOpennessShown(), 0.04, 1e-9);
+    EXPECT_NEAR(m.moonOpenness(), 0.04, 1e-9);
     EXPECT_EQ(m.launcherOpacity(), 0);
 }
 

@@ -193,7 +193,7 @@ TEST_F(LauncherOpening, RulesLinksCloseTheLauncherThenOpenRules) {
 
 TEST_F(LauncherOpening, IntentChangesAreToldOnTheNextTurnOnce) {
     int told = 0;
-    auto watch = model().onChange([&] { ++told; });
+    auto watch = model().changed().subscribe([&](Change c) { told += c == Change::state; });
     intent().setPolicy(CategoryPolicy::interrupt, "Adult", "b");
     intent().setPolicy(CategoryPolicy::interrupt, "Sports", "b");
     EXPECT_EQ(told, 0);
@@ -204,7 +204,7 @@ TEST_F(LauncherOpening, IntentChangesAreToldOnTheNextTurnOnce) {
 
 TEST_F(LauncherOpening, TheReadoutTicksEverySecondOnlyWhileOpenAndRunning) {
     int ticks = 0;
-    auto watch = model().onTick([&] { ++ticks; });
+    auto watch = model().changed().subscribe([&](Change c) { ticks += c == Change::clock; });
     model().openLauncher();
     loop.advance(5);
     EXPECT_EQ(ticks, 0);

@@ -19,12 +19,15 @@ class LauncherMotion : public LauncherTest {
 
     // Counts frames and notes what was active when each motion began.
     void watch() {
-        subscriptions.push_back(model().onMotionStart([this](MotionKind kind) {
-            started.push_back(kind);
-            activeAtStart.push_back(intent().activeModeID());
-            openAtStart.push_back(model().isOpen());
+        subscriptions.push_back(model().changed().subscribe([this](Change change) {
+            if (change == Change::motionStart) {
+                started.push_back(model().startingMotion());
+                activeAtStart.push_back(intent().activeModeID());
+                openAtStart.push_back(model().isOpen());
+            } else if (change == Change::motion) {
+                ++frames;
+            }
         }));
-        subscriptions.push_back(model().onMotionFrame([this] { ++frames; }));
     }
 
     std::vector<Subscription> subscriptions;

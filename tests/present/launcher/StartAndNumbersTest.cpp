@@ -78,7 +78,8 @@ TEST_F(LauncherStart, ARefusalGoesAwayWhenTheLauncherOpensAgain) {
 TEST_F(LauncherStart, StartClosesTheLauncherBeforeHandingOnTheCommand) {
     model().openLauncher();
     std::vector<std::string> order;
-    auto watch = model().onChange([&] {
+    auto watch = model().changed().subscribe([&](Change change) {
+        if (change != Change::state) return;
         if (!model().isOpen() && order.empty()) {
             order.push_back("closed after " + std::to_string(host.calls.size()) + " calls");
         }

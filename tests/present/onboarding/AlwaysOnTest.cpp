@@ -1,23 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "present/onboarding/OnboardingFixture.h"
+#include "support/RunningApps.h"
 
 namespace lumivex::testing {
 namespace {
 
 using onboarding::OnboardingAppChoice;
 using Choices = std::vector<OnboardingAppChoice>;
-
-RunningApplication app(std::int32_t pid, std::optional<std::string> id,
-                       std::optional<std::string> name,
-                       ActivationPolicy policy = ActivationPolicy::regular) {
-    RunningApplication a;
-    a.pid = pid;
-    a.bundleIdentifier = std::move(id);
-    a.localizedName = std::move(name);
-    a.activationPolicy = policy;
-    return a;
-}
 
 const onboarding::OnboardingModel::Chip& chip(
     const std::vector<onboarding::OnboardingModel::Chip>& chips, std::string_view category) {
@@ -28,15 +18,16 @@ const onboarding::OnboardingModel::Chip& chip(
 }
 
 TEST_F(OnboardingTest, OffersRegularNamedAppsOnceEachSortedAndNeverItself) {
-    workspace.addApplication(app(1000, "org.lumivex.Lumivex", "Lumivex"));  // this process
-    workspace.addApplication(app(1001, "org.lumivex.Lumivex", "Lumivex"));  // a second copy
-    workspace.addApplication(app(2, "org.example.zed", "zed"));
-    workspace.addApplication(app(3, "org.example.Term", "Terminal"));
-    workspace.addApplication(app(4, "org.example.Term", "Terminal 2"));  // last one met wins
-    workspace.addApplication(app(5, "org.example.agent", "Agent", ActivationPolicy::accessory));
-    workspace.addApplication(app(6, std::nullopt, "No identifier"));
-    workspace.addApplication(app(7, "org.example.nameless", ""));
-    workspace.addApplication(app(8, "org.example.Mail", "Mail & Calendar"));
+    workspace.addApplication(runningApp(1000, "org.lumivex.Lumivex", "Lumivex"));  // this process
+    workspace.addApplication(runningApp(1001, "org.lumivex.Lumivex", "Lumivex"));  // a second copy
+    workspace.addApplication(runningApp(2, "org.example.zed", "zed"));
+    workspace.addApplication(runningApp(3, "org.example.Term", "Terminal"));
+    workspace.addApplication(runningApp(4, "org.example.Term", "Terminal 2"));  // last one met wins
+    workspace.addApplication(
+        runningApp(5, "org.example.agent", "Agent", ActivationPolicy::accessory));
+    workspace.addApplication(runningApp(6, std::nullopt, "No identifier"));
+    workspace.addApplication(runningApp(7, "org.example.nameless", ""));
+    workspace.addApplication(runningApp(8, "org.example.Mail", "Mail & Calendar"));
     model->refreshRunningApps();
     EXPECT_EQ(model->runningApps(), (Choices{{"org.example.Mail", "Mail & Calendar"},
                                              {"org.example.Term", "Terminal 2"},
@@ -58,7 +49,7 @@ TEST_F(OnboardingTest, OffersRegularNamedAppsOnceEachSortedAndNeverItself) {
 }
 
 TEST_F(OnboardingTest, NoOtherAppRunningAsksToOpenOne) {
-    workspace.addApplication(app(1000, "org.lumivex.Lumivex", "Lumivex"));
+    workspace.addApplication(runningApp(1000, "org.lumivex.Lumivex", "Lumivex"));
     model->refreshRunningApps();
     EXPECT_TRUE(model->runningApps().empty());
     EXPECT_EQ(model->appsEmptyNote(), "Open an app, then refresh.");
@@ -162,7 +153,7 @@ TEST_F(OnboardingTest, AChipTapClearsTheFeedbackLineWhichOtherwiseOutlivesTheSte
 
 TEST_F(OnboardingTest, ChangesMadeElsewhereAreToldOnceInPlace) {
     int told = 0;
-    auto s = model->onChange([&] { ++told; });
+    auto s = model->changed().subscribe([&](Change) { ++told; });
     intent->setAmbient("Sports", true);
     EXPECT_EQ(told, 0);
     loop.runUntilIdle();

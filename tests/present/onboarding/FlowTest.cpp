@@ -101,6 +101,35 @@ TEST_F(OnboardingTest, QuitAsksTheHost) {
     EXPECT_EQ(quits, 1);
 }
 
+// The sky's progress overshoots a little and its settle eases in and out, both at once under
+// Reduce Motion; the wane always runs, for as long as Home waits to take over.
+TEST_F(OnboardingTest, TheSkyMovesOnTheModelsTimingsAndTheWaneEndsAsHomeTakesOver) {
+    using Motion = OnboardingModel::SkyMotion;
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "full motion");
+        makeModel(reduce);
+        EXPECT_EQ(model->progressMotion(), (Motion{0.9, Motion::Curve::backOut, reduce}));
+        EXPECT_EQ(model->settleMotion(), (Motion{0.6, Motion::Curve::cubicInOut, reduce}));
+        const Motion wane = model->waneMotion();
+        EXPECT_EQ(wane, (Motion{reduce ? 0.35 : 2.0, Motion::Curve::cubicInOut, false}));
+
+        goTo(Step::letItSee);
+        accessibility.setTrusted(true);
+        screenProbe = PermissionState::granted();
+        model->permissionsShown();
+        loop.runUntilIdle();
+        const int before = finishes;
+        model->pressForward();
+        loop.advance(OnboardingModel::kWaneDelay + 0.001);
+        ASSERT_EQ(model->wane(), 1);
+        loop.advance(wane.duration - 0.01);
+        EXPECT_EQ(finishes, before) << "Home waits while the sky wanes";
+        loop.advance(0.02);
+        EXPECT_EQ(finishes, before + 1);
+        defaults.setInteger(OnboardingModel::kStepKey, 0);
+    }
+}
+
 TEST_F(OnboardingTest, HandOverFinishesAfterTheWaneAndForgetsTheStep) {
     goTo(Step::letItSee);
     accessibility.setTrusted(true);

@@ -43,13 +43,13 @@ class OnboardingTest : public DoorTest {
         intent.reset();
     }
 
-    void makeModel() {
+    void makeModel(bool reduceMotion = false) {
         model.reset();
         model =
             std::make_unique<onboarding::OnboardingModel>(onboarding::OnboardingModel::Environment{
                 *intent, *permissions, *presenter, accessibility, workspace, defaults, loop,
                 localizer, calendar, [this](bool left) { outcomes.push_back(left); },
-                [this] { ++finishes; }, [this] { ++quits; }, false});
+                [this] { ++finishes; }, [this] { ++quits; }, reduceMotion});
     }
     void relaunch() { makeModel(); }
 

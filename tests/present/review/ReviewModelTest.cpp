@@ -57,7 +57,7 @@ TEST_F(ReviewModelTest, ThePersistenceWarningComesBeforeTheLoadWarning) {
 TEST_F(ReviewModelTest, StoreChangesAreToldOnceOnTheNextTurn) {
     open();
     int told = 0;
-    auto subscription = model().onChange([&] { ++told; });
+    auto subscription = model().changed().subscribe([&](Change) { ++told; });
     record(BetaEventKind::doorRaisedOnBudget);
     record(BetaEventKind::leftTarget, EventScope::category(CoarseCategoryID::adult),
            BetaEventOutcome::leftTarget);

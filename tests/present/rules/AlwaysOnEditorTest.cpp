@@ -5,6 +5,8 @@
 namespace lumivex::rules {
 namespace {
 
+using lumivex::testing::runningApp;
+
 class AlwaysOnEditor : public testing::RulesTest {
   protected:
     AmbientEditorModel& editor() {
@@ -101,9 +103,9 @@ TEST_F(AlwaysOnEditor, SitesAndAppsWithTheirOwnWording) {
 }
 
 TEST_F(AlwaysOnEditor, RunningAppPickRefillsTheMenuAndStateStartsAfresh) {
-    workspace.addApplication(app(30, "com.example.Poker", "Poker"));
+    workspace.addApplication(runningApp(30, "com.example.Poker", "Poker"));
     AmbientEditorModel& e = editor();
-    workspace.addApplication(app(31, "com.example.Dice", "Dice"));
+    workspace.addApplication(runningApp(31, "com.example.Dice", "Dice"));
     ASSERT_TRUE(e.runningAppMenuEnabled());
     e.addRunningApp(model().runningApps()[0]);
     EXPECT_EQ(intent().ambientRules().apps()[0].bundleIdentifier, "com.example.Poker");

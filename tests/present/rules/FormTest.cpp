@@ -7,6 +7,8 @@
 namespace lumivex::rules {
 namespace {
 
+using lumivex::testing::runningApp;
+
 using Form = testing::RulesTest;
 
 TEST(RuleFeedbackTexts, FocusAndAlwaysOnTables) {
@@ -169,17 +171,19 @@ TEST_F(Form, TypedAppsKeepTheirTextUntilAccepted) {
 
 TEST_F(Form, RunningAppChoicesFromTheWorkspace) {
     SimulatedWorkspace desktop(7);
-    desktop.addApplication(app(7, "com.lumivex.app", "Lumivex"));  // this app
-    desktop.addApplication(app(10, "com.example.zebra", "zebra"));
-    desktop.addApplication(app(11, "com.example.Alpha", "Alpha"));
-    desktop.addApplication(app(12, "com.example.agent", "Agent", ActivationPolicy::accessory));
-    desktop.addApplication(app(13, "com.example.daemon", "Daemon", ActivationPolicy::prohibited));
-    desktop.addApplication(app(14, std::nullopt, "Bare"));
-    desktop.addApplication(app(15, "com.example.nameless", ""));
-    desktop.addApplication(app(16, "com.example.Beta", "beta"));
-    desktop.addApplication(app(17, "com.example.Alpha", "Alpha Two"));  // a second instance
-    desktop.addApplication(app(18, "com.lumivex.app", "Lumivex"));      // another copy of us
-    auto quit = app(19, "com.example.quit", "Quit");
+    desktop.addApplication(runningApp(7, "com.lumivex.app", "Lumivex"));  // this app
+    desktop.addApplication(runningApp(10, "com.example.zebra", "zebra"));
+    desktop.addApplication(runningApp(11, "com.example.Alpha", "Alpha"));
+    desktop.addApplication(
+        runningApp(12, "com.example.agent", "Agent", ActivationPolicy::accessory));
+    desktop.addApplication(
+        runningApp(13, "com.example.daemon", "Daemon", ActivationPolicy::prohibited));
+    desktop.addApplication(runningApp(14, std::nullopt, "Bare"));
+    desktop.addApplication(runningApp(15, "com.example.nameless", ""));
+    desktop.addApplication(runningApp(16, "com.example.Beta", "beta"));
+    desktop.addApplication(runningApp(17, "com.example.Alpha", "Alpha Two"));  // a second instance
+    desktop.addApplication(runningApp(18, "com.lumivex.app", "Lumivex"));      // another copy of us
+    auto quit = runningApp(19, "com.example.quit", "Quit");
     quit.terminated = true;
     desktop.addApplication(quit);
 
@@ -192,16 +196,16 @@ TEST_F(Form, RunningAppChoicesFromTheWorkspace) {
     EXPECT_EQ(choices, expected);
 
     SimulatedWorkspace empty(7);
-    empty.addApplication(app(7, "com.lumivex.app", "Lumivex"));
-    empty.addApplication(app(12, "com.example.agent", "Agent", ActivationPolicy::accessory));
+    empty.addApplication(runningApp(7, "com.lumivex.app", "Lumivex"));
+    empty.addApplication(runningApp(12, "com.example.agent", "Agent", ActivationPolicy::accessory));
     EXPECT_TRUE(RunningAppChoice::running(empty, "en_US").empty());
 }
 
 TEST_F(Form, PickingARunningAppRefillsTheMenu) {
-    workspace.addApplication(app(20, "com.example.Chat", "Chat"));
+    workspace.addApplication(runningApp(20, "com.example.Chat", "Chat"));
     RulesModel& m = open();
     ASSERT_TRUE(m.runningAppMenuEnabled());
-    workspace.addApplication(app(21, "com.example.Mail", "Mail"));
+    workspace.addApplication(runningApp(21, "com.example.Mail", "Mail"));
     EXPECT_EQ(m.runningApps().size(), 1u);  // not refreshed while apps come and go
     m.addRunningApp(m.runningApps()[0]);
     EXPECT_EQ(m.apps().size(), 1u);

@@ -13,8 +13,11 @@
 #include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/rules/RulesModel.h"
+#include "support/RunningApps.h"
 
 namespace lumivex::rules::testing {
+
+using lumivex::testing::runningApp;
 
 // A Rules pane over a fresh store (Work, Deep Focus, Learning and Surf, "work" selected, Always on
 // holding Adult) on a manual loop that starts on Friday 15 January 2027 at 12:00 UTC.
@@ -52,17 +55,6 @@ class RulesTest : public ::testing::Test {
     void turn() { loop.runUntilIdle(); }
 
     const GuardMode& modeNamed(const std::string& id) { return *intent().mode(id); }
-
-    static RunningApplication app(std::int32_t pid, std::optional<std::string> bundle,
-                                  std::optional<std::string> name,
-                                  ActivationPolicy policy = ActivationPolicy::regular) {
-        RunningApplication a;
-        a.pid = pid;
-        a.bundleIdentifier = std::move(bundle);
-        a.localizedName = std::move(name);
-        a.activationPolicy = policy;
-        return a;
-    }
 
     Calendar calendar{"UTC"};
     ManualLoop loop{calendar.date(2027, 1, 15, 12, 0)};

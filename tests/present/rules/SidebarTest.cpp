@@ -234,7 +234,7 @@ TEST_F(Sidebar, RunningNoticeOnlyInTheRunningFocusForm) {
 TEST_F(Sidebar, ChangesOfTheStoreAreToldOnTheNextTurn) {
     RulesModel& m = open();
     int told = 0;
-    auto subscription = m.subscribe([&] { ++told; });
+    auto subscription = m.changed().subscribe([&](Change) { ++told; });
     intent().setAmbient("Sports", true);
     intent().setAmbient("Shopping", true);
     EXPECT_EQ(told, 0);

@@ -12,7 +12,6 @@
 #include "lumivex/ui/review/ReviewView.h"
 #include "present/home/HomeFixture.h"
 #include "ui/UiTestSupport.h"
-#include "ui/home/HomeFrames.h"
 
 namespace lumivex::testing {
 namespace {
@@ -43,7 +42,7 @@ class HomeReviewTest : public StoreTest {
         frame(1);
         return *view;
     }
-    void frame(double seconds) { advanceAndDraw(loop, *view, seconds); }
+    void frame(double seconds) { loop.advance(seconds); }
     static double opacity(QWidget* w) {
         auto* effect = static_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
         return effect->isEnabled() ? effect->opacity() : 1.0;
@@ -72,7 +71,7 @@ TEST_F(HomeReviewTest, ReviewAndTheColumnCrossOverAndTheSkyPansTheReportedHologr
     EXPECT_FALSE(v.column()->isVisible());
     EXPECT_EQ(opacity(v.reviewView()), 1);
     ASSERT_TRUE(v.skyInputs().scene.hologram) << "Review reports its chart to the sky";
-    EXPECT_EQ(v.skyInputs().scene.hologram->pan, model->hologramPan());
+    EXPECT_EQ(v.skyInputs().scene.hologram->pan, v.homeSky().numbers().pan);
 
     QTest::keyClick(&v, Qt::Key_Escape);
     frame(0.1);

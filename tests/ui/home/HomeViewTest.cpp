@@ -22,7 +22,6 @@
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "present/home/HomeFixture.h"
 #include "ui/UiTestSupport.h"
-#include "ui/home/HomeFrames.h"
 
 namespace lumivex::testing {
 namespace {
@@ -116,7 +115,7 @@ TEST_F(HomeViewTest, AClosingLauncherFadesAndHandsItsFocusToTheMoon) {
 
     QTest::mouseClick(v.moonTarget(), Qt::LeftButton, {}, v.moonTarget()->rect().center());
     ASSERT_TRUE(model->launcherOpen());
-    advanceAndDraw(loop, v, 1);
+    loop.advance(1);
     ASSERT_TRUE(launcher->isVisible());
     QTest::mouseClick(field, Qt::LeftButton);
     ASSERT_TRUE(field->hasFocus());
@@ -129,7 +128,7 @@ TEST_F(HomeViewTest, AClosingLauncherFadesAndHandsItsFocusToTheMoon) {
     EXPECT_FALSE(v.moonTarget()->keyboardFocused());
     EXPECT_FALSE(v.moonRings()->focusRingShown());
     EXPECT_FALSE(v.rulesCorner()->hasFocus());
-    advanceAndDraw(loop, v, 1);
+    loop.advance(1);
     EXPECT_FALSE(launcher->isVisible());
 }
 
@@ -139,7 +138,7 @@ TEST_F(HomeViewTest, ACornerDrawsItsDiscForKeyboardFocusOnly) {
     auto& v = show();
     v.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
-    advanceAndDraw(loop, v, 1);  // the corners have faded in
+    loop.advance(1);  // the corners have faded in
     auto* corner = v.reviewCorner();
     ASSERT_EQ(corner->opacity(), 1);
     const QImage plain = corner->grab().toImage();
@@ -183,7 +182,7 @@ TEST_F(HomeViewTest, ContentFadingInsideTheLauncherIsDrawnWhileTheLauncherFades)
     options.placeLauncher = [](QWidget* launcher, QSize) { launcher->move(700, 300); };
     auto& v = show(std::move(options));
     model->openLauncher();
-    advanceAndDraw(loop, v, 0.14);  // half way in
+    loop.advance(0.14);  // half way in
     ASSERT_GT(model->launcherOpacity(), 0.2);
     ASSERT_LT(model->launcherOpacity(), 0.8);
     const QColor c = v.grab().toImage().pixelColor(800, 400);
@@ -214,7 +213,7 @@ TEST_F(HomeViewTest, EscapeLeavesReviewAndRulesClosesOnAClickOutsideItsCard) {
 TEST_F(HomeViewTest, CornersHintAndRulesPanelDrawTheirAnimations) {
     defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);
     auto& v = show();
-    auto frame = [&](double seconds) { advanceAndDraw(loop, v, seconds); };
+    auto frame = [&](double seconds) { loop.advance(seconds); };
     frame(0.1);
     EXPECT_GT(v.gear()->opacity(), 0);
     EXPECT_LT(v.gear()->opacity(), 1) << "the corners are still fading in";
@@ -274,7 +273,7 @@ TEST_F(HomeViewTest, RulesClosedOverTheMoonHandTheHoverBackToTheMoon) {
     auto frames = [&](int count) {
         for (int i = 0; i < count; ++i) {
             loop.advance(0.1);
-            QTest::qWait(20);
+            ui::test::processEvents();
         }
     };
     const QPoint onMoon = v.mapToGlobal(v.moonRect().center());

@@ -340,7 +340,8 @@ TEST_F(LauncherWidgets, ClosingWithFocusInsideLeavesItNowhereUnlessItGoesToTheMo
     // Home hides the column once the launcher closes; a control after it could catch the focus.
     auto* next = new QPushButton("next", window.get());
     next->show();
-    auto hideWhenClosed = model().onChange([this] { column().setVisible(model().isOpen()); });
+    auto hideWhenClosed =
+        model().changed().subscribe([this](Change) { column().setVisible(model().isOpen()); });
     settle();
     column().taskField()->setFocus();
     QTest::keyClicks(column().taskField(), "Essay");

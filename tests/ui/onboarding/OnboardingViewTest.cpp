@@ -18,9 +18,12 @@
 #include "lumivex/ui/onboarding/OnboardingView.h"
 #include "lumivex/ui/onboarding/PermissionRow.h"
 #include "present/onboarding/OnboardingFixture.h"
+#include "support/RunningApps.h"
 #include "ui/UiTestSupport.h"
 
 namespace lumivex::ui::onboarding {
+
+using lumivex::testing::runningApp;
 namespace {
 
 namespace ob = lumivex::onboarding;
@@ -31,19 +34,12 @@ class OnboardingWidgets : public lumivex::testing::OnboardingTest {
   protected:
     void SetUp() override {
         test::application();
-        workspace.addApplication(app(2, "org.example.Notes", "Notes & Tasks"));
+        workspace.addApplication(runningApp(2, "org.example.Notes", "Notes & Tasks"));
         model->refreshRunningApps();
         show();
     }
     void TearDown() override { view.reset(); }
 
-    static RunningApplication app(std::int32_t pid, std::string id, std::string name) {
-        RunningApplication a;
-        a.pid = pid;
-        a.bundleIdentifier = std::move(id);
-        a.localizedName = std::move(name);
-        return a;
-    }
     void show() {
         view.reset();
         OnboardingView::Options options;

@@ -64,18 +64,22 @@ TEST_F(Observe, DeletingTheObservationStopsIt) {
 }
 
 TEST_F(Observe, APresentersChangeSignalRefreshesOncePerBurst) {
-    Signal<> changed;
-    const Signal<>& readOnly = changed;
+    Signal<Change> changed;
+    const Signal<Change>& readOnly = changed;
     QWidget widget;
     int refreshes = 0;
     ui::observeChanges(&widget, loop, readOnly, [&] { ++refreshes; });
-    changed.emit();
-    changed.emit();
-    changed.emit();
+    changed.emit(Change::state);
+    changed.emit(Change::state);
+    changed.emit(Change::state);
     EXPECT_EQ(refreshes, 0);
     loop.runUntilIdle();
     EXPECT_EQ(refreshes, 1);
-    changed.emit();
+    changed.emit(Change::motion);
+    changed.emit(Change::clock);
+    loop.runUntilIdle();
+    EXPECT_EQ(refreshes, 1) << "frames and ticks are for direct subscribers";
+    changed.emit(Change::state);
     loop.runUntilIdle();
     EXPECT_EQ(refreshes, 2);
 }

@@ -27,9 +27,12 @@
 #include "lumivex/ui/rules/RulesControls.h"
 #include "lumivex/ui/rules/RulesSidebar.h"
 #include "lumivex/ui/rules/RulesView.h"
+#include "support/RunningApps.h"
 #include "ui/UiTestSupport.h"
 
 namespace lumivex::ui::rules {
+
+using lumivex::testing::runningApp;
 namespace {
 
 using lumivex::rules::RulesModel;
@@ -41,7 +44,7 @@ class RulesViewTest : public ::testing::Test {
     RulesViewTest() {
         test::application();
         addEnglishPluralForms(english);
-        workspace.addApplication(app(2, "com.example.Notes", "Notes & Co"));
+        workspace.addApplication(runningApp(2, "com.example.Notes", "Notes & Co"));
     }
     ~RulesViewTest() override {
         view.reset();
@@ -67,14 +70,6 @@ class RulesViewTest : public ::testing::Test {
             loop.runUntilIdle();
             test::processEvents();
         }
-    }
-
-    static RunningApplication app(std::int32_t pid, std::string bundle, std::string name) {
-        RunningApplication a;
-        a.pid = pid;
-        a.bundleIdentifier = std::move(bundle);
-        a.localizedName = std::move(name);
-        return a;
     }
 
     void click(QWidget* widget) {

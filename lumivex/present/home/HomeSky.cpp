@@ -1,0 +1,164 @@
+#include "lumivex/present/home/HomeSky.h"
+
+#include <algorithm>
+
+#include "lumivex/present/home/HomeModel.h"
+#include "lumivex/theme/SkyLayout.h"
+
+namespace lumivex::home {
+
+// ---- Timings ----
+
+Timing HomeSky::weather(bool reduceMotion) {
+    return {curves::easeInOut, reduceMotion ? 0.35 : 2.0, 0, Ease::quadInOut};
+}
+
+Timing HomeSky::hoverGlow(bool reduceMotion) {
+    return {curves::easeOut, reduceMotion ? 0 : 0.12, 0, Ease::cubicOut};
+}
+
+Timing HomeSky::glint(bool rising) {
+    if (rising) return {curves::easeOut, 0.12, 0, Ease::cubicOut};
+    return {curves::easeInOut, 1.0, 0, Ease::quadInOut};
+}
+
+Timing HomeSky::pullBack(bool reduceMotion) {
+    return {curves::easeOut, reduceMotion ? 0 : 0.6, 0, Ease::cubicOut};
+}
+
+Timing HomeSky::press(bool down) {
+    return {curves::easeOut, down ? 0.12 : 0.18, 0, Ease::cubicOut};
+}
+
+Timing HomeSky::dimming(bool reduceMotion) {
+    return {curves::easeInOut, reduceMotion ? 0.2 : 0.6, 0, Ease::quadInOut};
+}
+
+// ---- Following the model ----
+
+HomeSky::HomeSky(HomeModel& model, MainLoop& loop, HourSource hour)
+    : model_(model), loop_(loop), hour_(std::move(hour)) {
+    follow();
+    subscription_ = model_.changed().subscribe([this](Change change) {
+        follow();
+        startFrames();
+        changed_.emit(change);
+    });
+}
+
+HomeSky::~HomeSky() {
+    frames_.cancel();
+}
+
+void HomeSky::follow() {
+    const double t = now();
+    const bool reduce = model_.reduceMotion();
+    const NurtureMoon::Reading& moon = model_.moonShown();
+    // The moon waxes over the wax's duration; any other new reading shows at once.
+    phase_.retarget(moon.phase, t, {curves::easeInOut, model_.moonAnimation(), 0, Ease::quadInOut});
+    const bool review = model_.review();
+    if (first_) {
+        // Home appears with its sky as the model has it.
+        openness_.jump(model_.moonOpenness());
+        cover_.jump(model_.cover());
+        glow_.jump(model_.aureole());
+        pullBack_.jump(review ? 1 : 0);
+    } else {
+        openness_.retarget(model_.moonOpenness(), t, motion::moonOpen(reduce));
+        cover_.retarget(model_.cover(), t, weather(reduce));
+        // Hover lights the glow quickly; a glint rises quickly and falls slowly; a change of
+        // state moves it with the clouds.
+        Timing glow = weather(reduce);
+        if (model_.moonHovered() != lastHovered_)
+            glow = hoverGlow(reduce);
+        else if (model_.glinting() != lastGlint_)
+            glow = glint(model_.glinting());
+        glow_.retarget(model_.aureole(), t, glow);
+        pullBack_.retarget(review ? 1 : 0, t, pullBack(reduce));
+    }
+    press_.retarget(model_.pressed(), t, press(model_.pressed() > 0));
+    dimming_.retarget(model_.dimmed() ? 1 : 0, t, dimming(reduce));
+    lastHovered_ = model_.moonHovered();
+    lastGlint_ = model_.glinting();
+    first_ = false;
+}
+
+void HomeSky::setHologramPan(std::optional<double> pan) {
+    const double target = pan.value_or(0);
+    if (target == pan_.target()) return;
+    pan_.retarget(target, now(), motion::hologramPan(model_.reduceMotion()));
+    startFrames();
+    changed_.emit(Change::state);
+}
+
+// ---- Reading ----
+
+SkyNumbers HomeSky::numbers() const {
+    const double t = now();
+    const NurtureMoon::Reading& moon = model_.moonShown();
+    SkyNumbers n;
+    n.moon = HeroSkyMoonState{phase_.valueAt(t), moon.everMarked, moon.fullMonth};
+    n.openness = openness_.valueAt(t);
+    n.cover = float(cover_.valueAt(t));
+    n.glow = float(glow_.valueAt(t));
+    n.press = press_.valueAt(t);
+    n.dimming = dimming_.valueAt(t);
+    n.pullBack = pullBack_.valueAt(t);
+    n.pan = pan_.valueAt(t);
+    // Darkened by 48 % at night and 22 % in full daylight.
+    const HeroSky::Look look = HeroSky::look(hour_ ? hour_() : 12.0);
+    n.exposure = 1.0f - (0.48f - 0.26f * std::clamp(look.daylight, 0.0f, 1.0f)) *
+                            float(std::clamp(n.dimming, 0.0, 1.0));
+    return n;
+}
+
+std::optional<Rect> HomeSky::pressedMoon(Size pane) const {
+    const double t = now();
+    const double press = press_.valueAt(t);
+    if (!(press > 0)) return std::nullopt;
+    const Rect r = HeroSky::moonRect(pane, openness_.valueAt(t), 0, pullBack_.valueAt(t));
+    const double inset = press * (r.size.width / 2) * 0.05;
+    return Rect(r.origin.x + inset, r.origin.y + inset, r.size.width - 2 * inset,
+                r.size.height - 2 * inset);
+}
+
+// ---- Frames ----
+
+bool HomeSky::animating() const {
+    const double t = now();
+    if (model_.animating()) return true;
+    for (const Tween* tween :
+         {&phase_, &openness_, &cover_, &glow_, &press_, &dimming_, &pullBack_, &pan_}) {
+        if (tween->runningAt(t)) return true;
+    }
+    return false;
+}
+
+void HomeSky::setDrawn(bool drawn) {
+    drawn_ = drawn;
+    if (drawn)
+        startFrames();
+    else
+        frames_.cancel();
+}
+
+void HomeSky::startFrames() {
+    if (!drawn_ || frames_.isActive() || !animating()) return;
+    frames_ = loop_.repeat(kFrame, 0, [this] { frame(); });
+}
+
+void HomeSky::frame() {
+    changed_.emit(Change::motion);
+    // The frame that drew the ends is the last.
+    if (!animating()) frames_.cancel();
+}
+
+void HomeSky::settle() {
+    for (Tween* tween :
+         {&phase_, &openness_, &cover_, &glow_, &press_, &dimming_, &pullBack_, &pan_}) {
+        tween->jump(tween->target());
+    }
+    model_.settleMotion();
+}
+
+}  // namespace lumivex::home
