@@ -15,17 +15,6 @@ struct KnownFault {
 };
 
 constexpr KnownFault kKnownFaults[] = {
-    // Found by the walk: as onboarding gives way to Home, a paint device is painted by two
-    // painters at once (Qt warns QPainter::begin, then "Painter not active").
-    {"*/onboarding-6-home/qt-warning:QPainter::*",
-     "walk finding: two painters on one device as onboarding turns to Home"},
-    {"*/onboarding-6-home/stale",
-     "walk finding: two painters on one device as onboarding turns to Home"},
-    {"*/onboarding-6-home/contrast:*",
-     "walk finding: two painters on one device as onboarding turns to Home"},
-    // Seen once in several runs, in the same hand-over: the moon's info symbol not yet drawn.
-    {"*/onboarding-6-home/glyph:About the moon",
-     "walk finding: two painters on one device as onboarding turns to Home"},
     // Found by the walk, not yet mended (not in issue 42's list): secondary text on the noon sky
     // falls short of 4.5:1 (#26363f on the light sky is about 4.2:1).
     {"noon/*/contrast:Click the moon to choose a Focus",
