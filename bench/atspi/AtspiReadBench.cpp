@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "atspi/PrivateDesktop.h"
+#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "VirtualDisplay.h"
-#include "lumivex/platform/ProcessLauncher.h"
-#include "lumivex/platform/RealMainLoop.h"
 #include "lumivex/desktop/linux/TesseractRecognizer.h"
 #include "lumivex/desktop/linux/X11ScreenCapture.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
+#include "lumivex/platform/ProcessLauncher.h"
+#include "lumivex/platform/RealMainLoop.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "atspi/FakeApplication.h"
 #include "atspi/PrivateDesktop.h"
+#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/desktop/linux/atspi/AtspiBus.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
-#include "lumivex/desktop/linux/atspi/AtspiBus.h"
 
 namespace lumivex {
 namespace {

@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissionServices.h"
 #include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/observation/PermissionSystem.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
-#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
-#include "lumivex/desktop/linux/atspi/LinuxPermissionServices.h"
 
 namespace lumivex {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/Calendar.h"
@@ -10,7 +11,6 @@
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/ProcessActivity.h"
-#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "support/CountingFileSystem.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumivex/classifier/TieredClassifier.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/engine/assembly/EngineAssembly.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
@@ -14,7 +15,6 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/ProcessActivity.h"
-#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/EngineInterventionAdapter.h"

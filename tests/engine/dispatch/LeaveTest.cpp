@@ -2,9 +2,9 @@
 // application with its full-screen settling and retries, and every diagnostics line.
 #include <gtest/gtest.h>
 
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/desktop/SimulatedDesktop.h"
 
 namespace lumivex {
 namespace {

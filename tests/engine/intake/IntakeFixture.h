@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/engine/intake/SamplingTickRoutine.h"
 #include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "support/ScriptedEngineClassifier.h"
 

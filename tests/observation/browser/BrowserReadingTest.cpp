@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "ExampleTables.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/observation/BrowserPayload.h"
 #include "lumivex/observation/BrowserTable.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/desktop/SimulatedDesktop.h"
 
 namespace lumivex {
 namespace {

@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "ExampleTables.h"
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/observation/ObserveBrowser.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/desktop/SimulatedDesktop.h"
 
 namespace lumivex {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <thread>
 
+#include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/observation/FocusedWindowRead.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/desktop/SimulatedDesktop.h"
 
 namespace lumivex {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 #include "lumivex/platform/PermissionServices.h"
 #include "lumivex/platform/Workspace.h"
-#include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 
 namespace lumivex {
 
