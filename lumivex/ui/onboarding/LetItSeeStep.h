@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "lumivex/present/onboarding/OnboardingModel.h"
+
+namespace lumivex::ui::onboarding {
+
+class PermissionRow;
+
+// The permissions step: a row per permission, lighting up one after another as granted, and the
+// note about sound.
+class LetItSeeStep final : public QWidget {
+  public:
+    LetItSeeStep(lumivex::onboarding::OnboardingModel& model, QWidget* parent);
+    // Reads the rows again.
+    void refresh();
+    const std::vector<PermissionRow*>& rows() const { return rows_; }
+
+  private:
+    lumivex::onboarding::OnboardingModel& model_;
+    std::vector<PermissionRow*> rows_;
+};
+
+}  // namespace lumivex::ui::onboarding
