@@ -129,12 +129,22 @@ void RulesModel::followHighlight() {
     }
     if (showsAlwaysOn()) {
         if (!ambient_) {
-            ambient_.emplace(AmbientEditorModel::Environment{
-                env_.intent, env_.localizer, env_.calendar,
-                [this]() -> const std::vector<RunningAppChoice>& { return runningApps_; },
-                [this] { refreshRunningApps(); }, [this] { emitChanged(); }});
+            const Localizer& l = env_.localizer;
+            ambient_ =
+                std::make_unique<alwayson::AlwaysOnEditor>(alwayson::AlwaysOnEditor::Environment{
+                    env_.intent,
+                    env_.localizer,
+                    env_.calendar,
+                    {[&l](TargetRuleMutation r) { return ambientRuleFeedback(r, l); },
+                     [&l](TargetRuleMutation r, const std::string&) {
+                         return ambientRuleFeedback(r, l);
+                     }},
+                    [this]() -> const std::vector<RunningAppChoice>& { return runningApps_; },
+                    [this] { refreshRunningApps(); }});
+            ambientSubscription_ = ambient_->changed().subscribe([this](Change) { emitChanged(); });
         }
     } else {
+        ambientSubscription_ = {};
         ambient_.reset();
     }
 }

@@ -16,9 +16,10 @@
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/Workspace.h"
 #include "lumivex/present/Change.h"
-#include "lumivex/present/rules/AmbientEditorModel.h"
+#include "lumivex/present/alwayson/AlwaysOnEditor.h"
 #include "lumivex/present/rules/FormNote.h"
 #include "lumivex/present/rules/IconChoices.h"
+#include "lumivex/present/rules/RuleFeedback.h"
 #include "lumivex/present/rules/RulesTexts.h"
 #include "lumivex/present/rules/RunningAppChoice.h"
 #include "lumivex/present/rules/ScheduleEditing.h"
@@ -231,7 +232,7 @@ class RulesModel {
 
     // ---- Always on ----
     // The Always on editor, while the Always on detail is shown.
-    AmbientEditorModel* alwaysOnEditor() { return ambient_ ? &*ambient_ : nullptr; }
+    alwayson::AlwaysOnEditor* alwaysOnEditor() { return ambient_.get(); }
 
     // Feedback lines of an add, as the Focus form words them.
     static std::optional<std::string> message(TargetRuleMutation result,
@@ -268,7 +269,8 @@ class RulesModel {
     std::optional<std::string> siteFeedback_;
     std::optional<std::string> appFeedback_;
     std::vector<RunningAppChoice> runningApps_;
-    std::optional<AmbientEditorModel> ambient_;
+    std::unique_ptr<alwayson::AlwaysOnEditor> ambient_;
+    Subscription ambientSubscription_;
     std::string followedID_;
     bool intentChangePosted_ = false;
     Signal<Change> changed_;

@@ -108,10 +108,10 @@ class DisclosureRow final : public QAbstractButton {
 
 }  // namespace
 
-AlwaysOnStep::AlwaysOnStep(ob::OnboardingModel& model, Hooks hooks, QWidget* parent)
+AlwaysOnStep::AlwaysOnStep(const ob::OnboardingModel::Title& t, ob::AlwaysOnChoice& model,
+                           Hooks hooks, QWidget* parent)
     : QWidget(parent), model_(model), hooks_(std::move(hooks)) {
     auto* l = column(this, 22);
-    const auto t = model_.title(ob::Step::alwaysOn);
     auto* titleBox = new QWidget(this);
     column(titleBox, 0, {0, 16, 0, 0})
         ->addWidget(new StepTitle(t.icon, t.title, t.detail, Theme::moveCore, this));
@@ -127,8 +127,8 @@ AlwaysOnStep::AlwaysOnStep(ob::OnboardingModel& model, Hooks hooks, QWidget* par
             [this, category = chip.category] { model_.tapChip(category); }, this);
         AccessibleFacts::of(tile)
             .value(q(chip.accessibilityValue))
-            .hint(q(model_.texts().alwaysOnChipHint));
-        tile->setToolTip(q(model_.texts().alwaysOnChipHint));
+            .hint(q(model_.texts().chipHint));
+        tile->setToolTip(q(model_.texts().chipHint));
         chips_.push_back(tile);
         grid->addWidget(tile, i / 4, i % 4);
         grid->setColumnStretch(i % 4, 1);
@@ -299,8 +299,7 @@ void AlwaysOnStep::revealPending() {
     if (target) hooks_.scroll->ensureWidgetVisible(target, 0, 32);
 }
 
-QWidget* AlwaysOnStep::ruleRow(const ob::OnboardingModel::RuleRow& rule, bool app,
-                               QWidget* parent) {
+QWidget* AlwaysOnStep::ruleRow(const ob::AlwaysOnChoice::RuleRow& rule, bool app, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 2, 0, 2);
@@ -396,7 +395,7 @@ QWidget* AlwaysOnStep::sitesSection(QWidget* parent) {
     el->setContentsMargins(0, 0, 0, 0);
     el->setSpacing(10);
     auto* field = new SiteField([this] { addSite(); }, entry);
-    field->setPlaceholderText(q(std::string(ob::OnboardingModel::kSampleDomain)));
+    field->setPlaceholderText(q(std::string(ob::AlwaysOnChoice::kSampleDomain)));
     field->setAccessibleName(q(texts.siteFieldLabel));
     field->setText(q(model_.domainInput()));
     field->setMinimumHeight(36);

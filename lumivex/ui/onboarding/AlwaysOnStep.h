@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/present/onboarding/AlwaysOnChoice.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/ui/onboarding/SiteReveal.h"
 
@@ -32,7 +33,8 @@ class AlwaysOnStep final : public QWidget {
         std::function<void()> revealAfterRefresh;
     };
 
-    AlwaysOnStep(lumivex::onboarding::OnboardingModel& model, Hooks hooks, QWidget* parent);
+    AlwaysOnStep(const lumivex::onboarding::OnboardingModel::Title& title,
+                 lumivex::onboarding::AlwaysOnChoice& model, Hooks hooks, QWidget* parent);
     // Reads the chips again and builds what lies under them anew.
     void refresh();
     // Scrolls the pending result into view, if it is drawn.
@@ -50,10 +52,10 @@ class AlwaysOnStep final : public QWidget {
     void addSite();
     QWidget* appsSection(QWidget* parent);
     QWidget* sitesSection(QWidget* parent);
-    QWidget* ruleRow(const lumivex::onboarding::OnboardingModel::RuleRow& row, bool app,
+    QWidget* ruleRow(const lumivex::onboarding::AlwaysOnChoice::RuleRow& row, bool app,
                      QWidget* parent);
 
-    lumivex::onboarding::OnboardingModel& model_;
+    lumivex::onboarding::AlwaysOnChoice& model_;
     Hooks hooks_;
     std::vector<OnboardingChip*> chips_;
     QWidget* lower_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "lumivex/present/onboarding/OnboardingModel.h"
+#include "lumivex/present/onboarding/Practice.h"
 
 class QAbstractButton;
 
@@ -12,7 +13,8 @@ namespace lumivex::ui::onboarding {
 // door was answered, a quiet link after).
 class FeelItStep final : public QWidget {
   public:
-    FeelItStep(lumivex::onboarding::OnboardingModel& model, QWidget* parent);
+    FeelItStep(const lumivex::onboarding::OnboardingModel::Title& title,
+               lumivex::onboarding::Practice& practice, QWidget* parent);
     QAbstractButton* practiceButton() const { return practice_; }
 
   private:

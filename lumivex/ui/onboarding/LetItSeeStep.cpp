@@ -10,10 +10,10 @@ namespace lumivex::ui::onboarding {
 
 namespace ob = lumivex::onboarding;
 
-LetItSeeStep::LetItSeeStep(ob::OnboardingModel& model, QWidget* parent)
+LetItSeeStep::LetItSeeStep(const ob::OnboardingModel::Title& t, const std::string& audioNote,
+                           ob::Permissions& model, const Localizer& localizer, QWidget* parent)
     : QWidget(parent), model_(model) {
     auto* l = column(this, 24, {0, 8, 0, 8});
-    const auto t = model_.title(ob::Step::letItSee);
     l->addWidget(new StepTitle(t.icon, t.title, t.detail, Theme::moveCore, this));
     auto* block = new QWidget(this);
     block->setMaximumWidth(560);
@@ -22,20 +22,20 @@ LetItSeeStep::LetItSeeStep(ob::OnboardingModel& model, QWidget* parent)
     auto* rowsBox = new QWidget(block);
     auto* rl = column(rowsBox, 0);
     rl->addWidget(new Hairline(Theme::rule, rowsBox));
-    const auto state = model_.currentLetItSee();
+    const auto state = model_.current();
     const bool opens = model_.rowOpensSettings();
     for (std::size_t i = 0; i < state.rows.size(); ++i) {
         const auto permission = state.rows[i].permission;
         auto* row = new PermissionRow(
             state.rows[i], opens, PermissionRow::Density::onboarding,
-            ob::OnboardingModel::grantDelay(i),
-            [this, permission] { model_.openSettings(permission); }, model_.localizer(), rowsBox);
+            ob::Permissions::grantDelay(i), [this, permission] { model_.openSettings(permission); },
+            localizer, rowsBox);
         rows_.push_back(row);
         rl->addWidget(row);
         rl->addWidget(new Hairline(Theme::rule, rowsBox));
     }
     bl->addWidget(rowsBox);
-    auto* note = makeLabel(model_.texts().audioNote, 13, QFont::Normal, Theme::textSec, block);
+    auto* note = makeLabel(audioNote, 13, QFont::Normal, Theme::textSec, block);
     note->setWordWrap(true);
     note->setContentsMargins(48, 0, 0, 0);
     bl->addWidget(note);
@@ -49,7 +49,7 @@ LetItSeeStep::LetItSeeStep(ob::OnboardingModel& model, QWidget* parent)
 }
 
 void LetItSeeStep::refresh() {
-    const auto state = model_.currentLetItSee();
+    const auto state = model_.current();
     const bool opens = model_.rowOpensSettings();
     for (std::size_t i = 0; i < rows_.size() && i < state.rows.size(); ++i) {
         rows_[i]->setRow(state.rows[i], opens);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lumivex/present/onboarding/OnboardingModel.h"
+#include "lumivex/present/onboarding/Permissions.h"
 
 namespace lumivex::ui::onboarding {
 
@@ -13,13 +14,15 @@ class PermissionRow;
 // note about sound.
 class LetItSeeStep final : public QWidget {
   public:
-    LetItSeeStep(lumivex::onboarding::OnboardingModel& model, QWidget* parent);
+    LetItSeeStep(const lumivex::onboarding::OnboardingModel::Title& title,
+                 const std::string& audioNote, lumivex::onboarding::Permissions& model,
+                 const Localizer& localizer, QWidget* parent);
     // Reads the rows again.
     void refresh();
     const std::vector<PermissionRow*>& rows() const { return rows_; }
 
   private:
-    lumivex::onboarding::OnboardingModel& model_;
+    lumivex::onboarding::Permissions& model_;
     std::vector<PermissionRow*> rows_;
 };
 

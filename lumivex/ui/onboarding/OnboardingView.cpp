@@ -107,7 +107,7 @@ OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Optio
     auto* observation = observeChanges(this, loop_, model_.changed(), [this] { refresh(); });
     (void)observation;
     refresh();
-    model_.refreshRunningApps();
+    model_.alwaysOn().refreshRunningApps();
 }
 
 OnboardingView::OnboardingView(std::unique_ptr<ob::OnboardingModel> model, MainLoop& loop,
@@ -152,7 +152,7 @@ void OnboardingView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         updateSky();
         // Back from the desktop's settings: read the permissions again.
-        if (isActiveWindow() && model_.step() == Step::letItSee) model_.permissionsShown();
+        if (isActiveWindow() && model_.step() == Step::letItSee) model_.permissions().shown();
     }
 }
 
@@ -180,7 +180,7 @@ void OnboardingView::refresh() {
     if (!built_ || schemeChanged || model_.step() != shownStep_) {
         const bool animated = built_ && model_.step() != shownStep_;
         rebuildStep(animated);
-        if (model_.step() == Step::letItSee) model_.permissionsShown();
+        if (model_.step() == Step::letItSee) model_.permissions().shown();
         rebuildFooter();
         // A new step starts with the focus on the view, so Return means the forward button.
         QWidget* focused = QApplication::focusWidget();
@@ -312,7 +312,7 @@ void OnboardingView::rebuildStep(bool animated) {
     built_ = true;
     {
         const auto title = model_.title(shownStep_);
-        const auto button = model_.practiceButton();
+        const auto button = model_.practice().button();
         stepSignature_ = q(title.title + "\n" + title.detail + "\n" + button.title) +
                          (button.enabled ? "1" : "0");
     }
@@ -389,14 +389,16 @@ QWidget* OnboardingView::buildStep() {
                     if (view) view->revealAdded();
                 });
             };
-            alwaysOn_ = new AlwaysOnStep(model_, std::move(hooks), stepArea_);
+            alwaysOn_ = new AlwaysOnStep(model_.title(shownStep_), model_.alwaysOn(),
+                                         std::move(hooks), stepArea_);
             return alwaysOn_;
         }
         case Step::feelIt:
-            feelIt_ = new FeelItStep(model_, stepArea_);
+            feelIt_ = new FeelItStep(model_.title(shownStep_), model_.practice(), stepArea_);
             return feelIt_;
         case Step::letItSee:
-            letItSee_ = new LetItSeeStep(model_, stepArea_);
+            letItSee_ = new LetItSeeStep(model_.title(shownStep_), model_.texts().audioNote,
+                                         model_.permissions(), model_.localizer(), stepArea_);
             return letItSee_;
     }
     return new QWidget(stepArea_);
@@ -412,7 +414,7 @@ void OnboardingView::refreshStep() {
         // Rebuilt only when what it shows changed (the practice step's title and button),
         // not on every minute's tick.
         const auto title = model_.title(shownStep_);
-        const auto button = model_.practiceButton();
+        const auto button = model_.practice().button();
         const QString signature = q(title.title + "\n" + title.detail + "\n" + button.title) +
                                   (button.enabled ? "1" : "0");
         if (signature != stepSignature_) rebuildStep(false);
@@ -425,7 +427,7 @@ void OnboardingView::revealAdded() {
     // the step.
     reveal_.adding = false;
     // The same refusal again leaves the model as it was: the line shown stays.
-    if (!reveal_.key && model_.targetFeedback()) reveal_.key = std::string();
+    if (!reveal_.key && model_.alwaysOn().targetFeedback()) reveal_.key = std::string();
     revealPending();
 }
 
@@ -486,7 +488,7 @@ void OnboardingView::rebuildFooter() {
     const auto f = model_.footer();
     if (model_.step() == Step::letItSee &&
         f.forward == ob::OnboardingModel::Footer::Forward::done) {
-        if (const auto& error = model_.startError()) {
+        if (const auto& error = model_.permissions().startError()) {
             auto* box = new QWidget(footer_);
             auto* bl = new QHBoxLayout(box);
             bl->setContentsMargins(36, 0, 36, 0);

@@ -116,7 +116,7 @@ TEST_F(OnboardingTest, TheSkyMovesOnTheModelsTimingsAndTheWaneEndsAsHomeTakesOve
         goTo(Step::letItSee);
         accessibility.setTrusted(true);
         screenProbe = PermissionState::granted();
-        model->permissionsShown();
+        model->permissions().shown();
         loop.runUntilIdle();
         const int before = finishes;
         model->pressForward();
@@ -134,7 +134,7 @@ TEST_F(OnboardingTest, HandOverFinishesAfterTheWaneAndForgetsTheStep) {
     goTo(Step::letItSee);
     accessibility.setTrusted(true);
     screenProbe = PermissionState::granted();
-    model->permissionsShown();
+    model->permissions().shown();
     loop.runUntilIdle();
     ASSERT_EQ(model->footer().forward, Forward::done);
 
@@ -161,7 +161,7 @@ TEST_F(OnboardingTest, HandOverWithReduceMotionTakesOneAndAQuarterSeconds) {
     model->setReduceMotion(true);
     goTo(Step::letItSee);
     accessibility.setTrusted(true);
-    model->permissionsShown();
+    model->permissions().shown();
     loop.runUntilIdle();
     model->pressForward();  // asks screen capture (never asked on this machine)
     ASSERT_EQ(screenRequests, 1);
@@ -176,7 +176,7 @@ TEST_F(OnboardingTest, ViewRemovedDuringTheHandOverNeverFinishes) {
     goTo(Step::letItSee);
     accessibility.setTrusted(true);
     screenProbe = PermissionState::granted();
-    model->permissionsShown();
+    model->permissions().shown();
     loop.runUntilIdle();
     model->pressForward();
     loop.advance(1.0);
