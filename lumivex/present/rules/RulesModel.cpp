@@ -12,8 +12,19 @@ namespace lumivex::rules {
 RulesModel::RulesModel(Environment environment)
     : env_(std::move(environment)),
       texts_(RulesTexts::make(env_.localizer)),
-      weekdays_(WeekdayNames::forLocale(env_.locale)) {
-    runningApps_ = RunningAppChoice::running(env_.workspace, env_.locale);
+      exact_({env_.intent, env_.workspace, env_.localizer, env_.locale,
+              [this]() -> const GuardMode& { return shownMode(); },
+              [this](const std::string& modeID) {
+                  if (isSelected(modeID)) rulesChanged();
+              }}),
+      schedules_({env_.intent, env_.loop, env_.localizer, env_.calendar, env_.locale,
+                  [this]() -> const GuardMode& { return shownMode(); }}),
+      rest_({env_.intent, env_.localizer, texts_.restNothing,
+             [this]() -> const GuardMode& { return shownMode(); }}) {
+    // The sections' own changes are the pane's.
+    sectionSubscriptions_.push_back(exact_.changed().subscribe([this](Change) { emitChanged(); }));
+    sectionSubscriptions_.push_back(
+        schedules_.changed().subscribe([this](Change) { emitChanged(); }));
     followedID_ = editingID();
     intentSubscription_ = env_.intent.onWillChange([this] { intentWillChange(); });
 }
@@ -139,8 +150,10 @@ void RulesModel::followHighlight() {
                      [&l](TargetRuleMutation r, const std::string&) {
                          return ambientRuleFeedback(r, l);
                      }},
-                    [this]() -> const std::vector<RunningAppChoice>& { return runningApps_; },
-                    [this] { refreshRunningApps(); }});
+                    [this]() -> const std::vector<RunningAppChoice>& {
+                        return exact_.runningApps();
+                    },
+                    [this] { exact_.refreshRunningApps(); }});
             ambientSubscription_ = ambient_->changed().subscribe([this](Change) { emitChanged(); });
         }
     } else {

@@ -107,9 +107,9 @@ TEST_F(AlwaysOnEditor, RunningAppPickRefillsTheMenuAndStateStartsAfresh) {
     alwayson::AlwaysOnEditor& e = editor();
     workspace.addApplication(runningApp(31, "com.example.Dice", "Dice"));
     ASSERT_TRUE(e.runningAppMenuEnabled());
-    e.addRunningApp(model().runningApps()[0]);
+    e.addRunningApp(model().exactRules().runningApps()[0]);
     EXPECT_EQ(intent().ambientRules().apps()[0].bundleIdentifier, "com.example.Poker");
-    EXPECT_EQ(model().runningApps().size(), 2u);
+    EXPECT_EQ(model().exactRules().runningApps().size(), 2u);
 
     e.setTypedDomain("typed.example");
     e.setTypedBundleIdentifier("bad");
