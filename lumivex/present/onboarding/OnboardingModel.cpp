@@ -1,4 +1,7 @@
 #include "lumivex/present/onboarding/OnboardingModel.h"
+#include "lumivex/present/onboarding/AlwaysOnChoice.h"
+#include "lumivex/present/onboarding/Permissions.h"
+#include "lumivex/present/onboarding/Practice.h"
 
 #include <algorithm>
 
@@ -23,18 +26,20 @@ OnboardingModel::Texts makeTexts(const Localizer& l) {
 OnboardingModel::OnboardingModel(Environment environment)
     : env_(std::move(environment)),
       texts_(makeTexts(env_.localizer)),
-      permissions_(
-          {env_.permissions, env_.accessibility, env_.workspace, env_.loop, env_.localizer}),
-      practice_({env_.door, env_.localizer, env_.onRehearsalOutcome,
-                 [this] { advance(Step::letItSee); }}),
-      alwaysOn_({env_.intent, env_.workspace, env_.loop, env_.localizer, env_.calendar,
-                 [this] { permissions_.clearStartError(); }}) {
+      permissions_(std::make_unique<Permissions>(Permissions::Environment{
+          env_.permissions, env_.accessibility, env_.workspace, env_.loop, env_.localizer})),
+      practice_(std::make_unique<Practice>(
+          Practice::Environment{env_.door, env_.localizer, env_.onRehearsalOutcome,
+                                [this] { advance(Step::letItSee); }})),
+      alwaysOn_(std::make_unique<AlwaysOnChoice>(AlwaysOnChoice::Environment{
+          env_.intent, env_.workspace, env_.loop, env_.localizer, env_.calendar,
+          [this] { permissions_->clearStartError(); }})) {
     step_ = clampedStep(env_.defaults.object(kStepKey));
     // The steps' own presenters tell their changes as the onboarding's.
     auto forward = [this](Change change) { changed_.emit(change); };
-    subscriptions_.push_back(permissions_.changed().subscribe(forward));
-    subscriptions_.push_back(practice_.changed().subscribe(forward));
-    subscriptions_.push_back(alwaysOn_.changed().subscribe(forward));
+    subscriptions_.push_back(permissions_->changed().subscribe(forward));
+    subscriptions_.push_back(practice_->changed().subscribe(forward));
+    subscriptions_.push_back(alwaysOn_->changed().subscribe(forward));
     schemeTimer_ = env_.loop.repeat(kSchemeInterval, 0, lifetime_.guard([this] { notify(); }));
 }
 
@@ -66,7 +71,7 @@ void OnboardingModel::advance(Step target) {
 }
 
 void OnboardingModel::setStep(Step step) {
-    if (step_ == Step::feelIt && step != Step::feelIt) practice_.withdraw();
+    if (step_ == Step::feelIt && step != Step::feelIt) practice_->withdraw();
     step_ = step;
 }
 
@@ -95,7 +100,7 @@ OnboardingModel::Footer OnboardingModel::footer() const {
             f.back = Step::alwaysOn;
             break;
         case Step::letItSee:
-            if (permissions_.current().exit.kind == LetItSeeExit::Kind::request) {
+            if (permissions_->current().exit.kind == LetItSeeExit::Kind::request) {
                 f.forward = Footer::Forward::ask;
                 f.forwardTitle = texts_.continueTitle;
             } else {
@@ -111,7 +116,7 @@ OnboardingModel::Footer OnboardingModel::footer() const {
 void OnboardingModel::back() {
     const auto target = footer().back;
     if (!target) return;
-    permissions_.clearStartError();
+    permissions_->clearStartError();
     advance(*target);
 }
 
@@ -124,7 +129,7 @@ void OnboardingModel::pressForward() {
             advance(*f.forwardTarget);
             return;
         case Footer::Forward::ask:
-            permissions_.ask(permissions_.current().exit.permission);
+            permissions_->ask(permissions_->current().exit.permission);
             return;
         case Footer::Forward::done:
             pressDone();
@@ -155,7 +160,7 @@ OnboardingModel::Title OnboardingModel::title(Step step) const {
                            "What Always on does, under its category list in the menu bar and the "
                            "idle footer.")};
         case Step::feelIt:
-            if (practice_.done()) {
+            if (practice_->done()) {
                 return {"cursorarrow.click",
                         l.text("That\u2019s the whole thing.",
                                "Onboarding practice step title, after the practice door was "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,14 +19,14 @@
 #include "lumivex/platform/Workspace.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/door/DoorPresenter.h"
-#include "lumivex/present/onboarding/AlwaysOnChoice.h"
-#include "lumivex/present/onboarding/LetItSee.h"
 #include "lumivex/present/onboarding/OnboardingStep.h"
-#include "lumivex/present/onboarding/Permissions.h"
-#include "lumivex/present/onboarding/Practice.h"
 #include "lumivex/theme/Theme.h"
 
 namespace lumivex::onboarding {
+
+class AlwaysOnChoice;
+class Permissions;
+class Practice;
 
 // The first run: five steps over the sky, from the app's card to the permissions, and the
 // hand-over to Home. Decides which step shows and how far the person has come, the titles and
@@ -100,11 +101,7 @@ class OnboardingModel {
     void quit();
 
     // The step's title block.
-    struct Title {
-        std::string icon;  // a symbol name; empty for none
-        std::string title;
-        std::string detail;
-    };
+    using Title = StepHeading;
     Title title(Step step) const;
 
     // ---- Sky and colour scheme ----
@@ -149,12 +146,12 @@ class OnboardingModel {
     std::vector<LayerPanel> layerPanels() const;
 
     // ---- The steps with presenters of their own ----
-    AlwaysOnChoice& alwaysOn() { return alwaysOn_; }
-    const AlwaysOnChoice& alwaysOn() const { return alwaysOn_; }
-    Practice& practice() { return practice_; }
-    const Practice& practice() const { return practice_; }
-    Permissions& permissions() { return permissions_; }
-    const Permissions& permissions() const { return permissions_; }
+    AlwaysOnChoice& alwaysOn() { return *alwaysOn_; }
+    const AlwaysOnChoice& alwaysOn() const { return *alwaysOn_; }
+    Practice& practice() { return *practice_; }
+    const Practice& practice() const { return *practice_; }
+    Permissions& permissions() { return *permissions_; }
+    const Permissions& permissions() const { return *permissions_; }
 
     // ---- Fixed words ----
     struct Texts {
@@ -173,9 +170,10 @@ class OnboardingModel {
     Texts texts_;
     Step step_ = Step::open;
     Signal<Change> changed_;
-    Permissions permissions_;
-    Practice practice_;
-    AlwaysOnChoice alwaysOn_;
+    // Held by pointer, so that a change in one of them recompiles only what uses it.
+    std::unique_ptr<Permissions> permissions_;
+    std::unique_ptr<Practice> practice_;
+    std::unique_ptr<AlwaysOnChoice> alwaysOn_;
     bool committed_ = false;
     double wane_ = 0;
     double settle_ = 0;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lumivex/model/FocusWording.h"
+#include "lumivex/present/alwayson/AlwaysOnEditor.h"
 #include "lumivex/theme/DiurnalBand.h"
 
 // The Rules pane's sidebar, selection and highlight, adding, deleting and renaming Focuses.
@@ -28,6 +29,8 @@ RulesModel::RulesModel(Environment environment)
     followedID_ = editingID();
     intentSubscription_ = env_.intent.onWillChange([this] { intentWillChange(); });
 }
+
+RulesModel::~RulesModel() = default;
 
 void RulesModel::intentWillChange() {
     // Told before the change: look at the result on the next turn, once per burst.

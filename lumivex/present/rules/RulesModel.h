@@ -16,7 +16,6 @@
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/Workspace.h"
 #include "lumivex/present/Change.h"
-#include "lumivex/present/alwayson/AlwaysOnEditor.h"
 #include "lumivex/present/rules/FocusExactRules.h"
 #include "lumivex/present/rules/FocusRest.h"
 #include "lumivex/present/rules/FocusSchedules.h"
@@ -25,6 +24,10 @@
 #include "lumivex/present/rules/RuleFeedback.h"
 #include "lumivex/present/rules/RulesTexts.h"
 #include "lumivex/theme/SkyLook.h"
+
+namespace lumivex::alwayson {
+class AlwaysOnEditor;
+}
 
 namespace lumivex::rules {
 
@@ -94,6 +97,7 @@ class RulesModel {
     };
 
     explicit RulesModel(Environment environment);
+    ~RulesModel();
     RulesModel(const RulesModel&) = delete;
     RulesModel& operator=(const RulesModel&) = delete;
 

@@ -108,8 +108,8 @@ class DisclosureRow final : public QAbstractButton {
 
 }  // namespace
 
-AlwaysOnStep::AlwaysOnStep(const ob::OnboardingModel::Title& t, ob::AlwaysOnChoice& model,
-                           Hooks hooks, QWidget* parent)
+AlwaysOnStep::AlwaysOnStep(const ob::StepHeading& t, ob::AlwaysOnChoice& model, Hooks hooks,
+                           QWidget* parent)
     : QWidget(parent), model_(model), hooks_(std::move(hooks)) {
     auto* l = column(this, 22);
     auto* titleBox = new QWidget(this);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lumivex/present/onboarding/AlwaysOnChoice.h"
-#include "lumivex/present/onboarding/OnboardingModel.h"
+#include "lumivex/present/onboarding/OnboardingStep.h"
 #include "lumivex/ui/onboarding/SiteReveal.h"
 
 class QAbstractButton;
@@ -33,7 +33,7 @@ class AlwaysOnStep final : public QWidget {
         std::function<void()> revealAfterRefresh;
     };
 
-    AlwaysOnStep(const lumivex::onboarding::OnboardingModel::Title& title,
+    AlwaysOnStep(const lumivex::onboarding::StepHeading& title,
                  lumivex::onboarding::AlwaysOnChoice& model, Hooks hooks, QWidget* parent);
     // Reads the chips again and builds what lies under them anew.
     void refresh();

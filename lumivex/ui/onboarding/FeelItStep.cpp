@@ -2,13 +2,14 @@
 
 #include <QVBoxLayout>
 
+#include "lumivex/present/onboarding/Practice.h"
 #include "lumivex/ui/look/LookButton.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"
 #include "lumivex/ui/onboarding/PlainButton.h"
 
 namespace lumivex::ui::onboarding {
 
-FeelItStep::FeelItStep(const lumivex::onboarding::OnboardingModel::Title& t,
+FeelItStep::FeelItStep(const lumivex::onboarding::StepHeading& t,
                        lumivex::onboarding::Practice& practice, QWidget* parent)
     : QWidget(parent) {
     auto* l = column(this, 26, {0, 8, 0, 8});

@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
-#include "lumivex/present/onboarding/OnboardingModel.h"
-#include "lumivex/present/onboarding/Practice.h"
+#include "lumivex/present/onboarding/OnboardingStep.h"
 
 class QAbstractButton;
+
+namespace lumivex::onboarding {
+class Practice;
+}
 
 namespace lumivex::ui::onboarding {
 
@@ -13,7 +16,7 @@ namespace lumivex::ui::onboarding {
 // door was answered, a quiet link after).
 class FeelItStep final : public QWidget {
   public:
-    FeelItStep(const lumivex::onboarding::OnboardingModel::Title& title,
+    FeelItStep(const lumivex::onboarding::StepHeading& title,
                lumivex::onboarding::Practice& practice, QWidget* parent);
     QAbstractButton* practiceButton() const { return practice_; }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"

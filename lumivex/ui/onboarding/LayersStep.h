@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
-#include "lumivex/present/onboarding/OnboardingModel.h"
+namespace lumivex::onboarding {
+class OnboardingModel;
+}
 
 namespace lumivex::ui::onboarding {
 

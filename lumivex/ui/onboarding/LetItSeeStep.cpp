@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "lumivex/present/onboarding/Permissions.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"
 #include "lumivex/ui/onboarding/PermissionRow.h"
 
@@ -10,7 +11,7 @@ namespace lumivex::ui::onboarding {
 
 namespace ob = lumivex::onboarding;
 
-LetItSeeStep::LetItSeeStep(const ob::OnboardingModel::Title& t, const std::string& audioNote,
+LetItSeeStep::LetItSeeStep(const ob::StepHeading& t, const std::string& audioNote,
                            ob::Permissions& model, const Localizer& localizer, QWidget* parent)
     : QWidget(parent), model_(model) {
     auto* l = column(this, 24, {0, 8, 0, 8});

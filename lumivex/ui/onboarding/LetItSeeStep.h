@@ -3,8 +3,11 @@
 #include <QWidget>
 #include <vector>
 
-#include "lumivex/present/onboarding/OnboardingModel.h"
-#include "lumivex/present/onboarding/Permissions.h"
+#include "lumivex/present/onboarding/OnboardingStep.h"
+
+namespace lumivex::onboarding {
+class Permissions;
+}
 
 namespace lumivex::ui::onboarding {
 
@@ -14,9 +17,9 @@ class PermissionRow;
 // note about sound.
 class LetItSeeStep final : public QWidget {
   public:
-    LetItSeeStep(const lumivex::onboarding::OnboardingModel::Title& title,
-                 const std::string& audioNote, lumivex::onboarding::Permissions& model,
-                 const Localizer& localizer, QWidget* parent);
+    LetItSeeStep(const lumivex::onboarding::StepHeading& title, const std::string& audioNote,
+                 lumivex::onboarding::Permissions& model, const Localizer& localizer,
+                 QWidget* parent);
     // Reads the rows again.
     void refresh();
     const std::vector<PermissionRow*>& rows() const { return rows_; }

@@ -13,6 +13,9 @@
 #include <QVariantAnimation>
 #include <cmath>
 
+#include "lumivex/present/onboarding/AlwaysOnChoice.h"
+#include "lumivex/present/onboarding/Permissions.h"
+#include "lumivex/present/onboarding/Practice.h"
 #include "lumivex/theme/SkyLayout.h"
 #include "lumivex/ui/look/LookButton.h"
 #include "lumivex/ui/look/QuietScrollBar.h"

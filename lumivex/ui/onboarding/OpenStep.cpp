@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"
 
 namespace lumivex::ui::onboarding {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/present/alwayson/AlwaysOnEditor.h"
 #include "lumivex/present/rules/RulesModel.h"
 
 class QLabel;

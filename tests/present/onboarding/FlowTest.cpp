@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lumivex/present/onboarding/Permissions.h"
 #include "lumivex/theme/SkyLook.h"
 #include "present/onboarding/OnboardingFixture.h"
 

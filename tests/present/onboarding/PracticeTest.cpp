@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lumivex/present/onboarding/Practice.h"
 #include "present/onboarding/OnboardingFixture.h"
 
 namespace lumivex::testing {

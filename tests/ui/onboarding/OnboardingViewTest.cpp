@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "lumivex/present/onboarding/AlwaysOnChoice.h"
+#include "lumivex/present/onboarding/Permissions.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"
