@@ -14,28 +14,28 @@ TEST_F(HomeTest, FirstLitDayWaxesFromAnUnmarkedMoon) {
     defaults.setBool("nurture.launcherOpened.v1", true);  // no demonstration after the wax
     auto& m = shownVisible();
     EXPECT_EQ(defaults.boolean(kFirstMark), true) << "the first mark is written on refresh";
-    EXPECT_EQ(m.moonShown().marks, 0);
-    EXPECT_FALSE(m.moonShown().everMarked);
-    EXPECT_EQ(m.moonShown().phase, 0);
-    EXPECT_TRUE(m.waxRunning());
+    EXPECT_EQ(m.moon().shown().marks, 0);
+    EXPECT_FALSE(m.moon().shown().everMarked);
+    EXPECT_EQ(m.moon().shown().phase, 0);
+    EXPECT_TRUE(m.moon().waxRunning());
     loop.advance(0.39);
-    EXPECT_EQ(m.moonShown().marks, 0);
+    EXPECT_EQ(m.moon().shown().marks, 0);
     loop.advance(0.02);
-    EXPECT_EQ(m.moonShown().marks, 1);
-    EXPECT_DOUBLE_EQ(m.moonShown().phase, 1 * 0.92 / 30 + 0.08);
-    EXPECT_DOUBLE_EQ(m.moonAnimation(), 2.5);
+    EXPECT_EQ(m.moon().shown().marks, 1);
+    EXPECT_DOUBLE_EQ(m.moon().shown().phase, 1 * 0.92 / 30 + 0.08);
+    EXPECT_DOUBLE_EQ(m.moon().animation(), 2.5);
     EXPECT_FALSE(defaults.integer(kLastShown)) << "the count is written only after the wax";
     loop.advance(2.5);
     EXPECT_EQ(defaults.integer(kLastShown), 1);
-    EXPECT_FALSE(m.waxRunning());
+    EXPECT_FALSE(m.moon().waxRunning());
 }
 
 TEST_F(HomeTest, FewerMarksThanLastShownShowAtOnce) {
     litDays(3);
     defaults.setInteger(kLastShown, 7);
     auto& m = shownVisible();
-    EXPECT_FALSE(m.waxPending());
-    EXPECT_EQ(m.moonShown().marks, 3);
+    EXPECT_FALSE(m.moon().waxPending());
+    EXPECT_EQ(m.moon().shown().marks, 3);
     EXPECT_EQ(defaults.integer(kLastShown), 3);
 }
 
@@ -45,24 +45,24 @@ TEST_F(HomeTest, ACancelledWaxLeavesTheCountUnwrittenAndIsOwedAgain) {
     defaults.setBool(kFirstMark, true);
     auto& m = shownVisible();
     loop.advance(1.0);
-    EXPECT_EQ(m.moonShown().marks, 4);
+    EXPECT_EQ(m.moon().shown().marks, 4);
     m.removed();
     loop.advance(5);
     EXPECT_EQ(defaults.integer(kLastShown), 2);
     // The next appearance waxes again from the old count.
     m.shown();
-    EXPECT_EQ(m.moonShown().marks, 2);
-    EXPECT_TRUE(m.waxRunning());
-    EXPECT_TRUE(m.moonShown().everMarked);
+    EXPECT_EQ(m.moon().shown().marks, 2);
+    EXPECT_TRUE(m.moon().waxRunning());
+    EXPECT_TRUE(m.moon().shown().everMarked);
 }
 
 TEST_F(HomeTest, RefreshDuringAWaxChangesNothing) {
     litDays(2);
     auto& m = shownVisible();
     litDays(5);
-    m.refreshMoon();
-    EXPECT_EQ(m.moonSettled().marks, 2);
-    EXPECT_EQ(m.moonShown().marks, 0);
+    m.moon().refresh();
+    EXPECT_EQ(m.moon().settled().marks, 2);
+    EXPECT_EQ(m.moon().shown().marks, 0);
 }
 
 TEST_F(HomeTest, NoWaxWhileSomethingClaimsAttentionAndEachClearingRetries) {
@@ -107,10 +107,10 @@ TEST_F(HomeTest, NoWaxWhileSomethingClaimsAttentionAndEachClearingRetries) {
         model->setWindowVisible(true);
         c.block(*model);
         model->shown();
-        EXPECT_TRUE(model->waxPending()) << c.name;
-        EXPECT_FALSE(model->waxRunning()) << c.name;
+        EXPECT_TRUE(model->moon().waxPending()) << c.name;
+        EXPECT_FALSE(model->moon().waxRunning()) << c.name;
         c.clear(*model);
-        EXPECT_TRUE(model->waxRunning()) << c.name;
+        EXPECT_TRUE(model->moon().waxRunning()) << c.name;
     }
 }
 
@@ -118,21 +118,21 @@ TEST_F(HomeTest, ReduceMotionShortensTheWaxAndSkipsDemonstrationAndGlint) {
     litDays(1);
     auto& m = shownVisible(true);
     loop.advance(0.4);
-    EXPECT_DOUBLE_EQ(m.moonAnimation(), 0.35);
+    EXPECT_DOUBLE_EQ(m.moon().animation(), 0.35);
     loop.advance(0.35);
     EXPECT_EQ(defaults.integer(kLastShown), 1);
-    EXPECT_FALSE(m.demonstrated());
+    EXPECT_FALSE(m.moon().demonstrated());
     m.setAppActive(false);
     m.setAppActive(true);
-    EXPECT_FALSE(m.glinting());
-    EXPECT_EQ(m.moonOpenness(), 0);
-    m.setMoonHovered(true);
-    EXPECT_EQ(m.moonOpenness(), 0) << "hover does not open the moon under Reduce Motion";
+    EXPECT_FALSE(m.moon().glinting());
+    EXPECT_EQ(m.moon().openness(), 0);
+    m.moon().setHovered(true);
+    EXPECT_EQ(m.moon().openness(), 0) << "hover does not open the moon under Reduce Motion";
 }
 
 TEST_F(HomeTest, DemonstrationWalksItsPhasesOnSchedule) {
     auto& m = shownVisible();
-    ASSERT_TRUE(m.demoRunning());
+    ASSERT_TRUE(m.moon().demoRunning());
     struct Step {
         double at;
         Phase phase;
@@ -151,33 +151,33 @@ TEST_F(HomeTest, DemonstrationWalksItsPhasesOnSchedule) {
     for (const auto& s : steps) {
         loop.advance(s.at - t);
         t = s.at;
-        EXPECT_EQ(m.demoPhase(), s.phase) << s.at;
-        EXPECT_EQ(m.pressed(), s.pressed) << s.at;
-        EXPECT_EQ(m.cueRings(), s.rings) << s.at;
-        EXPECT_EQ(m.moonOpenness(), s.openness) << s.at;
-        EXPECT_EQ(m.restFaded(), s.openness == 1) << s.at;
+        EXPECT_EQ(m.moon().demoPhase(), s.phase) << s.at;
+        EXPECT_EQ(m.moon().pressed(), s.pressed) << s.at;
+        EXPECT_EQ(m.moon().cueRings(), s.rings) << s.at;
+        EXPECT_EQ(m.moon().openness(), s.openness) << s.at;
+        EXPECT_EQ(m.moon().restFaded(), s.openness == 1) << s.at;
     }
-    EXPECT_FALSE(m.demoRunning());
+    EXPECT_FALSE(m.moon().demoRunning());
     EXPECT_FALSE(m.launcherOpen());
 }
 
 TEST_F(HomeTest, OpeningTheLauncherEndsTheDemonstrationForGood) {
     auto& m = shownVisible();
     loop.advance(0.45);
-    ASSERT_EQ(m.pressed(), 1);
+    ASSERT_EQ(m.moon().pressed(), 1);
     m.activateMoon(false);
-    EXPECT_EQ(m.demoPhase(), Phase::done);
-    EXPECT_EQ(m.pressed(), 0);
+    EXPECT_EQ(m.moon().demoPhase(), Phase::done);
+    EXPECT_EQ(m.moon().pressed(), 0);
     EXPECT_TRUE(m.launcherOpen());
     EXPECT_EQ(defaults.boolean("nurture.launcherOpened.v1"), true);
     loop.advance(10);
-    EXPECT_EQ(m.demoPhase(), Phase::done);
+    EXPECT_EQ(m.moon().demoPhase(), Phase::done);
     // Never again, in this view or the next.
     m.closeLauncher(true);
     make();
     model->shown();
     model->setWindowVisible(true);
-    EXPECT_FALSE(model->demoRunning());
+    EXPECT_FALSE(model->moon().demoRunning());
 }
 
 TEST_F(HomeTest, NoDemonstrationWhileAFocusRunsOrIsPaused) {
@@ -188,7 +188,7 @@ TEST_F(HomeTest, NoDemonstrationWhileAFocusRunsOrIsPaused) {
         model->setState(s);
         model->shown();
         model->setWindowVisible(true);
-        EXPECT_FALSE(model->demoRunning());
+        EXPECT_FALSE(model->moon().demoRunning());
     }
 }
 
@@ -259,13 +259,13 @@ TEST_F(HomeTest, MoonKeysAndHover) {
     std::vector<int> moves;
     m.moveCandidate = [&](int d) { moves.push_back(d); };
     EXPECT_FALSE(m.moonArrow(1)) << "arrows pass on while the launcher is closed";
-    m.setMoonHovered(true);
-    EXPECT_EQ(m.moonOpenness(), 0.04);
+    m.moon().setHovered(true);
+    EXPECT_EQ(m.moon().openness(), 0.04);
     m.activateMoon(true);
     EXPECT_TRUE(m.openedFromKeyboard());
     EXPECT_TRUE(m.moonArrow(-1));
     EXPECT_EQ(moves, std::vector<int>{-1});
-    EXPECT_EQ(m.moonOpenness(), 1);
+    EXPECT_EQ(m.moon().openness(), 1);
     m.activateMoon(true);
     EXPECT_FALSE(m.launcherOpen());
 }
@@ -291,15 +291,15 @@ TEST_F(HomeTest, GlintRisesAndFallsOnlyWhileIdle) {
     auto& m = shownVisible();
     m.setAppActive(false);
     m.setAppActive(true);
-    EXPECT_TRUE(m.glinting());
+    EXPECT_TRUE(m.moon().glinting());
     EXPECT_FLOAT_EQ(m.aureole(), 0.22f);
     loop.advance(0.12);
-    EXPECT_FALSE(m.glinting());
+    EXPECT_FALSE(m.moon().glinting());
     HomeState s;
     s.state = AppState::watching;
     m.setState(s);
-    m.glint();
-    EXPECT_FALSE(m.glinting());
+    m.moon().glint();
+    EXPECT_FALSE(m.moon().glinting());
     EXPECT_FLOAT_EQ(m.aureole(), 0.6f);
     EXPECT_FLOAT_EQ(m.cover(), 0.45f);
 }
@@ -324,17 +324,17 @@ TEST_F(HomeTest, BannerActionsReachThePort) {
 
 TEST_F(HomeTest, MoonLineSwapsOnlyAfterTheLauncherWasOpened) {
     auto& m = shownVisible();
-    ASSERT_TRUE(m.moonLine());
-    EXPECT_EQ(m.moonLine()->text, "Click the moon to choose a Focus");
-    EXPECT_FALSE(m.moonLine()->hintSwaps);
+    ASSERT_TRUE(m.moon().line());
+    EXPECT_EQ(m.moon().line()->text, "Click the moon to choose a Focus");
+    EXPECT_FALSE(m.moon().line()->hintSwaps);
     m.openLauncher();
     m.closeLauncher(false);
-    EXPECT_EQ(m.moonLine()->text, "0 of 30 days lit");
-    EXPECT_TRUE(m.moonLine()->hintSwaps);
+    EXPECT_EQ(m.moon().line()->text, "0 of 30 days lit");
+    EXPECT_TRUE(m.moon().line()->hintSwaps);
     HomeState s;
     s.state = AppState::watching;
     m.setState(s);
-    EXPECT_FALSE(m.moonLine());
+    EXPECT_FALSE(m.moon().line());
 }
 
 TEST_F(HomeTest, ALinkedLauncherIsAskedAndMirrored) {
@@ -349,11 +349,11 @@ TEST_F(HomeTest, ALinkedLauncherIsAskedAndMirrored) {
     EXPECT_EQ(opens, 1);
     m.launcherChanged(true, false, true);
     m.shown();
-    EXPECT_TRUE(m.waxPending()) << "no wax while the launcher is open";
+    EXPECT_TRUE(m.moon().waxPending()) << "no wax while the launcher is open";
     m.escape();
     EXPECT_EQ(closes, std::vector<bool>{true});
     m.launcherChanged(false, false, true);
-    EXPECT_TRUE(m.waxRunning()) << "closing tries the wax again";
+    EXPECT_TRUE(m.moon().waxRunning()) << "closing tries the wax again";
 }
 
 }  // namespace
