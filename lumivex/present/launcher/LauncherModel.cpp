@@ -9,6 +9,7 @@ namespace lumivex::launcher {
 LauncherModel::LauncherModel(Environment environment)
     : env_(environment),
       launcherOpened_(env_.defaults.boolean(kLauncherOpenedKey).value_or(false)),
+      readout_({env_.intent, env_.host, env_.loop, env_.localizer, env_.calendar}),
       sentence_({env_.intent, env_.loop, env_.localizer, env_.calendar, [this] { notify(); }}),
       boundary_({env_.host, env_.localizer, [this] { notify(); }}),
       lastState_(env_.host.state()),
@@ -161,10 +162,7 @@ bool LauncherModel::escape() {
 // ---- Heading and modes ----
 
 std::string LauncherModel::headingName() const {
-    if (env_.host.state() != AppState::idle) {
-        if (auto name = env_.host.currentFocus()) return *name;
-    }
-    return activeMode().name;
+    return readout_.name();
 }
 
 std::string LauncherModel::contractText() const {

@@ -21,6 +21,7 @@
 #include "lumivex/present/launcher/LoopMotion.h"
 #include "lumivex/present/launcher/ModeListing.h"
 #include "lumivex/present/launcher/RunningLinks.h"
+#include "lumivex/present/launcher/RunningReadout.h"
 #include "lumivex/present/launcher/StructureBar.h"
 
 namespace lumivex::launcher {
@@ -29,7 +30,10 @@ namespace lumivex::launcher {
 // make. The launcher opens beside the moon, names the selected mode, lists the others, shapes the
 // selected mode's structure through three editable numbers, takes a task and starts the Focus;
 // while a Focus runs it shows where the Focus stands, with links acting on it and, at a block's
-// edge, the choices with their editable minutes. Widgets draw it and forward input. Main loop only.
+// edge, the choices with their editable minutes. Its parts hold what they name: the sentence and
+// its numbers (`sentence()`), the block-edge minutes (`boundary()`) and the running Focus's
+// readout (`readout()`); they tell through this model's `changed`. Widgets draw it and forward
+// input. Main loop only.
 class LauncherModel {
   public:
     static constexpr std::string_view kLauncherOpenedKey = "nurture.launcherOpened.v1";
@@ -138,19 +142,7 @@ class LauncherModel {
     void startFromPage();
 
     // ---- The running Focus ----
-    FocusWording wording() const;
-    struct ReadoutLine {
-        std::string head;
-        std::string tail;  // begins with the separator unless empty
-        std::string ends;
-        bool operator==(const ReadoutLine&) const = default;
-    };
-    ReadoutLine readoutLine() const;
-    std::int64_t runningLength() const;
-    FocusStructure runningStructure() const;
-    std::optional<LiveInterval> liveInterval() const;
-    std::vector<RunningLink> readoutLinks() const;
-    std::vector<RunningLink> statusLinks() const;
+    const RunningReadout& readout() const { return readout_; }
     // Each page's links, and the closed page's block-edge minutes, take keyboard focus only while
     // that page shows.
     bool takesFocus(const RunningLink& link) const { return link.onClosedPage != open_; }
@@ -219,6 +211,7 @@ class LauncherModel {
     std::optional<std::string> focusedModeID_;
     std::optional<std::string> hoveredModeID_;
 
+    RunningReadout readout_;
     LauncherSentence sentence_;
     BoundaryEditor boundary_;
 

@@ -1,56 +1,8 @@
-// The running Focus: its readout and its links.
+// The running Focus: what its links do.
 
 #include "lumivex/present/launcher/LauncherModel.h"
-#include "lumivex/present/launcher/RunningFocus.h"
 
 namespace lumivex::launcher {
-
-FocusWording LauncherModel::wording() const {
-    FocusWording w;
-    w.state = env_.host.state();
-    w.cycle = env_.host.focusCycle();
-    w.pausedUntil = env_.host.pausedUntil();
-    w.guardStartedAt = env_.host.guardStartedAt();
-    w.guardEndsAt = env_.host.guardEndsAt();
-    w.name = headingName();
-    w.alwaysOn = env_.intent.alwaysOnLine();
-    return w;
-}
-
-LauncherModel::ReadoutLine LauncherModel::readoutLine() const {
-    const FocusWording w = wording();
-    ReadoutLine line;
-    if (auto readout = w.focusReadout(now(), env_.localizer, env_.calendar)) {
-        line.head = std::move(readout->head);
-        line.tail = std::move(readout->tail);
-    } else {
-        line.head = headingName();
-    }
-    line.ends = w.readoutEnds(env_.localizer, env_.calendar);
-    return line;
-}
-
-std::int64_t LauncherModel::runningLength() const {
-    return RunningFocus::length(env_.host.guardStartedAt(), env_.host.guardEndsAt());
-}
-
-FocusStructure LauncherModel::runningStructure() const {
-    return RunningFocus::structure(env_.host.focusCycle(), runningLength());
-}
-
-std::optional<LiveInterval> LauncherModel::liveInterval() const {
-    return RunningFocus::liveInterval(wording(), now());
-}
-
-std::vector<RunningLink> LauncherModel::readoutLinks() const {
-    return RunningLinks::readout(env_.host.state(), env_.host.focusCycle(),
-                                 env_.host.boundaryDraft(), env_.localizer);
-}
-
-std::vector<RunningLink> LauncherModel::statusLinks() const {
-    return RunningLinks::status(env_.host.state(), env_.host.focusCycle(),
-                                env_.host.boundaryDraft(), env_.localizer);
-}
 
 void LauncherModel::perform(const RunningLink& link) {
     auto& host = env_.host;

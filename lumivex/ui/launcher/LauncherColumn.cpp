@@ -503,7 +503,7 @@ void LauncherColumn::refreshSentence() {
 void LauncherColumn::refreshReadout() {
     if (model_.engineState() == AppState::idle) return;
     const double k = widthFactor();
-    const auto line = model_.readoutLine();
+    const auto line = model_.readout().line();
     head_->setText(qs(line.head));
     head_->setFont(sans(14 + 2 * k, Theme::FontWeight::semibold, true));
     setTextColor(head_, color(this, Theme::textPri));
@@ -514,7 +514,8 @@ void LauncherColumn::refreshReadout() {
     ends_->setFont(sans(13 + k, Theme::FontWeight::regular, true));
     setTextColor(ends_, color(this, Theme::textSec));
     fitTimeRow(readoutTimeRow_, readoutLead_, ends_);
-    runningBar_->setBar(model_.runningStructure(), model_.runningLength(), model_.liveInterval());
+    runningBar_->setBar(model_.readout().structure(), model_.readout().length(),
+                        model_.readout().liveInterval());
     readoutLinks_->refresh();
 }
 

@@ -125,7 +125,8 @@ void RunningLinksRow::rebuild(const std::vector<RunningLink>& links) {
 }
 
 void RunningLinksRow::refresh() {
-    auto links = page_ == Page::launcher ? model_.readoutLinks() : model_.statusLinks();
+    auto links =
+        page_ == Page::launcher ? model_.readout().readoutLinks() : model_.readout().statusLinks();
     const Shape shape = shapeOf(links);
     if (shape != shape_ || entries_.size() != links.size()) {
         shape_ = shape;

@@ -28,7 +28,7 @@ class BlockEdge : public LauncherTest {
         return {};
     }
     RunningLink statusLink(Kind kind) {
-        for (const auto& l : model().statusLinks()) {
+        for (const auto& l : model().readout().statusLinks()) {
             if (l.offer && l.offer->kind == kind) return l;
         }
         ADD_FAILURE() << "no link";
@@ -86,7 +86,7 @@ TEST_F(BlockEdge, ADragKeepsItsBaseWhileTheShownNumberMoves) {
 
 TEST_F(BlockEdge, ChangedMinutesShowInBothRows) {
     model().boundary().setMinutes(offer(Kind::rest), 12);
-    EXPECT_EQ(model().readoutLinks()[0].title, "Rest 12 min");
+    EXPECT_EQ(model().readout().readoutLinks()[0].title, "Rest 12 min");
     EXPECT_EQ(statusLink(Kind::rest).minutes, 12);
     EXPECT_EQ(statusLink(Kind::rest).label, "Rest 12 min");
 }
@@ -101,7 +101,7 @@ TEST_F(BlockEdge, AnswersTakeTheCommittedDraftElseThePlan) {
     // Minutes still being typed are committed before the answer.
     model().boundary().beginEditing(offer(Kind::rest));
     model().boundary().setTyped("9");
-    model().perform(model().readoutLinks()[0]);
+    model().perform(model().readout().readoutLinks()[0]);
     ASSERT_EQ(host.answers.size(), 2u);
     EXPECT_EQ(host.answers[1].offer.kind, Kind::rest);
     EXPECT_EQ(host.answers[1].draftThen, (BoundaryDraftMinutes{{Kind::rest, 9}}));
@@ -158,11 +158,11 @@ TEST_F(BlockEdge, ANewIntervalEndsTypingAndDragging) {
 }
 
 TEST_F(BlockEdge, EachPagesLinksTakeFocusOnlyWhileItShows) {
-    EXPECT_TRUE(model().takesFocus(model().statusLinks().front()));
-    EXPECT_FALSE(model().takesFocus(model().readoutLinks().front()));
+    EXPECT_TRUE(model().takesFocus(model().readout().statusLinks().front()));
+    EXPECT_FALSE(model().takesFocus(model().readout().readoutLinks().front()));
     model().openLauncher();
-    EXPECT_FALSE(model().takesFocus(model().statusLinks().front()));
-    EXPECT_TRUE(model().takesFocus(model().readoutLinks().front()));
+    EXPECT_FALSE(model().takesFocus(model().readout().statusLinks().front()));
+    EXPECT_TRUE(model().takesFocus(model().readout().readoutLinks().front()));
 }
 
 TEST_F(BlockEdge, MoreRestIsALinkWithoutMinutes) {
@@ -196,16 +196,16 @@ TEST_F(BlockEdge, LinksCallTheHost) {
 
 TEST_F(BlockEdge, ReadoutLineAtTheEdge) {
     loop.advance(65);
-    const auto line = model().readoutLine();
+    const auto line = model().readout().line();
     EXPECT_EQ(line.head, "Waiting after block 2");
     EXPECT_EQ(line.tail, " \xC2\xB7 1:05");
     EXPECT_EQ(line.ends, "waiting");
     // Without anything to read, the heading's name stands alone.
     host.cycle.reset();
     host.current = "Essay";
-    EXPECT_EQ(model().readoutLine().head, "Essay");
-    EXPECT_EQ(model().readoutLine().tail, "");
-    EXPECT_EQ(model().runningStructure(), (FocusStructure{60, 0, 1, true}));
+    EXPECT_EQ(model().readout().line().head, "Essay");
+    EXPECT_EQ(model().readout().line().tail, "");
+    EXPECT_EQ(model().readout().structure(), (FocusStructure{60, 0, 1, true}));
 }
 
 }  // namespace
