@@ -70,7 +70,14 @@ profile() {
 }
 run_in() {
     local dir="$1"; shift
-    HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
+    env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
+        XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
+}
+# For `start_in … &`: the background shell becomes the program, so `$!` is the program itself
+# and killing it leaves nothing running.
+start_in() {
+    local dir="$1"; shift
+    exec env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
         XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
 }
 
@@ -112,7 +119,7 @@ start_lumivex() {
     local dir t0 pid shown
     dir="$(profile lumivex-start)"
     t0="$(now_ms)"
-    run_in "$dir" "$app" > "$work/lumivex-start.log" 2>&1 &
+    start_in "$dir" "$app" > "$work/lumivex-start.log" 2>&1 &
     pid=$!
     for _ in $(seq 3000); do grep -q "window shown at" "$work/lumivex-start.log" && break; sleep 0.01; done
     shown="$(sed -n 's/.*window shown at \([0-9]*\).*/\1/p' "$work/lumivex-start.log" | head -1)"
@@ -123,7 +130,7 @@ start_copyq() {
     local dir t0 pid
     dir="$(profile copyq-start)"
     t0="$(now_ms)"
-    run_in "$dir" copyq --start-server > "$work/copyq-start.log" 2>&1 &
+    start_in "$dir" copyq --start-server > "$work/copyq-start.log" 2>&1 &
     pid=$!
     for _ in $(seq 3000); do run_in "$dir" copyq count >/dev/null 2>&1 && break; sleep 0.01; done
     echo $(( $(now_ms) - t0 ))
@@ -145,14 +152,13 @@ awk -v a="$m_ours" -v b="$m_theirs" 'BEGIN { printf "lumivex / copyq: %.2f x\n",
 
 echo "== launched without a window, idle (10 s settling, then 20 s)"
 dir="$(profile lumivex-hidden)"
-run_in "$dir" "$app" --hidden > "$work/lumivex-hidden.log" 2>&1 &
+start_in "$dir" "$app" --hidden > "$work/lumivex-hidden.log" 2>&1 &
 sub=$!; pids+=("$sub")
 cdir="$(profile copyq-hidden)"
-run_in "$cdir" copyq --start-server > "$work/copyq-hidden.log" 2>&1 &
+start_in "$cdir" copyq --start-server > "$work/copyq-hidden.log" 2>&1 &
 pids+=($!)
 sleep 10
-# The app runs as a child of the shell that set its profile up.
-ours_pid="$(pgrep -P "$sub" | head -1)"; ours_pid="${ours_pid:-$sub}"; pids+=("$ours_pid")
+ours_pid="$sub"
 # CopyQ's server may run on in a process of its own: the newest copyq process is it.
 theirs_pid="$(pgrep -n -x copyq)"
 both "hidden: " 20
