@@ -39,6 +39,8 @@ class HomeReviewTest : public StoreTest {
         view->resize(1200, 800);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        // Home learns it is on screen one turn after the window is exposed.
+        QCoreApplication::processEvents();
         frame(1);
         return *view;
     }
