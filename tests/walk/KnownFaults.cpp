@@ -53,9 +53,6 @@ constexpr KnownFault kKnownFaults[] = {
     // Found by the walk: in Rules at noon a switch that is off (a pale track on the pale panel)
     // stands out from it at 1.3:1.
     {"noon/*rules*/glyph:*", "walk finding: Rules' off switches at noon under 3:1"},
-    // Found by the walk: Escape leaves the tray's panel open (it takes no keyboard grab);
-    // a second click on the icon closes it.
-    {"*/focus-tray-panel-escape/expect:*", "walk finding: Escape leaves the tray panel open"},
     // Found by the walk, not yet understood: at night, the door raised after Home's "End
     // Continue" is logged (interventionPresented, doorRaisedAfterLeave) but no door window comes
     // up (2 of the last 3 runs; noon passes). Under investigation: app or walk.
@@ -68,11 +65,6 @@ constexpr KnownFault kKnownFaults[] = {
     {"noon/door-*/contrast:Wrong call*", "walk finding: the door's footnotes at noon"},
     {"noon/door-*/contrast:or", "walk finding: the door's footnotes at noon"},
     {"noon/door-*/contrast:\342\200\224 leave it", "walk finding: the door's footnotes at noon"},
-    // Found by the walk: with the pointer left on the moon after the launcher closes, the moon's
-    // line stays half drawn under the hover hint.
-    {"*/home-launcher-closed/contrast:* days lit",
-     "walk finding: the moon line half faded under the hint"},
-    {"*/home-launcher-closed/overlap:*", "walk finding: the moon line half faded under the hint"},
 };
 
 }  // namespace
