@@ -15,14 +15,6 @@ struct KnownFault {
 };
 
 constexpr KnownFault kKnownFaults[] = {
-    // Found by the walk: as onboarding gives way to Home, Qt still warns of a device painted by
-    // two painters at night. The cross-fade is no longer the cause (it is a picture now, and the
-    // window test sees no warning offscreen); the painter inside Home is not yet found.
-    {"*/onboarding-6-home/qt-warning:QPainter::*",
-     "walk finding: two painters on one device as onboarding turns to Home"},
-    // Home's moon info symbol is not drawn when Home has just come in after onboarding.
-    {"*/onboarding-6-home/glyph:About the moon",
-     "walk finding: the moon's info symbol missing as Home comes in after onboarding"},
     // Found by the walk, not yet mended (not in issue 42's list): secondary text on the noon sky
     // falls short of 4.5:1 (#26363f on the light sky is about 4.2:1).
     {"noon/*/contrast:Click the moon to choose a Focus",
