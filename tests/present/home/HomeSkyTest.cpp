@@ -226,15 +226,15 @@ TEST_F(HomeSkyTest, TheLastFrameDrawsTheEndsWhenFramesAreSlowToDraw) {
             if (change != Change::motion) return;
             ++frames;
             movingAtLastFrame = s.animating();
-            hintAtLastFrame = model->hintFraction();
+            hintAtLastFrame = model->motion().hintFraction();
             loop.virtualClock().advance(drawing);  // the time the frame takes to draw
         });
-        model->setMoonHovered(!model->moonHovered());
+        model->moon().setHovered(!model->moon().hovered());
         loop.advance(2);
         EXPECT_GT(frames, 0) << drawing;
         EXPECT_FALSE(s.framesRunning()) << drawing;
         EXPECT_FALSE(movingAtLastFrame) << "a frame of " << drawing << " s";
-        EXPECT_EQ(hintAtLastFrame, model->moonHovered() ? 1 : 0) << drawing;
+        EXPECT_EQ(hintAtLastFrame, model->moon().hovered() ? 1 : 0) << drawing;
     }
 }
 
