@@ -45,10 +45,6 @@ constexpr KnownFault kKnownFaults[] = {
     // Found by the walk: in Rules at noon a switch that is off (a pale track on the pale panel)
     // stands out from it at 1.3:1.
     {"noon/*rules*/glyph:*", "walk finding: Rules' off switches at noon under 3:1"},
-    // Found by the walk, not yet understood: at night, the door raised after Home's "End
-    // Continue" is logged (interventionPresented, doorRaisedAfterLeave) but no door window comes
-    // up (2 of the last 3 runs; noon passes). Under investigation: app or walk.
-    {"night/door-3/wait", "walk finding: at night the door after End Continue does not show"},
     // Found by the walk: Settings' red delete links (#d94f4f on the dark group) read at 4:1.
     {"*/settings-Data/contrast:Delete *", "walk finding: Settings' delete links under 4.5:1"},
     // Found by the walk: the door's footnotes (#cdd1cf) over the light clouds of the day sky
