@@ -28,6 +28,7 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "lumivex/ui/door/SurfaceWidgets.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
 
 namespace lumivex::app {
@@ -140,6 +141,10 @@ QJsonObject describe(QWidget* w) {
     if (!w->isEnabled()) entry["enabled"] = false;
     if (w->hasFocus()) entry["focus"] = true;
     if (const double o = opacity(w); o < 0.999) entry["opacity"] = o;
+    // A door's element that has yet to arrive (its entrance waits, then fades it in).
+    if (const auto* entrance = dynamic_cast<const ui::DadiEntrance*>(w->graphicsEffect());
+        entrance && !entrance->settled())
+        entry["arriving"] = true;
     // Whether something else takes the pointer at the widget's centre: a panel or a popup over it.
     if (QWidget* window = w->window(); window != w) {
         const QPoint centre = w->mapTo(window, w->rect().center());

@@ -15,14 +15,6 @@ struct KnownFault {
 };
 
 constexpr KnownFault kKnownFaults[] = {
-    // Found by the walk: as onboarding gives way to Home, Qt still warns of a device painted by
-    // two painters at night. The cross-fade is no longer the cause (it is a picture now, and the
-    // window test sees no warning offscreen); the painter inside Home is not yet found.
-    {"*/onboarding-6-home/qt-warning:QPainter::*",
-     "walk finding: two painters on one device as onboarding turns to Home"},
-    // Home's moon info symbol is not drawn when Home has just come in after onboarding.
-    {"*/onboarding-6-home/glyph:About the moon",
-     "walk finding: the moon's info symbol missing as Home comes in after onboarding"},
     // Found by the walk, not yet mended (not in issue 42's list): secondary text on the noon sky
     // falls short of 4.5:1 (#26363f on the light sky is about 4.2:1).
     {"noon/*/contrast:Click the moon to choose a Focus",
@@ -53,13 +45,6 @@ constexpr KnownFault kKnownFaults[] = {
     // Found by the walk: in Rules at noon a switch that is off (a pale track on the pale panel)
     // stands out from it at 1.3:1.
     {"noon/*rules*/glyph:*", "walk finding: Rules' off switches at noon under 3:1"},
-    // Found by the walk: Escape leaves the tray's panel open (it takes no keyboard grab);
-    // a second click on the icon closes it.
-    {"*/focus-tray-panel-escape/expect:*", "walk finding: Escape leaves the tray panel open"},
-    // Found by the walk, not yet understood: at night, the door raised after Home's "End
-    // Continue" is logged (interventionPresented, doorRaisedAfterLeave) but no door window comes
-    // up (2 of the last 3 runs; noon passes). Under investigation: app or walk.
-    {"night/door-3/wait", "walk finding: at night the door after End Continue does not show"},
     // Found by the walk: Settings' red delete links (#d94f4f on the dark group) read at 4:1.
     {"*/settings-Data/contrast:Delete *", "walk finding: Settings' delete links under 4.5:1"},
     // Found by the walk: the door's footnotes (#cdd1cf) over the light clouds of the day sky
@@ -68,11 +53,6 @@ constexpr KnownFault kKnownFaults[] = {
     {"noon/door-*/contrast:Wrong call*", "walk finding: the door's footnotes at noon"},
     {"noon/door-*/contrast:or", "walk finding: the door's footnotes at noon"},
     {"noon/door-*/contrast:\342\200\224 leave it", "walk finding: the door's footnotes at noon"},
-    // Found by the walk: with the pointer left on the moon after the launcher closes, the moon's
-    // line stays half drawn under the hover hint.
-    {"*/home-launcher-closed/contrast:* days lit",
-     "walk finding: the moon line half faded under the hint"},
-    {"*/home-launcher-closed/overlap:*", "walk finding: the moon line half faded under the hint"},
 };
 
 }  // namespace

@@ -599,7 +599,9 @@ Walk::Walk(const std::string& flow, Profile profile)
     : flow_(flow), profile_(profile), started_(std::chrono::steady_clock::now()) {
     char pattern[] = "/tmp/lumivex-walk-XXXXXX";
     if (const char* made = ::mkdtemp(pattern)) home_ = made;
-    shots_ = fs::path("/tmp/shots-walk") / (flow + "-" + name(profile));
+    // Several worktrees may walk at once: LUMIVEX_WALK_SHOTS names a folder of one's own.
+    const char* shots = std::getenv("LUMIVEX_WALK_SHOTS");
+    shots_ = fs::path(shots && *shots ? shots : "/tmp/shots-walk") / (flow + "-" + name(profile));
     std::error_code ignored;
     fs::remove_all(shots_, ignored);
     fs::create_directories(shots_, ignored);
@@ -676,14 +678,22 @@ void Walk::endApp() {
     if (app_) app_->terminate();
 }
 
+namespace {
+
+// The widgets of a look, where they are and whether they are still arriving.
+std::string signature(const Snapshot& s) {
+    std::string out;
+    for (const auto& w : s.widgets()) {
+        out += w.cls() + w.json["rect"].dump() + w.json["visible"].dump();
+        if (w.json.value("arriving", false)) out += "arriving";
+    }
+    return out;
+}
+
+}  // namespace
+
 bool Walk::settle(double seconds) {
-    // Two looks a moment apart with the same widgets in the same places and no fade running.
-    const auto signature = [](const Snapshot& s) {
-        std::string out;
-        for (const auto& w : s.widgets())
-            out += w.cls() + w.json["rect"].dump() + w.json["visible"].dump();
-        return out;
-    };
+    // Two looks a moment apart with the same widgets in the same places, none still arriving.
     std::string previous;
     return pollUntil(
         [&] {
@@ -691,7 +701,7 @@ bool Walk::settle(double seconds) {
             if (!snap) return !app_->alive();
             last_ = *snap;
             const std::string now = signature(*snap);
-            const bool same = now == previous;
+            const bool same = now == previous && now.find("arriving") == std::string::npos;
             previous = now;
             return same;
         },
@@ -836,24 +846,33 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
             }
         }
     }
-    settle(30);
-    const Snapshot snap = last_;
     char number[8];
     std::snprintf(number, sizeof number, "%02d", ++shot_);
 
     // The picture is judged once the screen holds still (a fade in has ended). Then drawing every
     // window again changes nothing: what does change is old pixels a scroll or a change left
     // behind. A screen that does not hold still within a few seconds (the sky drifting) is judged
-    // as it is, and not for stale pixels.
-    Picture still = desktop_->grab();
-    const bool steady = pollUntil(
-        [&] {
-            Picture next = desktop_->grab();
-            const bool same = next.rgb == still.rgb;
-            still = std::move(next);
-            return same;
-        },
-        3, 100);
+    // as it is, and not for stale pixels. The picture is judged against the widgets as they were
+    // when it was taken: when they moved while the screen came to rest (Home's first
+    // demonstration of the launcher closing), the widgets and the picture are taken again.
+    Snapshot snap;
+    Picture still;
+    bool steady = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        settle(30);
+        snap = last_;
+        still = desktop_->grab();
+        steady = pollUntil(
+            [&] {
+                Picture next = desktop_->grab();
+                const bool same = next.rgb == still.rgb;
+                still = std::move(next);
+                return same;
+            },
+            3, 100);
+        const auto after = app_->snapshot();
+        if (!after || signature(*after) == signature(snap)) break;
+    }
     const Picture picture = still;
     picture.save(shots_ / (std::string(number) + "-" + slug(step) + ".png"));
     // A tooltip comes and goes on its own timer: with one up, what a redraw changes is no proof

@@ -10,6 +10,7 @@ VeilDoorOverlay::VeilDoorOverlay(Environment environment) : env_(environment) {}
 
 VeilDoorOverlay::~VeilDoorOverlay() {
     spaceHold_.cancel();
+    recheck_.cancel();
 }
 
 Rect VeilDoorOverlay::chipFrame(const ScreenInfo& screen) {
@@ -38,6 +39,8 @@ std::optional<ScreenInfo> VeilDoorOverlay::guardedScreen() const {
 void VeilDoorOverlay::update() {
     const auto& card = env_.presenter.card();
     if (!card) {
+        recheck_.cancel();
+        recheck_ = {};
         missedAnchors_ = 0;
         shownAt_.reset();
         hiddenAt_.reset();
@@ -58,6 +61,12 @@ void VeilDoorOverlay::update() {
             log("door raised but not drawn: identity=" + identityText(true) +
                 " frontmost=" + frontmost);
             loggedMissingAnchor_ = true;
+        }
+        if (!presenting_ && !recheck_.isActive()) {
+            recheck_ = env_.loop.postAfter(kUndrawnRecheck, lifetime_.guard([this] {
+                recheck_ = {};
+                update();
+            }));
         }
         registerMissedAnchor();
         return;

@@ -47,6 +47,10 @@ class VeilDoorOverlay final : public DoorOverlay {
     static constexpr TimeInterval kMinimumShownBeforeHide = 3;
     static constexpr TimeInterval kHiddenBeforeReshow = 5;
     static constexpr int kMissedAnchorsBeforeHide = 2;
+    // How soon a door raised but not yet drawn asks again. The evidence a door needs lasts from a
+    // read's answer to the start of the next read; the re-anchoring ticks keep the reads' own
+    // pace and can keep falling between them.
+    static constexpr TimeInterval kUndrawnRecheck = 0.25;
     static constexpr TimeInterval kSpaceHold = 1.0;
     static constexpr double kChipWidth = 140;
     static constexpr double kChipHeight = 34;
@@ -83,6 +87,7 @@ class VeilDoorOverlay final : public DoorOverlay {
     Environment env_;
     bool presenting_ = false;
     TaskHandle spaceHold_;
+    TaskHandle recheck_;
     std::optional<Date> shownAt_;
     std::optional<Date> hiddenAt_;
     int missedAnchors_ = 0;

@@ -149,9 +149,13 @@ void HomeSky::startFrames() {
 }
 
 void HomeSky::frame() {
+    // The frame that draws the ends is the last. Whether the motion is over is asked before the
+    // frame is drawn: asked after, a motion that came to its end while the frame was being drawn
+    // (a slow frame) stopped the frames with its last picture short of the end, a fade left
+    // half way.
+    const bool last = !animating();
     changed_.emit(Change::motion);
-    // The frame that drew the ends is the last.
-    if (!animating()) frames_.cancel();
+    if (last) frames_.cancel();
 }
 
 void HomeSky::settle() {

@@ -195,6 +195,13 @@ void OnboardingView::refresh() {
 
     if (model_.committed() && !committedShown_) {
         committedShown_ = true;
+        // The front fades out as one picture, and the window takes a picture of it as Home comes
+        // in: an effect inside it (a control's hover lift) would be drawn by a second painter on
+        // that picture, which Qt refuses, dropping the control. The front no longer takes input,
+        // so its controls' lifts go.
+        for (QWidget* inside : front_->findChildren<QWidget*>()) {
+            if (inside->graphicsEffect()) inside->setGraphicsEffect(nullptr);
+        }
         auto* effect = new QGraphicsOpacityEffect(front_);
         front_->setGraphicsEffect(effect);
         auto* fade = new QPropertyAnimation(effect, "opacity", front_);

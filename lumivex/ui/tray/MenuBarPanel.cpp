@@ -1,7 +1,8 @@
 #include "lumivex/ui/tray/MenuBarPanel.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -260,6 +261,39 @@ void MenuBarPanel::popUpNear(const QRect& anchor) {
     move(at);
     show();
     raise();
+}
+
+void MenuBarPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The panel opens from a click on the tray icon while the keyboard focus stays in the window
+    // that had it. Escape is first offered to that window as a shortcut (Home closes its
+    // launcher with it), which took it before the panel saw it: while the panel is up, Escape is
+    // the panel's.
+    qApp->installEventFilter(this);
+}
+
+void MenuBarPanel::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool MenuBarPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && isVisible() &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuBarPanel::keyPressEvent(QKeyEvent* event) {
+    // Closed, the panel hands the keyboard back to the window that had it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MenuBarPanel::resizeEvent(QResizeEvent* event) {

@@ -98,6 +98,21 @@ class VeilDoorTest : public DoorTest {
         {*presenter, engine, stage, chip, loop, workspace, capture, displays, log}};
 };
 
+// A door raised without current evidence (the engine raises it as a hold runs out) is drawn as
+// soon as a read brings evidence, though that evidence lasts only until the next read begins and
+// the re-anchoring ticks fall outside it.
+TEST_F(VeilDoorTest, DoorRaisedBeforeItsEvidenceIsDrawnWithinTheEvidencesShortLife) {
+    engine.doorEligible = false;
+    openDoor(kSocial);
+    loop.advance(2.1);  // past a re-anchoring tick
+    EXPECT_FALSE(stage.current());
+    engine.doorEligible = true;  // a read's answer came in
+    loop.advance(0.5);           // the next read begins before the next re-anchoring tick
+    engine.doorEligible = false;
+    EXPECT_TRUE(stageUp());
+    EXPECT_EQ(linesStartingWith("door raised but not drawn"), 1);
+}
+
 TEST_F(VeilDoorTest, DoorRaisedWhileAwayIsDrawnOnceItsWindowIsInFront) {
     engine.doorEligible = false;
     workspace.addApplication(runningApp(70, "com.example.editor", "Editor"));

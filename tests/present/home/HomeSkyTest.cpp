@@ -213,6 +213,31 @@ TEST_F(HomeSkyTest, TheMoonWaxesOverTheWaxsDuration) {
 // While Home moves and is drawn, its views are told once a frame on the loop; the last frame
 // shows the ends, and nothing is told while Home is not drawn. A change of the model reaches
 // them after the numbers have their new targets.
+// A frame can take a while to draw (a loaded machine): the last frame still draws every motion at
+// its end, not where it was as the frame began (the moon line stayed half faded under the hover
+// hint).
+TEST_F(HomeSkyTest, TheLastFrameDrawsTheEndsWhenFramesAreSlowToDraw) {
+    for (const double drawing : {0.005, 0.02, 0.05, 0.12}) {
+        auto& s = drawn();
+        int frames = 0;
+        bool movingAtLastFrame = true;
+        double hintAtLastFrame = -1;
+        const Subscription watching = s.changed().subscribe([&](Change change) {
+            if (change != Change::motion) return;
+            ++frames;
+            movingAtLastFrame = s.animating();
+            hintAtLastFrame = model->motion().hintFraction();
+            loop.virtualClock().advance(drawing);  // the time the frame takes to draw
+        });
+        model->moon().setHovered(!model->moon().hovered());
+        loop.advance(2);
+        EXPECT_GT(frames, 0) << drawing;
+        EXPECT_FALSE(s.framesRunning()) << drawing;
+        EXPECT_FALSE(movingAtLastFrame) << "a frame of " << drawing << " s";
+        EXPECT_EQ(hintAtLastFrame, model->moon().hovered() ? 1 : 0) << drawing;
+    }
+}
+
 TEST_F(HomeSkyTest, FramesRunOnTheLoopWhileHomeMovesAndIsDrawn) {
     auto& s = drawn();
     ASSERT_FALSE(s.framesRunning());

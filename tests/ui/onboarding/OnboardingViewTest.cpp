@@ -325,10 +325,20 @@ TEST_F(OnboardingWidgets, PermissionsAskInTurnThenOffRowsOfferSettingsAndDoneHan
     EXPECT_EQ(view->permissionRows()[0]->form(), PermissionRow::Form::on);
     EXPECT_EQ(view->permissionRows()[0]->onLabel()->text(), "On");
 
+    // Done: the front fades out, drawn whole into a picture (as the window takes one while Home
+    // comes in). Qt refuses no painter meanwhile, which would drop the controls it should draw.
+    static QStringList warnings;
+    warnings.clear();
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
     key(Qt::Key_Return);
     key(Qt::Key_Return);
     EXPECT_TRUE(model->committed());
     EXPECT_FALSE(view->front()->isEnabled());
+    EXPECT_TRUE(view->front()->graphicsEffect());
+    EXPECT_FALSE(view->grab().isNull());
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter("QPainter").isEmpty()) << warnings.join("\n").toStdString();
     EXPECT_TRUE(view->skyInputs().shelters.empty());
     // The moon, full at the last step, wanes as Home takes over.
     EXPECT_GT(view->skyInputs().reading.phase, 0.9);

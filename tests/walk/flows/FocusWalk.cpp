@@ -57,7 +57,9 @@ TEST_P(Focus, FromTheLauncherThroughAnEdgeARestAQuitAndARelaunch) {
         walk.check("focus-chip", {chip(walk.now())->windowKey()});
     }
 
-    // The tray panel, from a click on the tray icon; Escape closes it.
+    // The tray panel, from a click on the tray icon; Escape closes it, and the keyboard is back
+    // where it was.
+    const std::string focusBefore = walk.now().focus();
     ASSERT_TRUE(d.clickTrayIcon()) << "no tray icon docked";
     WALK_REQUIRE(walk, walk.waitFor("the tray panel", [](const Snapshot& s) {
         return s.withName("ax.menubar.panel").has_value();
@@ -67,6 +69,11 @@ TEST_P(Focus, FromTheLauncherThroughAnEdgeARestAQuitAndARelaunch) {
     const bool escaped =
         walk.comes([](const Snapshot& s) { return !s.withName("ax.menubar.panel"); }, 10);
     walk.expect("focus-tray-panel-escape", "Escape closes the tray panel", escaped);
+    if (escaped) {
+        walk.expect("focus-tray-panel-escape", "the focus back where it was",
+                    walk.now().focus() == focusBefore,
+                    "before: " + focusBefore + "\nafter: " + walk.now().focus());
+    }
     if (!escaped) {
         // A second click on the icon puts it away.
         ASSERT_TRUE(d.clickTrayIcon());
