@@ -23,36 +23,6 @@ constexpr KnownFault kKnownFaults[] = {
     // Home's moon info symbol is not drawn when Home has just come in after onboarding.
     {"*/onboarding-6-home/glyph:About the moon",
      "walk finding: the moon's info symbol missing as Home comes in after onboarding"},
-    // Found by the walk, not yet mended (not in issue 42's list): secondary text on the noon sky
-    // falls short of 4.5:1 (#26363f on the light sky is about 4.2:1).
-    {"noon/*/contrast:Click the moon to choose a Focus",
-     "walk finding: Home's caption under 4.5:1 at noon"},
-    {"noon/*/contrast:* of 30 days lit", "walk finding: Home's caption under 4.5:1 at noon"},
-    {"noon/*/contrast:Interrupts *", "walk finding: the launcher's mode line under 4.5:1 at noon"},
-    // Found by the walk: the launcher's lighter lines at night (#cdd1cf, #bdc4c7) over the lit
-    // clouds of the night sky read at 2.6 to 3.7:1.
-    {"night/*launcher*/contrast:* h * m \302\267 until *",
-     "walk finding: the launcher's lighter lines over the night clouds"},
-    {"night/*launcher*/contrast:Add a task",
-     "walk finding: the launcher's lighter lines over the night clouds"},
-    {"night/*launcher*/contrast: min*",
-     "walk finding: the launcher's lighter lines over the night clouds"},
-    {"night/*launcher*/contrast:Type a number, or drag it sideways.",
-     "walk finding: the launcher's lighter lines over the night clouds"},
-    // Found by the walk: onboarding's secondary lines (#1a2833 at noon, #cdd1cf at night) fall
-    // just short of 4.5:1 over the sky (4.1 to 4.4:1), and its site field's placeholder far
-    // short.
-    {"noon/onboarding-*/contrast:*", "walk finding: onboarding's secondary lines under 4.5:1"},
-    // At night the lines fall short over the lit clouds, which drift: which lines, varies.
-    {"night/onboarding-*/contrast:*", "walk finding: onboarding's secondary lines under 4.5:1"},
-    {"*/onboarding-*/contrast:Optional hard rule*",
-     "walk finding: onboarding's secondary lines under 4.5:1"},
-    {"*/onboarding-*/contrast:example.com", "walk finding: onboarding's site placeholder"},
-    {"*/onboarding-*/contrast:No exact sites added yet.",
-     "walk finding: onboarding's secondary lines under 4.5:1"},
-    // Found by the walk: in Rules at noon a switch that is off (a pale track on the pale panel)
-    // stands out from it at 1.3:1.
-    {"noon/*rules*/glyph:*", "walk finding: Rules' off switches at noon under 3:1"},
     // Found by the walk: Escape leaves the tray's panel open (it takes no keyboard grab);
     // a second click on the icon closes it.
     {"*/focus-tray-panel-escape/expect:*", "walk finding: Escape leaves the tray panel open"},
@@ -60,14 +30,6 @@ constexpr KnownFault kKnownFaults[] = {
     // Continue" is logged (interventionPresented, doorRaisedAfterLeave) but no door window comes
     // up (2 of the last 3 runs; noon passes). Under investigation: app or walk.
     {"night/door-3/wait", "walk finding: at night the door after End Continue does not show"},
-    // Found by the walk: Settings' red delete links (#d94f4f on the dark group) read at 4:1.
-    {"*/settings-Data/contrast:Delete *", "walk finding: Settings' delete links under 4.5:1"},
-    // Found by the walk: the door's footnotes (#cdd1cf) over the light clouds of the day sky
-    // read at 3.4 to 3.9:1.
-    {"noon/door-*/contrast:Leave hides this app*", "walk finding: the door's footnotes at noon"},
-    {"noon/door-*/contrast:Wrong call*", "walk finding: the door's footnotes at noon"},
-    {"noon/door-*/contrast:or", "walk finding: the door's footnotes at noon"},
-    {"noon/door-*/contrast:\342\200\224 leave it", "walk finding: the door's footnotes at noon"},
     // Found by the walk: with the pointer left on the moon after the launcher closes, the moon's
     // line stays half drawn under the hover hint.
     {"*/home-launcher-closed/contrast:* days lit",

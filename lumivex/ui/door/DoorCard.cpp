@@ -15,6 +15,7 @@
 #include "lumivex/ui/door/HoldToContinueButton.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
 
@@ -39,6 +40,7 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     palette.setColor(QPalette::WindowText, color);
     l->setPalette(palette);
     l->setWordWrap(true);
+    SkyHalo::give(l);
     return l;
 }
 
