@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -21,58 +22,14 @@ namespace lumivex::ui::SkyHalo {
 
 namespace {
 
-// The spread in device pixels at scale 1: full out to kSolid from a stroke, then a blur of two
-// box passes of kBlur each.
+// The spread in device pixels at scale 1: full out to kSolid from a stroke, then softened over
+// about kBlur more on either side.
 constexpr int kSolid = 2;
 constexpr int kBlur = 2;
-// The blurred edge is lifted by kGain (held to full), so the halo stays full a pixel further
-// out and then fades over three or four.
-constexpr double kGain = 2.2;
 constexpr int kMargin = kSolid + 2 * kBlur + 1;
 
 int scaled(int pixels, double scale) {
     return std::max(1, int(std::lround(pixels * scale)));
-}
-
-// In place: each value becomes the largest within `radius` along rows (step 1) or columns.
-void spreadMax(std::vector<int>& a, int w, int h, int radius, bool rows) {
-    std::vector<int> line(std::size_t(rows ? w : h));
-    const int lines = rows ? h : w;
-    const int length = rows ? w : h;
-    for (int l = 0; l < lines; ++l) {
-        const auto at = [&](int i) -> int& {
-            return rows ? a[std::size_t(l * w + i)] : a[std::size_t(i * w + l)];
-        };
-        for (int i = 0; i < length; ++i) {
-            int best = 0;
-            for (int j = std::max(0, i - radius); j <= std::min(length - 1, i + radius); ++j) {
-                best = std::max(best, at(j));
-            }
-            line[std::size_t(i)] = best;
-        }
-        for (int i = 0; i < length; ++i) at(i) = line[std::size_t(i)];
-    }
-}
-
-// In place: each value becomes the mean within `radius` along rows or columns (outside is 0).
-void boxBlur(std::vector<int>& a, int w, int h, int radius, bool rows) {
-    std::vector<int> line(std::size_t(rows ? w : h));
-    const int lines = rows ? h : w;
-    const int length = rows ? w : h;
-    const int span = 2 * radius + 1;
-    for (int l = 0; l < lines; ++l) {
-        const auto at = [&](int i) -> int& {
-            return rows ? a[std::size_t(l * w + i)] : a[std::size_t(i * w + l)];
-        };
-        int sum = 0;
-        for (int j = 0; j <= std::min(length - 1, radius); ++j) sum += at(j);
-        for (int i = 0; i < length; ++i) {
-            line[std::size_t(i)] = sum / span;
-            if (i + radius + 1 < length) sum += at(i + radius + 1);
-            if (i - radius >= 0) sum -= at(i - radius);
-        }
-        for (int i = 0; i < length; ++i) at(i) = line[std::size_t(i)];
-    }
 }
 
 // The cached halos, by what they were drawn from; about 8 MB at most.
@@ -81,28 +38,34 @@ QCache<QString, QImage>& cache() {
     return halos;
 }
 
+struct Halo {
+    const QImage* image = nullptr;
+    QString key;  // what it is cached under
+};
+
 // The cached halo for `key`, drawn by `draw` into an image of `size` points at `scale`.
-const QImage* halo(const QString& key, QSizeF size, double scale, const QColor& color,
-                   const std::function<void(QPainter&)>& draw) {
+Halo halo(const QString& key, QSizeF size, double scale, const QColor& color,
+          const std::function<void(QPainter&)>& draw) {
     const QString full = key + QStringLiteral("|%1x%2@%3|%4")
                                    .arg(size.width())
                                    .arg(size.height())
                                    .arg(scale)
                                    .arg(color.rgba(), 0, 16);
-    if (QImage* found = cache().object(full)) return found;
+    if (QImage* found = cache().object(full)) return {found, full};
     const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
-    if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192) return nullptr;
+    if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192) return {};
     auto* image = new QImage(render(pixels, scale, color, draw));
     const qsizetype cost = image->sizeInBytes();
-    if (!cache().insert(full, image, cost)) return nullptr;
-    return cache().object(full);
+    if (!cache().insert(full, image, cost)) return {};
+    return {cache().object(full), full};
 }
 
 // The widget clips what it paints to its own rectangle: where the halo would be cut there, it
 // fades out over the last pixels instead of ending in an edge.
 constexpr double kEdgeFade = 2.5;
 
-void drawHalo(QPainter& painter, const QImage& image, QPointF topLeft, double inkAlpha) {
+void drawHalo(QPainter& painter, const Halo& halo, QPointF topLeft, double inkAlpha) {
+    const QImage& image = *halo.image;
     const double scale = image.devicePixelRatio();
     const double m = scaled(kMargin, scale) / scale;
     const QPointF at = topLeft - QPointF(m, m);
@@ -111,26 +74,35 @@ void drawHalo(QPainter& painter, const QImage& image, QPointF topLeft, double in
     const QRectF bounds = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
     const bool straight = painter.worldTransform().type() <= QTransform::TxTranslate;
     const QRectF inside = bounds.adjusted(kEdgeFade, kEdgeFade, -kEdgeFade, -kEdgeFade);
+    const QPointF origin =
+        placed.topLeft() + QPointF(painter.worldTransform().dx(), painter.worldTransform().dy());
     painter.save();
     painter.setOpacity(painter.opacity() * inkAlpha);
-    if (!straight || bounds.isEmpty() ||
-        inside.contains(
-            placed.translated(painter.worldTransform().dx(), painter.worldTransform().dy()))) {
+    if (!straight || bounds.isEmpty() || inside.contains(QRectF(origin, placed.size()))) {
         painter.drawImage(at, image);
         painter.restore();
         return;
     }
-    // In the device's coordinates, each pixel's distance from the nearest edge of the bounds.
-    const QPointF origin =
-        placed.topLeft() + QPointF(painter.worldTransform().dx(), painter.worldTransform().dy());
-    QImage faded = image.copy();
-    faded.setDevicePixelRatio(scale);
-    for (int y = 0; y < faded.height(); ++y) {
+    // Faded by each pixel's distance from the nearest edge of the bounds, and kept for the next
+    // paint of the same widget.
+    const QString key = halo.key + QStringLiteral("|in %1,%2 %3x%4")
+                                       .arg(origin.x())
+                                       .arg(origin.y())
+                                       .arg(bounds.width())
+                                       .arg(bounds.height());
+    if (const QImage* kept = cache().object(key)) {
+        painter.drawImage(at, *kept);
+        painter.restore();
+        return;
+    }
+    auto* faded = new QImage(image.copy());
+    faded->setDevicePixelRatio(scale);
+    for (int y = 0; y < faded->height(); ++y) {
         const double py = origin.y() + (y + 0.5) / scale;
         const double fy =
             std::clamp(std::min(py - bounds.top(), bounds.bottom() - py) / kEdgeFade, 0.0, 1.0);
-        auto* row = reinterpret_cast<QRgb*>(faded.scanLine(y));
-        for (int x = 0; x < faded.width(); ++x) {
+        auto* row = reinterpret_cast<QRgb*>(faded->scanLine(y));
+        for (int x = 0; x < faded->width(); ++x) {
             const double px = origin.x() + (x + 0.5) / scale;
             const double fx =
                 std::clamp(std::min(px - bounds.left(), bounds.right() - px) / kEdgeFade, 0.0, 1.0);
@@ -141,8 +113,9 @@ void drawHalo(QPainter& painter, const QImage& image, QPointF topLeft, double in
                 qRgba(int(qRed(c) * k), int(qGreen(c) * k), int(qBlue(c) * k), int(qAlpha(c) * k));
         }
     }
-    painter.drawImage(at, faded);
+    painter.drawImage(at, *faded);
     painter.restore();
+    cache().insert(key, faded, faded->sizeInBytes());
 }
 
 double scaleOf(const QPainter& painter) {
@@ -154,10 +127,37 @@ QString fontKey(const QFont& font) {
     return font.toString();
 }
 
+// The colour rich text gives its first words, when it gives one (kept by the text).
+QColor richInk(const QString& html) {
+    static QCache<QString, QColor> inks(64);
+    if (const QColor* known = inks.object(html)) return *known;
+    QColor ink;
+    QTextDocument document;
+    document.setHtml(html);
+    for (QTextBlock block = document.begin(); block.isValid() && !ink.isValid();
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.text().trimmed().isEmpty()) continue;
+            const QBrush brush = fragment.charFormat().foreground();
+            ink = brush.style() == Qt::NoBrush ? QColor(Qt::transparent) : brush.color();
+            break;
+        }
+    }
+    inks.insert(html, new QColor(ink));
+    return ink;
+}
+
 // Where a label's words lie and how QLabel lays them out.
 void paintLabel(QLabel* label) {
     if (!label->pixmap().isNull() || label->text().isEmpty()) return;
-    const QColor ink = label->palette().color(label->foregroundRole());
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    QColor ink = label->palette().color(label->foregroundRole());
+    // Rich text says its own colour; the palette's is only its default.
+    if (const QColor own = rich ? richInk(label->text()) : QColor(); own.isValid() && own.alpha()) {
+        ink = own;
+    }
     if (ink.alpha() == 0) return;
     QRect area = label->contentsRect();
     const int m = label->margin();
@@ -167,8 +167,6 @@ void paintLabel(QLabel* label) {
     const double scale = scaleOf(painter);
     const Qt::Alignment align =
         QStyle::visualAlignment(label->layoutDirection(), label->alignment());
-    const bool rich = label->textFormat() == Qt::RichText ||
-                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
     const QColor color = colorFor(ink);
     const QString text = label->text();
     const QFont font = label->font();
@@ -179,7 +177,7 @@ void paintLabel(QLabel* label) {
                             .arg(wrap ? 1 : 0)
                             .arg(fontKey(font), text);
     const QSizeF size = area.size();
-    const QImage* image = halo(key, size, scale, color, [&](QPainter& p) {
+    const Halo image = halo(key, size, scale, color, [&](QPainter& p) {
         p.setFont(font);
         if (!rich) {
             p.drawText(QRectF(QPointF(0, 0), size),
@@ -199,7 +197,7 @@ void paintLabel(QLabel* label) {
         p.translate(at.topLeft());
         document.drawContents(&p);
     });
-    if (image) drawHalo(painter, *image, area.topLeft(), ink.alphaF());
+    if (image.image) drawHalo(painter, image, area.topLeft(), ink.alphaF());
 }
 
 void paintLineEdit(QLineEdit* edit) {
@@ -259,21 +257,21 @@ int margin() {
 }
 
 double strengthAt(int distance) {
-    // The spread of one stroke's edge: a half plane of ink dilated by kSolid and blurred twice.
+    // The spread of one stroke's edge: a half plane of ink through the same steps.
     if (distance <= 0) return 1;
-    const int width = 4 * kMargin;
-    std::vector<int> a(std::size_t(width), 0);
-    for (int i = 0; i <= width / 2; ++i) a[std::size_t(i)] = 255;
-    spreadMax(a, width, 1, kSolid, true);
-    boxBlur(a, width, 1, kBlur, true);
-    boxBlur(a, width, 1, kBlur, true);
-    const int i = width / 2 + distance;
-    if (i >= width) return 0;
-    return std::min(1.0, a[std::size_t(i)] / 255.0 * kGain);
+    const int width = 6 * kMargin;
+    const QImage edge = render(QSize(width, 3 * kMargin), 1, Qt::black, [&](QPainter& p) {
+        p.fillRect(QRectF(-kMargin, -kMargin, width / 2.0 + kMargin, 5 * kMargin), Qt::black);
+    });
+    const int x = kMargin + width / 2 + distance - 1;
+    if (x >= edge.width()) return 0;
+    return qAlpha(edge.pixel(x, edge.height() / 2)) / 255.0;
 }
 
 QImage render(QSize size, double scale, const QColor& color,
               const std::function<void(QPainter&)>& draw) {
+    // Every step but the first is one of Qt's image operations: a halo is made in a few
+    // milliseconds even for a headline.
     const int pad = scaled(kMargin, scale);
     const int w = size.width() + 2 * pad;
     const int h = size.height() + 2 * pad;
@@ -287,26 +285,33 @@ QImage render(QSize size, double scale, const QColor& color,
         p.setPen(Qt::black);
         draw(p);
     }
-    std::vector<int> a(std::size_t(w) * std::size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < w; ++x) a[std::size_t(y * w + x)] = qAlpha(row[x]);
-    }
+    // The strokes spread by kSolid: drawn again at every offset within it.
     const int solid = scaled(kSolid, scale);
-    const int blur = scaled(kBlur, scale);
-    for (bool rows : {true, false}) spreadMax(a, w, h, solid, rows);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (bool rows : {true, false}) boxBlur(a, w, h, blur, rows);
-    }
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
-    const double alpha = color.alphaF();
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const double k = std::min(1.0, a[std::size_t(y * w + x)] / 255.0 * kGain) * alpha;
-            row[x] = qPremultiply(
-                qRgba(color.red(), color.green(), color.blue(), int(std::lround(255 * k))));
+    QImage spread(w, h, QImage::Format_ARGB32_Premultiplied);
+    spread.fill(Qt::transparent);
+    {
+        QPainter p(&spread);
+        for (int dy = -solid; dy <= solid; ++dy) {
+            for (int dx = -solid; dx <= solid; ++dx) {
+                if (dx * dx + dy * dy > solid * solid + 1) continue;
+                p.drawImage(dx, dy, mask);
+            }
         }
+    }
+    // Softened: down to a fraction of its size and back up, smoothly.
+    const int step = std::max(2, scaled(kBlur, scale) + 1);
+    const QImage small = spread.scaled(std::max(1, w / step), std::max(1, h / step),
+                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage soft = small.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Lifted (three layers: 1 − (1 − a)³, full near the strokes, fading further out) and inked.
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    {
+        QPainter p(&out);
+        for (int layer = 0; layer < 3; ++layer) p.drawImage(0, 0, soft);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(out.rect(), color);
     }
     out.setDevicePixelRatio(scale);
     return out;
@@ -325,11 +330,11 @@ void paint(QPainter& painter, const QRectF& rect, int flags, const QString& text
                             .arg(local.x())
                             .arg(local.y())
                             .arg(fontKey(font), text);
-    const QImage* image = halo(key, size, scale, colorFor(ink), [&](QPainter& p) {
+    const Halo image = halo(key, size, scale, colorFor(ink), [&](QPainter& p) {
         p.setFont(font);
         p.drawText(local, flags, text);
     });
-    if (image) drawHalo(painter, *image, origin, ink.alphaF());
+    if (image.image) drawHalo(painter, image, origin, ink.alphaF());
 }
 
 void paint(QPainter& painter, QPointF baseline, const QString& text, const QFont& font,

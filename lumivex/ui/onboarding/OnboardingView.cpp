@@ -873,7 +873,13 @@ QWidget* OnboardingView::buildSitesSection(QWidget* parent) {
     el->setSpacing(10);
     auto* field = new SiteField([this] { addSite(); }, entry);
     field->setPlaceholderText(q(std::string(ob::OnboardingModel::kSampleDomain)));
-    SkyHalo::give(field);
+    {
+        // The example a step stronger than Qt's half-strength placeholder.
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::PlaceholderText, mixColor(palette.color(QPalette::Base),
+                                                             palette.color(QPalette::Text), 0.7));
+        field->setPalette(palette);
+    }
     field->setAccessibleName(q(texts.siteFieldLabel));
     field->setText(q(model_.domainInput()));
     field->setMinimumHeight(36);

@@ -481,7 +481,8 @@ void SettingsWindow::buildData(QWidget* page) {
             b->setDefault(false);
             connect(b, &QPushButton::clicked, this,
                     [this, deletion] { openConfirmation(deletion); });
-            deletions->addWidget(b);
+            // As wide as its words, which it draws at its left.
+            deletions->addWidget(b, 0, Qt::AlignLeft);
         }
         v->addWidget(note(
             qs(localizer_.text("History, focus text, and target rules each have their own deletion "

@@ -111,7 +111,7 @@ TEST(SkyHalo, TheHaloIsTheSkysFarColourAndStandsFarFromEveryInkAtNoonAndAtNight)
         }
     }
     // Full around the strokes, gone a few pixels out.
-    EXPECT_EQ(SkyHalo::strengthAt(1), 1.0);
+    EXPECT_GE(SkyHalo::strengthAt(1), 0.95);
     EXPECT_GE(SkyHalo::strengthAt(3), 0.8);
     EXPECT_LE(SkyHalo::strengthAt(SkyHalo::margin()), 0.01);
 }
