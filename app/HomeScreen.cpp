@@ -78,7 +78,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
             c.calendar,
             [&c] { c.shell.focus().rulesChanged(); },
             watching ? std::optional(c.shell.intent().activeModeID()) : std::nullopt};
-        environment.moon = HeroSkyMoonState::of(p.presenters.home().moonSettled());
+        environment.moon = HeroSkyMoonState::of(p.presenters.home().moon().settled());
         p.rulesModel = std::make_unique<rules::RulesModel>(std::move(environment));
         return new ui::rules::RulesView(*p.rulesModel, c.loop, host);
     };
@@ -136,7 +136,7 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 
 void HomeScreen::publish() {
     parts_->presenters.home().setState(home::homeState(context_.shell, context_.localizer));
-    parts_->host.changed();
+    parts_->host.publish();
 }
 
 }  // namespace lumivex::app

@@ -26,4 +26,11 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" || status=$?
+# A long run's log is read from its two ends: repeat what failed where the end of it shows.
+if [ "$status" -ne 0 ]; then
+    echo "---- the failures again (from $build/Testing/Temporary/LastTest.log) ----"
+    grep -A 14 -E ': Failure$' "$build/Testing/Temporary/LastTest.log" | cut -c 1-300 | head -n 160 || true
+fi
+exit "$status"

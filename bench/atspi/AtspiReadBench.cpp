@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "atspi/PrivateDesktop.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "support/PrivateDesktop.h"
 
 namespace {
 

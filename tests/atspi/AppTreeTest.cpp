@@ -11,8 +11,8 @@
 #include <map>
 #include <sstream>
 
-#include "atspi/PrivateDesktop.h"
 #include "lumivex/desktop/linux/atspi/AtspiBus.h"
+#include "support/PrivateDesktop.h"
 
 namespace lumivex {
 namespace {

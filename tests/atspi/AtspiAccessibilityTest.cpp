@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "atspi/PrivateDesktop.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "support/PrivateDesktop.h"
 
 namespace lumivex {
 namespace {

@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include "atspi/FakeApplication.h"
-#include "atspi/PrivateDesktop.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/desktop/linux/atspi/AtspiBus.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "support/PrivateDesktop.h"
 
 namespace lumivex {
 namespace {

@@ -1,6 +1,6 @@
 #include "atspi/FakeApplication.h"
 
-#include "atspi/PrivateDesktop.h"
+#include "support/PrivateDesktop.h"
 
 #include <dbus/dbus.h>
 

@@ -20,7 +20,7 @@
 
 #include "TrayHost.h"
 #include "VirtualDisplay.h"
-#include "atspi/PrivateDesktop.h"
+#include "support/PrivateDesktop.h"
 
 // Xlib's macros clash with gtest's and Qt's names: its headers come last.
 #include <X11/XKBlib.h>

@@ -13,10 +13,10 @@ class HomePresenters::Link final : public launcher::LauncherShell {
         if (moon.focus) moon.focus();
     }
     void endDemonstration() override {
-        if (model) model->endDemonstration();
+        if (model) model->moon().endDemonstration();
     }
     void closeRecordInfo() override {
-        if (model) model->setRecordInfoOpen(false);
+        if (model) model->moon().setRecordInfoOpen(false);
     }
     void openRules() override {
         if (model) model->openRules();
@@ -34,7 +34,8 @@ HomePresenters::HomePresenters(Environment environment) : link_(std::make_unique
                             [this](bool animated) { launcher_->closeLauncher(animated); }});
     home_->launcherEscape = [this] { return launcher_->escape(); };
     home_->moveCandidate = [this](int offset) { launcher_->moveCandidate(offset); };
-    launcherWatch_ = launcher_->onChange([this] {
+    launcherWatch_ = launcher_->changed().subscribe([this](Change change) {
+        if (change != Change::state) return;
         home_->launcherChanged(launcher_->isOpen(), launcher_->openedFromKeyboard(),
                                launcher_->launcherOpened());
     });

@@ -53,33 +53,34 @@ HomeSky::~HomeSky() {
 void HomeSky::follow() {
     const double t = now();
     const bool reduce = model_.reduceMotion();
-    const NurtureMoon::Reading& moon = model_.moonShown();
+    const NurtureMoon::Reading& moon = model_.moon().shown();
     // The moon waxes over the wax's duration; any other new reading shows at once.
-    phase_.retarget(moon.phase, t, {curves::easeInOut, model_.moonAnimation(), 0, Ease::quadInOut});
+    phase_.retarget(moon.phase, t,
+                    {curves::easeInOut, model_.moon().animation(), 0, Ease::quadInOut});
     const bool review = model_.review();
     if (first_) {
         // Home appears with its sky as the model has it.
-        openness_.jump(model_.moonOpenness());
+        openness_.jump(model_.moon().openness());
         cover_.jump(model_.cover());
         glow_.jump(model_.aureole());
         pullBack_.jump(review ? 1 : 0);
     } else {
-        openness_.retarget(model_.moonOpenness(), t, motion::moonOpen(reduce));
+        openness_.retarget(model_.moon().openness(), t, motion::moonOpen(reduce));
         cover_.retarget(model_.cover(), t, weather(reduce));
         // Hover lights the glow quickly; a glint rises quickly and falls slowly; a change of
         // state moves it with the clouds.
         Timing glow = weather(reduce);
-        if (model_.moonHovered() != lastHovered_)
+        if (model_.moon().hovered() != lastHovered_)
             glow = hoverGlow(reduce);
-        else if (model_.glinting() != lastGlint_)
-            glow = glint(model_.glinting());
+        else if (model_.moon().glinting() != lastGlint_)
+            glow = glint(model_.moon().glinting());
         glow_.retarget(model_.aureole(), t, glow);
         pullBack_.retarget(review ? 1 : 0, t, pullBack(reduce));
     }
-    press_.retarget(model_.pressed(), t, press(model_.pressed() > 0));
+    press_.retarget(model_.moon().pressed(), t, press(model_.moon().pressed() > 0));
     dimming_.retarget(model_.dimmed() ? 1 : 0, t, dimming(reduce));
-    lastHovered_ = model_.moonHovered();
-    lastGlint_ = model_.glinting();
+    lastHovered_ = model_.moon().hovered();
+    lastGlint_ = model_.moon().glinting();
     first_ = false;
 }
 
@@ -95,7 +96,7 @@ void HomeSky::setHologramPan(std::optional<double> pan) {
 
 SkyNumbers HomeSky::numbers() const {
     const double t = now();
-    const NurtureMoon::Reading& moon = model_.moonShown();
+    const NurtureMoon::Reading& moon = model_.moon().shown();
     SkyNumbers n;
     n.moon = HeroSkyMoonState{phase_.valueAt(t), moon.everMarked, moon.fullMonth};
     n.openness = openness_.valueAt(t);
@@ -126,7 +127,7 @@ std::optional<Rect> HomeSky::pressedMoon(Size pane) const {
 
 bool HomeSky::animating() const {
     const double t = now();
-    if (model_.animating()) return true;
+    if (model_.motion().animating()) return true;
     for (const Tween* tween :
          {&phase_, &openness_, &cover_, &glow_, &press_, &dimming_, &pullBack_, &pan_}) {
         if (tween->runningAt(t)) return true;
@@ -158,7 +159,7 @@ void HomeSky::settle() {
          {&phase_, &openness_, &cover_, &glow_, &press_, &dimming_, &pullBack_, &pan_}) {
         tween->jump(tween->target());
     }
-    model_.settleMotion();
+    model_.motion().settle();
 }
 
 }  // namespace lumivex::home

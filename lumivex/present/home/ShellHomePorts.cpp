@@ -60,7 +60,7 @@ const launcher::BoundaryDraftMinutes& ShellLauncherHost::boundaryDraft() const {
 
 void ShellLauncherHost::setBoundaryDraft(launcher::BoundaryDraftMinutes draft) {
     shell_.focus().setBoundaryDraft(std::move(draft));
-    changed_.emit();
+    changed_.emit(Change::state);
 }
 
 std::optional<Date> ShellLauncherHost::pausedUntil() const {
@@ -118,10 +118,6 @@ void ShellLauncherHost::pause() {
 
 void ShellLauncherHost::resume() {
     shell_.engine().resume();
-}
-
-Subscription ShellLauncherHost::onChange(std::function<void()> observer) {
-    return changed_.subscribe(std::move(observer));
 }
 
 }  // namespace lumivex::home

@@ -35,7 +35,7 @@ class ShellHomePort final : public HomePort {
     std::function<void()> requestQuit_;
 };
 
-// What the launcher reads of the engine and hands back to the application object. `changed`
+// What the launcher reads of the engine and hands back to the application object. `publish`
 // tells the launcher that what it reads moved (the application calls it whenever Home's state is
 // published again).
 class ShellLauncherHost final : public launcher::LauncherHost {
@@ -62,12 +62,13 @@ class ShellLauncherHost final : public launcher::LauncherHost {
     void endGuard() override;
     void pause() override;
     void resume() override;
-    Subscription onChange(std::function<void()> observer) override;
-    void changed() { changed_.emit(); }
+    const Signal<Change>& changed() const override { return changed_; }
+    // What the launcher reads moved on.
+    void publish() { changed_.emit(Change::state); }
 
   private:
     AppShell& shell_;
-    Signal<> changed_;
+    Signal<Change> changed_;
 };
 
 }  // namespace lumivex::home

@@ -12,6 +12,7 @@
 #include "lumivex/model/WorkCommitment.h"
 #include "lumivex/platform/Date.h"
 #include "lumivex/platform/Signal.h"
+#include "lumivex/present/Change.h"
 
 namespace lumivex::launcher {
 
@@ -58,8 +59,8 @@ class LauncherHost {
     virtual void pause() = 0;
     virtual void resume() = 0;
 
-    // Told after any of the values above changed.
-    [[nodiscard]] virtual Subscription onChange(std::function<void()> observer) = 0;
+    // `Change::state` after any of the values above changed.
+    virtual const Signal<Change>& changed() const = 0;
 };
 
 // What the launcher asks of Home, which hosts it: the moon's keyboard focus, the first-run

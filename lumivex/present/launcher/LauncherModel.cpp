@@ -9,11 +9,16 @@ namespace lumivex::launcher {
 LauncherModel::LauncherModel(Environment environment)
     : env_(environment),
       launcherOpened_(env_.defaults.boolean(kLauncherOpenedKey).value_or(false)),
+      readout_({env_.intent, env_.host, env_.loop, env_.localizer, env_.calendar}),
+      sentence_({env_.intent, env_.loop, env_.localizer, env_.calendar, [this] { notify(); }}),
+      boundary_({env_.host, env_.localizer, [this] { notify(); }}),
       lastState_(env_.host.state()),
       nameMotion_(env_.loop),
       switchMotion_(env_.loop) {
     if (const auto& cycle = env_.host.focusCycle()) lastKind_ = cycle->kind;
-    subscriptions_.push_back(env_.host.onChange([this] { hostChanged(); }));
+    subscriptions_.push_back(env_.host.changed().subscribe([this](Change change) {
+        if (change == Change::state) hostChanged();
+    }));
     subscriptions_.push_back(env_.intent.onWillChange([this] { intentWillChange(); }));
 }
 
@@ -42,8 +47,7 @@ void LauncherModel::hostChanged() {
     // Minutes being typed belong to one edge: a new interval, or none, starts afresh.
     if (kind != lastKind_) {
         lastKind_ = kind;
-        boundaryTyping_ = {};
-        boundaryScrubBase_.reset();
+        boundary_.edgeChanged();
     }
     // Starting, pausing, resuming or ending a Focus closes the launcher; so does a choice that
     // opens on the veil or the notch, at once.
@@ -132,8 +136,7 @@ void LauncherModel::closeLauncher(bool animated) {
     focusedModeID_.reset();
     hoveredModeID_.reset();
     env_.shell.closeRecordInfo();
-    editing_.reset();
-    scrubbing_.reset();
+    sentence_.launcherClosed();
     openedFromKeyboard_ = false;
     updateTicker();
     if (focusBackToMoon) env_.shell.focusMoon();
@@ -141,12 +144,12 @@ void LauncherModel::closeLauncher(bool animated) {
 }
 
 bool LauncherModel::escape() {
-    if (editing_) {
-        cancelEditing();
+    if (sentence_.editing()) {
+        sentence_.cancelEditing();
         return true;
     }
-    if (boundaryTyping_.editing) {
-        cancelBoundaryEditing();
+    if (boundary_.typing().editing) {
+        boundary_.cancelEditing();
         return true;
     }
     if (open_) {
@@ -159,10 +162,7 @@ bool LauncherModel::escape() {
 // ---- Heading and modes ----
 
 std::string LauncherModel::headingName() const {
-    if (env_.host.state() != AppState::idle) {
-        if (auto name = env_.host.currentFocus()) return *name;
-    }
-    return activeMode().name;
+    return readout_.name();
 }
 
 std::string LauncherModel::contractText() const {
@@ -294,7 +294,7 @@ std::string LauncherModel::startLabel() const {
 
 void LauncherModel::startFromPage() {
     // A number still being typed is part of the structure that starts.
-    commitDraft();
+    sentence_.commitDraft();
     if (auto reason = env_.host.startBlockedReason()) {
         armingMessage_ = std::move(reason);
         notify();

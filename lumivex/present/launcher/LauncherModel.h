@@ -15,11 +15,13 @@
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/Change.h"
+#include "lumivex/present/launcher/BoundaryEditor.h"
 #include "lumivex/present/launcher/LauncherHost.h"
-#include "lumivex/present/launcher/LauncherNumber.h"
+#include "lumivex/present/launcher/LauncherSentence.h"
 #include "lumivex/present/launcher/LoopMotion.h"
 #include "lumivex/present/launcher/ModeListing.h"
 #include "lumivex/present/launcher/RunningLinks.h"
+#include "lumivex/present/launcher/RunningReadout.h"
 #include "lumivex/present/launcher/StructureBar.h"
 
 namespace lumivex::launcher {
@@ -28,7 +30,10 @@ namespace lumivex::launcher {
 // make. The launcher opens beside the moon, names the selected mode, lists the others, shapes the
 // selected mode's structure through three editable numbers, takes a task and starts the Focus;
 // while a Focus runs it shows where the Focus stands, with links acting on it and, at a block's
-// edge, the choices with their editable minutes. Widgets draw it and forward input. Main loop only.
+// edge, the choices with their editable minutes. Its parts hold what they name: the sentence and
+// its numbers (`sentence()`), the block-edge minutes (`boundary()`) and the running Focus's
+// readout (`readout()`); they tell through this model's `changed`. Widgets draw it and forward
+// input. Main loop only.
 class LauncherModel {
   public:
     static constexpr std::string_view kLauncherOpenedKey = "nurture.launcherOpened.v1";
@@ -124,43 +129,8 @@ class LauncherModel {
     void openRules();
 
     // ---- Sentence and numbers ----
-    struct SentencePiece {
-        std::optional<LauncherNumber> number;  // a number field, or else the words
-        std::string words;
-        bool operator==(const SentencePiece&) const = default;
-    };
-    std::vector<SentencePiece> sentence() const;
-    // The structure the bar draws: one stretch as one round.
-    FocusStructure structure() const;
-    std::int64_t total() const;
-    // "1 h 55 m · until 11:40".
-    std::string lengthLine() const;
-    std::string numbersHint() const;
-
-    std::int64_t value(LauncherNumber number) const;
-    void setNumber(LauncherNumber number, std::int64_t value);
-    // Up and Down keys and the accessibility adjust actions: one step either way.
-    void stepNumber(LauncherNumber number, int direction);
-    bool isLit(LauncherNumber number) const;
-    const std::optional<LauncherNumber>& editing() const { return editing_; }
-    const std::string& draft() const { return draft_; }
-    void setDraft(std::string text) { draft_ = std::move(text); }
-    // Starts typing the number; a number still being typed is committed first.
-    void beginEditing(LauncherNumber number);
-    // Return or leaving the field: keeps a whole typed number, snapped; ends typing.
-    void commitDraft();
-    // Escape: ends typing and keeps the value as it was.
-    void cancelEditing();
-    // The typing field lost keyboard focus.
-    void draftFocusLost(LauncherNumber number);
-    void setHoveredNumber(std::optional<LauncherNumber> number);
-    void leaveNumber(LauncherNumber number);
-    void setFocusedNumber(std::optional<LauncherNumber> number);
-    const std::optional<LauncherNumber>& focusedNumber() const { return focusedNumber_; }
-    // A sideways drag of `translation` points from where it began.
-    void scrub(LauncherNumber number, double translation);
-    void endScrub();
-    const std::optional<LauncherNumber>& scrubbing() const { return scrubbing_; }
+    LauncherSentence& sentence() { return sentence_; }
+    const LauncherSentence& sentence() const { return sentence_; }
 
     // ---- Task and Start ----
     const std::string& task() const { return focus_; }
@@ -172,19 +142,7 @@ class LauncherModel {
     void startFromPage();
 
     // ---- The running Focus ----
-    FocusWording wording() const;
-    struct ReadoutLine {
-        std::string head;
-        std::string tail;  // begins with the separator unless empty
-        std::string ends;
-        bool operator==(const ReadoutLine&) const = default;
-    };
-    ReadoutLine readoutLine() const;
-    std::int64_t runningLength() const;
-    FocusStructure runningStructure() const;
-    std::optional<LiveInterval> liveInterval() const;
-    std::vector<RunningLink> readoutLinks() const;
-    std::vector<RunningLink> statusLinks() const;
+    const RunningReadout& readout() const { return readout_; }
     // Each page's links, and the closed page's block-edge minutes, take keyboard focus only while
     // that page shows.
     bool takesFocus(const RunningLink& link) const { return link.onClosedPage != open_; }
@@ -192,25 +150,8 @@ class LauncherModel {
     void perform(const RunningLink& link);
 
     // ---- Block-edge minutes ----
-    struct BoundaryTyping {
-        std::optional<FocusBoundaryOffer::Kind> editing;
-        std::string typed;
-        bool operator==(const BoundaryTyping&) const = default;
-    };
-    const BoundaryTyping& boundaryTyping() const { return boundaryTyping_; }
-    void setBoundaryTyped(std::string text) { boundaryTyping_.typed = std::move(text); }
-    std::optional<std::int64_t> boundaryMinutes(const FocusBoundaryOffer& offer) const;
-    void setBoundaryMinutes(const FocusBoundaryOffer& offer, std::int64_t minutes);
-    void stepBoundaryMinutes(const FocusBoundaryOffer& offer, int direction);
-    // Starts typing the offer's minutes; minutes still being typed for another offer are kept.
-    void beginBoundaryEditing(const FocusBoundaryOffer& offer);
-    void commitBoundaryDraft(const FocusBoundaryOffer& offer);
-    void cancelBoundaryEditing();
-    void boundaryFieldFocusLost(const FocusBoundaryOffer& offer);
-    void scrubBoundary(const FocusBoundaryOffer& offer, double translation);
-    void endBoundaryScrub();
-    const std::optional<FocusBoundaryOffer::Kind>& focusedOffer() const { return focusedOffer_; }
-    void setFocusedOffer(std::optional<FocusBoundaryOffer::Kind> kind);
+    BoundaryEditor& boundary() { return boundary_; }
+    const BoundaryEditor& boundary() const { return boundary_; }
 
     // ---- Motion ----
     void setReduceMotion(bool reduceMotion) { reduceMotion_ = reduceMotion; }
@@ -246,12 +187,6 @@ class LauncherModel {
     // before what it moves changes on screen, so a widget can note where things stood; then
     // `Change::motion` on every frame of it and once as it ends.
     const Signal<Change>& changed() const { return changed_; }
-    // The state changes alone, for the app's wiring until it reads `changed`.
-    [[nodiscard]] Subscription onChange(std::function<void()> observer) {
-        return changed_.subscribe([observer = std::move(observer)](Change change) {
-            if (change == Change::state) observer();
-        });
-    }
 
   private:
     void notify();
@@ -276,23 +211,14 @@ class LauncherModel {
     std::optional<std::string> focusedModeID_;
     std::optional<std::string> hoveredModeID_;
 
-    // The numbers.
-    std::optional<LauncherNumber> editing_;
-    std::string draft_;
-    std::optional<LauncherNumber> hoveredNumber_;
-    std::optional<LauncherNumber> focusedNumber_;
-    std::optional<LauncherNumber> scrubbing_;
-    std::int64_t scrubBase_ = 0;
+    RunningReadout readout_;
+    LauncherSentence sentence_;
+    BoundaryEditor boundary_;
 
     // Task and Start.
     std::string focus_;
     CommitmentSource source_ = CommitmentSource::newTask;
     std::optional<std::string> armingMessage_;
-
-    // Block-edge minutes.
-    BoundaryTyping boundaryTyping_;
-    std::optional<std::int64_t> boundaryScrubBase_;
-    std::optional<FocusBoundaryOffer::Kind> focusedOffer_;
 
     // What the engine last published, to notice its changes.
     AppState lastState_ = AppState::idle;

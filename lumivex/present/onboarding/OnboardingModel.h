@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,38 +19,30 @@
 #include "lumivex/platform/Workspace.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/door/DoorPresenter.h"
-#include "lumivex/present/onboarding/LetItSee.h"
 #include "lumivex/present/onboarding/OnboardingStep.h"
 #include "lumivex/theme/Theme.h"
 
 namespace lumivex::onboarding {
 
-// A running application that may be added as an exact Always on app rule.
-struct OnboardingAppChoice {
-    std::string bundleIdentifier;
-    std::string displayLabel;
-    bool operator==(const OnboardingAppChoice&) const = default;
-};
+class AlwaysOnChoice;
+class Permissions;
+class Practice;
 
 // The first run: five steps over the sky, from the app's card to the permissions, and the
-// hand-over to Home. Holds every decision the onboarding widgets draw: which step shows and how
-// far the person has come, the footers, the colour scheme and the sky's values, the Always on
-// choice with its feedback, the practice door, and the permission rows with the step's exit.
-// Category and rule changes go straight to `Intent`; only the furthest step is stored here.
-// Main loop only.
+// hand-over to Home. Decides which step shows and how far the person has come, the titles and
+// footers, the colour scheme and the sky's values; the Always on step, the practice door and the
+// permissions step are presenters of their own that it makes and wires to the flow, and whose
+// changes it tells as its own. Only the furthest step is stored here. Main loop only.
 class OnboardingModel {
   public:
     static constexpr std::string_view kStepKey = "beta.onboardingStep";
     static constexpr std::string_view kHeroSkyKey = "beta.heroSky";
-    static constexpr std::string_view kSampleDomain = "example.com";
     // From Done: the sky starts to wane after this long, and Home takes over this much later.
     static constexpr TimeInterval kWaneDelay = 0.9;
     static constexpr TimeInterval kFinishDelay = 2.0;
     static constexpr TimeInterval kFinishDelayReduced = 0.35;
     // The colour scheme follows the sky's hour at this granularity.
     static constexpr TimeInterval kSchemeInterval = 60;
-    // How much later each permission row lights up than the one above it.
-    static constexpr TimeInterval kRowGrantStagger = 0.24;
 
     struct Environment {
         Intent& intent;
@@ -108,11 +101,7 @@ class OnboardingModel {
     void quit();
 
     // The step's title block.
-    struct Title {
-        std::string icon;  // a symbol name; empty for none
-        std::string title;
-        std::string detail;
-    };
+    using Title = StepHeading;
     Title title(Step step) const;
 
     // ---- Sky and colour scheme ----
@@ -156,89 +145,17 @@ class OnboardingModel {
     };
     std::vector<LayerPanel> layerPanels() const;
 
-    // ---- The Always on step ----
-    struct Chip {
-        std::string category;  // the stored name
-        std::string title;     // localised
-        std::string icon;
-        bool on = false;
-        std::string accessibilityValue;  // "Notice" or "Off"
-        // While its turn-off waits: "Turns off at 10:30 AM. It stays on until then."
-        std::optional<std::string> pendingLine;
-        bool operator==(const Chip&) const = default;
-    };
-    std::vector<Chip> chips() const;
-    void tapChip(std::string_view category);
-    // Cancels a category's pending turn-off.
-    void keepOn(std::string_view category);
-    std::string alwaysOnLine() const;
-    int exactRuleCount() const;
-    // "Optional" or "2 added".
-    std::string disclosureCount() const;
-    bool showsPrecisionControls() const { return showsPrecisionControls_; }
-    void setShowsPrecisionControls(bool shown);
-
-    const std::vector<OnboardingAppChoice>& runningApps() const { return runningApps_; }
-    // The running apps that have no Always on app rule yet.
-    std::vector<OnboardingAppChoice> availableRunningApps() const;
-    void refreshRunningApps();
-    void addRunningApp(const OnboardingAppChoice& choice);
-    // Under the app menu while it offers nothing; none while it offers something.
-    std::optional<std::string> appsEmptyNote() const;
-
-    struct RuleRow {
-        std::string key;    // the bundle identifier or the domain
-        std::string label;  // the app's name or the domain, shown as plain text
-        std::string removeLabel;
-        bool operator==(const RuleRow&) const = default;
-    };
-    std::vector<RuleRow> appRows() const;
-    std::vector<RuleRow> siteRows() const;
-    void removeApp(std::string_view bundleIdentifier);
-    void removeDomain(std::string_view domain);
-
-    const std::string& domainInput() const { return domainInput_; }
-    void setDomainInput(std::string text);
-    bool canAddDomain() const;
-    // Also run by Return in the site field, whatever it holds.
-    void addDomain();
-    const std::optional<std::string>& targetFeedback() const { return targetFeedback_; }
-
-    // ---- The practice step ----
-    bool practiceRunning() const { return practiceRunning_; }
-    bool practiceDone() const { return practiceDone_; }
-    struct PracticeButton {
-        std::string title;
-        bool prime = true;  // the filled style; the quiet link after an answer
-        bool enabled = true;
-    };
-    PracticeButton practiceButton() const;
-    // Shows the practice door; nothing while one is up.
-    void runPractice();
-    // The step went away with a practice door up: takes it down without an answer.
-    void withdrawPractice();
-
-    // ---- The permissions step ----
-    LetItSee currentLetItSee() const;
-    bool accessibilityTrusted() const { return accessibilityTrusted_; }
-    bool accessibilityAsked() const { return accessibilityAsked_; }
-    bool screenRecordingAsked() const { return screenRecordingAsked_; }
-    // Whether the row offers its settings button when it is off: only once nothing is left to ask.
-    bool rowOpensSettings() const;
-    static TimeInterval grantDelay(std::size_t rowIndex) { return kRowGrantStagger * rowIndex; }
-    const std::optional<std::string>& startError() const { return startError_; }
-    // The step showed, or the application came to the front again: reads trust and re-probes
-    // screen capture.
-    void permissionsShown();
-    void refreshAccessibilityTrust();
-    void openSettings(LetItSeePermission permission);
+    // ---- The steps with presenters of their own ----
+    AlwaysOnChoice& alwaysOn() { return *alwaysOn_; }
+    const AlwaysOnChoice& alwaysOn() const { return *alwaysOn_; }
+    Practice& practice() { return *practice_; }
+    const Practice& practice() const { return *practice_; }
+    Permissions& permissions() { return *permissions_; }
+    const Permissions& permissions() const { return *permissions_; }
 
     // ---- Fixed words ----
     struct Texts {
         std::string quit, back, continueTitle, doneTitle;
-        std::string alwaysOnChipHint, disclosureLabel, appsHeading, appsLine, remove, appMenu,
-            appMenuHint, refresh, sitesHeading, sitesLine, siteFieldLabel, add, noSites, keepItOn,
-            changeLater, changeLaterHelp;
         std::string audioNote;
     };
     const Texts& texts() const { return texts_; }
@@ -247,31 +164,21 @@ class OnboardingModel {
     void notify() const { changed_.emit(Change::state); }
     void setStep(Step step);
     void pressDone();
-    void ask(LetItSeePermission permission);
-    void answerPractice(DoorPresenter::PracticeAnswer answer);
     void startHandover();
-    std::string pendingLine(Date due) const;
 
     Environment env_;
     Texts texts_;
     Step step_ = Step::open;
-    bool practiceRunning_ = false;
-    bool practiceDone_ = false;
-    bool didRecordRehearsalOutcome_ = false;
-    std::string domainInput_;
-    std::optional<std::string> targetFeedback_;
-    std::vector<OnboardingAppChoice> runningApps_;
-    bool showsPrecisionControls_ = false;
-    std::optional<std::string> startError_;
-    bool screenRecordingAsked_ = false;
-    bool accessibilityTrusted_ = false;
-    bool accessibilityAsked_ = false;
+    Signal<Change> changed_;
+    // Held by pointer, so that a change in one of them recompiles only what uses it.
+    std::unique_ptr<Permissions> permissions_;
+    std::unique_ptr<Practice> practice_;
+    std::unique_ptr<AlwaysOnChoice> alwaysOn_;
     bool committed_ = false;
     double wane_ = 0;
     double settle_ = 0;
     TaskHandle handover_;
     TaskHandle schemeTimer_;
-    Signal<Change> changed_;
     std::vector<Subscription> subscriptions_;
     Lifetime lifetime_;  // last: dies first
 };

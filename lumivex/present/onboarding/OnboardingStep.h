@@ -29,6 +29,13 @@ Step clampedStep(const std::optional<Json>& stored);
 // The name a screen reader reads after "Step N of 5,".
 std::string stepName(Step step, const Localizer& localizer);
 
+// A step's title block.
+struct StepHeading {
+    std::string icon;  // a symbol name; empty for none
+    std::string title;
+    std::string detail;
+};
+
 // The page dots: one per step, true for the filled one.
 std::vector<bool> pageDots(int index, int count);
 

@@ -2,6 +2,10 @@
 
 namespace lumivex::rules {
 
+bool hasTypedText(std::string_view text) {
+    return text.find_first_not_of(" \t") != std::string_view::npos;
+}
+
 bool isAccepted(TargetRuleMutation result) {
     return result == TargetRuleMutation::added || result == TargetRuleMutation::labelUpdated;
 }

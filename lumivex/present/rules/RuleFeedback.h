@@ -2,11 +2,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lumivex/model/TargetRule.h"
 #include "lumivex/platform/Localizer.h"
 
 namespace lumivex::rules {
+
+// Whether an entry field has something to add: blanks and tabs at either end do not count.
+bool hasTypedText(std::string_view text);
 
 // Added and label updated are accepted; duplicate, invalid and limit reached are refusals.
 bool isAccepted(TargetRuleMutation result);

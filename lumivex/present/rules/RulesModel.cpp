@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lumivex/model/FocusWording.h"
+#include "lumivex/present/alwayson/AlwaysOnEditor.h"
 #include "lumivex/theme/DiurnalBand.h"
 
 // The Rules pane's sidebar, selection and highlight, adding, deleting and renaming Focuses.
@@ -12,11 +13,24 @@ namespace lumivex::rules {
 RulesModel::RulesModel(Environment environment)
     : env_(std::move(environment)),
       texts_(RulesTexts::make(env_.localizer)),
-      weekdays_(WeekdayNames::forLocale(env_.locale)) {
-    runningApps_ = RunningAppChoice::running(env_.workspace, env_.locale);
+      exact_({env_.intent, env_.workspace, env_.localizer, env_.locale,
+              [this]() -> const GuardMode& { return shownMode(); },
+              [this](const std::string& modeID) {
+                  if (isSelected(modeID)) rulesChanged();
+              }}),
+      schedules_({env_.intent, env_.loop, env_.localizer, env_.calendar, env_.locale,
+                  [this]() -> const GuardMode& { return shownMode(); }}),
+      rest_({env_.intent, env_.localizer, texts_.restNothing,
+             [this]() -> const GuardMode& { return shownMode(); }}) {
+    // The sections' own changes are the pane's.
+    sectionSubscriptions_.push_back(exact_.changed().subscribe([this](Change) { emitChanged(); }));
+    sectionSubscriptions_.push_back(
+        schedules_.changed().subscribe([this](Change) { emitChanged(); }));
     followedID_ = editingID();
     intentSubscription_ = env_.intent.onWillChange([this] { intentWillChange(); });
 }
+
+RulesModel::~RulesModel() = default;
 
 void RulesModel::intentWillChange() {
     // Told before the change: look at the result on the next turn, once per burst.
@@ -129,12 +143,24 @@ void RulesModel::followHighlight() {
     }
     if (showsAlwaysOn()) {
         if (!ambient_) {
-            ambient_.emplace(AmbientEditorModel::Environment{
-                env_.intent, env_.localizer, env_.calendar,
-                [this]() -> const std::vector<RunningAppChoice>& { return runningApps_; },
-                [this] { refreshRunningApps(); }, [this] { emitChanged(); }});
+            const Localizer& l = env_.localizer;
+            ambient_ =
+                std::make_unique<alwayson::AlwaysOnEditor>(alwayson::AlwaysOnEditor::Environment{
+                    env_.intent,
+                    env_.localizer,
+                    env_.calendar,
+                    {[&l](TargetRuleMutation r) { return ambientRuleFeedback(r, l); },
+                     [&l](TargetRuleMutation r, const std::string&) {
+                         return ambientRuleFeedback(r, l);
+                     }},
+                    [this]() -> const std::vector<RunningAppChoice>& {
+                        return exact_.runningApps();
+                    },
+                    [this] { exact_.refreshRunningApps(); }});
+            ambientSubscription_ = ambient_->changed().subscribe([this](Change) { emitChanged(); });
         }
     } else {
+        ambientSubscription_ = {};
         ambient_.reset();
     }
 }

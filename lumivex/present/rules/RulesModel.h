@@ -16,13 +16,18 @@
 #include "lumivex/platform/Signal.h"
 #include "lumivex/platform/Workspace.h"
 #include "lumivex/present/Change.h"
-#include "lumivex/present/rules/AmbientEditorModel.h"
+#include "lumivex/present/rules/FocusExactRules.h"
+#include "lumivex/present/rules/FocusRest.h"
+#include "lumivex/present/rules/FocusSchedules.h"
 #include "lumivex/present/rules/FormNote.h"
 #include "lumivex/present/rules/IconChoices.h"
+#include "lumivex/present/rules/RuleFeedback.h"
 #include "lumivex/present/rules/RulesTexts.h"
-#include "lumivex/present/rules/RunningAppChoice.h"
-#include "lumivex/present/rules/ScheduleEditing.h"
 #include "lumivex/theme/SkyLook.h"
+
+namespace lumivex::alwayson {
+class AlwaysOnEditor;
+}
 
 namespace lumivex::rules {
 
@@ -30,8 +35,9 @@ namespace lumivex::rules {
 inline constexpr std::string_view kAmbientSelectionID = "__ambient__";
 
 // What the Rules pane shows and does: the sidebar of Always on and the Focus modes, which Focus
-// is selected and which row is highlighted, the form of the highlighted Focus (name, symbol,
-// categories, sites, apps, schedules, rest mode) and the Always on editor. It keeps no copy of the
+// is selected and which row is highlighted, the form of the highlighted Focus (name, symbol and
+// categories here; sites and apps, schedules and rest mode in presenters of their own it makes)
+// and the Always on editor. It keeps no copy of the
 // rules: every change goes through `Intent`, and everything shown is read from it.
 //
 // Made anew each time the pane opens; its view state lasts while the pane stays open.
@@ -90,30 +96,8 @@ class RulesModel {
         bool operator==(const CategoryRow&) const = default;
     };
 
-    struct DayButton {
-        int weekday = 1;  // 1 = Sunday … 7
-        std::string symbol;
-        std::string fullName;
-        bool on = false;
-        bool operator==(const DayButton&) const = default;
-    };
-
-    struct ScheduleRow {
-        ScheduleWindow window;
-        TimeOfDay from;
-        TimeOfDay to;
-        bool open = false;  // open at the moment the row was read
-        std::array<DayButton, 7> days;
-        bool operator==(const ScheduleRow&) const = default;
-    };
-
-    struct RestChoice {
-        std::string tag;  // empty for "nothing", else a Focus id
-        std::string title;
-        bool operator==(const RestChoice&) const = default;
-    };
-
     explicit RulesModel(Environment environment);
+    ~RulesModel();
     RulesModel(const RulesModel&) = delete;
     RulesModel& operator=(const RulesModel&) = delete;
 
@@ -183,68 +167,29 @@ class RulesModel {
     void setCategory(std::string_view category, bool on);
     FormNote categoriesNote() const;
 
-    // ---- Sites ----
-    std::vector<std::string> domains() const { return shownMode().rules.domains(); }
-    const std::string& typedDomain() const { return domain_; }
-    void setTypedDomain(std::string text);
-    bool canAddDomain() const { return hasTypedText(domain_); }
-    void addDomain();
-    void removeDomain(std::string_view domain);
-    std::optional<FormNote> sitesNote() const;
-
-    // ---- Apps ----
-    std::vector<AppTargetRule> apps() const { return shownMode().rules.apps(); }
-    const std::string& typedBundleIdentifier() const { return bundleIdentifier_; }
-    const std::string& typedAppLabel() const { return appLabel_; }
-    void setTypedBundleIdentifier(std::string text);
-    void setTypedAppLabel(std::string text);
-    void addTypedApp();
-    void addRunningApp(const RunningAppChoice& choice);
-    void removeApp(std::string_view bundleIdentifier);
-    std::optional<FormNote> appsNote() const;
-    const std::vector<RunningAppChoice>& runningApps() const { return runningApps_; }
-    bool runningAppMenuEnabled() const { return !runningApps_.empty(); }
-    void refreshRunningApps();
     // "Remove <name>", the label of a rule row's remove button.
     std::string removeLabel(std::string_view name) const;
 
-    const std::optional<std::string>& siteFeedback() const { return siteFeedback_; }
-    const std::optional<std::string>& appFeedback() const { return appFeedback_; }
-    const std::optional<std::string>& scheduleFeedback() const { return scheduleFeedback_; }
-
-    // ---- Schedules ----
-    std::vector<ScheduleRow> scheduleRows() const;
-    bool canAddSchedule() const { return shownMode().schedule.size() < kMaxScheduleWindows; }
-    void addSchedule();
-    void removeSchedule(const Uuid& windowID);
-    void setStart(const Uuid& windowID, TimeOfDay time);
-    void setEnd(const Uuid& windowID, TimeOfDay time);
-    void toggleDay(const Uuid& windowID, int weekday);
-    FormNote scheduleNote() const;
-
-    // ---- Rest mode ----
-    std::vector<RestChoice> restChoices() const;
-    // The tag of the shown Focus's rest Focus; empty when it has none or that Focus is gone.
-    std::string restSelection() const;
-    void chooseRest(std::string_view tag);
-    std::string restNote() const;
+    // ---- The form's sections with presenters of their own ----
+    // Sites and apps of the shown Focus.
+    FocusExactRules& exactRules() { return exact_; }
+    const FocusExactRules& exactRules() const { return exact_; }
+    // Its schedule ("Runs automatically").
+    FocusSchedules& schedules() { return schedules_; }
+    const FocusSchedules& schedules() const { return schedules_; }
+    // Its rest mode.
+    FocusRest& rest() { return rest_; }
+    const FocusRest& rest() const { return rest_; }
 
     // ---- Always on ----
     // The Always on editor, while the Always on detail is shown.
-    AmbientEditorModel* alwaysOnEditor() { return ambient_ ? &*ambient_ : nullptr; }
-
-    // Feedback lines of an add, as the Focus form words them.
-    static std::optional<std::string> message(TargetRuleMutation result,
-                                              const Localizer& localizer);
+    alwayson::AlwaysOnEditor* alwaysOnEditor() { return ambient_.get(); }
 
   private:
     std::string shownID() const { return shownMode().id; }
     bool isSelected(std::string_view modeID) const;
     std::string summary(const GuardMode& mode) const;
     void rulesChanged() const;
-    void applyAppResult(TargetRuleMutation result, bool editsSelected);
-    void applyScheduleEdit(const ScheduleWindow& edited, const ScheduleWindow& original);
-    const ScheduleWindow* window(const Uuid& windowID) const;
     void commitRename();
     // Follows a change of the highlighted row: an unsaved name goes to its Focus, and the
     // Always on editor starts afresh when its detail comes up.
@@ -254,25 +199,22 @@ class RulesModel {
 
     Environment env_;
     RulesTexts texts_;
-    WeekdayNames weekdays_;
+    FocusExactRules exact_;
+    FocusSchedules schedules_;
+    FocusRest rest_;
     std::optional<std::string> editingModeID_;
     std::string draftName_;
     bool nameFieldFocused_ = false;
     // The Focus the draft was loaded from when the field took focus; only it receives the draft.
     std::optional<std::string> renameOwner_;
     std::optional<GuardMode> pendingDeletion_;
-    std::string domain_;
-    std::string bundleIdentifier_;
-    std::string appLabel_;
-    std::optional<std::string> scheduleFeedback_;
-    std::optional<std::string> siteFeedback_;
-    std::optional<std::string> appFeedback_;
-    std::vector<RunningAppChoice> runningApps_;
-    std::optional<AmbientEditorModel> ambient_;
+    std::unique_ptr<alwayson::AlwaysOnEditor> ambient_;
+    Subscription ambientSubscription_;
     std::string followedID_;
     bool intentChangePosted_ = false;
     Signal<Change> changed_;
     Subscription intentSubscription_;
+    std::vector<Subscription> sectionSubscriptions_;
     Lifetime lifetime_;
 };
 

@@ -21,8 +21,8 @@ QString qs(const std::string& s) {
 }
 }  // namespace
 
-MoonInfoMark::MoonInfoMark(home::HomeModel& model, const Localizer& localizer, QWidget* parent)
-    : QAbstractButton(parent), model_(model), localizer_(localizer) {
+MoonInfoMark::MoonInfoMark(home::MoonModel& moon, const Localizer& localizer, QWidget* parent)
+    : QAbstractButton(parent), moon_(moon), localizer_(localizer) {
     setObjectName("ax.moon.info");
     setFixedSize(20, 20);
     setAttribute(Qt::WA_Hover);
@@ -33,7 +33,7 @@ MoonInfoMark::MoonInfoMark(home::HomeModel& model, const Localizer& localizer, Q
     setAccessibleDescription(
         qs(localizer.text("Explains the count", "VoiceOver hint of the moon's info mark.")));
     connect(this, &QAbstractButton::clicked, this,
-            [this] { model_.setRecordInfoOpen(!model_.recordInfoOpen()); });
+            [this] { moon_.setRecordInfoOpen(!moon_.recordInfoOpen()); });
 
     popover_ = new QFrame(this, Qt::Popup);
     popover_->setObjectName("ax.moon.info.popover");
@@ -55,9 +55,9 @@ MoonInfoMark::MoonInfoMark(home::HomeModel& model, const Localizer& localizer, Q
 }
 
 void MoonInfoMark::sync() {
-    const bool open = model_.recordInfoOpen();
+    const bool open = moon_.recordInfoOpen();
     if (open && !popover_->isVisible()) {
-        body_->setText(qs(home::recordExplanation(model_.moonShown(), localizer_)));
+        body_->setText(qs(home::recordExplanation(moon_.shown(), localizer_)));
         popover_->adjustSize();
         const QPoint anchor = mapToGlobal(QPoint(width() / 2, 0));
         popover_->move(anchor.x() - popover_->width() / 2, anchor.y() - popover_->height() - 6);
@@ -71,7 +71,7 @@ void MoonInfoMark::sync() {
 void MoonInfoMark::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const auto appearance = appearanceOf(this);
-    const bool bright = over_ || model_.recordInfoOpen();
+    const bool bright = over_ || moon_.recordInfoOpen();
     drawHomeGlyph(p, "info.circle", QRectF(3, 3, 14, 14),
                   resolve(bright ? Theme::textPri : Theme::textSec, appearance));
 }
@@ -91,7 +91,7 @@ void MoonInfoMark::leaveEvent(QEvent* event) {
 void MoonInfoMark::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
         event->key() == Qt::Key_Enter) {
-        model_.setRecordInfoOpen(!model_.recordInfoOpen());
+        moon_.setRecordInfoOpen(!moon_.recordInfoOpen());
         return;
     }
     QAbstractButton::keyPressEvent(event);
@@ -99,7 +99,7 @@ void MoonInfoMark::keyPressEvent(QKeyEvent* event) {
 
 bool MoonInfoMark::eventFilter(QObject* watched, QEvent* event) {
     // Closing the popover the platform way (a click outside, Escape) writes false back.
-    if (watched == popover_ && event->type() == QEvent::Hide) model_.setRecordInfoOpen(false);
+    if (watched == popover_ && event->type() == QEvent::Hide) moon_.setRecordInfoOpen(false);
     return QAbstractButton::eventFilter(watched, event);
 }
 
@@ -114,7 +114,7 @@ RecordCaption::RecordCaption(home::HomeModel& model, const Localizer& localizer,
     count_ = new QLabel(this);
     count_->setTextFormat(Qt::PlainText);
     SkyHalo::give(count_);
-    info_ = new MoonInfoMark(model, localizer, this);
+    info_ = new MoonInfoMark(model.moon(), localizer, this);
     row->addStretch(1);
     row->addWidget(count_, 0, Qt::AlignVCenter);
     row->addWidget(info_, 0, Qt::AlignVCenter);
@@ -136,7 +136,7 @@ QString RecordCaption::countText() const {
 
 void RecordCaption::refresh(double width, double textScale) {
     const auto appearance = appearanceOf(this);
-    count_->setText(qs(home::recordCaption(model_.moonShown(), localizer_)));
+    count_->setText(qs(home::recordCaption(model_.moon().shown(), localizer_)));
     count_->setFont(toQFont(Theme::serif(19 + 3 * textScale)));
     count_->setStyleSheet(
         QString("color: %1;").arg(resolve(Theme::textPri, appearance).name(QColor::HexArgb)));

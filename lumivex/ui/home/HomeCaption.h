@@ -10,15 +10,16 @@ class QFrame;
 
 namespace lumivex::home {
 class HomeModel;
-}
+class MoonModel;
+}  // namespace lumivex::home
 
 namespace lumivex::ui {
 
 // The info mark beside the count: a click, Space or Return opens the "Recorded days" popover
-// with the explanation of how days light the moon.
+// with the explanation of how days light the moon. It draws the moon's part of Home.
 class MoonInfoMark final : public QAbstractButton {
   public:
-    MoonInfoMark(home::HomeModel& model, const Localizer& localizer, QWidget* parent);
+    MoonInfoMark(home::MoonModel& moon, const Localizer& localizer, QWidget* parent);
     QSize sizeHint() const override { return {20, 20}; }
     QFrame* popover() const { return popover_; }
     // Shows or hides the popover as the model says.
@@ -32,7 +33,7 @@ class MoonInfoMark final : public QAbstractButton {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    home::HomeModel& model_;
+    home::MoonModel& moon_;
     const Localizer& localizer_;
     bool over_ = false;
     QFrame* popover_ = nullptr;

@@ -66,12 +66,12 @@ void MoonTarget::keyPressEvent(QKeyEvent* event) {
 }
 
 void MoonTarget::enterEvent(QEnterEvent* event) {
-    model_.setMoonHovered(true);
+    model_.moon().setHovered(true);
     QWidget::enterEvent(event);
 }
 
 void MoonTarget::leaveEvent(QEvent* event) {
-    model_.setMoonHovered(false);
+    model_.moon().setHovered(false);
     QWidget::leaveEvent(event);
 }
 

@@ -349,7 +349,7 @@ void HomeView::sync() {
     }
 
     // Moon line.
-    const auto line = model_.moonLine();
+    const auto line = model_.moon().line();
     moonLine_->setVisible(line.has_value());
     moonHint_->setVisible(line && line->hintSwaps);
     if (line) {
@@ -363,7 +363,7 @@ void HomeView::sync() {
     if (statusControls_) {
         statusControls_->setVisible(model_.state().state != AppState::idle);
         statusControls_->setEnabled(!model_.launcherOpen());
-        statusControls_->setAttribute(Qt::WA_TransparentForMouseEvents, model_.restFaded());
+        statusControls_->setAttribute(Qt::WA_TransparentForMouseEvents, model_.moon().restFaded());
     }
 
     // Status line.
@@ -383,16 +383,16 @@ void HomeView::sync() {
     }
 
     // The column fades while the moon is open (drawMotion).
-    scroll_->setAttribute(Qt::WA_TransparentForMouseEvents, model_.restFaded());
+    scroll_->setAttribute(Qt::WA_TransparentForMouseEvents, model_.moon().restFaded());
 
     // Moon.
-    moon_->setToolTip(qs(model_.moonShown().tag));
-    moon_->setSpoken(qs(model_.moonShown().sentence),
+    moon_->setToolTip(qs(model_.moon().shown().tag));
+    moon_->setSpoken(qs(model_.moon().shown().sentence),
                      model_.launcherOpen() ? "Closes the Focus modes" : "Shows the Focus modes");
     rings_->setInk(resolve(Theme::textPri, appearance));
     rings_->setFocusRing(moon_->keyboardFocused());
-    if (model_.cueRings() != lastCues_) {
-        lastCues_ = model_.cueRings();
+    if (model_.moon().cueRings() != lastCues_) {
+        lastCues_ = model_.moon().cueRings();
         rings_->cue();
     }
     // The launcher and the caption come and go with the moon (drawMotion); only an open
@@ -419,14 +419,14 @@ void HomeView::sync() {
     rulesCorner_->setGuardDot(model_.guardDot(), reduce);
 
     // Rules panel: drawn while open and while it leaves; only an open one takes clicks.
-    if (model_.rulesPanelShown() && !panel_) {
+    if (model_.motion().rulesPanelShown() && !panel_) {
         panel_ = new HomeRulesPanel(
             options_.makeRulesView, [this] { model_.closeRules(); }, this);
-        panel_->setTravel(model_.rulesPanelTravel());
+        panel_->setTravel(model_.motion().rulesPanelTravel());
         panel_->setGeometry(rect());
         panel_->show();
         panel_->raise();
-    } else if (!model_.rulesPanelShown() && panel_) {
+    } else if (!model_.motion().rulesPanelShown() && panel_) {
         // The panel leaves Home's widgets before it is deleted, outside this pass. Hidden, it
         // hands the pointer back to what lies under it (the moon, whose hover syncs Home again)
         // while its widgets are whole; taken out of Home, its teardown sends Home nothing and
@@ -511,7 +511,7 @@ void HomeView::relayout() {
 
     // The moon's button on the moon as the launcher's state puts it; during the demonstration's
     // open phases, on the open moon.
-    const bool openRect = model_.launcherOpen() || model_.demonstrationOpen();
+    const bool openRect = model_.launcherOpen() || model_.moon().demonstrationOpen();
     // The launcher's own layout follows its content; it is placed again whenever Home syncs.
     const Rect moon =
         home::moonTargetRect({double(size.width()), double(size.height())}, insets, openRect);
@@ -552,9 +552,9 @@ void HomeView::drawMotion() {
     // Review may report its hologram while it is being made, before the layers above it exist.
     if (!gear_) return;
     // The column fades while the moon is open and gives way to Review.
-    const double review = review_ ? model_.reviewFraction() : 0;
+    const double review = review_ ? model_.motion().reviewFraction() : 0;
     column_->setVisible(review < 1);
-    const double column = model_.restOpacity() * (1 - review);
+    const double column = model_.motion().restOpacity() * (1 - review);
     columnFade_->setEnabled(column < 1);
     columnFade_->setOpacity(column);
     if (review_) {
@@ -563,7 +563,7 @@ void HomeView::drawMotion() {
         reviewFade_->setOpacity(review);
     }
     // The launcher and the caption under the open moon fade in and out with the moon's move.
-    const double launcher = review_ && model_.review() ? 0 : model_.launcherOpacity();
+    const double launcher = review_ && model_.review() ? 0 : model_.motion().launcherOpacity();
     if (launcher_) {
         launcher_->setVisible(launcher > 0);
         launcherFade_->setEnabled(launcher < 1);
@@ -573,7 +573,7 @@ void HomeView::drawMotion() {
     captionFade_->setEnabled(launcher < 1);
     captionFade_->setOpacity(launcher);
     // The moon line and its hover hint cross over.
-    const double hint = moonHint_->isVisibleTo(column_) ? model_.hintFraction() : 0;
+    const double hint = moonHint_->isVisibleTo(column_) ? model_.motion().hintFraction() : 0;
     // Faded through their ink: an opacity effect inside the column's own fade is not drawn.
     auto ink = [this](QLabel* label, double opacity, int& last) {
         const int alpha = int(std::lround(255 * lineInk_.alphaF() * opacity));
@@ -586,9 +586,9 @@ void HomeView::drawMotion() {
     ink(moonLine_, 1 - hint, lineAlpha_);
     ink(moonHint_, hint, hintAlpha_);
     // The corners' first appearance.
-    const double corners = model_.cornersOpacity();
+    const double corners = model_.motion().cornersOpacity();
     for (CornerGlyph* corner : {rulesCorner_, reviewCorner_, gear_}) corner->setOpacity(corners);
-    if (panel_) panel_->setTravel(model_.rulesPanelTravel());
+    if (panel_) panel_->setTravel(model_.motion().rulesPanelTravel());
 }
 
 void HomeView::drawFrame() {
@@ -608,7 +608,7 @@ void HomeView::pushSky() {
     SkyInputs in;
     in.reading = sky.moon;
     in.pane = Rect(0, 0, size.width(), size.height());
-    if (!model_.restFaded() && !model_.review()) {
+    if (!model_.moon().restFaded() && !model_.review()) {
         const QRect c = column_->geometry();
         const QRect upper(c.x() + 36,
                           moonLine_->isVisibleTo(column_) ? moonLine_->y() : status_->y(),

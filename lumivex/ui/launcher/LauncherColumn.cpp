@@ -198,7 +198,7 @@ void LauncherColumn::buildIdle(QVBoxLayout* column) {
     sentence_->setContentsMargins(0, 0, 0, 0);
     sentence_->setSpacing(0);
     for (const auto n : lumivex::launcher::kAllLauncherNumbers) {
-        auto& m = model_;
+        auto& m = model_.sentence();
         EditableNumber::Binding b;
         b.value = [&m, n] { return m.value(n); };
         b.typing = [&m, n] { return m.editing() == n; };
@@ -440,7 +440,7 @@ void LauncherColumn::refreshModes() {
 void LauncherColumn::refreshSentence() {
     const double k = widthFactor();
     const bool open = model_.isOpen();
-    const auto pieces = model_.sentence();
+    const auto pieces = model_.sentence().pieces();
     if (pieces != sentenceShape_) {
         for (auto* w : sentencePieces_) {
             sentence_->removeWidget(w);
@@ -477,11 +477,11 @@ void LauncherColumn::refreshSentence() {
         n->refresh();
     }
 
-    bar_->setBar(model_.structure(), model_.total(), std::nullopt);
-    lengthLine_->setText(qs(model_.lengthLine()));
+    bar_->setBar(model_.sentence().structure(), model_.sentence().total(), std::nullopt);
+    lengthLine_->setText(qs(model_.sentence().lengthLine()));
     lengthLine_->setFont(sans(14 + 2 * k, Theme::FontWeight::regular, true));
     setTextColor(lengthLine_, color(this, Theme::textSec));
-    hint_->setText(qs(model_.numbersHint()));
+    hint_->setText(qs(model_.sentence().hint()));
     setTextColor(hint_, color(this, Theme::textTer));
     fitTimeRow(idleTimeRow_, lengthLine_, hint_);
 
@@ -507,7 +507,7 @@ void LauncherColumn::refreshSentence() {
 void LauncherColumn::refreshReadout() {
     if (model_.engineState() == AppState::idle) return;
     const double k = widthFactor();
-    const auto line = model_.readoutLine();
+    const auto line = model_.readout().line();
     head_->setText(qs(line.head));
     head_->setFont(sans(14 + 2 * k, Theme::FontWeight::semibold, true));
     setTextColor(head_, color(this, Theme::textPri));
@@ -518,7 +518,8 @@ void LauncherColumn::refreshReadout() {
     ends_->setFont(sans(13 + k, Theme::FontWeight::regular, true));
     setTextColor(ends_, color(this, Theme::textSec));
     fitTimeRow(readoutTimeRow_, readoutLead_, ends_);
-    runningBar_->setBar(model_.runningStructure(), model_.runningLength(), model_.liveInterval());
+    runningBar_->setBar(model_.readout().structure(), model_.readout().length(),
+                        model_.readout().liveInterval());
     readoutLinks_->refresh();
 }
 

@@ -104,7 +104,7 @@ class LauncherColumn : public QWidget {
     QuietLink* editModes_ = nullptr;
     QHBoxLayout* sentence_ = nullptr;
     std::vector<QWidget*> sentencePieces_;
-    std::vector<lumivex::launcher::LauncherModel::SentencePiece> sentenceShape_;
+    std::vector<lumivex::launcher::LauncherSentence::Piece> sentenceShape_;
     std::vector<EditableNumber*> numbers_;
     StructureBarView* bar_ = nullptr;
     QBoxLayout* idleTimeRow_ = nullptr;

@@ -48,21 +48,21 @@ std::vector<EditableNumber*> RunningLinksRow::numbers() const {
 }
 
 EditableNumber* RunningLinksRow::makeNumber(const FocusBoundaryOffer& offer) {
-    auto& m = model_;
+    auto& m = model_.boundary();
     const auto kind = offer.kind;
     EditableNumber::Binding b;
-    b.value = [&m, offer] { return m.boundaryMinutes(offer).value_or(0); };
-    b.typing = [&m, kind] { return m.boundaryTyping().editing == kind; };
+    b.value = [&m, offer] { return m.minutes(offer).value_or(0); };
+    b.typing = [&m, kind] { return m.typing().editing == kind; };
     b.lit = [&m, kind] { return m.focusedOffer() == kind; };
-    b.draft = [&m] { return qs(m.boundaryTyping().typed); };
-    b.setDraft = [&m](const QString& t) { m.setBoundaryTyped(t.toStdString()); };
-    b.beginTyping = [&m, offer] { m.beginBoundaryEditing(offer); };
-    b.commit = [&m, offer] { m.commitBoundaryDraft(offer); };
-    b.focusLost = [&m, offer] { m.boundaryFieldFocusLost(offer); };
-    b.cancel = [&m] { m.cancelBoundaryEditing(); };
-    b.step = [&m, offer](int d) { m.stepBoundaryMinutes(offer, d); };
-    b.scrub = [&m, offer](double t) { m.scrubBoundary(offer, t); };
-    b.endScrub = [&m] { m.endBoundaryScrub(); };
+    b.draft = [&m] { return qs(m.typing().typed); };
+    b.setDraft = [&m](const QString& t) { m.setTyped(t.toStdString()); };
+    b.beginTyping = [&m, offer] { m.beginEditing(offer); };
+    b.commit = [&m, offer] { m.commitDraft(offer); };
+    b.focusLost = [&m, offer] { m.fieldFocusLost(offer); };
+    b.cancel = [&m] { m.cancelEditing(); };
+    b.step = [&m, offer](int d) { m.stepMinutes(offer, d); };
+    b.scrub = [&m, offer](double t) { m.scrub(offer, t); };
+    b.endScrub = [&m] { m.endScrub(); };
     b.focused = [&m, kind](bool on) {
         if (on) {
             m.setFocusedOffer(kind);
@@ -127,7 +127,8 @@ void RunningLinksRow::rebuild(const std::vector<RunningLink>& links) {
 }
 
 void RunningLinksRow::refresh() {
-    auto links = page_ == Page::launcher ? model_.readoutLinks() : model_.statusLinks();
+    auto links =
+        page_ == Page::launcher ? model_.readout().readoutLinks() : model_.readout().statusLinks();
     const Shape shape = shapeOf(links);
     if (shape != shape_ || entries_.size() != links.size()) {
         shape_ = shape;

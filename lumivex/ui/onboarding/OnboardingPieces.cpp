@@ -54,6 +54,21 @@ void PageDots::paintEvent(QPaintEvent*) {
     }
 }
 
+Hairline::Hairline(Theme::ThemeColor color, QWidget* parent) : QWidget(parent), color_(color) {
+    setFixedHeight(1);
+}
+
+void Hairline::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), resolve(color_, appearanceOf(this)));
+}
+
+QVBoxLayout* column(QWidget* widget, int spacing, QMargins margins) {
+    auto* l = new QVBoxLayout(widget);
+    l->setSpacing(spacing);
+    l->setContentsMargins(margins);
+    return l;
+}
+
 QLabel* makeLabel(const std::string& text, double pointSize, QFont::Weight weight,
                   Theme::ThemeColor ink, QWidget* parent) {
     auto* label = new QLabel(QString::fromStdString(text), parent);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QLabel>
+#include <QMargins>
 #include <QWidget>
 #include <vector>
 
 #include "lumivex/theme/Theme.h"
+
+class QVBoxLayout;
 
 namespace lumivex::ui::onboarding {
 
@@ -38,6 +41,21 @@ class StepTitle : public QWidget {
     QLabel* detail_;
     bool hasIcon_;
 };
+
+// A hairline across the width in a theme colour.
+class Hairline final : public QWidget {
+  public:
+    Hairline(Theme::ThemeColor color, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Theme::ThemeColor color_;
+};
+
+// A vertical layout on `widget` with the given spacing and margins.
+QVBoxLayout* column(QWidget* widget, int spacing, QMargins margins = {});
 
 // A label in a theme colour and system font size, shown as plain text.
 QLabel* makeLabel(const std::string& text, double pointSize, QFont::Weight weight,

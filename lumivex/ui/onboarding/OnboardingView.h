@@ -3,16 +3,13 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "lumivex/platform/Clock.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
+#include "lumivex/ui/onboarding/SiteReveal.h"
 #include "lumivex/ui/sky/SkyInputs.h"
 
 class QAbstractButton;
@@ -30,13 +27,17 @@ class HeroSkyView;
 
 namespace lumivex::ui::onboarding {
 
+class AlwaysOnStep;
+class FeelItStep;
+class LetItSeeStep;
 class OnboardingChip;
 class PageDots;
 class PermissionRow;
 
 // The first run, filling the main window: the onboarding sky, the Quit button, the current step
-// in a scrolling area and the footer with Back, the page dots and the forward button. It draws
-// the model and forwards input; Return presses the footer's forward button.
+// in a scrolling area (a widget of its own per step) and the footer with Back, the page dots and
+// the forward button. It draws the model and forwards input; Return presses the footer's forward
+// button.
 class OnboardingView : public QWidget {
   public:
     struct Options {
@@ -66,14 +67,16 @@ class OnboardingView : public QWidget {
     QAbstractButton* forwardButton() const { return forward_; }
     PageDots* pageDots() const { return dots_; }
     QLabel* footerNotice() const { return notice_; }
-    const std::vector<OnboardingChip*>& chips() const { return chips_; }
-    QAbstractButton* disclosureButton() const { return disclosure_; }
-    QToolButton* appMenuButton() const { return appMenuButton_; }
-    QMenu* appMenu() const { return appMenu_; }
-    QLineEdit* siteField() const { return siteField_; }
-    QAbstractButton* addSiteButton() const { return addSite_; }
-    QAbstractButton* practiceButton() const { return practice_; }
-    const std::vector<PermissionRow*>& permissionRows() const { return rows_; }
+    // The Always on step's parts; none (empty) on another step.
+    const std::vector<OnboardingChip*>& chips() const;
+    QAbstractButton* disclosureButton() const;
+    QToolButton* appMenuButton() const;
+    QMenu* appMenu() const;
+    QLineEdit* siteField() const;
+    QAbstractButton* addSiteButton() const;
+    // The practice step's button and the permissions step's rows; none on another step.
+    QAbstractButton* practiceButton() const;
+    const std::vector<PermissionRow*>& permissionRows() const;
     // Finish the running transitions at once.
     void settleAnimations();
 
@@ -88,22 +91,11 @@ class OnboardingView : public QWidget {
     void rebuildStep(bool animated);
     void refreshStep();
     void rebuildFooter();
-    void rebuildAlwaysOnLower();
-    void refreshPermissions();
     void updateSky();
     void updateShelters();
     void animate(QVariantAnimation*& animation, double& value, double target,
                  const lumivex::onboarding::OnboardingModel::SkyMotion& motion);
-    QWidget* buildOpen();
-    QWidget* buildLayers();
-    QWidget* buildAlwaysOn();
-    QWidget* buildFeelIt();
-    QWidget* buildLetItSee();
-    QWidget* buildAppsSection(QWidget* parent);
-    QWidget* buildSitesSection(QWidget* parent);
-    QWidget* ruleRow(const lumivex::onboarding::OnboardingModel::RuleRow& row, bool app,
-                     QWidget* parent);
-    void addSite();
+    QWidget* buildStep();
     void revealAdded();
     void revealPending();
 
@@ -127,26 +119,12 @@ class OnboardingView : public QWidget {
     PageDots* dots_ = nullptr;
     QLabel* notice_ = nullptr;
 
-    // The Always on step.
-    std::vector<OnboardingChip*> chips_;
-    QWidget* alwaysOnLower_ = nullptr;
-    QVBoxLayout* alwaysOnLowerLayout_ = nullptr;
-    QAbstractButton* disclosure_ = nullptr;
-    QToolButton* appMenuButton_ = nullptr;
-    QMenu* appMenu_ = nullptr;
-    QLineEdit* siteField_ = nullptr;
-    QAbstractButton* addSite_ = nullptr;
-    // A typed site's result to scroll into view once drawn: its row or the refusal.
-    bool revealAdded_ = false;
-    std::vector<std::string> sitesBefore_;
-    // What to keep in view: a site's row by its domain, or the feedback line (empty).
-    std::optional<std::string> revealKey_;
-    std::map<std::string, QPointer<QWidget>> siteRows_;
-    QPointer<QWidget> feedbackRow_;
-    // The practice step.
-    QAbstractButton* practice_ = nullptr;
-    // The permissions step.
-    std::vector<PermissionRow*> rows_;
+    // The step shown: one widget per step, the one of the current step set.
+    AlwaysOnStep* alwaysOn_ = nullptr;
+    FeelItStep* feelIt_ = nullptr;
+    LetItSeeStep* letItSee_ = nullptr;
+    // A typed site's result to scroll into view once drawn; outlives the step's widgets.
+    SiteReveal reveal_;
 
     lumivex::onboarding::Step shownStep_ = lumivex::onboarding::Step::open;
     bool built_ = false;

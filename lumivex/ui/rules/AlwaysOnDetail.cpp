@@ -18,7 +18,7 @@
 
 namespace lumivex::ui::rules {
 
-using lumivex::rules::AmbientEditorModel;
+using lumivex::alwayson::AlwaysOnEditor;
 using lumivex::rules::RulesModel;
 
 namespace {
@@ -39,7 +39,7 @@ class InfinityMark : public QWidget {
 
 }  // namespace
 
-AlwaysOnDetail::AlwaysOnDetail(RulesModel& rules, AmbientEditorModel& editor,
+AlwaysOnDetail::AlwaysOnDetail(RulesModel& rules, alwayson::AlwaysOnEditor& editor,
                                const std::optional<QImage>& moonImage, QWidget* parent)
     : QWidget(parent), rules_(rules), editor_(editor) {
     const auto& texts = rules_.texts();
@@ -120,7 +120,7 @@ AlwaysOnDetail::AlwaysOnDetail(RulesModel& rules, AmbientEditorModel& editor,
     categories_->note()->setMaximumWidth(540);
     column->addWidget(categories_);
 
-    exact_ = std::make_unique<ExactRulesSections<AmbientEditorModel>>(
+    exact_ = std::make_unique<ExactRulesSections<alwayson::AlwaysOnEditor>>(
         editor_, texts, [this](std::string_view n) { return rules_.removeLabel(n); }, false, this);
     column->addWidget(exact_->sites);
     column->addWidget(exact_->apps);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/present/alwayson/AlwaysOnEditor.h"
 #include "lumivex/present/rules/RulesModel.h"
 
 class QLabel;
@@ -25,7 +26,7 @@ class AlwaysOnDetail : public QWidget {
   public:
     // `moonImage` is the moon the sky renderer drew when the pane came on screen; without one
     // the header draws the vector moon.
-    AlwaysOnDetail(lumivex::rules::RulesModel& rules, lumivex::rules::AmbientEditorModel& editor,
+    AlwaysOnDetail(lumivex::rules::RulesModel& rules, lumivex::alwayson::AlwaysOnEditor& editor,
                    const std::optional<QImage>& moonImage, QWidget* parent = nullptr);
     // The moon of the header: the still image or the vector glyph, 36 points square.
     QWidget* moon() const { return moon_; }
@@ -35,7 +36,7 @@ class AlwaysOnDetail : public QWidget {
     CategoryRow* categoryRow(const std::string& category) const;
     QLabel* pendingLine(const std::string& category) const;
     QPushButton* keepItOn(const std::string& category) const;
-    ExactRulesSections<lumivex::rules::AmbientEditorModel>& exactRules() const { return *exact_; }
+    ExactRulesSections<lumivex::alwayson::AlwaysOnEditor>& exactRules() const { return *exact_; }
 
   private:
     struct Row {
@@ -47,11 +48,11 @@ class AlwaysOnDetail : public QWidget {
     };
 
     lumivex::rules::RulesModel& rules_;
-    lumivex::rules::AmbientEditorModel& editor_;
+    lumivex::alwayson::AlwaysOnEditor& editor_;
     QWidget* moon_ = nullptr;
     FormSection* categories_ = nullptr;
     std::vector<Row> rows_;
-    std::unique_ptr<ExactRulesSections<lumivex::rules::AmbientEditorModel>> exact_;
+    std::unique_ptr<ExactRulesSections<lumivex::alwayson::AlwaysOnEditor>> exact_;
 };
 
 }  // namespace lumivex::ui::rules

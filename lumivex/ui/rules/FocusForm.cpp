@@ -20,6 +20,8 @@
 
 namespace lumivex::ui::rules {
 
+using lumivex::rules::FocusExactRules;
+using lumivex::rules::FocusSchedules;
 using lumivex::rules::RulesModel;
 using lumivex::rules::TimeOfDay;
 
@@ -76,7 +78,7 @@ class DayButton : public QAbstractButton {
         setFixedSize(22, 20);
         setFocusPolicy(Qt::TabFocus);
     }
-    void display(const RulesModel::DayButton& day) {
+    void display(const FocusSchedules::DayButton& day) {
         on_ = day.on;
         setText(qs(day.symbol));
         setAccessibleName(qs(day.fullName));
@@ -250,9 +252,9 @@ ScheduleRowWidget::ScheduleRowWidget(RulesModel& model, QWidget* parent)
         field->setFixedWidth(field->sizeHint().width());
         field->changed = [this, start](QTime t) {
             if (start)
-                model_.setStart(id_, fromQTime(t));
+                model_.schedules().setStart(id_, fromQTime(t));
             else
-                model_.setEnd(id_, fromQTime(t));
+                model_.schedules().setEnd(id_, fromQTime(t));
         };
         QObject::connect(field, &QAbstractSpinBox::editingFinished, field,
                          [field] { field->changed(field->time()); });
@@ -270,7 +272,7 @@ ScheduleRowWidget::ScheduleRowWidget(RulesModel& model, QWidget* parent)
     remove_->setFixedSize(24, 24);
     remove_->setAccessibleName(qs(texts.removeSchedule));
     QObject::connect(remove_, &QAbstractButton::clicked, this,
-                     [this] { model_.removeSchedule(id_); });
+                     [this] { model_.schedules().remove(id_); });
     first->addWidget(from_);
     first->addWidget(between);
     first->addWidget(to_);
@@ -284,7 +286,7 @@ ScheduleRowWidget::ScheduleRowWidget(RulesModel& model, QWidget* parent)
     for (int day = 1; day <= 7; ++day) {
         auto* button = new DayButton(this);
         QObject::connect(button, &QAbstractButton::clicked, this,
-                         [this, day] { model_.toggleDay(id_, day); });
+                         [this, day] { model_.schedules().toggleDay(id_, day); });
         days_.push_back(button);
         second->addWidget(button);
     }
@@ -292,7 +294,7 @@ ScheduleRowWidget::ScheduleRowWidget(RulesModel& model, QWidget* parent)
     column->addLayout(second);
 }
 
-void ScheduleRowWidget::display(const RulesModel::ScheduleRow& row) {
+void ScheduleRowWidget::display(const FocusSchedules::ScheduleRow& row) {
     id_ = row.window.id;
     const QTime from = toQTime(row.from);
     const QTime to = toQTime(row.to);
@@ -319,9 +321,9 @@ FocusForm::FocusForm(RulesModel& model, QWidget* parent) : QWidget(parent), mode
     buildCategories(column);
     buildSchedules(column);
     buildRest(column);
-    exact_ = std::make_unique<ExactRulesSections<RulesModel>>(
-        model_, model_.texts(), [this](std::string_view n) { return model_.removeLabel(n); }, true,
-        this);
+    exact_ = std::make_unique<ExactRulesSections<FocusExactRules>>(
+        model_.exactRules(), model_.texts(),
+        [this](std::string_view n) { return model_.removeLabel(n); }, true, this);
     column->addWidget(exact_->sites);
     column->addWidget(exact_->apps);
     column->addStretch(1);
@@ -393,7 +395,7 @@ void FocusForm::buildSchedules(QVBoxLayout* column) {
     addSchedule_ = new SymbolButton("plus", 12, schedules_->card());
     addSchedule_->setText(qs(texts.addSchedule));
     QObject::connect(addSchedule_, &QAbstractButton::clicked, this,
-                     [this] { model_.addSchedule(); });
+                     [this] { model_.schedules().add(); });
     schedules_->rows()->addWidget(addSchedule_, 0, Qt::AlignLeft);
     column->addWidget(schedules_);
 }
@@ -410,7 +412,7 @@ void FocusForm::buildRest(QVBoxLayout* column) {
     line->addWidget(rest_);
     restSection_->rows()->addLayout(line);
     QObject::connect(rest_, &QComboBox::activated, this, [this](int index) {
-        model_.chooseRest(utf8(rest_->itemData(index).toString()));
+        model_.rest().choose(utf8(rest_->itemData(index).toString()));
     });
     column->addWidget(restSection_);
 }
@@ -444,7 +446,7 @@ void FocusForm::refresh() {
     }
     categories_->setNote(model_.categoriesNote());
 
-    const auto windows = model_.scheduleRows();
+    const auto windows = model_.schedules().rows();
     std::vector<Uuid> ids;
     for (const auto& w : windows) ids.push_back(w.window.id);
     if (ids != shownWindowIDs_) {
@@ -458,17 +460,17 @@ void FocusForm::refresh() {
         shownWindowIDs_ = ids;
     }
     for (std::size_t i = 0; i < windows.size(); ++i) scheduleWidgets_[i]->display(windows[i]);
-    addSchedule_->setEnabled(model_.canAddSchedule());
-    schedules_->setNote(model_.scheduleNote());
+    addSchedule_->setEnabled(model_.schedules().canAdd());
+    schedules_->setNote(model_.schedules().note());
 
-    const auto choices = model_.restChoices();
+    const auto choices = model_.rest().choices();
     if (choices != shownRestChoices_) {
         rest_->clear();
         for (const auto& c : choices) rest_->addItem(qs(c.title), qs(c.tag));
         shownRestChoices_ = choices;
     }
-    rest_->setCurrentIndex(std::max(0, rest_->findData(qs(model_.restSelection()))));
-    restSection_->setNote(lumivex::rules::FormNote{model_.restNote(), false});
+    rest_->setCurrentIndex(std::max(0, rest_->findData(qs(model_.rest().selection()))));
+    restSection_->setNote(lumivex::rules::FormNote{model_.rest().note(), false});
 
     exact_->refresh();
 }

@@ -65,7 +65,7 @@ class TimeField : public QTimeEdit {
 class ScheduleRowWidget : public QWidget {
   public:
     ScheduleRowWidget(lumivex::rules::RulesModel& model, QWidget* parent = nullptr);
-    void display(const lumivex::rules::RulesModel::ScheduleRow& row);
+    void display(const lumivex::rules::FocusSchedules::ScheduleRow& row);
     TimeField* fromField() const { return from_; }
     TimeField* toField() const { return to_; }
     QAbstractButton* dayButton(int weekday) const;
@@ -98,7 +98,7 @@ class FocusForm : public QWidget {
     SymbolButton* addScheduleButton() const { return addSchedule_; }
     FormSection* scheduleSection() const { return schedules_; }
     QComboBox* restPicker() const { return rest_; }
-    ExactRulesSections<lumivex::rules::RulesModel>& exactRules() const { return *exact_; }
+    ExactRulesSections<lumivex::rules::FocusExactRules>& exactRules() const { return *exact_; }
 
   private:
     void buildHeader(QVBoxLayout* column);
@@ -119,8 +119,8 @@ class FocusForm : public QWidget {
     SymbolButton* addSchedule_ = nullptr;
     FormSection* restSection_ = nullptr;
     QComboBox* rest_ = nullptr;
-    std::vector<lumivex::rules::RulesModel::RestChoice> shownRestChoices_;
-    std::unique_ptr<ExactRulesSections<lumivex::rules::RulesModel>> exact_;
+    std::vector<lumivex::rules::FocusRest::Choice> shownRestChoices_;
+    std::unique_ptr<ExactRulesSections<lumivex::rules::FocusExactRules>> exact_;
 };
 
 }  // namespace lumivex::ui::rules

@@ -43,7 +43,7 @@ class RulesView : public QWidget {
     QWidget* detail_ = nullptr;
     FocusForm* form_ = nullptr;
     AlwaysOnDetail* alwaysOn_ = nullptr;
-    const lumivex::rules::AmbientEditorModel* alwaysOnFor_ = nullptr;
+    const lumivex::alwayson::AlwaysOnEditor* alwaysOnFor_ = nullptr;
     std::string shownID_;  // the row whose detail shows
     // Rendered once when the pane is made, at the screen's scale; none without a sky renderer.
     std::optional<QImage> moonImage_;

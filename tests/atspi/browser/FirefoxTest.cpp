@@ -9,13 +9,13 @@
 
 #include <fstream>
 
-#include "atspi/PrivateDesktop.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/ProcessLauncher.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "support/PrivateDesktop.h"
 
 namespace lumivex {
 namespace {

@@ -1,6 +1,6 @@
 // The session's desktop as the app assembles it when no scenario is given: which services it
 // makes, the health text while a part is missing, the permission checks, and the session's
-// signals on its workspace. Each case runs on a private desktop (tests/atspi/PrivateDesktop.h):
+// signals on its workspace. Each case runs on a private desktop (tests/support/PrivateDesktop.h):
 // its own session bus, and a virtual X server where a display is wanted.
 #include "lumivex/desktop/linux/LinuxDesktop.h"
 
@@ -12,7 +12,6 @@
 #include <string>
 
 #include "SessionBus.h"
-#include "atspi/PrivateDesktop.h"
 #include "lumivex/desktop/HealthWording.h"
 #include "lumivex/desktop/linux/X11ScreenCapture.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
@@ -24,6 +23,7 @@
 #include "lumivex/platform/SimulatedScreenCapture.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "support/PrivateDesktop.h"
 
 namespace lumivex {
 namespace {

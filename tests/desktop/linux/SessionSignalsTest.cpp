@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "SessionBus.h"
-#include "atspi/PrivateDesktop.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
+#include "support/PrivateDesktop.h"
 
 namespace lumivex {
 namespace {

@@ -10,6 +10,7 @@
 #include "lumivex/platform/Text.h"
 #include "lumivex/present/card/InterventionPresenter.h"
 #include "support/FakeInterventionEngine.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex::testing {
 namespace {
@@ -37,7 +38,7 @@ class RecordingWindows final : public InterventionWindows {
 // The card presenter installed as the scripted engine's effects handler. The engine answers like
 // the policy: an empty reason asks for one, a reason grants ten minutes, Wrong call and release
 // recover on the choice's surface, Leave holds, and a recovery finishes into watching.
-class CardTest : public ::testing::Test {
+class CardTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     CardTest() {
         countdownWatch = countdown.changed().subscribe([this](Change) { ++countdownChanges; });
@@ -98,8 +99,6 @@ class CardTest : public ::testing::Test {
         return n;
     }
 
-    ManualLoop loop{Date::fromUnix(kStart)};
-    CatalogLocalizer localizer;
     NotchCountdownSource countdown{loop.clock(), localizer};
     FakeInterventionEngine engine;
     RecordingWindows windows;

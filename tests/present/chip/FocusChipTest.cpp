@@ -6,6 +6,7 @@
 #include "lumivex/present/chip/ChipPlacement.h"
 #include "lumivex/present/chip/FocusChipController.h"
 #include "lumivex/present/chip/FocusChipLook.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex {
 namespace {
@@ -115,7 +116,7 @@ class RecordingSurface final : public FocusChipSurface {
     int& open_;
 };
 
-class FocusChipControllerTest : public ::testing::Test {
+class FocusChipControllerTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     FocusChipSnapshot work(double start, double end, std::optional<std::int64_t> round = 1,
                            std::optional<std::int64_t> rounds = 4) const {
@@ -132,9 +133,6 @@ class FocusChipControllerTest : public ::testing::Test {
         return chip.model() ? chip.model()->announcement : std::nullopt;
     }
 
-    ManualLoop loop{at(0)};
-    CatalogLocalizer localizer;
-    MemoryLog log;
     int changes = 0;
     int open = 0;
     int activated = 0;

@@ -3,21 +3,20 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex {
 namespace {
 
 constexpr double kStart = 1'800'000'000;
 
-class NotchCountdownTest : public ::testing::Test {
+class NotchCountdownTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     NotchCountdownTest() {
         watch = source.changed().subscribe([this](Change) { ++changes; });
     }
     Date at(double seconds) const { return Date::fromUnix(kStart + seconds); }
 
-    ManualLoop loop{Date::fromUnix(kStart)};
-    CatalogLocalizer localizer;
     NotchCountdownSource source{loop.clock(), localizer};
     int changes = 0;
     Subscription watch;

@@ -6,6 +6,7 @@
 #include "lumivex/present/door/DadiCoverage.h"
 #include "lumivex/present/door/DadiSkyPlacement.h"
 #include "present/door/StageFakes.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex::testing {
 namespace {
@@ -44,7 +45,7 @@ TEST(DadiCoverageTest, PointerScreenFallsBackToTheMainScreen) {
     EXPECT_EQ(DadiCoverage::frameText(Rect(1440, 0, 1920, 1080.4)), "(1440,0 1920x1080)");
 }
 
-class DadiStageTest : public ::testing::Test {
+class DadiStageTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     DadiStageTest() {
         displays.screenList = {
@@ -61,9 +62,6 @@ class DadiStageTest : public ::testing::Test {
     FakeStagePanel& panel(std::size_t i) { return static_cast<FakeStagePanel&>(*stage.panel(i)); }
     bool down() const { return !stage.current() && stage.panelCount() == 0; }
 
-    ManualLoop loop{Date::fromUnix(1'800'000'000)};
-    SimulatedDisplays displays;
-    MemoryLog log;
     FakePanelFactory factory;
     DadiWindowStage stage{{loop, displays, log, factory}};
     int escapes = 0;

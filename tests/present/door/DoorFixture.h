@@ -21,6 +21,7 @@
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/door/DoorPresenter.h"
 #include "support/FakeInterventionEngine.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex::testing {
 
@@ -37,7 +38,7 @@ class CountingOverlay final : public DoorOverlay {
 // A door presenter over a scripted engine, an event store on in-memory storage and a scripted
 // desktop. `relaunch()` makes a new store and presenter over the same storage. The engine closes
 // the choice (publishes watching) on every Leave, Wrong call and accepted Continue.
-class DoorTest : public ::testing::Test {
+class DoorTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     DoorTest() {
         UuidSource::setShared(std::make_shared<SequenceUuidSource>(500));
@@ -97,16 +98,9 @@ class DoorTest : public ::testing::Test {
         return store->scopedStates(StoredScopedState::Kind::continueGrantStreak);
     }
 
-    ManualLoop loop{Date::fromUnix(kStart)};
-    MemoryFileSystem fs;
-    MemoryDefaults defaults;
-    Calendar calendar{"UTC"};
     MemoryLog systemLog;
-    MemoryLog log;
-    CatalogLocalizer localizer;
     SimulatedWorkspace workspace;
     SimulatedScreenCapture capture{std::make_shared<LoopWorkQueue>(loop, "capture")};
-    SimulatedDisplays displays;
     FakeInterventionEngine engine;
     CountingOverlay overlay;
     std::unique_ptr<BetaEventStore> store;

@@ -5,13 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/home/HomeModel.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex::testing {
 
@@ -39,13 +35,9 @@ class FakeHomePort final : public home::HomePort {
     void quit() override { ++quits; }
 };
 
-class HomeTest : public ::testing::Test {
+// Home's model on the presenter world, which starts at 1'800'000'000 (UTC).
+class HomeTest : public ::testing::Test, protected PresenterWorld {
   protected:
-    ManualLoop loop{Date::fromUnix(1'800'000'000)};
-    Calendar calendar{"UTC"};
-    CatalogLocalizer localizer;
-    MemoryDefaults defaults;
-    MemoryLog log;
     FakeHomePort port;
     NotchCountdownSource countdowns{loop.clock(), localizer};
     std::unique_ptr<home::HomeModel> model;

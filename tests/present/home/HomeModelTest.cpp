@@ -4,194 +4,6 @@ namespace lumivex::testing {
 namespace {
 
 using namespace lumivex::home;
-using Phase = NurtureMoon::Demonstration::Phase;
-
-constexpr const char* kLastShown = "nurture.lastShownMarks.v1";
-constexpr const char* kFirstMark = "nurture.firstMarkLanded.v1";
-
-TEST_F(HomeTest, FirstLitDayWaxesFromAnUnmarkedMoon) {
-    litDays(1);
-    defaults.setBool("nurture.launcherOpened.v1", true);  // no demonstration after the wax
-    auto& m = shownVisible();
-    EXPECT_EQ(defaults.boolean(kFirstMark), true) << "the first mark is written on refresh";
-    EXPECT_EQ(m.moonShown().marks, 0);
-    EXPECT_FALSE(m.moonShown().everMarked);
-    EXPECT_EQ(m.moonShown().phase, 0);
-    EXPECT_TRUE(m.waxRunning());
-    loop.advance(0.39);
-    EXPECT_EQ(m.moonShown().marks, 0);
-    loop.advance(0.02);
-    EXPECT_EQ(m.moonShown().marks, 1);
-    EXPECT_DOUBLE_EQ(m.moonShown().phase, 1 * 0.92 / 30 + 0.08);
-    EXPECT_DOUBLE_EQ(m.moonAnimation(), 2.5);
-    EXPECT_FALSE(defaults.integer(kLastShown)) << "the count is written only after the wax";
-    loop.advance(2.5);
-    EXPECT_EQ(defaults.integer(kLastShown), 1);
-    EXPECT_FALSE(m.waxRunning());
-}
-
-TEST_F(HomeTest, FewerMarksThanLastShownShowAtOnce) {
-    litDays(3);
-    defaults.setInteger(kLastShown, 7);
-    auto& m = shownVisible();
-    EXPECT_FALSE(m.waxPending());
-    EXPECT_EQ(m.moonShown().marks, 3);
-    EXPECT_EQ(defaults.integer(kLastShown), 3);
-}
-
-TEST_F(HomeTest, ACancelledWaxLeavesTheCountUnwrittenAndIsOwedAgain) {
-    litDays(4);
-    defaults.setInteger(kLastShown, 2);
-    defaults.setBool(kFirstMark, true);
-    auto& m = shownVisible();
-    loop.advance(1.0);
-    EXPECT_EQ(m.moonShown().marks, 4);
-    m.removed();
-    loop.advance(5);
-    EXPECT_EQ(defaults.integer(kLastShown), 2);
-    // The next appearance waxes again from the old count.
-    m.shown();
-    EXPECT_EQ(m.moonShown().marks, 2);
-    EXPECT_TRUE(m.waxRunning());
-    EXPECT_TRUE(m.moonShown().everMarked);
-}
-
-TEST_F(HomeTest, RefreshDuringAWaxChangesNothing) {
-    litDays(2);
-    auto& m = shownVisible();
-    litDays(5);
-    m.refreshMoon();
-    EXPECT_EQ(m.moonSettled().marks, 2);
-    EXPECT_EQ(m.moonShown().marks, 0);
-}
-
-TEST_F(HomeTest, NoWaxWhileSomethingClaimsAttentionAndEachClearingRetries) {
-    litDays(2);
-    defaults.setBool("nurture.launcherOpened.v1", true);
-    struct Case {
-        const char* name;
-        std::function<void(HomeModel&)> block, clear;
-    };
-    const Case cases[] = {
-        {"hidden window", [](HomeModel& m) { m.setWindowVisible(false); },
-         [](HomeModel& m) { m.setWindowVisible(true); }},
-        {"notice",
-         [](HomeModel& m) {
-             auto s = m.state();
-             s.notice = "n";
-             m.setState(s);
-         },
-         [](HomeModel& m) {
-             auto s = m.state();
-             s.notice.reset();
-             m.setState(s);
-         }},
-        {"choice",
-         [](HomeModel& m) {
-             auto s = m.state();
-             s.choosing = true;
-             m.setState(s);
-         },
-         [](HomeModel& m) {
-             auto s = m.state();
-             s.choosing = false;
-             m.setState(s);
-         }},
-        {"launcher", [](HomeModel& m) { m.openLauncher(); },
-         [](HomeModel& m) { m.closeLauncher(true); }},
-        {"review", [](HomeModel& m) { m.toggleReview(); }, [](HomeModel& m) { m.toggleReview(); }},
-    };
-    for (const auto& c : cases) {
-        defaults.remove(kLastShown);
-        make();
-        model->setWindowVisible(true);
-        c.block(*model);
-        model->shown();
-        EXPECT_TRUE(model->waxPending()) << c.name;
-        EXPECT_FALSE(model->waxRunning()) << c.name;
-        c.clear(*model);
-        EXPECT_TRUE(model->waxRunning()) << c.name;
-    }
-}
-
-TEST_F(HomeTest, ReduceMotionShortensTheWaxAndSkipsDemonstrationAndGlint) {
-    litDays(1);
-    auto& m = shownVisible(true);
-    loop.advance(0.4);
-    EXPECT_DOUBLE_EQ(m.moonAnimation(), 0.35);
-    loop.advance(0.35);
-    EXPECT_EQ(defaults.integer(kLastShown), 1);
-    EXPECT_FALSE(m.demonstrated());
-    m.setAppActive(false);
-    m.setAppActive(true);
-    EXPECT_FALSE(m.glinting());
-    EXPECT_EQ(m.moonOpenness(), 0);
-    m.setMoonHovered(true);
-    EXPECT_EQ(m.moonOpenness(), 0) << "hover does not open the moon under Reduce Motion";
-}
-
-TEST_F(HomeTest, DemonstrationWalksItsPhasesOnSchedule) {
-    auto& m = shownVisible();
-    ASSERT_TRUE(m.demoRunning());
-    struct Step {
-        double at;
-        Phase phase;
-        double pressed;
-        int rings;
-        double openness;
-    };
-    const Step steps[] = {
-        {0.0, Phase::rest, 0, 0, 0},           {0.45, Phase::pressCue, 1, 0, 0},
-        {0.6, Phase::pressCue, 0, 1, 0},       {1.0, Phase::opening, 0, 1, 1},
-        {1.2, Phase::holding, 0, 1, 1},        {3.6, Phase::secondPressCue, 1, 1, 1},
-        {3.8, Phase::secondPressCue, 0, 2, 1}, {4.1, Phase::closing, 0, 2, 0},
-        {4.37, Phase::done, 0, 2, 0},
-    };
-    double t = 0;
-    for (const auto& s : steps) {
-        loop.advance(s.at - t);
-        t = s.at;
-        EXPECT_EQ(m.demoPhase(), s.phase) << s.at;
-        EXPECT_EQ(m.pressed(), s.pressed) << s.at;
-        EXPECT_EQ(m.cueRings(), s.rings) << s.at;
-        EXPECT_EQ(m.moonOpenness(), s.openness) << s.at;
-        EXPECT_EQ(m.restFaded(), s.openness == 1) << s.at;
-    }
-    EXPECT_FALSE(m.demoRunning());
-    EXPECT_FALSE(m.launcherOpen());
-}
-
-TEST_F(HomeTest, OpeningTheLauncherEndsTheDemonstrationForGood) {
-    auto& m = shownVisible();
-    loop.advance(0.45);
-    ASSERT_EQ(m.pressed(), 1);
-    m.activateMoon(false);
-    EXPECT_EQ(m.demoPhase(), Phase::done);
-    EXPECT_EQ(m.pressed(), 0);
-    EXPECT_TRUE(m.launcherOpen());
-    EXPECT_EQ(defaults.boolean("nurture.launcherOpened.v1"), true);
-    loop.advance(10);
-    EXPECT_EQ(m.demoPhase(), Phase::done);
-    // Never again, in this view or the next.
-    m.closeLauncher(true);
-    make();
-    model->shown();
-    model->setWindowVisible(true);
-    EXPECT_FALSE(model->demoRunning());
-}
-
-TEST_F(HomeTest, NoDemonstrationWhileAFocusRunsOrIsPaused) {
-    for (auto state : {AppState::watching, AppState::paused}) {
-        make();
-        HomeState s;
-        s.state = state;
-        model->setState(s);
-        model->shown();
-        model->setWindowVisible(true);
-        EXPECT_FALSE(model->demoRunning());
-    }
-}
-
 TEST_F(HomeTest, ReactionsCloseTheLauncher) {
     auto& m = shownVisible();
     // A door choice leaves the launcher open; any other choice closes it without animation.
@@ -259,13 +71,13 @@ TEST_F(HomeTest, MoonKeysAndHover) {
     std::vector<int> moves;
     m.moveCandidate = [&](int d) { moves.push_back(d); };
     EXPECT_FALSE(m.moonArrow(1)) << "arrows pass on while the launcher is closed";
-    m.setMoonHovered(true);
-    EXPECT_EQ(m.moonOpenness(), 0.04);
+    m.moon().setHovered(true);
+    EXPECT_EQ(m.moon().openness(), 0.04);
     m.activateMoon(true);
     EXPECT_TRUE(m.openedFromKeyboard());
     EXPECT_TRUE(m.moonArrow(-1));
     EXPECT_EQ(moves, std::vector<int>{-1});
-    EXPECT_EQ(m.moonOpenness(), 1);
+    EXPECT_EQ(m.moon().openness(), 1);
     m.activateMoon(true);
     EXPECT_FALSE(m.launcherOpen());
 }
@@ -287,23 +99,6 @@ TEST_F(HomeTest, SkyPausesWhileHiddenOrInactiveAndLogsEachChange) {
     EXPECT_FALSE(m.guardDot().breathing);
 }
 
-TEST_F(HomeTest, GlintRisesAndFallsOnlyWhileIdle) {
-    auto& m = shownVisible();
-    m.setAppActive(false);
-    m.setAppActive(true);
-    EXPECT_TRUE(m.glinting());
-    EXPECT_FLOAT_EQ(m.aureole(), 0.22f);
-    loop.advance(0.12);
-    EXPECT_FALSE(m.glinting());
-    HomeState s;
-    s.state = AppState::watching;
-    m.setState(s);
-    m.glint();
-    EXPECT_FALSE(m.glinting());
-    EXPECT_FLOAT_EQ(m.aureole(), 0.6f);
-    EXPECT_FLOAT_EQ(m.cover(), 0.45f);
-}
-
 TEST_F(HomeTest, BannerActionsReachThePort) {
     port.trusted = false;
     auto& m = shownVisible();
@@ -322,21 +117,6 @@ TEST_F(HomeTest, BannerActionsReachThePort) {
     EXPECT_EQ(port.noticesDismissed, 0);
 }
 
-TEST_F(HomeTest, MoonLineSwapsOnlyAfterTheLauncherWasOpened) {
-    auto& m = shownVisible();
-    ASSERT_TRUE(m.moonLine());
-    EXPECT_EQ(m.moonLine()->text, "Click the moon to choose a Focus");
-    EXPECT_FALSE(m.moonLine()->hintSwaps);
-    m.openLauncher();
-    m.closeLauncher(false);
-    EXPECT_EQ(m.moonLine()->text, "0 of 30 days lit");
-    EXPECT_TRUE(m.moonLine()->hintSwaps);
-    HomeState s;
-    s.state = AppState::watching;
-    m.setState(s);
-    EXPECT_FALSE(m.moonLine());
-}
-
 TEST_F(HomeTest, ALinkedLauncherIsAskedAndMirrored) {
     litDays(2);
     defaults.setBool("nurture.launcherOpened.v1", true);
@@ -349,11 +129,24 @@ TEST_F(HomeTest, ALinkedLauncherIsAskedAndMirrored) {
     EXPECT_EQ(opens, 1);
     m.launcherChanged(true, false, true);
     m.shown();
-    EXPECT_TRUE(m.waxPending()) << "no wax while the launcher is open";
+    EXPECT_TRUE(m.moon().waxPending()) << "no wax while the launcher is open";
     m.escape();
     EXPECT_EQ(closes, std::vector<bool>{true});
     m.launcherChanged(false, false, true);
-    EXPECT_TRUE(m.waxRunning()) << "closing tries the wax again";
+    EXPECT_TRUE(m.moon().waxRunning()) << "closing tries the wax again";
+}
+
+TEST_F(HomeTest, ReduceMotionIsReadFromTheDesktopOnAppearanceAndActivation) {
+    displays.reduceMotionOn = true;
+    model = std::make_unique<HomeModel>(HomeModel::Environment{
+        port, defaults, loop, countdowns, localizer, calendar, log, false, &displays});
+    EXPECT_FALSE(model->reduceMotion());
+    model->shown();
+    EXPECT_TRUE(model->reduceMotion());
+    displays.reduceMotionOn = false;
+    model->setAppActive(false);
+    model->setAppActive(true);
+    EXPECT_FALSE(model->reduceMotion());
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(HomeSkyTest, TheMoonOpensWithTheLauncherAndTurnsBackFromWhereItIs) {
     EXPECT_EQ(after(0.3).openness, 1);
     model->closeLauncher(false);
     loop.advance(1);
-    model->setMoonHovered(true);
+    model->moon().setHovered(true);
     EXPECT_NEAR(after(0.3).openness, 0.04, 1e-9) << "the hover lift";
 
     auto& reduced = drawn(true);
@@ -92,21 +92,21 @@ TEST_F(HomeSkyTest, TheCloudsAndTheGlowMoveWithTheStateHoverAndTheGlint) {
     ASSERT_EQ(s.numbers().glow, 0);
 
     // Hover lights the glow over 0.12 s, ease-out: past half way at half time.
-    model->setMoonHovered(true);
+    model->moon().setHovered(true);
     const double lit = after(0.06).glow;
     EXPECT_GT(lit, 0.11);
     EXPECT_LT(lit, 0.22);
     EXPECT_FLOAT_EQ(after(0.07).glow, 0.22f);
-    model->setMoonHovered(false);
+    model->moon().setHovered(false);
     loop.advance(0.2);
     ASSERT_EQ(s.numbers().glow, 0);
 
     // The glint rises over 0.12 s and falls over a second.
     model->setAppActive(false);
     model->setAppActive(true);
-    ASSERT_TRUE(model->glinting());
+    ASSERT_TRUE(model->moon().glinting());
     EXPECT_FLOAT_EQ(after(0.12).glow, 0.22f);
-    EXPECT_FALSE(model->glinting());
+    EXPECT_FALSE(model->moon().glinting());
     EXPECT_NEAR(after(0.5).glow, 0.11, 0.01) << "half way down at half a second";
     EXPECT_EQ(after(0.51).glow, 0);
 
@@ -116,7 +116,7 @@ TEST_F(HomeSkyTest, TheCloudsAndTheGlowMoveWithTheStateHoverAndTheGlint) {
     EXPECT_FLOAT_EQ(after(0.36).cover, 0.86f);
     setAppState(AppState::idle);
     loop.advance(1);
-    model->setMoonHovered(true);
+    model->moon().setHovered(true);
     EXPECT_FLOAT_EQ(reduced.numbers().glow, 0.22f);
 }
 
@@ -178,7 +178,7 @@ TEST_F(HomeSkyTest, ThePressCueInsetsTheMoonAndLetsItGo) {
     EXPECT_FALSE(sky->pressedMoon(pane));
     double deepest = 0;
     std::optional<Rect> pressed;
-    for (int i = 0; i < 400 && model->demoRunning(); ++i) {
+    for (int i = 0; i < 400 && model->moon().demoRunning(); ++i) {
         loop.advance(0.01);
         if (sky->numbers().press > deepest) {
             deepest = sky->numbers().press;
@@ -196,18 +196,18 @@ TEST_F(HomeSkyTest, ThePressCueInsetsTheMoonAndLetsItGo) {
 
 TEST_F(HomeSkyTest, TheMoonWaxesOverTheWaxsDuration) {
     litDays(3);
-    defaults.setInteger(HomeModel::kLastShownMarksKey, 1);
+    defaults.setInteger(MoonModel::kLastShownMarksKey, 1);
     shownVisible();
     sky = std::make_unique<HomeSky>(*model, loop, [] { return 12.0; });
     sky->setDrawn(true);
     const double from = sky->numbers().moon.phase;
-    loop.advance(HomeModel::kWaxLead);
-    ASSERT_TRUE(model->waxRunning());
-    const double to = model->moonShown().phase;
+    loop.advance(MoonModel::kWaxLead);
+    ASSERT_TRUE(model->moon().waxRunning());
+    const double to = model->moon().shown().phase;
     ASSERT_LT(from, to);
-    EXPECT_NEAR(after(HomeModel::kWaxDuration / 2).moon.phase, (from + to) / 2, 1e-6)
+    EXPECT_NEAR(after(MoonModel::kWaxDuration / 2).moon.phase, (from + to) / 2, 1e-6)
         << "ease-in-out, half way at half time";
-    EXPECT_DOUBLE_EQ(after(HomeModel::kWaxDuration / 2).moon.phase, to);
+    EXPECT_DOUBLE_EQ(after(MoonModel::kWaxDuration / 2).moon.phase, to);
 }
 
 // While Home moves and is drawn, its views are told once a frame on the loop; the last frame
@@ -245,7 +245,7 @@ TEST_F(HomeSkyTest, FramesRunOnTheLoopWhileHomeMovesAndIsDrawn) {
     s.settle();
     EXPECT_FALSE(s.animating());
     EXPECT_EQ(s.numbers().openness, 1);
-    EXPECT_EQ(model->launcherOpacity(), 1);
+    EXPECT_EQ(model->motion().launcherOpacity(), 1);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-#include "HomeFixture.h"
+#include <gtest/gtest.h>
+
+#include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/home/HomeWording.h"
 #include "lumivex/theme/SkyLayout.h"
 #include "lumivex/theme/SkyLook.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex::testing {
 namespace {
@@ -61,7 +64,10 @@ TEST(HomeColourScheme, LightOnlyAboveTheThresholdWithTheSkyDrawn) {
     }
 }
 
-class HomeWordingTest : public HomeTest {};
+class HomeWordingTest : public ::testing::Test, protected PresenterWorld {
+  protected:
+    NotchCountdownSource countdowns{loop.clock(), localizer};
+};
 
 TEST_F(HomeWordingTest, StatusLineTable) {
     const Date now = loop.now();

@@ -8,13 +8,10 @@
 
 #include "lumivex/model/CommitmentPolicy.h"
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/Uuid.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 #include "lumivex/present/launcher/LauncherModel.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex::launcher::testing {
 
@@ -41,7 +38,7 @@ class FakeHost final : public LauncherHost {
     std::vector<Answer> answers;
     int draftWrites = 0;
 
-    void publish() { changed_.emit(); }
+    void publish() { changed_.emit(Change::state); }
 
     AppState state() const override { return stateValue; }
     const std::optional<FocusCycleState>& focusCycle() const override { return cycle; }
@@ -73,12 +70,10 @@ class FakeHost final : public LauncherHost {
     void pause() override { calls.push_back("pause"); }
     void resume() override { calls.push_back("resume"); }
 
-    Subscription onChange(std::function<void()> observer) override {
-        return changed_.subscribe(std::move(observer));
-    }
+    const Signal<Change>& changed() const override { return changed_; }
 
   private:
-    Signal<> changed_;
+    Signal<Change> changed_;
 };
 
 class FakeShell final : public LauncherShell {
@@ -114,9 +109,10 @@ inline GuardMode modeNamed(const std::string& id, std::vector<std::string> categ
 }
 
 // The launcher over an Intent with stored modes, a commitment policy, a fake host and shell and
-// the manual loop, in English and UTC.
-class LauncherTest : public ::testing::Test {
+// the presenter world's loop, in English and UTC.
+class LauncherTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
+    LauncherTest() : PresenterWorld(Date::fromReference(800'000'000)) {}
     void SetUp() override { UuidSource::setShared(std::make_shared<SequenceUuidSource>()); }
     // The loop the model runs on; widget tests run it on Qt's loop over the same clock.
     virtual MainLoop& modelLoop() { return loop; }
@@ -152,10 +148,6 @@ class LauncherTest : public ::testing::Test {
         return *policy_;
     }
 
-    MemoryDefaults defaults;
-    ManualLoop loop{Date::fromReference(800'000'000)};
-    CatalogLocalizer localizer;
-    Calendar calendar = Calendar::utc();
     FakeHost host;
     FakeShell shell;
     // How far the policy's clock runs ahead of the launcher's.

@@ -129,12 +129,12 @@ TEST_F(LauncherOpening, RowsLightWithHoverOrFocusAndShowTheContract) {
 
 TEST_F(LauncherOpening, EscapeEndsTypingFirstThenClosesTheLauncher) {
     model().openLauncher();
-    model().beginEditing(LauncherNumber::work);
-    model().setDraft("50");
+    model().sentence().beginEditing(LauncherNumber::work);
+    model().sentence().setDraft("50");
     EXPECT_TRUE(model().escape());
-    EXPECT_EQ(model().editing(), std::nullopt);
+    EXPECT_EQ(model().sentence().editing(), std::nullopt);
     EXPECT_TRUE(model().isOpen());
-    EXPECT_EQ(model().value(LauncherNumber::work), 25);  // nothing committed
+    EXPECT_EQ(model().sentence().value(LauncherNumber::work), 25);  // nothing committed
     EXPECT_TRUE(model().escape());
     EXPECT_FALSE(model().isOpen());
     EXPECT_FALSE(model().escape());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lumivex/present/onboarding/Permissions.h"
 #include "lumivex/theme/SkyLook.h"
 #include "present/onboarding/OnboardingFixture.h"
 
@@ -116,7 +117,7 @@ TEST_F(OnboardingTest, TheSkyMovesOnTheModelsTimingsAndTheWaneEndsAsHomeTakesOve
         goTo(Step::letItSee);
         accessibility.setTrusted(true);
         screenProbe = PermissionState::granted();
-        model->permissionsShown();
+        model->permissions().shown();
         loop.runUntilIdle();
         const int before = finishes;
         model->pressForward();
@@ -134,7 +135,7 @@ TEST_F(OnboardingTest, HandOverFinishesAfterTheWaneAndForgetsTheStep) {
     goTo(Step::letItSee);
     accessibility.setTrusted(true);
     screenProbe = PermissionState::granted();
-    model->permissionsShown();
+    model->permissions().shown();
     loop.runUntilIdle();
     ASSERT_EQ(model->footer().forward, Forward::done);
 
@@ -161,7 +162,7 @@ TEST_F(OnboardingTest, HandOverWithReduceMotionTakesOneAndAQuarterSeconds) {
     model->setReduceMotion(true);
     goTo(Step::letItSee);
     accessibility.setTrusted(true);
-    model->permissionsShown();
+    model->permissions().shown();
     loop.runUntilIdle();
     model->pressForward();  // asks screen capture (never asked on this machine)
     ASSERT_EQ(screenRequests, 1);
@@ -176,7 +177,7 @@ TEST_F(OnboardingTest, ViewRemovedDuringTheHandOverNeverFinishes) {
     goTo(Step::letItSee);
     accessibility.setTrusted(true);
     screenProbe = PermissionState::granted();
-    model->permissionsShown();
+    model->permissions().shown();
     loop.runUntilIdle();
     model->pressForward();
     loop.advance(1.0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lumivex/present/onboarding/Permissions.h"
 #include "present/onboarding/OnboardingFixture.h"
 
 namespace lumivex::testing {
@@ -82,7 +83,7 @@ class PermissionsTest : public OnboardingTest {
   protected:
     PermissionsTest() {
         goTo(Step::letItSee);
-        model->permissionsShown();
+        model->permissions().shown();
         loop.runUntilIdle();
     }
 };
@@ -90,32 +91,32 @@ class PermissionsTest : public OnboardingTest {
 TEST_F(PermissionsTest, ContinueAsksAccessibilityThenCaptureThenOffersDone) {
     EXPECT_EQ(model->footer().forward, Forward::ask);
     EXPECT_EQ(model->footer().back, std::nullopt);
-    EXPECT_FALSE(model->rowOpensSettings());
+    EXPECT_FALSE(model->permissions().rowOpensSettings());
 
     model->pressForward();
     EXPECT_EQ(accessibility.trustRequests(), 1u);
-    EXPECT_TRUE(model->accessibilityAsked());
-    EXPECT_EQ(model->currentLetItSee().rows[0].status, LetItSeeStatus::off());
-    EXPECT_EQ(model->currentLetItSee().exit,
+    EXPECT_TRUE(model->permissions().accessibilityAsked());
+    EXPECT_EQ(model->permissions().current().rows[0].status, LetItSeeStatus::off());
+    EXPECT_EQ(model->permissions().current().exit,
               LetItSeeExit::request(LetItSeePermission::screenRecording));
 
     screenRequest = State::granted();
     model->pressForward();
     loop.runUntilIdle();
     EXPECT_EQ(screenRequests, 1);
-    EXPECT_EQ(model->currentLetItSee().rows[1].status, LetItSeeStatus::on());
+    EXPECT_EQ(model->permissions().current().rows[1].status, LetItSeeStatus::on());
     const auto footer = model->footer();
     EXPECT_EQ(footer.forward, Forward::done);
     EXPECT_EQ(footer.forwardTitle, "Done");
     EXPECT_EQ(footer.back, Step::feelIt);
-    EXPECT_TRUE(model->rowOpensSettings());
+    EXPECT_TRUE(model->permissions().rowOpensSettings());
 }
 
 TEST_F(PermissionsTest, TrustGrantedElsewhereTurnsTheRowOnWithoutAPress) {
     model->pressForward();
     accessibility.setTrusted(true);  // the trust notification
-    EXPECT_EQ(model->currentLetItSee().rows[0].status, LetItSeeStatus::on());
-    EXPECT_EQ(model->currentLetItSee().rows[1].detail,
+    EXPECT_EQ(model->permissions().current().rows[0].status, LetItSeeStatus::on());
+    EXPECT_EQ(model->permissions().current().rows[1].detail,
               "Optional: adds the windows with no text, like games and video.");
 }
 
@@ -123,7 +124,7 @@ TEST_F(PermissionsTest, ARelaunchForgetsTheAsks) {
     model->pressForward();
     relaunch();
     EXPECT_EQ(model->step(), Step::letItSee);
-    EXPECT_EQ(model->currentLetItSee().exit,
+    EXPECT_EQ(model->permissions().current().exit,
               LetItSeeExit::request(LetItSeePermission::accessibility));
 }
 
@@ -134,31 +135,31 @@ TEST_F(PermissionsTest, AnOpenerFailureShowsItsNoticeUntilTheNextAction) {
     ASSERT_EQ(model->footer().forward, Forward::done);
 
     workspace.setOpenAddressResult(false);
-    model->openSettings(LetItSeePermission::accessibility);
-    ASSERT_TRUE(model->startError());
-    EXPECT_NE(model->startError()->find("Accessibility"), std::string::npos);
+    model->permissions().openSettings(LetItSeePermission::accessibility);
+    ASSERT_TRUE(model->permissions().startError());
+    EXPECT_NE(model->permissions().startError()->find("Accessibility"), std::string::npos);
     settingsOpen = false;
-    model->openSettings(LetItSeePermission::screenRecording);
-    ASSERT_TRUE(model->startError());
-    EXPECT_NE(model->startError()->find("X11"), std::string::npos);
+    model->permissions().openSettings(LetItSeePermission::screenRecording);
+    ASSERT_TRUE(model->permissions().startError());
+    EXPECT_NE(model->permissions().startError()->find("X11"), std::string::npos);
     EXPECT_EQ(settingsOpened, 1);
 
     settingsOpen = true;
-    model->openSettings(LetItSeePermission::screenRecording);
-    EXPECT_EQ(model->startError(), std::nullopt);
+    model->permissions().openSettings(LetItSeePermission::screenRecording);
+    EXPECT_EQ(model->permissions().startError(), std::nullopt);
     settingsOpen = false;
-    model->openSettings(LetItSeePermission::screenRecording);
+    model->permissions().openSettings(LetItSeePermission::screenRecording);
     model->back();
-    EXPECT_EQ(model->startError(), std::nullopt);
+    EXPECT_EQ(model->permissions().startError(), std::nullopt);
     EXPECT_EQ(model->step(), Step::feelIt);
 }
 
 TEST_F(PermissionsTest, ComingBackToTheAppReprobesCapture) {
     model->pressForward();
     screenProbe = State::granted();
-    model->permissionsShown();
+    model->permissions().shown();
     loop.runUntilIdle();
-    EXPECT_EQ(model->currentLetItSee().rows[1].status, LetItSeeStatus::on());
+    EXPECT_EQ(model->permissions().current().rows[1].status, LetItSeeStatus::on());
     EXPECT_EQ(model->footer().forward, Forward::done);
 }
 

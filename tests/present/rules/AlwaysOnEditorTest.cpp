@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RulesFixture.h"
+#include "lumivex/present/alwayson/AlwaysOnEditor.h"
 
 namespace lumivex::rules {
 namespace {
@@ -9,12 +10,12 @@ using lumivex::testing::runningApp;
 
 class AlwaysOnEditor : public testing::RulesTest {
   protected:
-    AmbientEditorModel& editor() {
+    alwayson::AlwaysOnEditor& editor() {
         RulesModel& m = model();
         if (!m.showsAlwaysOn()) m.pick(std::string(kAmbientSelectionID));
         return *m.alwaysOnEditor();
     }
-    std::optional<AmbientEditorModel::CategoryRow> row(const std::string& category) {
+    std::optional<alwayson::AlwaysOnEditor::CategoryRow> row(const std::string& category) {
         for (auto& r : editor().categoryRows()) {
             if (r.category == category) return r;
         }
@@ -69,7 +70,7 @@ TEST_F(AlwaysOnEditor, PendingLineKeepItOnAndTheDueTurnOff) {
 }
 
 TEST_F(AlwaysOnEditor, SitesAndAppsWithTheirOwnWording) {
-    AmbientEditorModel& e = editor();
+    alwayson::AlwaysOnEditor& e = editor();
     EXPECT_EQ(e.sitesNote(),
               (FormNote{"An exact site is always on whatever the model thinks the page is about.",
                         false}));
@@ -104,19 +105,19 @@ TEST_F(AlwaysOnEditor, SitesAndAppsWithTheirOwnWording) {
 
 TEST_F(AlwaysOnEditor, RunningAppPickRefillsTheMenuAndStateStartsAfresh) {
     workspace.addApplication(runningApp(30, "com.example.Poker", "Poker"));
-    AmbientEditorModel& e = editor();
+    alwayson::AlwaysOnEditor& e = editor();
     workspace.addApplication(runningApp(31, "com.example.Dice", "Dice"));
     ASSERT_TRUE(e.runningAppMenuEnabled());
-    e.addRunningApp(model().runningApps()[0]);
+    e.addRunningApp(model().exactRules().runningApps()[0]);
     EXPECT_EQ(intent().ambientRules().apps()[0].bundleIdentifier, "com.example.Poker");
-    EXPECT_EQ(model().runningApps().size(), 2u);
+    EXPECT_EQ(model().exactRules().runningApps().size(), 2u);
 
     e.setTypedDomain("typed.example");
     e.setTypedBundleIdentifier("bad");
     e.addTypedApp();
     model().pick("work");
     EXPECT_EQ(model().alwaysOnEditor(), nullptr);
-    AmbientEditorModel& again = editor();
+    alwayson::AlwaysOnEditor& again = editor();
     EXPECT_EQ(again.typedDomain(), "");
     EXPECT_EQ(again.appsNote(), std::nullopt);
     EXPECT_EQ(rulesChanged, 0);

@@ -29,7 +29,7 @@ TEST(RuleFeedbackTexts, FocusAndAlwaysOnTables) {
          "Always on supports up to 20 rules of each type."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RulesModel::message(c.result, english), c.focus);
+        EXPECT_EQ(FocusExactRules::message(c.result, english), c.focus);
         EXPECT_EQ(ambientRuleFeedback(c.result, english), c.alwaysOn);
     }
 }
@@ -100,23 +100,24 @@ TEST_F(Form, SiteAddFlowOverResultsAndSelection) {
         int expectedChanges = 0;
         for (const auto& c : cases) {
             SCOPED_TRACE(focus + ": " + c.what);
-            m.setTypedDomain(c.typed);
-            EXPECT_EQ(m.canAddDomain(), c.typed.find_first_not_of(" \t") != std::string::npos);
-            m.addDomain();
-            EXPECT_EQ(m.siteFeedback(), c.feedback);
-            EXPECT_EQ(m.sitesNote().has_value(), c.feedback.has_value());
-            EXPECT_EQ(m.typedDomain(), c.fieldAfter);
+            m.exactRules().setTypedDomain(c.typed);
+            EXPECT_EQ(m.exactRules().canAddDomain(),
+                      c.typed.find_first_not_of(" \t") != std::string::npos);
+            m.exactRules().addDomain();
+            EXPECT_EQ(m.exactRules().siteFeedback(), c.feedback);
+            EXPECT_EQ(m.exactRules().sitesNote().has_value(), c.feedback.has_value());
+            EXPECT_EQ(m.exactRules().typedDomain(), c.fieldAfter);
             if (!c.feedback && focus == "work") ++expectedChanges;
             EXPECT_EQ(rulesChanged, expectedChanges);
         }
-        EXPECT_EQ(m.domains(), std::vector<std::string>{"feed.example"});
-        m.removeDomain("feed.example");
-        m.removeDomain("feed.example");  // nothing left to remove: nothing told
-        EXPECT_TRUE(m.domains().empty());
+        EXPECT_EQ(m.exactRules().domains(), std::vector<std::string>{"feed.example"});
+        m.exactRules().removeDomain("feed.example");
+        m.exactRules().removeDomain("feed.example");  // nothing left to remove: nothing told
+        EXPECT_TRUE(m.exactRules().domains().empty());
         EXPECT_EQ(rulesChanged, focus == "work" ? 2 : 0);
         // Feedback is the pane's, not the Focus's: it stays after a removal and a new pick.
         m.pick("learning");
-        EXPECT_EQ(m.siteFeedback(), "Enter a valid site or app identity.");
+        EXPECT_EQ(m.exactRules().siteFeedback(), "Enter a valid site or app identity.");
     }
 }
 
@@ -124,48 +125,48 @@ TEST_F(Form, TheTwentyFirstSiteOrAppReachesTheLimit) {
     RulesModel& m = open();
     m.pick("surf");
     for (int i = 0; i < 20; ++i) {
-        m.setTypedDomain("site" + std::to_string(i) + ".example");
-        m.addDomain();
-        m.setTypedBundleIdentifier("com.example.App" + std::to_string(i));
-        m.setTypedAppLabel("App " + std::to_string(i));
-        m.addTypedApp();
+        m.exactRules().setTypedDomain("site" + std::to_string(i) + ".example");
+        m.exactRules().addDomain();
+        m.exactRules().setTypedBundleIdentifier("com.example.App" + std::to_string(i));
+        m.exactRules().setTypedAppLabel("App " + std::to_string(i));
+        m.exactRules().addTypedApp();
     }
-    m.setTypedDomain("one-more.example");
-    m.addDomain();
-    EXPECT_EQ(m.siteFeedback(), "A Focus supports up to 20 rules of each type.");
-    EXPECT_EQ(m.typedDomain(), "one-more.example");
-    m.setTypedDomain("site3.example");
-    m.addDomain();
-    EXPECT_EQ(m.siteFeedback(), "That rule is already in this Focus.");
+    m.exactRules().setTypedDomain("one-more.example");
+    m.exactRules().addDomain();
+    EXPECT_EQ(m.exactRules().siteFeedback(), "A Focus supports up to 20 rules of each type.");
+    EXPECT_EQ(m.exactRules().typedDomain(), "one-more.example");
+    m.exactRules().setTypedDomain("site3.example");
+    m.exactRules().addDomain();
+    EXPECT_EQ(m.exactRules().siteFeedback(), "That rule is already in this Focus.");
 
-    m.setTypedBundleIdentifier("com.example.Extra");
-    m.setTypedAppLabel("Extra");
-    m.addTypedApp();
-    EXPECT_EQ(m.appFeedback(), "A Focus supports up to 20 rules of each type.");
-    EXPECT_EQ(m.typedBundleIdentifier(), "com.example.Extra");
+    m.exactRules().setTypedBundleIdentifier("com.example.Extra");
+    m.exactRules().setTypedAppLabel("Extra");
+    m.exactRules().addTypedApp();
+    EXPECT_EQ(m.exactRules().appFeedback(), "A Focus supports up to 20 rules of each type.");
+    EXPECT_EQ(m.exactRules().typedBundleIdentifier(), "com.example.Extra");
     // A known identifier under another label still updates its label.
-    m.addRunningApp({"com.example.App4", "Renamed"});
-    EXPECT_EQ(m.appFeedback(), std::nullopt);
-    EXPECT_EQ(m.apps()[4].displayLabel, "Renamed");
+    m.exactRules().addRunningApp({"com.example.App4", "Renamed"});
+    EXPECT_EQ(m.exactRules().appFeedback(), std::nullopt);
+    EXPECT_EQ(m.exactRules().apps()[4].displayLabel, "Renamed");
 }
 
 TEST_F(Form, TypedAppsKeepTheirTextUntilAccepted) {
     RulesModel& m = open();
-    m.setTypedBundleIdentifier("com.example.Notes");
-    m.addTypedApp();  // no name
-    EXPECT_EQ(m.appFeedback(), "Enter a valid site or app identity.");
-    EXPECT_EQ(m.typedBundleIdentifier(), "com.example.Notes");
+    m.exactRules().setTypedBundleIdentifier("com.example.Notes");
+    m.exactRules().addTypedApp();  // no name
+    EXPECT_EQ(m.exactRules().appFeedback(), "Enter a valid site or app identity.");
+    EXPECT_EQ(m.exactRules().typedBundleIdentifier(), "com.example.Notes");
     EXPECT_EQ(rulesChanged, 0);
-    m.setTypedAppLabel("Notes & Co");
-    m.addTypedApp();
-    EXPECT_EQ(m.appFeedback(), std::nullopt);
-    EXPECT_EQ(m.typedBundleIdentifier(), "");
-    EXPECT_EQ(m.typedAppLabel(), "");
+    m.exactRules().setTypedAppLabel("Notes & Co");
+    m.exactRules().addTypedApp();
+    EXPECT_EQ(m.exactRules().appFeedback(), std::nullopt);
+    EXPECT_EQ(m.exactRules().typedBundleIdentifier(), "");
+    EXPECT_EQ(m.exactRules().typedAppLabel(), "");
     EXPECT_EQ(rulesChanged, 1);
-    ASSERT_EQ(m.apps().size(), 1u);
-    EXPECT_EQ(m.apps()[0].displayLabel, "Notes & Co");
-    EXPECT_EQ(m.removeLabel(m.apps()[0].displayLabel), "Remove Notes & Co");
-    m.removeApp("com.example.Notes");
+    ASSERT_EQ(m.exactRules().apps().size(), 1u);
+    EXPECT_EQ(m.exactRules().apps()[0].displayLabel, "Notes & Co");
+    EXPECT_EQ(m.removeLabel(m.exactRules().apps()[0].displayLabel), "Remove Notes & Co");
+    m.exactRules().removeApp("com.example.Notes");
     EXPECT_EQ(rulesChanged, 2);
 }
 
@@ -204,13 +205,13 @@ TEST_F(Form, RunningAppChoicesFromTheWorkspace) {
 TEST_F(Form, PickingARunningAppRefillsTheMenu) {
     workspace.addApplication(runningApp(20, "com.example.Chat", "Chat"));
     RulesModel& m = open();
-    ASSERT_TRUE(m.runningAppMenuEnabled());
+    ASSERT_TRUE(m.exactRules().runningAppMenuEnabled());
     workspace.addApplication(runningApp(21, "com.example.Mail", "Mail"));
-    EXPECT_EQ(m.runningApps().size(), 1u);  // not refreshed while apps come and go
-    m.addRunningApp(m.runningApps()[0]);
-    EXPECT_EQ(m.apps().size(), 1u);
+    EXPECT_EQ(m.exactRules().runningApps().size(), 1u);  // not refreshed while apps come and go
+    m.exactRules().addRunningApp(m.exactRules().runningApps()[0]);
+    EXPECT_EQ(m.exactRules().apps().size(), 1u);
     EXPECT_EQ(rulesChanged, 1);
-    EXPECT_EQ(m.runningApps().size(), 2u);
+    EXPECT_EQ(m.exactRules().runningApps().size(), 2u);
 }
 
 }  // namespace

@@ -49,13 +49,13 @@ TEST(ScheduleDays, WeekdayNamesStartOnSunday) {
 TEST_F(Schedules, NewWindowsAndTheLimitOfFour) {
     RulesModel& m = open();
     m.pick("learning");
-    EXPECT_EQ(m.scheduleNote().text,
+    EXPECT_EQ(m.schedules().note().text,
               "This Focus runs only when you pick it. Give it a schedule and Focus switches to it "
               "on its own \u2014 a deliberate hour for something you would rather not decide "
               "about in the moment. A timed Focus cut short by a quit or crash comes back on its "
               "own until its time is up.");
-    m.addSchedule();
-    const auto rows = m.scheduleRows();
+    m.schedules().add();
+    const auto rows = m.schedules().rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].window.start, 1380);
     EXPECT_EQ(rows[0].window.end, 1440);
@@ -66,14 +66,14 @@ TEST_F(Schedules, NewWindowsAndTheLimitOfFour) {
     EXPECT_EQ(rows[0].days[0].symbol, "S");
     EXPECT_EQ(rows[0].days[3].fullName, "Wednesday");
     EXPECT_EQ(intent().mode("learning")->schedule.size(), 1u);
-    EXPECT_FALSE(m.scheduleNote().feedback);
+    EXPECT_FALSE(m.schedules().note().feedback);
 
-    while (m.canAddSchedule()) m.addSchedule();
+    while (m.schedules().canAdd()) m.schedules().add();
     EXPECT_EQ(intent().mode("learning")->schedule.size(), 4u);
-    m.addSchedule();
+    m.schedules().add();
     EXPECT_EQ(intent().mode("learning")->schedule.size(), 4u);
-    m.removeSchedule(m.scheduleRows()[1].window.id);
-    EXPECT_TRUE(m.canAddSchedule());
+    m.schedules().remove(m.schedules().rows()[1].window.id);
+    EXPECT_TRUE(m.schedules().canAdd());
     EXPECT_EQ(rulesChanged, 0);
 }
 
@@ -100,17 +100,17 @@ TEST_F(Schedules, EditsOfAnOpenNineToFiveWindow) {
         SCOPED_TRACE(c.what);
         freshStore();
         RulesModel& m = open();
-        m.addSchedule();
+        m.schedules().add();
         auto window = intent().mode("work")->schedule[0];
         window.start = 540;
         window.end = 1020;
         intent().setSchedule({window}, "work");
-        ASSERT_TRUE(m.scheduleRows()[0].open);
-        if (c.start) m.setStart(window.id, *c.start);
-        if (c.end) m.setEnd(window.id, *c.end);
+        ASSERT_TRUE(m.schedules().rows()[0].open);
+        if (c.start) m.schedules().setStart(window.id, *c.start);
+        if (c.end) m.schedules().setEnd(window.id, *c.end);
         const auto& stored = intent().mode("work")->schedule[0];
         if (c.stored) {
-            EXPECT_EQ(m.scheduleFeedback(), std::nullopt);
+            EXPECT_EQ(m.schedules().feedback(), std::nullopt);
             if (c.start) {
                 EXPECT_EQ(stored.start, minutesAfterMidnight(*c.start));
             }
@@ -119,9 +119,9 @@ TEST_F(Schedules, EditsOfAnOpenNineToFiveWindow) {
             }
         } else {
             EXPECT_EQ(stored, window);
-            EXPECT_EQ(m.scheduleFeedback(), refusal);
-            EXPECT_EQ(m.scheduleNote(), (FormNote{refusal, true}));
-            EXPECT_EQ(m.scheduleRows()[0].to, (TimeOfDay{17, 0}));  // the field shows 17:00
+            EXPECT_EQ(m.schedules().feedback(), refusal);
+            EXPECT_EQ(m.schedules().note(), (FormNote{refusal, true}));
+            EXPECT_EQ(m.schedules().rows()[0].to, (TimeOfDay{17, 0}));  // the field shows 17:00
         }
         EXPECT_EQ(rulesChanged, 0);
     }
@@ -129,50 +129,51 @@ TEST_F(Schedules, EditsOfAnOpenNineToFiveWindow) {
 
 TEST_F(Schedules, FeedbackClearsOnTheNextStoredEditOrRemoval) {
     RulesModel& m = open();
-    m.addSchedule();
+    m.schedules().add();
     auto window = intent().mode("work")->schedule[0];
     window.start = 540;
     window.end = 1020;
     intent().setSchedule({window}, "work");
-    m.setEnd(window.id, {18, 0});
-    ASSERT_TRUE(m.scheduleFeedback());
-    m.setEnd(window.id, {17, 0});  // a field left unchanged is no edit: the refusal stays
-    EXPECT_TRUE(m.scheduleFeedback());
-    m.addSchedule();  // adding leaves it
-    EXPECT_TRUE(m.scheduleFeedback());
+    m.schedules().setEnd(window.id, {18, 0});
+    ASSERT_TRUE(m.schedules().feedback());
+    m.schedules().setEnd(window.id,
+                         {17, 0});  // a field left unchanged is no edit: the refusal stays
+    EXPECT_TRUE(m.schedules().feedback());
+    m.schedules().add();  // adding leaves it
+    EXPECT_TRUE(m.schedules().feedback());
     m.pick("surf");  // so does another Focus
-    EXPECT_TRUE(m.scheduleFeedback());
+    EXPECT_TRUE(m.schedules().feedback());
     m.pick("work");
-    m.toggleDay(window.id, 4);  // a weekday of an open window: same length, stored
-    EXPECT_FALSE(m.scheduleFeedback());
+    m.schedules().toggleDay(window.id, 4);  // a weekday of an open window: same length, stored
+    EXPECT_FALSE(m.schedules().feedback());
     EXPECT_EQ(intent().mode("work")->schedule[0].days, (std::set<int>{1, 2, 3, 5, 6, 7}));
-    m.setEnd(window.id, {18, 0});
-    m.removeSchedule(window.id);  // removal is never refused
-    EXPECT_FALSE(m.scheduleFeedback());
+    m.schedules().setEnd(window.id, {18, 0});
+    m.schedules().remove(window.id);  // removal is never refused
+    EXPECT_FALSE(m.schedules().feedback());
     EXPECT_EQ(intent().mode("work")->schedule.size(), 1u);
-    EXPECT_EQ(m.scheduleNote().text.rfind("Focus switches to this Focus inside the schedule", 0),
-              0u);
+    EXPECT_EQ(
+        m.schedules().note().text.rfind("Focus switches to this Focus inside the schedule", 0), 0u);
 }
 
 TEST_F(Schedules, AClosedWindowMayGrowAndDayEdgesHold) {
     RulesModel& m = open();
-    m.addSchedule();
+    m.schedules().add();
     auto window = intent().mode("work")->schedule[0];
     window.start = 540;
     window.end = 1020;
     window.days = {2};  // Mondays; today is a Friday
     intent().setSchedule({window}, "work");
-    EXPECT_FALSE(m.scheduleRows()[0].open);
-    m.setEnd(window.id, {18, 0});
+    EXPECT_FALSE(m.schedules().rows()[0].open);
+    m.schedules().setEnd(window.id, {18, 0});
     EXPECT_EQ(intent().mode("work")->schedule[0].end, 1080);
-    m.toggleDay(window.id, 2);  // the last day cannot go
+    m.schedules().toggleDay(window.id, 2);  // the last day cannot go
     EXPECT_EQ(intent().mode("work")->schedule[0].days, std::set<int>{2});
-    EXPECT_FALSE(m.scheduleFeedback());
+    EXPECT_FALSE(m.schedules().feedback());
 }
 
 TEST_F(Schedules, OvernightWindowIsOpenAfterMidnight) {
     RulesModel& m = open();
-    m.addSchedule();
+    m.schedules().add();
     auto window = intent().mode("work")->schedule[0];
     window.start = 1320;  // 22:00 to 02:00, Fridays only
     window.end = 120;
@@ -188,30 +189,30 @@ TEST_F(Schedules, OvernightWindowIsOpenAfterMidnight) {
     };
     for (const auto& c : cases) {
         loop.advanceTo(calendar.date(2027, 1, c.day, c.hour, c.minute));
-        EXPECT_EQ(m.scheduleRows()[0].open, c.open) << c.day << " " << c.hour;
+        EXPECT_EQ(m.schedules().rows()[0].open, c.open) << c.day << " " << c.hour;
     }
 }
 
 TEST_F(Schedules, RestPickerExcludesTheEditedFocusAndShowsAMissingRest) {
     RulesModel& m = open();
     m.pick("learning");
-    const auto choices = m.restChoices();
+    const auto choices = m.rest().choices();
     ASSERT_EQ(choices.size(), 4u);
-    EXPECT_EQ(choices[0], (RulesModel::RestChoice{"", "Nothing \u00B7 Always on only"}));
+    EXPECT_EQ(choices[0], (FocusRest::Choice{"", "Nothing \u00B7 Always on only"}));
     for (const auto& c : choices) EXPECT_NE(c.tag, "learning");
-    EXPECT_EQ(m.restSelection(), "");
+    EXPECT_EQ(m.rest().selection(), "");
 
-    m.chooseRest("surf");
+    m.rest().choose("surf");
     EXPECT_EQ(intent().mode("learning")->restModeID, "surf");
-    EXPECT_EQ(m.restSelection(), "surf");
-    m.chooseRest("");
+    EXPECT_EQ(m.rest().selection(), "surf");
+    m.rest().choose("");
     EXPECT_EQ(intent().mode("learning")->restModeID, std::nullopt);
 
     // The rest Focus is deleted elsewhere: the stored id stays, the picker shows what applies.
-    m.chooseRest("surf");
+    m.rest().choose("surf");
     intent().deleteMode("surf");
     EXPECT_EQ(intent().mode("learning")->restModeID, "surf");
-    EXPECT_EQ(m.restSelection(), "");
+    EXPECT_EQ(m.rest().selection(), "");
     EXPECT_EQ(rulesChanged, 0);
 }
 

@@ -6,13 +6,14 @@
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/settings/AccessTab.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex {
 namespace {
 
 using State = PermissionState;
 
-class AccessTabTest : public ::testing::Test {
+class AccessTabTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     AccessTabTest() {
         functions.browserProbe = [this](PermissionBrowser b) {
@@ -35,10 +36,7 @@ class AccessTabTest : public ::testing::Test {
         loop.runUntilIdle();
     }
 
-    ManualLoop loop;
     LoopWorkQueues queues{loop};
-    MemoryDefaults defaults;
-    CatalogLocalizer localizer;
     PermissionCoordinator::Functions functions;
     State safari = State::notRequested();
     State chrome = State::denied();

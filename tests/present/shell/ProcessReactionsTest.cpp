@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lumivex/platform/ManualLoop.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex {
 namespace {
@@ -15,7 +16,7 @@ FocusCycleState cycleAt(Date start) {
     return s;
 }
 
-class ProcessReactionsTest : public ::testing::Test {
+class ProcessReactionsTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     void start(std::optional<FocusCycleState> initial = std::nullopt) {
         engine.focusCycle.set(std::move(initial));
@@ -27,7 +28,6 @@ class ProcessReactionsTest : public ::testing::Test {
             [this] { ++chip; });
     }
 
-    ManualLoop loop;
     EnginePublished engine;
     WorkGuardLifecycle lifecycle{loop};
     ProcessReactions reactions{loop};

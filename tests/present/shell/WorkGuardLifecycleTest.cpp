@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lumivex/platform/ManualLoop.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex {
 namespace {
@@ -11,11 +12,10 @@ CommitmentCommand withoutCommitment(Date start, std::optional<Date> end) {
     return {WorkGuardContext::withoutCommitment(start, end)};
 }
 
-class WorkGuardLifecycleTest : public ::testing::Test {
+class WorkGuardLifecycleTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     Date now() const { return loop.now(); }
 
-    ManualLoop loop;
     WorkGuardLifecycle lifecycle{loop};
     int fired = 0;
     std::optional<std::optional<Date>> endSeenByAction;

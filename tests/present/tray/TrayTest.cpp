@@ -7,6 +7,7 @@
 #include "lumivex/present/tray/FocusChipSync.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
 #include "lumivex/present/tray/TrayInputs.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex {
 namespace {
@@ -66,7 +67,7 @@ TEST(FocusChipSnapshotTest, Table) {
     for (const auto& c : cases) EXPECT_EQ(focusChipSnapshot(c.in), c.snapshot) << c.name;
 }
 
-class ChipSyncTest : public ::testing::Test {
+class ChipSyncTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     ChipSyncTest() {
         in.state = AppState::watching;
@@ -74,9 +75,6 @@ class ChipSyncTest : public ::testing::Test {
     }
     void sync() { syncFocusChip(in, chip, commands, localizer); }
 
-    ManualLoop loop{at(0)};
-    CatalogLocalizer localizer;
-    MemoryLog log;
     FocusChipController chip{loop, localizer, log, {}};
     FocusChipInputs in;
     std::vector<FocusBoundaryOffer> answered;

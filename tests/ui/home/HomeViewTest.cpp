@@ -183,8 +183,8 @@ TEST_F(HomeViewTest, ContentFadingInsideTheLauncherIsDrawnWhileTheLauncherFades)
     auto& v = show(std::move(options));
     model->openLauncher();
     loop.advance(0.14);  // half way in
-    ASSERT_GT(model->launcherOpacity(), 0.2);
-    ASSERT_LT(model->launcherOpacity(), 0.8);
+    ASSERT_GT(model->motion().launcherOpacity(), 0.2);
+    ASSERT_LT(model->motion().launcherOpacity(), 0.8);
     const QColor c = v.grab().toImage().pixelColor(800, 400);
     EXPECT_GT(c.red(), c.blue() + 40) << "the inner content shows through the launcher's fade";
 }
@@ -232,7 +232,7 @@ TEST_F(HomeViewTest, CornersHintAndRulesPanelDrawTheirAnimations) {
     };
     const int line = ink();
     EXPECT_GT(line, 20) << "the lit-days line";
-    model->setMoonHovered(true);
+    model->moon().setHovered(true);
     frame(0.2);
     EXPECT_TRUE(v.moonHintLine()->isVisible());
     EXPECT_GT(ink(), 20) << "the hint is drawn in its place";
@@ -279,7 +279,7 @@ TEST_F(HomeViewTest, RulesClosedOverTheMoonHandTheHoverBackToTheMoon) {
     const QPoint onMoon = v.mapToGlobal(v.moonRect().center());
     QCursor::setPos(onMoon);
     ui::test::processEvents();
-    ASSERT_TRUE(model->moonHovered());
+    ASSERT_TRUE(model->moon().hovered());
 
     for (int round = 0; round < 2; ++round) {
         model->openRules();
@@ -290,7 +290,7 @@ TEST_F(HomeViewTest, RulesClosedOverTheMoonHandTheHoverBackToTheMoon) {
         // The hand rests, but not quite still: the pointer last moved over the panel's controls.
         QCursor::setPos(onMoon + QPoint(round + 1, 1));
         ui::test::processEvents();
-        EXPECT_FALSE(model->moonHovered()) << "the panel covers the moon";
+        EXPECT_FALSE(model->moon().hovered()) << "the panel covers the moon";
 
         QTest::keyClick(&v, Qt::Key_Escape);
         EXPECT_FALSE(model->rulesOpen());
@@ -302,7 +302,7 @@ TEST_F(HomeViewTest, RulesClosedOverTheMoonHandTheHoverBackToTheMoon) {
         EXPECT_EQ(v.childAt(v.mapFromGlobal(onMoon)), v.moonTarget());
         QCursor::setPos(onMoon);
         ui::test::processEvents();
-        EXPECT_TRUE(model->moonHovered()) << "the moon under the pointer is hovered again";
+        EXPECT_TRUE(model->moon().hovered()) << "the moon under the pointer is hovered again";
     }
 }
 

@@ -242,8 +242,8 @@ TEST_F(LauncherWidgets, TypingANumberThenReturnKeepsItAndEscapePutsItBack) {
     QTest::keyClicks(rounds->field(), "2");
     QTest::keyClick(rounds->field(), Qt::Key_Return);
     settle();
-    EXPECT_EQ(model().value(LauncherNumber::rounds), 2);
-    EXPECT_EQ(model().editing(), std::nullopt);
+    EXPECT_EQ(model().sentence().value(LauncherNumber::rounds), 2);
+    EXPECT_EQ(model().sentence().editing(), std::nullopt);
     EXPECT_FALSE(rounds->field()->isVisible());
     // Focus stays on the number that was typed, not the next one along.
     EXPECT_TRUE(rounds->hasFocus());
@@ -256,7 +256,7 @@ TEST_F(LauncherWidgets, TypingANumberThenReturnKeepsItAndEscapePutsItBack) {
     QTest::keyClicks(work->field(), "90");
     QTest::keyClick(work->field(), Qt::Key_Escape);
     settle();
-    EXPECT_EQ(model().value(LauncherNumber::work), 25);
+    EXPECT_EQ(model().sentence().value(LauncherNumber::work), 25);
     EXPECT_TRUE(model().isOpen());
 }
 
@@ -270,12 +270,12 @@ TEST_F(LauncherWidgets, DraggingANumberStepsItAndArrowsStepIt) {
     QTest::mouseMove(work, start + QPoint(17, 0));
     QTest::mouseRelease(work, Qt::LeftButton, {}, start + QPoint(17, 0));
     settle();
-    EXPECT_EQ(model().value(LauncherNumber::work), 35);
-    EXPECT_EQ(model().editing(), std::nullopt);  // a drag is not a click
+    EXPECT_EQ(model().sentence().value(LauncherNumber::work), 35);
+    EXPECT_EQ(model().sentence().editing(), std::nullopt);  // a drag is not a click
 
     work->setFocus(Qt::TabFocusReason);
     QTest::keyClick(work, Qt::Key_Down);
-    EXPECT_EQ(model().value(LauncherNumber::work), 30);
+    EXPECT_EQ(model().sentence().value(LauncherNumber::work), 30);
 }
 
 TEST_F(LauncherWidgets, TheScreenReaderAdjustsANumberAndTypesItByDefault) {
@@ -289,12 +289,12 @@ TEST_F(LauncherWidgets, TheScreenReaderAdjustsANumberAndTypesItByDefault) {
     auto* actions = accessible->actionInterface();
     ASSERT_NE(actions, nullptr);
     actions->doAction(QAccessibleActionInterface::increaseAction());
-    EXPECT_EQ(model().value(LauncherNumber::rest), 10);
+    EXPECT_EQ(model().sentence().value(LauncherNumber::rest), 10);
     actions->doAction(QAccessibleActionInterface::decreaseAction());
     actions->doAction(QAccessibleActionInterface::decreaseAction());
-    EXPECT_EQ(model().value(LauncherNumber::rest), 0);
+    EXPECT_EQ(model().sentence().value(LauncherNumber::rest), 0);
     actions->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(model().editing(), LauncherNumber::rest);
+    EXPECT_EQ(model().sentence().editing(), LauncherNumber::rest);
 }
 
 TEST_F(LauncherWidgets, TheHeadingIsOneElementWithARulesAction) {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "lumivex/present/onboarding/AlwaysOnChoice.h"
+#include "lumivex/present/onboarding/Permissions.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"
@@ -35,7 +37,7 @@ class OnboardingWidgets : public lumivex::testing::OnboardingTest {
     void SetUp() override {
         test::application();
         workspace.addApplication(runningApp(2, "org.example.Notes", "Notes & Tasks"));
-        model->refreshRunningApps();
+        model->alwaysOn().refreshRunningApps();
         show();
     }
     void TearDown() override { view.reset(); }
@@ -117,9 +119,9 @@ TEST_F(OnboardingWidgets, ReturnWalksForwardUntilThePracticeStepWhichHasOnlyBack
 // of panels and rows made before the step is in the window.
 TEST_F(OnboardingWidgets, EveryStepsTextsTakeTheViewsDarkInks) {
     ASSERT_EQ(appearanceOf(view.get()), Theme::Appearance::dark);
-    model->setShowsPrecisionControls(true);
-    model->setDomainInput("not a site");
-    model->addDomain();  // a refusal line under the sites
+    model->alwaysOn().setShowsPrecisionControls(true);
+    model->alwaysOn().setDomainInput("not a site");
+    model->alwaysOn().addDomain();  // a refusal line under the sites
     for (Step step : {Step::open, Step::layers, Step::alwaysOn, Step::feelIt, Step::letItSee}) {
         goTo(step);
         settle();
@@ -165,7 +167,7 @@ TEST_F(OnboardingWidgets, AppNamesStayPlainTextInTheMenuAndTheRows) {
     goTo(Step::alwaysOn);
     settle();
     click(view->disclosureButton());
-    ASSERT_TRUE(model->showsPrecisionControls());
+    ASSERT_TRUE(model->alwaysOn().showsPrecisionControls());
     ASSERT_TRUE(view->appMenuButton());
     EXPECT_TRUE(view->appMenuButton()->isEnabled());
     ASSERT_EQ(view->appMenu()->actions().size(), 1);
@@ -183,7 +185,7 @@ TEST_F(OnboardingWidgets, AppNamesStayPlainTextInTheMenuAndTheRows) {
 
 TEST_F(OnboardingWidgets, ReturnInTheSiteFieldAddsTheSiteAndStaysOnTheStep) {
     goTo(Step::alwaysOn);
-    model->setShowsPrecisionControls(true);
+    model->alwaysOn().setShowsPrecisionControls(true);
     settle();
     QLineEdit* field = view->siteField();
     ASSERT_TRUE(field);
@@ -219,7 +221,7 @@ TEST_F(OnboardingWidgets, ScrollingTheAlwaysOnStepLeavesNoCopiesBehind) {
     view->resize(1120, 760);
     view->show();
     goTo(Step::alwaysOn);
-    model->setShowsPrecisionControls(true);
+    model->alwaysOn().setShowsPrecisionControls(true);
     settle();
     auto* scroll = view->findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
@@ -248,7 +250,7 @@ TEST_F(OnboardingWidgets, ScrollingTheAlwaysOnStepLeavesNoCopiesBehind) {
 // into view, or nothing would seem to happen.
 TEST_F(OnboardingWidgets, ATypedSitesRowOrRefusalIsScrolledIntoView) {
     goTo(Step::alwaysOn);
-    model->setShowsPrecisionControls(true);
+    model->alwaysOn().setShowsPrecisionControls(true);
     settle();
     auto* scroll = view->findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);

@@ -64,7 +64,7 @@ class HomeWorld final : public QObject {
         for (int d = 1; d <= 12; ++d)
             port.aggregates.push_back(
                 {calendar.addingDays(today, -d), BetaEventKind::guardArmedDay, {}, {}, 1});
-        defaults.setInteger(home::HomeModel::kLastShownMarksKey, 12);
+        defaults.setInteger(home::MoonModel::kLastShownMarksKey, 12);
         defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);
         // Home and its launcher wired as in the app; the moon is never focused in a picture.
         presenters = std::make_unique<home::HomePresenters>(home::HomePresenters::Environment{
@@ -119,7 +119,7 @@ std::unique_ptr<QWidget> homeShot(const Shot& shot, Setup setup, bool openLaunch
     options.makeRulesView = [world](QWidget* host) -> QWidget* {
         world->rulesModel = std::make_unique<rules::RulesModel>(rules::RulesModel::Environment{
             world->intent, world->workspace, world->loop, world->localizer, world->calendar, [] {},
-            std::nullopt, "en_US", HeroSkyMoonState::of(world->model->moonSettled())});
+            std::nullopt, "en_US", HeroSkyMoonState::of(world->model->moon().settled())});
         return new ui::rules::RulesView(*world->rulesModel, world->loop, host);
     };
     // The launcher and the running Focus's controls the app gives Home.

@@ -209,8 +209,8 @@ std::unique_ptr<QWidget> edgeClosedPage(const Shot& shot) {
     // The next block's minutes are being typed.
     for (const auto& offer : scene->host.cycle->boundaryOffers(scene->localizer)) {
         if (offer.kind == FocusBoundaryOffer::Kind::nextBlock) {
-            model.beginBoundaryEditing(offer);
-            model.setBoundaryTyped("40");
+            model.boundary().beginEditing(offer);
+            model.boundary().setTyped("40");
         }
     }
     new Placer(window.get(), controls, [sky, controls](QSize size) {

@@ -17,7 +17,10 @@
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/door/DoorPresenter.h"
+#include "lumivex/present/onboarding/AlwaysOnChoice.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
+#include "lumivex/present/onboarding/Permissions.h"
+#include "lumivex/present/onboarding/Practice.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingView.h"
 #include "lumivex/ui/onboarding/PermissionRow.h"
@@ -166,20 +169,20 @@ const Registration layers("onboarding-layers", [](const Shot& s) {
 const Registration alwaysOn("onboarding-always-on", [](const Shot& s) {
     return onboardingShot(s, [](OnboardingWorld& w) {
         at(w, ob::Step::alwaysOn);
-        w.model->tapChip("Social Media");
-        w.model->tapChip("Gambling");
-        w.model->tapChip("Adult");  // on by default, so its turn-off waits an hour
+        w.model->alwaysOn().tapChip("Social Media");
+        w.model->alwaysOn().tapChip("Gambling");
+        w.model->alwaysOn().tapChip("Adult");  // on by default, so its turn-off waits an hour
     });
 });
 const Registration alwaysOnExact("onboarding-always-on-exact", [](const Shot& s) {
     return onboardingShot(s, [](OnboardingWorld& w) {
         at(w, ob::Step::alwaysOn);
-        w.model->setShowsPrecisionControls(true);
-        w.model->addRunningApp({"org.example.Notes", "Notes & Tasks"});
-        w.model->setDomainInput("example.net");
-        w.model->addDomain();
-        w.model->setDomainInput("not a site");
-        w.model->addDomain();
+        w.model->alwaysOn().setShowsPrecisionControls(true);
+        w.model->alwaysOn().addRunningApp({"org.example.Notes", "Notes & Tasks"});
+        w.model->alwaysOn().setDomainInput("example.net");
+        w.model->alwaysOn().addDomain();
+        w.model->alwaysOn().setDomainInput("not a site");
+        w.model->alwaysOn().addDomain();
     });
 });
 const Registration feelIt("onboarding-feel-it", [](const Shot& s) {
@@ -188,13 +191,13 @@ const Registration feelIt("onboarding-feel-it", [](const Shot& s) {
 const Registration feelItRunning("onboarding-feel-it-running", [](const Shot& s) {
     return onboardingShot(s, [](OnboardingWorld& w) {
         at(w, ob::Step::feelIt);
-        w.model->runPractice();
+        w.model->practice().run();
     });
 });
 const Registration feelItAnswered("onboarding-feel-it-answered", [](const Shot& s) {
     return onboardingShot(s, [](OnboardingWorld& w) {
         at(w, ob::Step::feelIt);
-        w.model->runPractice();
+        w.model->practice().run();
         w.door->leave(DoorPresenter::InputSource::button);
         at(w, ob::Step::feelIt);
     });
@@ -209,7 +212,7 @@ const Registration letItSeeDone("onboarding-let-it-see-done", [](const Shot& s) 
         w.accessibility.setTrusted(true);
         w.model->pressForward();  // screen capture
         w.settingsOpen = false;
-        w.model->openSettings(ob::LetItSeePermission::screenRecording);
+        w.model->permissions().openSettings(ob::LetItSeePermission::screenRecording);
     });
 });
 

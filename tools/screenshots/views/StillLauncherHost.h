@@ -17,7 +17,7 @@ class StillLauncherHost : public launcher::LauncherHost {
     const launcher::BoundaryDraftMinutes& boundaryDraft() const override { return draft; }
     void setBoundaryDraft(launcher::BoundaryDraftMinutes value) override {
         draft = std::move(value);
-        changed_.emit();
+        changed_.emit(Change::state);
     }
     std::optional<std::string> startBlockedReason() const override { return std::nullopt; }
     void onCommand(const CommitmentCommand&) override {}
@@ -28,12 +28,10 @@ class StillLauncherHost : public launcher::LauncherHost {
     void endGuard() override {}
     void pause() override {}
     void resume() override {}
-    Subscription onChange(std::function<void()> observer) override {
-        return changed_.subscribe(std::move(observer));
-    }
+    const Signal<Change>& changed() const override { return changed_; }
 
   private:
-    Signal<> changed_;
+    Signal<Change> changed_;
 };
 
 }  // namespace lumivex::screenshots

@@ -1,4 +1,4 @@
-#include "atspi/PrivateDesktop.h"
+#include "support/PrivateDesktop.h"
 
 #include <fcntl.h>
 #include <poll.h>

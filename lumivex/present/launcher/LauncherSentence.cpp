@@ -1,13 +1,16 @@
 // The launcher's sentence and its three editable numbers.
 
-#include "lumivex/present/launcher/LauncherModel.h"
+#include "lumivex/present/launcher/LauncherSentence.h"
+
+#include "lumivex/model/FocusWording.h"
+#include "lumivex/present/launcher/StructureBar.h"
 
 namespace lumivex::launcher {
 
-std::vector<LauncherModel::SentencePiece> LauncherModel::sentence() const {
+std::vector<LauncherSentence::Piece> LauncherSentence::pieces() const {
     const auto& s = activeMode().structure;
     const auto& l = env_.localizer;
-    std::vector<SentencePiece> pieces;
+    std::vector<Piece> pieces;
     pieces.push_back({LauncherNumber::rounds, {}});
     pieces.push_back({std::nullopt, " \xC3\x97 "});
     pieces.push_back({LauncherNumber::work, {}});
@@ -30,26 +33,26 @@ std::vector<LauncherModel::SentencePiece> LauncherModel::sentence() const {
     return pieces;
 }
 
-FocusStructure LauncherModel::structure() const {
+FocusStructure LauncherSentence::structure() const {
     FocusStructure s = activeMode().structure;
     if (s.oneStretch) s.rounds = 1;
     return s;
 }
 
-std::int64_t LauncherModel::total() const {
+std::int64_t LauncherSentence::total() const {
     return totalMinutes(activeMode().structure);
 }
 
-std::string LauncherModel::lengthLine() const {
+std::string LauncherSentence::lengthLine() const {
     const std::int64_t minutes = total();
-    const Date end = now() + static_cast<double>(minutes) * 60.0;
+    const Date end = env_.loop.now() + static_cast<double>(minutes) * 60.0;
     return lengthText(minutes, env_.localizer) + std::string(FocusWording::kSeparator) +
            env_.localizer.format("until %@",
                                  "Launcher: when a Focus started now would end. %@ is a time.",
                                  {env_.localizer.shortTime(end, env_.calendar)});
 }
 
-std::string LauncherModel::numbersHint() const {
+std::string LauncherSentence::hint() const {
     if (editing_) {
         return env_.localizer.text("Return keeps it. Esc puts it back.",
                                    "Launcher hint while a number field is being typed in.");
@@ -58,71 +61,71 @@ std::string LauncherModel::numbersHint() const {
                                "Launcher hint about its number fields.");
 }
 
-std::int64_t LauncherModel::value(LauncherNumber number) const {
+std::int64_t LauncherSentence::value(LauncherNumber number) const {
     return valueOf(activeMode().structure, number);
 }
 
-void LauncherModel::setNumber(LauncherNumber number, std::int64_t v) {
+void LauncherSentence::setNumber(LauncherNumber number, std::int64_t v) {
     // Edits go to the mode the id names; with no such mode they change nothing.
     const auto id = env_.intent.activeModeID();
     env_.intent.setStructure(withNumber(activeMode().structure, number, v), id);
-    notify();
+    env_.notify();
 }
 
-void LauncherModel::stepNumber(LauncherNumber number, int direction) {
+void LauncherSentence::stepNumber(LauncherNumber number, int direction) {
     setNumber(number, stepped(number, value(number), direction < 0 ? -1 : 1));
 }
 
-bool LauncherModel::isLit(LauncherNumber number) const {
+bool LauncherSentence::isLit(LauncherNumber number) const {
     return hoveredNumber_ == number || focusedNumber_ == number || scrubbing_ == number;
 }
 
-void LauncherModel::beginEditing(LauncherNumber number) {
+void LauncherSentence::beginEditing(LauncherNumber number) {
     // What was typed into another number is kept, not lost.
     if (editing_ && editing_ != number) commitDraft();
     draft_ = std::to_string(value(number));
     editing_ = number;
-    notify();
+    env_.notify();
 }
 
-void LauncherModel::commitDraft() {
+void LauncherSentence::commitDraft() {
     if (!editing_) return;
     const LauncherNumber number = *editing_;
     editing_.reset();
     if (const auto typed = parseWholeNumber(draft_)) {
         setNumber(number, *typed);
     } else {
-        notify();
+        env_.notify();
     }
 }
 
-void LauncherModel::cancelEditing() {
+void LauncherSentence::cancelEditing() {
     if (!editing_) return;
     editing_.reset();
-    notify();
+    env_.notify();
 }
 
-void LauncherModel::draftFocusLost(LauncherNumber number) {
+void LauncherSentence::draftFocusLost(LauncherNumber number) {
     if (editing_ == number) commitDraft();
 }
 
-void LauncherModel::setHoveredNumber(std::optional<LauncherNumber> number) {
+void LauncherSentence::setHoveredNumber(std::optional<LauncherNumber> number) {
     if (hoveredNumber_ == number) return;
     hoveredNumber_ = number;
-    notify();
+    env_.notify();
 }
 
-void LauncherModel::leaveNumber(LauncherNumber number) {
+void LauncherSentence::leaveNumber(LauncherNumber number) {
     if (hoveredNumber_ == number) setHoveredNumber(std::nullopt);
 }
 
-void LauncherModel::setFocusedNumber(std::optional<LauncherNumber> number) {
+void LauncherSentence::setFocusedNumber(std::optional<LauncherNumber> number) {
     if (focusedNumber_ == number) return;
     focusedNumber_ = number;
-    notify();
+    env_.notify();
 }
 
-void LauncherModel::scrub(LauncherNumber number, double translation) {
+void LauncherSentence::scrub(LauncherNumber number, double translation) {
     if (scrubbing_ != number) {
         scrubbing_ = number;
         scrubBase_ = value(number);
@@ -130,10 +133,15 @@ void LauncherModel::scrub(LauncherNumber number, double translation) {
     setNumber(number, stepped(number, scrubBase_, dragSteps(translation)));
 }
 
-void LauncherModel::endScrub() {
+void LauncherSentence::endScrub() {
     if (!scrubbing_) return;
     scrubbing_.reset();
-    notify();
+    env_.notify();
+}
+
+void LauncherSentence::launcherClosed() {
+    editing_.reset();
+    scrubbing_.reset();
 }
 
 }  // namespace lumivex::launcher

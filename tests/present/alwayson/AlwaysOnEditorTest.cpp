@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumivex/model/EnglishPluralForms.h"
+#include "lumivex/model/Intent.h"
+#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/present/alwayson/AlwaysOnEditor.h"
+
+namespace lumivex::alwayson {
+namespace {
+
+using rules::RunningAppChoice;
+
+// One editor over a fresh store, wording each refusal by its kind and the app's name, so that
+// which words were asked for shows in the feedback.
+class AlwaysOnEditorTest : public ::testing::Test {
+  protected:
+    AlwaysOnEditorTest() {
+        addEnglishPluralForms(english);
+        told = editor.changed().subscribe([this](Change) { ++changes; });
+    }
+
+    static std::optional<std::string> word(TargetRuleMutation result, const std::string& what) {
+        switch (result) {
+            case TargetRuleMutation::added:
+            case TargetRuleMutation::labelUpdated:
+                return std::nullopt;
+            case TargetRuleMutation::duplicate:
+                return "duplicate " + what;
+            case TargetRuleMutation::invalid:
+                return "invalid " + what;
+            case TargetRuleMutation::limitReached:
+                break;
+        }
+        return "limit " + what;
+    }
+
+    Calendar calendar{"UTC"};
+    ManualLoop loop{calendar.date(2027, 1, 15, 12, 0)};
+    MemoryDefaults defaults;
+    CatalogLocalizer english;
+    Intent intent{defaults, loop.clock(), english};
+    std::vector<RunningAppChoice> running{{"org.example.Mail", "Mail"},
+                                          {"org.example.Term", "Terminal"}};
+    int refreshes = 0;
+    AlwaysOnEditor editor{AlwaysOnEditor::Environment{
+        intent, english, calendar,
+        AlwaysOnWording{
+            [](TargetRuleMutation r) { return word(r, "site"); },
+            [](TargetRuleMutation r, const std::string& name) { return word(r, "app " + name); }},
+        [this]() -> const std::vector<RunningAppChoice>& { return running; },
+        [this] { ++refreshes; }}};
+    int changes = 0;
+    Subscription told;
+};
+
+TEST_F(AlwaysOnEditorTest, TheLastAddsFeedbackIsTheHostsOwnWordsUntilCleared) {
+    editor.setTypedDomain("  Example.net  ");
+    EXPECT_EQ(editor.addDomain(), TargetRuleMutation::added);
+    EXPECT_EQ(editor.domains(), (std::vector<std::string>{"example.net"}));  // blanks left out
+    EXPECT_EQ(editor.typedDomain(), "");
+    EXPECT_EQ(editor.lastFeedback(), std::nullopt);
+
+    editor.setTypedDomain("example.net");
+    EXPECT_EQ(editor.addDomain(), TargetRuleMutation::duplicate);
+    EXPECT_EQ(editor.lastFeedback(), "duplicate site");
+    EXPECT_EQ(editor.typedDomain(), "example.net");  // a refusal keeps the typing
+
+    // An app's add speaks for the last add; the site's line stays for Rules' site section.
+    EXPECT_EQ(editor.addRunningApp({"not an identifier", "Odd"}), TargetRuleMutation::invalid);
+    EXPECT_EQ(editor.lastFeedback(), "invalid app Odd");
+    EXPECT_EQ(editor.siteFeedback(), "duplicate site");
+    EXPECT_EQ(refreshes, 1);  // the running apps are read again after a pick
+    EXPECT_EQ(editor.addRunningApp(running[0]), TargetRuleMutation::added);
+    EXPECT_EQ(editor.lastFeedback(), std::nullopt);
+    EXPECT_EQ(editor.availableRunningApps(), (std::vector<RunningAppChoice>{running[1]}));
+
+    editor.addDomain();
+    ASSERT_TRUE(editor.lastFeedback());
+    const int before = changes;
+    editor.clearFeedback();
+    EXPECT_EQ(editor.lastFeedback(), std::nullopt);
+    EXPECT_EQ(editor.siteFeedback(), std::nullopt);
+    EXPECT_EQ(changes, before + 1);
+    editor.clearFeedback();                       // nothing left to clear: nothing told
+    editor.setTypedDomain(editor.typedDomain());  // the same text: nothing told
+    EXPECT_EQ(changes, before + 1);
+}
+
+TEST_F(AlwaysOnEditorTest, AWaitingTurnOffIsSaidWithItsTime) {
+    // Adult is on from the first launch: switching it off waits an hour.
+    editor.setCategory("Adult", false);
+    for (const auto& row : editor.categoryRows()) {
+        if (row.category != "Adult") continue;
+        EXPECT_TRUE(row.on);
+        EXPECT_EQ(row.pendingLine, "Turns off at 1:00\u202FPM. It stays on until then.");
+    }
+    editor.keepItOn("Adult");
+    for (const auto& row : editor.categoryRows()) EXPECT_FALSE(row.pendingLine) << row.category;
+}
+
+}  // namespace
+}  // namespace lumivex::alwayson
