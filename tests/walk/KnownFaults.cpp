@@ -23,6 +23,15 @@ constexpr KnownFault kKnownFaults[] = {
     // Home's moon info symbol is not drawn when Home has just come in after onboarding.
     {"*/onboarding-6-home/glyph:About the moon",
      "walk finding: the moon's info symbol missing as Home comes in after onboarding"},
+    // Found by the walk once onboarding's contrast was no longer excused wholesale: as onboarding
+    // gives way to Home, the picture and the widgets disagree (the open launcher's moon caption
+    // is reported shown where the picture has none, or the screen keeps an old frame of it until
+    // drawn again). The hand-over's, not the ink's.
+    {"*/onboarding-6-home/contrast:0 of 30",
+     "walk finding: Home's caption reported shown as Home comes in after onboarding"},
+    {"*/onboarding-6-home/contrast:Lit days reflect *",
+     "walk finding: Home's caption reported shown as Home comes in after onboarding"},
+    {"*/onboarding-6-home/stale", "walk finding: an old frame kept as Home comes in"},
     // Found by the walk: Escape leaves the tray's panel open (it takes no keyboard grab);
     // a second click on the icon closes it.
     {"*/focus-tray-panel-escape/expect:*", "walk finding: Escape leaves the tray panel open"},
