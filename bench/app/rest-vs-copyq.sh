@@ -8,7 +8,10 @@
 #   - launched without a window (lumivex --hidden, CopyQ's server): resident memory and CPU over
 #     20 s after 10 s of settling;
 #   - lumivex's window open at Home in front (Always on armed, the guard dot breathing), then
-#     covered by another window, then closed after being open: CPU over 20 s each.
+#     covered by another window, then minimised, then closed after being open (Alt+F4 through
+#     the window manager, checked: the run stops if the window is still there): resident memory,
+#     CPU and wake-ups (context switches of all threads) over 20 s each, with CopyQ's server
+#     measured over the same 20 s. The closed state also lists lumivex's largest mappings.
 #
 #     bench/app/rest-vs-copyq.sh [build folder, default build/release]
 set -euo pipefail
@@ -17,7 +20,7 @@ build="${1:-$root/build/release}"
 app="$build/app/lumivex"
 [ -x "$app" ] || { echo "build the app first: cmake --build $build --target lumivex"; exit 1; }
 command -v copyq >/dev/null || { echo "install CopyQ first: apt-get install copyq"; exit 1; }
-for tool in Xvfb openbox xdotool xmessage; do
+for tool in Xvfb openbox xdotool xmessage xwininfo; do
     command -v "$tool" >/dev/null || { echo "missing $tool (xvfb, openbox, xdotool, x11-utils)"; exit 1; }
 done
 
@@ -67,8 +70,46 @@ profile() {
 }
 run_in() {
     local dir="$1"; shift
-    HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
+    env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
         XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
+}
+# For `start_in … &`: the background shell becomes the program, so `$!` is the program itself
+# and killing it leaves nothing running.
+start_in() {
+    local dir="$1"; shift
+    exec env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
+        XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
+}
+
+# Context switches of all of a process's threads, voluntary and not: how often it wakes.
+switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
+}
+# Resident memory, CPU and wake-ups of lumivex and CopyQ over the same `seconds`.
+both() {
+    local label="$1" seconds="$2" o0 t0 w0 v0 o1 t1 w1 v1 hz
+    hz="$(getconf CLK_TCK)"
+    o0="$(cpu_ticks "$ours_pid")"; t0="$(cpu_ticks "$theirs_pid")"
+    w0="$(switches "$ours_pid")"; v0="$(switches "$theirs_pid")"
+    sleep "$seconds"
+    o1="$(cpu_ticks "$ours_pid")"; t1="$(cpu_ticks "$theirs_pid")"
+    w1="$(switches "$ours_pid")"; v1="$(switches "$theirs_pid")"
+    awk -v l="$label" -v t=$((o1 - o0)) -v w=$((w1 - w0)) -v hz="$hz" -v s="$seconds" \
+        -v m="$(rss_mb "$ours_pid")" -v p="$(pss_mb "$ours_pid")" \
+        'BEGIN { printf "%s lumivex: resident %s MB (PSS %s MB), CPU %.2f %% (%d ticks), %.1f wake-ups/s\n", l, m, p, 100 * t / hz / s, t, w / s }'
+    awk -v l="$label" -v t=$((t1 - t0)) -v w=$((v1 - v0)) -v hz="$hz" -v s="$seconds" \
+        -v m="$(rss_mb "$theirs_pid")" -v p="$(pss_mb "$theirs_pid")" \
+        'BEGIN { printf "%s copyq:   resident %s MB (PSS %s MB), CPU %.2f %% (%d ticks), %.1f wake-ups/s\n", l, m, p, 100 * t / hz / s, t, w / s }'
+}
+# lumivex's main window, if it is on screen (mapped).
+main_window() {
+    local w
+    for w in $(xdotool search --pid "$ours_pid" --name '^Lumivex$' 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' || continue
+        xwininfo -id "$w" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {exit !(w > 400 && h > 300)}' || continue
+        echo "$w"; return
+    done
 }
 
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
@@ -78,7 +119,7 @@ start_lumivex() {
     local dir t0 pid shown
     dir="$(profile lumivex-start)"
     t0="$(now_ms)"
-    run_in "$dir" "$app" > "$work/lumivex-start.log" 2>&1 &
+    start_in "$dir" "$app" > "$work/lumivex-start.log" 2>&1 &
     pid=$!
     for _ in $(seq 3000); do grep -q "window shown at" "$work/lumivex-start.log" && break; sleep 0.01; done
     shown="$(sed -n 's/.*window shown at \([0-9]*\).*/\1/p' "$work/lumivex-start.log" | head -1)"
@@ -89,7 +130,7 @@ start_copyq() {
     local dir t0 pid
     dir="$(profile copyq-start)"
     t0="$(now_ms)"
-    run_in "$dir" copyq --start-server > "$work/copyq-start.log" 2>&1 &
+    start_in "$dir" copyq --start-server > "$work/copyq-start.log" 2>&1 &
     pid=$!
     for _ in $(seq 3000); do run_in "$dir" copyq count >/dev/null 2>&1 && break; sleep 0.01; done
     echo $(( $(now_ms) - t0 ))
@@ -109,40 +150,45 @@ printf 'lumivex: %s; median %s ms\n' "${ours[*]}" "$m_ours"
 printf 'copyq:   %s; median %s ms\n' "${theirs[*]}" "$m_theirs"
 awk -v a="$m_ours" -v b="$m_theirs" 'BEGIN { printf "lumivex / copyq: %.2f x\n", a / b }'
 
-echo "== launched without a window, idle (10 s settling, then CPU over 20 s)"
+echo "== launched without a window, idle (10 s settling, then 20 s)"
 dir="$(profile lumivex-hidden)"
-run_in "$dir" "$app" --hidden > "$work/lumivex-hidden.log" 2>&1 &
+start_in "$dir" "$app" --hidden > "$work/lumivex-hidden.log" 2>&1 &
 sub=$!; pids+=("$sub")
 cdir="$(profile copyq-hidden)"
-run_in "$cdir" copyq --start-server > "$work/copyq-hidden.log" 2>&1 &
+start_in "$cdir" copyq --start-server > "$work/copyq-hidden.log" 2>&1 &
 pids+=($!)
 sleep 10
-# The app runs as a child of the shell that set its profile up.
-ours_pid="$(pgrep -P "$sub" | head -1)"; ours_pid="${ours_pid:-$sub}"; pids+=("$ours_pid")
+ours_pid="$sub"
 # CopyQ's server may run on in a process of its own: the newest copyq process is it.
 theirs_pid="$(pgrep -n -x copyq)"
-o0="$(cpu_ticks "$ours_pid")"; t0="$(cpu_ticks "$theirs_pid")"
-sleep 20
-o1="$(cpu_ticks "$ours_pid")"; t1="$(cpu_ticks "$theirs_pid")"
-hz="$(getconf CLK_TCK)"
-awk -v t=$((o1 - o0)) -v hz="$hz" -v m="$(rss_mb "$ours_pid")" -v p="$(pss_mb "$ours_pid")" \
-    'BEGIN { printf "lumivex: resident %s MB (PSS %s MB), CPU %.2f %% (%d ticks in 20 s)\n", m, p, 100 * t / hz / 20, t }'
-awk -v t=$((t1 - t0)) -v hz="$hz" -v m="$(rss_mb "$theirs_pid")" -v p="$(pss_mb "$theirs_pid")" \
-    'BEGIN { printf "copyq:   resident %s MB (PSS %s MB), CPU %.2f %% (%d ticks in 20 s)\n", m, p, 100 * t / hz / 20, t }'
-run_in "$cdir" copyq exit >/dev/null 2>&1 || true
+both "hidden: " 20
 
 echo "== lumivex's window at Home, in front, idle (Always on armed: the dot breathes)"
 run_in "$dir" "$app" > /dev/null 2>&1 || true  # a second launch asks the first to show
 sleep 8
-echo "window open:    resident $(rss_mb "$ours_pid") MB (PSS $(pss_mb "$ours_pid") MB), CPU $(cpu_percent "$ours_pid" 10)"
-win="$(xdotool search --onlyvisible --name '^Lumivex$' | head -1)"
+win="$(main_window)"
+[ -n "$win" ] || { echo "the main window did not show"; exit 1; }
+both "open:   " 10
 xmessage -geometry 1440x900+0+0 "a window over the app" > /dev/null 2>&1 &
 cover=$!; pids+=("$cover")
 sleep 3
-echo "window covered: resident $(rss_mb "$ours_pid") MB, CPU $(cpu_percent "$ours_pid" 10)"
+both "covered:" 10
 kill "$cover" 2>/dev/null || true
 sleep 1
+xdotool windowminimize --sync "$win" 2>/dev/null || true
+sleep 3
+both "minimised:" 10
+xdotool windowmap --sync "$win" 2>/dev/null || true
+sleep 2
 # Closed as a person closes it: the window manager's close (Alt+F4 in openbox).
-xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 2>/dev/null || true
-sleep 5
-echo "window closed:  resident $(rss_mb "$ours_pid") MB (PSS $(pss_mb "$ours_pid") MB), CPU $(cpu_percent "$ours_pid" 10)"
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+sleep 1
+xdotool key --clearmodifiers alt+F4
+for _ in $(seq 50); do [ -z "$(main_window)" ] && break; sleep 0.1; done
+[ -z "$(main_window)" ] || { echo "the main window did not close"; exit 1; }
+sleep 8  # the closed window's memory goes back a few seconds after it closed
+both "closed: " 20
+echo "-- lumivex's largest mappings with the window closed (resident kB)"
+awk '/^[0-9a-f]+-[0-9a-f]+ / {name = ($6 == "" ? "[anon]" : $6)} /^Rss:/ {rss[name] += $2}
+     END {for (n in rss) printf "%8d %s\n", rss[n], n}' "/proc/$ours_pid/smaps" | sort -rn | head -12
+run_in "$cdir" copyq exit >/dev/null 2>&1 || true

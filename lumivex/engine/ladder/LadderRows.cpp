@@ -1,6 +1,7 @@
 #include "lumivex/engine/ladder/LadderRows.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "lumivex/engine/ladder/LadderKeys.h"
 
@@ -37,7 +38,36 @@ void LadderRows::saveLeaveMemory(std::string_view key, Date at) {
 }
 
 void LadderRows::saveDoorLatch(std::string_view key, Date raisedAt, Date lastActivityAt) {
-    upsert(Kind::doorLatch, ambientScope(key), raisedAt, lastActivityAt, raisedAt);
+    const EventScope scope = ambientScope(key);
+    const auto existing = find(Kind::doorLatch, scope);
+    if (existing && existing->startedAt == raisedAt && existing->expiresAt == raisedAt &&
+        !existing->count && existing->checkpointAt && lastActivityAt >= *existing->checkpointAt &&
+        lastActivityAt - *existing->checkpointAt < kDoorLatchCheckpointStep) {
+        if (lastActivityAt == *existing->checkpointAt) {
+            if (const auto held = heldCheckpoints_.find(key); held != heldCheckpoints_.end()) {
+                heldCheckpoints_.erase(held);
+            }
+        } else {
+            heldCheckpoints_.insert_or_assign(std::string(key), lastActivityAt);
+        }
+        return;
+    }
+    if (const auto held = heldCheckpoints_.find(key); held != heldCheckpoints_.end()) {
+        heldCheckpoints_.erase(held);
+    }
+    upsert(Kind::doorLatch, scope, raisedAt, lastActivityAt, raisedAt);
+}
+
+bool LadderRows::writeHeldCheckpoints() {
+    bool wrote = false;
+    for (const auto& [key, at] : std::exchange(heldCheckpoints_, {})) {
+        const EventScope scope = ambientScope(key);
+        const auto existing = find(Kind::doorLatch, scope);
+        if (!existing || existing->checkpointAt == at) continue;
+        upsert(Kind::doorLatch, scope, existing->startedAt, at, existing->expiresAt);
+        wrote = true;
+    }
+    return wrote;
 }
 
 void LadderRows::saveExemption(std::string_view exemption, Date at) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "lumivex/engine/ladder/LadderMemory.h"
@@ -18,6 +20,11 @@ namespace lumivex {
 //   doorExemption  category, identity hash   a wrong call's exemption, for a day
 // One row per kind and scope; saving reuses the id of the row already there. Storage failures
 // become the store's health warning and never stop the ladder. Main loop only.
+//
+// A latched door is re-confirmed on every strong sample, each time with a later last activity.
+// The stored row takes the new checkpoint once it is a minute past the stored one; until then it
+// is held here, and the held checkpoints are written when the rows are let go (at quit), so that
+// a door left standing does not rewrite the settings file on every tick.
 class LadderRows {
   public:
     using Kind = StoredScopedState::Kind;
@@ -27,7 +34,15 @@ class LadderRows {
     // A latch whose last activity is older than this at launch has expired.
     static constexpr TimeInterval kDoorLatchLimit = 1800;
 
+    // How far a latch's last activity may run ahead of its stored checkpoint before the row is
+    // written again.
+    static constexpr TimeInterval kDoorLatchCheckpointStep = 60;
+
     explicit LadderRows(BetaEventStore& store) : store_(store) {}
+    // Writes the checkpoints still held.
+    ~LadderRows() { writeHeldCheckpoints(); }
+    LadderRows(const LadderRows&) = delete;
+    LadderRows& operator=(const LadderRows&) = delete;
 
     // The first row of `kind` in stored order whose scope has the same kind and identifier (two
     // absent identifiers are equal).
@@ -35,7 +50,12 @@ class LadderRows {
 
     // Upserts of one row each.
     void saveLeaveMemory(std::string_view key, Date at);
+    // A later last activity on the same latch is held while within `kDoorLatchCheckpointStep`
+    // of the stored checkpoint.
     void saveDoorLatch(std::string_view key, Date raisedAt, Date lastActivityAt);
+    // Writes the latches' held checkpoints into their rows (rows removed since are not made
+    // again); true when anything was written.
+    bool writeHeldCheckpoints();
     // `exemption` is key + "|" + identity; the row holds only its hash. Nothing is stored when
     // the hash cannot be computed.
     void saveExemption(std::string_view exemption, Date at);
@@ -66,6 +86,8 @@ class LadderRows {
                 std::optional<Date> checkpointAt, Date expiresAt);
 
     BetaEventStore& store_;
+    // Latch key → the last activity not yet written to its row.
+    std::map<std::string, Date, std::less<>> heldCheckpoints_;
 };
 
 }  // namespace lumivex

@@ -242,28 +242,38 @@ bool HomeView::anyTimerRunning() const {
 void HomeView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     watchWindow();
-    const bool wasOffScreen = !onScreen_;
-    onScreen_ = true;
-    homeSky_.setDrawn(true);
-    minuteTimer_->start();
     if (!shownOnce_) {
         shownOnce_ = true;
+        onScreen_ = true;
+        homeSky_.setDrawn(true);
+        minuteTimer_->start();
         model_.shown();
-    } else if (wasOffScreen) {
-        // The hour and the status may have moved on while nothing was drawn.
-        sync();
+    } else {
+        setOnScreen(true);
     }
     reportVisibility();
 }
 
 void HomeView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    setOnScreen(false);
+    reportVisibility();
+}
+
+void HomeView::setOnScreen(bool onScreen) {
+    if (onScreen == onScreen_) return;
+    onScreen_ = onScreen;
+    if (onScreen) {
+        homeSky_.setDrawn(true);
+        minuteTimer_->start();
+        // The hour and the status may have moved on while nothing was drawn.
+        sync();
+        return;
+    }
     // Nothing of Home ticks while it cannot be seen; showing it again catches up.
-    onScreen_ = false;
     statusTimer_->stop();
     minuteTimer_->stop();
     homeSky_.setDrawn(false);
-    reportVisibility();
 }
 
 void HomeView::watchWindow() {
@@ -308,6 +318,7 @@ void HomeView::reportVisibility() {
                              handle->isExposed() && handle->visibility() != QWindow::Hidden &&
                              handle->visibility() != QWindow::Minimized &&
                              !(occlusion_ && occlusion_->covered());
+        setOnScreen(visible);
         model_.setWindowVisible(visible);
         if (qApp) model_.setAppActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
     });

@@ -121,6 +121,9 @@ class HomeView : public QWidget {
     void drawMotion();
     void watchWindow();
     void reportVisibility();
+    // Starts or stops what ticks for the eye: the status line's clock, the minute's redraw and
+    // the sky's motion frames.
+    void setOnScreen(bool onScreen);
 
     home::HomeModel& model_;
     MainLoop& loop_;
@@ -168,7 +171,7 @@ class HomeView : public QWidget {
     bool lastReview_ = false;
     int lastCues_ = 0;
     bool shownOnce_ = false;
-    bool onScreen_ = false;                              // between a show and a hide of the view
+    bool onScreen_ = false;  // shown, and its window neither minimised nor wholly covered
     std::optional<Theme::Appearance> scrollAppearance_;  // the scroll indicator's inks
 };
 

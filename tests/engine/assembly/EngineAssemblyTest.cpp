@@ -156,6 +156,40 @@ TEST_F(QuietHourTest, AnHourOnOnePageWritesNothing) {
     EXPECT_EQ(h.world.fs.writes(), 1);
 }
 
+// A door left standing is latched: the page stays in front and the tick goes on sampling it,
+// moving the latch's last activity. The stored row takes it once a minute, not on every tick.
+TEST_F(QuietHourTest, ALatchedDoorWaitingWritesOnceAMinuteAtMost) {
+    watch("https://www.instagram.com/explore/", "Instagram");
+    h.world.loop.advance(20);
+    ASSERT_TRUE(h.published().interventionPhase.get().isChoosing());
+    ASSERT_EQ(h.world.store->scopedStates(StoredScopedState::Kind::doorLatch).size(), 1u);
+    const auto verdictsBefore = h.verdicts.size();
+    const auto written = [&] {
+        std::string paths;
+        for (const auto& [path, n] : h.world.fs.writesByPath()) {
+            paths += path + " x" + std::to_string(n) + "\n";
+        }
+        return paths;
+    };
+    h.world.fs.resetCounts();
+
+    h.world.loop.advance(40);
+    EXPECT_GT(h.verdicts.size(), verdictsBefore + 15);  // it kept sampling the page
+    EXPECT_EQ(h.world.fs.writes(), 0) << written();
+
+    h.world.loop.advance(600);
+    EXPECT_TRUE(h.published().interventionPhase.get().isChoosing());
+    EXPECT_LE(h.world.fs.writes(), 11) << written();
+    const auto latch = h.world.store->scopedStates(StoredScopedState::Kind::doorLatch).at(0);
+    ASSERT_TRUE(latch.checkpointAt);
+    EXPECT_LT(h.world.loop.now() - *latch.checkpointAt, 60);
+
+    // At quit the last activity is written as it stands.
+    h.relaunch();
+    const auto restored = h.world.store->scopedStates(StoredScopedState::Kind::doorLatch).at(0);
+    EXPECT_GE(*restored.checkpointAt, h.world.loop.now() - 2);
+}
+
 // Ending a grant early must leave the category guarded as a grant that runs out does: staying on
 // the page, or coming back within a minute, raises the door again; so does a new Focus.
 class GrantEndTest : public EngineAssemblyTest {

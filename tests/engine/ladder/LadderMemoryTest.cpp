@@ -91,13 +91,13 @@ TEST_F(LadderMemoryTest, ExemptionsSurviveARelaunchUntilTheirRowExpires) {
 
 TEST_F(LadderMemoryTest, LatchRowsAndRemoval) {
     ladder->persistDoorLatch(social, at(0), at(0));
-    ladder->persistDoorLatch(social, at(0), at(40));
+    ladder->persistDoorLatch(social, at(0), at(60));
     ladder->persistDoorLatch("Shopping", at(5), at(5));
     auto latches = rows(Kind::doorLatch);
     ASSERT_EQ(latches.size(), 2u);
     EXPECT_EQ(latches[0].scope, EventScope::category(CoarseCategoryID::socialMedia));
     EXPECT_EQ(latches[0].startedAt, at(0));
-    EXPECT_EQ(latches[0].checkpointAt, at(40));
+    EXPECT_EQ(latches[0].checkpointAt, at(60));
     EXPECT_EQ(latches[0].expiresAt, at(0));
 
     // Removal by scope takes only the first matching row of that kind.
@@ -197,15 +197,42 @@ TEST_F(LadderMemoryTest, ARowIsWrittenOnlyWhenItsContentChanges) {
     ladder->persistLadderContact(social, at(0));
     EXPECT_EQ(writes(), afterContact);
 
-    // A re-confirmation later moves the checkpoint: that is a change and is written.
-    ladder->persistDoorLatch(social, at(0), at(2));
-    EXPECT_GT(writes(), afterContact);
+    // Re-confirmations a tick apart move the checkpoint in memory; the row takes it once it is
+    // a minute past the stored one.
+    for (int second = 2; second < 60; second += 2)
+        ladder->persistDoorLatch(social, at(0), at(second));
+    EXPECT_EQ(writes(), afterContact);
+    EXPECT_EQ(rows(StoredScopedState::Kind::doorLatch).front().checkpointAt, at(0));
+    ladder->persistDoorLatch(social, at(0), at(60));
+    const int afterMinute = writes();
+    EXPECT_EQ(afterMinute, afterContact + 1);
     ASSERT_EQ(rows(StoredScopedState::Kind::doorLatch).size(), 1u);
-    EXPECT_EQ(rows(StoredScopedState::Kind::doorLatch).front().checkpointAt, at(2));
+    EXPECT_EQ(rows(StoredScopedState::Kind::doorLatch).front().checkpointAt, at(60));
+
+    // A checkpoint still held is written when the ladder goes (at quit), once.
+    ladder->persistDoorLatch(social, at(0), at(64));
+    EXPECT_EQ(writes(), afterMinute);
+    ladder.reset();
+    EXPECT_EQ(writes(), afterMinute + 1);
+    EXPECT_EQ(rows(StoredScopedState::Kind::doorLatch).front().checkpointAt, at(64));
+
+    // A fresh raise of the key is written at once.
+    relaunch();
+    ladder->persistDoorLatch(social, at(90), at(90));
+    EXPECT_EQ(writes(), afterMinute + 2);
+    EXPECT_EQ(rows(StoredScopedState::Kind::doorLatch).front().startedAt, at(90));
 
     ladder.reset();
     store.reset();
     intent.reset();
+}
+
+TEST_F(LadderMemoryTest, AHeldCheckpointDoesNotBringBackARemovedLatch) {
+    ladder->persistDoorLatch(social, at(0), at(0));
+    ladder->persistDoorLatch(social, at(0), at(10));
+    ladder->removeScopedState(StoredScopedState::Kind::doorLatch, ambientScope(social));
+    ladder.reset();
+    EXPECT_TRUE(rows(StoredScopedState::Kind::doorLatch).empty());
 }
 
 TEST_F(LadderMemoryTest, RestoreWithNoRowsChangesNothing) {

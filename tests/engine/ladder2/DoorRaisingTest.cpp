@@ -34,10 +34,17 @@ TEST_F(DoorTest, LatchedDoorIsReconfirmedWithoutEventAndTheCheckpointMoves) {
     strong();
     EXPECT_EQ(count(BetaEventKind::doorRaisedOnFirstContact), 1);
     EXPECT_EQ(count(BetaEventKind::doorRaisedAfterLeave), 0);
-    const auto latch = rows(StoredScopedState::Kind::doorLatch);
+    auto latch = rows(StoredScopedState::Kind::doorLatch);
     ASSERT_EQ(latch.size(), 1u);
     EXPECT_EQ(latch.front().startedAt, raised);
+    // A tick later the stored checkpoint waits; a minute on it moves.
+    EXPECT_EQ(latch.front().checkpointAt, raised);
+    loop.advance(58);
+    strong();
+    latch = rows(StoredScopedState::Kind::doorLatch);
+    EXPECT_EQ(latch.front().startedAt, raised);
     EXPECT_EQ(latch.front().checkpointAt, now());
+    EXPECT_EQ(count(BetaEventKind::doorRaisedOnFirstContact), 1);
     EXPECT_EQ(memory.lastLadderEventAt.at("Social Media"), raised);
 }
 

@@ -9,7 +9,8 @@
 #include "ui/UiTestSupport.h"
 
 // Home on a real X server: a window wholly covered by another is not visible, though it stays
-// mapped and exposed, and its sky stops drawing; uncovered, it draws again.
+// mapped and exposed, and its sky stops drawing and nothing of Home ticks; uncovered, it draws
+// and ticks again.
 
 namespace lumivex::testing {
 namespace {
@@ -32,6 +33,15 @@ TEST_F(CoveredHome, ACoveredWindowPausesTheSkyAndAnUncoveredOneRunsIt) {
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->windowVisible(); }));
+    // A running Focus, whose clock ticks on the status line.
+    auto state = model->state();
+    state.ambientArmed = true;
+    state.state = AppState::watching;
+    state.guardStartedAt = loop.now() - 5;
+    state.currentFocus = "Notes";
+    model->setState(state);
+    ui::test::processEvents();
+    ASSERT_TRUE(view.statusTicking());
 
     QWidget cover;
     cover.setGeometry(50, 50, 1000, 800);
@@ -41,13 +51,24 @@ TEST_F(CoveredHome, ACoveredWindowPausesTheSkyAndAnUncoveredOneRunsIt) {
         << "wholly covered, the window cannot be seen";
     EXPECT_TRUE(model->skyPaused());
     EXPECT_TRUE(view.windowHandle()->isExposed()) << "though Qt still calls it exposed";
+    EXPECT_FALSE(view.anyTimerRunning()) << "a covered Home ticks nothing";
+    EXPECT_FALSE(view.sky()->framesRunning());
 
     // Half uncovered is visible again.
     cover.setGeometry(500, 50, 600, 800);
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->windowVisible(); }));
+    EXPECT_TRUE(view.statusTicking()) << "seen again, the Focus's clock ticks again";
     cover.hide();
     ui::test::processEvents();
     EXPECT_TRUE(model->windowVisible());
+
+    // Minimised, it ticks nothing either.
+    view.showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->windowVisible(); }));
+    EXPECT_FALSE(view.anyTimerRunning());
+    view.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->windowVisible(); }));
+    EXPECT_TRUE(view.statusTicking());
 }
 
 }  // namespace
