@@ -180,8 +180,8 @@ void paintLabel(QLabel* label) {
     const Halo image = halo(key, size, scale, color, [&](QPainter& p) {
         p.setFont(font);
         if (!rich) {
-            p.drawText(QRectF(QPointF(0, 0), size),
-                       int(align) | (wrap ? Qt::TextWordWrap : 0) | Qt::TextShowMnemonic, text);
+            p.drawText(QRectF(QPointF(0, 0), size), int(align) | (wrap ? Qt::TextWordWrap : 0),
+                       text);
             return;
         }
         QTextDocument document;
