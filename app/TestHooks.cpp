@@ -24,6 +24,7 @@
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QWidget>
 #include <cstdlib>
@@ -108,6 +109,26 @@ QRect labelTextRect(const QLabel* label, const QString& text) {
         .intersected(label->rect());
 }
 
+// The colour rich text gives its first words, when it gives one: a label's palette does not
+// say how its rich text is drawn.
+QColor richInk(const QLabel* label) {
+    if (!(label->textFormat() == Qt::RichText ||
+          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))) {
+        return {};
+    }
+    QTextDocument document;
+    document.setHtml(label->text());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.text().trimmed().isEmpty()) continue;
+            const QBrush brush = fragment.charFormat().foreground();
+            return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+        }
+    }
+    return {};
+}
+
 QRect buttonTextRect(const QAbstractButton* button, const QString& text) {
     const QFontMetrics metrics(button->font());
     QRect area = button->rect();
@@ -157,6 +178,9 @@ QJsonObject describe(QWidget* w) {
         if (label->pixmap().isNull()) {
             const QString text = plain(label->text(), label->textFormat());
             addText(entry, w, text, labelTextRect(label, text), label->foregroundRole());
+            if (const QColor ink = richInk(label); ink.isValid() && entry.contains("text")) {
+                entry["color"] = ink.name(QColor::HexArgb);
+            }
         }
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         if (button->isCheckable()) entry["checked"] = button->isChecked();

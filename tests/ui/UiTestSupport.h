@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QColor>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <algorithm>
+#include <cmath>
 
 namespace lumivex::ui::test {
 
@@ -22,6 +25,19 @@ inline QApplication& application() {
 // Lets Qt deliver what is queued (posted calls, zero-length timers, paint and layout events).
 inline void processEvents(int passes = 3) {
     for (int i = 0; i < passes; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// The contrast of two opaque colours, 1 to 21 (the WCAG ratio of relative luminances).
+inline double contrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
 }  // namespace lumivex::ui::test

@@ -1009,10 +1009,14 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
                 }
             }
         }
-        // The pixels just around the text, inside the widget where it has room.
+        // What a reader sees: the strokes against the pixels right around them, two and three
+        // pixels out (the first pixel out is the strokes' own anti-aliasing), inside the widget
+        // where it has room. Strokes are the pixels of the text's box within 1.25:1 of its colour;
+        // where none are found, or the whole box is of that colour (text all but invisible), the
+        // pixels around the box stand in for them.
         const Rect widget = w.visible().intersected(screen);
         std::vector<double> ring;
-        const auto sample = [&](const Rect& limit) {
+        const auto sampleBox = [&](const Rect& limit) {
             ring.clear();
             for (int d = 2; d <= 3; ++d) {
                 const int left = r.x - d, right = r.x + r.w - 1 + d;
@@ -1035,8 +1039,54 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
                 }
             }
         };
-        sample(widget);
-        if (ring.size() < 24) sample(screen);
+        // The strokes, in the box widened by the three pixels around it.
+        const Rect area{r.x - 3, r.y - 3, r.w + 6, r.h + 6};
+        std::vector<unsigned char> ink(static_cast<std::size_t>(area.w * area.h), 0);
+        int strokes = 0;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                int pr, pg, pb;
+                picture.pixel(x, y, pr, pg, pb);
+                if (contrast(tr, tg, tb, pr, pg, pb) >= 1.25) continue;
+                ink[static_cast<std::size_t>((y - area.y) * area.w + (x - area.x))] = 1;
+                ++strokes;
+            }
+        }
+        const auto sampleStrokes = [&](const Rect& limit) {
+            ring.clear();
+            // The distance of each pixel from the nearest stroke, in whole pixels (up to 4).
+            std::vector<int> distance(ink.size(), 4);
+            for (int y = 0; y < area.h; ++y) {
+                for (int x = 0; x < area.w; ++x) {
+                    if (!ink[static_cast<std::size_t>(y * area.w + x)]) continue;
+                    for (int dy = -3; dy <= 3; ++dy) {
+                        for (int dx = -3; dx <= 3; ++dx) {
+                            const int nx = x + dx, ny = y + dy;
+                            if (nx < 0 || ny < 0 || nx >= area.w || ny >= area.h) continue;
+                            int& d = distance[static_cast<std::size_t>(ny * area.w + nx)];
+                            d = std::min(d, std::max(std::abs(dx), std::abs(dy)));
+                        }
+                    }
+                }
+            }
+            for (int y = 0; y < area.h; ++y) {
+                for (int x = 0; x < area.w; ++x) {
+                    const int d = distance[static_cast<std::size_t>(y * area.w + x)];
+                    if (d < 2 || d > 3 || !limit.contains(area.x + x, area.y + y)) continue;
+                    int pr, pg, pb;
+                    picture.pixel(area.x + x, area.y + y, pr, pg, pb);
+                    ring.push_back(contrast(tr, tg, tb, pr, pg, pb));
+                }
+            }
+        };
+        const double inkShare = double(strokes) / std::max(1, r.w * r.h);
+        if (strokes >= 3 && inkShare < 0.6) {
+            sampleStrokes(widget);
+            if (ring.size() < 24) sampleStrokes(screen);
+        } else {
+            sampleBox(widget);
+            if (ring.size() < 24) sampleBox(screen);
+        }
         if (ring.size() < 8) continue;
         std::sort(ring.begin(), ring.end());
         // The lower quartile: the background where it is closest to the text, past the odd

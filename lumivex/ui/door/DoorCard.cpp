@@ -15,6 +15,7 @@
 #include "lumivex/ui/door/HoldToContinueButton.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
 
@@ -39,6 +40,7 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     palette.setColor(QPalette::WindowText, color);
     l->setPalette(palette);
     l->setWordWrap(true);
+    SkyHalo::give(l);
     return l;
 }
 
@@ -270,6 +272,14 @@ void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip) {
     field_->setStyleSheet(
         "QLineEdit { background: rgba(243,240,232,0.08); color: #F3F0E8; border: 1px solid "
         "rgba(243,240,232,0.40); border-radius: 6px; padding: 4px 8px; font-size: 15px; }");
+    {
+        // The example a step stronger than the sheet's half-strength placeholder (set after
+        // the sheet is applied, which would otherwise derive it again).
+        field_->ensurePolished();
+        QPalette palette = field_->palette();
+        palette.setColor(QPalette::PlaceholderText, dark(Theme::textSec));
+        field_->setPalette(palette);
+    }
     connect(field_, &QLineEdit::textEdited, this,
             [this](const QString& text) { presenter_.setIntentionalUseText(text.toStdString()); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { presenter_.confirmTypedContinue(); });

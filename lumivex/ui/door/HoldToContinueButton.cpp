@@ -9,6 +9,7 @@
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/door/SurfaceSymbols.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui {
@@ -145,8 +146,11 @@ void HoldToContinueButton::paintEvent(QPaintEvent*) {
                Qt::AlignVCenter | Qt::AlignLeft, label_);
     p.restore();
     if (hintShown_) {
+        const QColor hintInk = resolve(Theme::textSec, Theme::Appearance::dark);
+        SkyHalo::paint(p, QRectF(0, kFaceHeight + kHintGap, width(), kHintHeight), Qt::AlignCenter,
+                       hint_, toQFont(Theme::Sans::footnote), hintInk);
         p.setFont(toQFont(Theme::Sans::footnote));
-        p.setPen(resolve(Theme::textSec, Theme::Appearance::dark));
+        p.setPen(hintInk);
         p.drawText(QRectF(0, kFaceHeight + kHintGap, width(), kHintHeight), Qt::AlignCenter, hint_);
     }
 }

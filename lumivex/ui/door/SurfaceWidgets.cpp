@@ -13,6 +13,7 @@
 #include "lumivex/ui/door/SurfaceSymbols.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/Easing.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui {
@@ -175,6 +176,7 @@ void LinkButton::paintEvent(QPaintEvent*) {
     // Under the pointer the text brightens by 0.18 towards white.
     p.setPen(hovering_ ? mixColor(ink, Qt::white, 0.18) : ink);
     const QFontMetricsF metrics(font());
+    SkyHalo::paint(p, QPointF(1, metrics.ascent()), text(), font(), ink);
     p.drawText(QPointF(1, metrics.ascent()), text());
     const double y = metrics.ascent() + 2.5;
     p.setPen(QPen(resolve(Theme::ruleStrong, Theme::Appearance::dark), 1));

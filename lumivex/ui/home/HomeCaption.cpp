@@ -10,6 +10,7 @@
 
 #include "lumivex/present/home/HomeModel.h"
 #include "lumivex/ui/home/HomeGlyphs.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui {
@@ -112,6 +113,7 @@ RecordCaption::RecordCaption(home::HomeModel& model, const Localizer& localizer,
     row->setSpacing(8);
     count_ = new QLabel(this);
     count_->setTextFormat(Qt::PlainText);
+    SkyHalo::give(count_);
     info_ = new MoonInfoMark(model.moon(), localizer, this);
     row->addStretch(1);
     row->addWidget(count_, 0, Qt::AlignVCenter);
@@ -123,6 +125,7 @@ RecordCaption::RecordCaption(home::HomeModel& model, const Localizer& localizer,
     rule_->setAlignment(Qt::AlignHCenter);
     rule_->setMaximumWidth(330);
     rule_->setFont(toQFont(Theme::Sans::footnote));
+    SkyHalo::give(rule_);
     v->addLayout(row);
     v->addWidget(rule_, 0, Qt::AlignHCenter);
 }

@@ -25,6 +25,7 @@
 #include "lumivex/ui/home/HomeRulesPanel.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/QuietScrollBar.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/WindowOcclusion.h"
 #include "lumivex/ui/review/ReviewView.h"
@@ -80,10 +81,12 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     moonLine_->setObjectName("ax.caption");
     moonLine_->setTextFormat(Qt::PlainText);
     moonLine_->setAlignment(Qt::AlignHCenter);
+    SkyHalo::give(moonLine_);
     moonHint_ = new QLabel(column_);
     moonHint_->setObjectName("ax.caption.hint");
     moonHint_->setTextFormat(Qt::PlainText);
     moonHint_->setAlignment(Qt::AlignHCenter);
+    SkyHalo::give(moonHint_);
     moonHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
     moonHint_->setAccessibleName(QString());
     moonHint_->hide();
@@ -92,6 +95,7 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     status_->setTextFormat(Qt::PlainText);
     status_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     status_->setWordWrap(true);
+    SkyHalo::give(status_);
     if (options_.makeStatusControls) statusControls_ = options_.makeStatusControls(column_);
     scroll_ = new QScrollArea(column_);
     scroll_->setFrameShape(QFrame::NoFrame);

@@ -12,6 +12,7 @@
 
 #include "lumivex/ui/launcher/LauncherLook.h"
 #include "lumivex/ui/launcher/LitFade.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::launcher {
@@ -90,6 +91,7 @@ EditableNumber::EditableNumber(Binding binding, Options options, QWidget* parent
     field_->setAccessibleName(options_.label);
     field_->setAccessibleDescription(options_.typingHint);
     field_->setFrame(false);
+    SkyHalo::give(field_);
     field_->setAlignment(Qt::AlignCenter);
     field_->setFont(numberFont());
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -176,10 +178,12 @@ void EditableNumber::paintEvent(QPaintEvent*) {
     painter.fillPath(background, color(this, Theme::textPri, 0.1 * lit));
     painter.fillRect(underline,
                      mixColor(color(this, Theme::cardStroke), color(this, Theme::textPri), lit));
+    const QString number = QString::number(binding_.value ? binding_.value() : 0);
+    SkyHalo::paint(painter, area.adjusted(0, 0, 0, -kUnderline), Qt::AlignCenter, number,
+                   numberFont(), color(this, Theme::textPri));
     painter.setFont(numberFont());
     painter.setPen(color(this, Theme::textPri));
-    painter.drawText(area.adjusted(0, 0, 0, -kUnderline), Qt::AlignCenter,
-                     QString::number(binding_.value ? binding_.value() : 0));
+    painter.drawText(area.adjusted(0, 0, 0, -kUnderline), Qt::AlignCenter, number);
 }
 
 void EditableNumber::resizeEvent(QResizeEvent* event) {

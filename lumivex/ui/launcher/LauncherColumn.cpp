@@ -23,6 +23,7 @@
 #include "lumivex/ui/launcher/RunningLinksRow.h"
 #include "lumivex/ui/launcher/StructureBarView.h"
 #include "lumivex/ui/look/LookButton.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
 
@@ -43,6 +44,7 @@ void setTextColor(QWidget* widget, const QColor& c) {
 QLabel* plainLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    SkyHalo::give(label);
     return label;
 }
 
@@ -145,6 +147,7 @@ void LauncherColumn::buildHeading(QVBoxLayout* column) {
     contract_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     contract_->setAttribute(Qt::WA_Hover);
     contract_->installEventFilter(this);
+    SkyHalo::give(contract_);
     connect(contract_, &QLabel::linkActivated, this, [this](const QString& link) {
         if (link == qs(LauncherModel::kRulesLink)) model_.openRules();
     });
@@ -257,6 +260,7 @@ void LauncherColumn::buildIdle(QVBoxLayout* column) {
     task_->setAccessibleDescription(qs(texts.taskHint));
     task_->setAttribute(Qt::WA_MacShowFocusRect, false);
     task_->installEventFilter(this);
+    SkyHalo::give(task_);
     connect(task_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.setTask(text.toStdString()); });
     connect(task_, &QLineEdit::returnPressed, this, [this] { model_.startFromPage(); });

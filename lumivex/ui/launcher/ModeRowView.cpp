@@ -8,6 +8,7 @@
 #include "lumivex/ui/launcher/LauncherLook.h"
 #include "lumivex/ui/launcher/LitFade.h"
 #include "lumivex/ui/launcher/ModeIcon.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::launcher {
@@ -89,6 +90,7 @@ void ModeRowView::paintEvent(QPaintEvent*) {
     painter.setFont(name);
     painter.setPen(nameHidden_ ? Qt::transparent : text);
     const QString nameText = qs(row_.name);
+    if (!nameHidden_) SkyHalo::paint(painter, QPointF(x, baseline), nameText, name, text);
     painter.drawText(QPointF(x, baseline), nameText);
     x += nameMetrics.horizontalAdvance(nameText) + kSpacing;
 
@@ -98,6 +100,7 @@ void ModeRowView::paintEvent(QPaintEvent*) {
     const QFontMetricsF detailMetrics(detail);
     const QString elided =
         detailMetrics.elidedText(qs(row_.detail), Qt::ElideRight, std::max(0.0, width() - x));
+    SkyHalo::paint(painter, QPointF(x, baseline), elided, detail, color(this, Theme::textSec));
     painter.drawText(QPointF(x, baseline), elided);
 
     if (hasFocus()) {

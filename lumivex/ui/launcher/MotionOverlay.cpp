@@ -1,5 +1,6 @@
 #include "lumivex/ui/launcher/MotionOverlay.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/SkyHalo.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -20,10 +21,12 @@ void drawInk(QPainter& painter, const MotionOverlay::Ink& ink, const QRectF& rec
     const double scale = rect.height() / ink.rect.height();
     painter.translate(rect.center());
     painter.scale(scale, scale);
-    painter.setFont(ink.font);
-    painter.setPen(ink.color);
     const QRectF own(-ink.rect.width() / 2, -ink.rect.height() / 2, ink.rect.width(),
                      ink.rect.height());
+    SkyHalo::paint(painter, own, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, ink.text,
+                   ink.font, ink.color);
+    painter.setFont(ink.font);
+    painter.setPen(ink.color);
     painter.drawText(own, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, ink.text);
     painter.restore();
 }

@@ -6,6 +6,7 @@
 
 #include "lumivex/ui/launcher/LauncherLook.h"
 #include "lumivex/ui/launcher/LitFade.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::launcher {
@@ -58,9 +59,12 @@ QSize QuietLink::sizeHint() const {
 void QuietLink::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const QColor ink =
+        mixColor(color(this, Theme::moveCore), color(this, Theme::moveLight), fade_->progress());
+    SkyHalo::paint(painter, rect().adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, title_,
+                   font(), ink);
     painter.setFont(font());
-    painter.setPen(
-        mixColor(color(this, Theme::moveCore), color(this, Theme::moveLight), fade_->progress()));
+    painter.setPen(ink);
     painter.drawText(rect().adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, title_);
     if (hasFocus()) {
         QPen ring(color(this, Theme::moveLight, 0.8));

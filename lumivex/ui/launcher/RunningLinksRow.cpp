@@ -8,6 +8,7 @@
 #include "lumivex/ui/launcher/LauncherLook.h"
 #include "lumivex/ui/launcher/QuietLink.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/SkyHalo.h"
 
 namespace lumivex::ui::launcher {
 
@@ -111,6 +112,7 @@ void RunningLinksRow::rebuild(const std::vector<RunningLink>& links) {
             QPalette palette = suffix->palette();
             palette.setColor(QPalette::WindowText, color(this, Theme::textSec));
             suffix->setPalette(palette);
+            SkyHalo::give(suffix);
             // The number says its minutes itself.
             AccessibleFacts::of(suffix).hidden();
             row->addWidget(suffix, 0, Qt::AlignVCenter);

@@ -13,6 +13,7 @@
 
 #include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/LookButton.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"
@@ -86,14 +87,19 @@ class DisclosureRow final : public QAbstractButton {
         QFont f = font();
         f.setPointSizeF(14);
         f.setWeight(QFont::DemiBold);
+        SkyHalo::paint(p, QRectF(44, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                       label_, f, pri);
         p.setFont(f);
         p.setPen(pri);
         p.drawText(QRectF(44, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
         QFont c = font();
         c.setPointSizeF(12);
         c.setWeight(QFont::Medium);
+        const QColor countInk = resolve(countLit_ ? Theme::moveLight : Theme::textSec, a);
+        SkyHalo::paint(p, QRectF(0, 0, width(), height()), Qt::AlignVCenter | Qt::AlignRight,
+                       count_, c, countInk);
         p.setFont(c);
-        p.setPen(resolve(countLit_ ? Theme::moveLight : Theme::textSec, a));
+        p.setPen(countInk);
         p.drawText(QRectF(0, 0, width(), height()), Qt::AlignVCenter | Qt::AlignRight, count_);
         if (hasFocus()) {
             p.setPen(QPen(resolve(Theme::moveCore, a), 1.5));
@@ -396,6 +402,13 @@ QWidget* AlwaysOnStep::sitesSection(QWidget* parent) {
     el->setSpacing(10);
     auto* field = new SiteField([this] { addSite(); }, entry);
     field->setPlaceholderText(q(std::string(ob::AlwaysOnChoice::kSampleDomain)));
+    {
+        // The example a step stronger than Qt's half-strength placeholder.
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::PlaceholderText, mixColor(palette.color(QPalette::Base),
+                                                             palette.color(QPalette::Text), 0.7));
+        field->setPalette(palette);
+    }
     field->setAccessibleName(q(texts.siteFieldLabel));
     field->setText(q(model_.domainInput()));
     field->setMinimumHeight(36);

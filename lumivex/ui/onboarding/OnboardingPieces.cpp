@@ -6,6 +6,7 @@
 
 #include "lumivex/present/onboarding/OnboardingStep.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingSymbol.h"
 
@@ -77,6 +78,7 @@ QLabel* makeLabel(const std::string& text, double pointSize, QFont::Weight weigh
     f.setWeight(weight);
     label->setFont(f);
     setInk(label, ink);
+    SkyHalo::give(label);
     return label;
 }
 
@@ -115,6 +117,7 @@ StepTitle::StepTitle(const std::string& icon, const std::string& title, const st
     title_->setFont(tf);
     title_->setAccessibleName(QString::fromStdString(title));
     AccessibleFacts::of(title_).role(QAccessible::Heading);
+    SkyHalo::give(title_);
     QPalette tp = title_->palette();
     tp.setColor(QPalette::WindowText, resolve(Theme::textPri, appearance));
     title_->setPalette(tp);
@@ -131,6 +134,7 @@ StepTitle::StepTitle(const std::string& icon, const std::string& title, const st
     QPalette dp = detail_->palette();
     dp.setColor(QPalette::WindowText, resolve(Theme::textSec, appearance));
     detail_->setPalette(dp);
+    SkyHalo::give(detail_);
     detail_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* centred = new QHBoxLayout;
     centred->addStretch(0);

@@ -14,6 +14,7 @@
 
 #include "lumivex/ui/look/Easing.h"
 #include "lumivex/ui/look/LookButton.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingSymbol.h"
 
@@ -116,6 +117,9 @@ PermissionRow::PermissionRow(const ob::LetItSeeRow& row, bool opensSettings, Den
     offLayout->addWidget(offText_, 0, Qt::AlignRight);
     offLayout->addWidget(settingsButton_, 0, Qt::AlignRight);
     layout->addWidget(offBox_, 0, Qt::AlignVCenter | Qt::AlignRight);
+    if (onboarding) {
+        for (QLabel* text : {name_, detail_, onText_, status_, offText_}) SkyHalo::give(text);
+    }
 
     present(false);
 }

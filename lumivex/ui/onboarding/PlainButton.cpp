@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "lumivex/ui/look/HoverLift.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::onboarding {
@@ -48,6 +49,7 @@ void PlainButton::paintEvent(QPaintEvent*) {
     QColor ink = resolve(ink_, appearanceOf(this));
     if (!isEnabled()) ink.setAlphaF(ink.alphaF() * 0.4);
     if (isDown()) ink.setAlphaF(ink.alphaF() * 0.7);
+    SkyHalo::paint(p, rect(), Qt::AlignCenter | Qt::TextSingleLine, title_, font(), ink);
     p.setPen(ink);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, title_);

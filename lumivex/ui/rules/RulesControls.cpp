@@ -185,6 +185,17 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(track, radius, radius);
+    if (!isChecked()) {
+        // Off, the pale track alone would all but vanish on the pale panel by day: it is
+        // outlined in the quiet ink, by day and by night alike, so it stands out at 3:1.
+        QColor outline = themeColor(this, Theme::textTer);
+        outline.setAlphaF(outline.alphaF() * (isEnabled() ? 0.62f : 0.28f));
+        painter.setPen(QPen(outline, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(track.adjusted(0.75, 0.75, -0.75, -0.75), radius - 0.75,
+                                radius - 0.75);
+        painter.setPen(Qt::NoPen);
+    }
     const qreal knob = track.height() - 4;
     const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
     QColor knobColor(Qt::white);

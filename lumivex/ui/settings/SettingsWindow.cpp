@@ -93,6 +93,16 @@ QLabel* warningLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
+QColor SettingsWindow::destructiveInk() {
+    // The red of a deleting control, light enough to read at 4.5:1 on the dark group it sits in
+    // (Settings is dark at every hour).
+    return QColor(0xE8, 0x66, 0x66);
+}
+
+QColor SettingsWindow::groupFill() {
+    return mixColor(resolve(Theme::sheetFill, Theme::Appearance::dark), QColor(Qt::white), 0.06);
+}
+
 void SettingsWindow::applyDarkLook(QWidget* window) {
     static QStyle* const fusion = QStyleFactory::create("Fusion");
     if (fusion) window->setStyle(fusion);
@@ -100,7 +110,7 @@ void SettingsWindow::applyDarkLook(QWidget* window) {
     const QColor sheet = resolve(Theme::sheetFill, dark);
     const QColor ink = resolve(Theme::textPri, dark);
     const QColor quiet = resolve(Theme::textTer, dark);
-    const QColor field = mixColor(sheet, QColor(Qt::white), 0.06);
+    const QColor field = groupFill();
     const QColor button = mixColor(sheet, QColor(Qt::white), 0.10);
     QPalette p = window->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -464,14 +474,15 @@ void SettingsWindow::buildData(QWidget* page) {
             auto* b = new QPushButton(qs(tab->buttonTitle(deletion)), page);
             b->setObjectName(QString("ax.settings.delete.%1").arg(static_cast<int>(deletion)));
             b->setStyleSheet(QString("QPushButton{color:%1;text-align:left;padding:4px 8px}")
-                                 .arg(QColor(0xD9, 0x4F, 0x4F).name()));
+                                 .arg(destructiveInk().name()));
             b->setFlat(true);
             // A destructive button is never the one Return presses.
             b->setAutoDefault(false);
             b->setDefault(false);
             connect(b, &QPushButton::clicked, this,
                     [this, deletion] { openConfirmation(deletion); });
-            deletions->addWidget(b);
+            // As wide as its words, which it draws at its left.
+            deletions->addWidget(b, 0, Qt::AlignLeft);
         }
         v->addWidget(note(
             qs(localizer_.text("History, focus text, and target rules each have their own deletion "

@@ -43,6 +43,9 @@ class SettingsWindow final : public QTabWidget {
     // The app's dark look on a window of its own: the sheet colour, ink and accent of the app's
     // panels in one style, whatever the desktop's theme. The confirmations inherit it.
     static void applyDarkLook(QWidget* window);
+    // The fill of a group of settings, and the red of a control that deletes.
+    static QColor groupFill();
+    static QColor destructiveInk();
     // Where a window of `size` opens: centred on `near` (or the screen) and wholly inside
     // `available`, the screen's free area.
     static QRect placement(QSize size, const QRect& available, const QRect& near);

@@ -89,6 +89,39 @@ class RulesViewTest : public ::testing::Test {
     std::unique_ptr<RulesView> view;
 };
 
+// A switch stands out from the panel it sits on at 3:1 in both states, by day and by night (off,
+// by its outline: its pale track alone would all but vanish on the pale panel by day).
+TEST(ToggleSwitchTest, StandsOutFromThePanelOnAndOffAtBothAppearances) {
+    test::application();
+    for (const auto appearance : {Theme::Appearance::light, Theme::Appearance::dark}) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(std::string(appearance == Theme::Appearance::light ? "light" : "dark") +
+                         (on ? " on" : " off"));
+            QWidget panel;
+            setAppearance(&panel, appearance);
+            const QColor fill = resolve(Theme::sheetFill, appearance);
+            panel.setAutoFillBackground(true);
+            QPalette palette = panel.palette();
+            palette.setColor(QPalette::Window, fill);
+            panel.setPalette(palette);
+            panel.resize(80, 40);
+            auto* toggle = new ToggleSwitch(&panel);
+            toggle->setGeometry(20, 10, 38, 22);
+            toggle->setChecked(on);
+            panel.show();
+            test::processEvents();
+            const QImage shot = panel.grab().toImage();
+            double best = 1;
+            for (int y = 10; y < 32; ++y) {
+                for (int x = 20; x < 58; ++x) {
+                    best = std::max(best, test::contrastRatio(shot.pixelColor(x, y), fill));
+                }
+            }
+            EXPECT_GE(best, 3.0);
+        }
+    }
+}
+
 TEST_F(RulesViewTest, RadiosSelectAndRowsHighlight) {
     RulesView& v = open();
     auto* sidebar = v.sidebar();

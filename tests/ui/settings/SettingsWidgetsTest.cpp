@@ -174,6 +174,16 @@ TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {
     processEvents();
     auto* history = window.findChild<QPushButton*>("ax.settings.delete.0");
     ASSERT_TRUE(history);
+    {
+        // A delete's red reads at 4.5:1 on the group it sits in (Settings is dark at any hour).
+        const QColor red = history->palette().color(QPalette::ButtonText);
+        EXPECT_EQ(red, ui::settings::SettingsWindow::destructiveInk());
+        const QImage shot = window.grab().toImage();
+        const QColor group = shot.pixelColor(history->mapTo(&window, QPoint(1, 1)));
+        EXPECT_LE(
+            std::abs(group.lightness() - ui::settings::SettingsWindow::groupFill().lightness()), 2);
+        EXPECT_GE(ui::test::contrastRatio(red, group), 4.5);
+    }
     QTest::mouseClick(history, Qt::LeftButton);
     processEvents();
     EXPECT_FALSE(history->autoDefault());
