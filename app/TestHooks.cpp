@@ -190,8 +190,19 @@ QJsonObject describe(QWidget* w) {
                 plainButton ? QPalette::WindowText : QPalette::ButtonText);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         const bool placeholder = edit->text().isEmpty();
-        addText(entry, w, placeholder ? edit->placeholderText() : edit->text(),
-                edit->contentsRect(), placeholder ? QPalette::PlaceholderText : QPalette::Text);
+        const QString shown = placeholder ? edit->placeholderText() : edit->text();
+        // The words' own box (with the field's inner margin), not the whole field: a wide field
+        // over the sky is mostly sky.
+        const QRect contents = edit->contentsRect().marginsRemoved(edit->textMargins());
+        const QRect words =
+            QFontMetrics(edit->font())
+                .boundingRect(contents.adjusted(2, 0, -2, 0),
+                              int(edit->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                              shown)
+                .adjusted(-2, 0, 2, 0)
+                .intersected(contents);
+        addText(entry, w, shown, words.isEmpty() ? contents : words,
+                placeholder ? QPalette::PlaceholderText : QPalette::Text);
         entry["value"] = edit->text();
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         addText(entry, w, combo->currentText(), combo->rect().adjusted(6, 2, -24, -2),

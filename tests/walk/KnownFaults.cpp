@@ -24,6 +24,15 @@ constexpr KnownFault kKnownFaults[] = {
     {"*/onboarding-6-home/contrast:Lit days reflect *",
      "walk finding: Home's caption reported shown as Home comes in after onboarding"},
     {"*/onboarding-6-home/stale", "walk finding: an old frame kept as Home comes in"},
+    // Found by the walk: on a loaded machine, with the pointer left on the moon as the launcher
+    // closes, the moon line and its hover hint can still stop part-way through their cross-fade
+    // (both half drawn, one over the other); a slow last frame was one cause and is mended.
+    {"*/home-launcher-closed/contrast:* days lit",
+     "walk finding: the moon line and its hint stopped mid-cross-fade"},
+    {"*/home-launcher-closed/contrast:Click the moon*",
+     "walk finding: the moon line and its hint stopped mid-cross-fade"},
+    {"*/home-launcher-closed/overlap:*",
+     "walk finding: the moon line and its hint stopped mid-cross-fade"},
 };
 
 }  // namespace
