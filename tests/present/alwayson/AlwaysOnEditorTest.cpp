@@ -11,6 +11,7 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/alwayson/AlwaysOnEditor.h"
+#include "support/PresenterWorld.h"
 
 namespace lumivex::alwayson {
 namespace {
@@ -19,10 +20,10 @@ using rules::RunningAppChoice;
 
 // One editor over a fresh store, wording each refusal by its kind and the app's name, so that
 // which words were asked for shows in the feedback.
-class AlwaysOnEditorTest : public ::testing::Test {
+class AlwaysOnEditorTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
-    AlwaysOnEditorTest() {
-        addEnglishPluralForms(english);
+    AlwaysOnEditorTest() : PresenterWorld(Calendar::utc().date(2027, 1, 15, 12, 0)) {
+        addEnglishPluralForms(localizer);
         told = editor.changed().subscribe([this](Change) { ++changes; });
     }
 
@@ -41,16 +42,12 @@ class AlwaysOnEditorTest : public ::testing::Test {
         return "limit " + what;
     }
 
-    Calendar calendar{"UTC"};
-    ManualLoop loop{calendar.date(2027, 1, 15, 12, 0)};
-    MemoryDefaults defaults;
-    CatalogLocalizer english;
-    Intent intent{defaults, loop.clock(), english};
+    Intent intent{defaults, loop.clock(), localizer};
     std::vector<RunningAppChoice> running{{"org.example.Mail", "Mail"},
                                           {"org.example.Term", "Terminal"}};
     int refreshes = 0;
     AlwaysOnEditor editor{AlwaysOnEditor::Environment{
-        intent, english, calendar,
+        intent, localizer, calendar,
         AlwaysOnWording{
             [](TargetRuleMutation r) { return word(r, "site"); },
             [](TargetRuleMutation r, const std::string& name) { return word(r, "app " + name); }},

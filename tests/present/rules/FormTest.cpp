@@ -12,7 +12,7 @@ using lumivex::testing::runningApp;
 using Form = testing::RulesTest;
 
 TEST(RuleFeedbackTexts, FocusAndAlwaysOnTables) {
-    CatalogLocalizer english;
+    CatalogLocalizer localizer;
     struct Case {
         TargetRuleMutation result;
         std::optional<std::string> focus;
@@ -29,8 +29,8 @@ TEST(RuleFeedbackTexts, FocusAndAlwaysOnTables) {
          "Always on supports up to 20 rules of each type."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FocusExactRules::message(c.result, english), c.focus);
-        EXPECT_EQ(ambientRuleFeedback(c.result, english), c.alwaysOn);
+        EXPECT_EQ(FocusExactRules::message(c.result, localizer), c.focus);
+        EXPECT_EQ(ambientRuleFeedback(c.result, localizer), c.alwaysOn);
     }
 }
 
@@ -39,9 +39,9 @@ TEST_F(Form, TheFormsWordsAreThisDesktops) {
     RulesModel& m = open();
     EXPECT_EQ(m.categoriesNote().text,
               "Recognised on this computer. Nothing about the page leaves the device.");
-    EXPECT_EQ(RulesTexts::make(english).advancedBundleID, "Advanced: enter an application id");
+    EXPECT_EQ(RulesTexts::make(localizer).advancedBundleID, "Advanced: enter an application id");
     // Schedule times are edited on the locale's clock, as Home writes them.
-    EXPECT_FALSE(RulesTexts::make(english).twentyFourHourClock);
+    EXPECT_FALSE(RulesTexts::make(localizer).twentyFourHourClock);
     EXPECT_TRUE(RulesTexts::make(CatalogLocalizer("de_DE")).twentyFourHourClock);
 }
 

@@ -13,6 +13,7 @@
 #include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/present/rules/RulesModel.h"
+#include "support/PresenterWorld.h"
 #include "support/RunningApps.h"
 
 namespace lumivex::rules::testing {
@@ -21,9 +22,11 @@ using lumivex::testing::runningApp;
 
 // A Rules pane over a fresh store (Work, Deep Focus, Learning and Surf, "work" selected, Always on
 // holding Adult) on a manual loop that starts on Friday 15 January 2027 at 12:00 UTC.
-class RulesTest : public ::testing::Test {
+class RulesTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
-    RulesTest() { addEnglishPluralForms(english); }
+    RulesTest() : PresenterWorld(Calendar::utc().date(2027, 1, 15, 12, 0)) {
+        addEnglishPluralForms(localizer);
+    }
     void SetUp() override { UuidSource::setShared(std::make_shared<SequenceUuidSource>()); }
     void TearDown() override {
         model_.reset();
@@ -32,20 +35,20 @@ class RulesTest : public ::testing::Test {
     }
 
     Intent& intent() {
-        if (!intent_) intent_ = std::make_unique<Intent>(*defaults, loop.clock(), english);
+        if (!intent_) intent_ = std::make_unique<Intent>(defaults, loop.clock(), localizer);
         return *intent_;
     }
     // A first launch again: empty defaults, a new store, no pane.
     void freshStore() {
         model_.reset();
         intent_.reset();
-        defaults = std::make_unique<MemoryDefaults>();
+        for (const auto& key : defaults.keys()) defaults.remove(key);
         rulesChanged = 0;
     }
 
     RulesModel& open(std::optional<std::string> runningModeID = std::nullopt) {
         model_ = std::make_unique<RulesModel>(
-            RulesModel::Environment{intent(), workspace, loop, english, calendar,
+            RulesModel::Environment{intent(), workspace, loop, localizer, calendar,
                                     [this] { ++rulesChanged; }, std::move(runningModeID)});
         return *model_;
     }
@@ -56,10 +59,6 @@ class RulesTest : public ::testing::Test {
 
     const GuardMode& modeNamed(const std::string& id) { return *intent().mode(id); }
 
-    Calendar calendar{"UTC"};
-    ManualLoop loop{calendar.date(2027, 1, 15, 12, 0)};
-    std::unique_ptr<MemoryDefaults> defaults = std::make_unique<MemoryDefaults>();
-    CatalogLocalizer english;
     SimulatedWorkspace workspace;
     int rulesChanged = 0;
 
