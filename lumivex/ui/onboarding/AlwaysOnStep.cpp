@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/LookButton.h"
@@ -111,6 +112,18 @@ class DisclosureRow final : public QAbstractButton {
     QString label_, count_;
     bool countLit_, expanded_;
 };
+
+// A section of exact rules: its widget, opened by the section's heading and its line.
+std::pair<QWidget*, QVBoxLayout*> ruleSection(const std::string& heading, const std::string& text,
+                                              QWidget* parent) {
+    auto* s = new QWidget(parent);
+    auto* l = column(s, 12, {0, 16, 0, 16});
+    l->addWidget(makeLabel(heading, 15, QFont::DemiBold, Theme::textPri, s));
+    auto* line = makeLabel(text, 13, QFont::Normal, Theme::textSec, s);
+    line->setWordWrap(true);
+    l->addWidget(line);
+    return {s, l};
+}
 
 }  // namespace
 
@@ -334,12 +347,7 @@ QWidget* AlwaysOnStep::ruleRow(const ob::AlwaysOnChoice::RuleRow& rule, bool app
 
 QWidget* AlwaysOnStep::appsSection(QWidget* parent) {
     const auto& texts = model_.texts();
-    auto* s = new QWidget(parent);
-    auto* l = column(s, 12, {0, 16, 0, 16});
-    l->addWidget(makeLabel(texts.appsHeading, 15, QFont::DemiBold, Theme::textPri, s));
-    auto* line = makeLabel(texts.appsLine, 13, QFont::Normal, Theme::textSec, s);
-    line->setWordWrap(true);
-    l->addWidget(line);
+    auto [s, l] = ruleSection(texts.appsHeading, texts.appsLine, parent);
     const auto rows = model_.appRows();
     if (!rows.empty()) {
         auto* list = new QWidget(s);
@@ -390,12 +398,7 @@ QWidget* AlwaysOnStep::appsSection(QWidget* parent) {
 
 QWidget* AlwaysOnStep::sitesSection(QWidget* parent) {
     const auto& texts = model_.texts();
-    auto* s = new QWidget(parent);
-    auto* l = column(s, 12, {0, 16, 0, 16});
-    l->addWidget(makeLabel(texts.sitesHeading, 15, QFont::DemiBold, Theme::textPri, s));
-    auto* line = makeLabel(texts.sitesLine, 13, QFont::Normal, Theme::textSec, s);
-    line->setWordWrap(true);
-    l->addWidget(line);
+    auto [s, l] = ruleSection(texts.sitesHeading, texts.sitesLine, parent);
     auto* entry = new QWidget(s);
     auto* el = new QHBoxLayout(entry);
     el->setContentsMargins(0, 0, 0, 0);
