@@ -40,9 +40,12 @@ function(lumivex_test_program name layer sources)
         if(name STREQUAL "tests_ui_xvfb" AND LUMIVEX_XVFB_RUN)
             # tests/ui/xvfb/ runs on a virtual X server with Mesa's GL, one program at a time;
             # there the GL sky must work. The X keyboard library reads strings past their end
-            # in strndup, which strict string checks would report as ours.
+            # in strndup, which strict string checks would report as ours. The leak check stays
+            # off here, as for the app on a real X server: Mesa's render threads are still
+            # winding down at exit, and the leak checker's thread-stopping tracer can crash on
+            # them after every test has passed. The offscreen widget tests keep the leak check.
             list(APPEND launcher QT_QPA_PLATFORM=xcb LUMIVEX_EXPECT_GL=1
-                "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=0"
+                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=0"
                 ${LUMIVEX_XVFB_RUN} -a -s "-screen 0 1920x1080x24")
             set(extra RESOURCE_LOCK xvfb)
             list(APPEND labels slow)
