@@ -4,8 +4,11 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTest>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace lumivex::ui::test {
 
@@ -25,6 +28,19 @@ inline QApplication& application() {
 // Lets Qt deliver what is queued (posted calls, zero-length timers, paint and layout events).
 inline void processEvents(int passes = 3) {
     for (int i = 0; i < passes; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Where the keyboard's focus goes on `count` presses of `key` (Tab or Shift+Tab) from `from`.
+inline std::vector<QWidget*> focusStops(QWidget* from, Qt::Key key, int count) {
+    from->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < count; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) break;
+        QTest::keyClick(focused, key);
+        stops.push_back(QApplication::focusWidget());
+    }
+    return stops;
 }
 
 // The contrast of two opaque colours, 1 to 21 (the WCAG ratio of relative luminances).

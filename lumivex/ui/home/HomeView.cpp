@@ -101,6 +101,8 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No stop of its own for Tab: it draws no focus ring, and Tab reaches the banners' buttons.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setStyleSheet(
         "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
     scroll_->viewport()->setAutoFillBackground(false);

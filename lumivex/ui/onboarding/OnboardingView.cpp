@@ -50,7 +50,9 @@ OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Optio
     setObjectName("onboarding");
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(760, 620);
-    setFocusPolicy(Qt::StrongFocus);
+    // The view takes the focus itself at each step (so Return means the forward button) and on a
+    // click, but is no stop for Tab: it draws no focus ring.
+    setFocusPolicy(Qt::ClickFocus);
 
     if (options_.sky) {
         sky_ = options_.sky;
@@ -84,6 +86,9 @@ OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Optio
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No stop of its own for Tab: it draws no focus ring, and Tab reaches the step's controls,
+    // which the scroll area keeps in view as they take the focus.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setAttribute(Qt::WA_TranslucentBackground);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet("QScrollArea { background: transparent; }");

@@ -53,6 +53,9 @@ RulesView::RulesView(lumivex::rules::RulesModel& model, MainLoop& loop, QWidget*
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No stop of its own for Tab: it draws no focus ring, and Tab reaches the form's controls,
+    // which the scroll area keeps in view as they take the focus.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     // Made inside the scroll area, so the form below reads the host's appearance as it is built.
     detail_ = new QWidget(scroll_);
     detail_->setAutoFillBackground(false);

@@ -196,6 +196,8 @@ SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget*
         auto* scroll = new QScrollArea(this);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        // No stop of its own for Tab: it draws no focus ring, and Tab reaches its controls.
+        scroll->setFocusPolicy(Qt::NoFocus);
         auto* inner = new QWidget(scroll);
         inner->setObjectName(name);
         new QVBoxLayout(inner);

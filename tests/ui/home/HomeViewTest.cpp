@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractAnimation>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCursor>
 #include <QGraphicsOpacityEffect>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "lumivex/ui/home/HomeBanners.h"
 #include "lumivex/ui/home/HomeCaption.h"
@@ -86,6 +88,10 @@ TEST_F(HomeViewTest, TheMoonTakesClicksInsideItsCircleOnly) {
 TEST_F(HomeViewTest, KeyboardFocusRingsTheMoonAndSpaceTogglesTheLauncher) {
     auto& v = show();
     auto* moon = v.moonTarget();
+    // The moon holds the focus as Home shows, without a ring; Tab brings it back with one.
+    EXPECT_EQ(QApplication::focusWidget(), moon);
+    EXPECT_FALSE(v.moonRings()->focusRingShown());
+    moon->clearFocus();
     moon->setFocus(Qt::TabFocusReason);
     ui::test::processEvents();
     EXPECT_TRUE(v.moonRings()->focusRingShown());
@@ -326,6 +332,14 @@ TEST_F(HomeViewTest, BannerTextsArePlainAndEndContinueEndsOnlyTheGrant) {
     for (auto* b : view->banners()->findChildren<QPushButton*>())
         if (b->text() == "End Continue") end = b;
     ASSERT_NE(end, nullptr);
+    // Tab reaches the banner's button from the moon without stopping on the scroll area that
+    // holds the banners (it draws no focus ring).
+    const auto stops = ui::test::focusStops(view->moonTarget(), Qt::Key_Tab, 12);
+    EXPECT_TRUE(std::find(stops.begin(), stops.end(), end) != stops.end());
+    for (auto* stop : stops) {
+        ASSERT_TRUE(stop);
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop)) << stop->metaObject()->className();
+    }
     QTest::mouseClick(end, Qt::LeftButton);
     EXPECT_EQ(port.grantsEnded, 1);
 }

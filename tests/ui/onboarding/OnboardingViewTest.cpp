@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QBackingStore>
 #include <QLabel>
@@ -113,6 +114,28 @@ TEST_F(OnboardingWidgets, ReturnWalksForwardUntilThePracticeStepWhichHasOnlyBack
     EXPECT_EQ(view->pageDots()->mapTo(view.get(), QPoint()).x(), dotsX);
     click(view->quitButton());
     EXPECT_EQ(quits, 1);
+}
+
+// Tab and Shift+Tab stop only on controls that show the focus: never on the view or the scroll
+// area around the step, which draw no ring.
+TEST_F(OnboardingWidgets, TabStopsOnlyOnTheStepsControls) {
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    ASSERT_EQ(model->step(), Step::feelIt);
+    for (const auto key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        const auto stops = test::focusStops(view->quitButton(), key, 8);
+        ASSERT_EQ(stops.size(), 8u);
+        for (auto* stop : stops) {
+            ASSERT_TRUE(stop);
+            EXPECT_NE(stop, view.get());
+            EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop))
+                << stop->metaObject()->className();
+            EXPECT_TRUE(qobject_cast<QAbstractButton*>(stop)) << stop->metaObject()->className();
+        }
+        EXPECT_TRUE(std::find(stops.begin(), stops.end(), view->backButton()) != stops.end());
+    }
 }
 
 // The night sky's scheme is dark; every text of every step takes its light inks, also those

@@ -191,6 +191,25 @@ TEST_F(RulesViewTest, RadiosTellAReaderWhichFocusIsSelected) {
     EXPECT_EQ(surf->text(QAccessible::Description), "");
 }
 
+// Tab walks from the name field through the form's controls: the scroll area holding the form is
+// no stop of its own (it draws no focus ring), and a control taking the focus below the fold is
+// scrolled into view.
+TEST_F(RulesViewTest, TabStopsOnTheFormsControlsAndKeepsThemInView) {
+    RulesView& v = open();
+    click(v.sidebar()->row("learning"));
+    auto* scroll = v.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    for (auto* stop : test::focusStops(v.focusForm()->nameField(), Qt::Key_Tab, 30)) {
+        ASSERT_TRUE(stop);
+        settle();
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop)) << stop->metaObject()->className();
+        if (!scroll->widget()->isAncestorOf(stop)) continue;
+        const QRect shown = scroll->viewport()->rect();
+        const QRect at(stop->mapTo(scroll->viewport(), QPoint()), stop->size());
+        EXPECT_TRUE(shown.intersects(at)) << stop->metaObject()->className();
+    }
+}
+
 TEST_F(RulesViewTest, RenameByKeyboardAndTheDraftStaysWithItsFocus) {
     RulesView& v = open();
     click(v.sidebar()->row("learning"));

@@ -138,6 +138,12 @@ TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {
             << scroll->widget()->objectName().toStdString();
     }
     window.setCurrentIndex(0);
+    // Tab goes from the tab bar to the page's controls: the scroll area holding them is no stop
+    // of its own (it draws no focus ring).
+    for (auto* stop : ui::test::focusStops(window.tabBar(), Qt::Key_Tab, 6)) {
+        ASSERT_TRUE(stop);
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop)) << stop->metaObject()->className();
+    }
     // The app's dark look, not the desktop's light dialog colours.
     EXPECT_LT(window.palette().color(QPalette::Window).lightnessF(), 0.2);
     EXPECT_GT(window.palette().color(QPalette::WindowText).lightnessF(), 0.8);
