@@ -187,14 +187,17 @@ Simulation::~Simulation() {
 
 void Simulation::observeEngine() {
     subscriptions_.push_back(assembly_->verdictRecorded().subscribe([this](const LadderVerdict& v) {
-        std::string line = "verdict  " + std::string(verdictSourceName(v.source)) + "  " +
-                           shown(v.label) + "  " + fixed(v.conf, 2) + "  app=" + shown(v.app);
-        if (!v.domain.empty()) line += "  host=" + shown(v.domain);
-        if (v.exactRuleID) line += "  rule";
         const bool dropped =
             v.generation && *v.generation != assembly_->engine().observationGeneration();
-        if (dropped) line += "  (dropped: an older read)";
-        write(line);
+        // A quiet run (a benchmark) does not pay for lines nobody reads.
+        if (writes(false)) {
+            std::string line = "verdict  " + std::string(verdictSourceName(v.source)) + "  " +
+                               shown(v.label) + "  " + fixed(v.conf, 2) + "  app=" + shown(v.app);
+            if (!v.domain.empty()) line += "  host=" + shown(v.domain);
+            if (v.exactRuleID) line += "  rule";
+            if (dropped) line += "  (dropped: an older read)";
+            write(line);
+        }
         if (dropped || assembly_->engine().published().state.get() != AppState::watching) return;
         const auto judged = intent_->judge(v.label, v.domain, v.bundleIdentifier);
         if (judged.interrupts()) noteDoorNotRaised(judged.label);
@@ -319,9 +322,13 @@ void Simulation::noteDoorNotRaised(const std::string& label) {
           true);
 }
 
+bool Simulation::writes(bool always) const {
+    if (quiet_ || !output_) return false;
+    return always || detail_ != Detail::doorsAnswersAndEvents;
+}
+
 void Simulation::write(const std::string& what, bool always) {
-    if (quiet_ || !output_) return;
-    if (detail_ == Detail::doorsAnswersAndEvents && !always) return;
+    if (!writes(always)) return;
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "[%7.1fs] ", loop_.now() - scenario_.start);
     output_(stamp + what);

@@ -77,6 +77,8 @@ class Simulation {
 
     // Every line; a line `always` shown is one of the doors, the answers and the events.
     void write(const std::string& what, bool always = false);
+    // Whether such a line would be written at all.
+    bool writes(bool always) const;
     void apply(const TimelineStep& step);
     // The person's part of a step: pause, resume, the Focus and the door.
     void applyPersonal(const TimelineStep& step);
