@@ -7,7 +7,10 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "AppMenus.h"
 #include "AppTray.h"
@@ -23,6 +26,28 @@ namespace {
 QString text(const Localizer& l, std::string_view key, std::string_view comment) {
     return QString::fromUtf8(l.text(key, comment));
 }
+
+// Calls `exposed` at a window's first exposure, then goes.
+class FirstExposure final : public QObject {
+  public:
+    FirstExposure(QWindow* window, std::function<void()> exposed)
+        : window_(window), exposed_(std::move(exposed)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed() &&
+            exposed_) {
+            window_->removeEventFilter(this);
+            std::exchange(exposed_, nullptr)();
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QPointer<QWindow> window_;
+    std::function<void()> exposed_;
+};
 
 }  // namespace
 
@@ -129,15 +154,33 @@ LumivexApplication::~LumivexApplication() {
 }
 
 void LumivexApplication::launch() {
-    if (!options_.hidden) {
-        mainWindow_->show();
-        // Once the window's first events are through: what the start benchmark waits for.
-        QTimer::singleShot(0, this, [] {
-            std::printf("lumivex: window shown at %lld\n",
-                        static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-            std::fflush(stdout);
-        });
+    if (options_.hidden) {
+        startGuard();
+        return;
     }
+    mainWindow_->show();
+    // The application comes to the front with its window, now: when the guard starts a moment
+    // later, whatever the person brought forward since stays in front and is judged.
+    shell().activateOnce();
+    // Once the window's first events are through: what the start benchmark waits for.
+    QTimer::singleShot(0, this, [] {
+        std::printf("lumivex: window shown at %lld\n",
+                    static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        std::fflush(stdout);
+    });
+    // The first exposure paints the window; the guard starts on the turn after it. Without an
+    // exposure (a window manager that holds the window back) it starts a second later anyway.
+    if (QWindow* handle = mainWindow_->windowHandle()) {
+        auto* watcher = new FirstExposure(
+            handle, [this] { QTimer::singleShot(0, this, [this] { startGuard(); }); });
+        watcher->setParent(this);
+    }
+    QTimer::singleShot(1000, this, [this] { startGuard(); });
+}
+
+void LumivexApplication::startGuard() {
+    if (guardStarted_) return;
+    guardStarted_ = true;
     AppShell& shell = this->shell();
     // Protection starts with the application, not with the window.
     shell.prepareOnce();

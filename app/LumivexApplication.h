@@ -48,7 +48,9 @@ class LumivexApplication final : public QObject {
 
     // Prepares, shows the main window (unless hidden) and runs until the application quits.
     int run();
-    // Prepares and shows; for tests that drive the event loop themselves.
+    // Shows and prepares; for tests that drive the event loop themselves. With the window, the
+    // guard starts once the window has had its first paint (a second at most), so the window
+    // does not wait for the classifier and the rest of the start.
     void launch();
 
     AppShell& shell() { return services_->shell(); }
@@ -69,6 +71,8 @@ class LumivexApplication final : public QObject {
     void activateApplication();
     void activateMainWindow();
     void showStartError(const std::optional<std::string>& text);
+    // Starts protection, the demonstration and the screenshots; once.
+    void startGuard();
 
     Options options_;
     std::unique_ptr<AppServices> services_;
@@ -85,6 +89,7 @@ class LumivexApplication final : public QObject {
     std::unique_ptr<AppQuit> quit_;
     std::vector<Subscription> subscriptions_;
     std::unique_ptr<TestHooks> testHooks_;
+    bool guardStarted_ = false;
 };
 
 }  // namespace lumivex::app

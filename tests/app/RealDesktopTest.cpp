@@ -66,9 +66,11 @@ std::string contents(const fs::path& path) {
 // The app as a process of its own, in folders of its own, on the given display.
 class AppProcess {
   public:
-    // `settings` are more entries of the app's settings file: key and JSON value.
+    // `settings` are more entries of the app's settings file: key and JSON value; `arguments`
+    // go on the app's command line.
     AppProcess(const fs::path& home, const std::string& display,
-               const std::vector<std::pair<std::string, std::string>>& settings = {})
+               const std::vector<std::pair<std::string, std::string>>& settings = {},
+               std::vector<std::string> arguments = {})
         : home_(home) {
         for (const char* folder : {"config/lumivex", "data", "cache", "run"}) {
             fs::create_directories(home / folder);
@@ -107,8 +109,10 @@ class AppProcess {
             for (auto& entry : env) envp.push_back(entry.data());
             envp.push_back(nullptr);
             std::string program = LUMIVEX_APP;
-            char* argv[] = {program.data(), nullptr};
-            ::execve(argv[0], argv, envp.data());
+            std::vector<char*> argv{program.data()};
+            for (auto& argument : arguments) argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
     }
@@ -180,6 +184,8 @@ class RealDesktop : public ::testing::Test {
     Display* x_ = nullptr;
 };
 
+// The store comes to the front as soon as the app's window shows: the guard starts a moment later,
+// after the window's first paint, and leaves the store in front to be judged.
 TEST_F(RealDesktop, DoorComesOverAnUnknownGameStoreFromItsPictureAndLeaveIconifiesIt) {
     AppProcess app(home_, display_->name());
     ASSERT_TRUE(VirtualDisplay::waitUntil(
@@ -220,6 +226,33 @@ TEST_F(RealDesktop, DoorComesOverAnUnknownGameStoreFromItsPictureAndLeaveIconifi
     EXPECT_TRUE(VirtualDisplay::waitUntil([&] {
         return app.diagnostics().find("leave steam: app hidden") != std::string::npos;
     })) << app.diagnostics();
+    EXPECT_TRUE(app.running());
+}
+
+// Started at login without its window while a store is already in front: nothing changes the front
+// once the guard is up, and the store is judged from its picture on the first ticks all the same.
+TEST_F(RealDesktop, AStoreAlreadyInFrontWhenAHiddenStartBeginsGetsItsDoor) {
+    auto store = display_->showWindow(
+        "steam", "Steam - Store - Featured & Recommended",
+        "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
+        "Add to Cart   Buy Now   Play Game\n"
+        "Multiplayer shooter, open world adventure, co-op survival\n"
+        "Wishlist  Achievements  Steam Deck Verified",
+        {"--size", "1000x600", "--font", "22"});
+    ASSERT_NE(store.id, 0u);
+    display_->activate(store.id);
+
+    AppProcess app(home_, display_->name(), {}, {"--hidden"});
+    const bool door = VirtualDisplay::waitUntil(
+        [&] {
+            const auto log = app.diagnostics();
+            return log.find("door raise identity:") != std::string::npos &&
+                   log.find("app=steam") != std::string::npos &&
+                   log.find("door panel:") != std::string::npos;
+        },
+        kDoorDeadline);
+    ASSERT_TRUE(door) << "diagnostics:\n" << app.diagnostics() << "\noutput:\n" << app.output();
+    EXPECT_NE(app.output().find("lumivex: ready"), std::string::npos);
     EXPECT_TRUE(app.running());
 }
 

@@ -123,11 +123,17 @@ std::optional<std::string> AppShell::currentFocusTask() const {
     return current->protectedTask;
 }
 
+void AppShell::activateOnce() {
+    if (didActivate_) return;
+    didActivate_ = true;
+    env_.platform.activateApplication();
+}
+
 void AppShell::prepareOnce() {
     if (didPrepare_) return;
     didPrepare_ = true;
+    activateOnce();
     auto& platform = env_.platform;
-    platform.activateApplication();
     platform.removeLegacyDownloads();
     platform.installTerminationGuard();
     if (const auto binary = platform.bundledServerBinary()) platform.reapOrphanedServers(*binary);

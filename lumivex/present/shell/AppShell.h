@@ -147,6 +147,10 @@ class AppShell {
     std::optional<std::string> currentFocusTask() const;
 
     // ---- Start-up ----
+    // Brings the application to the front, once per process: as the main window first shows, or
+    // as the preparation starts when no window showed before it. A preparation that runs a
+    // moment after the show leaves the front to whatever the person brought forward since.
+    void activateOnce();
     // The one-time preparation: wires the engine's effects to the surfaces, starts the reactions
     // and the engine, installs the quit hooks and, once onboarded, probes access, applies
     // schedules and resumes a Focus. A second call does nothing.
@@ -190,6 +194,7 @@ class AppShell {
 
     QuitGate quitGate_;
     bool didPrepare_ = false;
+    bool didActivate_ = false;
     std::unique_ptr<SettingsSetAside> settingsSetAside_;
     Published<std::optional<HomeCommand>> homeCommand_;
     TaskHandle scheduleTimer_;

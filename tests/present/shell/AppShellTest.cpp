@@ -1,4 +1,8 @@
+#include <algorithm>
+
 #include "ShellFixture.h"
+#include "lumivex/engine/core/EngineSettings.h"
+#include "lumivex/engine/intake/FrontmostRouting.h"
 
 namespace lumivex::testing {
 namespace {
@@ -54,6 +58,35 @@ TEST_F(AppShellTest, BeforeOnboardingNothingIsProbedAndTheTimerAppliesNoSchedule
     loop.advance(AppShell::kScheduleInterval);
     EXPECT_EQ(intent.activeModeID(), other);
     EXPECT_TRUE(probes.empty());
+}
+
+// The app comes to the front as its window shows; the guard starts a moment later, after the
+// window's first paint. An application the person brought forward in between keeps the front and
+// is judged on the first ticks. (Launched without a window, the preparation activates the app
+// itself, above, which brings no window forward.)
+TEST_F(AppShellTest, AnApplicationBroughtForwardBeforeTheGuardStartsIsJudgedOnTheFirstTicks) {
+    constexpr std::int32_t kStore = 4242;
+    const std::int32_t own = desktop.workspace->ownProcessID();
+    desktop.addApplication(own, std::string(frontmostRouting::kOwnBundleIdentifier), "Lumivex");
+    desktop.addApplication(kStore, "com.example.store", "Store");
+    platform.activated = [&] { desktop.bringToFront(own); };
+    AppShell& app = make(true);
+    guardNothing();
+    ASSERT_EQ(app.intent().addBlockedApp("com.example.store", "Store"), TargetRuleMutation::added);
+
+    app.activateOnce();  // the window shows
+    EXPECT_EQ(desktop.workspace->frontmostApplication()->pid, own);
+    desktop.bringToFront(kStore);
+    app.prepareOnce();  // the guard starts after the first paint
+    EXPECT_EQ(desktop.workspace->frontmostApplication()->pid, kStore);
+    EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "activate"), 1);
+
+    app.focus().startGuard({WorkGuardContext::withoutCommitment(loop.now(), loop.now() + 3600)},
+                           false);
+    loop.advance(2 * EngineSettings::kDefaultInterval + 1);
+    const auto* choice = app.published().interventionPhase.get().choice();
+    ASSERT_TRUE(choice) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(app.published().lastApp.get(), "Store");
 }
 
 TEST_F(AppShellTest, SleepPausesOnlyAWatchingEngineAndWakeResumesThatPause) {

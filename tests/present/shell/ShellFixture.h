@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +29,13 @@ class RecordingPlatform final : public AppShell::Platform {
   public:
     std::vector<std::string> calls;
     std::optional<std::string> serverBinary = "/opt/lumivex/llama-server";
+    // What activating does on the desktop besides being noted (the app coming to the front).
+    std::function<void()> activated;
 
-    void activateApplication() override { calls.push_back("activate"); }
+    void activateApplication() override {
+        calls.push_back("activate");
+        if (activated) activated();
+    }
     void activateMainWindow() override { calls.push_back("main window"); }
     void removeLegacyDownloads() override { calls.push_back("remove legacy downloads"); }
     void installTerminationGuard() override { calls.push_back("termination guard"); }
