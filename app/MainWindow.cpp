@@ -35,9 +35,13 @@ class LeavingPicture final : public QWidget {
         : QWidget(parent), picture_(std::move(picture)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setObjectName("leavingView");
+        setOpacity(1);
     }
+    // Also kept as a property: whoever reads the window's widgets (the test build's hooks) learns
+    // how much of the view that comes in it still hides.
     void setOpacity(double opacity) {
         opacity_ = opacity;
+        setProperty(MainWindow::kLeavingOpacityProperty, opacity);
         update();
     }
 

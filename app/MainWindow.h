@@ -19,6 +19,9 @@ class MainWindow final : public QMainWindow {
   public:
     static constexpr int kDefaultWidth = 1120;
     static constexpr int kDefaultHeight = 760;
+    // While the view that leaves fades out over the one that comes in, its picture (a widget
+    // named "leavingView") carries its opacity, 1…0, under this property.
+    static constexpr const char* kLeavingOpacityProperty = "lumivexLeavingOpacity";
 
     MainWindow(ViewContext& context, QWidget* parent = nullptr);
 

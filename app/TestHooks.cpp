@@ -27,8 +27,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
+#include "MainWindow.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
 
@@ -54,13 +57,41 @@ QRect global(const QWidget* w, const QRect& local) {
     return QRect(w->mapToGlobal(local.topLeft()), local.size());
 }
 
-// The opacity the widget is drawn with, through the opacity effects on it and its ancestors.
+// The opacity a leaving view's picture is drawn with (MainWindow's hand-over), if `w` is one.
+std::optional<double> leavingOpacity(const QWidget* w) {
+    const QVariant value = w->property(MainWindow::kLeavingOpacityProperty);
+    if (!value.isValid()) return std::nullopt;
+    return std::clamp(value.toDouble(), 0.0, 1.0);
+}
+
+// How much of the widget the picture of a leaving view, fading out above it, still hides: 0 when
+// none is over it, 1 while one is fully drawn over it.
+double hiddenByLeaving(const QWidget* w) {
+    double shown = 1;
+    for (const QWidget* child = w; !child->isWindow() && child->parentWidget();
+         child = child->parentWidget()) {
+        const QObjectList& siblings = child->parentWidget()->children();
+        // Siblings later in the list are drawn above it.
+        for (qsizetype i = siblings.indexOf(child) + 1; i < siblings.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+            if (!above || !above->isVisible() || !above->geometry().intersects(child->geometry()))
+                continue;
+            if (const auto leaving = leavingOpacity(above)) shown *= 1 - *leaving;
+        }
+    }
+    return 1 - shown;
+}
+
+// The opacity the widget is drawn with, through the opacity effects on it and its ancestors and
+// under the picture of a view that leaves: a view that comes in is not seen before that picture
+// has faded from over it.
 double opacity(const QWidget* w) {
-    double value = 1;
+    double value = 1 - hiddenByLeaving(w);
     for (; w; w = w->parentWidget()) {
         if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect())) {
             if (effect->isEnabled()) value *= effect->opacity();
         }
+        if (const auto leaving = leavingOpacity(w)) value *= *leaving;
     }
     return value;
 }
@@ -166,6 +197,8 @@ QJsonObject describe(QWidget* w) {
     if (const auto* entrance = dynamic_cast<const ui::DadiEntrance*>(w->graphicsEffect());
         entrance && !entrance->settled())
         entry["arriving"] = true;
+    // A view that comes in while the one before it fades out over it.
+    if (hiddenByLeaving(w) > 0) entry["arriving"] = true;
     // Whether something else takes the pointer at the widget's centre: a panel or a popup over it.
     if (QWidget* window = w->window(); window != w) {
         const QPoint centre = w->mapTo(window, w->rect().center());

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 #include <cstdlib>
 
 #include "LumivexApplication.h"
 #include "QuitDialog.h"
+#include "TestHooks.h"
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/ManualLoop.h"
@@ -97,6 +102,53 @@ TEST_F(AppWindowTest, AFirstRunShowsOnboardingAndFinishingItTurnsTheWindowToHome
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.filter("QPainter").isEmpty()) << warnings.join("\n").toStdString();
+}
+
+// The test build's hooks report what a person sees: while Onboarding's picture still fades out
+// over Home, Home's widgets are under it (their opacity what the picture lets through) and still
+// arriving; once it has gone they are there in full.
+TEST_F(AppWindowTest, TheHooksSeeHomeThroughTheFadingPictureOfOnboarding) {
+    auto app = start();
+    MainWindow* window = app->mainWindow();
+    ASSERT_TRUE(window);
+    const auto moonLine = [] {
+        const QJsonObject root = QJsonDocument::fromJson(TestHooks::dump(0)).object();
+        for (const auto top : root["windows"].toArray()) {
+            for (const auto widget : top.toObject()["widgets"].toArray()) {
+                if (widget.toObject()["name"].toString() == "ax.caption") return widget.toObject();
+            }
+        }
+        return QJsonObject();
+    };
+    app->shell().finishOnboarding();
+    ui::test::processEvents();
+    ASSERT_TRUE(window->showsHome());
+    auto* leaving = window->findChild<QWidget*>("leavingView");
+    ASSERT_TRUE(leaving);
+    auto* fade = leaving->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(fade);
+    fade->pause();
+
+    struct Case {
+        int ms;
+        double opacity;
+    };
+    for (const Case c : {Case{0, 0}, Case{150, 0.5}, Case{240, 0.92}}) {
+        SCOPED_TRACE(c.ms);
+        fade->setCurrentTime(c.ms);
+        const QJsonObject line = moonLine();
+        ASSERT_FALSE(line.isEmpty());
+        EXPECT_NEAR(line["opacity"].toDouble(1), c.opacity, 0.03);
+        EXPECT_TRUE(line["arriving"].toBool());
+    }
+    fade->setCurrentTime(fade->duration());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::test::processEvents();
+    EXPECT_FALSE(window->findChild<QWidget*>("leavingView"));
+    const QJsonObject line = moonLine();
+    EXPECT_FALSE(line.contains("opacity"));
+    EXPECT_FALSE(line.contains("arriving"));
+    EXPECT_EQ(line["text"].toString(), "Click the moon to choose a Focus");
 }
 
 TEST_F(AppWindowTest, AnOnboardedStartShowsHomeWithTheMenusAndTheirShortcuts) {

@@ -15,24 +15,8 @@ struct KnownFault {
 };
 
 constexpr KnownFault kKnownFaults[] = {
-    // Found by the walk once onboarding's contrast was no longer excused wholesale: as onboarding
-    // gives way to Home, the picture and the widgets disagree (the open launcher's moon caption
-    // is reported shown where the picture has none, or the screen keeps an old frame of it until
-    // drawn again). The hand-over's, not the ink's.
-    {"*/onboarding-6-home/contrast:0 of 30",
-     "walk finding: Home's caption reported shown as Home comes in after onboarding"},
-    {"*/onboarding-6-home/contrast:Lit days reflect *",
-     "walk finding: Home's caption reported shown as Home comes in after onboarding"},
-    {"*/onboarding-6-home/stale", "walk finding: an old frame kept as Home comes in"},
-    // Found by the walk: on a loaded machine, with the pointer left on the moon as the launcher
-    // closes, the moon line and its hover hint can still stop part-way through their cross-fade
-    // (both half drawn, one over the other); a slow last frame was one cause and is mended.
-    {"*/home-launcher-closed/contrast:* days lit",
-     "walk finding: the moon line and its hint stopped mid-cross-fade"},
-    {"*/home-launcher-closed/contrast:Click the moon*",
-     "walk finding: the moon line and its hint stopped mid-cross-fade"},
-    {"*/home-launcher-closed/overlap:*",
-     "walk finding: the moon line and its hint stopped mid-cross-fade"},
+    // None is known now. The empty entry keeps the list well-formed; it matches nothing.
+    {"", ""},
 };
 
 }  // namespace

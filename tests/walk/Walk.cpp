@@ -680,11 +680,14 @@ void Walk::endApp() {
 
 namespace {
 
-// The widgets of a look, where they are and whether they are still arriving.
+// The widgets of a look, where they are, how opaque (in twentieths) and whether they are still
+// arriving: a look with a fade under way (Home's first demonstration of the launcher) is not
+// settled, nor the same as one a moment later.
 std::string signature(const Snapshot& s) {
     std::string out;
     for (const auto& w : s.widgets()) {
         out += w.cls() + w.json["rect"].dump() + w.json["visible"].dump();
+        out += "@" + std::to_string(std::lround(w.json.value("opacity", 1.0) * 20));
         if (w.json.value("arriving", false)) out += "arriving";
     }
     return out;
@@ -883,7 +886,11 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
         const Picture again = desktop_->grab();
         // A text that changed meanwhile (a running clock's second) is drawn anew, not stale.
         std::vector<Rect> changed;
+        // Widgets that moved or faded between the two pictures (a demonstration going on) make
+        // what the redraw changed no proof of old pixels.
+        bool moved = false;
         if (const auto after = app_->snapshot()) {
+            moved = signature(*after) != signature(snap);
             const auto textsOf = [](const Snapshot& s) {
                 std::vector<std::string> out;
                 for (const auto& w : s.widgets()) out.push_back(w.text() + "\n" + w.accessible());
@@ -906,7 +913,11 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
             return std::any_of(changed.begin(), changed.end(),
                                [&](const Rect& r) { return r.contains(x, y); });
         };
+        if (moved)
+            std::printf("walk: %s moved while drawn again; not judged for old pixels\n",
+                        prefix.c_str());
         for (const auto& w : snap.widgets()) {
+            if (moved) break;
             if (!w.json.contains("windowId") || !w.windowActive) continue;
             const Rect area = w.rect().intersected({0, 0, picture.width, picture.height});
             int stale = 0;

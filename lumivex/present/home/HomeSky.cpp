@@ -153,9 +153,16 @@ void HomeSky::frame() {
     // frame is drawn: asked after, a motion that came to its end while the frame was being drawn
     // (a slow frame) stopped the frames with its last picture short of the end, a fade left
     // half way.
+    //
+    // The last frame stops the frames before it is drawn, not after: drawing it may start a new
+    // motion at once (hiding the closed launcher puts the moon under the pointer, whose hover
+    // starts the hint's cross-fade while this frame draws), and that motion then starts frames
+    // of its own. Stopped after the drawing, the new motion lost its frames and stayed where
+    // this frame had drawn it, the moon line and the hint both half drawn.
     const bool last = !animating();
-    changed_.emit(Change::motion);
     if (last) frames_.cancel();
+    changed_.emit(Change::motion);
+    if (last) startFrames();
 }
 
 void HomeSky::settle() {

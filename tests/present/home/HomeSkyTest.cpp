@@ -238,6 +238,29 @@ TEST_F(HomeSkyTest, TheLastFrameDrawsTheEndsWhenFramesAreSlowToDraw) {
     }
 }
 
+// Drawing the last frame of a motion may start another at once: as the launcher's last frame
+// hides it, the moon comes back under the resting pointer and its hover starts the hint's
+// cross-fade inside that frame. The new motion gets frames of its own and is drawn to its end.
+TEST_F(HomeSkyTest, AMotionStartedWhileTheLastFrameDrawsIsDrawnToItsEnd) {
+    auto& s = drawn();
+    model->openLauncher();
+    loop.advance(1);
+    double hintDrawn = -1;
+    const Subscription watching = s.changed().subscribe([&](Change change) {
+        if (change != Change::motion) return;
+        hintDrawn = model->motion().hintFraction();
+        // The frame that draws the launcher gone hands the pointer back to the moon.
+        if (model->motion().launcherOpacity() == 0 && !model->moon().hovered())
+            model->moon().setHovered(true);
+    });
+    model->closeLauncher(true);
+    loop.advance(2);
+    ASSERT_TRUE(model->moon().hovered());
+    EXPECT_EQ(model->motion().hintFraction(), 1);
+    EXPECT_EQ(hintDrawn, 1) << "the hint's cross-fade drawn to its end";
+    EXPECT_FALSE(s.framesRunning());
+}
+
 TEST_F(HomeSkyTest, FramesRunOnTheLoopWhileHomeMovesAndIsDrawn) {
     auto& s = drawn();
     ASSERT_FALSE(s.framesRunning());
