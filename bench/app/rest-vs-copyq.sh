@@ -24,25 +24,8 @@ for tool in Xvfb openbox xdotool xmessage xwininfo; do
     command -v "$tool" >/dev/null || { echo "missing $tool (xvfb, openbox, xdotool, x11-utils)"; exit 1; }
 done
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 
-# A display of our own: several people run X servers on this machine.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/displayfd")"
-openbox > "$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
-
-now_ms() { date +%s%3N; }
 rss_mb() { awk '/^VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
 # Proportional set size: shared library pages counted by the share each process has of them.
 pss_mb() { awk '/^Pss:/ {printf "%.0f", $2 / 1024}' "/proc/$1/smaps_rollup"; }
@@ -55,30 +38,6 @@ cpu_percent() {
     c1="$(cpu_ticks "$pid")"
     awk -v t=$((c1 - c0)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
         'BEGIN { printf "%.2f %%", 100 * t / hz / s }'
-}
-
-# A fresh profile per run, in its own folders.
-profile() {
-    local dir="$work/profile-$1"
-    rm -rf "$dir"
-    mkdir -p "$dir/config/lumivex" "$dir/data" "$dir/runtime" "$dir/home"
-    chmod 700 "$dir/runtime"
-    # Past onboarding, with Always on guarding one category, as a person's daily state.
-    printf '{"beta.didOnboard": true, "ambientCategories.v1": ["Adult"]}\n' \
-        > "$dir/config/lumivex/lumivex.json"
-    echo "$dir"
-}
-run_in() {
-    local dir="$1"; shift
-    env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
-        XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
-}
-# For `start_in … &`: the background shell becomes the program, so `$!` is the program itself
-# and killing it leaves nothing running.
-start_in() {
-    local dir="$1"; shift
-    exec env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
-        XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
 }
 
 # Context switches of all of a process's threads, voluntary and not: how often it wakes.

@@ -24,44 +24,8 @@ for tool in Xvfb openbox xdotool xwininfo; do
 done
 rounds="${ROUNDS:-7}"
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 
-# A display of our own: several people run X servers on this machine.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/displayfd")"
-openbox > "$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
-
-now_ms() { date +%s%3N; }
-profile() {
-    local dir="$work/profile-$1"
-    rm -rf "$dir"
-    mkdir -p "$dir/config/lumivex" "$dir/data" "$dir/runtime" "$dir/home"
-    chmod 700 "$dir/runtime"
-    printf '{"beta.didOnboard": true, "ambientCategories.v1": ["Adult"]}\n' \
-        > "$dir/config/lumivex/lumivex.json"
-    echo "$dir"
-}
-run_in() {
-    local dir="$1"; shift
-    env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
-        XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
-}
-start_in() {
-    local dir="$1"; shift
-    exec env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
-        XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
-}
 mapped() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$1" --name '^Lumivex$' 2>/dev/null); do

@@ -172,6 +172,20 @@ class RealDesktop : public ::testing::Test {
         return result;
     }
 
+    // A game store no desktop entry names (it is known by its window class only), brought to
+    // the front.
+    auto showStore() {
+        auto store = display_->showWindow(
+            "steam", "Steam - Store - Featured & Recommended",
+            "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
+            "Add to Cart   Buy Now   Play Game\n"
+            "Multiplayer shooter, open world adventure, co-op survival\n"
+            "Wishlist  Achievements  Steam Deck Verified",
+            {"--size", "1000x600", "--font", "22"});
+        if (store.id != 0) display_->activate(store.id);
+        return store;
+    }
+
     void pressKey(KeySym symbol) {
         const KeyCode code = XKeysymToKeycode(x_, symbol);
         XTestFakeKeyEvent(x_, code, True, CurrentTime);
@@ -192,16 +206,8 @@ TEST_F(RealDesktop, DoorComesOverAnUnknownGameStoreFromItsPictureAndLeaveIconifi
         [&] { return app.output().find("lumivex: window shown") != std::string::npos; }, 60))
         << app.output();
 
-    // No desktop entry names this program: it is known by its window class only.
-    auto store = display_->showWindow(
-        "steam", "Steam - Store - Featured & Recommended",
-        "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
-        "Add to Cart   Buy Now   Play Game\n"
-        "Multiplayer shooter, open world adventure, co-op survival\n"
-        "Wishlist  Achievements  Steam Deck Verified",
-        {"--size", "1000x600", "--font", "22"});
+    const auto store = showStore();
     ASSERT_NE(store.id, 0u);
-    display_->activate(store.id);
 
     const bool door = VirtualDisplay::waitUntil(
         [&] {
@@ -232,15 +238,8 @@ TEST_F(RealDesktop, DoorComesOverAnUnknownGameStoreFromItsPictureAndLeaveIconifi
 // Started at login without its window while a store is already in front: nothing changes the front
 // once the guard is up, and the store is judged from its picture on the first ticks all the same.
 TEST_F(RealDesktop, AStoreAlreadyInFrontWhenAHiddenStartBeginsGetsItsDoor) {
-    auto store = display_->showWindow(
-        "steam", "Steam - Store - Featured & Recommended",
-        "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
-        "Add to Cart   Buy Now   Play Game\n"
-        "Multiplayer shooter, open world adventure, co-op survival\n"
-        "Wishlist  Achievements  Steam Deck Verified",
-        {"--size", "1000x600", "--font", "22"});
+    const auto store = showStore();
     ASSERT_NE(store.id, 0u);
-    display_->activate(store.id);
 
     AppProcess app(home_, display_->name(), {}, {"--hidden"});
     const bool door = VirtualDisplay::waitUntil(

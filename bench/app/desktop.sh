@@ -1,0 +1,46 @@
+# Shared by the app's benchmarks: a work folder cleaned up at exit, a virtual X server of its own
+# with openbox, and a fresh profile per program. Sourced, not run.
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own: several people run X servers on this machine.
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$work/displayfd")"
+openbox > "$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+now_ms() { date +%s%3N; }
+
+# A fresh profile per run, in its own folders.
+profile() {
+    local dir="$work/profile-$1"
+    rm -rf "$dir"
+    mkdir -p "$dir/config/lumivex" "$dir/data" "$dir/runtime" "$dir/home"
+    chmod 700 "$dir/runtime"
+    # Past onboarding, with Always on guarding one category, as a person's daily state.
+    printf '{"beta.didOnboard": true, "ambientCategories.v1": ["Adult"]}\n' \
+        > "$dir/config/lumivex/lumivex.json"
+    echo "$dir"
+}
+run_in() {
+    local dir="$1"; shift
+    env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
+        XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
+}
+# For `start_in … &`: the background shell becomes the program, so `$!` is the program itself
+# and killing it leaves nothing running.
+start_in() {
+    local dir="$1"; shift
+    exec env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
+        XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
+}
