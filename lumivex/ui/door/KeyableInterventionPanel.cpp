@@ -21,7 +21,9 @@ KeyableInterventionPanel::KeyableInterventionPanel(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the focus as it comes up and on a click, but is no stop for Tab: it draws no
+    // focus ring, and Tab goes round the card's controls.
+    setFocusPolicy(Qt::ClickFocus);
     livePanels().push_back(this);
     InterventionKeyboard::ensureInstalled();
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 #include "lumivex/ui/door/DadiStageRoot.h"
 #include "lumivex/ui/door/DoorCard.h"
@@ -158,6 +159,25 @@ TEST_F(DoorStageWidgets, ButtonsAndKeysAnswerTheCard) {
     QTest::keyClicks(&other, "ok");
     EXPECT_EQ(engine.actions.size(), before);
     EXPECT_EQ(other.text(), "ok");
+}
+
+// Tab and Shift+Tab go round the card's controls, each of which shows the focus; the door's
+// window itself, which shows none, is no stop.
+TEST_F(DoorStageWidgets, TabGoesRoundTheCardsControlsOnly) {
+    openDoor(kSocial);
+    settle();
+    auto* leave = find<QAbstractButton>("door.leave");
+    ASSERT_TRUE(leave);
+    for (const auto key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        const auto stops = ui::test::focusStops(leave, key, 8);
+        ASSERT_EQ(stops.size(), 8u);
+        for (auto* stop : stops) {
+            ASSERT_TRUE(stop);
+            EXPECT_NE(stop, hero());
+            EXPECT_TRUE(qobject_cast<QAbstractButton*>(stop)) << stop->metaObject()->className();
+        }
+        EXPECT_TRUE(std::find(stops.begin(), stops.end(), leave) != stops.end());
+    }
 }
 
 TEST_F(DoorStageWidgets, TypedStripReturnBackAndEscape) {
