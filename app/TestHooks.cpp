@@ -96,6 +96,30 @@ double opacity(const QWidget* w) {
     return value;
 }
 
+// Whether `above` is drawn over `below`, neither holding the other: at the parent the two
+// share, the child that leads to `above` comes later among its siblings.
+bool drawnAbove(const QWidget* above, const QWidget* below) {
+    for (const QWidget* a = above; a->parentWidget(); a = a->parentWidget()) {
+        for (const QWidget* b = below; b->parentWidget(); b = b->parentWidget()) {
+            if (a->parentWidget() != b->parentWidget()) continue;
+            const QObjectList& siblings = a->parentWidget()->children();
+            return siblings.indexOf(a) > siblings.indexOf(b);
+        }
+    }
+    return false;
+}
+
+// Whether something else is drawn over the widget's centre: a panel or a popup over it. The
+// point is asked of the window as the pointer asks it, so what lets the pointer through neither
+// covers nor is found there; what is found then covers the widget only when it is drawn above
+// it (a hint that lets clicks through to the line under it is not covered by that line).
+bool covered(const QWidget* w) {
+    const QWidget* window = w->window();
+    if (window == w) return false;
+    const QWidget* top = window->childAt(w->mapTo(window, w->rect().center()));
+    return top && top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w) && drawnAbove(top, w);
+}
+
 // The part of the widget its ancestors leave in sight (siblings drawn over it are not
 // subtracted: what covers it shows on the picture).
 QRect clipped(const QWidget* w) {
@@ -199,14 +223,7 @@ QJsonObject describe(QWidget* w) {
         entry["arriving"] = true;
     // A view that comes in while the one before it fades out over it.
     if (hiddenByLeaving(w) > 0) entry["arriving"] = true;
-    // Whether something else takes the pointer at the widget's centre: a panel or a popup over it.
-    if (QWidget* window = w->window(); window != w) {
-        const QPoint centre = w->mapTo(window, w->rect().center());
-        QWidget* top = window->childAt(centre);
-        if (top && top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w)) {
-            entry["covered"] = true;
-        }
-    }
+    if (covered(w)) entry["covered"] = true;
     if (auto* label = qobject_cast<QLabel*>(w)) {
         if (label->pixmap().isNull()) {
             const QString text = plain(label->text(), label->textFormat());
@@ -250,6 +267,13 @@ QJsonObject describe(QWidget* w) {
         entry["tabs"] = list;
     } else if (auto* plainEdit = qobject_cast<QPlainTextEdit*>(w)) {
         entry["value"] = plainEdit->toPlainText();
+    }
+    // How much of the text's ink is drawn: its colour's alpha through the widget's opacity. A
+    // text in a fully transparent ink is not shown (Home's moon line while its hover hint stands
+    // in its place, and the hint the rest of the time).
+    if (entry.contains("text")) {
+        const double ink = QColor::fromString(entry["color"].toString()).alphaF() * opacity(w);
+        if (ink < 0.999) entry["ink"] = ink;
     }
     if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w)) {
         const QString name = a->text(QAccessible::Name);

@@ -34,8 +34,9 @@ class AppClock final : public Clock {
 // as a person does (tests/walk). Built only with LUMIVEX_TEST_HOOKS, and then active only when
 // LUMIVEX_TEST_HOOKS_DIR names a folder holding a FIFO named "control". Each request is a line
 // "<number> <command> [argument]"; the answer is written atomically to "reply-<number>.json".
-//   dump              every visible window and widget: class, name, global geometry, and for
-//                     the ones that show text: the text, its rectangle, font size, colour
+//   dump              every visible window and widget: class, name, global geometry, whether
+//                     something drawn above covers it, and for the ones that show text: the
+//                     text, its rectangle, font size, colour and how much of its ink is drawn
 //   advance SECONDS   moves the application's clock forward
 //   repaint           draws every window again at once (a test compares the screen before and
 //                     after, so stale pixels left by a scroll show)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QGraphicsOpacityEffect>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QVariantAnimation>
 #include <cstdlib>
+#include <map>
 
 #include "LumivexApplication.h"
 #include "QuitDialog.h"
@@ -149,6 +151,85 @@ TEST_F(AppWindowTest, TheHooksSeeHomeThroughTheFadingPictureOfOnboarding) {
     EXPECT_FALSE(line.contains("opacity"));
     EXPECT_FALSE(line.contains("arriving"));
     EXPECT_EQ(line["text"].toString(), "Click the moon to choose a Focus");
+}
+
+// The hooks judge a text as a person sees it. Home's moon line and its hover hint share one
+// rectangle, the hint drawn above and letting the pointer through to the line: the one drawn in
+// ink is shown and covered by nothing, the one whose ink is fully transparent (or whose label is
+// faded out) is not shown; while they cross over, both are shown over each other (an overlap).
+TEST(TestHooksTest, OfALineAndItsHintInOnePlaceOnlyTheOnesWithInkAreShown) {
+    ui::test::application();
+    QWidget window;
+    window.resize(320, 120);
+    auto* line = new QLabel("Lit for 3 days", &window);
+    line->setObjectName("line");
+    auto* hint = new QLabel("Click the moon to choose a Focus", &window);
+    hint->setObjectName("hint");
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QLabel* label : {line, hint}) label->setGeometry(20, 40, 280, 24);
+    hint->raise();
+    auto* hintFade = new QGraphicsOpacityEffect(hint);
+    hint->setGraphicsEffect(hintFade);
+    window.show();
+
+    struct Case {
+        const char* what;
+        int lineAlpha, hintAlpha;
+        double hintOpacity;
+        bool lineShown, hintShown;
+    };
+    const Case cases[] = {
+        {"the pointer on the moon", 0, 255, 1, false, true},
+        {"the pointer away", 255, 0, 1, true, false},
+        {"the hint's label faded out", 255, 255, 0, true, false},
+        {"mid cross-fade", 128, 127, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line->setStyleSheet(QString("color: rgba(230, 230, 240, %1);").arg(c.lineAlpha));
+        hint->setStyleSheet(QString("color: rgba(230, 230, 240, %1);").arg(c.hintAlpha));
+        hintFade->setOpacity(c.hintOpacity);
+        const QJsonObject root = QJsonDocument::fromJson(TestHooks::dump(0)).object();
+        std::map<QString, QJsonObject> byName;
+        for (const auto top : root["windows"].toArray()) {
+            for (const auto widget : top.toObject()["widgets"].toArray()) {
+                byName[widget.toObject()["name"].toString()] = widget.toObject();
+            }
+        }
+        // Shown as the walk judges texts: not covered, and some of its ink drawn.
+        const auto shown = [](const QJsonObject& w) {
+            return w.contains("text") && !w["covered"].toBool() &&
+                   w["ink"].toDouble(1) * w["opacity"].toDouble(1) > 0;
+        };
+        ASSERT_TRUE(byName.count("line") && byName.count("hint"));
+        const QJsonObject& l = byName["line"];
+        const QJsonObject& h = byName["hint"];
+        EXPECT_FALSE(l["covered"].toBool());
+        EXPECT_FALSE(h["covered"].toBool());
+        EXPECT_EQ(shown(l), c.lineShown);
+        EXPECT_EQ(shown(h), c.hintShown);
+        const auto rect = [](const QJsonObject& w) {
+            const QJsonArray a = w["textRect"].toArray();
+            return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+        };
+        // Both shown, their words lie over each other.
+        if (c.lineShown && c.hintShown) {
+            const QRect both = rect(l).intersected(rect(h));
+            EXPECT_GE(both.width() * both.height(), 16);
+        }
+    }
+
+    // Something drawn above that takes the pointer still covers the hint, and the line under it.
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(0, 0, 320, 120);
+    panel->show();
+    const QJsonObject root = QJsonDocument::fromJson(TestHooks::dump(0)).object();
+    for (const auto widget : root["windows"].toArray()[0].toObject()["widgets"].toArray()) {
+        const QJsonObject w = widget.toObject();
+        if (w["name"] == "line" || w["name"] == "hint") {
+            EXPECT_TRUE(w["covered"].toBool()) << w["name"].toString().toStdString();
+        }
+    }
 }
 
 TEST_F(AppWindowTest, AnOnboardedStartShowsHomeWithTheMenusAndTheirShortcuts) {

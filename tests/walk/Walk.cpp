@@ -680,14 +680,16 @@ void Walk::endApp() {
 
 namespace {
 
-// The widgets of a look, where they are, how opaque (in twentieths) and whether they are still
-// arriving: a look with a fade under way (Home's first demonstration of the launcher) is not
-// settled, nor the same as one a moment later.
+// The widgets of a look, where they are, how opaque they and their texts' ink are (in
+// twentieths) and whether they are still arriving: a look with a fade under way (Home's first
+// demonstration of the launcher, the moon line and its hint crossing over) is not settled, nor
+// the same as one a moment later.
 std::string signature(const Snapshot& s) {
     std::string out;
     for (const auto& w : s.widgets()) {
         out += w.cls() + w.json["rect"].dump() + w.json["visible"].dump();
         out += "@" + std::to_string(std::lround(w.json.value("opacity", 1.0) * 20));
+        out += "~" + std::to_string(std::lround(w.json.value("ink", 1.0) * 20));
         if (w.json.value("arriving", false)) out += "arriving";
     }
     return out;
@@ -956,6 +958,8 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
     for (const auto& w : snap.widgets()) {
         if (!checked(w) || w.text().empty() || !w.json.contains("textRect")) continue;
         if (w.json.value("covered", false)) continue;  // under a panel or a popup
+        // Drawn in a fully transparent ink: not shown (the hooks say how much ink is drawn).
+        if (w.json.value("ink", 1.0) <= 0) continue;
         const Rect r = Rect::of(w.json["textRect"]).intersected(w.visible()).intersected(screen);
         if (r.w * r.h < 12) continue;
         texts.push_back({w, r});
