@@ -44,3 +44,17 @@ start_in() {
     exec env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
         XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/home/.cache" "$@"
 }
+
+# CopyQ's start with a fresh profile named $1: from launching its server to the server answering
+# a command (it shows no window of its own), in ms.
+start_copyq() {
+    local dir t0 pid
+    dir="$(profile "$1")"
+    t0="$(now_ms)"
+    start_in "$dir" copyq --start-server > "$work/$1.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 3000); do run_in "$dir" copyq count >/dev/null 2>&1 && break; sleep 0.01; done
+    echo $(( $(now_ms) - t0 ))
+    run_in "$dir" copyq exit >/dev/null 2>&1 || kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}

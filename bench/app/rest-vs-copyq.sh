@@ -85,23 +85,12 @@ start_lumivex() {
     echo $(( shown - t0 ))
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
-start_copyq() {
-    local dir t0 pid
-    dir="$(profile copyq-start)"
-    t0="$(now_ms)"
-    start_in "$dir" copyq --start-server > "$work/copyq-start.log" 2>&1 &
-    pid=$!
-    for _ in $(seq 3000); do run_in "$dir" copyq count >/dev/null 2>&1 && break; sleep 0.01; done
-    echo $(( $(now_ms) - t0 ))
-    run_in "$dir" copyq exit >/dev/null 2>&1 || kill "$pid"
-    wait "$pid" 2>/dev/null || true
-}
 
 echo "== start (ms, 5 starts each, interleaved): lumivex to its window shown, copyq to its server answering"
 ours=(); theirs=()
 for _ in 1 2 3 4 5; do
     ours+=("$(start_lumivex)")
-    theirs+=("$(start_copyq)")
+    theirs+=("$(start_copyq copyq-start)")
 done
 m_ours="$(median "${ours[@]}")"
 m_theirs="$(median "${theirs[@]}")"

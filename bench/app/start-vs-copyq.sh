@@ -53,17 +53,6 @@ start_lumivex() {
     echo "$(( shown - t0 )) ${map:-0} ${guard:-0}"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
-start_copyq() {
-    local dir t0 pid
-    dir="$(profile copyq)"
-    t0="$(now_ms)"
-    start_in "$dir" copyq --start-server > "$work/copyq.log" 2>&1 &
-    pid=$!
-    for _ in $(seq 3000); do run_in "$dir" copyq count >/dev/null 2>&1 && break; sleep 0.01; done
-    echo $(( $(now_ms) - t0 ))
-    run_in "$dir" copyq exit >/dev/null 2>&1 || kill "$pid"
-    wait "$pid" 2>/dev/null || true
-}
 
 declare -A shown mapped_at guard
 theirs=()
@@ -72,7 +61,7 @@ for _ in $(seq "$rounds"); do
         read -r s m g < <(start_lumivex "${builds[$i]}")
         shown[$i]+="$s "; mapped_at[$i]+="$m "; guard[$i]+="$g "
     done
-    theirs+=("$(start_copyq)")
+    theirs+=("$(start_copyq copyq)")
 done
 m_theirs="$(median "${theirs[@]}")"
 echo "== start (ms, median of $rounds, interleaved)"

@@ -186,6 +186,18 @@ class RealDesktop : public ::testing::Test {
         return store;
     }
 
+    // Whether the app raised its door over the game store and drew it, within the door's deadline.
+    static bool storeDoorRaised(AppProcess& app) {
+        return VirtualDisplay::waitUntil(
+            [&] {
+                const auto log = app.diagnostics();
+                return log.find("door raise identity:") != std::string::npos &&
+                       log.find("app=steam") != std::string::npos &&
+                       log.find("door panel:") != std::string::npos;
+            },
+            kDoorDeadline);
+    }
+
     void pressKey(KeySym symbol) {
         const KeyCode code = XKeysymToKeycode(x_, symbol);
         XTestFakeKeyEvent(x_, code, True, CurrentTime);
@@ -209,15 +221,9 @@ TEST_F(RealDesktop, DoorComesOverAnUnknownGameStoreFromItsPictureAndLeaveIconifi
     const auto store = showStore();
     ASSERT_NE(store.id, 0u);
 
-    const bool door = VirtualDisplay::waitUntil(
-        [&] {
-            const auto log = app.diagnostics();
-            return log.find("door raise identity:") != std::string::npos &&
-                   log.find("app=steam") != std::string::npos &&
-                   log.find("door panel:") != std::string::npos;
-        },
-        kDoorDeadline);
-    ASSERT_TRUE(door) << "diagnostics:\n" << app.diagnostics() << "\noutput:\n" << app.output();
+    ASSERT_TRUE(storeDoorRaised(app)) << "diagnostics:\n"
+                                      << app.diagnostics() << "\noutput:\n"
+                                      << app.output();
     EXPECT_TRUE(app.running());
     EXPECT_EQ(wmState(store.id), kNormal);
 
@@ -242,15 +248,9 @@ TEST_F(RealDesktop, AStoreAlreadyInFrontWhenAHiddenStartBeginsGetsItsDoor) {
     ASSERT_NE(store.id, 0u);
 
     AppProcess app(home_, display_->name(), {}, {"--hidden"});
-    const bool door = VirtualDisplay::waitUntil(
-        [&] {
-            const auto log = app.diagnostics();
-            return log.find("door raise identity:") != std::string::npos &&
-                   log.find("app=steam") != std::string::npos &&
-                   log.find("door panel:") != std::string::npos;
-        },
-        kDoorDeadline);
-    ASSERT_TRUE(door) << "diagnostics:\n" << app.diagnostics() << "\noutput:\n" << app.output();
+    ASSERT_TRUE(storeDoorRaised(app)) << "diagnostics:\n"
+                                      << app.diagnostics() << "\noutput:\n"
+                                      << app.output();
     EXPECT_NE(app.output().find("lumivex: ready"), std::string::npos);
     EXPECT_TRUE(app.running());
 }
