@@ -195,30 +195,24 @@ void AlwaysOnStep::rebuildLower() {
     // A waiting turn-off, said under the chips as Rules says it, with a way to keep it on.
     for (const auto& chip : model_.chips()) {
         if (!chip.pendingLine) continue;
-        auto* row = new QWidget(parent);
-        auto* rl = new QHBoxLayout(row);
-        rl->setContentsMargins(0, 0, 0, 0);
-        rl->setSpacing(10);
+        auto* pending = new QWidget(parent);
+        auto* rl = row(pending, 10);
         rl->addWidget(makeLabel(chip.title + " \u00b7 " + *chip.pendingLine, 12, QFont::Normal,
-                                Theme::textSec, row));
+                                Theme::textSec, pending));
         auto* keep = new PlainButton(
             q(texts.keepItOn), 12, Theme::moveCore,
-            [this, category = chip.category] { model_.keepOn(category); }, row);
+            [this, category = chip.category] { model_.keepOn(category); }, pending);
         keep->setAccessibleName(q(texts.keepItOn + ", " + chip.title));
         rl->addWidget(keep);
         rl->addStretch(1);
-        lowerLayout_->addWidget(row);
+        lowerLayout_->addWidget(pending);
     }
 
     // The Always on line and the note that it can change later.
     auto* lineRow = new QWidget(parent);
-    auto* ll = new QHBoxLayout(lineRow);
-    ll->setContentsMargins(0, 0, 0, 0);
-    ll->setSpacing(16);
+    auto* ll = row(lineRow, 16);
     auto* group = new QWidget(lineRow);
-    auto* gl = new QHBoxLayout(group);
-    gl->setContentsMargins(0, 0, 0, 0);
-    gl->setSpacing(6);
+    auto* gl = row(group, 6);
     auto* check = new SymbolView("checkmark", QSize(11, 11), group);
     check->setColor(resolve(Theme::moveLight, a));
     gl->addWidget(check, 0, Qt::AlignTop | Qt::AlignLeft);
@@ -229,9 +223,7 @@ void AlwaysOnStep::rebuildLower() {
     AccessibleFacts::of(group).role(QAccessible::StaticText).leaf();
     ll->addWidget(group, 1);
     auto* note = new QWidget(lineRow);
-    auto* nl = new QHBoxLayout(note);
-    nl->setContentsMargins(0, 0, 0, 0);
-    nl->setSpacing(6);
+    auto* nl = row(note, 6);
     auto* info = new SymbolView("info.circle", QSize(12, 12), note);
     info->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     info->setColor(resolve(Theme::textSec, a));
@@ -263,9 +255,7 @@ void AlwaysOnStep::rebuildLower() {
     SiteReveal& reveal = *hooks_.reveal;
     if (const auto& feedback = model_.targetFeedback()) {
         auto* fb = new QWidget(parent);
-        auto* fl = new QHBoxLayout(fb);
-        fl->setContentsMargins(0, 0, 0, 0);
-        fl->setSpacing(6);
+        auto* fl = row(fb, 6);
         auto* mark = new SymbolView("info.circle", QSize(14, 14), fb);
         mark->setColor(resolve(Theme::sandCore, a));
         fl->addWidget(mark);
@@ -360,9 +350,7 @@ QWidget* AlwaysOnStep::appsSection(QWidget* parent) {
     }
     auto* controls = new QWidget(s);
     controls->setMinimumHeight(44);
-    auto* cl = new QHBoxLayout(controls);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cl->setSpacing(10);
+    auto* cl = row(controls, 10);
     appMenuButton_ = new QToolButton(controls);
     appMenuButton_->setText(q(texts.appMenu));
     appMenuButton_->setToolTip(q(texts.appMenuHint));
@@ -400,9 +388,7 @@ QWidget* AlwaysOnStep::sitesSection(QWidget* parent) {
     const auto& texts = model_.texts();
     auto [s, l] = ruleSection(texts.sitesHeading, texts.sitesLine, parent);
     auto* entry = new QWidget(s);
-    auto* el = new QHBoxLayout(entry);
-    el->setContentsMargins(0, 0, 0, 0);
-    el->setSpacing(10);
+    auto* el = row(entry, 10);
     auto* field = new SiteField([this] { addSite(); }, entry);
     field->setPlaceholderText(q(std::string(ob::AlwaysOnChoice::kSampleDomain)));
     {

@@ -69,6 +69,13 @@ QVBoxLayout* column(QWidget* widget, int spacing, QMargins margins) {
     return l;
 }
 
+QHBoxLayout* row(QWidget* widget, int spacing, QMargins margins) {
+    auto* l = new QHBoxLayout(widget);
+    l->setSpacing(spacing);
+    l->setContentsMargins(margins);
+    return l;
+}
+
 QLabel* makeLabel(const std::string& text, double pointSize, QFont::Weight weight,
                   Theme::ThemeColor ink, QWidget* parent) {
     auto* label = new QLabel(QString::fromStdString(text), parent);

@@ -7,6 +7,7 @@
 
 #include "lumivex/theme/Theme.h"
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace lumivex::ui::onboarding {
@@ -56,6 +57,8 @@ class Hairline final : public QWidget {
 
 // A vertical layout on `widget` with the given spacing and margins.
 QVBoxLayout* column(QWidget* widget, int spacing, QMargins margins = {});
+// A horizontal layout on `widget` with the given spacing and margins.
+QHBoxLayout* row(QWidget* widget, int spacing, QMargins margins = {});
 
 // A label in a theme colour and system font size, shown as plain text.
 QLabel* makeLabel(const std::string& text, double pointSize, QFont::Weight weight,

@@ -159,4 +159,16 @@ class LauncherTest : public ::testing::Test, protected lumivex::testing::Present
     std::unique_ptr<LauncherModel> model_;
 };
 
+// The launcher over a mode of four 25-minute blocks with 5-minute rests ("work", shown first) and
+// a mode of one 45-minute stretch ("long").
+class TwoModesLauncherTest : public LauncherTest {
+  protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        useModes({modeNamed("work", {"Adult"}, {25, 5, 4, false}),
+                  modeNamed("long", {}, {45, 5, 4, true})},
+                 "work");
+    }
+};
+
 }  // namespace lumivex::launcher::testing

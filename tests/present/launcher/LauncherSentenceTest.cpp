@@ -7,16 +7,9 @@
 namespace lumivex::launcher::testing {
 namespace {
 
-// The sentence of the launcher over a mode of four 25-minute blocks with 5-minute rests, and a
-// mode of one 45-minute stretch.
-class LauncherSentenceTest : public LauncherTest {
+// The sentence of the launcher over its two modes.
+class LauncherSentenceTest : public TwoModesLauncherTest {
   protected:
-    void SetUp() override {
-        LauncherTest::SetUp();
-        useModes({modeNamed("work", {"Adult"}, {25, 5, 4, false}),
-                  modeNamed("long", {}, {45, 5, 4, true})},
-                 "work");
-    }
     LauncherSentence& sentence() { return model().sentence(); }
 };
 

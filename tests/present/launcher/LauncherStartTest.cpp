@@ -5,14 +5,8 @@
 namespace lumivex::launcher::testing {
 namespace {
 
-class LauncherStart : public LauncherTest {
+class LauncherStart : public TwoModesLauncherTest {
   protected:
-    void SetUp() override {
-        LauncherTest::SetUp();
-        useModes({modeNamed("work", {"Adult"}, {25, 5, 4, false}),
-                  modeNamed("long", {}, {45, 5, 4, true})},
-                 "work");
-    }
     const WorkGuardContext& started() const { return host.commands.back().startObservation; }
 };
 
