@@ -35,52 +35,67 @@ std::string_view cutAtCharacters(std::string_view s, std::size_t limit, std::siz
 }  // namespace
 
 std::string VerdictCache::key(std::string_view host, std::string_view text) {
-    std::string normalised;
-    normalised.reserve(std::min(text.size(), keyTextLimit * 4));
-    std::size_t scalars = 0;
-    bool afterSpace = true;
-    const auto take = [&](char32_t c, bool space, bool numeric) {
-        if (space) {
-            if (!afterSpace) {
-                normalised.push_back(' ');
-                ++scalars;
-            }
-            afterSpace = true;
-        } else if (numeric) {
-            // Dropped; the white-space flag stays as it was.
-        } else {
-            text::appendUtf8(normalised, c);
-            ++scalars;
-            afterSpace = false;
-        }
+    const auto isAscii = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };
+    // Lower case through ICU only where it can differ from ASCII's.
+    const auto lower = [](std::string_view s, bool ascii) {
+        return ascii ? text::asciiLowercase(s) : text::lowercase(s);
+    };
+    std::string key = lower(host, isAscii(host));
+    key.push_back('\t');
+
     // The key is made for every classification, cached or not: ASCII text (most of it) is read
-    // byte by byte with the same properties looked up once.
-    const bool ascii = std::all_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
+    // byte by byte with the same properties looked up once, and written in lower case straight
+    // into the key. Each of its bytes is a character (no carriage return is kept to pair with a
+    // line feed), so the cut falls after 1500 kept bytes.
+    if (isAscii(text)) {
         static const auto properties = [] {
             std::array<std::pair<bool, bool>, 128> table{};
             for (char32_t c = 0; c < 128; ++c) table[c] = {isWhiteSpace(c), hasNumericType(c)};
             return table;
         }();
+        key.reserve(key.size() + std::min(text.size(), keyTextLimit));
+        std::size_t kept = 0;
+        bool afterSpace = true;
         for (const char ch : text) {
+            if (kept == keyTextLimit) break;
             const auto c = static_cast<unsigned char>(ch);
-            take(c, properties[c].first, properties[c].second);
+            const auto [space, numeric] = properties[c];
+            if (space) {
+                if (!afterSpace) {
+                    key.push_back(' ');
+                    ++kept;
+                }
+                afterSpace = true;
+            } else if (!numeric) {  // a numeric character is dropped, the white-space flag kept
+                key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : ch);
+                ++kept;
+                afterSpace = false;
+            }
         }
-    } else {
-        for (char32_t c : text::decode(text)) take(c, isWhiteSpace(c), hasNumericType(c));
+        return key;
     }
-    const std::string_view kept = cutAtCharacters(normalised, keyTextLimit, scalars);
-    // Lower case through ICU only where it can differ from ASCII's.
-    const auto lower = [](std::string_view s, bool isAscii) {
-        return isAscii ? text::asciiLowercase(s) : text::lowercase(s);
-    };
-    const bool asciiHost = std::all_of(host.begin(), host.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    std::string key = lower(host, asciiHost);
-    key.push_back('\t');
-    key += lower(kept, ascii);
+
+    std::string normalised;
+    normalised.reserve(std::min(text.size(), keyTextLimit * 4));
+    std::size_t scalars = 0;
+    bool afterSpace = true;
+    for (const char32_t c : text::decode(text)) {
+        if (isWhiteSpace(c)) {
+            if (!afterSpace) {
+                normalised.push_back(' ');
+                ++scalars;
+            }
+            afterSpace = true;
+        } else if (!hasNumericType(c)) {  // as above
+            text::appendUtf8(normalised, c);
+            ++scalars;
+            afterSpace = false;
+        }
+    }
+    key += lower(cutAtCharacters(normalised, keyTextLimit, scalars), false);
     return key;
 }
 

@@ -27,8 +27,14 @@ std::optional<std::string> builtInDomainCategory(std::string_view host,
                                                  const DetectorTables& tables) {
     const auto normal = hostOf(host);
     if (!normal) return std::nullopt;
-    if (withinNormalDomains(*normal, tables.adultDomains)) return std::string("Adult");
-    if (withinNormalDomains(*normal, tables.gamblingDomains)) return std::string("Gambling");
+    return builtInNormalHostCategory(*normal, tables);
+}
+
+std::optional<std::string> builtInNormalHostCategory(std::string_view normalHost,
+                                                     const DetectorTables& tables) {
+    if (normalHost.empty()) return std::nullopt;
+    if (withinNormalDomains(normalHost, tables.adultDomains)) return std::string("Adult");
+    if (withinNormalDomains(normalHost, tables.gamblingDomains)) return std::string("Gambling");
     return std::nullopt;
 }
 

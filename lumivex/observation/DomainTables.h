@@ -14,6 +14,10 @@ namespace lumivex::Detector {
 // an adult domain or a subdomain of one, else "Gambling" for a gambling domain, else none.
 std::optional<std::string> builtInDomainCategory(
     std::string_view host, const DetectorTables& tables = *DetectorTables::shared());
+// The same for a host already in normal form (as `hostOf` gives it), which is not normalised
+// again: the browser and Accessibility reads ask this of every host they read.
+std::optional<std::string> builtInNormalHostCategory(std::string_view normalHost,
+                                                     const DetectorTables& tables);
 
 // Whether the host or address belongs to a moderated platform (the domain or a subdomain).
 bool isModeratedPlatform(std::string_view host,

@@ -67,7 +67,7 @@ void ObservationIntake::consumeAccessibility(const Readout& readout, const std::
             recordVerdict(LadderVerdict::ofRule(std::string(kBlockedSiteLabel), seen(), rule));
             return;
         }
-        if (auto category = Detector::builtInDomainCategory(host, *env_.detector.tables)) {
+        if (auto category = Detector::builtInNormalHostCategory(host, *env_.detector.tables)) {
             recordVerdict(LadderVerdict::ofRule(std::move(*category), seen()));
             return;
         }

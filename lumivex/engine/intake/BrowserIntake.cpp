@@ -75,7 +75,9 @@ void ObservationIntake::tickWithoutAccessibility(const std::optional<RunningAppl
         // the permission checks gave (automation never granted, refused, not installed) is left
         // alone, so no Apple Event can raise the system's consent prompt unasked.
         const auto* state = env_.published.activeCapabilities.get().availability(*capability);
-        if (state && *state == CapabilityAvailability::failed(degradedMessage(name))) {
+        // The message is built only for a browser that failed: a ready one is read every tick.
+        if (state && state->kind() == CapabilityAvailability::Kind::failed &&
+            state->message() == degradedMessage(name)) {
             const auto found = browserRetryAfter_.find(name);
             const Date retryAt =
                 found == browserRetryAfter_.end() ? Date::distantPast() : found->second;

@@ -177,10 +177,11 @@ class AttentionLadder {
         std::string_view label, std::string_view domain,
         const std::optional<std::string>& bundleIdentifier) const;
     // The guarded categories: Always on's, and while watching the gating mode's interrupted
-    // ones, in vocabulary order.
-    std::vector<std::string> guardedCategories(bool watching) const;
-    // The gating mode's interrupted categories, in vocabulary order.
-    std::vector<std::string> interruptedCategories() const;
+    // ones, in vocabulary order. The names are the vocabulary's own.
+    std::vector<std::string_view> guardedCategories(bool watching) const;
+    // The gating mode's interrupted categories (Always on's among them), in vocabulary order;
+    // none without a gating mode.
+    std::vector<std::string_view> interruptedCategories() const;
 
     // ---- Tick and answers ----
     void advanceAmbientLadder(Date now);
@@ -204,7 +205,11 @@ class AttentionLadder {
         Date capturedAt;
         Date receivedAt;
     };
-    std::string ambientCheck(const AmbientView& sample);
+    // `guarded` are the guarded categories for `watching` (see `guardedCategories`).
+    std::string ambientCheck(const AmbientView& sample, bool watching,
+                             const std::vector<std::string_view>& guarded);
+    // The guarded categories given the gating mode's interrupted ones (none when not watching).
+    std::vector<std::string_view> guardedAmong(std::vector<std::string_view> interrupted) const;
 
     Date now() const { return env_.clock(); }
     TimeInterval interval() const { return env_.interval(); }

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kBlockedSite = "Blocked site";
 constexpr std::string_view kBlockedApp = "Blocked app";
 
-bool contains(const std::vector<std::string>& set, std::string_view label) {
+bool contains(const std::vector<std::string_view>& set, std::string_view label) {
     return std::find(set.begin(), set.end(), label) != set.end();
 }
 
@@ -24,12 +24,12 @@ bool contains(const std::vector<std::string>& set, std::string_view label) {
 // at least 0.35 and the likeliest (the first in vocabulary order among equals) has at least 0.1,
 // the verdict becomes that category with the mass as its confidence.
 std::optional<CoarseRescue> familySum(const std::map<std::string, double>& probs,
-                                      const std::vector<std::string>& family) {
+                                      const std::vector<std::string_view>& family) {
     double mass = 0;
-    const std::string* best = nullptr;
+    const std::string_view* best = nullptr;
     double bestProbability = 0;
     for (const auto& category : family) {
-        const auto it = probs.find(category);
+        const auto it = probs.find(std::string(category));
         if (it == probs.end()) continue;
         mass += it->second;
         if (!best || it->second > bestProbability) {
@@ -39,17 +39,17 @@ std::optional<CoarseRescue> familySum(const std::map<std::string, double>& probs
     }
     if (!(mass >= AttentionLadder::kFamilyMassThreshold)) return std::nullopt;
     if (!best || !(bestProbability >= AttentionLadder::kFamilyBestMinimum)) return std::nullopt;
-    return CoarseRescue{*best, mass};
+    return CoarseRescue{std::string(*best), mass};
 }
 
-std::set<std::string, std::less<>> asSet(const std::vector<std::string>& list) {
+std::set<std::string, std::less<>> asSet(const std::vector<std::string_view>& list) {
     return {list.begin(), list.end()};
 }
 
 }  // namespace
 
-std::vector<std::string> AttentionLadder::interruptedCategories() const {
-    std::vector<std::string> out;
+std::vector<std::string_view> AttentionLadder::interruptedCategories() const {
+    std::vector<std::string_view> out;
     const auto modeID = env_.gatingModeID ? env_.gatingModeID() : std::nullopt;
     const GuardMode* mode = modeID ? env_.intent.mode(*modeID) : nullptr;
     if (!mode) return out;
@@ -63,12 +63,19 @@ std::vector<std::string> AttentionLadder::interruptedCategories() const {
     return out;
 }
 
-std::vector<std::string> AttentionLadder::guardedCategories(bool watching) const {
-    std::vector<std::string> out;
-    const auto focus = watching ? interruptedCategories() : std::vector<std::string>{};
+std::vector<std::string_view> AttentionLadder::guardedCategories(bool watching) const {
+    return guardedAmong(watching ? interruptedCategories() : std::vector<std::string_view>{});
+}
+
+std::vector<std::string_view> AttentionLadder::guardedAmong(
+    std::vector<std::string_view> interrupted) const {
+    // The interrupted categories hold Always on's already; none means no gating mode or nothing
+    // guarded by it, and Always on's alone are left.
+    if (!interrupted.empty()) return interrupted;
+    std::vector<std::string_view> out;
     const auto& ambient = env_.intent.ambientCategories();
     for (const auto category : Intent::categoryVocabulary()) {
-        if (ambient.contains(category) || contains(focus, category)) out.emplace_back(category);
+        if (ambient.contains(category)) out.emplace_back(category);
     }
     return out;
 }
@@ -109,6 +116,7 @@ std::optional<InterventionTarget> AttentionLadder::exactRuleTarget(
 }
 
 std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
+    const bool watching = isWatching();
     return ambientCheck(AmbientView{.label = s.label,
                                     .conf = s.conf,
                                     .confirmed = s.confirmed,
@@ -119,12 +127,12 @@ std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
                                     .bundleIdentifier = s.bundleIdentifier,
                                     .sample = s.sample,
                                     .capturedAt = s.capturedAt,
-                                    .receivedAt = s.receivedAt});
+                                    .receivedAt = s.receivedAt},
+                        watching, guardedCategories(watching));
 }
 
-std::string AttentionLadder::ambientCheck(const AmbientView& s) {
-    const bool watching = isWatching();
-    const auto guarded = guardedCategories(watching);
+std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
+                                          const std::vector<std::string_view>& guarded) {
     if (!watching && !(env_.ambientArmed && env_.ambientArmed())) {
         dueGrantCheck();
         return {};
@@ -187,14 +195,19 @@ std::string AttentionLadder::ambientCheck(const AmbientView& s) {
 
 void AttentionLadder::record(const LadderVerdict& v) {
     env_.memory.doorEvidence.reset();
+    // The address is normalised once, for the sample's identity and the rule check below.
+    const std::optional<std::string> host = Detector::hostOf(v.domain);
     std::optional<TargetIdentity> identity;
     if (v.bundleIdentifier || !v.app.empty()) {
         identity = TargetIdentity{.pid = std::nullopt,
                                   .bundleIdentifier = v.bundleIdentifier,
                                   .localizedName = v.app,
-                                  .host = Detector::hostOf(v.domain)};
+                                  .host = host};
     }
     const Date at = v.capturedAt.value_or(v.receivedAt);
+    // The mode's categories are looked up once for both checks.
+    const bool watching = isWatching();
+    const auto interrupted = watching ? interruptedCategories() : std::vector<std::string_view>{};
     // The verdict is read in place: its probabilities are not copied for the check.
     ambientCheck(AmbientView{.label = v.label,
                              .conf = v.conf,
@@ -206,7 +219,8 @@ void AttentionLadder::record(const LadderVerdict& v) {
                              .bundleIdentifier = v.bundleIdentifier,
                              .sample = identity,
                              .capturedAt = at,
-                             .receivedAt = v.receivedAt});
+                             .receivedAt = v.receivedAt},
+                 watching, guardedAmong(interrupted));
     if (!isWatching()) return;
 
     // The Focus re-judgement.
@@ -215,7 +229,8 @@ void AttentionLadder::record(const LadderVerdict& v) {
     bool confirmed = v.confirmed;
     const double minimum = floor();
     if (v.source != VerdictSource::rule && !isSearchTransitHost(v.domain)) {
-        const auto family = interruptedCategories();
+        // A watch that began during the check has its categories looked up now.
+        const auto family = watching ? interrupted : interruptedCategories();
         bool summed = false;
         if (v.probs && !family.empty() && (!contains(family, label) || conf < minimum)) {
             if (const auto best = familySum(*v.probs, family)) {
@@ -271,7 +286,7 @@ void AttentionLadder::record(const LadderVerdict& v) {
                                : TargetPresence::absent;
             }
         } else {
-            if (!Detector::hostOf(v.domain)) return;
+            if (!host) return;
             presence = ambient.domainRuleMatches(*subject.ruleID, v.domain) ||
                                active.domainRuleMatches(*subject.ruleID, v.domain)
                            ? TargetPresence::present
