@@ -109,7 +109,9 @@ void TieredClassifier::classify(std::string text, std::string host, Done done) {
     std::string key = cacheKey(host, text);
     if (auto hit = cache_.lookup(key, now(), gemma_->ready())) {
         usingGemma_ = hit->gemma;
-        loop_.post([done = std::move(done), result = std::move(hit->result)] { done(result); });
+        loop_.post([done = std::move(done), result = std::move(hit->result)]() mutable {
+            done(std::move(result));
+        });
         return;
     }
     if (!gemma_->ready()) {
@@ -133,11 +135,12 @@ void TieredClassifier::answerNatively(PendingClassification request) {
                 std::lock_guard lock(slot->mutex);
                 verdict = slot->tier->classify(request.text);
             }
-            loop->post([this, alive, verdict = std::move(verdict), request = std::move(request)] {
+            loop->post([this, alive, verdict = std::move(verdict),
+                        request = std::move(request)]() mutable {
                 if (verdict && !alive.expired()) {
                     cache_.store(request.key, *verdict, now(), false);
                 }
-                if (request.done) request.done(verdict);
+                if (request.done) request.done(std::move(verdict));
             });
         });
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "lumivex/platform/NativeResult.h"
@@ -43,8 +44,9 @@ struct CoarseVerdict {
         return CoarseVerdict{DomainRule{std::move(category)}};
     }
     // The classifier's verdict, copied field by field.
-    static CoarseVerdict semantic(const NativeResult& r) {
-        return CoarseVerdict{Semantic{r.label, r.conf, r.confirmed, r.probs, r.coarse}};
+    static CoarseVerdict semantic(NativeResult r) {
+        return CoarseVerdict{Semantic{std::move(r.label), r.conf, r.confirmed, std::move(r.probs),
+                                      std::move(r.coarse)}};
     }
     static CoarseVerdict unknown() { return CoarseVerdict{Unknown{}}; }
 

@@ -48,14 +48,14 @@ struct LadderVerdict {
     };
 
     // A judgement of what was seen, from `source`.
-    static LadderVerdict make(VerdictSource source, const NativeResult& judgement, Seen seen,
+    static LadderVerdict make(VerdictSource source, NativeResult judgement, Seen seen,
                               std::optional<Uuid> exactRuleID = std::nullopt) {
-        return LadderVerdict{.label = judgement.label,
+        return LadderVerdict{.label = std::move(judgement.label),
                              .conf = judgement.conf,
                              .source = source,
                              .confirmed = judgement.confirmed,
-                             .probs = judgement.probs,
-                             .coarse = judgement.coarse,
+                             .probs = std::move(judgement.probs),
+                             .coarse = std::move(judgement.coarse),
                              .app = std::move(seen.app),
                              .domain = std::move(seen.domain),
                              .bundleIdentifier = std::move(seen.bundleIdentifier),

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "lumivex/engine/intake/ObservationIntake.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/DomainTables.h"
@@ -86,7 +88,7 @@ void ObservationIntake::consumeAccessibility(const Readout& readout, const std::
             }
             if (onVerdict) onVerdict(*result);
             syncConfidenceFloor();
-            recordVerdict(LadderVerdict::make(VerdictSource::ax, *result,
+            recordVerdict(LadderVerdict::make(VerdictSource::ax, std::move(*result),
                                               {.app = app,
                                                .domain = host,
                                                .bundleIdentifier = bundleIdentifier,

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "lumivex/engine/intake/DoubtCache.h"
 #include "lumivex/engine/intake/ObservationIntake.h"
@@ -190,19 +191,20 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
                                 Date receivedAt) {
     if (!acceptsObservationResult(observation.generation)) return;
     const std::string& host = observation.normalizedHost;
-    const LadderVerdict::Seen seen{.app = app,
-                                   .domain = host,
-                                   .bundleIdentifier = bundleIdentifier,
-                                   .generation = observation.generation,
-                                   .capturedAt = capturedAt,
-                                   .receivedAt = receivedAt};
+    // Each road below takes what was seen once: it is moved into the verdict.
+    LadderVerdict::Seen seen{.app = app,
+                             .domain = host,
+                             .bundleIdentifier = bundleIdentifier,
+                             .generation = observation.generation,
+                             .capturedAt = capturedAt,
+                             .receivedAt = receivedAt};
 
     if (const auto rule = env_.intent.activeMode().rules.matchingDomainRuleID(host)) {
-        recordVerdict(LadderVerdict::ofRule(std::string(kBlockedSiteLabel), seen, rule));
+        recordVerdict(LadderVerdict::ofRule(std::string(kBlockedSiteLabel), std::move(seen), rule));
         return;
     }
     if (const auto* rule = observation.verdict.asDomainRule()) {
-        recordVerdict(LadderVerdict::ofRule(rule->category, seen));
+        recordVerdict(LadderVerdict::ofRule(rule->category, std::move(seen)));
         return;
     }
     const auto* semantic = observation.verdict.asSemantic();
@@ -222,11 +224,11 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
                                                            .confirmed = cached->confirmed,
                                                            .probs = cached->probs,
                                                            .coarse = cached->coarse},
-                                              seen));
+                                              std::move(seen)));
             return;
         }
     }
-    recordVerdict(LadderVerdict::make(VerdictSource::url, semantic->result(), seen));
+    recordVerdict(LadderVerdict::make(VerdictSource::url, semantic->result(), std::move(seen)));
     if (doubtful) escalateBrowserDoubt(host, app, bundleIdentifier, receivedAt);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lumivex/classifier/SingleFlightCoalescer.h"
 #include "lumivex/classifier/VerdictCache.h"
@@ -71,6 +72,24 @@ TEST(CacheKey, CutsTheTextAt1500Characters) {
     for (int i = 0; i < 1499; ++i) exact += "e\u0301";
     exact += "x";
     EXPECT_TRUE(VerdictCache::key("", exact) == "\t" + exact);
+}
+
+TEST(CacheKey, AsciiTextGivesTheKeyOfTheGeneralReading) {
+    // ASCII text is read byte by byte; one letter outside ASCII at its end sends it through the
+    // general reading, whose key must be the same with that letter added.
+    const std::vector<std::string> texts = {
+        "Photo ab shared by a friend on Instagram",
+        "  MIXED case\tand\r\nline ends 2024 ",
+        "controls \x01\x1F stay, \x0B\x0C do not",
+        "a1b 22 c3",
+        "",
+        " \n ",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(VerdictCache::key("Host.Example", text + "\u00C9"),
+                  VerdictCache::key("Host.Example", text) + "\u00E9");
+    }
 }
 
 TEST(VerdictCache, EntriesLive600Seconds) {

@@ -2,6 +2,7 @@
 
 #include "ExampleTables.h"
 #include "lumivex/observation/DomainTables.h"
+#include "lumivex/platform/Host.h"
 #include "lumivex/platform/SimulatedWorkspace.h"
 
 namespace lumivex {
@@ -24,7 +25,13 @@ TEST(DomainTables, BuiltInVerdictTakesAdultBeforeGamblingAndMatchesSubdomainsOnl
     };
     for (const auto& [host, category] : cases) {
         EXPECT_EQ(Detector::builtInDomainCategory(host, exampleTables()), category) << host;
+        // The reads normalise a host once and ask with the normal form.
+        if (const auto normal = Detector::hostOf(host)) {
+            EXPECT_EQ(Detector::builtInNormalHostCategory(*normal, exampleTables()), category)
+                << host;
+        }
     }
+    EXPECT_EQ(Detector::builtInNormalHostCategory("", exampleTables()), std::nullopt);
 }
 
 TEST(DomainTables, ModeratedPlatformsMatchTheDomainAndItsSubdomains) {
