@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <utility>
 
 #include "lumivex/platform/Text.h"
@@ -114,14 +113,22 @@ void VerdictCache::store(const std::string& key, NativeResult result, TimeInterv
                          bool gemma) {
     auto it = entries_.find(key);
     if (it == entries_.end()) {
-        order_.push_back(key);
-        it = entries_.emplace(key, Entry{{}, std::prev(order_.end())}).first;
+        it = entries_.emplace(key, Entry{}).first;
+        it->second.place = order_.insert(order_.end(), &it->first);
     }
     it->second.verdict = CachedVerdict{std::move(result), now, gemma};
     while (order_.size() > capacity) {
-        entries_.erase(order_.front());
+        const auto oldest = entries_.find(*order_.front());
         order_.pop_front();
+        entries_.erase(oldest);
     }
+}
+
+std::vector<std::string> VerdictCache::order() const {
+    std::vector<std::string> keys;
+    keys.reserve(order_.size());
+    for (const std::string* key : order_) keys.push_back(*key);
+    return keys;
 }
 
 void VerdictCache::clear() {

@@ -46,15 +46,17 @@ class VerdictCache {
     std::size_t size() const { return entries_.size(); }
     bool contains(const std::string& key) const { return entries_.contains(key); }
     // Keys oldest first.
-    std::vector<std::string> order() const { return {order_.begin(), order_.end()}; }
+    std::vector<std::string> order() const;
 
   private:
     struct Entry {
         CachedVerdict verdict;
-        std::list<std::string>::iterator place;
+        std::list<const std::string*>::iterator place;
     };
     std::unordered_map<std::string, Entry> entries_;
-    std::list<std::string> order_;
+    // The keys oldest first, pointing at the entries' own keys: an element of the map stays
+    // where it is while it is in the map, so a key is held once.
+    std::list<const std::string*> order_;
 };
 
 }  // namespace lumivex

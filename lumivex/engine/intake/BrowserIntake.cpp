@@ -125,10 +125,12 @@ void ObservationIntake::startBrowserRead(const std::string& name, std::uint64_t 
     auto addressRead = std::make_shared<std::atomic<bool>>(false);
     Detector::BrowserReader base = env_.browserReader;
     if (!base) {
-        base = [services = env_.detector](const std::string& browser, std::int32_t processID,
+        const auto& services = env_.detector;
+        base = [workspace = services.workspace, scripting = services.scripting,
+                tables = services.tables](const std::string& browser, std::int32_t processID,
                                           double timeout) {
-            return Detector::readBrowserPayload(*services.workspace, *services.scripting, browser,
-                                                processID, timeout, *services.tables);
+            return Detector::readBrowserPayload(*workspace, *scripting, browser, processID, timeout,
+                                                *tables);
         };
     }
     Detector::BrowserReader reader = [base = std::move(base), addressRead](
