@@ -191,7 +191,6 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
                                 const std::string& app,
                                 const std::optional<std::string>& bundleIdentifier, Date capturedAt,
                                 Date receivedAt) {
-    if (!acceptsObservationResult(observation.generation)) return;
     const std::string& host = observation.normalizedHost;
     // Each road below takes what was seen once: it is moved into the verdict.
     LadderVerdict::Seen seen{.app = app,

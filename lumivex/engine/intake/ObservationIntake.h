@@ -119,6 +119,8 @@ class ObservationIntake {
                                   const std::string& localizedName,
                                   const std::optional<std::string>& bundleIdentifier, Date now,
                                   bool trackedExactAbsenceWasRecorded);
+    // Takes a front-tab observation of the read whose generation was accepted just before (the
+    // caller checks it, with the front process, and hands over only an observation of it).
     void consume(const Detector::BrowserObservation& observation, const std::string& app,
                  const std::optional<std::string>& bundleIdentifier, Date capturedAt,
                  Date receivedAt);
