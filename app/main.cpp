@@ -2,7 +2,6 @@
 //     lumivex [--scenario FILE] [--quit-after SECONDS] [--screenshots DIR] [--hidden]
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,6 @@
 #include <unistd.h>
 
 #ifdef LUMIVEX_X11_DISPLAY
-#include "lumivex/desktop/linux/GlDriverWarmup.h"
 #include "lumivex/desktop/linux/X11Connection.h"
 #endif
 
@@ -147,16 +145,6 @@ int main(int argc, char** argv) {
             return usage(("unknown argument " + arg.toStdString()).c_str());
         }
     }
-#ifdef LUMIVEX_X11_DISPLAY
-    // The window's sky composes with GL, whose driver a software renderer takes a good while to
-    // load: it loads beside the window being built, and is let go once the window has been made
-    // (Qt's own connection holds it from then on).
-    std::unique_ptr<lumivex::x11::GlDriverWarmup> glWarmup;
-    if (!options.hidden && QGuiApplication::platformName() == "xcb") {
-        glWarmup = std::make_unique<lumivex::x11::GlDriverWarmup>();
-        QTimer::singleShot(0, &qt, [&glWarmup] { glWarmup.reset(); });
-    }
-#endif
     if (lumivex::resources::directory().empty()) {
         std::fprintf(stderr,
                      "lumivex: the resources folder was not found; the classifier is off\n");
