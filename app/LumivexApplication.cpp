@@ -20,6 +20,7 @@
 #include "lumivex/present/settings/AccessTab.h"
 #include "lumivex/ui/settings/SettingsWindow.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
+#include "lumivex/ui/sky/SkyGlRenderer.h"
 
 namespace lumivex::app {
 
@@ -63,6 +64,9 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
             if (!options_.hidden && QGuiApplication::platformName() == "xcb" &&
                 ui::HeroSkyView::heroSkyEnabled(settings)) {
                 glWarmup_ = std::make_unique<x11::GlDriverWarmup>();
+                ui::SkyGlRenderer::setBeforeFirstContext([this] {
+                    if (glWarmup_) glWarmup_->wait();
+                });
             }
         });
     services_->setWindows({[this] { activateApplication(); }, [this] { activateMainWindow(); }});
@@ -152,6 +156,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
 }
 
 LumivexApplication::~LumivexApplication() {
+    ui::SkyGlRenderer::setBeforeFirstContext(nullptr);
     glWarmup_.reset();
     testHooks_.reset();
     subscriptions_.clear();

@@ -27,18 +27,37 @@ GlDriverWarmup::GlDriverWarmup() {
         int errorBase = 0;
         int eventBase = 0;
         if (!glXQueryExtension(display, &errorBase, &eventBase)) return;
+        // A context made current once on a small off-screen surface: the driver's start that
+        // every first context pays (a software renderer builds its machinery then) is paid here.
+        const int wanted[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                              None};
         int count = 0;
-        if (GLXFBConfig* configs = glXGetFBConfigs(display, DefaultScreen(display), &count)) {
-            XFree(configs);
+        GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), wanted, &count);
+        if (!configs) return;
+        if (count > 0) {
+            const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+            const GLXPbuffer surface = glXCreatePbuffer(display, configs[0], size);
+            const GLXContext context =
+                glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
+            if (surface && context && glXMakeContextCurrent(display, surface, surface, context)) {
+                glXMakeContextCurrent(display, None, None, nullptr);
+            }
+            if (context) glXDestroyContext(display, context);
+            if (surface) glXDestroyPbuffer(display, surface);
         }
+        XFree(configs);
     });
 #endif
 }
 
 GlDriverWarmup::~GlDriverWarmup() {
     if (!work_) return;
-    if (work_->thread.joinable()) work_->thread.join();
+    wait();
     work_->connection.reset();
+}
+
+void GlDriverWarmup::wait() {
+    if (work_ && work_->thread.joinable()) work_->thread.join();
 }
 
 }  // namespace lumivex::x11
