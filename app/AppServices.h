@@ -39,7 +39,9 @@ class AppServices final : public QObject, private AppShell::Platform {
   public:
     // `demonstration` plays a scenario on the simulated desktop; without one the services are
     // this session's.
-    explicit AppServices(const sim::Scenario* scenario);
+    // `settingsRead` is called once the settings are read, before the rest is assembled.
+    explicit AppServices(const sim::Scenario* scenario,
+                         const std::function<void(const UserDefaults&)>& settingsRead = nullptr);
     ~AppServices() override;
 
     struct Windows {

@@ -19,32 +19,14 @@ AppTray::AppTray(Environment environment, QObject* parent)
     icon_->setIcon(QIcon(QPixmap::fromImage(ui::tray::MenuBarGlyph::render(configured()))));
     icon_->setToolTip("Lumivex");
 
-    ui::tray::MenuBarPanel::Host host;
-    host.model = [this] {
-        return MenuBarPanelModel::make(menuBarPanelInputs(env_.shell, env_.localizer),
-                                       env_.localizer, env_.calendar);
-    };
-    host.act = [this](MenuBarPanelModel::Action action) {
-        performTrayAction(env_.shell, action, env_.openMain);
-        refreshPanel();
-    };
-    host.pause = [this](double seconds) {
-        pauseFromTray(env_.shell, seconds);
-        refreshPanel();
-    };
-    host.openMain = env_.openMain;
-    host.openSettings = env_.openSettings;
-    host.quit = env_.requestQuit;
-    panel_ = new ui::tray::MenuBarPanel(std::move(host), env_.localizer);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason) {
-        if (!panel_) return;
-        if (panel_->isVisible()) {
+        if (panel_ && panel_->isVisible()) {
             panel_->hide();
             return;
         }
         QRect anchor = icon_->geometry();
         if (anchor.isEmpty()) anchor = QRect(QCursor::pos(), QSize(1, 1));
-        panel_->popUpNear(anchor);
+        panel().popUpNear(anchor);
     });
     auto redraw = [this, configured] {
         env_.loop.post([this, configured] {
@@ -76,6 +58,28 @@ AppTray::~AppTray() {
     subscriptions_.clear();
     delete panel_;
     delete icon_;
+}
+
+ui::tray::MenuBarPanel& AppTray::panel() {
+    if (panel_) return *panel_;
+    ui::tray::MenuBarPanel::Host host;
+    host.model = [this] {
+        return MenuBarPanelModel::make(menuBarPanelInputs(env_.shell, env_.localizer),
+                                       env_.localizer, env_.calendar);
+    };
+    host.act = [this](MenuBarPanelModel::Action action) {
+        performTrayAction(env_.shell, action, env_.openMain);
+        refreshPanel();
+    };
+    host.pause = [this](double seconds) {
+        pauseFromTray(env_.shell, seconds);
+        refreshPanel();
+    };
+    host.openMain = env_.openMain;
+    host.openSettings = env_.openSettings;
+    host.quit = env_.requestQuit;
+    panel_ = new ui::tray::MenuBarPanel(std::move(host), env_.localizer);
+    return *panel_;
 }
 
 void AppTray::refreshPanel() {

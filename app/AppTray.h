@@ -35,6 +35,8 @@ class AppTray final : public QObject {
     ~AppTray() override;
 
   private:
+    // The panel is built at its first showing: a start does not wait for a panel nobody opened.
+    ui::tray::MenuBarPanel& panel();
     void refreshPanel();
 
     Environment env_;

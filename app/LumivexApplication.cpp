@@ -15,9 +15,12 @@
 #include "AppMenus.h"
 #include "AppTray.h"
 #include "CountdownChip.h"
+#include "lumivex/desktop/linux/GlDriverWarmup.h"
 #include "lumivex/observation/DetectorTables.h"
 #include "lumivex/present/settings/AccessTab.h"
 #include "lumivex/ui/settings/SettingsWindow.h"
+#include "lumivex/ui/sky/HeroSkyView.h"
+#include "lumivex/ui/sky/SkyGlRenderer.h"
 
 namespace lumivex::app {
 
@@ -52,7 +55,20 @@ class FirstExposure final : public QObject {
 }  // namespace
 
 LumivexApplication::LumivexApplication(Options options) : options_(std::move(options)) {
-    services_ = std::make_unique<AppServices>(options_.scenario ? &*options_.scenario : nullptr);
+    services_ = std::make_unique<AppServices>(
+        options_.scenario ? &*options_.scenario : nullptr, [this](const UserDefaults& settings) {
+            // The window's sky composes with GL, whose driver a software renderer takes a good
+            // while to load: it loads beside the rest of the start, and is let go once the
+            // window has been made (Qt's own connection holds it from then on). Without the GL
+            // sky the driver is not loaded at all.
+            if (!options_.hidden && QGuiApplication::platformName() == "xcb" &&
+                ui::HeroSkyView::heroSkyEnabled(settings)) {
+                glWarmup_ = std::make_unique<x11::GlDriverWarmup>();
+                ui::SkyGlRenderer::setBeforeFirstContext([this] {
+                    if (glWarmup_) glWarmup_->wait();
+                });
+            }
+        });
     services_->setWindows({[this] { activateApplication(); }, [this] { activateMainWindow(); }});
     AppServices& s = *services_;
     AppShell& shell = s.shell();
@@ -140,6 +156,8 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
 }
 
 LumivexApplication::~LumivexApplication() {
+    ui::SkyGlRenderer::setBeforeFirstContext(nullptr);
+    glWarmup_.reset();
     testHooks_.reset();
     subscriptions_.clear();
     quit_.reset();
@@ -159,6 +177,7 @@ void LumivexApplication::launch() {
         return;
     }
     mainWindow_->show();
+    QTimer::singleShot(0, this, [this] { glWarmup_.reset(); });
     // The application comes to the front with its window, now: when the guard starts a moment
     // later, whatever the person brought forward since stays in front and is judged.
     shell().activateOnce();

@@ -18,6 +18,10 @@
 class QAction;
 class QMenuBar;
 
+namespace lumivex::x11 {
+class GlDriverWarmup;
+}
+
 namespace lumivex::app {
 
 class AppMenus;
@@ -76,6 +80,7 @@ class LumivexApplication final : public QObject {
 
     Options options_;
     std::unique_ptr<AppServices> services_;
+    std::unique_ptr<x11::GlDriverWarmup> glWarmup_;  // while the window is first made
     std::unique_ptr<ViewContext> context_;
     std::unique_ptr<AppScreenshots> screenshots_;
 

@@ -28,7 +28,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 
 mapped() {
     local w
-    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Lumivex$' 2>/dev/null); do
+    for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Lumivex$' 2>/dev/null); do
         xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && return 0
     done
     return 1

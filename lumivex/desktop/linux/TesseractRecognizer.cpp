@@ -1,10 +1,12 @@
 #include "lumivex/desktop/linux/TesseractRecognizer.h"
 
 #include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
+#include <tesseract/capi.h>
 
 #include <cstdlib>
 #include <filesystem>
+
+#include <dlfcn.h>
 
 #ifdef LUMIVEX_OPENMP
 #include <omp.h>
@@ -35,6 +37,60 @@ void oneThreadForParallelRegions() {
 #endif
 }
 
+// Tesseract's library, loaded at the first start rather than with the program: it brings some
+// forty libraries of its own (image formats, network transfer) that every start of the app would
+// otherwise wait for, and most starts never read a picture. Its C interface only, so nothing
+// else of it is linked.
+struct TesseractLibrary {
+    decltype(&TessBaseAPICreate) create = nullptr;
+    decltype(&TessBaseAPIDelete) destroy = nullptr;
+    decltype(&TessBaseAPIInit2) init = nullptr;
+    decltype(&TessBaseAPIEnd) end = nullptr;
+    decltype(&TessBaseAPISetPageSegMode) setPageSegMode = nullptr;
+    decltype(&TessBaseAPISetImage) setImage = nullptr;
+    decltype(&TessBaseAPISetSourceResolution) setSourceResolution = nullptr;
+    decltype(&TessBaseAPIRecognize) recognize = nullptr;
+    decltype(&TessBaseAPIGetIterator) iterator = nullptr;
+    decltype(&TessBaseAPIClear) clear = nullptr;
+    decltype(&TessResultIteratorGetUTF8Text) lineText = nullptr;
+    decltype(&TessResultIteratorNext) next = nullptr;
+    decltype(&TessResultIteratorDelete) deleteIterator = nullptr;
+    decltype(&TessDeleteText) deleteText = nullptr;
+
+    // The library, loaded once and kept; none when it or one of its functions is missing.
+    static const TesseractLibrary* shared() {
+        static const std::optional<TesseractLibrary> loaded =
+            []() -> std::optional<TesseractLibrary> {
+            void* handle = ::dlopen("libtesseract.so.5", RTLD_NOW | RTLD_LOCAL);
+            if (!handle) return std::nullopt;
+            TesseractLibrary l;
+            bool complete = true;
+            const auto find = [&](auto& function, const char* name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                    ::dlsym(handle, name));
+                complete = complete && function;
+            };
+            find(l.create, "TessBaseAPICreate");
+            find(l.destroy, "TessBaseAPIDelete");
+            find(l.init, "TessBaseAPIInit2");
+            find(l.end, "TessBaseAPIEnd");
+            find(l.setPageSegMode, "TessBaseAPISetPageSegMode");
+            find(l.setImage, "TessBaseAPISetImage");
+            find(l.setSourceResolution, "TessBaseAPISetSourceResolution");
+            find(l.recognize, "TessBaseAPIRecognize");
+            find(l.iterator, "TessBaseAPIGetIterator");
+            find(l.clear, "TessBaseAPIClear");
+            find(l.lineText, "TessResultIteratorGetUTF8Text");
+            find(l.next, "TessResultIteratorNext");
+            find(l.deleteIterator, "TessResultIteratorDelete");
+            find(l.deleteText, "TessDeleteText");
+            if (!complete) return std::nullopt;
+            return l;
+        }();
+        return loaded ? &*loaded : nullptr;
+    }
+};
+
 }  // namespace
 
 TesseractRecognizer::TesseractRecognizer(Options options, StartListener started)
@@ -42,7 +98,10 @@ TesseractRecognizer::TesseractRecognizer(Options options, StartListener started)
 
 TesseractRecognizer::~TesseractRecognizer() {
     std::lock_guard lock(mutex_);
-    if (api_) api_->End();
+    if (!api_) return;
+    const TesseractLibrary* library = TesseractLibrary::shared();
+    library->end(api_);
+    library->destroy(api_);
 }
 
 std::string TesseractRecognizer::systemDataFolder() {
@@ -108,13 +167,20 @@ std::optional<std::string> TesseractRecognizer::startLocked() {
     failure_ = wanted.failure;
     if (!failure_) {
         const std::string joined = text::join(wanted.languages, "+");
-        auto api = std::make_unique<tesseract::TessBaseAPI>();
-        if (api->Init(wanted.folder.c_str(), joined.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+        const TesseractLibrary* library = TesseractLibrary::shared();
+        TessBaseAPI* api = library ? library->create() : nullptr;
+        if (!library) {
+            failure_ =
+                "Text recognition is off: Tesseract's library (libtesseract.so.5) could "
+                "not be loaded.";
+        } else if (!api || library->init(api, wanted.folder.c_str(), joined.c_str(),
+                                         tesseract::OEM_LSTM_ONLY) != 0) {
+            if (api) library->destroy(api);
             failure_ = "Text recognition is off: Tesseract could not start with \"" + joined +
                        "\" from " + wanted.folder + ".";
         } else {
-            api->SetPageSegMode(tesseract::PSM_AUTO);
-            api_ = std::move(api);
+            library->setPageSegMode(api, tesseract::PSM_AUTO);
+            api_ = api;
             languages_ = joined;
         }
     }
@@ -134,21 +200,23 @@ std::vector<std::string> TesseractRecognizer::recognize(const Image& image) {
     std::lock_guard lock(mutex_);
     if (startLocked() || !api_) return {};
     oneThreadForParallelRegions();
-    api_->SetImage(grey.data(), image.width, image.height, 1, image.width);
-    api_->SetSourceResolution(kScreenResolution);
+    const TesseractLibrary* library = TesseractLibrary::shared();
+    library->setImage(api_, grey.data(), image.width, image.height, 1, image.width);
+    library->setSourceResolution(api_, kScreenResolution);
     std::vector<std::string> lines;
-    if (api_->Recognize(nullptr) == 0) {
-        std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
-        if (it) {
+    if (library->recognize(api_, nullptr) == 0) {
+        if (TessResultIterator* it = library->iterator(api_)) {
             do {
-                std::unique_ptr<char[]> line(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+                char* line = library->lineText(it, tesseract::RIL_TEXTLINE);
                 if (!line) continue;
-                std::string text = text::trim(text::sanitizeUtf8(line.get()));
+                std::string text = text::trim(text::sanitizeUtf8(line));
+                library->deleteText(line);
                 if (!text.empty()) lines.push_back(std::move(text));
-            } while (it->Next(tesseract::RIL_TEXTLINE));
+            } while (library->next(it, tesseract::RIL_TEXTLINE));
+            library->deleteIterator(it);
         }
     }
-    api_->Clear();
+    library->clear(api_);
     return lines;
 }
 

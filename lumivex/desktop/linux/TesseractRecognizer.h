@@ -62,7 +62,7 @@ class TesseractRecognizer final : public TextRecognizer {
     Options options_;
     StartListener startListener_;  // told, on the starting thread, how the start went
     mutable std::mutex mutex_;
-    std::unique_ptr<tesseract::TessBaseAPI> api_;
+    tesseract::TessBaseAPI* api_ = nullptr;  // made and ended through the loaded library
     bool started_ = false;
     std::optional<std::string> failure_;
     std::string languages_;

@@ -60,17 +60,6 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     setObjectName("ax.home");
     if (!options_.hour) options_.hour = localHour;
 
-    HeroSkyView::Options skyOptions;
-    skyOptions.heroSkyEnabled = options_.heroSkyEnabled;
-    skyOptions.allowGl = options_.allowGl;
-    skyOptions.arriveAFrameLater = true;  // the window maps without waiting for the sky
-    sky_ = new HeroSkyView(skyOptions, this);
-    sky_->setHourSource(options_.hour);
-    // The guard dot breathes on the sky's own frames, so the window keeps the sky's rate.
-    sky_->setFrameListener([this] {
-        if (rulesCorner_) rulesCorner_->breathe();
-    });
-
     // The column.
     column_ = new QWidget(this);
     column_->setObjectName("ax.column");
@@ -199,6 +188,20 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
             [this](Qt::ApplicationState state) {
                 model_.setAppActive(state == Qt::ApplicationActive);
             });
+
+    // The sky comes last, below everything: asking whether GL can draw it may wait for the GL
+    // driver, which loads meanwhile beside the rest.
+    HeroSkyView::Options skyOptions;
+    skyOptions.heroSkyEnabled = options_.heroSkyEnabled;
+    skyOptions.allowGl = options_.allowGl;
+    skyOptions.arriveAFrameLater = true;  // the window maps without waiting for the sky
+    sky_ = new HeroSkyView(skyOptions, this);
+    sky_->lower();
+    sky_->setHourSource(options_.hour);
+    // The guard dot breathes on the sky's own frames, so the window keeps the sky's rate.
+    sky_->setFrameListener([this] {
+        if (rulesCorner_) rulesCorner_->breathe();
+    });
 
     // The sky follows the model and tells its changes on; its frames draw only what moves.
     subscription_ = homeSky_.changed().subscribe([this](Change change) {

@@ -5,6 +5,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <algorithm>
+#include <utility>
 
 #include "lumivex/ui/look/ShaderLibrary.h"
 #include "lumivex/ui/sky/MoonTexture.h"
@@ -16,6 +17,11 @@ namespace {
 std::optional<bool>& availability() {
     static std::optional<bool> known;
     return known;
+}
+
+std::function<void()>& beforeFirstContext() {
+    static std::function<void()> wait;
+    return wait;
 }
 
 const QImage& sharedMoonImage() {
@@ -140,6 +146,7 @@ Size SkyGlRenderer::drawableSize(Size points, double scale, bool software) {
 bool SkyGlRenderer::available() {
     auto& known = availability();
     if (!known) {
+        if (auto wait = std::exchange(beforeFirstContext(), nullptr)) wait();
         // The program itself is built once, by the view that draws the sky: here only the
         // context is asked.
         OwnContext own;
@@ -150,6 +157,10 @@ bool SkyGlRenderer::available() {
 
 void SkyGlRenderer::forgetAvailability() {
     availability().reset();
+}
+
+void SkyGlRenderer::setBeforeFirstContext(std::function<void()> wait) {
+    beforeFirstContext() = std::move(wait);
 }
 
 std::optional<QImage> moonGlyphImage(const HeroSkyMoonState& moon, const HeroSky::Look& look,

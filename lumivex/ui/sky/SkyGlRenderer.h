@@ -6,6 +6,7 @@
 #include <QOpenGLVertexArrayObject>
 #include <QSize>
 #include <QSurfaceFormat>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ class SkyGlRenderer {
     static bool available();
     // Forgets the answer of `available` (tests that change the platform).
     static void forgetAvailability();
+    // Called once, before `available` first makes its context: whoever is getting the GL driver
+    // ready elsewhere (the app loads it on a thread of its own) lets that finish first.
+    static void setBeforeFirstContext(std::function<void()> wait);
 
     ~SkyGlRenderer();
     SkyGlRenderer(const SkyGlRenderer&) = delete;
