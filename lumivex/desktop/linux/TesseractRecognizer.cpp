@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #ifdef LUMIVEX_OPENMP
 #include <omp.h>
 #endif
@@ -116,13 +120,34 @@ std::optional<std::string> TesseractRecognizer::startLocked() {
             api->SetPageSegMode(tesseract::PSM_AUTO);
             api_ = std::move(api);
             languages_ = joined;
+            running_ = true;
         }
     }
     if (startListener_) startListener_(failure_);
     return failure_;
 }
 
+bool TesseractRecognizer::releaseUnusedSince(std::uint64_t uses) {
+    {
+        std::unique_lock lock(mutex_, std::try_to_lock);
+        if (!lock.owns_lock() || uses_.load() != uses) return !running_.load();
+        if (!api_) return true;
+        api_->End();
+        api_.reset();
+        running_ = false;
+        // The next picture starts the engine again and tells the listener how that went.
+        started_ = false;
+        languages_.clear();
+    }
+#if defined(__GLIBC__)
+    // The model's pages go back to the system now, not when the heap happens to shrink.
+    malloc_trim(0);
+#endif
+    return true;
+}
+
 std::vector<std::string> TesseractRecognizer::recognize(const Image& image) {
+    ++uses_;
     if (!image.isValid() || image.width > kMaxSide || image.height > kMaxSide) return {};
     // Tesseract reads grey levels best; luma of each pixel.
     std::vector<unsigned char> grey(static_cast<std::size_t>(image.width) *

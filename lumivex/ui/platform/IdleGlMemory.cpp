@@ -123,4 +123,20 @@ void glSurfaceDestroyed() {
     });
 }
 
+void releaseIdleMemoryLater() {
+    if (!QCoreApplication::instance()) return;
+    QTimer::singleShot(kSettleMilliseconds, QCoreApplication::instance(), [] {
+        const bool glIdle = liveSurfaces == 0;
+        QThreadPool::globalInstance()->start([glIdle] {
+            if (glIdle) {
+                releaseIdleGlMemory();
+                return;
+            }
+#if defined(__linux__)
+            malloc_trim(0);
+#endif
+        });
+    });
+}
+
 }  // namespace lumivex::ui
