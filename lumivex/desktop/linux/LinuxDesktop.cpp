@@ -21,6 +21,10 @@
 
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace lumivex {
 
 LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& localizer,
@@ -47,6 +51,13 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
         return;
     }
     observesX11_ = true;
+#if defined(__GLIBC__)
+    // A window's picture is megabytes, and so are Tesseract's buffers: blocks that large are
+    // mapped on their own and go back to the system when freed. By default the C library learns
+    // to put them in the heap of the thread that read them, which keeps the memory once the
+    // reading is over.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     subscriptions_.push_back(x11->connectionLost.subscribe([this](const std::string& text) {
         health_.setProblem("display", HealthProblem::displayLost, text);
     }));
