@@ -11,12 +11,12 @@ namespace lumivex {
 
 class TesseractRecognizer;
 
-// Lets Tesseract's engine go once it has read nothing for a while: its model (about 15 MB for
-// English) is otherwise kept for the life of the process, though with nothing in front that needs
-// reading it may not be used again for hours. The engine is released after a whole `idle` period
-// in which no picture was asked for (so between one and two periods after the last one), on
-// `queue` and never waiting for a recognition under way; the next picture starts it again.
-// The timer runs on the main loop, and only while the engine runs. Main loop only.
+// Lets Tesseract's engine go once it has read nothing for a while: its model and buffers (ten
+// megabytes and more for English) are otherwise kept for the life of the process, though with
+// nothing in front that needs reading it may not be used again for hours. The engine is released
+// after a whole `idle` period in which no picture was asked for (so between one and two periods
+// after the last one), on `queue` and never waiting for a recognition under way; the next picture
+// starts it again. The timer runs on the main loop, and only while the engine runs. Main loop only.
 class TesseractIdleRelease {
   public:
     static constexpr TimeInterval kIdle = 120;
