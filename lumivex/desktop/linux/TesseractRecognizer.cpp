@@ -134,6 +134,9 @@ bool TesseractRecognizer::releaseUnusedSince(std::uint64_t uses) {
         if (!api_) return true;
         api_->End();
         api_.reset();
+        // The dictionaries outlive the engine in Tesseract's own cache; only those no engine
+        // uses go.
+        tesseract::TessBaseAPI::ClearPersistentCache();
         running_ = false;
         // The next picture starts the engine again and tells the listener how that went.
         started_ = false;
