@@ -107,7 +107,9 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
                 [this](const auto&) { parts_->presenters.home().aggregatesChanged(); });
     ui::observe(this, c.loop, c.shell.homeCommand(),
                 [this](const std::optional<HomeCommand>& command) {
-                    if (command) parts_->presenters.home().menuCommand(*command);
+                    if (!command || command->serial <= context_.homeCommandTaken) return;
+                    context_.homeCommandTaken = command->serial;
+                    parts_->presenters.home().menuCommand(*command);
                 });
     subscriptions_.push_back(c.shell.intent().onWillChange([this] {
         context_.loop.post([alive = QPointer<HomeScreen>(this)] {

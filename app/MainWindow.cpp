@@ -1,9 +1,14 @@
 #include "MainWindow.h"
 
+#include <QHideEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVariantAnimation>
 
+#include "lumivex/ui/look/SkyHalo.h"
+#include "lumivex/ui/platform/IdleGlMemory.h"
 #include "lumivex/ui/platform/Observe.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 
@@ -83,6 +88,26 @@ void MainWindow::setVisible(bool visible) {
     // Built before the window maps, so its first frame already shows the view.
     if (visible && !content_) showContent(context_.shell.didOnboard(), false);
     QMainWindow::setVisible(visible);
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    // Minimised, the window keeps its views; closed, Home goes (later: a control of its own may
+    // have asked for the close) and the memory it held goes back to the system.
+    if (event->spontaneous() || !showsHome_ || !content_) return;
+    QWidget* gone = content_;
+    content_ = nullptr;
+    gone->hide();
+    gone->deleteLater();
+    ui::SkyHalo::forget();
+    QPixmapCache::clear();
+    // The native window goes too, and with it what composed Home's GL sky into it (a GL context
+    // and the driver's buffers, which outlive the sky itself): showing the window makes a new
+    // one, after Home is built, so it is made for the GL sky from the start.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() && !content_) destroy();
+    });
+    ui::releaseIdleMemoryLater();
 }
 
 ui::HeroSkyView* MainWindow::sky() const {

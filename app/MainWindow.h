@@ -14,7 +14,10 @@ namespace lumivex::app {
 // The main window ("Lumivex", 1120 × 760): Onboarding over the window's sky until the person has
 // finished it, then Home, which draws its own sky. Closing it leaves the application running.
 // Its content (and with it every sky and GL context) is made when the window is first shown: an
-// application started without its window builds none of it.
+// application started without its window builds none of it. Closing the window at Home lets Home
+// go with everything it drew (its widgets, its presenters, the halos and pictures kept for it);
+// the next showing builds Home anew from the application's state, as at the first. Onboarding
+// stays built while the window is closed: the person comes back to it where they left it.
 class MainWindow final : public QMainWindow {
   public:
     static constexpr int kDefaultWidth = 1120;
@@ -25,13 +28,17 @@ class MainWindow final : public QMainWindow {
 
     MainWindow(ViewContext& context, QWidget* parent = nullptr);
 
-    // The view shown now (Onboarding or Home); none before the window was first shown.
+    // The view shown now (Onboarding or Home); none before the window was first shown, nor while
+    // it is closed at Home.
     QWidget* content() const { return content_; }
     void setVisible(bool visible) override;
     bool showsHome() const { return showsHome_; }
 
     // The window's sky: there while Onboarding shows.
     ui::HeroSkyView* sky() const;
+
+  protected:
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void showContent(bool home, bool animated);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,9 @@ struct ViewContext {
     std::function<std::vector<std::string>()> desktopBrowsers = {};
     // What the accessibility bus does not reach in front (a browser that is not on it).
     std::function<std::optional<std::string>()> accessibilityGap;
+    // The serial of the last View-menu command a Home received: Home is built anew each time
+    // the window shows after a close, and receives only what came after it.
+    std::int64_t homeCommandTaken = 0;
 };
 
 // Where each view comes into the app: one function per slot, called once by the application.

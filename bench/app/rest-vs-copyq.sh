@@ -11,7 +11,9 @@
 #     covered by another window, then minimised, then closed after being open (Alt+F4 through
 #     the window manager, checked: the run stops if the window is still there): resident memory,
 #     CPU and wake-ups (context switches of all threads) over 20 s each, with CopyQ's server
-#     measured over the same 20 s. The closed state also lists lumivex's largest mappings.
+#     measured over the same 20 s. The closed state is measured again four minutes after the
+#     close, once text recognition has let its engine go (it does after two to four minutes
+#     without reading), and each closed state lists lumivex's largest mappings.
 #
 #     bench/app/rest-vs-copyq.sh [build folder, default build/release]
 set -euo pipefail
@@ -135,8 +137,15 @@ xdotool key --clearmodifiers alt+F4
 for _ in $(seq 50); do [ -z "$(main_window)" ] && break; sleep 0.1; done
 [ -z "$(main_window)" ] || { echo "the main window did not close"; exit 1; }
 sleep 8  # the closed window's memory goes back a few seconds after it closed
+closed_at="$(date +%s)"
 both "closed: " 20
-echo "-- lumivex's largest mappings with the window closed (resident kB)"
-awk '/^[0-9a-f]+-[0-9a-f]+ / {name = ($6 == "" ? "[anon]" : $6)} /^Rss:/ {rss[name] += $2}
-     END {for (n in rss) printf "%8d %s\n", rss[n], n}' "/proc/$ours_pid/smaps" | sort -rn | head -12
+mappings() {
+    echo "-- lumivex's largest mappings $1 (resident kB)"
+    awk '/^[0-9a-f]+-[0-9a-f]+ / {name = ($6 == "" ? "[anon]" : $6)} /^Rss:/ {rss[name] += $2}
+         END {for (n in rss) printf "%8d %s\n", rss[n], n}' "/proc/$ours_pid/smaps" | sort -rn | head -12
+}
+mappings "with the window closed"
+sleep $((closed_at + 240 - $(date +%s)))
+both "closed 4 min:" 20
+mappings "four minutes after the close"
 run_in "$cdir" copyq exit >/dev/null 2>&1 || true

@@ -23,6 +23,8 @@
 #include "lumivex/platform/WorkQueue.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
 #include "lumivex/present/tray/TrayInputs.h"
+#include "lumivex/ui/home/HomeCorners.h"
+#include "lumivex/ui/home/HomeView.h"
 #include "lumivex/ui/onboarding/OnboardingView.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "ui/UiTestSupport.h"
@@ -272,6 +274,45 @@ TEST_F(AppWindowTest, StartedWithoutItsWindowTheAppIsPreparedAndStaysInTheBackgr
     EXPECT_TRUE(app->mainWindow()->isVisible());
     ASSERT_TRUE(app->mainWindow()->content());
     EXPECT_EQ(app->mainWindow()->content()->property("lumivexSlot").toString(), "home");
+}
+
+// Closed at Home, the window lets Home go with its sky; brought back, it shows a Home of its own
+// whose controls work, and a View-menu command the last Home took is not taken again.
+TEST_F(AppWindowTest, ClosedAtHomeTheWindowLetsHomeGoAndComesBackToAWorkingHome) {
+    onboarded(true);
+    auto app = start();
+    MainWindow* window = app->mainWindow();
+    auto home = [&] { return window->findChild<ui::HomeView*>(); };
+    ASSERT_TRUE(home());
+    app->action("rules")->trigger();
+    ui::test::processEvents();
+    EXPECT_TRUE(home()->model().rulesOpen());
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::test::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->content());
+    EXPECT_FALSE(home());
+    EXPECT_TRUE(window->findChildren<ui::HeroSkyView*>().isEmpty());
+    EXPECT_FALSE(window->windowHandle()) << "the native window goes too";
+
+    app->raiseForAnotherLaunch();
+    ui::test::processEvents();
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(window->content());
+    EXPECT_EQ(window->content()->property("lumivexSlot").toString(), "home");
+    ASSERT_TRUE(home());
+    EXPECT_EQ(window->findChildren<ui::HomeView*>().size(), 1);
+    EXPECT_FALSE(home()->model().rulesOpen());
+    EXPECT_FALSE(home()->model().review());
+    QTest::mouseClick(home()->reviewCorner(), Qt::LeftButton);
+    EXPECT_TRUE(home()->model().review());
+    QTest::keyClick(home(), Qt::Key_Escape);
+    EXPECT_FALSE(home()->model().review());
+    app->action("rules")->trigger();
+    ui::test::processEvents();
+    EXPECT_TRUE(home()->model().rulesOpen());
 }
 
 TEST_F(AppWindowTest, AQuitWithNothingArmedEndsWithoutAsking) {

@@ -1,6 +1,7 @@
 #include "lumivex/desktop/linux/LinuxDesktop.h"
 
 #include "lumivex/desktop/HealthWording.h"
+#include "lumivex/desktop/linux/TesseractIdleRelease.h"
 #include "lumivex/desktop/linux/TesseractRecognizer.h"
 #include "lumivex/desktop/linux/X11ScreenCapture.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
@@ -19,6 +20,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace lumivex {
 
@@ -46,6 +51,13 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
         return;
     }
     observesX11_ = true;
+#if defined(__GLIBC__)
+    // A window's picture is megabytes, and so are Tesseract's buffers: blocks that large are
+    // mapped on their own and go back to the system when freed. By default the C library learns
+    // to put them in the heap of the thread that read them, which keeps the memory once the
+    // reading is over.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     subscriptions_.push_back(x11->connectionLost.subscribe([this](const std::string& text) {
         health_.setProblem("display", HealthProblem::displayLost, text);
     }));
@@ -55,8 +67,9 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
         workspace->applicationActivated.subscribe([this](std::int32_t) { checkFrontBrowser(); }));
     checkFrontBrowser();
     // Tesseract starts when a capture first needs reading (its start is a tenth of a second
-    // and tens of megabytes); missing data is found at once, off the main loop, and becomes the
-    // health text, as does a start that fails later.
+    // and tens of megabytes) and goes again after a spell without reading; missing data is
+    // found at once, off the main loop, and becomes the health text, as does a start that fails
+    // later.
     const auto report = [&loop, weak = lifetime_.weak(), this](std::optional<std::string> problem) {
         loop.post([weak, this, problem = std::move(problem)] {
             if (weak.expired()) return;
@@ -67,10 +80,17 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
             }
         });
     };
-    auto tesseract = std::make_shared<TesseractRecognizer>(
-        TesseractRecognizer::Options{},
-        [report](const std::optional<std::string>& problem) { report(problem); });
+    const auto started = [report, &loop, weak = lifetime_.weak(),
+                          this](const std::optional<std::string>& problem) {
+        report(problem);
+        if (problem) return;
+        loop.post([weak, this] {
+            if (!weak.expired()) recognizerRelease_->engineStarted();
+        });
+    };
+    auto tesseract = std::make_shared<TesseractRecognizer>(TesseractRecognizer::Options{}, started);
     recognizer = tesseract;
+    recognizerRelease_ = std::make_unique<TesseractIdleRelease>(loop, queues.utility(), tesseract);
     queues.utility()->async([tesseract, report] { report(tesseract->checkData()); });
     listenToSession();
 }

@@ -25,6 +25,8 @@
 
 namespace lumivex {
 
+class TesseractIdleRelease;
+
 // The desktop of this session as the app observes it when no scenario is given: the X11
 // workspace, window capture and Tesseract when an X11 display opens (XWayland included); when
 // none opens, stand-ins that observe nothing, and a health text saying so. Accessibility comes
@@ -101,6 +103,7 @@ class LinuxDesktop {
     std::function<bool(std::int32_t)> isOnBus_;
     static constexpr TimeInterval kBusRecheckDelay = 5;
     TaskHandle recheck_;
+    std::unique_ptr<TesseractIdleRelease> recognizerRelease_;
     std::vector<Subscription> subscriptions_;
     Lifetime lifetime_;
 };

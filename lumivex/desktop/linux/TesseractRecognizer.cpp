@@ -8,6 +8,10 @@
 
 #include <dlfcn.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #ifdef LUMIVEX_OPENMP
 #include <omp.h>
 #endif
@@ -52,6 +56,7 @@ struct TesseractLibrary {
     decltype(&TessBaseAPIRecognize) recognize = nullptr;
     decltype(&TessBaseAPIGetIterator) iterator = nullptr;
     decltype(&TessBaseAPIClear) clear = nullptr;
+    decltype(&TessBaseAPIClearPersistentCache) clearPersistentCache = nullptr;
     decltype(&TessResultIteratorGetUTF8Text) lineText = nullptr;
     decltype(&TessResultIteratorNext) next = nullptr;
     decltype(&TessResultIteratorDelete) deleteIterator = nullptr;
@@ -80,6 +85,7 @@ struct TesseractLibrary {
             find(l.recognize, "TessBaseAPIRecognize");
             find(l.iterator, "TessBaseAPIGetIterator");
             find(l.clear, "TessBaseAPIClear");
+            find(l.clearPersistentCache, "TessBaseAPIClearPersistentCache");
             find(l.lineText, "TessResultIteratorGetUTF8Text");
             find(l.next, "TessResultIteratorNext");
             find(l.deleteIterator, "TessResultIteratorDelete");
@@ -182,13 +188,39 @@ std::optional<std::string> TesseractRecognizer::startLocked() {
             library->setPageSegMode(api, tesseract::PSM_AUTO);
             api_ = api;
             languages_ = joined;
+            running_ = true;
         }
     }
     if (startListener_) startListener_(failure_);
     return failure_;
 }
 
+bool TesseractRecognizer::releaseUnusedSince(std::uint64_t uses) {
+    {
+        std::unique_lock lock(mutex_, std::try_to_lock);
+        if (!lock.owns_lock() || uses_.load() != uses) return !running_.load();
+        if (!api_) return true;
+        const TesseractLibrary* library = TesseractLibrary::shared();
+        library->end(api_);
+        // The dictionaries outlive the engine in Tesseract's own cache; only those no engine
+        // uses go.
+        library->clearPersistentCache(api_);
+        library->destroy(api_);
+        api_ = nullptr;
+        running_ = false;
+        // The next picture starts the engine again and tells the listener how that went.
+        started_ = false;
+        languages_.clear();
+    }
+#if defined(__GLIBC__)
+    // The model's pages go back to the system now, not when the heap happens to shrink.
+    malloc_trim(0);
+#endif
+    return true;
+}
+
 std::vector<std::string> TesseractRecognizer::recognize(const Image& image) {
+    ++uses_;
     if (!image.isValid() || image.width > kMaxSide || image.height > kMaxSide) return {};
     // Tesseract reads grey levels best; luma of each pixel.
     std::vector<unsigned char> grey(static_cast<std::size_t>(image.width) *

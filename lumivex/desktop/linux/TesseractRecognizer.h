@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,10 +17,11 @@ class TessBaseAPI;
 
 namespace lumivex {
 
-// Text recognition with Tesseract. The engine starts once, when the first picture is read or
-// through `start()` (about a tenth of a second and tens of megabytes), and is reused for every
-// picture; calls are served one at a time. Without its data the recognizer finds nothing and
-// `failure()` says what is missing; `checkData()` says so without starting anything.
+// Text recognition with Tesseract. The engine starts when a picture is read or through `start()`
+// (about a tenth of a second and tens of megabytes), and is reused for every picture until it is
+// released (see TesseractIdleRelease); the next picture then starts it again. Calls are served
+// one at a time. Without its data the recognizer finds nothing and `failure()` says what is
+// missing; `checkData()` says so without starting anything.
 class TesseractRecognizer final : public TextRecognizer {
   public:
     struct Options {
@@ -36,7 +39,7 @@ class TesseractRecognizer final : public TextRecognizer {
     // Starts the engine when it has not started; the failure, none when it is ready.
     std::optional<std::string> start();
     std::optional<std::string> failure() const;
-    // Whether the engine has been started (successfully or not).
+    // Whether the engine has been started (successfully or not) and not released since.
     bool started() const;
     // What start() would report for missing data, found by looking at the data folder alone.
     std::optional<std::string> checkData() const;
@@ -44,6 +47,15 @@ class TesseractRecognizer final : public TextRecognizer {
     std::string languages() const;
 
     std::vector<std::string> recognize(const Image& image) override;
+
+    // How many pictures have been asked to be read so far. Any thread, never waits.
+    std::uint64_t uses() const { return uses_.load(); }
+    // Whether the engine is started and holds its model. Any thread, never waits.
+    bool running() const { return running_.load(); }
+    // Ends the engine and gives its memory back, unless a picture was asked for since `uses`
+    // was read or one is being read now (this never waits for it); the next picture starts the
+    // engine again. True when the engine is no longer running. Any thread.
+    bool releaseUnusedSince(std::uint64_t uses);
 
     // The data folder the system's Tesseract reads: TESSDATA_PREFIX, else the first of the
     // usual places that holds English data; empty when none does.
@@ -66,6 +78,8 @@ class TesseractRecognizer final : public TextRecognizer {
     bool started_ = false;
     std::optional<std::string> failure_;
     std::string languages_;
+    std::atomic<std::uint64_t> uses_{0};
+    std::atomic<bool> running_{false};
 };
 
 }  // namespace lumivex

@@ -346,6 +346,10 @@ void paint(QPainter& painter, QPointF baseline, const QString& text, const QFont
           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text, font, ink);
 }
 
+void forget() {
+    cache().clear();
+}
+
 void give(QWidget* widget) {
     if (!widget || widget->property(kGiven).toBool()) return;
     widget->setProperty(kGiven, true);

@@ -43,6 +43,10 @@ void paint(QPainter& painter, const QRectF& rect, int flags, const QString& text
 void paint(QPainter& painter, QPointF baseline, const QString& text, const QFont& font,
            const QColor& ink);
 
+// Lets every kept halo go (when the views that drew them have gone): each is drawn again when it
+// is next painted.
+void forget();
+
 // Gives a QLabel or a QLineEdit over the sky a halo under its text (the placeholder included),
 // following its text, font, size and ink. The widget owns what this installs.
 void give(QWidget* widget);

@@ -100,14 +100,16 @@ std::vector<AddressRange> droppableGlRanges(std::string_view smaps) {
 
 void releaseIdleGlMemory() {
 #if defined(__linux__)
-    malloc_trim(0);
-    std::ifstream file("/proc/self/smaps");
-    if (!file) return;
-    std::ostringstream text;
-    text << file.rdbuf();
-    for (const auto& range : droppableGlRanges(text.str())) {
-        madvise(reinterpret_cast<void*>(range.start), range.length, MADV_DONTNEED);
+    {
+        std::ifstream file("/proc/self/smaps");
+        std::ostringstream text;
+        if (file) text << file.rdbuf();
+        for (const auto& range : droppableGlRanges(text.str())) {
+            madvise(reinterpret_cast<void*>(range.start), range.length, MADV_DONTNEED);
+        }
     }
+    // Last, so the copy of the mappings read above (a megabyte) goes back too.
+    malloc_trim(0);
 #endif
 }
 
@@ -120,6 +122,22 @@ void glSurfaceDestroyed() {
     if (liveSurfaces > 0 || !QCoreApplication::instance()) return;
     QTimer::singleShot(kSettleMilliseconds, QCoreApplication::instance(), [] {
         if (liveSurfaces == 0) QThreadPool::globalInstance()->start(releaseIdleGlMemory);
+    });
+}
+
+void releaseIdleMemoryLater() {
+    if (!QCoreApplication::instance()) return;
+    QTimer::singleShot(kSettleMilliseconds, QCoreApplication::instance(), [] {
+        const bool glIdle = liveSurfaces == 0;
+        QThreadPool::globalInstance()->start([glIdle] {
+            if (glIdle) {
+                releaseIdleGlMemory();
+                return;
+            }
+#if defined(__linux__)
+            malloc_trim(0);
+#endif
+        });
     });
 }
 

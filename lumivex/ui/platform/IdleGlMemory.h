@@ -35,4 +35,9 @@ void releaseIdleGlMemory();
 void glSurfaceCreated();
 void glSurfaceDestroyed();
 
+// For a window whose views have just gone: a few seconds from now, on a worker thread, the free
+// heap goes back to the system, and the GL driver's pages leave the resident set too when no GL
+// surface lives then. Main thread only.
+void releaseIdleMemoryLater();
+
 }  // namespace lumivex::ui
