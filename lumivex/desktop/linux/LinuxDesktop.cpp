@@ -55,8 +55,10 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
     // A window's picture is megabytes, and so are Tesseract's buffers: blocks that large are
     // mapped on their own and go back to the system when freed. By default the C library learns
     // to put them in the heap of the thread that read them, which keeps the memory once the
-    // reading is over.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // reading is over. The line sits well above the classifier's working vectors (128 KiB each,
+    // made for every text classified), which would otherwise be mapped and faulted in afresh
+    // on every classification.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
 #endif
     subscriptions_.push_back(x11->connectionLost.subscribe([this](const std::string& text) {
         health_.setProblem("display", HealthProblem::displayLost, text);
