@@ -66,7 +66,7 @@ both() {
 # lumivex's main window, if it is on screen (mapped).
 main_window() {
     local w
-    for w in $(xdotool search --pid "$ours_pid" --name '^Lumivex$' 2>/dev/null); do
+    for w in $(xdotool search --all --pid "$ours_pid" --name '^Lumivex$' 2>/dev/null); do
         xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' || continue
         xwininfo -id "$w" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {exit !(w > 400 && h > 300)}' || continue
         echo "$w"; return
