@@ -67,7 +67,8 @@ NativeClassifier::EmbeddingProvider NativeClassifier::embeddingProvider(
         const auto dimension = embedding->dimension();
         if (!dimension) return std::nullopt;
         return NativeEmbeddingSource{
-            *dimension, [embedding](std::string_view text) { return embedding->vector(text); }};
+            *dimension, [embedding](std::string_view text) { return embedding->vector(text); },
+            [embedding](std::string_view text) { return embedding->sparseVector(text); }};
     };
 }
 
@@ -149,14 +150,18 @@ std::optional<std::vector<double>> NativeClassifier::unitVector(const std::vecto
 
 std::optional<ChunkTop> NativeClassifier::score(const Head& head,
                                                 const std::vector<double>& vector) {
-    // The same as scoring unitVector(vector), but a sentence vector holds few values that aren't
-    // zero, so only those are kept and multiplied.
     if (vector.size() != static_cast<std::size_t>(head.dim)) return std::nullopt;
+    return score(head, nonZeroPlaces(vector));
+}
+
+std::optional<ChunkTop> NativeClassifier::score(const Head& head, const SparseVector& places) {
+    // The same as scoring unitVector(vector): a sentence vector holds few values that aren't
+    // zero, so only those are multiplied, in the same order as over the whole vector.
     double squares = 0;
-    std::vector<std::pair<std::size_t, double>> entries;
-    for (std::size_t i = 0; i < vector.size(); ++i) {
-        const double x = vector[i];
-        if (!std::isfinite(x)) return std::nullopt;
+    SparseVector entries;
+    entries.reserve(places.size());
+    for (const auto& [i, x] : places) {
+        if (i >= static_cast<std::size_t>(head.dim) || !std::isfinite(x)) return std::nullopt;
         if (x == 0) continue;
         squares += x * x;
         entries.emplace_back(i, x);
@@ -191,9 +196,13 @@ std::optional<NativeResult> NativeClassifier::classify(std::string_view text) co
     if (!embedding_ || !head_) return std::nullopt;
     std::vector<ChunkTop> tops;
     for (const auto& window : windows(text)) {
-        const auto vector = embedding_->vector(window);
-        if (!vector) continue;
-        if (auto top = score(*head_, *vector)) tops.push_back(std::move(*top));
+        std::optional<ChunkTop> top;
+        if (embedding_->sparse) {
+            if (const auto places = embedding_->sparse(window)) top = score(*head_, *places);
+        } else if (const auto vector = embedding_->vector(window)) {
+            top = score(*head_, *vector);
+        }
+        if (top) tops.push_back(std::move(*top));
     }
     return agreeOnChunks(tops);
 }

@@ -19,6 +19,8 @@ struct NativeEmbeddingSource {
     int dimension = 0;
     // The vector of a text, or none when the embedder can't embed it.
     std::function<std::optional<std::vector<double>>(std::string_view)> vector;
+    // The same as its places that aren't zero; when given, classifying uses it instead.
+    std::function<std::optional<SparseVector>(std::string_view)> sparse;
 };
 
 // The native tier: a sentence embedding and a small linear head over eight coarse categories. It
@@ -69,6 +71,8 @@ class NativeClassifier {
     // The top of one window's vector, or none when the vector or the numbers it leads to are
     // unusable.
     static std::optional<ChunkTop> score(const Head& head, const std::vector<double>& vector);
+    // The same over a vector's places that aren't zero (in rising order of place).
+    static std::optional<ChunkTop> score(const Head& head, const SparseVector& places);
     // `vector` scaled to unit length; none for a vector of the wrong length or with a non-finite
     // value or norm, or with norm 0.
     static std::optional<std::vector<double>> unitVector(const std::vector<double>& vector,

@@ -46,7 +46,7 @@ constexpr double kRunGramWeight[] = {0.6, 1.0, 0.8};
 // The vector being filled, and the places it has touched: a text touches a few hundred of the
 // vector's places, and only those need scaling.
 struct Features {
-    std::vector<double> values = std::vector<double>(HashedSentenceEmbedding::kDimension, 0.0);
+    std::vector<double>& values;  // kDimension long, all zeros to begin with
     std::vector<std::size_t> touched;
 };
 
@@ -137,11 +137,11 @@ std::size_t tailStart(std::u32string_view s) {
     return 0;
 }
 
-}  // namespace
-
-std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_view utf8) const {
+// Adds the features of `utf8` into `v` and scales them to unit length, leaving `v.touched` sorted
+// and without repeats; false when the text holds no word (or no length), and then `v.touched`
+// still lists every place written.
+bool fill(std::string_view utf8, Features& v) {
     const std::u32string scalars = text::decode(utf8);
-    Features v;
     std::u32string word;
     std::u32string run;  // of unspaced scripts
     std::uint64_t previousWord = 0;
@@ -210,7 +210,7 @@ std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_v
     }
     endWord();
     endRun();
-    if (!anyWord) return std::nullopt;
+    if (!anyWord) return false;
     if (anyTail) add(v, tailHash, kTailWeight);
 
     // A place that went back to zero and was touched again is listed twice.
@@ -219,9 +219,35 @@ std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_v
     double sum = 0;
     for (std::size_t place : v.touched) sum += v.values[place] * v.values[place];
     const double norm = std::sqrt(sum);
-    if (!(norm > 0) || !std::isfinite(norm)) return std::nullopt;
+    if (!(norm > 0) || !std::isfinite(norm)) return false;
     for (std::size_t place : v.touched) v.values[place] /= norm;
-    return std::move(v.values);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_view utf8) const {
+    std::vector<double> values(kDimension, 0.0);
+    Features v{values, {}};
+    if (!fill(utf8, v)) return std::nullopt;
+    return values;
+}
+
+std::optional<SparseVector> HashedSentenceEmbedding::sparseVector(std::string_view utf8) const {
+    // A text touches a few hundred places: the whole length is made once per thread, not per text.
+    thread_local std::vector<double> values(kDimension, 0.0);
+    Features v{values, {}};
+    const bool filled = fill(utf8, v);
+    SparseVector places;
+    if (filled) {
+        places.reserve(v.touched.size());
+        for (std::size_t place : v.touched) {
+            if (values[place] != 0) places.emplace_back(place, values[place]);
+        }
+    }
+    for (std::size_t place : v.touched) values[place] = 0;
+    if (!filled) return std::nullopt;
+    return places;
 }
 
 }  // namespace lumivex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -11,6 +12,17 @@
 
 namespace lumivex {
 
+// The places of a vector that aren't zero, with their values, in rising order of place.
+using SparseVector = std::vector<std::pair<std::size_t, double>>;
+
+inline SparseVector nonZeroPlaces(const std::vector<double>& vector) {
+    SparseVector places;
+    for (std::size_t i = 0; i < vector.size(); ++i) {
+        if (vector[i] != 0) places.emplace_back(i, vector[i]);
+    }
+    return places;
+}
+
 // The machine's sentence embedding: text in, a fixed-length vector out.
 class SentenceEmbedding {
   public:
@@ -20,6 +32,13 @@ class SentenceEmbedding {
     // The sentence vector of `text`, `dimension()` values long; none when the text can't be
     // embedded. Safe to call from any thread.
     virtual std::optional<std::vector<double>> vector(std::string_view text) const = 0;
+    // The same vector as its places that aren't zero. An embedder whose vectors are mostly zeros
+    // gives them without making the whole length. Safe to call from any thread.
+    virtual std::optional<SparseVector> sparseVector(std::string_view text) const {
+        auto dense = vector(text);
+        if (!dense) return std::nullopt;
+        return nonZeroPlaces(*dense);
+    }
 };
 
 // The tests' embedder: vectors looked up by exact text, with an optional fall-back for the rest.

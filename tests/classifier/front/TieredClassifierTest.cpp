@@ -21,7 +21,8 @@ struct CountingNative {
         auto count = embeddings;
         auto embedder = [count]() -> std::optional<NativeEmbeddingSource> {
             return NativeEmbeddingSource{
-                8, [count](std::string_view text) -> std::optional<std::vector<double>> {
+                8,
+                [count](std::string_view text) -> std::optional<std::vector<double>> {
                     *count += 1;
                     std::vector<double> v(8, 0.0);
                     if (text.starts_with("sport")) {
@@ -32,7 +33,8 @@ struct CountingNative {
                         v[4] = 1;
                     }
                     return v;
-                }};
+                },
+                {}};
         };
         Json head{{"classes", Json::array()},
                   {"dim", 8},

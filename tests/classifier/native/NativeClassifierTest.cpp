@@ -157,12 +157,14 @@ TEST(NativeHeadLoad, ChecksInOrder) {
 NativeClassifier::EmbeddingProvider letterEmbedder(int dim = 8) {
     return [dim]() -> std::optional<NativeEmbeddingSource> {
         return NativeEmbeddingSource{
-            dim, [dim](std::string_view text) -> std::optional<std::vector<double>> {
+            dim,
+            [dim](std::string_view text) -> std::optional<std::vector<double>> {
                 if (text.empty() || text[0] < 'a' || text[0] >= 'a' + dim) return std::nullopt;
                 std::vector<double> v(dim, 0.0);
                 v[text[0] - 'a'] = 3.0;  // not unit length: the tier scales it
                 return v;
-            }};
+            },
+            {}};
     };
 }
 
@@ -181,7 +183,7 @@ TEST(NativeClassifier, StartSettlesEmbedderHeadAndFailure) {
              [] { return std::optional<NativeEmbeddingSource>(); },
              [] {
                  return std::optional<NativeEmbeddingSource>(
-                     NativeEmbeddingSource{0, letterEmbedder()()->vector});
+                     NativeEmbeddingSource{0, letterEmbedder()()->vector, {}});
              },
              nullptr}) {
         NativeClassifier none(provider, headData(headJson(8)));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lumivex/classifier/NativeClassifier.h"
+#include "lumivex/platform/HashedSentenceEmbedding.h"
 #include "lumivex/platform/Text.h"
 
 namespace lumivex {
@@ -24,6 +25,28 @@ class ShippedHead : public testing::Test {
     }
     std::unique_ptr<NativeClassifier> tier = NativeClassifier::withDefaultProviders();
 };
+
+TEST_F(ShippedHead, ScoresAVectorsPlacesAsItScoresTheWholeVector) {
+    // The same tier given only the embedder's whole vectors.
+    auto embedding = std::make_shared<HashedSentenceEmbedding>();
+    NativeClassifier whole(
+        [embedding]() -> std::optional<NativeEmbeddingSource> {
+            return NativeEmbeddingSource{
+                HashedSentenceEmbedding::kDimension,
+                [embedding](std::string_view text) { return embedding->vector(text); },
+                {}};
+        },
+        NativeClassifier::headFile(NativeClassifier::defaultHeadPath()));
+    whole.start();
+    ASSERT_FALSE(whole.failure());
+    const std::string longText = std::string(900, 'a') + " news about the league table";
+    for (const std::string text :
+         {"Live score: Harbor City vs Mill Valley", "Checkout - payment and delivery",
+          "Quarterly report draft.docx", "\u7B2C3\u8A71", "?!", longText.c_str()}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EXPECT_EQ(tier->classify(text), whole.classify(text));
+    }
+}
 
 TEST_F(ShippedHead, LabelsOrdinaryTitlesOfEveryCategory) {
     struct Case {

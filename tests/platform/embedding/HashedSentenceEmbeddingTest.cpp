@@ -111,5 +111,29 @@ TEST(HashedSentenceEmbedding, TextWithoutWordsCannotBeEmbedded) {
     EXPECT_TRUE(embedding.vector(std::string(100'000, 'a')));  // one very long word
 }
 
+TEST(HashedSentenceEmbedding, ItsPlacesAreTheVectorsPlacesThatArentZero) {
+    HashedSentenceEmbedding embedding;
+    // One after another on one thread, which reuses one vector: a text that leaves places
+    // behind, or one that can't be embedded half-way, must not reach the next.
+    const std::vector<std::string> texts = {
+        "Live score: Rovers vs United",
+        std::string(3000, 'x') + " tail - Norvale",
+        " -- !! \n",
+        "\u7B2C3\u8A71 Steam \u5546\u5E97",
+        "",
+        "Quarterly report draft.docx",
+        "Live score: Rovers vs United",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const auto dense = embedding.vector(text);
+        const auto places = embedding.sparseVector(text);
+        ASSERT_EQ(dense.has_value(), places.has_value());
+        if (dense) {
+            EXPECT_EQ(*places, nonZeroPlaces(*dense));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumivex
