@@ -55,9 +55,8 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
     // A window's picture is megabytes, and so are Tesseract's buffers: blocks that large are
     // mapped on their own and go back to the system when freed. By default the C library learns
     // to put them in the heap of the thread that read them, which keeps the memory once the
-    // reading is over. The line sits well above the classifier's working vectors (128 KiB each,
-    // made for every text classified), which would otherwise be mapped and faulted in afresh
-    // on every classification.
+    // reading is over. The line sits well above the 128 KiB of a whole sentence vector, so
+    // one made now and then is not mapped and faulted in afresh.
     mallopt(M_MMAP_THRESHOLD, 512 * 1024);
 #endif
     subscriptions_.push_back(x11->connectionLost.subscribe([this](const std::string& text) {
