@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -117,7 +118,17 @@ class AppOnTheBus {
                     asks.push_back({ref, ask});
                 }
             }
-            const auto answers = bus_->batch(asks, 500, kCallMs);
+            // A loaded bus can let a batch time out, which reads as nodes with no role: such a
+            // level is asked again, a few times, before it is taken as it is.
+            auto answers = bus_->batch(asks, 500, kCallMs);
+            for (int again = 0; again < 3; ++again) {
+                bool whole = true;
+                for (std::size_t k = 0; k < level.size(); ++k) {
+                    whole = whole && answers[k * 5].role.has_value();
+                }
+                if (whole) break;
+                answers = bus_->batch(asks, 500, kCallMs);
+            }
             std::vector<int> next;
             for (std::size_t k = 0; k < level.size(); ++k) {
                 Node& n = nodes[std::size_t(level[k])];
@@ -210,7 +221,20 @@ struct Expect {
 // must not be read at all.
 void checkTable(AppOnTheBus& app, const std::vector<Expect>& table,
                 const std::vector<std::string>& neverRead = {}) {
-    const auto nodes = app.tree();
+    // The table's rows are read from the first reading that has all of them, so a view still
+    // arriving (or a short reading on a loaded bus) is waited out; a row that never comes is
+    // reported from the last reading.
+    std::vector<Node> nodes;
+    testing::waitUntil(
+        [&] {
+            nodes = app.tree();
+            return std::all_of(table.begin(), table.end(), [&](const Expect& row) {
+                return std::any_of(nodes.begin(), nodes.end(), [&](const Node& n) {
+                    return n.shown() && n.name == row.name && n.role == row.role;
+                });
+            });
+        },
+        15s);
     for (const Expect& row : table) {
         SCOPED_TRACE("\"" + row.name + "\"");
         const Node* match = nullptr;
@@ -427,9 +451,22 @@ TEST_F(HomeOnTheBus, HomeTheLauncherAndRulesReadAsTheirTablesSay) {
             app.waitFor([](const Node& n) { return named(n, ATSPI_ROLE_PUSH_BUTTON, "Rules"); });
         ASSERT_TRUE(rules);
         ASSERT_TRUE(app.act(*rules, "Press"));
-        ASSERT_TRUE(app.waitFor([](const Node& n) { return n.role == ATSPI_ROLE_RADIO_BUTTON; }))
-            << "Rules never showed a Focus's radio";
-        const auto nodes = app.tree();
+        // One reading of the tree can come back short on a loaded bus (a batch that timed
+        // out reads as nothing), so the radios are read from the first whole reading that
+        // shows a checked one beside another.
+        std::vector<Node> nodes;
+        const auto radios = [](const std::vector<Node>& tree, bool checked) {
+            return std::count_if(tree.begin(), tree.end(), [&](const Node& n) {
+                return n.shown() && n.role == ATSPI_ROLE_RADIO_BUTTON &&
+                       n.has(ATSPI_STATE_CHECKED) == checked;
+            });
+        };
+        testing::waitUntil(
+            [&] {
+                nodes = app.tree();
+                return radios(nodes, true) >= 1 && radios(nodes, false) >= 1;
+            },
+            30s);
         int selected = 0, others = 0;
         for (const Node& n : nodes) {
             if (!n.shown() || n.role != ATSPI_ROLE_RADIO_BUTTON) continue;
