@@ -1,9 +1,14 @@
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
 
+#include <QLinearGradient>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 #include "lumivex/ui/look/ThemeQt.h"
@@ -17,52 +22,82 @@ double localHour() {
     return now.hour() + now.minute() / 60.0;
 }
 
+void paintSkyGround(QPainter& painter, const QRect& rect, const HeroSky::Look& look,
+                    float exposure) {
+    const double gain = std::clamp(double(exposure), 0.0, 1.0);
+    auto colour = [gain](std::uint32_t hex) {
+        const QColor c = QColor::fromRgb(QRgb(hex));
+        return QColor::fromRgbF(float(c.redF() * gain), float(c.greenF() * gain),
+                                float(c.blueF() * gain));
+    };
+    QLinearGradient ground(0, rect.top(), 0, rect.bottom() + 1);
+    ground.setColorAt(0, colour(look.zenithHex));
+    ground.setColorAt(1, colour(look.horizonHex));
+    painter.fillRect(rect, ground);
+}
+
 HeroSkyGlSurface::HeroSkyGlSurface(LookProvider lookProvider, const Clock& media, QWidget* parent)
-    : QOpenGLWidget(parent), lookProvider_(std::move(lookProvider)), state_(media) {
+    : QWidget(parent), lookProvider_(std::move(lookProvider)), state_(media) {
     setUp();
 }
 
 HeroSkyGlSurface::HeroSkyGlSurface(LookProvider lookProvider, SkyState state, QWidget* parent)
-    : QOpenGLWidget(parent), lookProvider_(std::move(lookProvider)), state_(std::move(state)) {
+    : QWidget(parent), lookProvider_(std::move(lookProvider)), state_(std::move(state)) {
     setUp();
 }
 
 void HeroSkyGlSurface::setUp() {
     glSurfaceCreated();
-    setFormat(SkyGlRenderer::surfaceFormat());
-    setUpdateBehavior(QOpenGLWidget::NoPartialUpdate);
+    // Every pixel is painted, opaque: nothing under the sky needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (frameListener_) frameListener_();
-        update();
+        askForFrame();
     });
     syncCadence();
 }
 
 void HeroSkyGlSurface::showEvent(QShowEvent* event) {
-    QOpenGLWidget::showEvent(event);
+    QWidget::showEvent(event);
     shown_ = true;
+    frameDue_ = true;
     syncCadence();
 }
 
 void HeroSkyGlSurface::hideEvent(QHideEvent* event) {
-    QOpenGLWidget::hideEvent(event);
+    QWidget::hideEvent(event);
     shown_ = false;
     syncCadence();
 }
 
+void HeroSkyGlSurface::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    frameDue_ = true;
+}
+
 HeroSkyGlSurface::~HeroSkyGlSurface() {
-    makeCurrent();
-    capped_.reset();
+    if (context_ && context_->makeCurrent(offscreen_.get())) {
+        target_.reset();
+        renderer_.reset();
+        context_->doneCurrent();
+    }
+    target_.reset();
     renderer_.reset();
-    doneCurrent();
+    context_.reset();
+    offscreen_.reset();
     // The last sky gone: what the driver leaves behind goes back a little later.
     glSurfaceDestroyed();
 }
 
+void HeroSkyGlSurface::askForFrame() {
+    frameDue_ = true;
+    update();
+}
+
 void HeroSkyGlSurface::react(bool redraw) {
-    if (redraw) update();
+    if (redraw) askForFrame();
     syncCadence();
 }
 
@@ -92,43 +127,87 @@ void HeroSkyGlSurface::syncCadence() {
     if (!timer_.isActive() || timer_.interval() != interval) timer_.start(interval);
 }
 
-void HeroSkyGlSurface::initializeGL() {
-    renderer_ = SkyGlRenderer::create();
-    if (!renderer_ && failureListener_) {
+void HeroSkyGlSurface::makeContext() {
+    if (context_ || !isVisible()) {
+        // Hidden meanwhile: the next paint asks again.
+        contextAsked_ = context_ != nullptr;
+        return;
+    }
+    offscreen_ = std::make_unique<QOffscreenSurface>();
+    context_ = std::make_unique<QOpenGLContext>();
+    if (SkyGlRenderer::makeContextCurrent(*offscreen_, *context_)) {
+        renderer_ = SkyGlRenderer::create();
+        context_->doneCurrent();
+    }
+    if (renderer_) {
+        askForFrame();
+        return;
+    }
+    // No sky here after all: what was made goes, and the host is told.
+    context_.reset();
+    offscreen_.reset();
+    if (failureListener_) {
         QTimer::singleShot(0, this, [this] {
             if (failureListener_) failureListener_();
         });
     }
 }
 
-void HeroSkyGlSurface::paintGL() {
-    // Reduce Motion set on a window reaches the sky as a repaint; take it up here.
-    state_.setReduceMotion(reduceMotionOf(this));
+bool HeroSkyGlSurface::drawImage(QSize pixels) {
+    if (!context_->makeCurrent(offscreen_.get())) return false;
+    if (!target_ || target_->size() != pixels) {
+        target_.reset();
+        target_ = std::make_unique<QOpenGLFramebufferObject>(pixels);
+    }
+    bool drawn = target_->isValid() && target_->bind();
+    if (drawn) {
+        renderer_->draw(lastFrame_, pixels);
+        // Read straight into the kept image, whose 32-bit pixels are GL's BGRA words; the sky is
+        // opaque.
+        if (image_.size() != pixels) image_ = QImage(pixels, QImage::Format_RGB32);
+        auto& gl = renderer_->gl();
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.glReadPixels(0, 0, pixels.width(), pixels.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        image_.bits());
+        target_->release();
+        // GL's rows run from the bottom up.
+        image_.mirror(false, true);
+    }
+    context_->doneCurrent();
+    return drawn;
+}
+
+void HeroSkyGlSurface::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const HeroSky::Look look = lookProvider_ ? lookProvider_() : HeroSky::nightLook;
     const Size bounds{double(width()), double(height())};
     const double scale = devicePixelRatioF() > 0 ? devicePixelRatioF() : 2.0;
     const Size drawable =
         SkyGlRenderer::drawableSize(bounds, scale, renderer_ && renderer_->isSoftware());
     const QSize full(int(std::lround(width() * scale)), int(std::lround(height() * scale)));
     const QSize pixels(int(drawable.width), int(drawable.height));
-    lastFrame_ =
-        state_.frame(bounds, drawable, lookProvider_ ? lookProvider_() : HeroSky::nightLook);
-    syncCadence();  // a settle that ended this frame slows the sky down again
-    if (!renderer_) return;
-    auto* gl = QOpenGLContext::currentContext()->extraFunctions();
-    if (pixels == full) {
-        renderer_->draw(lastFrame_, pixels);
+    // A paint of only part of the sky (a control over it changed) shows the last frame again;
+    // a frame of the sky's own, a new size or a whole repaint draws a new one.
+    const bool whole = event->region() == QRegion(rect());
+    const bool fresh = frameDue_ || whole || image_.size() != pixels;
+    if (fresh || !renderer_) {
+        frameDue_ = false;
+        // Reduce Motion set on a window reaches the sky as a repaint; take it up here.
+        state_.setReduceMotion(reduceMotionOf(this));
+        lastFrame_ = state_.frame(bounds, drawable, look);
+        syncCadence();  // a settle that ended this frame slows the sky down again
+    }
+    if (renderer_ && (!fresh || drawImage(pixels))) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, pixels != full);
+        painter.drawImage(QRectF(rect()), image_);
         return;
     }
-    if (!capped_ || capped_->size() != pixels) {
-        capped_ = std::make_unique<QOpenGLFramebufferObject>(pixels);
-    }
-    capped_->bind();
-    renderer_->draw(lastFrame_, pixels);
-    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, capped_->handle());
-    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
-    gl->glBlitFramebuffer(0, 0, pixels.width(), pixels.height(), 0, 0, full.width(), full.height(),
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    paintSkyGround(painter, rect(), look, state_.exposure());
+    if (contextAsked_) return;
+    // The context comes a turn after this paint, which reaches the screen without waiting for
+    // the GL driver.
+    contextAsked_ = true;
+    QTimer::singleShot(0, this, [this] { makeContext(); });
 }
 
 }  // namespace lumivex::ui

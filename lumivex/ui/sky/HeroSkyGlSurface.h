@@ -1,24 +1,38 @@
 #pragma once
 
-#include <QOpenGLWidget>
+#include <QImage>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "lumivex/ui/sky/SkyInputs.h"
 #include "lumivex/ui/sky/SkyState.h"
 
+class QOffscreenSurface;
+class QOpenGLContext;
 class QOpenGLFramebufferObject;
+class QPainter;
 
 namespace lumivex::ui {
 
 class SkyGlRenderer;
 
+// The ground the sky stands on before its first frame: its colours from zenith to horizon, at
+// `exposure`.
+void paintSkyGround(QPainter& painter, const QRect& rect, const HeroSky::Look& look,
+                    float exposure);
+
 // The sky drawn with GL: feeds the shader every frame at the sky's cadence (10 frames a second,
 // 60 while a layout change settles, on request only while paused or under Reduce Motion). The
 // drawable never exceeds 2,400,000 pixels; a larger view is drawn smaller and scaled up. Its
 // timer runs only while the widget is shown: a hidden sky costs nothing.
-class HeroSkyGlSurface final : public QOpenGLWidget {
+//
+// It draws in a GL context of its own, off-screen, and paints each frame as an image: the window
+// it stands in stays a plain one, composed without GL. The context is made a turn after the
+// first paint, which shows the sky's ground meanwhile: neither the window's first frame nor its
+// mapping waits for the GL driver.
+class HeroSkyGlSurface final : public QWidget {
   public:
     using LookProvider = std::function<HeroSky::Look()>;
 
@@ -32,7 +46,8 @@ class HeroSkyGlSurface final : public QOpenGLWidget {
     // Called at every beat of the frame timer, just before the frame is asked for: what else
     // moves in the window moves on the sky's frames.
     void setFrameListener(std::function<void()> listener) { frameListener_ = std::move(listener); }
-    // Called once, a turn later, when the program cannot be built in this widget's context.
+    // Called once, a turn later, when no context can be made or the program cannot be built in
+    // it.
     void setFailureListener(std::function<void()> listener) {
         failureListener_ = std::move(listener);
     }
@@ -42,14 +57,18 @@ class HeroSkyGlSurface final : public QOpenGLWidget {
     const SkyState& state() const { return state_; }
     bool isTimerRunning() const { return timer_.isActive(); }
     int timerInterval() const { return timer_.interval(); }
-    // Whether GL objects could be made in this widget's context (false before it was shown).
+    // Whether GL objects could be made in this widget's context (false before its first paint).
     bool hasRenderer() const { return renderer_ != nullptr; }
+    // Whether a GL context of its own lives.
+    bool hasContext() const { return context_ != nullptr; }
     // The buffers of the last frame drawn.
     const SkyBuffers& lastFrame() const { return lastFrame_; }
+    // The pixels of the last frame drawn with GL, upright (none before the first).
+    const QImage& lastImage() const { return image_; }
 
   protected:
-    void initializeGL() override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -57,6 +76,10 @@ class HeroSkyGlSurface final : public QOpenGLWidget {
     void setUp();
     void react(bool redraw);
     void syncCadence();
+    void askForFrame();
+    void makeContext();
+    // Draws lastFrame_ at `pixels` and reads it into image_.
+    bool drawImage(QSize pixels);
 
     LookProvider lookProvider_;
     std::function<void()> frameListener_;
@@ -64,8 +87,13 @@ class HeroSkyGlSurface final : public QOpenGLWidget {
     SkyState state_;
     QTimer timer_;
     bool shown_ = false;  // between a show and a hide (minimised included)
+    bool contextAsked_ = false;
+    bool frameDue_ = true;  // a new frame is wanted, not merely the last one painted again
+    std::unique_ptr<QOffscreenSurface> offscreen_;
+    std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<SkyGlRenderer> renderer_;
-    std::unique_ptr<QOpenGLFramebufferObject> capped_;
+    std::unique_ptr<QOpenGLFramebufferObject> target_;
+    QImage image_;
     SkyBuffers lastFrame_;
 };
 

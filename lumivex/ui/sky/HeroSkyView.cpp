@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QShowEvent>
 
@@ -49,11 +48,11 @@ HeroSkyView::HeroSkyView(Options options, QWidget* parent) : QWidget(parent), op
     connect(&fallbackFrames_, &QTimer::timeout, this, [this] {
         if (frameListener_) frameListener_();
     });
-    glWanted_ = options.heroSkyEnabled && options.allowGl && SkyGlRenderer::available();
+    // No context is made here: the surface makes its own after its first paint, and where that
+    // fails the fallback takes over then.
+    glWanted_ = options.heroSkyEnabled && options.allowGl && SkyGlRenderer::mayBeAvailable();
     waitingForFirstPaint_ = glWanted_ && options.arriveAFrameLater;
     if (glWanted_) {
-        // Made (hidden while it waits) before the window is: a window made without a GL child
-        // would be made again for its first one.
         makeSurface(false);
     } else {
         useFallback();
@@ -93,10 +92,8 @@ void HeroSkyView::paintEvent(QPaintEvent* event) {
         // Until the GL sky arrives, its colours from zenith to horizon stand in for it, so what
         // stands over the sky is read on the ground it was made for.
         const auto look = HeroSky::skyLook(hour_ ? hour_() : localHour(), inputs_.scene.pullBack);
-        QLinearGradient ground(0, 0, 0, height());
-        ground.setColorAt(0, QColor::fromRgb(QRgb(look.zenithHex)));
-        ground.setColorAt(1, QColor::fromRgb(QRgb(look.horizonHex)));
-        QPainter(this).fillRect(rect(), ground);
+        QPainter painter(this);
+        paintSkyGround(painter, rect(), look, inputs_.exposure);
     }
     if (!waitingForFirstPaint_) return;
     // This pass paints what stands over the sky; the sky comes with the next one.

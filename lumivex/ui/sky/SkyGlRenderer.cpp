@@ -1,5 +1,6 @@
 #include "lumivex/ui/sky/SkyGlRenderer.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -35,18 +36,33 @@ struct OwnContext {
     QOpenGLContext context;
     bool current = false;
 
-    OwnContext() {
-        surface.setFormat(SkyGlRenderer::surfaceFormat());
-        surface.create();
-        context.setFormat(SkyGlRenderer::surfaceFormat());
-        if (!surface.isValid() || !context.create()) return;
-        current = context.makeCurrent(&surface);
-    }
+    OwnContext() { current = SkyGlRenderer::makeContextCurrent(surface, context); }
     ~OwnContext() {
         if (current) context.doneCurrent();
     }
 };
+
+bool contextServes();
 }  // namespace
+
+bool SkyGlRenderer::makeContextCurrent(QOffscreenSurface& surface, QOpenGLContext& context) {
+    if (auto wait = std::exchange(beforeFirstContext(), nullptr)) wait();
+    surface.setFormat(surfaceFormat());
+    surface.create();
+    context.setFormat(surfaceFormat());
+    const bool current = surface.isValid() && context.create() && context.makeCurrent(&surface);
+    auto& known = availability();
+    if (!known) known = current && contextServes();
+    return current;
+}
+
+bool SkyGlRenderer::mayBeAvailable() {
+    if (const auto& known = availability()) return *known;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+        return true;
+    return available();
+}
 
 QSurfaceFormat SkyGlRenderer::surfaceFormat() {
     QSurfaceFormat format;
@@ -146,7 +162,6 @@ Size SkyGlRenderer::drawableSize(Size points, double scale, bool software) {
 bool SkyGlRenderer::available() {
     auto& known = availability();
     if (!known) {
-        if (auto wait = std::exchange(beforeFirstContext(), nullptr)) wait();
         // The program itself is built once, by the view that draws the sky: here only the
         // context is asked.
         OwnContext own;

@@ -14,6 +14,8 @@
 #include "lumivex/ui/sky/SkyState.h"
 
 class QImage;
+class QOffscreenSurface;
+class QOpenGLContext;
 
 namespace lumivex::ui {
 
@@ -32,10 +34,19 @@ class SkyGlRenderer {
     // kept in mind for the life of the process. A view whose program then fails to build falls
     // back on its own.
     static bool available();
+    // Whether a view may set out to draw the sky with GL, without making a context here: the
+    // answer of `available` once known; on a platform of windows on a screen (X11, Wayland) yes
+    // until the view's own context says otherwise; elsewhere (offscreen, minimal) `available`.
+    static bool mayBeAvailable();
+    // Makes `context` on `surface` (both in the sky's format; the surface is created here) and
+    // makes it current. The first context of the process lets the driver's warm-up finish first
+    // (setBeforeFirstContext), and until `available` knows its answer, this context gives it.
+    static bool makeContextCurrent(QOffscreenSurface& surface, QOpenGLContext& context);
     // Forgets the answer of `available` (tests that change the platform).
     static void forgetAvailability();
-    // Called once, before `available` first makes its context: whoever is getting the GL driver
-    // ready elsewhere (the app loads it on a thread of its own) lets that finish first.
+    // Called once, before the first context is made (by `available` or a view): whoever is getting
+    // the GL driver ready elsewhere (the app loads it on a thread of its own) lets that finish
+    // first.
     static void setBeforeFirstContext(std::function<void()> wait);
 
     ~SkyGlRenderer();

@@ -56,6 +56,7 @@ class SkyState {
     double settleDeadline() const { return settleDeadline_; }
     bool reduceMotion() const { return reduceMotion_; }
     bool hostPaused() const { return hostPaused_; }
+    float exposure() const { return exposure_; }
     const std::optional<Rect>& pane() const { return pane_; }
     const SkyScene& scene() const { return scene_; }
 

@@ -236,6 +236,32 @@ TEST(SkyGlSurface, ItsTimerFollowsTheFrameRateRule) {
     EXPECT_FALSE(surface.isTimerRunning()) << "nor does a hidden one";
 }
 
+// Where no context can be made (the offscreen platform has no GL), the surface paints the
+// sky's ground at once and tells its host a turn after that first paint, once.
+TEST(SkyGlSurface, WithoutGlItPaintsTheGroundAndTellsItsHostATurnAfterItsFirstPaint) {
+    test::application();
+    VirtualClock media;
+    HeroSkyGlSurface surface([] { return HeroSky::nightLook; }, media);
+    int failures = 0;
+    surface.setFailureListener([&] { ++failures; });
+    surface.resize(200, 100);
+    surface.show();
+    SkyInputs dim;
+    dim.exposure = 0.5f;
+    surface.push(dim, false);
+    const QImage ground = surface.grab().toImage();
+    EXPECT_EQ(failures, 0) << "not on the paint's path";
+    const QColor zenith = QColor::fromRgb(QRgb(HeroSky::nightLook.zenithHex));
+    const QColor top = ground.pixelColor(100, 0);
+    EXPECT_NEAR(top.red(), zenith.red() / 2, 1) << "at the sky's exposure";
+    EXPECT_NEAR(top.blue(), zenith.blue() / 2, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 2000));
+    EXPECT_FALSE(surface.hasContext());
+    surface.grab();
+    test::processEvents(3);
+    EXPECT_EQ(failures, 1) << "once";
+}
+
 // Frames for what moves over the sky (the guard dot's breath) come at the sky's own rate and
 // stop while the sky is hidden, paused or still under Reduce Motion.
 TEST_F(SkyViews, TheFallbackGivesFramesAtTheSkysRateWhileShownAndRunning) {

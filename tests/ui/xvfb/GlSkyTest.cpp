@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "lumivex/platform/Clock.h"
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
@@ -96,7 +97,8 @@ TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
     EXPECT_GT(litCentre.lightness(), darkCentre.lightness() + 60);
 }
 
-// One frame of the live sky per band of the day: the top of the sky is the look's zenith.
+// One frame of the live sky per band of the day, as the widget paints it: upright (the top of
+// the sky is the look's zenith) and filling the widget, though software draws it at half size.
 TEST_F(GlSky, EachBandOfTheDayDrawsItsZenith) {
     struct Band {
         double hour;
@@ -114,28 +116,55 @@ TEST_F(GlSky, EachBandOfTheDayDrawsItsZenith) {
         window.resize(480, 300);
         sky.resize(480, 300);
         window.show();
-        test::processEvents(5);
-        const QImage frame = sky.glSurface()->grabFramebuffer();
-        ASSERT_FALSE(frame.isNull());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return sky.glSurface() && sky.glSurface()->hasRenderer(); }, 10000));
+        const QImage frame = sky.glSurface()->grab().toImage();
+        ASSERT_EQ(frame.size(), QSize(480, 300));
+        EXPECT_EQ(sky.glSurface()->lastImage().size(), QSize(240, 150)) << "a quarter of the area";
         const HeroSky::Look look = HeroSky::look(band.hour);
-        std::vector<int> reds, greens, blues;
-        for (int x = 4; x < frame.width() / 4; x += 2) {
-            for (int y = 0; y < 3; ++y) {
-                const QColor c = frame.pixelColor(x, y);
-                reds.push_back(c.red());
-                greens.push_back(c.green());
-                blues.push_back(c.blue());
+        // The median colour of the top rows between x0 and x1.
+        auto topColour = [&](int x0, int x1) {
+            std::vector<int> reds, greens, blues;
+            for (int x = x0; x < x1; x += 2) {
+                for (int y = 0; y < 3; ++y) {
+                    const QColor c = frame.pixelColor(x, y);
+                    reds.push_back(c.red());
+                    greens.push_back(c.green());
+                    blues.push_back(c.blue());
+                }
             }
-        }
-        auto median = [](std::vector<int> v) {
-            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-            return v[v.size() / 2];
+            auto median = [](std::vector<int> v) {
+                std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+                return v[v.size() / 2];
+            };
+            return std::array<int, 3>{median(reds), median(greens), median(blues)};
         };
         const int tolerance = 6;
-        EXPECT_NEAR(median(reds), int((look.zenithHex >> 16) & 0xFF), tolerance) << band.name;
-        EXPECT_NEAR(median(greens), int((look.zenithHex >> 8) & 0xFF), tolerance) << band.name;
-        EXPECT_NEAR(median(blues), int(look.zenithHex & 0xFF), tolerance) << band.name;
+        for (const auto& colour : {topColour(4, frame.width() / 4),
+                                   topColour(frame.width() * 3 / 4, frame.width() - 4)}) {
+            EXPECT_NEAR(colour[0], int((look.zenithHex >> 16) & 0xFF), tolerance) << band.name;
+            EXPECT_NEAR(colour[1], int((look.zenithHex >> 8) & 0xFF), tolerance) << band.name;
+            EXPECT_NEAR(colour[2], int(look.zenithHex & 0xFF), tolerance) << band.name;
+        }
     }
+}
+
+// The window's first paint does not wait for GL: the sky paints its ground at once and makes
+// its context a turn later, then paints its frames.
+TEST_F(GlSky, TheFirstPaintShowsTheGroundAndTheContextComesATurnLater) {
+    QWidget window;
+    window.resize(320, 200);
+    VirtualClock media;
+    HeroSkyGlSurface surface([] { return HeroSky::dayLook; }, media, &window);
+    surface.resize(320, 200);
+    window.show();
+    const QImage ground = surface.grab().toImage();
+    EXPECT_FALSE(surface.hasContext()) << "not on the first paint's path";
+    EXPECT_EQ(ground.pixelColor(160, 0).rgb(),
+              QColor::fromRgb(QRgb(HeroSky::dayLook.zenithHex)).rgb());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return surface.hasRenderer(); }, 10000));
+    const QImage frame = surface.grab().toImage();
+    EXPECT_NE(frame, ground) << "the sky itself";
 }
 
 // Closing a window lets its GL surface go with everything it drew with; showing it again makes
@@ -150,11 +179,10 @@ TEST_F(GlSky, AHiddenSkyLetsItsSurfaceGoAndAShownOneDrawsAgain) {
     window.resize(320, 200);
     sky.resize(320, 200);
     window.show();
-    test::processEvents(5);
     QPointer<HeroSkyGlSurface> first = sky.glSurface();
     ASSERT_TRUE(first);
     EXPECT_TRUE(sky.framesRunning());
-    EXPECT_TRUE(first->hasRenderer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first && first->hasRenderer(); }, 10000));
 
     window.hide();
     test::processEvents(2);
@@ -165,12 +193,11 @@ TEST_F(GlSky, AHiddenSkyLetsItsSurfaceGoAndAShownOneDrawsAgain) {
     EXPECT_TRUE(sky.usesGl()) << "the form stays the GL sky";
 
     window.show();
-    test::processEvents(5);
     ASSERT_TRUE(sky.glSurface());
     EXPECT_TRUE(sky.framesRunning());
-    const QImage frame = sky.glSurface()->grabFramebuffer();
-    ASSERT_FALSE(frame.isNull());
-    EXPECT_GT(frame.pixelColor(frame.width() / 2, 2).alpha(), 0) << "it draws";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface()->hasRenderer(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sky.glSurface()->lastImage().isNull(); }, 10000))
+        << "it draws";
 }
 
 // The door's sky comes a frame after the first paint: that paint has no sky to wait for.
