@@ -57,15 +57,16 @@ class FirstExposure final : public QObject {
 LumivexApplication::LumivexApplication(Options options) : options_(std::move(options)) {
     services_ = std::make_unique<AppServices>(
         options_.scenario ? &*options_.scenario : nullptr, [this](const UserDefaults& settings) {
-            // The window's sky composes with GL, whose driver a software renderer takes a good
-            // while to load: it loads beside the rest of the start, and is let go once the
-            // window has been made (Qt's own connection holds it from then on). Without the GL
-            // sky the driver is not loaded at all.
+            // The window's sky draws with GL, whose driver a software renderer takes a good
+            // while to load: it loads beside the rest of the start, and is let go a turn after
+            // the sky's first context (Qt's own connection holds it from then on). Without the
+            // GL sky the driver is not loaded at all.
             if (!options_.hidden && QGuiApplication::platformName() == "xcb" &&
                 ui::HeroSkyView::heroSkyEnabled(settings)) {
                 glWarmup_ = std::make_unique<x11::GlDriverWarmup>();
                 ui::SkyGlRenderer::setBeforeFirstContext([this] {
                     if (glWarmup_) glWarmup_->wait();
+                    QTimer::singleShot(0, this, [this] { glWarmup_.reset(); });
                 });
             }
         });
@@ -177,7 +178,8 @@ void LumivexApplication::launch() {
         return;
     }
     mainWindow_->show();
-    QTimer::singleShot(0, this, [this] { glWarmup_.reset(); });
+    // A window whose sky never makes a context (closed at once) lets the warm-up go anyway.
+    QTimer::singleShot(10000, this, [this] { glWarmup_.reset(); });
     // The application comes to the front with its window, now: when the guard starts a moment
     // later, whatever the person brought forward since stays in front and is judged.
     shell().activateOnce();

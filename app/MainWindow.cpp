@@ -101,9 +101,8 @@ void MainWindow::hideEvent(QHideEvent* event) {
     gone->deleteLater();
     ui::SkyHalo::forget();
     QPixmapCache::clear();
-    // The native window goes too, and with it what composed Home's GL sky into it (a GL context
-    // and the driver's buffers, which outlive the sky itself): showing the window makes a new
-    // one, after Home is built, so it is made for the GL sky from the start.
+    // The native window goes too, and with it its backing store (Home's sky took its own GL
+    // context with it): showing the window makes a new one, after Home is built.
     QTimer::singleShot(0, this, [this] {
         if (!isVisible() && !content_) destroy();
     });

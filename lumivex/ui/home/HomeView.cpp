@@ -189,8 +189,8 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
                 model_.setAppActive(state == Qt::ApplicationActive);
             });
 
-    // The sky comes last, below everything: asking whether GL can draw it may wait for the GL
-    // driver, which loads meanwhile beside the rest.
+    // The sky comes last, below everything. Its GL context comes after the window's first
+    // paint, once the driver, which loads meanwhile beside the rest, is ready.
     HeroSkyView::Options skyOptions;
     skyOptions.heroSkyEnabled = options_.heroSkyEnabled;
     skyOptions.allowGl = options_.allowGl;
