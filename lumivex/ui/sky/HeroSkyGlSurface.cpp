@@ -188,8 +188,7 @@ void HeroSkyGlSurface::paintEvent(QPaintEvent* event) {
     const QSize pixels(int(drawable.width), int(drawable.height));
     // A paint of only part of the sky (a control over it changed) shows the last frame again;
     // a frame of the sky's own, a new size or a whole repaint draws a new one.
-    const bool whole = event->region() == QRegion(rect());
-    const bool fresh = frameDue_ || whole || image_.size() != pixels;
+    const bool fresh = frameDue_ || event->rect() == rect() || image_.size() != pixels;
     if (fresh || !renderer_) {
         frameDue_ = false;
         // Reduce Motion set on a window reaches the sky as a repaint; take it up here.

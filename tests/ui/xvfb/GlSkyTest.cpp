@@ -165,6 +165,13 @@ TEST_F(GlSky, TheFirstPaintShowsTheGroundAndTheContextComesATurnLater) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return surface.hasRenderer(); }, 10000));
     const QImage frame = surface.grab().toImage();
     EXPECT_NE(frame, ground) << "the sky itself";
+
+    // A control over the sky repainting shows the last frame again; a whole repaint draws anew.
+    const qint64 last = surface.lastImage().cacheKey();
+    surface.repaint(QRect(10, 10, 20, 20));
+    EXPECT_EQ(surface.lastImage().cacheKey(), last);
+    surface.repaint();
+    EXPECT_NE(surface.lastImage().cacheKey(), last);
 }
 
 // Closing a window lets its GL surface go with everything it drew with; showing it again makes
