@@ -66,7 +66,10 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
                 glWarmup_ = std::make_unique<x11::GlDriverWarmup>();
                 ui::SkyGlRenderer::setBeforeFirstContext([this] {
                     if (glWarmup_) glWarmup_->wait();
-                    QTimer::singleShot(0, this, [this] { glWarmup_.reset(); });
+                    QTimer::singleShot(0, this, [this] {
+                        glWarmup_.reset();
+                        if (std::exchange(guardAfterSky_, false)) startGuard();
+                    });
                 });
             }
         });
@@ -189,11 +192,21 @@ void LumivexApplication::launch() {
                     static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
         std::fflush(stdout);
     });
-    // The first exposure paints the window; the guard starts on the turn after it. Without an
-    // exposure (a window manager that holds the window back) it starts a second later anyway.
+    // The first exposure paints the window; the guard starts on the turn after it, or after the
+    // sky's first GL context where one is coming (it comes a turn or two after the first paint):
+    // the driver's start on the display reads the X server's answers and does not survive the
+    // server going away meanwhile, so it is over before the app counts as started. Without an
+    // exposure (a window manager that holds the window back) the guard starts a second later
+    // anyway.
     if (QWindow* handle = mainWindow_->windowHandle()) {
-        auto* watcher = new FirstExposure(
-            handle, [this] { QTimer::singleShot(0, this, [this] { startGuard(); }); });
+        auto* watcher = new FirstExposure(handle, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (glWarmup_)
+                    guardAfterSky_ = true;
+                else
+                    startGuard();
+            });
+        });
         watcher->setParent(this);
     }
     QTimer::singleShot(1000, this, [this] { startGuard(); });

@@ -95,6 +95,7 @@ class LumivexApplication final : public QObject {
     std::vector<Subscription> subscriptions_;
     std::unique_ptr<TestHooks> testHooks_;
     bool guardStarted_ = false;
+    bool guardAfterSky_ = false;  // the guard waits for the sky's first GL context
 };
 
 }  // namespace lumivex::app

@@ -78,7 +78,14 @@ void HeroSkyGlSurface::resizeEvent(QResizeEvent* event) {
 }
 
 HeroSkyGlSurface::~HeroSkyGlSurface() {
-    if (context_ && context_->makeCurrent(offscreen_.get())) {
+    if (context_ && SkyGlRenderer::displayLost()) {
+        // The driver cannot be asked to let go on a broken connection; the process is about to
+        // end or start again anyway.
+        (void)target_.release();
+        (void)renderer_.release();
+        (void)context_.release();
+        (void)offscreen_.release();
+    } else if (context_ && context_->makeCurrent(offscreen_.get())) {
         target_.reset();
         renderer_.reset();
         context_->doneCurrent();

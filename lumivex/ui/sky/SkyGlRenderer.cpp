@@ -6,11 +6,16 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "lumivex/ui/look/ShaderLibrary.h"
 #include "lumivex/ui/sky/MoonTexture.h"
 #include "lumivex/ui/sky/SkyShaderSources.h"
+
+#ifdef LUMIVEX_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace lumivex::ui {
 
@@ -45,8 +50,27 @@ struct OwnContext {
 bool contextServes();
 }  // namespace
 
+bool SkyGlRenderer::displayLost() {
+#ifdef LUMIVEX_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return false;
+    if (xcb_connection_has_error(connection) != 0) return true;
+    // A server that has just gone is only seen when an answer is read: one round trip.
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool lost = reply == nullptr;
+    std::free(reply);
+    return lost;
+#else
+    return false;
+#endif
+}
+
 bool SkyGlRenderer::makeContextCurrent(QOffscreenSurface& surface, QOpenGLContext& context) {
     if (auto wait = std::exchange(beforeFirstContext(), nullptr)) wait();
+    if (displayLost()) return false;
     surface.setFormat(surfaceFormat());
     surface.create();
     context.setFormat(surfaceFormat());

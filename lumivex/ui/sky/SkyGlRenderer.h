@@ -42,6 +42,11 @@ class SkyGlRenderer {
     // makes it current. The first context of the process lets the driver's warm-up finish first
     // (setBeforeFirstContext), and until `available` knows its answer, this context gives it.
     static bool makeContextCurrent(QOffscreenSurface& surface, QOpenGLContext& context);
+    // Whether the connection to the display has broken (the X server went away), asked of the
+    // server (one round trip): no context is to be made or let go then, as the driver reads
+    // answers that never come and fails on them. Qt ends or restarts the process soon after,
+    // but a context may be due before it notices.
+    static bool displayLost();
     // Forgets the answer of `available` (tests that change the platform).
     static void forgetAvailability();
     // Called once, before the first context is made (by `available` or a view): whoever is getting
