@@ -147,7 +147,12 @@ void HeroSkyGlSurface::makeContext() {
         context_->doneCurrent();
     }
     if (renderer_) {
-        askForFrame();
+        // The first frame builds the shader's code, a good while in software: it comes a turn
+        // later, after what was already waiting for this context (the app's guard starts then).
+        QTimer::singleShot(0, this, [this] {
+            drawing_ = true;
+            askForFrame();
+        });
         return;
     }
     // No sky here after all: what was made goes, and the host is told.
@@ -203,7 +208,7 @@ void HeroSkyGlSurface::paintEvent(QPaintEvent* event) {
         lastFrame_ = state_.frame(bounds, drawable, look);
         syncCadence();  // a settle that ended this frame slows the sky down again
     }
-    if (renderer_ && (!fresh || drawImage(pixels))) {
+    if (drawing_ && (!fresh || drawImage(pixels))) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, pixels != full);
         painter.drawImage(QRectF(rect()), image_);
         return;

@@ -57,8 +57,9 @@ class HeroSkyGlSurface final : public QWidget {
     const SkyState& state() const { return state_; }
     bool isTimerRunning() const { return timer_.isActive(); }
     int timerInterval() const { return timer_.interval(); }
-    // Whether GL objects could be made in this widget's context (false before its first paint).
-    bool hasRenderer() const { return renderer_ != nullptr; }
+    // Whether GL objects could be made in this widget's context and it draws with them (false
+    // before its first paint, and for a turn after the context is made).
+    bool hasRenderer() const { return renderer_ != nullptr && drawing_; }
     // Whether a GL context of its own lives.
     bool hasContext() const { return context_ != nullptr; }
     // The buffers of the last frame drawn.
@@ -88,6 +89,7 @@ class HeroSkyGlSurface final : public QWidget {
     QTimer timer_;
     bool shown_ = false;  // between a show and a hide (minimised included)
     bool contextAsked_ = false;
+    bool drawing_ = false;  // frames are drawn with GL
     bool frameDue_ = true;  // a new frame is wanted, not merely the last one painted again
     std::unique_ptr<QOffscreenSurface> offscreen_;
     std::unique_ptr<QOpenGLContext> context_;

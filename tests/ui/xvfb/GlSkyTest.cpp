@@ -167,6 +167,12 @@ TEST_F(GlSky, TheFirstPaintShowsTheGroundAndTheContextComesATurnLater) {
     EXPECT_NE(frame, ground) << "the sky itself";
 
     // A control over the sky repainting shows the last frame again; a whole repaint draws anew.
+    // (Paused, so no frame of its own comes between.)
+    SkyInputs paused;
+    paused.paused = true;
+    surface.push(paused, false);
+    test::processEvents(3);
+    ASSERT_FALSE(surface.isTimerRunning());
     const qint64 last = surface.lastImage().cacheKey();
     surface.repaint(QRect(10, 10, 20, 20));
     EXPECT_EQ(surface.lastImage().cacheKey(), last);
