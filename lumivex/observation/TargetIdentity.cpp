@@ -38,14 +38,13 @@ std::optional<TargetIdentity> TargetIdentity::frontmost(const Workspace& workspa
 }
 
 TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const {
-    std::vector<RunningApplication> apps;
-    for (auto& app : workspace.runningApplications()) {
-        if (candidate(app)) apps.push_back(std::move(app));
-    }
+    // The candidates are checked in the list as it came, not copied out of it first.
+    const auto apps = workspace.runningApplications();
     const RunningApplication* match = nullptr;
     if (pid) {
         for (const auto& app : apps) {
-            if (app.pid == *pid && !bundleConflicts(bundleIdentifier, app.bundleIdentifier)) {
+            if (candidate(app) && app.pid == *pid &&
+                !bundleConflicts(bundleIdentifier, app.bundleIdentifier)) {
                 match = &app;
                 break;
             }
@@ -53,7 +52,7 @@ TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const {
     }
     if (!match && bundleIdentifier) {
         for (const auto& app : apps) {
-            if (app.bundleIdentifier == bundleIdentifier) {
+            if (candidate(app) && app.bundleIdentifier == bundleIdentifier) {
                 match = &app;
                 break;
             }
@@ -61,7 +60,7 @@ TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const {
     }
     if (!match && !localizedName.empty()) {
         for (const auto& app : apps) {
-            if (app.localizedName == localizedName &&
+            if (candidate(app) && app.localizedName == localizedName &&
                 !bundleConflicts(bundleIdentifier, app.bundleIdentifier)) {
                 match = &app;
                 break;

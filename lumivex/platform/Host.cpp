@@ -22,6 +22,19 @@ bool asciiEqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Where the first of the characters in `set` stands in `s`, or npos. A plain loop: the standard
+// find_first_of looks each byte up in the set with a call of its own, and this runs on every
+// address a tick reads.
+template <std::size_t N>
+std::size_t firstOf(std::string_view s, const char (&set)[N]) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        for (std::size_t j = 0; j + 1 < N; ++j) {
+            if (s[i] == set[j]) return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // The host part of an address, as written, following the generic URI syntax: an optional
 // scheme, "//" and the authority up to the first "/", "?" or "#"; the authority's port is cut
 // off. `implicitHttps` reads the text as if "https://" stood in front of it. None when the
@@ -30,7 +43,7 @@ bool asciiEqualsIgnoringCase(std::string_view a, std::string_view b) {
 std::optional<std::string_view> rawHost(std::string_view address, bool implicitHttps) {
     std::string_view rest = address;
     if (!implicitHttps) {
-        const std::size_t colon = rest.find_first_of(":/?#");
+        const std::size_t colon = firstOf(rest, ":/?#");
         if (colon == std::string_view::npos || rest[colon] != ':')
             return std::nullopt;  // no scheme
         const std::string_view scheme = rest.substr(0, colon);
@@ -41,7 +54,7 @@ std::optional<std::string_view> rawHost(std::string_view address, bool implicitH
         if (rest.substr(0, 2) != "//") return std::nullopt;  // no authority, so no host
         rest = rest.substr(2);
     }
-    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    const std::string_view authority = rest.substr(0, firstOf(rest, "/?#"));
     if (authority.find('@') != std::string_view::npos) return std::nullopt;
     if (!authority.empty() && authority.front() == '[') return std::nullopt;
     const std::size_t portStart = authority.find(':');
