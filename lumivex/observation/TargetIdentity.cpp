@@ -28,6 +28,15 @@ bool holds(const Rect& frame, const Point& p) {
     return p.x >= frame.minX() && p.x < frame.maxX() && p.y >= frame.minY() && p.y < frame.maxY();
 }
 
+// The identity matched to `match`: its process id, and the identifier and name it lacked.
+TargetIdentity matchedTo(const TargetIdentity& identity, const RunningApplication& match) {
+    TargetIdentity result = identity;
+    result.pid = match.pid;
+    if (!identity.bundleIdentifier) result.bundleIdentifier = match.bundleIdentifier;
+    if (identity.localizedName.empty()) result.localizedName = match.localizedName.value_or("");
+    return result;
+}
+
 }  // namespace
 
 std::optional<TargetIdentity> TargetIdentity::frontmost(const Workspace& workspace) {
@@ -38,19 +47,18 @@ std::optional<TargetIdentity> TargetIdentity::frontmost(const Workspace& workspa
 }
 
 TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const {
+    // The process itself first, asked alone (a process is listed once): the whole list is read
+    // only when it is gone or another application's now.
+    if (pid) {
+        const auto app = workspace.runningApplication(*pid);
+        if (app && candidate(*app) && !bundleConflicts(bundleIdentifier, app->bundleIdentifier)) {
+            return matchedTo(*this, *app);
+        }
+    }
     // The candidates are checked in the list as it came, not copied out of it first.
     const auto apps = workspace.runningApplications();
     const RunningApplication* match = nullptr;
-    if (pid) {
-        for (const auto& app : apps) {
-            if (candidate(app) && app.pid == *pid &&
-                !bundleConflicts(bundleIdentifier, app.bundleIdentifier)) {
-                match = &app;
-                break;
-            }
-        }
-    }
-    if (!match && bundleIdentifier) {
+    if (bundleIdentifier) {
         for (const auto& app : apps) {
             if (candidate(app) && app.bundleIdentifier == bundleIdentifier) {
                 match = &app;
@@ -67,12 +75,7 @@ TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const {
             }
         }
     }
-    if (!match) return *this;
-    TargetIdentity result = *this;
-    result.pid = match->pid;
-    if (!bundleIdentifier) result.bundleIdentifier = match->bundleIdentifier;
-    if (localizedName.empty()) result.localizedName = match->localizedName.value_or("");
-    return result;
+    return match ? matchedTo(*this, *match) : *this;
 }
 
 std::optional<TargetIdentity::WindowLocation> TargetIdentity::locateWindow(

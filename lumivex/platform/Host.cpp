@@ -88,9 +88,32 @@ bool hostCharactersAllowed(std::string_view host) {
     return true;
 }
 
+// Whether `s` is a host as hostOf gives it back: dotted, at most 253 bytes of lower-case ASCII
+// letters, digits, "-" and ".", without an empty label inside, a final dot or a leading "www.".
+// hostOf returns such a host unchanged, and many of the addresses it is asked about (a verdict's
+// domain, a rule's) are hosts it made before.
+bool isNormalHost(std::string_view s) {
+    if (s.empty() || s.size() > kMaxHostBytes || s.back() == '.' || s.starts_with("www.")) {
+        return false;
+    }
+    bool dotted = false;
+    char previous = 0;
+    for (const char c : s) {
+        if (c == '.') {
+            if (previous == '.') return false;
+            dotted = true;
+        } else if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) {
+            return false;
+        }
+        previous = c;
+    }
+    return dotted;
+}
+
 }  // namespace
 
 std::optional<std::string> hostOf(std::string_view input) {
+    if (isNormalHost(input)) return std::string(input);
     const std::string_view text = text::trimmedView(input);
     if (text.empty() || text == "missing value") return std::nullopt;
     if (text.find('\\') != std::string_view::npos) return std::nullopt;
