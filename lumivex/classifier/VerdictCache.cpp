@@ -111,11 +111,9 @@ std::optional<CachedVerdict> VerdictCache::lookup(const std::string& key, TimeIn
 }
 
 void VerdictCache::store(std::string key, NativeResult result, TimeInterval now, bool gemma) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        it = entries_.emplace(std::move(key), Entry{}).first;
-        it->second.place = order_.insert(order_.end(), &it->first);
-    }
+    // One look-up finds the entry or makes it (the key is taken only when it is new).
+    const auto [it, added] = entries_.try_emplace(std::move(key));
+    if (added) it->second.place = order_.insert(order_.end(), &it->first);
     it->second.verdict = CachedVerdict{std::move(result), now, gemma};
     while (order_.size() > capacity) {
         const auto oldest = entries_.find(*order_.front());
