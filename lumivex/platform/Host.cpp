@@ -122,24 +122,33 @@ std::optional<std::string> hostOf(std::string_view input) {
     const auto raw = rawHost(text, implicitHttps);
     if (!raw || raw->empty() || raw->size() > kMaxRawHostBytes) return std::nullopt;
 
-    std::string host = isAscii(*raw) ? text::asciiLowercase(*raw) : text::lowercase(*raw);
+    // An ASCII host (nearly every one) is checked where it stands and lower-cased once, at the
+    // end: lower case changes neither its length, its dots nor which characters it may hold, and
+    // "www." is matched in either case. Any other host is lower-cased first.
+    const bool ascii = isAscii(*raw);
+    std::string lowered;
+    if (!ascii) lowered = text::lowercase(*raw);
+    std::string_view host = ascii ? *raw : std::string_view(lowered);
     if (host.empty() || host.size() > kMaxHostBytes) return std::nullopt;
-    if (host.find('.') == std::string::npos || host.find("..") != std::string::npos)
+    if (host.find('.') == std::string_view::npos || host.find("..") != std::string_view::npos)
         return std::nullopt;
     if (!hostCharactersAllowed(host)) return std::nullopt;
 
-    while (!host.empty() && host.back() == '.') host.pop_back();
+    const auto startsWithWww = [](std::string_view s) {
+        return s.size() >= 4 && asciiEqualsIgnoringCase(s.substr(0, 4), "www.");
+    };
+    while (!host.empty() && host.back() == '.') host.remove_suffix(1);
     if (host.empty()) return std::nullopt;
-    if (host.starts_with("www.")) host.erase(0, 4);
+    if (startsWithWww(host)) host.remove_prefix(4);
     // What is left must still be dotted: "com." or "www.com" would otherwise come out as a bare
     // label that no address ever normalises to. And it must normalise again: a host that began
     // with "www." twice keeps the second one, which the next pass drops, and so on, so the host
     // must stay dotted with every leading "www." gone ("www.www.oo" would otherwise give
     // "www.oo", a host this function refuses).
     std::string_view bare = host;
-    while (bare.starts_with("www.")) bare.remove_prefix(4);
+    while (startsWithWww(bare)) bare.remove_prefix(4);
     if (bare.find('.') == std::string_view::npos) return std::nullopt;
-    return host;
+    return ascii ? text::asciiLowercase(host) : std::string(host);
 }
 
 namespace detail {
