@@ -63,9 +63,9 @@ class Signal {
             if (it == old.end()) return;
             // An emit under way holds the old list: the entry tells it not to call this one.
             (*it)->subscribed = false;
-            auto list = std::make_shared<List>(old);
-            list->erase(list->begin() + (it - old.begin()));
-            slots->list = std::move(list);
+            auto remaining = std::make_shared<List>(old);
+            remaining->erase(remaining->begin() + (it - old.begin()));
+            slots->list = std::move(remaining);
         });
     }
 
