@@ -138,7 +138,8 @@ void TieredClassifier::answerNatively(PendingClassification request) {
             loop->post([this, alive, verdict = std::move(verdict),
                         request = std::move(request)]() mutable {
                 if (verdict && !alive.expired()) {
-                    cache_.store(request.key, *verdict, now(), false);
+                    // The request's key is not read again: the cache takes it.
+                    cache_.store(std::move(request.key), *verdict, now(), false);
                 }
                 if (request.done) request.done(std::move(verdict));
             });
@@ -161,7 +162,7 @@ void TieredClassifier::accurateAnswered(PendingClassification request,
     if (verdict && isScoredVerdict(*verdict)) {
         usingGemma_ = true;
         backoff_.consecutiveFailures = 0;
-        cache_.store(request.key, *verdict, now(), true);
+        cache_.store(std::move(request.key), *verdict, now(), true);
         if (request.done) request.done(std::move(verdict));
     } else {
         usingGemma_ = false;

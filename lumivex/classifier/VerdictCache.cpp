@@ -55,25 +55,26 @@ std::string VerdictCache::key(std::string_view host, std::string_view text) {
             for (char32_t c = 0; c < 128; ++c) table[c] = {isWhiteSpace(c), hasNumericType(c)};
             return table;
         }();
-        key.reserve(key.size() + std::min(text.size(), keyTextLimit));
-        std::size_t kept = 0;
+        // Written into room made once, then cut to what was kept.
+        const std::size_t start = key.size();
+        key.resize(start + std::min(text.size(), keyTextLimit));
+        char* const first = key.data() + start;
+        char* const last = key.data() + key.size();
+        char* out = first;
         bool afterSpace = true;
         for (const char ch : text) {
-            if (kept == keyTextLimit) break;
+            if (out == last) break;
             const auto c = static_cast<unsigned char>(ch);
             const auto [space, numeric] = properties[c];
             if (space) {
-                if (!afterSpace) {
-                    key.push_back(' ');
-                    ++kept;
-                }
+                if (!afterSpace) *out++ = ' ';
                 afterSpace = true;
             } else if (!numeric) {  // a numeric character is dropped, the white-space flag kept
-                key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : ch);
-                ++kept;
+                *out++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : ch;
                 afterSpace = false;
             }
         }
+        key.resize(start + static_cast<std::size_t>(out - first));
         return key;
     }
 
@@ -109,13 +110,10 @@ std::optional<CachedVerdict> VerdictCache::lookup(const std::string& key, TimeIn
     return std::nullopt;
 }
 
-void VerdictCache::store(const std::string& key, NativeResult result, TimeInterval now,
-                         bool gemma) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        it = entries_.emplace(key, Entry{}).first;
-        it->second.place = order_.insert(order_.end(), &it->first);
-    }
+void VerdictCache::store(std::string key, NativeResult result, TimeInterval now, bool gemma) {
+    // One look-up finds the entry or makes it (the key is taken only when it is new).
+    const auto [it, added] = entries_.try_emplace(std::move(key));
+    if (added) it->second.place = order_.insert(order_.end(), &it->first);
     it->second.verdict = CachedVerdict{std::move(result), now, gemma};
     while (order_.size() > capacity) {
         const auto oldest = entries_.find(*order_.front());

@@ -40,7 +40,7 @@ class VerdictCache {
                                         bool accurateReady);
     // Stores a verdict, replacing the entry under `key` (which keeps its place), then evicts the
     // oldest keys beyond 256.
-    void store(const std::string& key, NativeResult result, TimeInterval now, bool gemma);
+    void store(std::string key, NativeResult result, TimeInterval now, bool gemma);
     void clear();
 
     std::size_t size() const { return entries_.size(); }

@@ -10,20 +10,34 @@ std::optional<std::string> browserName(const std::optional<std::string>& bundleI
     return it->second;
 }
 
+namespace {
+
+// A running, non-background instance of the browser with this display name.
+bool isInstanceOf(const RunningApplication& app, std::string_view name,
+                  const DetectorTables& tables) {
+    if (app.terminated || app.activationPolicy == ActivationPolicy::prohibited ||
+        !app.bundleIdentifier) {
+        return false;
+    }
+    const auto it = tables.browserNamesByBundleIdentifier.find(*app.bundleIdentifier);
+    return it != tables.browserNamesByBundleIdentifier.end() && it->second == name;
+}
+
+}  // namespace
+
 std::vector<std::int32_t> browserProcessIDs(const Workspace& workspace, std::string_view name,
                                             const DetectorTables& tables) {
     std::vector<std::int32_t> pids;
     for (const auto& app : workspace.runningApplications()) {
-        if (app.terminated || app.activationPolicy == ActivationPolicy::prohibited ||
-            !app.bundleIdentifier) {
-            continue;
-        }
-        auto it = tables.browserNamesByBundleIdentifier.find(*app.bundleIdentifier);
-        if (it != tables.browserNamesByBundleIdentifier.end() && it->second == name) {
-            pids.push_back(app.pid);
-        }
+        if (isInstanceOf(app, name, tables)) pids.push_back(app.pid);
     }
     return pids;
+}
+
+bool isBrowserProcess(const Workspace& workspace, std::string_view name, std::int32_t pid,
+                      const DetectorTables& tables) {
+    const auto app = workspace.runningApplication(pid);
+    return app && isInstanceOf(*app, name, tables);
 }
 
 }  // namespace lumivex::Detector

@@ -21,4 +21,9 @@ std::vector<std::int32_t> browserProcessIDs(
     const Workspace& workspace, std::string_view name,
     const DetectorTables& tables = *DetectorTables::shared());
 
+// Whether `pid` is one of browserProcessIDs(workspace, name): asked of that one process, without
+// listing every running application.
+bool isBrowserProcess(const Workspace& workspace, std::string_view name, std::int32_t pid,
+                      const DetectorTables& tables = *DetectorTables::shared());
+
 }  // namespace lumivex::Detector

@@ -13,8 +13,10 @@ namespace {
 bool withinNormalDomains(std::string_view normalHost, const std::vector<std::string>& domains) {
     for (const auto& domain : domains) {
         if (normalHost == domain) return true;
-        if (normalHost.size() > domain.size() && normalHost.ends_with(domain) &&
-            normalHost[normalHost.size() - domain.size() - 1] == '.') {
+        // The dot before the domain is looked at first: it rules out nearly every entry.
+        if (normalHost.size() > domain.size() &&
+            normalHost[normalHost.size() - domain.size() - 1] == '.' &&
+            normalHost.ends_with(domain)) {
             return true;
         }
     }

@@ -11,14 +11,19 @@ namespace lumivex {
 // copies, do nothing. An empty callback is never called.
 template <class F>
 auto callOnce(F callback) {
-    auto called = std::make_shared<std::atomic<bool>>(false);
-    auto shared = std::make_shared<F>(std::move(callback));
-    return [called, shared](auto&&... args) {
-        if (called->exchange(true)) return;
+    // The flag and the callback share one allocation: every read of a browser makes two of these.
+    struct Shared {
+        explicit Shared(F f) : callback(std::move(f)) {}
+        std::atomic<bool> called{false};
+        F callback;
+    };
+    auto shared = std::make_shared<Shared>(std::move(callback));
+    return [shared](auto&&... args) {
+        if (shared->called.exchange(true)) return;
         if constexpr (std::is_constructible_v<bool, F&>) {
-            if (!static_cast<bool>(*shared)) return;
+            if (!static_cast<bool>(shared->callback)) return;
         }
-        (*shared)(std::forward<decltype(args)>(args)...);
+        (shared->callback)(std::forward<decltype(args)>(args)...);
     };
 }
 

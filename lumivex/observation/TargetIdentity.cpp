@@ -28,6 +28,15 @@ bool holds(const Rect& frame, const Point& p) {
     return p.x >= frame.minX() && p.x < frame.maxX() && p.y >= frame.minY() && p.y < frame.maxY();
 }
 
+// The identity matched to `match`: its process id, and the identifier and name it lacked.
+TargetIdentity matchedTo(const TargetIdentity& identity, const RunningApplication& match) {
+    TargetIdentity result = identity;
+    result.pid = match.pid;
+    if (!identity.bundleIdentifier) result.bundleIdentifier = match.bundleIdentifier;
+    if (identity.localizedName.empty()) result.localizedName = match.localizedName.value_or("");
+    return result;
+}
+
 }  // namespace
 
 std::optional<TargetIdentity> TargetIdentity::frontmost(const Workspace& workspace) {
@@ -38,22 +47,20 @@ std::optional<TargetIdentity> TargetIdentity::frontmost(const Workspace& workspa
 }
 
 TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const {
-    std::vector<RunningApplication> apps;
-    for (auto& app : workspace.runningApplications()) {
-        if (candidate(app)) apps.push_back(std::move(app));
-    }
-    const RunningApplication* match = nullptr;
+    // The process itself first, asked alone (a process is listed once): the whole list is read
+    // only when it is gone or another application's now.
     if (pid) {
-        for (const auto& app : apps) {
-            if (app.pid == *pid && !bundleConflicts(bundleIdentifier, app.bundleIdentifier)) {
-                match = &app;
-                break;
-            }
+        const auto app = workspace.runningApplication(*pid);
+        if (app && candidate(*app) && !bundleConflicts(bundleIdentifier, app->bundleIdentifier)) {
+            return matchedTo(*this, *app);
         }
     }
-    if (!match && bundleIdentifier) {
+    // The candidates are checked in the list as it came, not copied out of it first.
+    const auto apps = workspace.runningApplications();
+    const RunningApplication* match = nullptr;
+    if (bundleIdentifier) {
         for (const auto& app : apps) {
-            if (app.bundleIdentifier == bundleIdentifier) {
+            if (candidate(app) && app.bundleIdentifier == bundleIdentifier) {
                 match = &app;
                 break;
             }
@@ -61,19 +68,14 @@ TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const {
     }
     if (!match && !localizedName.empty()) {
         for (const auto& app : apps) {
-            if (app.localizedName == localizedName &&
+            if (candidate(app) && app.localizedName == localizedName &&
                 !bundleConflicts(bundleIdentifier, app.bundleIdentifier)) {
                 match = &app;
                 break;
             }
         }
     }
-    if (!match) return *this;
-    TargetIdentity result = *this;
-    result.pid = match->pid;
-    if (!bundleIdentifier) result.bundleIdentifier = match->bundleIdentifier;
-    if (localizedName.empty()) result.localizedName = match->localizedName.value_or("");
-    return result;
+    return match ? matchedTo(*this, *match) : *this;
 }
 
 std::optional<TargetIdentity::WindowLocation> TargetIdentity::locateWindow(

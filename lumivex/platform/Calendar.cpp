@@ -102,8 +102,17 @@ long Calendar::secondsFromGMT(Date d) const {
 
 Date Calendar::startOfDay(Date d) const {
     const auto sys = toSys(d);
-    const auto local = zone_ ? zone_->to_local(sys) : date::local_seconds{sys.time_since_epoch()};
-    return fromSys(resolve(zone_, date::floor<date::days>(local)));
+    if (!zone_) return fromSys(date::floor<date::days>(sys));
+    // One look at the zone's rules answers nearly every time (this runs on every tick): when the
+    // offset in force at `d` has held since two days before the local midnight it gives, that
+    // midnight was neither skipped nor repeated, and it is the day's start. Else the midnight is
+    // resolved in full.
+    const auto info = zone_->get_info(sys);
+    const date::local_seconds local{(sys + info.offset).time_since_epoch()};
+    const auto midnight = date::floor<date::days>(local);
+    const date::sys_seconds start{midnight.time_since_epoch() - info.offset};
+    if (start >= info.begin + date::days{2}) return fromSys(start);
+    return fromSys(resolve(zone_, midnight));
 }
 
 Date Calendar::addingDays(Date d, int days) const {

@@ -22,6 +22,19 @@ bool asciiEqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Where the first of the characters in `set` stands in `s`, or npos. A plain loop: the standard
+// find_first_of looks each byte up in the set with a call of its own, and this runs on every
+// address a tick reads.
+template <std::size_t N>
+std::size_t firstOf(std::string_view s, const char (&set)[N]) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        for (std::size_t j = 0; j + 1 < N; ++j) {
+            if (s[i] == set[j]) return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // The host part of an address, as written, following the generic URI syntax: an optional
 // scheme, "//" and the authority up to the first "/", "?" or "#"; the authority's port is cut
 // off. `implicitHttps` reads the text as if "https://" stood in front of it. None when the
@@ -30,7 +43,7 @@ bool asciiEqualsIgnoringCase(std::string_view a, std::string_view b) {
 std::optional<std::string_view> rawHost(std::string_view address, bool implicitHttps) {
     std::string_view rest = address;
     if (!implicitHttps) {
-        const std::size_t colon = rest.find_first_of(":/?#");
+        const std::size_t colon = firstOf(rest, ":/?#");
         if (colon == std::string_view::npos || rest[colon] != ':')
             return std::nullopt;  // no scheme
         const std::string_view scheme = rest.substr(0, colon);
@@ -41,7 +54,7 @@ std::optional<std::string_view> rawHost(std::string_view address, bool implicitH
         if (rest.substr(0, 2) != "//") return std::nullopt;  // no authority, so no host
         rest = rest.substr(2);
     }
-    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    const std::string_view authority = rest.substr(0, firstOf(rest, "/?#"));
     if (authority.find('@') != std::string_view::npos) return std::nullopt;
     if (!authority.empty() && authority.front() == '[') return std::nullopt;
     const std::size_t portStart = authority.find(':');
@@ -75,9 +88,32 @@ bool hostCharactersAllowed(std::string_view host) {
     return true;
 }
 
+// Whether `s` is a host as hostOf gives it back: dotted, at most 253 bytes of lower-case ASCII
+// letters, digits, "-" and ".", without an empty label inside, a final dot or a leading "www.".
+// hostOf returns such a host unchanged, and many of the addresses it is asked about (a verdict's
+// domain, a rule's) are hosts it made before.
+bool isNormalHost(std::string_view s) {
+    if (s.empty() || s.size() > kMaxHostBytes || s.back() == '.' || s.starts_with("www.")) {
+        return false;
+    }
+    bool dotted = false;
+    char previous = 0;
+    for (const char c : s) {
+        if (c == '.') {
+            if (previous == '.') return false;
+            dotted = true;
+        } else if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) {
+            return false;
+        }
+        previous = c;
+    }
+    return dotted;
+}
+
 }  // namespace
 
 std::optional<std::string> hostOf(std::string_view input) {
+    if (isNormalHost(input)) return std::string(input);
     const std::string_view text = text::trimmedView(input);
     if (text.empty() || text == "missing value") return std::nullopt;
     if (text.find('\\') != std::string_view::npos) return std::nullopt;
@@ -86,24 +122,33 @@ std::optional<std::string> hostOf(std::string_view input) {
     const auto raw = rawHost(text, implicitHttps);
     if (!raw || raw->empty() || raw->size() > kMaxRawHostBytes) return std::nullopt;
 
-    std::string host = isAscii(*raw) ? text::asciiLowercase(*raw) : text::lowercase(*raw);
+    // An ASCII host (nearly every one) is checked where it stands and lower-cased once, at the
+    // end: lower case changes neither its length, its dots nor which characters it may hold, and
+    // "www." is matched in either case. Any other host is lower-cased first.
+    const bool ascii = isAscii(*raw);
+    std::string lowered;
+    if (!ascii) lowered = text::lowercase(*raw);
+    std::string_view host = ascii ? *raw : std::string_view(lowered);
     if (host.empty() || host.size() > kMaxHostBytes) return std::nullopt;
-    if (host.find('.') == std::string::npos || host.find("..") != std::string::npos)
+    if (host.find('.') == std::string_view::npos || host.find("..") != std::string_view::npos)
         return std::nullopt;
     if (!hostCharactersAllowed(host)) return std::nullopt;
 
-    while (!host.empty() && host.back() == '.') host.pop_back();
+    const auto startsWithWww = [](std::string_view s) {
+        return s.size() >= 4 && asciiEqualsIgnoringCase(s.substr(0, 4), "www.");
+    };
+    while (!host.empty() && host.back() == '.') host.remove_suffix(1);
     if (host.empty()) return std::nullopt;
-    if (host.starts_with("www.")) host.erase(0, 4);
+    if (startsWithWww(host)) host.remove_prefix(4);
     // What is left must still be dotted: "com." or "www.com" would otherwise come out as a bare
     // label that no address ever normalises to. And it must normalise again: a host that began
     // with "www." twice keeps the second one, which the next pass drops, and so on, so the host
     // must stay dotted with every leading "www." gone ("www.www.oo" would otherwise give
     // "www.oo", a host this function refuses).
     std::string_view bare = host;
-    while (bare.starts_with("www.")) bare.remove_prefix(4);
+    while (startsWithWww(bare)) bare.remove_prefix(4);
     if (bare.find('.') == std::string_view::npos) return std::nullopt;
-    return host;
+    return ascii ? text::asciiLowercase(host) : std::string(host);
 }
 
 namespace detail {

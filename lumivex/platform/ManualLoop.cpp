@@ -77,13 +77,15 @@ std::ptrdiff_t ManualLoop::nextDue(double limit) {
 void ManualLoop::runEntry(std::size_t index) {
     Task task;
     std::shared_ptr<TaskHandle::State> state;
+    bool repeats = false;
     {
         std::lock_guard lock(mutex_);
         Entry& e = entries_[index];
         const double due = monotonicDeadline(e);
         if (due > clock_.elapsed()) clock_.setElapsed(due);
         state = e.state;
-        if (e.interval > 0) {
+        repeats = e.interval > 0;
+        if (repeats) {
             task = e.task;  // the entry stays for its next period
             e.deadline += e.interval;
             e.sequence = sequence_++;
@@ -94,6 +96,11 @@ void ManualLoop::runEntry(std::size_t index) {
     }
     if (state->cancelled) return;
     if (task) task();
+    // A task run once left the entries before it ran, and no entry takes its state again.
+    if (!repeats) {
+        state->finished = true;
+        return;
+    }
     std::lock_guard lock(mutex_);
     const bool repeating = std::any_of(entries_.begin(), entries_.end(),
                                        [&](const Entry& e) { return e.state == state; });

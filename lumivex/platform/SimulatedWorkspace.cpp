@@ -94,6 +94,23 @@ std::vector<RunningApplication> SimulatedWorkspace::runningApplications() const 
     return apps_;
 }
 
+std::optional<std::int32_t> SimulatedWorkspace::frontmostProcessID() const {
+    std::lock_guard lock(mutex_);
+    if (!frontmost_) return std::nullopt;
+    for (const auto& a : apps_) {
+        if (a.pid == *frontmost_ && !a.terminated) return a.pid;
+    }
+    return std::nullopt;
+}
+
+std::optional<RunningApplication> SimulatedWorkspace::runningApplication(std::int32_t pid) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& a : apps_) {
+        if (a.pid == pid) return a;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> SimulatedWorkspace::applicationLocation(
     std::string_view bundleIdentifier) const {
     std::lock_guard lock(mutex_);

@@ -39,6 +39,8 @@ class SimulatedWorkspace final : public Workspace {
 
     std::optional<RunningApplication> frontmostApplication() const override;
     std::vector<RunningApplication> runningApplications() const override;
+    std::optional<std::int32_t> frontmostProcessID() const override;
+    std::optional<RunningApplication> runningApplication(std::int32_t pid) const override;
     std::int32_t ownProcessID() const override { return ownPID_; }
     std::optional<std::string> applicationLocation(
         std::string_view bundleIdentifier) const override;

@@ -147,10 +147,9 @@ std::string sanitizeUtf8(std::string_view bytes) {
 }
 
 bool isWhitespaceOrNewline(char32_t c) {
-    if (c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 ||
-        c == 0x2029) {
-        return true;
-    }
+    // In ASCII the blank is the only space separator: no table is looked up for it.
+    if (c < 0x80) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    if (c == 0x85 || c == 0x2028 || c == 0x2029) return true;
     return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 

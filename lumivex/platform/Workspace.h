@@ -40,6 +40,21 @@ class Workspace {
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
     // Every running application, in the order the system gives.
     virtual std::vector<RunningApplication> runningApplications() const = 0;
+    // The frontmost application's process id: frontmostApplication's, without its description
+    // (the tick asks this several times).
+    virtual std::optional<std::int32_t> frontmostProcessID() const {
+        const auto app = frontmostApplication();
+        if (!app) return std::nullopt;
+        return app->pid;
+    }
+    // The running application with this process id as runningApplications lists it (a process is
+    // listed once); none when it is not listed.
+    virtual std::optional<RunningApplication> runningApplication(std::int32_t pid) const {
+        for (auto& app : runningApplications()) {
+            if (app.pid == pid) return std::move(app);
+        }
+        return std::nullopt;
+    }
     virtual std::int32_t ownProcessID() const = 0;
 
     // Where the application with this bundle identifier is installed; none when it is not.

@@ -83,6 +83,25 @@ TEST(Calendar, DayBoundsWhereTheClocksChangeAtMidnight) {
     EXPECT_FALSE(saoPaulo.isSameDay(lateSecond, nextDay));
 }
 
+// Over years of clock changes (at midnight, by half an hour, a whole day skipped), an instant's
+// day start is the first instant of its local date: on that date, at or before the instant, and
+// the instant before it on an earlier date.
+TEST(Calendar, TheDayStartIsTheFirstInstantOfTheDateAcrossClockChanges) {
+    for (const char* zone : {"Europe/Berlin", "America/Sao_Paulo", "America/Havana", "Asia/Gaza",
+                             "Pacific/Apia", "Australia/Lord_Howe", "America/St_Johns", "UTC"}) {
+        const Calendar calendar(zone);
+        ASSERT_EQ(calendar.timeZoneName(), zone);
+        // 2008 to 2020, in steps that fall at every time of day.
+        for (double t = 1'199'145'600; t < 1'577'836'800; t += 5 * 3600 + 23 * 60 + 17) {
+            const Date d = Date::fromUnix(t);
+            const Date start = calendar.startOfDay(d);
+            ASSERT_LE(start, d) << zone << " " << t;
+            ASSERT_EQ(calendar.dayString(start), calendar.dayString(d)) << zone << " " << t;
+            ASSERT_LT(calendar.dayString(start - 1), calendar.dayString(d)) << zone << " " << t;
+        }
+    }
+}
+
 TEST(Calendar, UnknownZoneFallsBackToUtc) {
     const Calendar c("Nowhere/Atlantis");
     EXPECT_EQ(c.timeZoneName(), "UTC");

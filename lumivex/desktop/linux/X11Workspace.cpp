@@ -311,6 +311,17 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
     return application(*identity, false);
 }
 
+std::optional<std::int32_t> X11Workspace::frontmostProcessID() const {
+    std::lock_guard lock(queries_->mutex());
+    if (queries_->lost()) return std::nullopt;
+    const Window window = activeWindowLocked();
+    if (window == 0) return std::nullopt;
+    const auto identity = identifyLocked(window);
+    queries_->clearErrors();
+    if (!identity) return std::nullopt;
+    return identity->pid;
+}
+
 std::optional<X11Workspace::ActiveWindow> X11Workspace::activeWindow() const {
     std::lock_guard lock(queries_->mutex());
     if (queries_->lost()) return std::nullopt;

@@ -48,6 +48,7 @@ class X11Workspace final : public Workspace {
 
     std::optional<RunningApplication> frontmostApplication() const override;
     std::vector<RunningApplication> runningApplications() const override;
+    std::optional<std::int32_t> frontmostProcessID() const override;
     std::int32_t ownProcessID() const override;
     std::optional<std::string> applicationLocation(
         std::string_view bundleIdentifier) const override;

@@ -26,11 +26,7 @@ std::function<Date()> engineClock(std::function<Date()> given, MainLoop& loop) {
 std::function<std::optional<std::int32_t>()> frontmostFrom(
     std::function<std::optional<std::int32_t>()> given, Workspace& workspace) {
     if (given) return given;
-    return [&workspace]() -> std::optional<std::int32_t> {
-        const auto app = workspace.frontmostApplication();
-        if (!app) return std::nullopt;
-        return app->pid;
-    };
+    return [&workspace] { return workspace.frontmostProcessID(); };
 }
 
 template <class T>

@@ -123,23 +123,26 @@ void ObservationIntake::startBrowserRead(const std::string& name, std::uint64_t 
     // Notes whether the tab gave an address at all, so that an address that is no web page
     // (a new tab, a start page, a local file) is not taken for a browser that cannot be read.
     auto addressRead = std::make_shared<std::atomic<bool>>(false);
-    Detector::BrowserReader base = env_.browserReader;
-    if (!base) {
+    Detector::BrowserReader reader;
+    if (env_.browserReader) {
+        reader = [base = env_.browserReader, addressRead](const std::string& browser,
+                                                          std::int32_t processID, double timeout) {
+            auto payload = base(browser, processID, timeout);
+            if (payload) addressRead->store(true);
+            return payload;
+        };
+    } else {
+        // The detector's own read, called directly rather than through a second function object.
         const auto& services = env_.detector;
-        base = [workspace = services.workspace, scripting = services.scripting,
-                tables = services.tables](const std::string& browser, std::int32_t processID,
-                                          double timeout) {
-            return Detector::readBrowserPayload(*workspace, *scripting, browser, processID, timeout,
-                                                *tables);
+        reader = [workspace = services.workspace, scripting = services.scripting,
+                  tables = services.tables,
+                  addressRead](const std::string& browser, std::int32_t processID, double timeout) {
+            auto payload = Detector::readBrowserPayload(*workspace, *scripting, browser, processID,
+                                                        timeout, *tables);
+            if (payload) addressRead->store(true);
+            return payload;
         };
     }
-    Detector::BrowserReader reader = [base = std::move(base), addressRead](
-                                         const std::string& browser, std::int32_t processID,
-                                         double timeout) {
-        auto payload = base(browser, processID, timeout);
-        if (payload) addressRead->store(true);
-        return payload;
-    };
     Detector::observeBrowser(
         env_.detector, name, generation, pid, kBrowserReadTimeout, classifierFunction(),
         std::move(reader),

@@ -86,9 +86,7 @@ bool ObservationIntake::isGuarded(const std::string& category) const {
 }
 
 std::optional<std::int32_t> ObservationIntake::frontmostPid() const {
-    const auto front = env_.workspace.frontmostApplication();
-    if (!front) return std::nullopt;
-    return front->pid;
+    return env_.workspace.frontmostProcessID();
 }
 
 Detector::Classifier ObservationIntake::classifierFunction() {

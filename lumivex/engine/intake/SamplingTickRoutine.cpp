@@ -37,8 +37,10 @@ void SamplingTickRoutine::tick() {
     const auto front = e.workspace.frontmostApplication();
     const std::string name =
         front && front->localizedName ? *front->localizedName : std::string("?");
-    const std::optional<std::string> bundleIdentifier =
-        front ? front->bundleIdentifier : std::nullopt;
+    // Read in place from the front application, not copied.
+    static const std::optional<std::string> noBundleIdentifier;
+    const std::optional<std::string>& bundleIdentifier =
+        front ? front->bundleIdentifier : noBundleIdentifier;
     const std::optional<Uuid> ruleID =
         bundleIdentifier ? e.intent.activeMode().rules.matchingAppRuleID(bundleIdentifier)
                          : std::nullopt;

@@ -1,11 +1,13 @@
 // Verdict intake: the Always on check for every verdict and, while a Focus is watched, the
 // Focus re-judgement that reports the target's presence to the outcome window.
 #include <algorithm>
+#include <array>
 
 #include "lumivex/engine/ladder/AttentionLadder.h"
 #include "lumivex/engine/ladder/CategoryTables.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/engine/ladder/SearchTransitHosts.h"
+#include "lumivex/model/Category.h"
 #include "lumivex/observation/DomainTables.h"
 #include "lumivex/platform/Host.h"
 
@@ -53,12 +55,23 @@ std::vector<std::string_view> AttentionLadder::interruptedCategories() const {
     const auto modeID = env_.gatingModeID ? env_.gatingModeID() : std::nullopt;
     const GuardMode* mode = modeID ? env_.intent.mode(*modeID) : nullptr;
     if (!mode) return out;
-    // As `Intent::policy` answers for each category, with the mode looked up once.
-    const auto& ambient = env_.intent.ambientCategories();
-    for (const auto category : Intent::categoryVocabulary()) {
-        if (ambient.contains(category) || mode->policy(category) == CategoryPolicy::interrupt) {
-            out.emplace_back(category);
-        }
+    // As `Intent::policy` answers for each category, with the mode looked up once: the mode's
+    // interrupted categories and Always on's are each walked once and marked by their place in
+    // the vocabulary, rather than each category being looked up in both.
+    const auto& vocabulary = Intent::categoryVocabulary();
+    std::array<bool, kCategoryVocabulary.size()> marked{};
+    const auto mark = [&](std::string_view category) {
+        const auto it = std::find(vocabulary.begin(), vocabulary.end(), category);
+        if (it != vocabulary.end())
+            marked[static_cast<std::size_t>(it - vocabulary.begin())] = true;
+    };
+    for (const auto& category : env_.intent.ambientCategories()) mark(category);
+    for (const auto& [category, policy] : mode->policies) {
+        if (policy == CategoryPolicy::interrupt) mark(category);
+    }
+    out.reserve(vocabulary.size());
+    for (std::size_t i = 0; i < vocabulary.size(); ++i) {
+        if (marked[i]) out.emplace_back(vocabulary[i]);
     }
     return out;
 }
@@ -74,6 +87,7 @@ std::vector<std::string_view> AttentionLadder::guardedAmong(
     if (!interrupted.empty()) return interrupted;
     std::vector<std::string_view> out;
     const auto& ambient = env_.intent.ambientCategories();
+    out.reserve(Intent::categoryVocabulary().size());
     for (const auto category : Intent::categoryVocabulary()) {
         if (ambient.contains(category)) out.emplace_back(category);
     }
@@ -208,6 +222,10 @@ void AttentionLadder::record(const LadderVerdict& v) {
     // The mode's categories are looked up once for both checks.
     const bool watching = isWatching();
     const auto interrupted = watching ? interruptedCategories() : std::vector<std::string_view>{};
+    // The interrupted categories hold Always on's already: only without them are those looked up.
+    const auto alwaysOnOnly =
+        interrupted.empty() ? guardedAmong({}) : std::vector<std::string_view>{};
+    const auto& guarded = interrupted.empty() ? alwaysOnOnly : interrupted;
     // The verdict is read in place: its probabilities are not copied for the check.
     ambientCheck(AmbientView{.label = v.label,
                              .conf = v.conf,
@@ -220,7 +238,7 @@ void AttentionLadder::record(const LadderVerdict& v) {
                              .sample = identity,
                              .capturedAt = at,
                              .receivedAt = v.receivedAt},
-                 watching, guardedAmong(interrupted));
+                 watching, guarded);
     if (!isWatching()) return;
 
     // The Focus re-judgement.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -56,6 +57,15 @@ TEST_F(BrowserReading, ProcessIDsSkipEndedBackgroundAndUnidentifiedProcesses) {
     EXPECT_EQ(Detector::browserProcessIDs(*desktop.workspace, "Safari", exampleTables()),
               (std::vector<std::int32_t>{13}));
     EXPECT_TRUE(Detector::browserProcessIDs(*desktop.workspace, "Arc", exampleTables()).empty());
+    // The one-process question answers as the list does, for every process and name.
+    for (const std::string_view name : {"Google Chrome", "Safari", "Arc"}) {
+        const auto listed = Detector::browserProcessIDs(*desktop.workspace, name, exampleTables());
+        for (std::int32_t pid = 9; pid <= 16; ++pid) {
+            EXPECT_EQ(Detector::isBrowserProcess(*desktop.workspace, name, pid, exampleTables()),
+                      std::find(listed.begin(), listed.end(), pid) != listed.end())
+                << name << " " << pid;
+        }
+    }
 }
 
 TEST_F(BrowserReading, ReadsTheFrontTabOfTheFirstWindow) {

@@ -146,6 +146,33 @@ TEST(HostOf, EveryResultNormalisesAgain) {
     EXPECT_GT(accepted, 1000u);  // the generator reaches the interesting cases
 }
 
+// A bare host (the form a verdict's domain and a rule's are kept in) reads as the address it
+// stands for: the quick answer for hosts already in normal form agrees with the full reading.
+TEST(HostOf, ABareHostReadsAsTheAddressItStandsFor) {
+    const std::vector<std::string> pieces{"www.", "WWW.", "w", ".",  "..", "a",
+                                          "Oo",   "-",    "1", "co", "x",  std::string(60, 'b')};
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::size_t accepted = 0;
+    for (int round = 0; round < 50'000; ++round) {
+        std::string input;
+        const auto length = 1 + next() % 8;
+        for (std::uint64_t i = 0; i < length; ++i) input += pieces[next() % pieces.size()];
+        const auto host = hostOf(input);
+        if (host) ++accepted;
+        ASSERT_EQ(host, hostOf("https://" + input + "/")) << "input \"" << input << "\"";
+        if (host) {
+            ASSERT_EQ(hostOf(*host), hostOf("https://" + *host + "/")) << *host;
+        }
+    }
+    EXPECT_GT(accepted, 1000u);
+}
+
 TEST(HostOf, HostLengthIsLimitedTo253Bytes) {
     auto hostOfLength = [](std::size_t n) {
         std::string h;
