@@ -50,30 +50,47 @@ class Signal {
     // const reference (a view observing a published value it cannot write).
     [[nodiscard]] Subscription subscribe(Observer observer) const {
         const auto id = slots_->next++;
-        slots_->list.emplace_back(id, std::make_shared<Observer>(std::move(observer)));
+        auto list = std::make_shared<List>(*slots_->list);
+        list->push_back(std::make_shared<Entry>(id, std::move(observer)));
+        slots_->list = std::move(list);
         std::weak_ptr<Slots> weak = slots_;
         return Subscription([weak, id] {
-            if (auto slots = weak.lock()) {
-                std::erase_if(slots->list, [id](const auto& s) { return s.first == id; });
-            }
+            auto slots = weak.lock();
+            if (!slots) return;
+            const auto& old = *slots->list;
+            const auto it =
+                std::find_if(old.begin(), old.end(), [id](const auto& e) { return e->id == id; });
+            if (it == old.end()) return;
+            // An emit under way holds the old list: the entry tells it not to call this one.
+            (*it)->subscribed = false;
+            auto remaining = std::make_shared<List>(old);
+            remaining->erase(remaining->begin() + (it - old.begin()));
+            slots->list = std::move(remaining);
         });
     }
 
+    // Calls the observers subscribed when it starts, skipping any that unsubscribe meanwhile.
+    // The list is shared, not copied: subscribing and unsubscribing make a new one.
     void emit(const Args&... args) const {
         const auto snapshot = slots_->list;
-        for (const auto& [id, observer] : snapshot) {
-            const bool stillThere = std::any_of(slots_->list.begin(), slots_->list.end(),
-                                                [id = id](const auto& s) { return s.first == id; });
-            if (stillThere) (*observer)(args...);
+        for (const auto& entry : *snapshot) {
+            if (entry->subscribed) entry->observer(args...);
         }
     }
 
-    std::size_t observerCount() const { return slots_->list.size(); }
+    std::size_t observerCount() const { return slots_->list->size(); }
 
   private:
+    struct Entry {
+        Entry(std::uint64_t i, Observer o) : id(i), observer(std::move(o)) {}
+        std::uint64_t id;
+        Observer observer;
+        bool subscribed = true;
+    };
+    using List = std::vector<std::shared_ptr<Entry>>;
     struct Slots {
         std::uint64_t next = 0;
-        std::vector<std::pair<std::uint64_t, std::shared_ptr<Observer>>> list;
+        std::shared_ptr<const List> list = std::make_shared<const List>();
     };
     std::shared_ptr<Slots> slots_;
 };

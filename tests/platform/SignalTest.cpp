@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,4 +44,31 @@ TEST(Signal, ConstSubscribersAndUnsubscribeDuringEmit) {
     signal.emit(8);
     EXPECT_EQ(seen, (std::vector<int>{7, 8}));
     EXPECT_EQ(view.observerCount(), 1u);
+}
+
+// An observer that subscribes another during an emit reaches it from the next emit; one that
+// ends the signal itself (its owner goes) lets the emit finish without touching it again.
+TEST(Signal, SubscribeDuringEmitAndTheSignalGoneDuringEmit) {
+    Signal<int> signal;
+    std::vector<int> seen;
+    Subscription late;
+    auto first = signal.subscribe([&](const int& v) {
+        seen.push_back(v);
+        if (!late) late = signal.subscribe([&](const int& w) { seen.push_back(-w); });
+    });
+    signal.emit(1);
+    signal.emit(2);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, -2}));
+
+    auto owned = std::make_unique<Signal<int>>();
+    std::vector<int> calls;
+    auto ender = owned->subscribe([&](const int& v) {
+        calls.push_back(v);
+        owned.reset();
+    });
+    auto after = owned->subscribe([&](const int& v) { calls.push_back(-v); });
+    owned->emit(3);
+    EXPECT_EQ(calls, (std::vector<int>{3, -3}));
+    ender.reset();
+    after.reset();
 }
