@@ -69,7 +69,7 @@ bool header(std::string_view line, Mapping& m) {
     return true;
 }
 
-// Calls `take` with every whole mapping of `smaps` whose pages are all accounted for.
+// Calls `take` with every mapping of `smaps` whose header line reads, once its fields are read.
 template <typename Take>
 void forEachMapping(std::string_view smaps, Take take) {
     Mapping current;
