@@ -106,7 +106,7 @@ void MainWindow::hideEvent(QHideEvent* event) {
     QTimer::singleShot(0, this, [this] {
         if (!isVisible() && !content_) destroy();
     });
-    ui::releaseIdleMemoryLater();
+    ui::releaseIdleMemoryLater(this);
 }
 
 ui::HeroSkyView* MainWindow::sky() const {

@@ -139,10 +139,19 @@ for _ in $(seq 50); do [ -z "$(main_window)" ] && break; sleep 0.1; done
 sleep 8  # the closed window's memory goes back a few seconds after it closed
 closed_at="$(date +%s)"
 both "closed: " 20
+# Resident pages that another process maps too (a library's that CopyQ or any other program
+# uses) stay counted in lumivex's resident memory when it hands its own back: they are listed
+# apart, and the proportional size (PSS) shares them out.
 mappings() {
-    echo "-- lumivex's largest mappings $1 (resident kB)"
+    echo "-- lumivex's largest mappings $1 (resident kB, of which also mapped by another process)"
     awk '/^[0-9a-f]+-[0-9a-f]+ / {name = ($6 == "" ? "[anon]" : $6)} /^Rss:/ {rss[name] += $2}
-         END {for (n in rss) printf "%8d %s\n", rss[n], n}' "/proc/$ours_pid/smaps" | sort -rn | head -12
+         /^Shared_(Clean|Dirty):/ {shared[name] += $2}
+         END {for (n in rss) printf "%8d %8d %s\n", rss[n], shared[n], n}' "/proc/$ours_pid/smaps" |
+        sort -rn | head -12
+    awk '/^(Anonymous|Rss|Shared_Clean|Shared_Dirty):/ {v[$1] += $2}
+         END {printf "   anonymous %d MB, file-backed %d MB, of which also mapped by another process %d MB\n",
+              v["Anonymous:"] / 1024, (v["Rss:"] - v["Anonymous:"]) / 1024,
+              (v["Shared_Clean:"] + v["Shared_Dirty:"]) / 1024}' "/proc/$ours_pid/smaps_rollup"
 }
 mappings "with the window closed"
 sleep $((closed_at + 240 - $(date +%s)))

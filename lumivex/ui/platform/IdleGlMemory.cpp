@@ -1,8 +1,10 @@
 #include "lumivex/ui/platform/IdleGlMemory.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWidget>
 #include <charconv>
 #include <fstream>
 #include <optional>
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kSettleMilliseconds = 3000;
 int liveSurfaces = 0;
+int latestRelease = 0;
 
 bool isGlLibrary(std::string_view path) {
     const auto slash = path.rfind('/');
@@ -41,34 +44,39 @@ std::optional<std::uintptr_t> hex(std::string_view text) {
 // One mapping's header line: "start-end perms offset device inode [path]".
 struct Mapping {
     AddressRange range;
-    bool candidate = false;  // a GL library's, private and not writable
-    bool ownPages = false;   // holds an anonymous page
+    std::string perms;
+    std::string inode;
+    std::string path;
+    bool ownPages = true;  // holds an anonymous page, or nothing says it doesn't
+
+    // Private and not writable: every page the process did not write is its file's.
+    bool privateReadOnly() const { return perms[1] != 'w' && perms[3] == 'p'; }
 };
 
-std::optional<Mapping> header(std::string_view line) {
+// Reads a header line into `m`; false for a line that isn't one.
+bool header(std::string_view line, Mapping& m) {
     std::istringstream in{std::string(line)};
-    std::string span, perms, offset, device, inode, path;
-    if (!(in >> span >> perms >> offset >> device >> inode)) return std::nullopt;
-    std::getline(in >> std::ws, path);
+    std::string span, offset, device;
+    m = Mapping{};
+    if (!(in >> span >> m.perms >> offset >> device >> m.inode)) return false;
+    std::getline(in >> std::ws, m.path);
     const auto dash = span.find('-');
-    if (dash == std::string::npos || perms.size() != 4) return std::nullopt;
+    if (dash == std::string::npos || m.perms.size() != 4) return false;
     const auto start = hex(std::string_view(span).substr(0, dash));
     const auto end = hex(std::string_view(span).substr(dash + 1));
-    if (!start || !end || *end <= *start) return std::nullopt;
-    Mapping m;
+    if (!start || !end || *end <= *start) return false;
     m.range = {*start, *end - *start};
-    m.candidate = perms[1] != 'w' && perms[3] == 'p' && isGlLibrary(path);
-    return m;
+    return true;
 }
 
-}  // namespace
-
-std::vector<AddressRange> droppableGlRanges(std::string_view smaps) {
-    std::vector<AddressRange> out;
-    std::optional<Mapping> current;
+// Calls `take` with every mapping of `smaps` whose header line reads, once its fields are read.
+template <typename Take>
+void forEachMapping(std::string_view smaps, Take take) {
+    Mapping current;
+    bool open = false;  // `current` holds a mapping whose fields follow
     const auto close = [&] {
-        if (current && current->candidate && !current->ownPages) out.push_back(current->range);
-        current.reset();
+        if (open) take(current);
+        open = false;
     };
     while (!smaps.empty()) {
         const auto newline = smaps.find('\n');
@@ -80,36 +88,84 @@ std::vector<AddressRange> droppableGlRanges(std::string_view smaps) {
         // Field lines ("Rss:      12 kB") have their colon before any blank; header lines
         // start with the address span.
         if (colon != std::string_view::npos && (space == std::string_view::npos || colon < space)) {
-            if (!current) continue;
+            if (!open) continue;
             if (line.starts_with("Anonymous:")) {
                 std::string_view value = line.substr(colon + 1);
                 while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
                 // Unreadable counts as pages of its own: such a mapping is left alone.
-                current->ownPages = !value.starts_with("0 ");
+                current.ownPages = !value.starts_with("0 ");
             }
             continue;
         }
         close();
-        current = header(line);
-        // Until its "Anonymous" line says otherwise: a mapping without one is left alone.
-        if (current) current->ownPages = true;
+        open = header(line, current);
     }
     close();
+}
+
+// /proc/self/smaps, or nothing when it can't be read whole within `limit` bytes.
+std::optional<std::string> readSmaps(std::size_t limit) {
+    std::ifstream file("/proc/self/smaps", std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string text;
+    std::string chunk(64 * 1024, '\0');
+    while (file) {
+        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        if (text.size() > limit) return std::nullopt;
+    }
+    if (!file.eof()) return std::nullopt;
+    return text;
+}
+
+// A few hundred mappings make well under a megabyte; more than this is not a process of ours.
+constexpr std::size_t kSmapsLimit = 32 * 1024 * 1024;
+
+}  // namespace
+
+std::vector<AddressRange> droppableGlRanges(std::string_view smaps) {
+    std::vector<AddressRange> out;
+    forEachMapping(smaps, [&](const Mapping& m) {
+        if (m.privateReadOnly() && !m.ownPages && isGlLibrary(m.path)) out.push_back(m.range);
+    });
+    return out;
+}
+
+std::vector<AddressRange> fileBackedRanges(std::string_view smaps) {
+    std::vector<AddressRange> out;
+    forEachMapping(smaps, [&](const Mapping& m) {
+        // A file's: a path, not a name in brackets ([heap], [stack], [vdso], [anon:…]), nor a
+        // device (a private mapping of /dev/zero is anonymous memory) nor a file gone from its
+        // folder (a memfd or a deleted shared-memory file keeps its pages in memory only).
+        const bool file = m.inode != "0" && m.path.starts_with('/') &&
+                          !m.path.starts_with("/dev/") && !m.path.ends_with(" (deleted)");
+        if (file && m.privateReadOnly() && !m.ownPages) out.push_back(m.range);
+    });
     return out;
 }
 
 void releaseIdleGlMemory() {
 #if defined(__linux__)
-    {
-        std::ifstream file("/proc/self/smaps");
-        std::ostringstream text;
-        if (file) text << file.rdbuf();
-        for (const auto& range : droppableGlRanges(text.str())) {
+    if (const auto smaps = readSmaps(kSmapsLimit)) {
+        for (const auto& range : droppableGlRanges(*smaps)) {
             madvise(reinterpret_cast<void*>(range.start), range.length, MADV_DONTNEED);
         }
     }
     // Last, so the copy of the mappings read above (a megabyte) goes back too.
     malloc_trim(0);
+#endif
+}
+
+void pageOutFileBackedMemory() {
+#if defined(__linux__) && defined(MADV_PAGEOUT)
+    const auto smaps = readSmaps(kSmapsLimit);
+    if (!smaps) return;
+    for (const auto& range : fileBackedRanges(*smaps)) {
+        // The kernel takes back what only this process maps and leaves what it can't (pages
+        // shared with another process, locked ones); a kernel before Linux 5.4 doesn't know the
+        // advice (EINVAL). Either way every page stays valid: there is nothing to report.
+        (void)madvise(reinterpret_cast<void*>(range.start), range.length, MADV_PAGEOUT);
+    }
 #endif
 }
 
@@ -125,20 +181,27 @@ void glSurfaceDestroyed() {
     });
 }
 
-void releaseIdleMemoryLater() {
+void releaseIdleMemoryLater(const QWidget* window) {
     if (!QCoreApplication::instance()) return;
-    QTimer::singleShot(kSettleMilliseconds, QCoreApplication::instance(), [] {
-        const bool glIdle = liveSurfaces == 0;
-        QThreadPool::globalInstance()->start([glIdle] {
-            if (glIdle) {
-                releaseIdleGlMemory();
-                return;
-            }
+    const int request = ++latestRelease;
+    QTimer::singleShot(kSettleMilliseconds, QCoreApplication::instance(),
+                       [request, window = QPointer<const QWidget>(window)] {
+                           // A later close asks again, once its own views have gone too.
+                           if (request != latestRelease) return;
+                           const bool glIdle = liveSurfaces == 0;
+                           // Shown again meanwhile, the window is using those pages.
+                           const bool closed = !window || !window->isVisible();
+                           QThreadPool::globalInstance()->start([glIdle, closed] {
+                               if (glIdle) {
+                                   releaseIdleGlMemory();
+                               } else {
 #if defined(__linux__)
-            malloc_trim(0);
+                                   malloc_trim(0);
 #endif
-        });
-    });
+                               }
+                               if (closed) pageOutFileBackedMemory();
+                           });
+                       });
 }
 
 }  // namespace lumivex::ui

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+class QWidget;
+
 namespace lumivex::ui {
 
 // What the GL driver leaves in the process once nothing draws with it any more. The driver stays
@@ -26,6 +28,19 @@ struct AddressRange {
 // read-only data): every page of them is the file's and can be read again.
 std::vector<AddressRange> droppableGlRanges(std::string_view smaps);
 
+// The mappings of `smaps` (the text of /proc/self/smaps) whose resident pages the kernel may take
+// back and read again from their file when they are next used: private, not writable, of a file
+// that is still there (not a device, not deleted), holding no page of the process's own (no
+// "Anonymous" page, such as relocated read-only data, and a mapping whose count is missing or
+// unreadable is taken to hold some). Header lines alone (/proc/self/maps) select nothing.
+std::vector<AddressRange> fileBackedRanges(std::string_view smaps);
+
+// Asks the kernel to take back the pages of `fileBackedRanges` now (MADV_PAGEOUT): the library
+// code and read-only data the views used leave the resident set, and the page cache where no
+// other process maps them. Does nothing where the kernel doesn't know the advice (before Linux
+// 5.4). Any thread; costs the faults that bring back what is used next.
+void pageOutFileBackedMemory();
+
 // Gives the free heap back and drops the droppable ranges from the resident set. Any thread;
 // safe while the driver runs (a dropped page is read again when used).
 void releaseIdleGlMemory();
@@ -35,9 +50,11 @@ void releaseIdleGlMemory();
 void glSurfaceCreated();
 void glSurfaceDestroyed();
 
-// For a window whose views have just gone: a few seconds from now, on a worker thread, the free
-// heap goes back to the system, and the GL driver's pages leave the resident set too when no GL
-// surface lives then. Main thread only.
-void releaseIdleMemoryLater();
+// For `window`, closed, whose views have just gone: a few seconds from now, on a worker thread,
+// the free heap goes back to the system, the GL driver's pages leave the resident set too when no
+// GL surface lives then, and the file-backed pages go back to the kernel
+// (`pageOutFileBackedMemory`) unless the window is shown again by then. A second call before
+// then takes the place of the first. Main thread only.
+void releaseIdleMemoryLater(const QWidget* window);
 
 }  // namespace lumivex::ui

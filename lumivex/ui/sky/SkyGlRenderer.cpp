@@ -30,11 +30,6 @@ std::function<void()>& beforeFirstContext() {
     return wait;
 }
 
-const QImage& sharedMoonImage() {
-    static const QImage image = shippedMoonTexture();
-    return image;
-}
-
 // A context of our own, current on an offscreen surface for as long as this lives.
 struct OwnContext {
     QOffscreenSurface surface;
@@ -138,7 +133,8 @@ bool SkyGlRenderer::build() {
     moonLocation_ = program_.uniformLocation("uMoon");
     if (skyLocation_ < 0) return false;
     if (!vao_.create()) return false;
-    moon_ = std::make_unique<QOpenGLTexture>(sharedMoonImage(), QOpenGLTexture::GenerateMipMaps);
+    // Made for each renderer, not kept: the megabyte of pixels goes once the texture has them.
+    moon_ = std::make_unique<QOpenGLTexture>(shippedMoonTexture(), QOpenGLTexture::GenerateMipMaps);
     moon_->setMinificationFilter(QOpenGLTexture::LinearMipMapLinear);
     moon_->setMagnificationFilter(QOpenGLTexture::Linear);
     moon_->setWrapMode(QOpenGLTexture::ClampToEdge);

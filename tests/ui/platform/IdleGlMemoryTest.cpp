@@ -55,5 +55,82 @@ TEST(IdleGlMemory, AMappingWhosePagesAreNotAccountedForStays) {
     EXPECT_TRUE(droppableGlRanges("").empty());
 }
 
+// What may go back to the kernel once the window has closed: pages every one of which can be read
+// again from its file. A page the process wrote, a writable mapping, anonymous memory, a device, a
+// file gone from its folder (a memfd keeps its pages in memory only) and the kernel's own mappings
+// stay; a path with blanks is read whole.
+TEST(IdleGlMemory, OnlyUnwrittenReadOnlyPagesOfAFileMayGoBackToTheKernel) {
+    const std::string smaps =
+        mapping("55d000000000-55d000001000", "r--p", "/usr/bin/lumivex") +
+        mapping("55d000001000-55d000300000", "r-xp", "/usr/bin/lumivex") +
+        // Relocated read-only data: pages of the process's own.
+        mapping("55d000300000-55d000310000", "r--p", "/usr/bin/lumivex", "64") +
+        mapping("55d000310000-55d000320000", "rw-p", "/usr/bin/lumivex") +
+        mapping("55d000400000-55d000500000", "rw-p", "[heap]") +
+        mapping("7f0000000000-7f0000002000", "r--p", "/home/some one/My Fonts/Noto Sans.ttf") +
+        mapping("7f0000010000-7f0000020000", "r--p", "/tmp/old build/liblumivex.so (deleted)") +
+        mapping("7f0000020000-7f0000030000", "r--p", "/memfd:wayland-cursor (deleted)") +
+        mapping("7f0000030000-7f0000040000", "r--p", "/dev/zero") +
+        mapping("7f0000040000-7f0000050000", "r--s", "/usr/share/fonts/cache.db") +
+        mapping("7f0000050000-7f0000060000", "rw-s", "/dev/shm/xcb-shm") +
+        mapping("7f0000060000-7f0000070000", "r-xp", "/usr/lib/libQt6Core.so.6") +
+        "7f0000070000-7f0000080000 r--p 00000000 00:00 0 \nAnonymous:             0 kB\n" +
+        "7f0000080000-7f0000090000 ---p 00000000 00:00 0 \nAnonymous:             0 kB\n" +
+        mapping("7f0000090000-7f00000a0000", "r--p", "[anon:glibc.rtld]") +
+        mapping("7ffd00000000-7ffd00021000", "rw-p", "[stack]") +
+        mapping("7ffd00030000-7ffd00034000", "r--p", "[vvar]") +
+        mapping("7ffd00034000-7ffd00036000", "r-xp", "[vdso]") +
+        mapping("ffffffffff600000-ffffffffff601000", "--xp", "[vsyscall]");
+    EXPECT_EQ(fileBackedRanges(smaps), (std::vector<AddressRange>{{0x55d000000000, 0x1000},
+                                                                  {0x55d000001000, 0x2ff000},
+                                                                  {0x7f0000000000, 0x2000},
+                                                                  {0x7f0000060000, 0x10000}}));
+}
+
+TEST(IdleGlMemory, AFileMappingWhosePagesAreNotAccountedForStaysResident) {
+    const std::string lib = " 00000000 fe:00 1 /usr/lib/libQt6Core.so.6\n";
+    // /proc/self/maps alone says nothing of the pages; a count missing, unreadable or cut off,
+    // a header cut short, a span backwards or not in hex: nothing goes.
+    EXPECT_TRUE(fileBackedRanges("7f0000000000-7f0000100000 r-xp" + lib +
+                                 "7f0000100000-7f0000200000 r-xp" + lib)
+                    .empty());
+    EXPECT_TRUE(fileBackedRanges("7f0000000000-7f0000100000 r-xp" + lib +
+                                 "Rss:                 512 kB\n"
+                                 "Anonymous:          many kB\n"
+                                 "7f0000100000-7f0000200000 r-xp" +
+                                 lib + "Anonymous:")
+                    .empty());
+    EXPECT_TRUE(fileBackedRanges("7f0000300000-7f0000200000 r-xp" + lib +
+                                 "Anonymous:             0 kB\n"
+                                 "7f00003g0000-7f0000400000 r-xp" +
+                                 lib +
+                                 "Anonymous:             0 kB\n"
+                                 "7f0000400000-7f0000500000 r-xp\n"
+                                 "Anonymous:             0 kB\n"
+                                 "garbage\n"
+                                 "Anonymous:             0 kB\n")
+                    .empty());
+    // The last mapping of the text counts too, with or without a final newline.
+    EXPECT_EQ(fileBackedRanges("7f0000000000-7f0000001000 r-xp" + lib + "Anonymous: 0 kB"),
+              (std::vector<AddressRange>{{0x7f0000000000, 0x1000}}));
+}
+
+// Read-only data of this program, which the page-out below hands back to the kernel.
+constexpr char kReadOnly[] = "pages handed back are read again from their file";
+
+TEST(IdleGlMemory, PagesHandedBackAreReadAgainFromTheirFilesWhenUsed) {
+    // In this process, with its threads running: its code, read-only data and libraries come
+    // back as they were, and its heap and stack were never touched.
+    const std::string heap(1 << 20, 'x');
+    volatile const char* data = kReadOnly;
+    pageOutFileBackedMemory();
+    EXPECT_EQ(std::string(const_cast<const char*>(data)),
+              "pages handed back are read again from their file");
+    EXPECT_EQ(heap, std::string(1 << 20, 'x'));
+    // Twice in a row: the second finds nothing more to hand back and changes nothing.
+    pageOutFileBackedMemory();
+    EXPECT_EQ(std::string(kReadOnly), "pages handed back are read again from their file");
+}
+
 }  // namespace
 }  // namespace lumivex::ui
