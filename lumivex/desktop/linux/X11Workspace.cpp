@@ -300,24 +300,24 @@ unsigned long X11Workspace::activeWindowLocked() const {
     return lastActive_;
 }
 
-std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
+std::optional<X11Workspace::Identity> X11Workspace::frontmostIdentity() const {
     std::lock_guard lock(queries_->mutex());
     if (queries_->lost()) return std::nullopt;
     const Window window = activeWindowLocked();
     if (window == 0) return std::nullopt;
-    const auto identity = identifyLocked(window);
+    auto identity = identifyLocked(window);
     queries_->clearErrors();
+    return identity;
+}
+
+std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
+    const auto identity = frontmostIdentity();
     if (!identity) return std::nullopt;
     return application(*identity, false);
 }
 
 std::optional<std::int32_t> X11Workspace::frontmostProcessID() const {
-    std::lock_guard lock(queries_->mutex());
-    if (queries_->lost()) return std::nullopt;
-    const Window window = activeWindowLocked();
-    if (window == 0) return std::nullopt;
-    const auto identity = identifyLocked(window);
-    queries_->clearErrors();
+    const auto identity = frontmostIdentity();
     if (!identity) return std::nullopt;
     return identity->pid;
 }

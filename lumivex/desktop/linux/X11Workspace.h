@@ -109,6 +109,8 @@ class X11Workspace final : public Workspace {
                                      unsigned long window) const;
     // The same through the query connection, remembered per window; the caller holds its lock.
     std::optional<Identity> identifyLocked(unsigned long window) const;
+    // The front window's identity, read under the lock.
+    std::optional<Identity> frontmostIdentity() const;
     // Runs `task` on the main loop while the workspace lives.
     void post(std::function<void()> task);
     // The active window, or the last one while the active window is briefly 0 (up to

@@ -114,6 +114,27 @@ TEST(HostOf, MendedSingleLabelsAreRefused) {
     });
 }
 
+// Inputs glued together from `pieces` (1 to `longest` of them), from a fixed seed so a failure
+// repeats.
+std::vector<std::string> gluedInputs(const std::vector<std::string>& pieces, std::uint64_t state,
+                                     int count, std::uint64_t longest) {
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<std::string> inputs;
+    inputs.reserve(std::size_t(count));
+    for (int round = 0; round < count; ++round) {
+        std::string input;
+        const auto length = 1 + next() % longest;
+        for (std::uint64_t i = 0; i < length; ++i) input += pieces[next() % pieces.size()];
+        inputs.push_back(std::move(input));
+    }
+    return inputs;
+}
+
 // Whatever hostOf gives, hostOf takes back: unchanged, or with one more leading "www." dropped.
 // A result it refused would become a stored rule that never matches.
 TEST(HostOf, EveryResultNormalisesAgain) {
@@ -121,18 +142,8 @@ TEST(HostOf, EveryResultNormalisesAgain) {
         "www.",   "WWW.", "w",    "ww", ".",  "..",     "a", "Oo",      "-",
         "1",      "co",   "Ã", "Ä°", "Î£", "áº", " ", "http://", "https://",
         "ftp://", ":80",  "/",    "?q", "#f", "@",      "_", "â¨"};
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    const auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
     std::size_t accepted = 0;
-    for (int round = 0; round < 100'000; ++round) {
-        std::string input;
-        const auto length = 1 + next() % 9;
-        for (std::uint64_t i = 0; i < length; ++i) input += pieces[next() % pieces.size()];
+    for (const std::string& input : gluedInputs(pieces, 0x9E3779B97F4A7C15ull, 100'000, 9)) {
         const auto host = hostOf(input);
         if (!host) continue;
         ++accepted;
@@ -151,18 +162,8 @@ TEST(HostOf, EveryResultNormalisesAgain) {
 TEST(HostOf, ABareHostReadsAsTheAddressItStandsFor) {
     const std::vector<std::string> pieces{"www.", "WWW.", "w", ".",  "..", "a",
                                           "Oo",   "-",    "1", "co", "x",  std::string(60, 'b')};
-    std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    const auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
     std::size_t accepted = 0;
-    for (int round = 0; round < 50'000; ++round) {
-        std::string input;
-        const auto length = 1 + next() % 8;
-        for (std::uint64_t i = 0; i < length; ++i) input += pieces[next() % pieces.size()];
+    for (const std::string& input : gluedInputs(pieces, 0x2545F4914F6CDD1Dull, 50'000, 8)) {
         const auto host = hostOf(input);
         if (host) ++accepted;
         ASSERT_EQ(host, hostOf("https://" + input + "/")) << "input \"" << input << "\"";
