@@ -11,8 +11,7 @@
 
 namespace lumivex::app {
 
-AppServices::AppServices(const sim::Scenario* scenario,
-                         const std::function<void(const UserDefaults&)>& settingsRead) {
+AppServices::AppServices(const sim::Scenario* scenario) {
     addEnglishPluralForms(localizer_);
     const FileDefaults* settingsFile = nullptr;
     if (scenario) {
@@ -31,7 +30,6 @@ AppServices::AppServices(const sim::Scenario* scenario,
         diagnostics_ = std::make_shared<FileDiagnosticsLog>(files_, loop_.clock(),
                                                             DiagnosticsLogFolder::application);
     }
-    if (settingsRead) settingsRead(*defaults_);
     sound_ = std::make_unique<CanberraSound>(*systemLog_);
     modelStore_ = std::make_unique<ModelStore>(files_, queues_, loop_, *diagnostics_);
     classifier_ = std::make_shared<TieredClassifier>(

@@ -39,9 +39,7 @@ class AppServices final : public QObject, private AppShell::Platform {
   public:
     // `demonstration` plays a scenario on the simulated desktop; without one the services are
     // this session's.
-    // `settingsRead` is called once the settings are read, before the rest is assembled.
-    explicit AppServices(const sim::Scenario* scenario,
-                         const std::function<void(const UserDefaults&)>& settingsRead = nullptr);
+    explicit AppServices(const sim::Scenario* scenario);
     ~AppServices() override;
 
     struct Windows {

@@ -55,24 +55,7 @@ class FirstExposure final : public QObject {
 }  // namespace
 
 LumivexApplication::LumivexApplication(Options options) : options_(std::move(options)) {
-    services_ = std::make_unique<AppServices>(
-        options_.scenario ? &*options_.scenario : nullptr, [this](const UserDefaults& settings) {
-            // The window's sky draws with GL, whose driver a software renderer takes a good
-            // while to load: it loads beside the rest of the start, and is let go a turn after
-            // the sky's first context (Qt's own connection holds it from then on). Without the
-            // GL sky the driver is not loaded at all.
-            if (!options_.hidden && QGuiApplication::platformName() == "xcb" &&
-                ui::HeroSkyView::heroSkyEnabled(settings)) {
-                glWarmup_ = std::make_unique<x11::GlDriverWarmup>();
-                ui::SkyGlRenderer::setBeforeFirstContext([this] {
-                    if (glWarmup_) glWarmup_->wait();
-                    QTimer::singleShot(0, this, [this] {
-                        glWarmup_.reset();
-                        if (std::exchange(guardAfterSky_, false)) startGuard();
-                    });
-                });
-            }
-        });
+    services_ = std::make_unique<AppServices>(options_.scenario ? &*options_.scenario : nullptr);
     services_->setWindows({[this] { activateApplication(); }, [this] { activateMainWindow(); }});
     AppServices& s = *services_;
     AppShell& shell = s.shell();
@@ -181,8 +164,6 @@ void LumivexApplication::launch() {
         return;
     }
     mainWindow_->show();
-    // A window whose sky never makes a context (closed at once) lets the warm-up go anyway.
-    QTimer::singleShot(10000, this, [this] { glWarmup_.reset(); });
     // The application comes to the front with its window, now: when the guard starts a moment
     // later, whatever the person brought forward since stays in front and is judged.
     shell().activateOnce();
@@ -192,15 +173,16 @@ void LumivexApplication::launch() {
                     static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
         std::fflush(stdout);
     });
-    // The first exposure paints the window; the guard starts on the turn after it, or after the
-    // sky's first GL context where one is coming (it comes a turn or two after the first paint):
-    // the driver's start on the display reads the X server's answers and does not survive the
-    // server going away meanwhile, so it is over before the app counts as started. Without an
-    // exposure (a window manager that holds the window back) the guard starts a second later
-    // anyway.
+    // The first exposure paints the window. On the turn after it, the GL driver starts loading
+    // for the sky (whose context is asked for on that turn too, after this) and the guard
+    // starts, or waits for the sky's first GL context where one is coming: the driver's start on
+    // the display reads the X server's answers and does not survive the server going away
+    // meanwhile, so it is over before the app counts as started. Without an exposure (a window
+    // manager that holds the window back) the guard starts a second later anyway.
     if (QWindow* handle = mainWindow_->windowHandle()) {
         auto* watcher = new FirstExposure(handle, [this] {
             QTimer::singleShot(0, this, [this] {
+                warmUpGlDriver();
                 if (glWarmup_)
                     guardAfterSky_ = true;
                 else
@@ -210,6 +192,30 @@ void LumivexApplication::launch() {
         watcher->setParent(this);
     }
     QTimer::singleShot(1000, this, [this] { startGuard(); });
+}
+
+void LumivexApplication::warmUpGlDriver() {
+    // The window's sky draws with GL, whose driver a software renderer takes a good while to
+    // load: it loads on a thread of its own once the window's first paint (the sky's ground) is
+    // on the screen, and is let go a turn after the sky's first context (Qt's own connection
+    // holds it from then on). Not sooner: while a driver loads, the C library's loader is
+    // locked, and whatever the main thread does meanwhile that takes the lock (starting a thread,
+    // loading a plugin, a thread-local of a library loaded later) waits until the driver is in,
+    // which held the window and its first paint back by a tenth of a second and more. Without
+    // the GL sky the driver is not loaded at all.
+    if (glWarmup_ || QGuiApplication::platformName() != "xcb" ||
+        !ui::HeroSkyView::heroSkyEnabled(services_->defaults()))
+        return;
+    glWarmup_ = std::make_unique<x11::GlDriverWarmup>();
+    // A window whose sky never makes a context (closed at once) lets the warm-up go anyway.
+    QTimer::singleShot(10000, this, [this] { glWarmup_.reset(); });
+    ui::SkyGlRenderer::setBeforeFirstContext([this] {
+        if (glWarmup_) glWarmup_->wait();
+        QTimer::singleShot(0, this, [this] {
+            glWarmup_.reset();
+            if (std::exchange(guardAfterSky_, false)) startGuard();
+        });
+    });
 }
 
 void LumivexApplication::startGuard() {

@@ -75,6 +75,8 @@ class LumivexApplication final : public QObject {
     void activateApplication();
     void activateMainWindow();
     void showStartError(const std::optional<std::string>& text);
+    // Loads the GL driver for the sky on a thread of its own, after the window's first paint.
+    void warmUpGlDriver();
     // Starts protection, the demonstration and the screenshots; once.
     void startGuard();
 

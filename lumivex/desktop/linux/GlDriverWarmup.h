@@ -4,13 +4,14 @@
 
 namespace lumivex::x11 {
 
-// Loads the display's GL driver on a thread of its own, while the main thread builds the window.
-// A software renderer's driver is large (its compiler comes with it) and takes a good while to
-// load and start; a window that composes with GL waits for it before it can map. On a connection
-// of its own, the thread makes one context current on a small off-screen surface and lets it go:
-// that loads the driver and pays what every first context pays, and nothing is drawn. The driver
-// stays loaded while this lives, so end it once the app's own GL has started (its connection then
-// holds the driver).
+// Loads the display's GL driver on a thread of its own, while the main thread goes on. A software
+// renderer's driver is large (its compiler comes with it) and takes a good while to load and
+// start. On a connection of its own, the thread makes one context current on a small off-screen
+// surface and lets it go: that loads the driver and pays what every first context pays, and
+// nothing is drawn. The driver stays loaded while this lives, so end it once the app's own GL has
+// started (its connection then holds the driver). While the driver's libraries load, the C
+// library's loader is locked: a thread started or a library loaded on another thread meanwhile
+// waits until they are in, so start this once the work it is to run beside is past those.
 class GlDriverWarmup {
   public:
     // Starts at once on the display named by DISPLAY; does nothing without one.
