@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace lumivex {
 
@@ -143,11 +145,22 @@ std::string CatalogLocalizer::andList(const std::vector<std::string>& items) con
 }
 
 std::string CatalogLocalizer::spellOut(std::int64_t number) const {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RuleBasedNumberFormat format(icu::URBNF_SPELLOUT, icu::Locale(locale_.c_str()), status);
-    if (U_FAILURE(status)) return {};
+    // ICU makes a spell-out formatter by parsing the locale's rules, milliseconds each time (Home
+    // spells out a number for every Focus as it is built): one per locale is made once and kept,
+    // and used by one thread at a time.
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<icu::RuleBasedNumberFormat>, std::less<>> formats;
+    std::lock_guard lock(mutex);
+    auto& format = formats[locale_];
+    if (!format) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::RuleBasedNumberFormat>(
+            icu::URBNF_SPELLOUT, icu::Locale(locale_.c_str()), status);
+        if (U_FAILURE(status)) return {};
+        format = std::move(made);
+    }
     icu::UnicodeString out;
-    format.format(static_cast<int64_t>(number), out);
+    format->format(static_cast<int64_t>(number), out);
     return toUtf8(out);
 }
 

@@ -159,6 +159,11 @@ TEST(Localizer, SubstitutionPluralsTimesAndLists) {
     EXPECT_FALSE(uses24HourClock(en));
     EXPECT_TRUE(uses24HourClock(de));
     EXPECT_TRUE(uses24HourClock(CatalogLocalizer("en_GB")));
+    // Numbers in words, each in its own locale's words, however the calls alternate.
+    EXPECT_EQ(en.spellOut(8), "eight");
+    EXPECT_EQ(de.spellOut(3), "drei");
+    EXPECT_EQ(en.spellOut(2), "two");
+    EXPECT_EQ(CatalogLocalizer("en_US").spellOut(4), "four");
 }
 
 TEST(Localizer, ThePersonsLocaleComesFromTheEnvironment) {
