@@ -131,6 +131,11 @@ std::string encode(std::u32string_view scalars) {
 
 bool isValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        // An ASCII byte is a whole scalar: the text read on every tick is mostly these.
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t start = i;
         const char32_t c = next(bytes, i);
         if (c == kReplacement) {
