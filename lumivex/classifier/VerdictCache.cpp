@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "lumivex/platform/Text.h"
@@ -48,34 +49,65 @@ std::string VerdictCache::key(std::string_view host, std::string_view text) {
     // The key is made for every classification, cached or not: ASCII text (most of it) is read
     // byte by byte with the same properties looked up once, and written in lower case straight
     // into the key. Each of its bytes is a character (no carriage return is kept to pair with a
-    // line feed), so the cut falls after 1500 kept bytes.
-    if (isAscii(text)) {
-        static const auto properties = [] {
-            std::array<std::pair<bool, bool>, 128> table{};
-            for (char32_t c = 0; c < 128; ++c) table[c] = {isWhiteSpace(c), hasNumericType(c)};
+    // line feed), so the cut falls after 1500 kept bytes. The text is found to be ASCII as it is
+    // read (the part after the cut is checked alone); any other text is keyed below.
+    {
+        // What each ASCII byte writes: its lower case, a blank for white space (written once for
+        // a run), or nothing for a numeric character (which keeps the white-space flag).
+        constexpr std::uint16_t kBlank = 0x100;
+        constexpr std::uint16_t kDropped = 0x101;
+        static const auto written = [] {
+            std::array<std::uint16_t, 128> table{};
+            for (char32_t c = 0; c < 128; ++c) {
+                if (isWhiteSpace(c)) {
+                    table[c] = kBlank;
+                } else if (hasNumericType(c)) {
+                    table[c] = kDropped;
+                } else {
+                    table[c] = static_cast<std::uint16_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+                }
+            }
             return table;
         }();
         // Written into room made once, then cut to what was kept.
         const std::size_t start = key.size();
-        key.resize(start + std::min(text.size(), keyTextLimit));
+        const std::size_t room = std::min(text.size(), keyTextLimit);
+        key.resize(start + room);
         char* const first = key.data() + start;
         char* const last = key.data() + key.size();
         char* out = first;
         bool afterSpace = true;
-        for (const char ch : text) {
-            if (out == last) break;
+        // False for a byte that is not ASCII.
+        const auto take = [&](char ch) {
             const auto c = static_cast<unsigned char>(ch);
-            const auto [space, numeric] = properties[c];
-            if (space) {
+            if (c >= 0x80) return false;
+            const std::uint16_t w = written[c];
+            if (w < kBlank) {
+                *out++ = static_cast<char>(w);
+                afterSpace = false;
+            } else if (w == kBlank) {
                 if (!afterSpace) *out++ = ' ';
                 afterSpace = true;
-            } else if (!numeric) {  // a numeric character is dropped, the white-space flag kept
-                *out++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : ch;
-                afterSpace = false;
+            }
+            return true;
+        };
+        bool ascii = true;
+        std::size_t read = 0;
+        // Each byte writes one at most, so the first `room` bytes always find room.
+        for (; read < room; ++read) {
+            if (!take(text[read])) {
+                ascii = false;
+                break;
             }
         }
-        key.resize(start + static_cast<std::size_t>(out - first));
-        return key;
+        for (; ascii && read < text.size() && out != last; ++read) {
+            if (!take(text[read])) ascii = false;
+        }
+        if (ascii && isAscii(text.substr(read))) {
+            key.resize(start + static_cast<std::size_t>(out - first));
+            return key;
+        }
+        key.resize(start);
     }
 
     std::string normalised;

@@ -13,14 +13,18 @@ CategoryPolicy Intent::policy(std::string_view category, std::string_view modeID
 
 Intent::Verdict Intent::judge(std::string_view category, std::string_view domain,
                               const std::optional<std::string>& bundleIdentifier) const {
-    const GuardMode& active = activeMode();
+    // The active mode is looked up once for its rules and its categories (as `activeMode` and
+    // `policy` each find it).
+    const GuardMode* found = mode(activeModeID());
+    const GuardMode& active = found ? *found : modes().front();
     if (active.rules.matchesBundleIdentifier(bundleIdentifier))
         return Verdict::interrupt(std::string(kBlockedAppLabel));
     if (!domain.empty() && active.rules.matchesDomain(domain)) {
         return Verdict::interrupt(std::string(kBlockedSiteLabel));
     }
-    if (policy(category, activeModeID()) == CategoryPolicy::interrupt)
-        return Verdict::interrupt(std::string(category));
+    const bool interrupts = ambientCategories().contains(category) ||
+                            (found && found->policy(category) == CategoryPolicy::interrupt);
+    if (interrupts) return Verdict::interrupt(std::string(category));
     return Verdict::allow();
 }
 

@@ -3,6 +3,8 @@
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -24,6 +26,18 @@ icu::BreakIterator* iterator() {
     return it.get();
 }
 
+// Whether the eight bytes at `p` are all ASCII and none is a carriage return (the one ASCII byte
+// that may join the next into one character).
+bool plainAsciiWord(const char* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    if ((word & kHighBits) != 0) return false;
+    const std::uint64_t returns = word ^ (kOnes * '\r');  // a zero byte where a CR stood
+    return ((returns - kOnes) & ~returns & kHighBits) == 0;
+}
+
 // Walks character boundaries from the start; returns the byte offset after `count` characters
 // (or the end) and, through `walked`, how many characters were passed.
 // ASCII text needs no break iterator: every byte is a character of its own except CR LF, which
@@ -35,6 +49,12 @@ std::optional<std::size_t> advanceAscii(std::string_view s, std::size_t count,
     std::size_t i = 0;
     walked = 0;
     while (walked < count && i < s.size()) {
+        // Eight bytes at once when all are ASCII and none is a carriage return: eight characters.
+        if (count - walked >= 8 && s.size() - i >= 8 && plainAsciiWord(s.data() + i)) {
+            i += 8;
+            walked += 8;
+            continue;
+        }
         if (!ascii(s[i])) return std::nullopt;
         i += (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ? 2 : 1;
         ++walked;

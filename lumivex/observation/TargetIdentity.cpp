@@ -1,6 +1,7 @@
 #include "lumivex/observation/TargetIdentity.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "lumivex/platform/ScreenCapture.h"
@@ -29,12 +30,11 @@ bool holds(const Rect& frame, const Point& p) {
 }
 
 // The identity matched to `match`: its process id, and the identifier and name it lacked.
-TargetIdentity matchedTo(const TargetIdentity& identity, const RunningApplication& match) {
-    TargetIdentity result = identity;
-    result.pid = match.pid;
-    if (!identity.bundleIdentifier) result.bundleIdentifier = match.bundleIdentifier;
-    if (identity.localizedName.empty()) result.localizedName = match.localizedName.value_or("");
-    return result;
+TargetIdentity matchedTo(TargetIdentity identity, const RunningApplication& match) {
+    identity.pid = match.pid;
+    if (!identity.bundleIdentifier) identity.bundleIdentifier = match.bundleIdentifier;
+    if (identity.localizedName.empty()) identity.localizedName = match.localizedName.value_or("");
+    return identity;
 }
 
 }  // namespace
@@ -46,13 +46,17 @@ std::optional<TargetIdentity> TargetIdentity::frontmost(const Workspace& workspa
                           std::nullopt};
 }
 
-TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const {
+TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const& {
+    return TargetIdentity(*this).resolved(workspace);
+}
+
+TargetIdentity TargetIdentity::resolved(const Workspace& workspace) && {
     // The process itself first, asked alone (a process is listed once): the whole list is read
     // only when it is gone or another application's now.
     if (pid) {
         const auto app = workspace.runningApplication(*pid);
         if (app && candidate(*app) && !bundleConflicts(bundleIdentifier, app->bundleIdentifier)) {
-            return matchedTo(*this, *app);
+            return matchedTo(std::move(*this), *app);
         }
     }
     // The candidates are checked in the list as it came, not copied out of it first.
@@ -75,7 +79,7 @@ TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const {
             }
         }
     }
-    return match ? matchedTo(*this, *match) : *this;
+    return match ? matchedTo(std::move(*this), *match) : std::move(*this);
 }
 
 std::optional<TargetIdentity::WindowLocation> TargetIdentity::locateWindow(

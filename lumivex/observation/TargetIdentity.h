@@ -37,7 +37,9 @@ struct TargetIdentity {
     // matches but whose bundle identifier differs from a known one is another application that
     // reuses the id, not a match; likewise an application of the same name whose bundle
     // identifier differs. Without a match the copy is unchanged.
-    TargetIdentity resolved(const Workspace& workspace) const;
+    TargetIdentity resolved(const Workspace& workspace) const&;
+    // The same, made from this identity itself rather than a copy of it.
+    TargetIdentity resolved(const Workspace& workspace) &&;
 
     // The first on-screen window of the application, front to back, at the normal layer and
     // larger than 200 × 150 points, whose centre lies on a screen. None without a process id,

@@ -88,6 +88,27 @@ bool hostCharactersAllowed(std::string_view host) {
     return true;
 }
 
+// For a host of ASCII characters only: whether it holds a dot, no two dots in a row and only
+// letters, digits, "-" and "." (what hostOf asks of every host). None when it holds any other
+// byte, for the checks that lower-case it first.
+std::optional<bool> checkedAsciiHost(std::string_view s) {
+    bool dotted = false;
+    bool wellFormed = true;
+    char previous = 0;
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+        if (c == '.') {
+            if (previous == '.') wellFormed = false;
+            dotted = true;
+        } else if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '-')) {
+            wellFormed = false;
+        }
+        previous = c;
+    }
+    return dotted && wellFormed;
+}
+
 // Whether `s` is a host as hostOf gives it back: dotted, at most 253 bytes of lower-case ASCII
 // letters, digits, "-" and ".", without an empty label inside, a final dot or a leading "www.".
 // hostOf returns such a host unchanged, and many of the addresses it is asked about (a verdict's
@@ -122,17 +143,21 @@ std::optional<std::string> hostOf(std::string_view input) {
     const auto raw = rawHost(text, implicitHttps);
     if (!raw || raw->empty() || raw->size() > kMaxRawHostBytes) return std::nullopt;
 
-    // An ASCII host (nearly every one) is checked where it stands and lower-cased once, at the
-    // end: lower case changes neither its length, its dots nor which characters it may hold, and
-    // "www." is matched in either case. Any other host is lower-cased first.
-    const bool ascii = isAscii(*raw);
+    // An ASCII host (nearly every one) is checked where it stands, in one pass, and lower-cased
+    // once, at the end: lower case changes neither its length, its dots nor which characters it
+    // may hold, and "www." is matched in either case. Any other host is lower-cased first.
+    const auto ascii = checkedAsciiHost(*raw);
     std::string lowered;
     if (!ascii) lowered = text::lowercase(*raw);
     std::string_view host = ascii ? *raw : std::string_view(lowered);
     if (host.empty() || host.size() > kMaxHostBytes) return std::nullopt;
-    if (host.find('.') == std::string_view::npos || host.find("..") != std::string_view::npos)
-        return std::nullopt;
-    if (!hostCharactersAllowed(host)) return std::nullopt;
+    if (ascii) {
+        if (!*ascii) return std::nullopt;
+    } else {
+        if (host.find('.') == std::string_view::npos || host.find("..") != std::string_view::npos)
+            return std::nullopt;
+        if (!hostCharactersAllowed(host)) return std::nullopt;
+    }
 
     const auto startsWithWww = [](std::string_view s) {
         return s.size() >= 4 && asciiEqualsIgnoringCase(s.substr(0, 4), "www.");

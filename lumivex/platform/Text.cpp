@@ -5,7 +5,9 @@
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace lumivex::text {
@@ -131,6 +133,20 @@ std::string encode(std::u32string_view scalars) {
 
 bool isValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        // An ASCII byte is a whole scalar: the text read on every tick is mostly these, and
+        // eight of them are passed at once.
+        if (bytes.size() - i >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t start = i;
         const char32_t c = next(bytes, i);
         if (c == kReplacement) {

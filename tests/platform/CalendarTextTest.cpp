@@ -233,6 +233,14 @@ TEST(Text, TrimGraphemesAndClasses) {
     EXPECT_EQ(text::split("/a//b/", '/'), (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(text::isValidUtf8("\xc0\xaf"));
     EXPECT_EQ(text::sanitizeUtf8("a\xe2\x82"), "a\uFFFD");
+    // Runs of ASCII are passed eight bytes at a time; what follows them is still checked.
+    EXPECT_TRUE(
+        text::isValidUtf8("abcdefghijklmnop\xe2\x82\xac"
+                          "qrstuvwxyz"));
+    EXPECT_FALSE(
+        text::isValidUtf8("abcdefghijklmnop\xc0\xaf"
+                          "qrstuvwxyz"));
+    EXPECT_EQ(text::sanitizeUtf8("abcdefghijklmnopq\xe2\x82"), "abcdefghijklmnopq\uFFFD");
 }
 
 }  // namespace

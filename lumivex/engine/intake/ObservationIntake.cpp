@@ -90,13 +90,13 @@ std::optional<std::int32_t> ObservationIntake::frontmostPid() const {
 }
 
 Detector::Classifier ObservationIntake::classifierFunction() {
-    return [this, weak = lifetime_.weak()](const std::string& text, const std::string& host,
+    return [this, weak = lifetime_.weak()](std::string text, std::string host,
                                            Detector::ClassifierCompletion done) {
         if (weak.expired()) {
             done(std::nullopt);
             return;
         }
-        env_.classifier.classify(text, host, std::move(done));
+        env_.classifier.classify(std::move(text), std::move(host), std::move(done));
     };
 }
 

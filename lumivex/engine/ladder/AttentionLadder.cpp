@@ -43,8 +43,10 @@ void AttentionLadder::noteLadderEvent(const std::string& key, Date at) {
 }
 
 bool AttentionLadder::isExempt(std::string_view key, std::string_view identity, Date at) {
-    const auto exemption = exemptionString(key, identity);
     auto& cache = env_.memory.doorExemptUntil;
+    // Nearly always no exemption is known, in memory or stored: then none is looked for.
+    if (cache.empty() && !rows_.holdsExemptions()) return false;
+    const auto exemption = exemptionString(key, identity);
     if (const auto it = cache.find(exemption); it != cache.end()) {
         if (it->second > at) return true;
         // The cache decides once it has an entry; the stored row is not consulted again.

@@ -58,7 +58,7 @@ void AttentionLadder::admitStrong(const std::string& key, const InterventionTarg
         if (const auto source = env_.observationSourcePid()) {
             owner.pid = *source;
         } else if (env_.workspace) {
-            owner = owner.resolved(*env_.workspace);
+            owner = std::move(owner).resolved(*env_.workspace);
         }
         memory.doorEvidence = DoorEvidence{.generation = env_.observationGeneration(),
                                            .target = target,

@@ -29,28 +29,41 @@ void AttentionLadder::advanceAmbientLadder(Date now) {
         }
     }
     auto& memory = env_.memory;
-    std::vector<std::string> keys;
-    keys.reserve(memory.attentionRuns.size());
-    for (const auto& [key, run] : memory.attentionRuns) keys.push_back(key);
-
-    for (const auto& key : keys) {
-        const auto it = memory.attentionRuns.find(key);
-        if (it == memory.attentionRuns.end()) continue;
-        maintainRun(it->second, now);
-        const bool open = it->second.isOpen();
+    auto& runs = memory.attentionRuns;
+    // Keeps a key's run and its discharge deadline; true when the discharge is due.
+    const auto dischargeDue = [&](const std::string& key, AttentionRun& run) {
+        maintainRun(run, now);
+        const bool open = run.isOpen();
 
         const auto latch = memory.doorRequired.find(key);
-        if (latch == memory.doorRequired.end() || !latch->second) continue;
+        if (latch == memory.doorRequired.end() || !latch->second) return false;
         if (open) {
             memory.doorDischargeDeadline.erase(key);
-            continue;
+            return false;
         }
         const auto deadline = memory.doorDischargeDeadline.find(key);
         if (deadline == memory.doorDischargeDeadline.end()) {
             memory.doorDischargeDeadline[key] = now + kDischargeDelay;
-        } else if (deadline->second <= now) {
-            resolveDoorDischarge(key, targetForKey(key), now);
+            return false;
         }
+        return deadline->second <= now;
+    };
+    // The runs are walked where they stand while only they and the deadlines change. A discharge
+    // hands the policy an action, which may change the runs: from the first one due, the walk
+    // goes on over a copy of the keys left and looks each up again.
+    for (auto it = runs.begin(); it != runs.end(); ++it) {
+        if (!dischargeDue(it->first, it->second)) continue;
+        std::vector<std::string> keys;
+        for (auto rest = it; rest != runs.end(); ++rest) keys.push_back(rest->first);
+        resolveDoorDischarge(keys.front(), targetForKey(keys.front()), now);
+        for (std::size_t i = 1; i < keys.size(); ++i) {
+            const auto found = runs.find(keys[i]);
+            if (found == runs.end()) continue;
+            if (dischargeDue(found->first, found->second)) {
+                resolveDoorDischarge(keys[i], targetForKey(keys[i]), now);
+            }
+        }
+        return;
     }
 }
 

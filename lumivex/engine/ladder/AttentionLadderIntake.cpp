@@ -247,8 +247,11 @@ void AttentionLadder::record(const LadderVerdict& v) {
     bool confirmed = v.confirmed;
     const double minimum = floor();
     if (v.source != VerdictSource::rule && !isSearchTransitHost(v.domain)) {
-        // A watch that began during the check has its categories looked up now.
-        const auto family = watching ? interrupted : interruptedCategories();
+        // A watch that began during the check has its categories looked up now; else those
+        // looked up above are read again, not copied.
+        std::vector<std::string_view> lookedUpNow;
+        if (!watching) lookedUpNow = interruptedCategories();
+        const auto& family = watching ? interrupted : lookedUpNow;
         bool summed = false;
         if (v.probs && !family.empty() && (!contains(family, label) || conf < minimum)) {
             if (const auto best = familySum(*v.probs, family)) {

@@ -49,7 +49,8 @@ EventScope ambientScope(std::string_view key) {
         if (const auto id = ruleIDAfter(key, kAppKeyPrefix)) return EventScope::rule(*id);
         return EventScope::category(CoarseCategoryID::blockedApp);
     }
-    return EventScope::category(categoryIDFor(InterventionTarget(std::string(key))));
+    // A category key is its target's label: its id is read from the key itself.
+    return EventScope::category(coarseCategoryID(key));
 }
 
 std::string targetForKeyScope(const EventScope& scope, const RuleKindLookup& ruleKind) {

@@ -8,11 +8,16 @@
 namespace lumivex {
 
 std::optional<StoredScopedState> LadderRows::find(Kind kind, const EventScope& scope) const {
+    const auto* row = storedRow(kind, scope);
+    return row ? std::optional(*row) : std::nullopt;
+}
+
+const StoredScopedState* LadderRows::storedRow(Kind kind, const EventScope& scope) const {
     // Straight over the store's rows: this runs on strong samples, so no copy of the list.
     for (const auto& row : store_.persistedScopedStates()) {
-        if (row.kind == kind && row.scope == scope) return row;
+        if (row.kind == kind && row.scope == scope) return &row;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 void LadderRows::upsert(Kind kind, const EventScope& scope, Date startedAt,
@@ -39,7 +44,8 @@ void LadderRows::saveLeaveMemory(std::string_view key, Date at) {
 
 void LadderRows::saveDoorLatch(std::string_view key, Date raisedAt, Date lastActivityAt) {
     const EventScope scope = ambientScope(key);
-    const auto existing = find(Kind::doorLatch, scope);
+    // Read where it is stored: only the held checkpoints change before it is done with.
+    const auto* existing = storedRow(Kind::doorLatch, scope);
     if (existing && existing->startedAt == raisedAt && existing->expiresAt == raisedAt &&
         !existing->count && existing->checkpointAt && lastActivityAt >= *existing->checkpointAt &&
         lastActivityAt - *existing->checkpointAt < kDoorLatchCheckpointStep) {
@@ -47,8 +53,10 @@ void LadderRows::saveDoorLatch(std::string_view key, Date raisedAt, Date lastAct
             if (const auto held = heldCheckpoints_.find(key); held != heldCheckpoints_.end()) {
                 heldCheckpoints_.erase(held);
             }
+        } else if (const auto held = heldCheckpoints_.find(key); held != heldCheckpoints_.end()) {
+            held->second = lastActivityAt;
         } else {
-            heldCheckpoints_.insert_or_assign(std::string(key), lastActivityAt);
+            heldCheckpoints_.emplace(std::string(key), lastActivityAt);
         }
         return;
     }
@@ -77,12 +85,16 @@ void LadderRows::saveExemption(std::string_view exemption, Date at) {
            std::nullopt, at + kExemptionLength);
 }
 
+bool LadderRows::holdsExemptions() const {
+    const auto& rows = store_.persistedScopedStates();
+    return std::any_of(rows.begin(), rows.end(), [](const StoredScopedState& row) {
+        return row.kind == Kind::doorExemption;
+    });
+}
+
 std::optional<StoredScopedState> LadderRows::findExemption(std::string_view exemption) const {
     // Most stores hold no exemption at all: then there is no digest to make.
-    const auto& rows = store_.persistedScopedStates();
-    if (std::none_of(rows.begin(), rows.end(),
-                     [](const StoredScopedState& row) { return row.kind == Kind::doorExemption; }))
-        return std::nullopt;
+    if (!holdsExemptions()) return std::nullopt;
     auto hash = stableIdentityHash(exemption);
     if (hash.empty()) return std::nullopt;
     return find(Kind::doorExemption, EventScope(EventScope::Kind::category, std::move(hash)));

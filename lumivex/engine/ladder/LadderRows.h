@@ -47,6 +47,8 @@ class LadderRows {
     // The first row of `kind` in stored order whose scope has the same kind and identifier (two
     // absent identifiers are equal).
     std::optional<StoredScopedState> find(Kind kind, const EventScope& scope) const;
+    // The same row where the store holds it, valid until the store's rows next change.
+    const StoredScopedState* storedRow(Kind kind, const EventScope& scope) const;
 
     // Upserts of one row each.
     void saveLeaveMemory(std::string_view key, Date at);
@@ -61,6 +63,8 @@ class LadderRows {
     void saveExemption(std::string_view exemption, Date at);
     // The stored exemption row of `exemption`, if any.
     std::optional<StoredScopedState> findExemption(std::string_view exemption) const;
+    // Whether any exemption row is stored at all.
+    bool holdsExemptions() const;
 
     // Removes the first row found as `find` finds it; true when there was one.
     bool remove(Kind kind, const EventScope& scope);

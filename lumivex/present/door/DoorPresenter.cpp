@@ -120,8 +120,9 @@ void DoorPresenter::log(std::string_view line) const {
 // ---- Refresh ----
 
 void DoorPresenter::resolveGuardedIdentity() {
-    const auto recorded = env_.engine.interruptionIdentity();
-    auto resolved = recorded ? std::optional(recorded->resolved(env_.workspace)) : std::nullopt;
+    auto recorded = env_.engine.interruptionIdentity();
+    auto resolved =
+        recorded ? std::optional(std::move(*recorded).resolved(env_.workspace)) : std::nullopt;
     if (guardedIdentity_ == resolved) return;
     guardedIdentity_ = std::move(resolved);
     changed_.emit(Change::state);

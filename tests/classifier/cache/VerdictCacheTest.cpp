@@ -49,6 +49,9 @@ TEST(CacheKey, NormalisesDigitsSpacingAndCase) {
 TEST(CacheKey, CutsTheTextAt1500Characters) {
     const std::string longText(2000, 'x');
     EXPECT_TRUE(VerdictCache::key("", longText) == "\t" + std::string(1500, 'x'));
+    // A letter outside ASCII past the cut sends the text through the general reading, which
+    // keeps the same 1500.
+    EXPECT_TRUE(VerdictCache::key("", longText + "\u00C9") == "\t" + std::string(1500, 'x'));
 
     // Digits do not count towards the limit; white space does.
     std::string mixed;

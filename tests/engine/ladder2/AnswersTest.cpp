@@ -26,6 +26,22 @@ TEST_F(DoorTest, AbandonedDoorIsDischargedSixHundredSecondsAfterTheTickSawItAway
     EXPECT_EQ(memory.lastLadderEventAt.at("Social Media"), now());
 }
 
+// Two latches whose discharges fall due on one tick: the first one's answer changes the runs, and
+// the one after it (later in key order) is still found and discharged.
+TEST_F(DoorTest, EveryDischargeDueOnOneTickIsResolved) {
+    strong();
+    lookAway();
+    memory.attentionRuns["Shopping"];
+    memory.doorRequired["Shopping"] = true;
+    memory.doorDischargeDeadline["Shopping"] = now();
+    memory.doorDischargeDeadline["Social Media"] = now();
+    ladder->advanceAmbientLadder(now());
+    EXPECT_FALSE(latched("Shopping"));
+    EXPECT_FALSE(latched("Social Media"));
+    EXPECT_TRUE(memory.doorDischargeDeadline.empty());
+    EXPECT_FALSE(memory.attentionRuns.at("Social Media").isOpen());
+}
+
 TEST_F(DoorTest, StrongSampleCancelsTheDischargeAndStalenessArmsItOnTheSameTick) {
     strong();
     // No further samples: the run goes stale and the same tick arms the discharge.

@@ -175,6 +175,11 @@ TEST(BrowserInput, ReducesAPayloadToHostAndText) {
         {"https://news.example\nline one\nline two\r\nthree",
          BrowserInput{"news.example", "line one line two  three"}},
         {"https://news.example\nA\u2028B\u0085C", BrowserInput{"news.example", "A B C"}},
+        // Line breaks after long runs of plain text, which are passed eight bytes at a time.
+        {"https://news.example/a/longer/path\nfirst line here\vsecond line\fthird line\rlast",
+         BrowserInput{"news.example", "first line here second line third line last"}},
+        {"https://news.example\nAbcdefghij\u2028Klmnopqrs\u0085Tuvwxyz\u00e9\rEnd",
+         BrowserInput{"news.example", "Abcdefghij Klmnopqrs Tuvwxyz\u00e9 End"}},
         {"https://news.example\n" + long200, BrowserInput{"news.example", std::string(140, 'x')}},
         {"not a host\nAdult site title", std::nullopt},
         {"file:///Users/me/page.html\nPage", std::nullopt},

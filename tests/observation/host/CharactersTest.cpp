@@ -26,6 +26,13 @@ TEST(Characters, PrefixAndCountAgreeWithCharacterBoundaries) {
         {"abc" + acute, 4, "abc" + acute, 4},
         {"", 3, "", 0},
         {"abc", 0, "", 0},
+        // Longer ASCII runs are passed eight bytes at a time: a cut, a CR LF, a mark or another
+        // script inside or just after such a run.
+        {"abcdefghijklmnopq", 9, "abcdefghi", 9},
+        {"abcdefg\r\nhijklmnopq", 12, "abcdefg\r\nhijk", 12},
+        {"abcdefgh\r\nijklmnopqr", 30, "abcdefgh\r\nijklmnopqr", 19},
+        {"abcdefghijklmno" + acute + "x", 16, "abcdefghijklmno" + acute, 16},
+        {"abcdefghijk\xC3\xA9lmnopqrstu", 13, "abcdefghijk\xC3\xA9l", 13},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(characters::prefix(c.text, c.count), c.prefix) << c.text << " " << c.count;
