@@ -5,6 +5,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <optional>
@@ -123,50 +124,82 @@ constexpr std::size_t kSmapsLimit = 32 * 1024 * 1024;
 
 }  // namespace
 
+namespace {
+
+// A file's: a path, not a name in brackets ([heap], [stack], [vdso], [anon:…]), nor a device (a
+// private mapping of /dev/zero is anonymous memory) nor a file gone from its folder (a memfd or a
+// deleted shared-memory file keeps its pages in memory only).
+bool ofAFile(const Mapping& m) {
+    return m.inode != "0" && m.path.starts_with('/') && !m.path.starts_with("/dev/") &&
+           !m.path.ends_with(" (deleted)");
+}
+
+// Every page the file's: private, not writable, none of it written by the process.
+bool readAgainFromItsFile(const Mapping& m) {
+    return m.privateReadOnly() && !m.ownPages && ofAFile(m);
+}
+
+}  // namespace
+
 std::vector<AddressRange> droppableGlRanges(std::string_view smaps) {
-    std::vector<AddressRange> out;
-    forEachMapping(smaps, [&](const Mapping& m) {
-        if (m.privateReadOnly() && !m.ownPages && isGlLibrary(m.path)) out.push_back(m.range);
-    });
-    return out;
+    return idleRanges(smaps).gl;
 }
 
 std::vector<AddressRange> fileBackedRanges(std::string_view smaps) {
-    std::vector<AddressRange> out;
+    return idleRanges(smaps).fileBacked;
+}
+
+IdleRanges idleRanges(std::string_view smaps) {
+    IdleRanges out;
     forEachMapping(smaps, [&](const Mapping& m) {
-        // A file's: a path, not a name in brackets ([heap], [stack], [vdso], [anon:…]), nor a
-        // device (a private mapping of /dev/zero is anonymous memory) nor a file gone from its
-        // folder (a memfd or a deleted shared-memory file keeps its pages in memory only).
-        const bool file = m.inode != "0" && m.path.starts_with('/') &&
-                          !m.path.starts_with("/dev/") && !m.path.ends_with(" (deleted)");
-        if (file && m.privateReadOnly() && !m.ownPages) out.push_back(m.range);
+        if (!m.privateReadOnly() || m.ownPages) return;
+        if (isGlLibrary(m.path)) out.gl.push_back(m.range);
+        if (readAgainFromItsFile(m)) out.fileBacked.push_back(m.range);
     });
     return out;
 }
 
-void releaseIdleGlMemory() {
+void releaseIdleMemory(IdleMemory what) {
 #if defined(__linux__)
-    if (const auto smaps = readSmaps(kSmapsLimit)) {
-        for (const auto& range : droppableGlRanges(*smaps)) {
-            madvise(reinterpret_cast<void*>(range.start), range.length, MADV_DONTNEED);
+    const bool gl = what.glDriver;
+    const bool files = what.files;
+    if (gl || files) {
+        // One reading of the mappings chooses both sets.
+        if (const auto smaps = readSmaps(kSmapsLimit)) {
+            const IdleRanges ranges = idleRanges(*smaps);
+            if (gl) {
+                for (const auto& range : ranges.gl) {
+                    madvise(reinterpret_cast<void*>(range.start), range.length, MADV_DONTNEED);
+                }
+            }
+#if defined(MADV_PAGEOUT)
+            if (files) {
+                for (const auto& range : ranges.fileBacked) {
+                    // Dropped above already: nothing is left to hand back.
+                    if (gl && std::ranges::find(ranges.gl, range) != ranges.gl.end()) continue;
+                    // The kernel takes back what only this process maps and leaves what it
+                    // can't (pages shared with another process, locked ones); a kernel before
+                    // Linux 5.4 doesn't know the advice (EINVAL). Either way every page stays
+                    // valid: there is nothing to report.
+                    (void)madvise(reinterpret_cast<void*>(range.start), range.length, MADV_PAGEOUT);
+                }
+            }
+#endif
         }
     }
     // Last, so the copy of the mappings read above (a megabyte) goes back too.
     malloc_trim(0);
+#else
+    (void)what;
 #endif
 }
 
+void releaseIdleGlMemory() {
+    releaseIdleMemory({.glDriver = true});
+}
+
 void pageOutFileBackedMemory() {
-#if defined(__linux__) && defined(MADV_PAGEOUT)
-    const auto smaps = readSmaps(kSmapsLimit);
-    if (!smaps) return;
-    for (const auto& range : fileBackedRanges(*smaps)) {
-        // The kernel takes back what only this process maps and leaves what it can't (pages
-        // shared with another process, locked ones); a kernel before Linux 5.4 doesn't know the
-        // advice (EINVAL). Either way every page stays valid: there is nothing to report.
-        (void)madvise(reinterpret_cast<void*>(range.start), range.length, MADV_PAGEOUT);
-    }
-#endif
+    releaseIdleMemory({.files = true});
 }
 
 void glSurfaceCreated() {
@@ -184,24 +217,17 @@ void glSurfaceDestroyed() {
 void releaseIdleMemoryLater(const QWidget* window) {
     if (!QCoreApplication::instance()) return;
     const int request = ++latestRelease;
-    QTimer::singleShot(kSettleMilliseconds, QCoreApplication::instance(),
-                       [request, window = QPointer<const QWidget>(window)] {
-                           // A later close asks again, once its own views have gone too.
-                           if (request != latestRelease) return;
-                           const bool glIdle = liveSurfaces == 0;
-                           // Shown again meanwhile, the window is using those pages.
-                           const bool closed = !window || !window->isVisible();
-                           QThreadPool::globalInstance()->start([glIdle, closed] {
-                               if (glIdle) {
-                                   releaseIdleGlMemory();
-                               } else {
-#if defined(__linux__)
-                                   malloc_trim(0);
-#endif
-                               }
-                               if (closed) pageOutFileBackedMemory();
-                           });
-                       });
+    QTimer::singleShot(
+        kSettleMilliseconds, QCoreApplication::instance(),
+        [request, window = QPointer<const QWidget>(window)] {
+            // A later close asks again, once its own views have gone too.
+            if (request != latestRelease) return;
+            const bool glIdle = liveSurfaces == 0;
+            // Shown again meanwhile, the window is using those pages.
+            const bool closed = !window || !window->isVisible();
+            const IdleMemory what{.glDriver = glIdle, .files = closed};
+            QThreadPool::globalInstance()->start([what] { releaseIdleMemory(what); });
+        });
 }
 
 }  // namespace lumivex::ui

@@ -35,6 +35,23 @@ std::vector<AddressRange> droppableGlRanges(std::string_view smaps);
 // unreadable is taken to hold some). Header lines alone (/proc/self/maps) select nothing.
 std::vector<AddressRange> fileBackedRanges(std::string_view smaps);
 
+// Both of the above from one reading of the mappings.
+struct IdleRanges {
+    std::vector<AddressRange> gl;
+    std::vector<AddressRange> fileBacked;
+};
+IdleRanges idleRanges(std::string_view smaps);
+
+// What `releaseIdleMemory` hands back besides the free heap.
+struct IdleMemory {
+    bool glDriver = false;  // `droppableGlRanges` leave the resident set
+    bool files = false;     // `fileBackedRanges` go back to the kernel
+};
+
+// Reads /proc/self/smaps once (when `what` asks for either), hands back the ranges `what` names,
+// then gives the free heap of every thread back to the system. Any thread.
+void releaseIdleMemory(IdleMemory what);
+
 // Asks the kernel to take back the pages of `fileBackedRanges` now (MADV_PAGEOUT): the library
 // code and read-only data the views used leave the resident set, and the page cache where no
 // other process maps them. Does nothing where the kernel doesn't know the advice (before Linux
