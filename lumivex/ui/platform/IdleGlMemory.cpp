@@ -5,7 +5,6 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
-#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <optional>
@@ -161,30 +160,27 @@ IdleRanges idleRanges(std::string_view smaps) {
 
 void releaseIdleMemory(IdleMemory what) {
 #if defined(__linux__)
-    const bool gl = what.glDriver;
-    const bool files = what.files;
-    if (gl || files) {
-        // One reading of the mappings chooses both sets.
-        if (const auto smaps = readSmaps(kSmapsLimit)) {
-            const IdleRanges ranges = idleRanges(*smaps);
-            if (gl) {
-                for (const auto& range : ranges.gl) {
-                    madvise(reinterpret_cast<void*>(range.start), range.length, MADV_DONTNEED);
-                }
-            }
+    // One reading of the mappings chooses both sets; the file-backed ones hold the GL driver's.
+    const auto smaps =
+        what.glDriver || what.files ? readSmaps(kSmapsLimit) : std::optional<std::string>();
+    if (smaps) {
+        const IdleRanges ranges = idleRanges(*smaps);
 #if defined(MADV_PAGEOUT)
-            if (files) {
-                for (const auto& range : ranges.fileBacked) {
-                    // Dropped above already: nothing is left to hand back.
-                    if (gl && std::ranges::find(ranges.gl, range) != ranges.gl.end()) continue;
-                    // The kernel takes back what only this process maps and leaves what it
-                    // can't (pages shared with another process, locked ones); a kernel before
-                    // Linux 5.4 doesn't know the advice (EINVAL). Either way every page stays
-                    // valid: there is nothing to report.
-                    (void)madvise(reinterpret_cast<void*>(range.start), range.length, MADV_PAGEOUT);
-                }
+        if (what.files) {
+            // The kernel takes back what only this process maps and leaves what it can't (pages
+            // shared with another process, locked ones); a kernel before Linux 5.4 doesn't know
+            // the advice (EINVAL). Either way every page stays valid: there is nothing to report.
+            for (const auto& range : ranges.fileBacked) {
+                (void)madvise(reinterpret_cast<void*>(range.start), range.length, MADV_PAGEOUT);
             }
+        }
 #endif
+        // Then every page of those mappings leaves this process's resident set, those that other
+        // programs map too (the toolkit's and the C library's code, most of what the page-out
+        // leaves) included: they stay in memory for the others. No page there was written by
+        // this process, so each is read again from its file, or found in memory, when next used.
+        for (const auto& range : what.files ? ranges.fileBacked : ranges.gl) {
+            (void)madvise(reinterpret_cast<void*>(range.start), range.length, MADV_DONTNEED);
         }
     }
     // Last, so the copy of the mappings read above (a megabyte) goes back too.

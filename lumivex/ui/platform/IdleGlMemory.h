@@ -48,14 +48,16 @@ struct IdleMemory {
     bool files = false;     // `fileBackedRanges` go back to the kernel
 };
 
-// Reads /proc/self/smaps once (when `what` asks for either), hands back the ranges `what` names,
-// then gives the free heap of every thread back to the system. Any thread.
+// Reads /proc/self/smaps once (when `what` asks for either), hands back the ranges `what` names
+// (the file-backed ones as `pageOutFileBackedMemory` does), then gives the free heap of every
+// thread back to the system. Any thread.
 void releaseIdleMemory(IdleMemory what);
 
-// Asks the kernel to take back the pages of `fileBackedRanges` now (MADV_PAGEOUT): the library
-// code and read-only data the views used leave the resident set, and the page cache where no
-// other process maps them. Does nothing where the kernel doesn't know the advice (before Linux
-// 5.4). Any thread; costs the faults that bring back what is used next.
+// Hands the pages of `fileBackedRanges` back now: the kernel takes back those no other process
+// maps (MADV_PAGEOUT, from Linux 5.4), and every page of them leaves this process's resident set,
+// those other programs map too included (they stay in memory for them). The library code and
+// read-only data the views used go; the free heap goes back too. Any thread; costs the faults
+// that bring back what is used next.
 void pageOutFileBackedMemory();
 
 // Gives the free heap back and drops the droppable ranges from the resident set. Any thread;
