@@ -35,7 +35,7 @@ std::vector<AddressRange> droppableGlRanges(std::string_view smaps);
 // unreadable is taken to hold some). Header lines alone (/proc/self/maps) select nothing.
 std::vector<AddressRange> fileBackedRanges(std::string_view smaps);
 
-// Both of the above from one reading of the mappings.
+// Both of the above, chosen in one walk of `smaps`.
 struct IdleRanges {
     std::vector<AddressRange> gl;
     std::vector<AddressRange> fileBacked;
@@ -45,7 +45,7 @@ IdleRanges idleRanges(std::string_view smaps);
 // What `releaseIdleMemory` hands back besides the free heap.
 struct IdleMemory {
     bool glDriver = false;  // `droppableGlRanges` leave the resident set
-    bool files = false;     // `fileBackedRanges` go back to the kernel
+    bool files = false;     // `fileBackedRanges` go as `pageOutFileBackedMemory` has them go
 };
 
 // Reads /proc/self/smaps once (when `what` asks for either), hands back the ranges `what` names
