@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "LumivexApplication.h"
+#include "lumivex/desktop/linux/SessionBusAddress.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/InstanceLock.h"
 #include "lumivex/platform/Resources.h"
@@ -109,6 +110,12 @@ void awaitTheDisplay() {
 int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) launchArguments.emplace_back(argv[i]);
     awaitTheDisplay();
+    // Menus go to a desktop's global menu bar over the session bus. Without a session bus there
+    // is no global menu, and asking for one would have libdbus start a bus for the display by
+    // X11 autolaunch, which can block the start for good: the menus stay in the window.
+    if (lumivex::dbus::sessionBusAddress().empty()) {
+        QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    }
     QApplication qt(argc, argv);
     if (QGuiApplication::platformName() == "xcb") {
         qtMessages = qInstallMessageHandler(watchForBrokenDisplay);

@@ -17,6 +17,12 @@ for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -1 "$work/displayfd")"
 openbox > "$work/openbox.log" 2>&1 &
 pids+=($!)
+# A session bus of our own, as every desktop session has one. Without it, a Qt program's menu bar
+# would start a bus for the display by X11 autolaunch, and the start would measure that.
+dbus-daemon --session --nofork --address="unix:path=$work/bus" > "$work/dbus.log" 2>&1 &
+pids+=($!)
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+unset AT_SPI_BUS_ADDRESS
 sleep 1
 
 now_ms() { date +%s%3N; }

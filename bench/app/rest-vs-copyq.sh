@@ -22,8 +22,8 @@ build="${1:-$root/build/release}"
 app="$build/app/lumivex"
 [ -x "$app" ] || { echo "build the app first: cmake --build $build --target lumivex"; exit 1; }
 command -v copyq >/dev/null || { echo "install CopyQ first: apt-get install copyq"; exit 1; }
-for tool in Xvfb openbox xdotool xmessage xwininfo; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (xvfb, openbox, xdotool, x11-utils)"; exit 1; }
+for tool in Xvfb openbox xdotool xmessage xwininfo dbus-daemon; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (xvfb, openbox, xdotool, x11-utils, dbus)"; exit 1; }
 done
 
 source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"

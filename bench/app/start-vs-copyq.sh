@@ -19,8 +19,8 @@ for build in "${builds[@]}"; do
     [ -x "$build/app/lumivex" ] || { echo "build the app first: cmake --build $build --target lumivex"; exit 1; }
 done
 command -v copyq >/dev/null || { echo "install CopyQ first: apt-get install copyq"; exit 1; }
-for tool in Xvfb openbox xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (xvfb, openbox, xdotool, x11-utils)"; exit 1; }
+for tool in Xvfb openbox xdotool xwininfo dbus-daemon; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (xvfb, openbox, xdotool, x11-utils, dbus)"; exit 1; }
 done
 rounds="${ROUNDS:-7}"
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "VirtualDisplay.h"
 
 // Xlib's macros clash with gtest's names: its headers come last.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -172,6 +174,33 @@ class RealDesktop : public ::testing::Test {
         return result;
     }
 
+    // The title of the window the window manager has made active, empty when none is.
+    std::string activeWindowTitle() {
+        const auto property = [&](Window window, const char* name, Atom kind) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            std::string value;
+            if (XGetWindowProperty(x_, window, XInternAtom(x_, name, False), 0, 1024, False, kind,
+                                   &type, &format, &count, &after, &data) == Success &&
+                data && type == kind) {
+                value.assign(reinterpret_cast<const char*>(data),
+                             format == 32 ? count * sizeof(long) : count * (format / 8));
+            }
+            if (data) XFree(data);
+            return value;
+        };
+        const std::string active = property(DefaultRootWindow(x_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        if (active.size() < sizeof(long)) return {};
+        long id = 0;
+        std::memcpy(&id, active.data(), sizeof id);
+        if (id == 0) return {};
+        return property(static_cast<Window>(id), "_NET_WM_NAME",
+                        XInternAtom(x_, "UTF8_STRING", False));
+    }
+
     // A game store no desktop entry names (it is known by its window class only), brought to
     // the front.
     auto showStore() {
@@ -217,6 +246,11 @@ TEST_F(RealDesktop, DoorComesOverAnUnknownGameStoreFromItsPictureAndLeaveIconifi
     ASSERT_TRUE(VirtualDisplay::waitUntil(
         [&] { return app.output().find("lumivex: window shown") != std::string::npos; }, 60))
         << app.output();
+    // The person turns to the store once the app's window is up and has the focus: the window
+    // manager gives a new window the focus when it maps, which can come after the line above.
+    ASSERT_TRUE(
+        VirtualDisplay::waitUntil([&] { return activeWindowTitle() == "Lumivex"; }, kDoorDeadline))
+        << "active: " << activeWindowTitle();
 
     const auto store = showStore();
     ASSERT_NE(store.id, 0u);

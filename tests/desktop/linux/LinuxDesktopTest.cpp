@@ -6,13 +6,20 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "SessionBus.h"
 #include "lumivex/desktop/HealthWording.h"
+#include "lumivex/desktop/linux/SessionBusAddress.h"
 #include "lumivex/desktop/linux/X11ScreenCapture.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
@@ -158,6 +165,78 @@ TEST(LinuxDesktop, TheSessionsLockReachesItsWorkspace) {
         EXPECT_EQ(events, (std::vector<std::string>{"lock", "unlock"}));
     }
     ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+// The session bus is the one the session names, else the per-user bus in the runtime folder.
+// Anything else there is no bus, and none is ever started for the display: the app's menus ask
+// for a global menu only where this finds a bus.
+TEST(LinuxDesktop, TheSessionBusIsTheNamedOneOrTheRuntimeFoldersSocketAndNeverOneStarted) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("lumivex-bus-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "with-socket");
+    fs::create_directories(folder / "with-file");
+    fs::create_directories(folder / "empty");
+    const std::string socketPath = (folder / "with-socket" / "bus").string();
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::ofstream(folder / "with-file" / "bus") << "not a socket";
+
+    const char* savedBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keptBus = savedBus ? savedBus : "";
+    const std::string keptRuntime = savedRuntime ? savedRuntime : "";
+    const bool hadBus = savedBus != nullptr;
+    const bool hadRuntime = savedRuntime != nullptr;
+
+    struct Case {
+        const char* bus;      // null: unset
+        std::string runtime;  // empty: unset
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"unix:path=/run/user/1000/bus", (folder / "with-socket").string(),
+         "unix:path=/run/user/1000/bus"},
+        {nullptr, (folder / "with-socket").string(), "unix:path=" + socketPath},
+        {"", (folder / "with-socket").string(), "unix:path=" + socketPath},
+        {nullptr, (folder / "with-file").string(), ""},
+        {nullptr, (folder / "empty").string(), ""},
+        {nullptr, (folder / "missing").string(), ""},
+        {nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        if (c.bus) {
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", c.bus, 1);
+        } else {
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+        if (c.runtime.empty()) {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        } else {
+            ::setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+        }
+        EXPECT_EQ(dbus::sessionBusAddress(), c.expected)
+            << "bus " << (c.bus ? c.bus : "(unset)") << ", runtime " << c.runtime;
+    }
+
+    if (hadBus) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", keptBus.c_str(), 1);
+    } else {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    if (hadRuntime) {
+        ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    ::close(listening);
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "lumivex/desktop/linux/atspi/AtspiBus.h"
 
 #include "lumivex/desktop/linux/DBusConnection.h"
+#include "lumivex/desktop/linux/SessionBusAddress.h"
 
 #include <dbus/dbus.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -22,11 +22,6 @@ using dbus::kBusPath;
 using dbus::kBusService;
 using dbus::openBus;
 using dbus::own;
-
-bool socketExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
-}
 
 std::optional<std::string> readString(DBusMessageIter& iter) {
     if (dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_STRING) return std::nullopt;
@@ -160,13 +155,7 @@ std::shared_ptr<DBusMessage> newCall(const std::string& destination, const std::
 std::string accessibilityBusAddress(int timeoutMs, std::string* why) {
     if (const char* direct = std::getenv("AT_SPI_BUS_ADDRESS"); direct && *direct) return direct;
 
-    std::string session;
-    if (const char* env = std::getenv("DBUS_SESSION_BUS_ADDRESS"); env && *env) {
-        session = env;
-    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        const std::string path = std::string(runtime) + "/bus";
-        if (socketExists(path)) session = "unix:path=" + path;
-    }
+    const std::string session = dbus::sessionBusAddress();
     if (session.empty()) {
         if (why) *why = "no session bus";
         return {};
