@@ -202,28 +202,45 @@ void glSurfaceCreated() {
     ++liveSurfaces;
 }
 
+namespace {
+
+// The window whose close asked for a release, until the release runs.
+QPointer<const QWidget> closedWindow;
+bool windowClosed = false;
+
+// Asks for one release a few seconds from now, in place of any asked for before: the last surface
+// gone and the window closed are one release, with one reading of the mappings, not two at once.
+void releaseLater() {
+    const int request = ++latestRelease;
+    QTimer::singleShot(kSettleMilliseconds, QCoreApplication::instance(), [request] {
+        // A later close or surface gone asks again, once its own views have gone too.
+        if (request != latestRelease) return;
+        const bool glIdle = liveSurfaces == 0;
+        // Shown again meanwhile, the window is using those pages.
+        const bool closed = windowClosed && (!closedWindow || !closedWindow->isVisible());
+        const bool windowAsked = windowClosed;
+        windowClosed = false;
+        closedWindow = nullptr;
+        // A sky alone asked, and one draws again: nothing is idle.
+        if (!glIdle && !windowAsked) return;
+        const IdleMemory what{.glDriver = glIdle, .files = closed};
+        QThreadPool::globalInstance()->start([what] { releaseIdleMemory(what); });
+    });
+}
+
+}  // namespace
+
 void glSurfaceDestroyed() {
     if (liveSurfaces > 0) --liveSurfaces;
     if (liveSurfaces > 0 || !QCoreApplication::instance()) return;
-    QTimer::singleShot(kSettleMilliseconds, QCoreApplication::instance(), [] {
-        if (liveSurfaces == 0) QThreadPool::globalInstance()->start(releaseIdleGlMemory);
-    });
+    releaseLater();
 }
 
 void releaseIdleMemoryLater(const QWidget* window) {
     if (!QCoreApplication::instance()) return;
-    const int request = ++latestRelease;
-    QTimer::singleShot(
-        kSettleMilliseconds, QCoreApplication::instance(),
-        [request, window = QPointer<const QWidget>(window)] {
-            // A later close asks again, once its own views have gone too.
-            if (request != latestRelease) return;
-            const bool glIdle = liveSurfaces == 0;
-            // Shown again meanwhile, the window is using those pages.
-            const bool closed = !window || !window->isVisible();
-            const IdleMemory what{.glDriver = glIdle, .files = closed};
-            QThreadPool::globalInstance()->start([what] { releaseIdleMemory(what); });
-        });
+    windowClosed = true;
+    closedWindow = window;
+    releaseLater();
 }
 
 }  // namespace lumivex::ui

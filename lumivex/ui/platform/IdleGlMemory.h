@@ -65,15 +65,16 @@ void pageOutFileBackedMemory();
 void releaseIdleGlMemory();
 
 // Counts the GL surfaces alive; when the last one has gone and none came back for a few
-// seconds, `releaseIdleGlMemory` runs on a worker thread. Main thread only.
+// seconds, what `releaseIdleGlMemory` does runs on a worker thread. Main thread only.
 void glSurfaceCreated();
 void glSurfaceDestroyed();
 
 // For `window`, closed, whose views have just gone: a few seconds from now, on a worker thread,
 // the free heap goes back to the system, the GL driver's pages leave the resident set too when no
 // GL surface lives then, and the file-backed pages go back to the kernel
-// (`pageOutFileBackedMemory`) unless the window is shown again by then. A second call before
-// then takes the place of the first. Main thread only.
+// (`pageOutFileBackedMemory`) unless the window is shown again by then. A second call, or the last
+// GL surface going, before then takes the place of the first: one release does all, with one
+// reading of the mappings. Main thread only.
 void releaseIdleMemoryLater(const QWidget* window);
 
 }  // namespace lumivex::ui
