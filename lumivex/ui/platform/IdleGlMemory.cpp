@@ -121,10 +121,6 @@ std::optional<std::string> readSmaps(std::size_t limit) {
 // A few hundred mappings make well under a megabyte; more than this is not a process of ours.
 constexpr std::size_t kSmapsLimit = 32 * 1024 * 1024;
 
-}  // namespace
-
-namespace {
-
 // A file's: a path, not a name in brackets ([heap], [stack], [vdso], [anon:…]), nor a device (a
 // private mapping of /dev/zero is anonymous memory) nor a file gone from its folder (a memfd or a
 // deleted shared-memory file keeps its pages in memory only).
