@@ -121,87 +121,122 @@ std::optional<std::string> readSmaps(std::size_t limit) {
 // A few hundred mappings make well under a megabyte; more than this is not a process of ours.
 constexpr std::size_t kSmapsLimit = 32 * 1024 * 1024;
 
+// A file's: a path, not a name in brackets ([heap], [stack], [vdso], [anon:…]), nor a device (a
+// private mapping of /dev/zero is anonymous memory) nor a file gone from its folder (a memfd or a
+// deleted shared-memory file keeps its pages in memory only).
+bool ofAFile(const Mapping& m) {
+    return m.inode != "0" && m.path.starts_with('/') && !m.path.starts_with("/dev/") &&
+           !m.path.ends_with(" (deleted)");
+}
+
+// Every page the file's: private, not writable, none of it written by the process.
+bool readAgainFromItsFile(const Mapping& m) {
+    return m.privateReadOnly() && !m.ownPages && ofAFile(m);
+}
+
 }  // namespace
 
 std::vector<AddressRange> droppableGlRanges(std::string_view smaps) {
-    std::vector<AddressRange> out;
-    forEachMapping(smaps, [&](const Mapping& m) {
-        if (m.privateReadOnly() && !m.ownPages && isGlLibrary(m.path)) out.push_back(m.range);
-    });
-    return out;
+    return idleRanges(smaps).gl;
 }
 
 std::vector<AddressRange> fileBackedRanges(std::string_view smaps) {
-    std::vector<AddressRange> out;
+    return idleRanges(smaps).fileBacked;
+}
+
+IdleRanges idleRanges(std::string_view smaps) {
+    IdleRanges out;
     forEachMapping(smaps, [&](const Mapping& m) {
-        // A file's: a path, not a name in brackets ([heap], [stack], [vdso], [anon:…]), nor a
-        // device (a private mapping of /dev/zero is anonymous memory) nor a file gone from its
-        // folder (a memfd or a deleted shared-memory file keeps its pages in memory only).
-        const bool file = m.inode != "0" && m.path.starts_with('/') &&
-                          !m.path.starts_with("/dev/") && !m.path.ends_with(" (deleted)");
-        if (file && m.privateReadOnly() && !m.ownPages) out.push_back(m.range);
+        if (!m.privateReadOnly() || m.ownPages) return;
+        if (isGlLibrary(m.path)) out.gl.push_back(m.range);
+        if (readAgainFromItsFile(m)) out.fileBacked.push_back(m.range);
     });
     return out;
 }
 
-void releaseIdleGlMemory() {
+void releaseIdleMemory(IdleMemory what) {
 #if defined(__linux__)
-    if (const auto smaps = readSmaps(kSmapsLimit)) {
-        for (const auto& range : droppableGlRanges(*smaps)) {
-            madvise(reinterpret_cast<void*>(range.start), range.length, MADV_DONTNEED);
+    // One reading of the mappings chooses both sets; the file-backed ones hold the GL driver's.
+    const auto smaps =
+        what.glDriver || what.files ? readSmaps(kSmapsLimit) : std::optional<std::string>();
+    if (smaps) {
+        const IdleRanges ranges = idleRanges(*smaps);
+#if defined(MADV_PAGEOUT)
+        if (what.files) {
+            // The kernel takes back what only this process maps and leaves what it can't (pages
+            // shared with another process, locked ones); a kernel before Linux 5.4 doesn't know
+            // the advice (EINVAL). Either way every page stays valid: there is nothing to report.
+            for (const auto& range : ranges.fileBacked) {
+                (void)madvise(reinterpret_cast<void*>(range.start), range.length, MADV_PAGEOUT);
+            }
+        }
+#endif
+        // Then every page of those mappings leaves this process's resident set, those that other
+        // programs map too (the toolkit's and the C library's code, most of what the page-out
+        // leaves) included: they stay in memory for the others. No page there was written by
+        // this process, so each is read again from its file, or found in memory, when next used.
+        for (const auto& range : what.files ? ranges.fileBacked : ranges.gl) {
+            (void)madvise(reinterpret_cast<void*>(range.start), range.length, MADV_DONTNEED);
         }
     }
     // Last, so the copy of the mappings read above (a megabyte) goes back too.
     malloc_trim(0);
+#else
+    (void)what;
 #endif
 }
 
+void releaseIdleGlMemory() {
+    releaseIdleMemory({.glDriver = true});
+}
+
 void pageOutFileBackedMemory() {
-#if defined(__linux__) && defined(MADV_PAGEOUT)
-    const auto smaps = readSmaps(kSmapsLimit);
-    if (!smaps) return;
-    for (const auto& range : fileBackedRanges(*smaps)) {
-        // The kernel takes back what only this process maps and leaves what it can't (pages
-        // shared with another process, locked ones); a kernel before Linux 5.4 doesn't know the
-        // advice (EINVAL). Either way every page stays valid: there is nothing to report.
-        (void)madvise(reinterpret_cast<void*>(range.start), range.length, MADV_PAGEOUT);
-    }
-#endif
+    releaseIdleMemory({.files = true});
 }
 
 void glSurfaceCreated() {
     ++liveSurfaces;
 }
 
+namespace {
+
+// The window whose close asked for a release, until the release runs.
+QPointer<const QWidget> closedWindow;
+bool windowClosed = false;
+
+// Asks for one release a few seconds from now, in place of any asked for before: the last surface
+// gone and the window closed are one release, with one reading of the mappings, not two at once.
+void releaseLater() {
+    const int request = ++latestRelease;
+    QTimer::singleShot(kSettleMilliseconds, QCoreApplication::instance(), [request] {
+        // A later close or surface gone asks again, once its own views have gone too.
+        if (request != latestRelease) return;
+        const bool glIdle = liveSurfaces == 0;
+        // Shown again meanwhile, the window is using those pages.
+        const bool closed = windowClosed && (!closedWindow || !closedWindow->isVisible());
+        const bool windowAsked = windowClosed;
+        windowClosed = false;
+        closedWindow = nullptr;
+        // A sky alone asked, and one draws again: nothing is idle.
+        if (!glIdle && !windowAsked) return;
+        const IdleMemory what{.glDriver = glIdle, .files = closed};
+        QThreadPool::globalInstance()->start([what] { releaseIdleMemory(what); });
+    });
+}
+
+}  // namespace
+
 void glSurfaceDestroyed() {
     if (liveSurfaces > 0) --liveSurfaces;
     if (liveSurfaces > 0 || !QCoreApplication::instance()) return;
-    QTimer::singleShot(kSettleMilliseconds, QCoreApplication::instance(), [] {
-        if (liveSurfaces == 0) QThreadPool::globalInstance()->start(releaseIdleGlMemory);
-    });
+    releaseLater();
 }
 
 void releaseIdleMemoryLater(const QWidget* window) {
     if (!QCoreApplication::instance()) return;
-    const int request = ++latestRelease;
-    QTimer::singleShot(kSettleMilliseconds, QCoreApplication::instance(),
-                       [request, window = QPointer<const QWidget>(window)] {
-                           // A later close asks again, once its own views have gone too.
-                           if (request != latestRelease) return;
-                           const bool glIdle = liveSurfaces == 0;
-                           // Shown again meanwhile, the window is using those pages.
-                           const bool closed = !window || !window->isVisible();
-                           QThreadPool::globalInstance()->start([glIdle, closed] {
-                               if (glIdle) {
-                                   releaseIdleGlMemory();
-                               } else {
-#if defined(__linux__)
-                                   malloc_trim(0);
-#endif
-                               }
-                               if (closed) pageOutFileBackedMemory();
-                           });
-                       });
+    windowClosed = true;
+    closedWindow = window;
+    releaseLater();
 }
 
 }  // namespace lumivex::ui

@@ -115,6 +115,25 @@ TEST(IdleGlMemory, AFileMappingWhosePagesAreNotAccountedForStaysResident) {
               (std::vector<AddressRange>{{0x7f0000000000, 0x1000}}));
 }
 
+TEST(IdleGlMemory, OneReadingChoosesTheGlDriversRangesAndTheFileBackedOnes) {
+    const std::string smaps =
+        mapping("55d000001000-55d000300000", "r-xp", "/usr/bin/lumivex") +
+        mapping("7f0000000000-7f0000100000", "r-xp", "/usr/lib/x86_64-linux-gnu/libLLVM-15.so.1") +
+        mapping("7f0000100000-7f0000200000", "r--p", "/usr/lib/x86_64-linux-gnu/libLLVM-15.so.1",
+                "8292") +
+        mapping("7f0000300000-7f0000380000", "r-xp",
+                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so") +
+        mapping("7f0000400000-7f0000410000", "rw-p", "[heap]");
+    const IdleRanges ranges = idleRanges(smaps);
+    EXPECT_EQ(ranges.gl, droppableGlRanges(smaps));
+    EXPECT_EQ(ranges.fileBacked, fileBackedRanges(smaps));
+    EXPECT_EQ(ranges.gl,
+              (std::vector<AddressRange>{{0x7f0000000000, 0x100000}, {0x7f0000300000, 0x80000}}));
+    EXPECT_EQ(ranges.fileBacked, (std::vector<AddressRange>{{0x55d000001000, 0x2ff000},
+                                                            {0x7f0000000000, 0x100000},
+                                                            {0x7f0000300000, 0x80000}}));
+}
+
 // Read-only data of this program, which the page-out below hands back to the kernel.
 constexpr char kReadOnly[] = "pages handed back are read again from their file";
 
@@ -130,6 +149,11 @@ TEST(IdleGlMemory, PagesHandedBackAreReadAgainFromTheirFilesWhenUsed) {
     // Twice in a row: the second finds nothing more to hand back and changes nothing.
     pageOutFileBackedMemory();
     EXPECT_EQ(std::string(kReadOnly), "pages handed back are read again from their file");
+    // Both sets and the heap at once, as after a close.
+    releaseIdleMemory({.glDriver = true, .files = true});
+    EXPECT_EQ(std::string(const_cast<const char*>(data)),
+              "pages handed back are read again from their file");
+    EXPECT_EQ(heap, std::string(1 << 20, 'x'));
 }
 
 }  // namespace
