@@ -109,8 +109,14 @@ start_in "$cdir" copyq --start-server > "$work/copyq-hidden.log" 2>&1 &
 pids+=($!)
 sleep 10
 ours_pid="$sub"
-# CopyQ's server may run on in a process of its own: the newest copyq process is it.
-theirs_pid="$(pgrep -n -x copyq)"
+# CopyQ's server may run on in a process of its own, and starts a clipboard monitor as a child:
+# the server is the copyq process on this profile whose parent is not a copyq process.
+theirs_pid=""
+for p in $(pgrep -x copyq); do
+    tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qx "XDG_CONFIG_HOME=$cdir/config" || continue
+    [ "$(ps -o comm= -p "$(ps -o ppid= -p "$p" | tr -d ' ')")" = copyq ] || theirs_pid="$p"
+done
+[ -n "$theirs_pid" ] || { echo "copyq's server did not start"; exit 1; }
 both "hidden: " 20
 
 echo "== lumivex's window at Home, in front, idle (Always on armed: the dot breathes)"
