@@ -186,14 +186,6 @@ void releaseIdleMemory(IdleMemory what) {
 #endif
 }
 
-void releaseIdleGlMemory() {
-    releaseIdleMemory({.glDriver = true});
-}
-
-void pageOutFileBackedMemory() {
-    releaseIdleMemory({.files = true});
-}
-
 void glSurfaceCreated() {
     ++liveSurfaces;
 }

@@ -45,36 +45,28 @@ IdleRanges idleRanges(std::string_view smaps);
 // What `releaseIdleMemory` hands back besides the free heap.
 struct IdleMemory {
     bool glDriver = false;  // `droppableGlRanges` leave the resident set
-    bool files = false;     // `fileBackedRanges` go as `pageOutFileBackedMemory` has them go
+    // `fileBackedRanges` go back: the kernel takes back the pages no other process maps
+    // (MADV_PAGEOUT, from Linux 5.4), and every page of them leaves this process's resident set,
+    // those other programs map too included (they stay in memory for them).
+    bool files = false;
 };
 
-// Reads /proc/self/smaps once (when `what` asks for either), hands back the ranges `what` names
-// (the file-backed ones as `pageOutFileBackedMemory` does), then gives the free heap of every
-// thread back to the system. Any thread.
+// Reads /proc/self/smaps once (when `what` asks for either), hands back the ranges `what` names,
+// then gives the free heap of every thread back to the system. Any thread; safe while the driver
+// and the views' code run (a page handed back is read again when used), at the cost of the
+// faults that bring back what is used next.
 void releaseIdleMemory(IdleMemory what);
 
-// Hands the pages of `fileBackedRanges` back now: the kernel takes back those no other process
-// maps (MADV_PAGEOUT, from Linux 5.4), and every page of them leaves this process's resident set,
-// those other programs map too included (they stay in memory for them). The library code and
-// read-only data the views used go; the free heap goes back too. Any thread; costs the faults
-// that bring back what is used next.
-void pageOutFileBackedMemory();
-
-// Gives the free heap back and drops the droppable ranges from the resident set. Any thread;
-// safe while the driver runs (a dropped page is read again when used).
-void releaseIdleGlMemory();
-
 // Counts the GL surfaces alive; when the last one has gone and none came back for a few
-// seconds, what `releaseIdleGlMemory` does runs on a worker thread. Main thread only.
+// seconds, `releaseIdleMemory` hands back the driver's pages on a worker thread. Main thread only.
 void glSurfaceCreated();
 void glSurfaceDestroyed();
 
 // For `window`, closed, whose views have just gone: a few seconds from now, on a worker thread,
 // the free heap goes back to the system, the GL driver's pages leave the resident set too when no
-// GL surface lives then, and the file-backed pages go back to the kernel
-// (`pageOutFileBackedMemory`) unless the window is shown again by then. A second call, or the last
-// GL surface going, before then takes the place of the first: one release does all, with one
-// reading of the mappings. Main thread only.
+// GL surface lives then, and the file-backed pages go back (`IdleMemory::files`) unless the window
+// is shown again by then. A second call, or the last GL surface going, before then takes the
+// place of the first: one release does all, with one reading of the mappings. Main thread only.
 void releaseIdleMemoryLater(const QWidget* window);
 
 }  // namespace lumivex::ui

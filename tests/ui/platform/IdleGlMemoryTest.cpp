@@ -142,12 +142,12 @@ TEST(IdleGlMemory, PagesHandedBackAreReadAgainFromTheirFilesWhenUsed) {
     // back as they were, and its heap and stack were never touched.
     const std::string heap(1 << 20, 'x');
     volatile const char* data = kReadOnly;
-    pageOutFileBackedMemory();
+    releaseIdleMemory({.files = true});
     EXPECT_EQ(std::string(const_cast<const char*>(data)),
               "pages handed back are read again from their file");
     EXPECT_EQ(heap, std::string(1 << 20, 'x'));
     // Twice in a row: the second finds nothing more to hand back and changes nothing.
-    pageOutFileBackedMemory();
+    releaseIdleMemory({.files = true});
     EXPECT_EQ(std::string(kReadOnly), "pages handed back are read again from their file");
     // Both sets and the heap at once, as after a close.
     releaseIdleMemory({.glDriver = true, .files = true});
