@@ -5,10 +5,18 @@
 
 namespace lumivex {
 
+namespace {
+
+// A category's policy under Always on and `mode` (none: a mode that is gone).
+CategoryPolicy policyUnder(const Intent& intent, const GuardMode* mode, std::string_view category) {
+    if (intent.ambientCategories().contains(category)) return CategoryPolicy::interrupt;
+    return mode ? mode->policy(category) : CategoryPolicy::off;
+}
+
+}  // namespace
+
 CategoryPolicy Intent::policy(std::string_view category, std::string_view modeID) const {
-    if (ambientCategories().contains(category)) return CategoryPolicy::interrupt;
-    const GuardMode* m = mode(modeID);
-    return m ? m->policy(category) : CategoryPolicy::off;
+    return policyUnder(*this, mode(modeID), category);
 }
 
 Intent::Verdict Intent::judge(std::string_view category, std::string_view domain,
@@ -22,9 +30,8 @@ Intent::Verdict Intent::judge(std::string_view category, std::string_view domain
     if (!domain.empty() && active.rules.matchesDomain(domain)) {
         return Verdict::interrupt(std::string(kBlockedSiteLabel));
     }
-    const bool interrupts = ambientCategories().contains(category) ||
-                            (found && found->policy(category) == CategoryPolicy::interrupt);
-    if (interrupts) return Verdict::interrupt(std::string(category));
+    if (policyUnder(*this, found, category) == CategoryPolicy::interrupt)
+        return Verdict::interrupt(std::string(category));
     return Verdict::allow();
 }
 
