@@ -4,10 +4,10 @@
 #include <unicode/utext.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 
+#include "lumivex/platform/AsciiWords.h"
 #include "lumivex/platform/Text.h"
 
 namespace lumivex::characters {
@@ -29,13 +29,8 @@ icu::BreakIterator* iterator() {
 // Whether the eight bytes at `p` are all ASCII and none is a carriage return (the one ASCII byte
 // that may join the next into one character).
 bool plainAsciiWord(const char* p) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, sizeof word);
-    if ((word & kHighBits) != 0) return false;
-    const std::uint64_t returns = word ^ (kOnes * '\r');  // a zero byte where a CR stood
-    return ((returns - kOnes) & ~returns & kHighBits) == 0;
+    const std::uint64_t word = text::words::load(p);
+    return text::words::allAscii(word) && !text::words::hasByte(word, '\r');
 }
 
 // Walks character boundaries from the start; returns the byte offset after `count` characters

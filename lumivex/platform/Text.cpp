@@ -5,10 +5,10 @@
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+
+#include "lumivex/platform/AsciiWords.h"
 
 namespace lumivex::text {
 
@@ -136,9 +136,7 @@ bool isValidUtf8(std::string_view bytes) {
         // An ASCII byte is a whole scalar: the text read on every tick is mostly these, and
         // eight of them are passed at once.
         if (bytes.size() - i >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes.data() + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
+            if (words::allAscii(words::load(bytes.data() + i))) {
                 i += 8;
                 continue;
             }
