@@ -190,7 +190,7 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
             });
 
     // The sky comes last, below everything. Its GL context comes after the window's first
-    // paint, once the driver, which loads meanwhile beside the rest, is ready.
+    // paint, once the driver, which starts loading then, is ready.
     HeroSkyView::Options skyOptions;
     skyOptions.heroSkyEnabled = options_.heroSkyEnabled;
     skyOptions.allowGl = options_.allowGl;
