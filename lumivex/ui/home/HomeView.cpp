@@ -438,6 +438,9 @@ void HomeView::sync() {
     if (model_.motion().rulesPanelShown() && !panel_) {
         panel_ = new HomeRulesPanel(
             options_.makeRulesView, [this] { model_.closeRules(); }, this);
+        // The rules keep the look they were made in (their texts' inks are set as they are
+        // built): Review opening or closing under them changes Home's look, not theirs.
+        setAppearance(panel_, appearanceOf(this));
         panel_->setTravel(model_.motion().rulesPanelTravel());
         panel_->setGeometry(rect());
         panel_->show();

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "lumivex/ui/home/HomeBanners.h"
 #include "lumivex/ui/home/HomeCaption.h"
@@ -213,6 +214,26 @@ TEST_F(HomeViewTest, EscapeLeavesReviewAndRulesClosesOnAClickOutsideItsCard) {
     EXPECT_TRUE(model->rulesOpen()) << "a click inside the card keeps it";
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_FALSE(model->rulesOpen());
+}
+
+// Rules keep the look they were made in when Home's look changes under them (Review opening or
+// closing, the sky's hour): its fill stays the one its texts' inks were set for.
+TEST_F(HomeViewTest, RulesKeepTheirLookWhenHomesLookChangesUnderThem) {
+    auto& v = show();
+    QTest::mouseClick(v.rulesCorner(), Qt::LeftButton);
+    ui::test::processEvents();
+    ASSERT_NE(v.rulesPanel(), nullptr);
+    QWidget* panel = v.rulesPanel();
+    const auto madeIn = ui::appearanceOf(panel);
+
+    // Home takes the other look, as it does when Review closes at noon.
+    const auto other =
+        madeIn == Theme::Appearance::dark ? Theme::Appearance::light : Theme::Appearance::dark;
+    ui::setAppearance(&v, other);
+    ui::test::processEvents();
+    ASSERT_EQ(v.rulesPanel(), panel);
+    EXPECT_EQ(ui::appearanceOf(panel), madeIn)
+        << "the panel's inks were set in the look it was made in";
 }
 
 // The widget draws the model's animations at the loop's time, frame by frame.
