@@ -59,8 +59,11 @@ class InterventionDispatcher {
         return state_.interruptionApplication;
     }
     // Set by the ladder when it escalates a door.
-    void setInterruptionApplication(std::optional<DoorEvidence> evidence) {
-        state_.interruptionApplication = std::move(evidence);
+    void setInterruptionApplication(const std::optional<DoorEvidence>& evidence) {
+        state_.interruptionApplication = evidence;
+    }
+    void setInterruptionApplication(const DoorEvidence& evidence) {
+        state_.interruptionApplication = evidence;
     }
     // The rows that mirror the outcome window and the grant; none without one.
     const std::optional<Uuid>& pendingOutcomeStateID() const {

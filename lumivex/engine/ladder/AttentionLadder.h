@@ -99,6 +99,8 @@ class AttentionLadder {
     // captured between 1 s after and 5 s before `now`.
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
                                                     Date now) const;
+    // The same evidence where the ladder holds it; none when it is not current.
+    const DoorEvidence* heldDoorEvidence(const InterventionTarget& target, Date now) const;
     // Whether the door for `target` may be shown (or stay shown). A window owner must be
     // frontmost and must not be this process; a door already up stays while its own panel is in
     // front.
@@ -157,7 +159,7 @@ class AttentionLadder {
     // Decides whether a strong sample for a guarded key raises a door.
     void admitStrong(const std::string& key, const InterventionTarget& target,
                      std::string_view domain, const std::optional<std::string>& bundleIdentifier,
-                     const std::optional<TargetIdentity>& sample, Date capturedAt, Date receivedAt,
+                     std::optional<TargetIdentity> sample, Date capturedAt, Date receivedAt,
                      DoorEvidence::Source evidenceSource = DoorEvidence::Source::observed);
     // Lets a grant whose end has come expire through the policy.
     void dueGrantCheck();
@@ -201,7 +203,8 @@ class AttentionLadder {
         const CoarseOpinion* coarse;
         const std::string& domain;
         const std::optional<std::string>& bundleIdentifier;
-        const std::optional<TargetIdentity>& sample;
+        // Lent for the check: the admission that keeps it as door evidence moves it out.
+        std::optional<TargetIdentity>& sample;
         Date capturedAt;
         Date receivedAt;
     };

@@ -15,14 +15,24 @@ void AttentionLadder::dueGrantCheck() {
 void AttentionLadder::admitStrong(const std::string& key, const InterventionTarget& target,
                                   std::string_view domain,
                                   const std::optional<std::string>& bundleIdentifier,
-                                  const std::optional<TargetIdentity>& sample, Date capturedAt,
+                                  std::optional<TargetIdentity> sample, Date capturedAt,
                                   Date receivedAt, DoorEvidence::Source evidenceSource) {
     auto& memory = env_.memory;
     const Date at = now();
 
-    const std::string identity =
-        !domain.empty() ? std::string(domain) : bundleIdentifier.value_or(std::string());
-    if (!identity.empty()) memory.lastGuardedIdentity[key] = identity;
+    const std::string_view identity =
+        !domain.empty()
+            ? domain
+            : (bundleIdentifier ? std::string_view(*bundleIdentifier) : std::string_view());
+    if (!identity.empty()) {
+        // The same window sampled again leaves the stored identity as it is.
+        if (const auto known = memory.lastGuardedIdentity.find(key);
+            known == memory.lastGuardedIdentity.end()) {
+            memory.lastGuardedIdentity.emplace(key, identity);
+        } else if (known->second != identity) {
+            known->second.assign(identity);
+        }
+    }
 
     if (isExempt(key, identity, at)) {
         memory.doorEvidence.reset();
@@ -54,7 +64,7 @@ void AttentionLadder::admitStrong(const std::string& key, const InterventionTarg
     }
 
     if (sample) {
-        TargetIdentity owner = *sample;
+        TargetIdentity owner = std::move(*sample);
         if (const auto source = env_.observationSourcePid()) {
             owner.pid = *source;
         } else if (env_.workspace) {

@@ -52,8 +52,8 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
     if (const auto* choice = policy.phase.choice()) {
         if (choice->target != target) keepFirstContact();
         if (choice->target == target) {
-            if (auto evidence = currentDoorEvidence(target, now)) {
-                dispatcher.setInterruptionApplication(std::move(evidence));
+            if (const auto* evidence = heldDoorEvidence(target, now)) {
+                dispatcher.setInterruptionApplication(*evidence);
             }
             const auto raised = memory.doorRaisedAt.find(key);
             persistDoorLatch(key, raised == memory.doorRaisedAt.end() ? now : raised->second, now);
@@ -125,7 +125,7 @@ int AttentionLadder::doorRaisesToday(const InterventionTarget& target, Date at) 
 bool AttentionLadder::escalateDoor(const InterventionTarget& target, DadiReason reason, Date at) {
     auto& dispatcher = env_.dispatcher;
     if (!dispatcher.interventionPolicy().phase.isWatching()) return false;
-    auto evidence = currentDoorEvidence(target, at);
+    const auto* evidence = heldDoorEvidence(target, at);
     if (!evidence) return false;
 
     const auto& holds = dispatcher.interventionPolicy().holdUntil;
@@ -146,7 +146,7 @@ bool AttentionLadder::escalateDoor(const InterventionTarget& target, DadiReason 
         "pid=" + (identity.pid ? std::to_string(*identity.pid) : std::string("unresolved")));
 
     auto remembered = dispatcher.interruptionApplication();
-    dispatcher.setInterruptionApplication(std::move(evidence));
+    dispatcher.setInterruptionApplication(*evidence);
     dispatcher.handleIntervention(InterventionAction::sustainedMatch(
         target, at, InterventionRunMode::live, reason, InterventionPresentationSurface::door));
     const auto* choice = dispatcher.interventionPolicy().phase.choice();
@@ -154,7 +154,7 @@ bool AttentionLadder::escalateDoor(const InterventionTarget& target, DadiReason 
         choice->surface == InterventionPresentationSurface::door) {
         return true;
     }
-    dispatcher.setInterruptionApplication(std::move(remembered));
+    dispatcher.setInterruptionApplication(remembered);
     return false;
 }
 

@@ -19,15 +19,22 @@ bool ownsFront(const TargetIdentity& identity, std::optional<std::int32_t> front
 
 std::optional<DoorEvidence> AttentionLadder::currentDoorEvidence(const InterventionTarget& target,
                                                                  Date now) const {
-    return DoorBookkeeping::current(env_.memory.doorEvidence, target, env_.observationGeneration(),
-                                    env_.observationSourcePid(), env_.frontmostProcessID, now);
+    const auto* held = heldDoorEvidence(target, now);
+    return held ? std::optional<DoorEvidence>(*held) : std::nullopt;
+}
+
+const DoorEvidence* AttentionLadder::heldDoorEvidence(const InterventionTarget& target,
+                                                      Date now) const {
+    return DoorBookkeeping::currentIn(env_.memory.doorEvidence, target,
+                                      env_.observationGeneration(), env_.observationSourcePid(),
+                                      env_.frontmostProcessID, now);
 }
 
 bool AttentionLadder::doorPresentationEligible(const InterventionTarget& target, Date now,
                                                std::optional<std::int32_t> frontmostPid,
                                                std::int32_t ownPid, bool alreadyVisible) const {
     if (!alreadyVisible) {
-        const auto evidence = currentDoorEvidence(target, now);
+        const auto* evidence = heldDoorEvidence(target, now);
         return evidence && ownsFront(evidence->identity, frontmostPid, ownPid);
     }
     // The door's own panel is in front of the guarded window.

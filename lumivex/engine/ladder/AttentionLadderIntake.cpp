@@ -131,6 +131,7 @@ std::optional<InterventionTarget> AttentionLadder::exactRuleTarget(
 
 std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
     const bool watching = isWatching();
+    auto sample = s.sample;
     return ambientCheck(AmbientView{.label = s.label,
                                     .conf = s.conf,
                                     .confirmed = s.confirmed,
@@ -139,7 +140,7 @@ std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
                                     .coarse = s.coarse ? &*s.coarse : nullptr,
                                     .domain = s.domain,
                                     .bundleIdentifier = s.bundleIdentifier,
-                                    .sample = s.sample,
+                                    .sample = sample,
                                     .capturedAt = s.capturedAt,
                                     .receivedAt = s.receivedAt},
                         watching, guardedCategories(watching));
@@ -153,14 +154,14 @@ std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
     }
 
     if (const auto key = env_.intent.ambientExactMatch(s.domain, s.bundleIdentifier)) {
-        admitStrong(*key, exactRuleTargetForKey(*key), s.domain, s.bundleIdentifier, s.sample,
-                    s.capturedAt, s.receivedAt);
+        admitStrong(*key, exactRuleTargetForKey(*key), s.domain, s.bundleIdentifier,
+                    std::move(s.sample), s.capturedAt, s.receivedAt);
         return {};
     }
     if (watching) {
         if (const auto match = modeExactMatch(s.domain, s.bundleIdentifier)) {
-            admitStrong(match->first, match->second, s.domain, s.bundleIdentifier, s.sample,
-                        s.capturedAt, s.receivedAt);
+            admitStrong(match->first, match->second, s.domain, s.bundleIdentifier,
+                        std::move(s.sample), s.capturedAt, s.receivedAt);
             return {};
         }
     }
@@ -193,8 +194,8 @@ std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
 
     if (contains(guarded, label)) {
         if (strong) {
-            admitStrong(label, InterventionTarget(label), s.domain, s.bundleIdentifier, s.sample,
-                        s.capturedAt, s.receivedAt);
+            admitStrong(label, InterventionTarget(label), s.domain, s.bundleIdentifier,
+                        std::move(s.sample), s.capturedAt, s.receivedAt);
             adviseOtherRuns(label, s.capturedAt, s.receivedAt);
         } else {
             dueGrantCheck();
@@ -210,13 +211,14 @@ std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
 void AttentionLadder::record(const LadderVerdict& v) {
     env_.memory.doorEvidence.reset();
     // The address is normalised once, for the sample's identity and the rule check below.
-    const std::optional<std::string> host = Detector::hostOf(v.domain);
+    std::optional<std::string> host = Detector::hostOf(v.domain);
+    const bool hasHost = host.has_value();
     std::optional<TargetIdentity> identity;
     if (v.bundleIdentifier || !v.app.empty()) {
         identity = TargetIdentity{.pid = std::nullopt,
                                   .bundleIdentifier = v.bundleIdentifier,
                                   .localizedName = v.app,
-                                  .host = host};
+                                  .host = std::move(host)};
     }
     const Date at = v.capturedAt.value_or(v.receivedAt);
     // The mode's categories are looked up once for both checks.
@@ -307,7 +309,7 @@ void AttentionLadder::record(const LadderVerdict& v) {
                                : TargetPresence::absent;
             }
         } else {
-            if (!host) return;
+            if (!hasHost) return;
             presence = ambient.domainRuleMatches(*subject.ruleID, v.domain) ||
                                active.domainRuleMatches(*subject.ruleID, v.domain)
                            ? TargetPresence::present

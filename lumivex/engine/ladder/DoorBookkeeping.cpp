@@ -11,21 +11,19 @@ bool DoorBookkeeping::endsObservation(const InterventionAction& action) {
            action.as<A::InterruptionApplicationUnavailable>();
 }
 
-std::optional<DoorEvidence> DoorBookkeeping::current(
+const DoorEvidence* DoorBookkeeping::currentIn(
     const std::optional<DoorEvidence>& evidence, const InterventionTarget& target,
     std::uint64_t generation, std::optional<std::int32_t> sourcePid,
     const std::function<std::optional<std::int32_t>()>& frontmostPid, Date now) {
-    if (!evidence || evidence->target.rawValue != target.rawValue) return std::nullopt;
-    if (evidence->generation != generation) return std::nullopt;
+    if (!evidence || evidence->target.rawValue != target.rawValue) return nullptr;
+    if (evidence->generation != generation) return nullptr;
     if (sourcePid) {
         const auto front = frontmostPid();
-        if (!front || *front != *sourcePid) return std::nullopt;
+        if (!front || *front != *sourcePid) return nullptr;
     }
     const TimeInterval age = now - evidence->capturedAt;
-    if (!(age >= DoorEvidence::kEarliestAge && age <= DoorEvidence::kLatestAge)) {
-        return std::nullopt;
-    }
-    return evidence;
+    if (!(age >= DoorEvidence::kEarliestAge && age <= DoorEvidence::kLatestAge)) return nullptr;
+    return &*evidence;
 }
 
 void DoorBookkeeping::beforeStep(const InterventionAction& action,

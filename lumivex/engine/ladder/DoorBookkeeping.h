@@ -32,10 +32,18 @@ class DoorBookkeeping {
     // Whether the evidence stands for `target` now: of the current observation generation, from
     // the observed process while it is frontmost (asked only when a source is known), and
     // captured between 1 s after and 5 s before `now`.
-    static std::optional<DoorEvidence> current(
+    // `currentIn` answers with the evidence where it is held, `current` with a copy.
+    static const DoorEvidence* currentIn(
         const std::optional<DoorEvidence>& evidence, const InterventionTarget& target,
         std::uint64_t generation, std::optional<std::int32_t> sourcePid,
         const std::function<std::optional<std::int32_t>()>& frontmostPid, Date now);
+    static std::optional<DoorEvidence> current(
+        const std::optional<DoorEvidence>& evidence, const InterventionTarget& target,
+        std::uint64_t generation, std::optional<std::int32_t> sourcePid,
+        const std::function<std::optional<std::int32_t>()>& frontmostPid, Date now) {
+        const auto* held = currentIn(evidence, target, generation, sourcePid, frontmostPid, now);
+        return held ? std::optional<DoorEvidence>(*held) : std::nullopt;
+    }
 
     DoorBookkeeping(LadderMemory& memory, RuleKindLookup ruleKind)
         : memory_(memory), ruleKind_(std::move(ruleKind)) {}

@@ -74,8 +74,11 @@ class EngineLadder final : public LadderHooks, public LadderMemoryOwner {
         const std::optional<DoorEvidence>& interruptionApplication() const override {
             return engine_.dispatcher().interruptionApplication();
         }
-        void setInterruptionApplication(std::optional<DoorEvidence> evidence) override {
-            engine_.dispatcher().setInterruptionApplication(std::move(evidence));
+        void setInterruptionApplication(const std::optional<DoorEvidence>& evidence) override {
+            engine_.dispatcher().setInterruptionApplication(evidence);
+        }
+        void setInterruptionApplication(const DoorEvidence& evidence) override {
+            engine_.dispatcher().setInterruptionApplication(evidence);
         }
 
       private:

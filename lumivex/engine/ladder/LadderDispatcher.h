@@ -19,7 +19,9 @@ class LadderDispatcher {
     virtual void handleIntervention(const InterventionAction& action) = 0;
     virtual const InterventionPolicy& interventionPolicy() const = 0;
     virtual const std::optional<DoorEvidence>& interruptionApplication() const = 0;
-    virtual void setInterruptionApplication(std::optional<DoorEvidence> evidence) = 0;
+    // Copied into the field: a door confirmed on every tick reuses what the field holds.
+    virtual void setInterruptionApplication(const std::optional<DoorEvidence>& evidence) = 0;
+    virtual void setInterruptionApplication(const DoorEvidence& evidence) = 0;
 };
 
 }  // namespace lumivex

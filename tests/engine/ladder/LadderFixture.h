@@ -42,8 +42,11 @@ class RecordingDispatcher final : public LadderDispatcher {
     const std::optional<DoorEvidence>& interruptionApplication() const override {
         return interruption;
     }
-    void setInterruptionApplication(std::optional<DoorEvidence> evidence) override {
-        interruption = std::move(evidence);
+    void setInterruptionApplication(const std::optional<DoorEvidence>& evidence) override {
+        interruption = evidence;
+    }
+    void setInterruptionApplication(const DoorEvidence& evidence) override {
+        interruption = evidence;
     }
 
     InterventionPolicy policy;
