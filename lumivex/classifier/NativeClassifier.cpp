@@ -170,15 +170,17 @@ std::optional<ChunkTop> NativeClassifier::score(const Head& head, const SparseVe
     if (!(norm > 0) || !std::isfinite(norm)) return std::nullopt;
     for (auto& entry : entries) entry.second /= norm;
 
-    const std::size_t rows = head.coef.size();
-    std::vector<double> logits(rows);
+    // Place by place, each row's logit adds its terms in the places' order, as a row at a time
+    // would: the sums are the same to the last bit.
+    const std::size_t rows = head.rows();
+    std::vector<double> logits(head.intercept.begin(), head.intercept.begin() + rows);
+    for (const auto& [i, x] : entries) {
+        const double* weights = head.weightsByPlace.data() + i * rows;
+        for (std::size_t r = 0; r < rows; ++r) logits[r] += weights[r] * x;
+    }
     double largest = -std::numeric_limits<double>::infinity();
-    for (std::size_t r = 0; r < rows; ++r) {
-        double logit = head.intercept[r];
-        const auto& row = head.coef[r];
-        for (const auto& [i, x] : entries) logit += row[i] * x;
+    for (const double logit : logits) {
         if (!std::isfinite(logit)) return std::nullopt;
-        logits[r] = logit;
         largest = std::max(largest, logit);
     }
     double sum = 0;

@@ -35,7 +35,13 @@ std::optional<std::vector<double>> decodeNumbers(const Json& value) {
     return out;
 }
 
-std::optional<NativeHead> decode(std::string_view bytes) {
+// The file's head before its checks: the rows of weights as written.
+struct DecodedHead {
+    NativeHead head;
+    std::vector<std::vector<double>> coef;
+};
+
+std::optional<DecodedHead> decode(std::string_view bytes) {
     const auto parsed = json::parse(bytes);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     const Json& object = *parsed;
@@ -48,7 +54,8 @@ std::optional<NativeHead> decode(std::string_view bytes) {
         return std::nullopt;
     }
 
-    NativeHead head;
+    DecodedHead decoded;
+    NativeHead& head = decoded.head;
     if (!classes->is_array()) return std::nullopt;
     for (const auto& label : *classes) {
         if (!label.is_string()) return std::nullopt;
@@ -78,12 +85,12 @@ std::optional<NativeHead> decode(std::string_view bytes) {
     for (const auto& row : *coef) {
         auto values = decodeNumbers(row);
         if (!values) return std::nullopt;
-        head.coef.push_back(std::move(*values));
+        decoded.coef.push_back(std::move(*values));
     }
     auto biases = decodeNumbers(*intercept);
     if (!biases) return std::nullopt;
     head.intercept = std::move(*biases);
-    return head;
+    return decoded;
 }
 
 bool allFinite(const std::vector<double>& values) {
@@ -96,7 +103,8 @@ std::variant<NativeHead, HeadLoadError> loadNativeHead(std::string_view bytes,
                                                        int embeddingDimension) {
     auto decoded = decode(bytes);
     if (!decoded) return HeadLoadError::undecodable;
-    NativeHead& head = *decoded;
+    NativeHead& head = decoded->head;
+    const auto& coef = decoded->coef;
 
     if (head.dim <= 0 || head.dim != embeddingDimension) return HeadLoadError::invalidDimension;
 
@@ -107,17 +115,23 @@ std::variant<NativeHead, HeadLoadError> loadNativeHead(std::string_view bytes,
         classes.size() != head.classes.size() || classes != supported) {
         return HeadLoadError::invalidClasses;
     }
-    if (head.coef.size() != head.classes.size() || head.intercept.size() != head.coef.size()) {
+    if (coef.size() != head.classes.size() || head.intercept.size() != coef.size()) {
         return HeadLoadError::invalidRowCount;
     }
-    for (const auto& row : head.coef) {
+    for (const auto& row : coef) {
         if (row.size() != static_cast<std::size_t>(head.dim))
             return HeadLoadError::invalidRowDimension;
     }
-    for (const auto& row : head.coef) {
+    for (const auto& row : coef) {
         if (!allFinite(row)) return HeadLoadError::invalidCoefficient;
     }
     if (!allFinite(head.intercept)) return HeadLoadError::invalidIntercept;
+
+    const std::size_t places = static_cast<std::size_t>(head.dim);
+    head.weightsByPlace.resize(places * coef.size());
+    for (std::size_t r = 0; r < coef.size(); ++r) {
+        for (std::size_t i = 0; i < places; ++i) head.weight(r, i) = coef[r][i];
+    }
     return std::move(head);
 }
 

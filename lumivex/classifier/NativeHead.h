@@ -13,8 +13,19 @@ namespace lumivex {
 struct NativeHead {
     std::vector<std::string> classes;  // row order
     int dim = 0;
-    std::vector<std::vector<double>> coef;
+    // The rows' weights kept by place: the weights of place i for every row, in row order, from
+    // i * rows. A sentence vector has few places that aren't zero, and each one reads a single
+    // run of weights instead of one value from each row.
+    std::vector<double> weightsByPlace;
     std::vector<double> intercept;
+
+    std::size_t rows() const { return classes.size(); }
+    double weight(std::size_t row, std::size_t place) const {
+        return weightsByPlace[place * rows() + row];
+    }
+    double& weight(std::size_t row, std::size_t place) {
+        return weightsByPlace[place * rows() + row];
+    }
 };
 
 // Why a head file was refused. `undecodable` covers a file that is not the JSON object described

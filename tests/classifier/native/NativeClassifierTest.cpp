@@ -283,13 +283,13 @@ TEST(NativeClassifier, SkipsUnusableVectors) {
 
     // Logits that overflow are skipped too.
     NativeHead huge = h;
-    huge.coef[0][0] = std::numeric_limits<double>::max();
+    huge.weight(0, 0) = std::numeric_limits<double>::max();
     huge.intercept[0] = std::numeric_limits<double>::max();
     EXPECT_FALSE(NativeClassifier::score(huge, {1, 0, 0, 0}));
 
     // Ties go to the lowest row.
     NativeHead flat = h;
-    flat.coef[0][0] = 0;
+    flat.weight(0, 0) = 0;
     const auto tie = NativeClassifier::score(flat, {1, 0, 0, 0});
     ASSERT_TRUE(tie);
     EXPECT_EQ(tie->label, "Adult");
