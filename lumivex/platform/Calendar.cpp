@@ -55,6 +55,28 @@ const date::time_zone* findZone(const std::string& name) {
 
 // The instant of a local time; in a gap it is the moment the clocks jumped (so the time moves
 // forward), in an overlap the earlier of the two.
+// The span of the zone's rules around `sys` in which its offset holds, as `time_zone::get_info`
+// gives it. The last span asked for is kept per thread: the days of one session fall in the same
+// span for months, and the search of the zone's transitions is then not made again.
+struct OffsetSpan {
+    date::sys_seconds begin;
+    date::sys_seconds end;
+    std::chrono::seconds offset;
+};
+
+OffsetSpan offsetSpan(const date::time_zone* zone, date::sys_seconds sys) {
+    struct Last {
+        const date::time_zone* zone = nullptr;
+        OffsetSpan span;
+    };
+    thread_local Last last;
+    if (last.zone != zone || sys < last.span.begin || sys >= last.span.end) {
+        const auto info = zone->get_info(sys);
+        last = {zone, {info.begin, info.end, info.offset}};
+    }
+    return last.span;
+}
+
 date::sys_seconds resolve(const date::time_zone* zone, date::local_seconds local) {
     if (!zone) return date::sys_seconds{local.time_since_epoch()};
     const auto info = zone->get_info(local);
@@ -107,7 +129,7 @@ Date Calendar::startOfDay(Date d) const {
     // offset in force at `d` has held since two days before the local midnight it gives, that
     // midnight was neither skipped nor repeated, and it is the day's start. Else the midnight is
     // resolved in full.
-    const auto info = zone_->get_info(sys);
+    const auto info = offsetSpan(zone_, sys);
     const date::local_seconds local{(sys + info.offset).time_since_epoch()};
     const auto midnight = date::floor<date::days>(local);
     const date::sys_seconds start{midnight.time_since_epoch() - info.offset};

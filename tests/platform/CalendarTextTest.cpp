@@ -102,6 +102,30 @@ TEST(Calendar, TheDayStartIsTheFirstInstantOfTheDateAcrossClockChanges) {
     }
 }
 
+// The day start does not depend on what was asked before it: backwards over clock changes, and
+// with two zones asked in turn on one thread, it is what each zone answers in a forward sweep.
+TEST(Calendar, TheDayStartIsTheSameInAnyOrderAndBetweenZones) {
+    const Calendar berlin("Europe/Berlin");
+    const Calendar saoPaulo("America/Sao_Paulo");
+    std::vector<Date> instants;
+    for (double t = 1'540'000'000; t < 1'560'000'000; t += 7 * 3600 + 11 * 60) {
+        instants.push_back(Date::fromUnix(t));
+    }
+    std::vector<Date> berlinStarts;
+    for (const Date d : instants) berlinStarts.push_back(berlin.startOfDay(d));
+    std::vector<Date> saoPauloStarts;
+    for (const Date d : instants) saoPauloStarts.push_back(saoPaulo.startOfDay(d));
+    for (std::size_t i = instants.size(); i-- > 0;) {
+        ASSERT_EQ(berlin.startOfDay(instants[i]), berlinStarts[i]) << i;
+        ASSERT_EQ(saoPaulo.startOfDay(instants[i]), saoPauloStarts[i]) << i;
+        ASSERT_EQ(berlin.dayString(berlinStarts[i]), berlin.dayString(instants[i])) << i;
+        ASSERT_EQ(saoPaulo.dayString(saoPauloStarts[i]), saoPaulo.dayString(instants[i])) << i;
+        ASSERT_EQ(berlin.startOfDay(instants[instants.size() - 1 - i]),
+                  berlinStarts[instants.size() - 1 - i])
+            << i;
+    }
+}
+
 TEST(Calendar, UnknownZoneFallsBackToUtc) {
     const Calendar c("Nowhere/Atlantis");
     EXPECT_EQ(c.timeZoneName(), "UTC");
