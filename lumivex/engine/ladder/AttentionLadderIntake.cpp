@@ -287,7 +287,8 @@ void AttentionLadder::record(const LadderVerdict& v) {
                                           ? (exact ? *exact : InterventionTarget(judged.label))
                                           : InterventionTarget(label);
     const auto& live = env_.dispatcher.interventionPolicy().outcomeTracker.live();
-    const InterventionTarget subject = live ? live->target : target;
+    // Read where it is: the policy is not stepped before the observation below is made.
+    const InterventionTarget& subject = live ? live->target : target;
     const bool matched = (conf >= minimum && confirmed) || v.source == VerdictSource::rule;
 
     // Whether S is present is asked of S's own rule, when it has one: the window may be open on
