@@ -1,12 +1,35 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <new>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 namespace lumivex {
+
+// Storage that starts on a cache line: eight weights of a place (one per class) then fill one
+// line instead of straddling two.
+template <typename T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+
+    CacheLineAllocator() = default;
+    template <typename U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        return static_cast<T*>(::operator new(n * sizeof(T), kAlignment));
+    }
+    void deallocate(T* p, std::size_t n) { ::operator delete(p, n * sizeof(T), kAlignment); }
+    template <typename U>
+    bool operator==(const CacheLineAllocator<U>&) const {
+        return true;
+    }
+};
 
 // The native tier's linear head: one row of weights and one bias per class, over unit-length
 // sentence vectors of `dim` values.
@@ -16,7 +39,7 @@ struct NativeHead {
     // The rows' weights kept by place: the weights of place i for every row, in row order, from
     // i * rows. A sentence vector has few places that aren't zero, and each one reads a single
     // run of weights instead of one value from each row.
-    std::vector<double> weightsByPlace;
+    std::vector<double, CacheLineAllocator<double>> weightsByPlace;
     std::vector<double> intercept;
 
     std::size_t rows() const { return classes.size(); }
