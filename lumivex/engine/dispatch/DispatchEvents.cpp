@@ -61,7 +61,6 @@ void EngineInterventionDispatcher::persistAcceptedAction(const InterventionActio
                                                          const Effects& effects,
                                                          std::uint64_t generation) {
     using A = InterventionAction;
-    const auto active = activeTarget(before);
     const auto* choice = before.choice();
     const bool atDoor = choice && choice->surface == InterventionPresentationSurface::door;
 
@@ -80,14 +79,17 @@ void EngineInterventionDispatcher::persistAcceptedAction(const InterventionActio
     } else if (action.as<A::ContinueIntentionally>()) {
         // The grant's own event comes from its effect. The door is resolved only once a grant
         // has started: a Continue still waiting for its typed reason leaves the door open.
+        const auto active = activeTarget(before);
         if (atDoor && active && startsGrant(effects)) env_.ladder.resolveDoorOnContinue(*active);
     } else if (action.as<A::WrongCall>()) {
+        const auto active = activeTarget(before);
         if (!active || !presentsRecovery(effects, RecoveryKind::wrongCall)) return;
         record(about(*active, BetaEventKind::wrongCallReported, BetaEventSource::userAction,
                      BetaEventOutcome::wrongCall),
                generation);
         env_.ladder.rollBackForWrongCall(*active, now());
     } else if (action.as<A::ManualRecovery>()) {
+        const auto active = activeTarget(before);
         if (!active || !presentsRecovery(effects, RecoveryKind::manual)) return;
         record(about(*active, BetaEventKind::manualRecoveryUsed, BetaEventSource::userAction,
                      BetaEventOutcome::manualRecovery),
