@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "AppMenus.h"
@@ -74,8 +75,10 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .updater = s.updater(),
         .accessibilityTrusted = [a = &s.accessibility()] { return a->isProcessTrusted(); },
         .desktopBrowsers = desktop ? std::function<std::vector<std::string>()>([desktop] {
+            // The tables hash their browsers: the desktop is asked about them in identifier order.
+            const auto& known = DetectorTables::shared()->browserNamesByBundleIdentifier;
             return AccessTab::installedBrowserNames(
-                DetectorTables::shared()->browserNamesByBundleIdentifier,
+                std::map<std::string, std::string, std::less<>>(known.begin(), known.end()),
                 [desktop](std::string_view identifier) {
                     return desktop->applicationInstalled(identifier);
                 });

@@ -135,7 +135,7 @@ void TieredClassifier::answerNatively(PendingClassification request) {
                 std::lock_guard lock(slot->mutex);
                 verdict = slot->tier->classify(request.text);
             }
-            loop->post([this, alive, verdict = std::move(verdict),
+            loop->post([this, alive = std::move(alive), verdict = std::move(verdict),
                         request = std::move(request)]() mutable {
                 if (verdict && !alive.expired()) {
                     // The request's key is not read again: the cache takes it.

@@ -39,11 +39,19 @@ std::string VerdictCache::key(std::string_view host, std::string_view text) {
         return std::all_of(s.begin(), s.end(),
                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };
-    // Lower case through ICU only where it can differ from ASCII's.
-    const auto lower = [](std::string_view s, bool ascii) {
-        return ascii ? text::asciiLowercase(s) : text::lowercase(s);
-    };
-    std::string key = lower(host, isAscii(host));
+    // Lower case through ICU only where it can differ from ASCII's. An ASCII host is lowered in
+    // the key itself, which has room for the tab and the ASCII text below already: most keys are
+    // allocated once.
+    std::string key;
+    if (isAscii(host)) {
+        key.reserve(host.size() + 1 + std::min(text.size(), keyTextLimit));
+        key.append(host);
+        for (char& c : key) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+    } else {
+        key = text::lowercase(host);
+    }
     key.push_back('\t');
 
     // The key is made for every classification, cached or not: ASCII text (most of it) is read
@@ -127,7 +135,7 @@ std::string VerdictCache::key(std::string_view host, std::string_view text) {
             afterSpace = false;
         }
     }
-    key += lower(cutAtCharacters(normalised, keyTextLimit, scalars), false);
+    key += text::lowercase(cutAtCharacters(normalised, keyTextLimit, scalars));
     return key;
 }
 
@@ -145,12 +153,17 @@ std::optional<CachedVerdict> VerdictCache::lookup(const std::string& key, TimeIn
 void VerdictCache::store(std::string key, NativeResult result, TimeInterval now, bool gemma) {
     // One look-up finds the entry or makes it (the key is taken only when it is new).
     const auto [it, added] = entries_.try_emplace(std::move(key));
-    if (added) it->second.place = order_.insert(order_.end(), &it->first);
     it->second.verdict = CachedVerdict{std::move(result), now, gemma};
-    while (order_.size() > capacity) {
-        const auto oldest = entries_.find(*order_.front());
-        order_.pop_front();
-        entries_.erase(oldest);
+    if (!added) return;
+    // A new key past the capacity takes the oldest key's place in the order, which moves to the
+    // end; below it, a place of its own.
+    if (order_.size() < capacity) {
+        it->second.place = order_.insert(order_.end(), &it->first);
+    } else {
+        entries_.erase(entries_.find(*order_.front()));
+        order_.splice(order_.end(), order_, order_.begin());
+        order_.back() = &it->first;
+        it->second.place = std::prev(order_.end());
     }
 }
 

@@ -38,8 +38,8 @@ class VerdictCache {
     // accurate tier is not ready; any other entry under `key` is dropped, with its place.
     std::optional<CachedVerdict> lookup(const std::string& key, TimeInterval now,
                                         bool accurateReady);
-    // Stores a verdict, replacing the entry under `key` (which keeps its place), then evicts the
-    // oldest keys beyond 256.
+    // Stores a verdict, replacing the entry under `key` (which keeps its place); a new key beyond
+    // the 256th evicts the oldest key.
     void store(std::string key, NativeResult result, TimeInterval now, bool gemma);
     void clear();
 

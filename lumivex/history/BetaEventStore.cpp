@@ -199,7 +199,7 @@ void BetaEventStore::enforceRetention() {
         auto kept = rows;
         std::erase_if(
             kept, [&](const BetaDailyAggregate& a) { return a.day < earliest || a.day > today; });
-        publish(dailyAggregates_, std::move(kept));
+        publishAggregates(std::move(kept));
         saveAggregates();
     }
 

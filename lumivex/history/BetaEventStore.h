@@ -172,6 +172,11 @@ class BetaEventStore {
         property.set(std::move(value));
     }
     void notifyEventsChange() { willChange_.emit(); }
+    // Publishes new daily counts and forgets the day known to be counted as guarded.
+    void publishAggregates(std::vector<BetaDailyAggregate> rows) {
+        publish(dailyAggregates_, std::move(rows));
+        armedDay_.reset();
+    }
     void recomputeOldestEvent();
 
     // The log.
@@ -205,6 +210,15 @@ class BetaEventStore {
     // The earliest event time, so that retention skips its walk while nothing can have expired.
     std::optional<Date> oldestEventAt_;
     Published<std::vector<BetaDailyAggregate>> dailyAggregates_;
+    // A day whose guardArmedDay count is known not to be zero: its first instant, the next day's
+    // and the calendar's zone they were taken in. Every change of the counts forgets it, so while
+    // it is kept a time within the day needs no look at the calendar or the counts.
+    struct ArmedDay {
+        Date start;
+        Date end;
+        std::string zone;
+    };
+    std::optional<ArmedDay> armedDay_;
     Published<std::optional<std::string>> loadWarning_;
     Published<std::optional<std::string>> persistenceWarning_;
     Published<bool> legacyHistoryPresent_;

@@ -49,7 +49,17 @@ std::vector<BetaEvent> BetaEventStore::withoutHoldResummons(std::vector<BetaEven
 }
 
 bool BetaEventStore::recordGuardArmedDayIfNeeded(std::optional<std::uint64_t> requiring) {
-    if (aggregateCount(BetaEventKind::guardArmedDay, now()) != 0) return false;
+    const Date at = now();
+    if (armedDay_ && armedDay_->start <= at && at < armedDay_->end &&
+        armedDay_->zone == calendar_.timeZoneName()) {
+        return false;
+    }
+    if (aggregateCount(BetaEventKind::guardArmedDay, at) != 0) {
+        const Date start = calendar_.startOfDay(at);
+        armedDay_ = ArmedDay{start, calendar_.startOfDay(calendar_.addingDays(start, 1)),
+                             calendar_.timeZoneName()};
+        return false;
+    }
     if (requiring && *requiring != historyGeneration_) return false;
     record({.kind = BetaEventKind::guardArmedDay,
             .scope = EventScope::product(),
@@ -71,7 +81,7 @@ bool BetaEventStore::deleteInterventionHistory() {
     notifyEventsChange();
     events_.clear();
     oldestEventAt_.reset();
-    publish(dailyAggregates_, {});
+    publishAggregates({});
     scopedStates_.clear();
     publish(loadWarning_, std::optional<std::string>());
     publish(persistenceWarning_, std::optional<std::string>());

@@ -35,7 +35,7 @@ void BetaEventStore::loadAggregates() {
     if (!bytes) return;
     std::size_t bad = 0;
     auto rows = decodeRows<BetaDailyAggregate>(*bytes, bad);
-    if (rows) publish(dailyAggregates_, std::move(*rows));
+    if (rows) publishAggregates(std::move(*rows));
     if (!rows || bad > 0) {
         const std::string what = rows ? std::to_string(bad) + " unreadable daily summaries skipped"
                                       : "the stored daily summaries are not a list";
@@ -54,7 +54,7 @@ void BetaEventStore::incrementAggregate(const BetaEvent& event) {
     } else {
         rows.push_back(BetaDailyAggregate{day, event.kind, event.scope, event.outcome, 1});
     }
-    publish(dailyAggregates_, std::move(rows));
+    publishAggregates(std::move(rows));
     saveAggregates();
 }
 
@@ -75,7 +75,7 @@ void BetaEventStore::saveAggregates() {
 void BetaEventStore::deriveInWindowAggregatesFromEventLog() {
     auto rebuilt = rebuildInWindowAggregates(events_, dailyAggregates_.get(), calendar_, now());
     if (rebuilt != dailyAggregates_.get()) {
-        publish(dailyAggregates_, std::move(rebuilt));
+        publishAggregates(std::move(rebuilt));
         saveAggregates();
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <iterator>
 
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/Host.h"
@@ -83,7 +84,8 @@ Result<DetectorTables> DetectorTables::parse(std::string_view jsonText) {
 
     auto browserMap = stringMap(*root, "browsers");
     if (!browserMap) return browserMap.error();
-    t.browserNamesByBundleIdentifier = std::move(*browserMap);
+    t.browserNamesByBundleIdentifier.insert(std::make_move_iterator(browserMap->begin()),
+                                            std::make_move_iterator(browserMap->end()));
     for (const auto& [id, name] : t.browserNamesByBundleIdentifier) t.browsers.insert(name);
 
     auto adult = domainList(*root, "adultDomains");

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "lumivex/platform/FileSystem.h"
@@ -17,10 +19,20 @@ namespace lumivex {
 // worth removing. They live in one data file, "resources/observation/detector-tables.json", read
 // once and never changed afterwards; safe to read from any thread.
 struct DetectorTables {
-    // Bundle identifier → display name.
-    std::map<std::string, std::string, std::less<>> browserNamesByBundleIdentifier;
+    // Hashes a text of any string type the same way, so that a look-up by a view makes no string.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
+    // Bundle identifier → display name. Hashed: each tick of a browser in front looks its
+    // identifier and name up several times.
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>
+        browserNamesByBundleIdentifier;
     // The display names of that map.
-    std::set<std::string, std::less<>> browsers;
+    std::unordered_set<std::string, TextHash, std::equal_to<>> browsers;
     // Registrable domains in normal host form, in file order.
     std::vector<std::string> adultDomains;
     std::vector<std::string> gamblingDomains;

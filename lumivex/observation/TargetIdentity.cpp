@@ -1,6 +1,7 @@
 #include "lumivex/observation/TargetIdentity.h"
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,37 @@ TargetIdentity matchedTo(TargetIdentity identity, const RunningApplication& matc
     return identity;
 }
 
+// The running application (neither terminated nor background-only) resolved() matches `identity`
+// to: by process id, else by bundle identifier, else by name; none without a match.
+std::optional<RunningApplication> matchOf(const TargetIdentity& identity,
+                                          const Workspace& workspace) {
+    // The process itself first, asked alone (a process is listed once): the whole list is read
+    // only when it is gone or another application's now.
+    if (identity.pid) {
+        auto app = workspace.runningApplication(*identity.pid);
+        if (app && candidate(*app) &&
+            !bundleConflicts(identity.bundleIdentifier, app->bundleIdentifier)) {
+            return app;
+        }
+    }
+    // The candidates are checked in the list as it came; only the match is copied out.
+    const auto apps = workspace.runningApplications();
+    if (identity.bundleIdentifier) {
+        for (const auto& app : apps) {
+            if (candidate(app) && app.bundleIdentifier == identity.bundleIdentifier) return app;
+        }
+    }
+    if (!identity.localizedName.empty()) {
+        for (const auto& app : apps) {
+            if (candidate(app) && app.localizedName == identity.localizedName &&
+                !bundleConflicts(identity.bundleIdentifier, app.bundleIdentifier)) {
+                return app;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<TargetIdentity> TargetIdentity::frontmost(const Workspace& workspace) {
@@ -51,35 +83,26 @@ TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const& {
 }
 
 TargetIdentity TargetIdentity::resolved(const Workspace& workspace) && {
-    // The process itself first, asked alone (a process is listed once): the whole list is read
-    // only when it is gone or another application's now.
-    if (pid) {
-        const auto app = workspace.runningApplication(*pid);
-        if (app && candidate(*app) && !bundleConflicts(bundleIdentifier, app->bundleIdentifier)) {
-            return matchedTo(std::move(*this), *app);
-        }
-    }
-    // The candidates are checked in the list as it came, not copied out of it first.
-    const auto apps = workspace.runningApplications();
-    const RunningApplication* match = nullptr;
-    if (bundleIdentifier) {
-        for (const auto& app : apps) {
-            if (candidate(app) && app.bundleIdentifier == bundleIdentifier) {
-                match = &app;
-                break;
-            }
-        }
-    }
-    if (!match && !localizedName.empty()) {
-        for (const auto& app : apps) {
-            if (candidate(app) && app.localizedName == localizedName &&
-                !bundleConflicts(bundleIdentifier, app.bundleIdentifier)) {
-                match = &app;
-                break;
-            }
-        }
-    }
+    auto match = matchOf(*this, workspace);
     return match ? matchedTo(std::move(*this), *match) : std::move(*this);
+}
+
+bool TargetIdentity::resolveInto(const Workspace& workspace,
+                                 std::optional<TargetIdentity>& out) const {
+    const auto match = matchOf(*this, workspace);
+    // The parts matchedTo gives, read where they are.
+    const std::optional<std::int32_t> resolvedPid = match ? std::optional(match->pid) : pid;
+    const std::optional<std::string>& resolvedBundle =
+        match && !bundleIdentifier ? match->bundleIdentifier : bundleIdentifier;
+    std::string_view resolvedName = localizedName;
+    if (match && localizedName.empty() && match->localizedName)
+        resolvedName = *match->localizedName;
+    if (out && out->pid == resolvedPid && out->bundleIdentifier == resolvedBundle &&
+        out->localizedName == resolvedName && out->host == host) {
+        return false;
+    }
+    out = TargetIdentity{resolvedPid, resolvedBundle, std::string(resolvedName), host};
+    return true;
 }
 
 std::optional<TargetIdentity::WindowLocation> TargetIdentity::locateWindow(

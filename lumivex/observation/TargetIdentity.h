@@ -40,6 +40,9 @@ struct TargetIdentity {
     TargetIdentity resolved(const Workspace& workspace) const&;
     // The same, made from this identity itself rather than a copy of it.
     TargetIdentity resolved(const Workspace& workspace) &&;
+    // Makes `out` what resolved() gives, copying nothing when it holds that already; true when
+    // `out` changed.
+    bool resolveInto(const Workspace& workspace, std::optional<TargetIdentity>& out) const;
 
     // The first on-screen window of the application, front to back, at the normal layer and
     // larger than 200 × 150 points, whose centre lies on a screen. None without a process id,

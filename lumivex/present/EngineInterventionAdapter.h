@@ -58,6 +58,10 @@ class EngineInterventionAdapter final : public InterventionEngine {
     std::optional<TargetIdentity> interruptionIdentity() const override {
         return engine_.interruptionIdentity();
     }
+    const TargetIdentity* interruptionIdentityInPlace(
+        std::optional<TargetIdentity>&) const override {
+        return engine_.interruptionIdentityInPlace();
+    }
     std::optional<std::string> targetRuleName(const Uuid& ruleID) const override {
         return engine_.intent().targetRuleName(ruleID);
     }

@@ -50,6 +50,13 @@ class InterventionEngine {
     virtual EventScope ambientScope(const std::string& key) const = 0;
     // The identity of the window the current door interrupts, as recorded when it was raised.
     virtual std::optional<TargetIdentity> interruptionIdentity() const = 0;
+    // The same identity read where the engine keeps it, or, for an engine that keeps none to
+    // read, from a copy made into `copy`; null without a door. Valid until the engine changes.
+    virtual const TargetIdentity* interruptionIdentityInPlace(
+        std::optional<TargetIdentity>& copy) const {
+        copy = interruptionIdentity();
+        return copy ? &*copy : nullptr;
+    }
     // The name of an exact site or app rule, when one has that id.
     virtual std::optional<std::string> targetRuleName(const Uuid& ruleID) const = 0;
 };

@@ -139,9 +139,14 @@ TimeInterval Engine::manualSuppression() const {
 }
 
 std::optional<TargetIdentity> Engine::interruptionIdentity() const {
+    const auto* identity = interruptionIdentityInPlace();
+    if (!identity) return std::nullopt;
+    return *identity;
+}
+
+const TargetIdentity* Engine::interruptionIdentityInPlace() const {
     const auto& evidence = dispatcher_->interruptionApplication();
-    if (!evidence) return std::nullopt;
-    return evidence->identity;
+    return evidence ? &evidence->identity : nullptr;
 }
 
 void Engine::setOnInterventionEffects(EffectsHandler handler) {

@@ -120,6 +120,8 @@ class Engine {
     TimeInterval manualSuppression() const;
     // The application the open door interrupted, as the ladder found it; none without a door.
     std::optional<TargetIdentity> interruptionIdentity() const;
+    // The same, read where the ladder keeps it (valid until the ladder changes); null without one.
+    const TargetIdentity* interruptionIdentityInPlace() const;
     // Installed once by the application object; receives the policy's effect lists.
     void setOnInterventionEffects(EffectsHandler handler);
     // What keeps the desktop from being observed (no display, no text recognition), shown as the

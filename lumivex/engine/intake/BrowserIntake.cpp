@@ -146,7 +146,10 @@ void ObservationIntake::startBrowserRead(const std::string& name, std::uint64_t 
     Detector::observeBrowser(
         env_.detector, name, generation, pid, kBrowserReadTimeout, classifierFunction(),
         std::move(reader),
-        lifetime_.guard([this, completion, addressRead, generation, name, bundleIdentifier, now,
+        // The name and identifier are strings of the callback's own (not constant copies of the
+        // arguments), so that handing the callback on moves them.
+        lifetime_.guard([this, completion, addressRead = std::move(addressRead), generation,
+                         name = name, bundleIdentifier = bundleIdentifier, now,
                          trackedExactAbsenceWasRecorded](
                             std::optional<Detector::BrowserObservation> observation) {
             BrowserReadEnd end = BrowserReadEnd::failed;

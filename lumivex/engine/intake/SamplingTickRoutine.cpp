@@ -35,9 +35,9 @@ void SamplingTickRoutine::tick() {
     }
 
     const auto front = e.workspace.frontmostApplication();
-    const std::string name =
-        front && front->localizedName ? *front->localizedName : std::string("?");
     // Read in place from the front application, not copied.
+    static const std::string unnamed = "?";
+    const std::string& name = front && front->localizedName ? *front->localizedName : unnamed;
     static const std::optional<std::string> noBundleIdentifier;
     const std::optional<std::string>& bundleIdentifier =
         front ? front->bundleIdentifier : noBundleIdentifier;
@@ -165,7 +165,7 @@ void SamplingTickRoutine::observeFrontmost(const std::optional<RunningApplicatio
                                            Date now) {
     const auto& e = env();
     const auto browser = Detector::browserName(bundleIdentifier, *e.detector.tables);
-    e.outputs.verdict.lastApp.setIfChanged(browser.value_or(name));
+    e.outputs.verdict.lastApp.setIfChanged(browser ? *browser : name);
 
     const std::uint64_t next = e.observation.generation.current + 1;
     auto observation = intake_->trackedExactAppAbsenceObservation(bundleIdentifier, next, now);

@@ -120,11 +120,16 @@ void DoorPresenter::log(std::string_view line) const {
 // ---- Refresh ----
 
 void DoorPresenter::resolveGuardedIdentity() {
-    auto recorded = env_.engine.interruptionIdentity();
-    auto resolved =
-        recorded ? std::optional(std::move(*recorded).resolved(env_.workspace)) : std::nullopt;
-    if (guardedIdentity_ == resolved) return;
-    guardedIdentity_ = std::move(resolved);
+    // Re-anchored every two seconds: the recorded identity is read in place and the guarded one
+    // written only when it changes.
+    std::optional<TargetIdentity> copy;
+    const TargetIdentity* recorded = env_.engine.interruptionIdentityInPlace(copy);
+    if (recorded) {
+        if (!recorded->resolveInto(env_.workspace, guardedIdentity_)) return;
+    } else {
+        if (!guardedIdentity_) return;
+        guardedIdentity_.reset();
+    }
     changed_.emit(Change::state);
 }
 

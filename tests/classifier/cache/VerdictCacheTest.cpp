@@ -126,6 +126,21 @@ TEST(VerdictCache, The257thKeyEvictsTheOldest) {
     EXPECT_FALSE(cache.contains("k0"));
     EXPECT_TRUE(cache.contains("k1"));
     EXPECT_TRUE(cache.contains("k256"));
+
+    // The new key takes the evicted one's place at the end of the order, and gives it up again:
+    // dropped for age, then by the next keys in turn.
+    auto order = cache.order();
+    EXPECT_EQ(order.size(), 256u);
+    EXPECT_EQ(order.front(), "k1");
+    EXPECT_EQ(order.back(), "k256");
+    EXPECT_FALSE(cache.lookup("k256", 901, false));
+    cache.store("k257", verdict("Other"), 302, false);
+    cache.store("k258", verdict("Other"), 303, false);
+    order = cache.order();
+    EXPECT_EQ(order.size(), 256u);
+    EXPECT_EQ(order.front(), "k2");
+    EXPECT_EQ(order.back(), "k258");
+    EXPECT_EQ(std::count(order.begin(), order.end(), "k256"), 0);
 }
 
 TEST(VerdictCache, AKeyDroppedForAgeHoldsOnePlace) {

@@ -117,6 +117,30 @@ TEST_F(StoreTest, TheGuardedDayIsRecordedOncePerDay) {
     EXPECT_EQ(store->events().size(), 2u);
 }
 
+// Once a day is known guarded, later asks that day are answered without the counts; the answer
+// must still follow the day's end, a change of the calendar's zone and a change of the counts.
+TEST_F(StoreTest, TheKnownGuardedDayEndsWithTheDayTheZoneOrTheCounts) {
+    loop.virtualClock().jumpWall(*json::parseIso8601("2027-03-01T12:00:00Z") - now());
+    open();
+    ASSERT_TRUE(store->recordGuardArmedDayIfNeeded());
+    ASSERT_FALSE(store->recordGuardArmedDayIfNeeded());  // now known
+
+    loop.advance(12 * 3600 - 1);  // the last second of the day
+    EXPECT_FALSE(store->recordGuardArmedDayIfNeeded());
+    loop.advance(1);  // midnight: a new day
+    EXPECT_TRUE(store->recordGuardArmedDayIfNeeded());
+    EXPECT_FALSE(store->recordGuardArmedDayIfNeeded());
+
+    // 09:00 on the 2nd in Tokyo, whose day began at 15:00 UTC on the 1st: not counted yet.
+    calendar.setTimeZone("Asia/Tokyo");
+    EXPECT_TRUE(store->recordGuardArmedDayIfNeeded());
+    EXPECT_FALSE(store->recordGuardArmedDayIfNeeded());
+
+    store->deleteInterventionHistory();  // the counts go: the day is not guarded any more
+    EXPECT_TRUE(store->recordGuardArmedDayIfNeeded(store->historyGeneration()));
+    EXPECT_EQ(store->events().size(), 1u);
+}
+
 TEST_F(StoreTest, DeletionClearsEverythingAndTellsTheHooksBeforeTheFileGoes) {
     defaults->setBool("nurture.firstMarkLanded.v1", true);
     defaults->setString("nurture.lastShownMarks.v1", "x");

@@ -85,7 +85,17 @@ TEST_F(TargetIdentityTest, ResolvesByPidThenBundleThenName) {
          {99, std::nullopt, "", std::nullopt},
          {99, std::nullopt, "", std::nullopt}},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.identity.resolved(workspace), c.expected) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.identity.resolved(workspace), c.expected) << c.what;
+        // Resolving into a held identity gives the same, and tells a change from none.
+        std::optional<TargetIdentity> out;
+        EXPECT_TRUE(c.identity.resolveInto(workspace, out)) << c.what;
+        EXPECT_EQ(out, c.expected) << c.what;
+        EXPECT_FALSE(c.identity.resolveInto(workspace, out)) << c.what;
+        out->host = "other.example";
+        EXPECT_TRUE(c.identity.resolveInto(workspace, out)) << c.what;
+        EXPECT_EQ(out, c.expected) << c.what;
+    }
 }
 
 TEST_F(TargetIdentityTest, LocatesTheFirstQualifyingWindowFrontToBack) {
