@@ -43,11 +43,18 @@ constexpr std::size_t kLongestGrammedWord = 48;
 // words; a bigram weighs about as much as a word.
 constexpr double kRunGramWeight[] = {0.6, 1.0, 0.8};
 
-// The vector being filled, and the places it has touched: a text touches a few hundred of the
-// vector's places, and only those need scaling.
+// The terms of a text's features, in the order they were made: a text makes a few hundred, and
+// collecting them keeps the work in a few kilobytes rather than spread over the whole vector.
+struct Term {
+    // The place in the high half, the term's number in the low half: sorting by key puts each
+    // place's terms together in the order they were made, so a place's sum adds its terms in the
+    // same order as adding them one by one into the whole vector would.
+    std::uint64_t key;
+    double weight;
+};
+
 struct Features {
-    std::vector<double>& values;  // kDimension long, all zeros to begin with
-    std::vector<std::size_t> touched;
+    std::vector<Term>& terms;  // empty to begin with
 };
 
 void add(Features& v, std::uint64_t h, double weight) {
@@ -55,9 +62,11 @@ void add(Features& v, std::uint64_t h, double weight) {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
     h ^= h >> 33;
-    const auto place = static_cast<std::size_t>(h % HashedSentenceEmbedding::kDimension);
-    if (v.values[place] == 0) v.touched.push_back(place);
-    v.values[place] += (h >> 63) ? -weight : weight;
+    const auto place = static_cast<std::uint64_t>(h % HashedSentenceEmbedding::kDimension);
+    // Only a text of more than four billion terms could wrap the number, and that only reorders
+    // a place's terms, never moves them to another place.
+    const auto order = static_cast<std::uint64_t>(v.terms.size()) & 0xFFFFFFFFULL;
+    v.terms.push_back({(place << 32) | order, (h >> 63) ? -weight : weight});
 }
 
 char32_t normalised(char32_t c) {
@@ -137,10 +146,10 @@ std::size_t tailStart(std::u32string_view s) {
     return 0;
 }
 
-// Adds the features of `utf8` into `v` and scales them to unit length, leaving `v.touched` sorted
-// and without repeats; false when the text holds no word (or no length), and then `v.touched`
-// still lists every place written.
-bool fill(std::string_view utf8, Features& v) {
+// The features of `utf8`, summed by place and scaled to unit length, as (place, value) in rising
+// order of place; a place whose terms cancel is listed with 0. False when the text holds no word
+// (or no length).
+bool fill(std::string_view utf8, Features& v, SparseVector& places) {
     const std::u32string scalars = text::decode(utf8);
     std::u32string word;
     std::u32string run;  // of unspaced scripts
@@ -197,6 +206,20 @@ bool fill(std::string_view utf8, Features& v) {
 
     for (; at < scalars.size(); ++at) {
         const char32_t c = scalars[at];
+        if (c < 0x80) {
+            // ASCII, as the general rules below would read it: letters and digits make words,
+            // every digit counts as 0, capitals fold to small letters, and nothing is unspaced.
+            const bool digit = c >= U'0' && c <= U'9';
+            const bool capital = c >= U'A' && c <= U'Z';
+            if (!digit && !capital && !(c >= U'a' && c <= U'z')) {
+                endWord();
+                endRun();
+            } else {
+                endRun();
+                word.push_back(digit ? U'0' : capital ? c - U'A' + U'a' : c);
+            }
+            continue;
+        }
         if (!text::isAlphanumeric(c)) {
             endWord();
             endRun();
@@ -213,40 +236,51 @@ bool fill(std::string_view utf8, Features& v) {
     if (!anyWord) return false;
     if (anyTail) add(v, tailHash, kTailWeight);
 
-    // A place that went back to zero and was touched again is listed twice.
-    std::sort(v.touched.begin(), v.touched.end());
-    v.touched.erase(std::unique(v.touched.begin(), v.touched.end()), v.touched.end());
+    // Each place's terms are summed, places in rising order, and the sums scaled to unit length.
+    std::sort(v.terms.begin(), v.terms.end(),
+              [](const Term& a, const Term& b) { return a.key < b.key; });
+    places.clear();
+    places.reserve(v.terms.size());
+    for (std::size_t i = 0; i < v.terms.size();) {
+        const std::uint64_t place = v.terms[i].key >> 32;
+        double value = 0;
+        for (; i < v.terms.size() && v.terms[i].key >> 32 == place; ++i) value += v.terms[i].weight;
+        places.emplace_back(static_cast<std::size_t>(place), value);
+    }
     double sum = 0;
-    for (std::size_t place : v.touched) sum += v.values[place] * v.values[place];
+    for (const auto& [place, value] : places) sum += value * value;
     const double norm = std::sqrt(sum);
     if (!(norm > 0) || !std::isfinite(norm)) return false;
-    for (std::size_t place : v.touched) v.values[place] /= norm;
+    for (auto& [place, value] : places) value /= norm;
     return true;
+}
+
+// Collects a text's terms in a list kept by the calling thread, so that a text's features cost no
+// allocation once the list has grown to a text's size.
+bool fill(std::string_view utf8, SparseVector& places) {
+    thread_local std::vector<Term> terms;
+    constexpr std::size_t kKeptTerms = 1 << 16;
+    terms.clear();
+    Features v{terms};
+    const bool filled = fill(utf8, v, places);
+    if (terms.capacity() > kKeptTerms) std::vector<Term>().swap(terms);
+    return filled;
 }
 
 }  // namespace
 
 std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_view utf8) const {
+    SparseVector places;
+    if (!fill(utf8, places)) return std::nullopt;
     std::vector<double> values(kDimension, 0.0);
-    Features v{values, {}};
-    if (!fill(utf8, v)) return std::nullopt;
+    for (const auto& [place, value] : places) values[place] = value;
     return values;
 }
 
 std::optional<SparseVector> HashedSentenceEmbedding::sparseVector(std::string_view utf8) const {
-    // A text touches a few hundred places: the whole length is made once per thread, not per text.
-    thread_local std::vector<double> values(kDimension, 0.0);
-    Features v{values, {}};
-    const bool filled = fill(utf8, v);
     SparseVector places;
-    if (filled) {
-        places.reserve(v.touched.size());
-        for (std::size_t place : v.touched) {
-            if (values[place] != 0) places.emplace_back(place, values[place]);
-        }
-    }
-    for (std::size_t place : v.touched) values[place] = 0;
-    if (!filled) return std::nullopt;
+    if (!fill(utf8, places)) return std::nullopt;
+    std::erase_if(places, [](const auto& entry) { return entry.second == 0; });
     return places;
 }
 

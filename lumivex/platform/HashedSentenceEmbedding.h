@@ -24,7 +24,8 @@ class HashedSentenceEmbedding final : public SentenceEmbedding {
 
     std::optional<int> dimension() const override { return kDimension; }
     std::optional<std::vector<double>> vector(std::string_view text) const override;
-    // Fills a vector kept by the calling thread and clears again only the places it touched.
+    // The places of `vector(text)` that are not zero, in rising order, made without the whole
+    // vector.
     std::optional<SparseVector> sparseVector(std::string_view text) const override;
 };
 
