@@ -47,6 +47,34 @@ std::vector<std::size_t> characterStarts(std::string_view s, std::size_t limit) 
     return bounds;
 }
 
+// The same offsets for ASCII text, whose user-perceived characters are its bytes, but for CR LF,
+// which is one: no ICU iterator is needed.
+std::vector<std::size_t> asciiCharacterStarts(std::string_view s, std::size_t limit) {
+    std::vector<std::size_t> bounds;
+    bounds.push_back(0);
+    for (std::size_t next = 1; next <= s.size() && bounds.size() <= limit; ++next) {
+        if (next < s.size() && s[next - 1] == '\r' && s[next] == '\n') continue;
+        bounds.push_back(next);
+    }
+    return bounds;
+}
+
+bool isAscii(std::string_view s) {
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// How many user-perceived characters an ASCII text holds.
+std::size_t asciiCharacterCount(std::string_view s) {
+    std::size_t count = s.size();
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i - 1] == '\r' && s[i] == '\n') --count;
+    }
+    return count;
+}
+
 }  // namespace
 
 NativeClassifier::NativeClassifier(EmbeddingProvider embeddingProvider,
@@ -114,9 +142,17 @@ void NativeClassifier::start() {
 }
 
 std::vector<std::string> NativeClassifier::windows(std::string_view raw) {
-    const std::string trimmed = text::trim(raw);
     const std::size_t reach = (maxWindows - 1) * stride + chunk;
-    const auto starts = characterStarts(trimmed, reach);
+    // Most texts are ASCII (titles, addresses): they are trimmed and counted where they stand.
+    const bool ascii = isAscii(raw);
+    const std::string trimmed = ascii ? std::string(text::trimmedView(raw)) : text::trim(raw);
+    if (ascii) {
+        const std::size_t count = asciiCharacterCount(trimmed);
+        if (count < shortestText) return {};
+        if (count <= chunk) return {trimmed};
+    }
+    const auto starts =
+        ascii ? asciiCharacterStarts(trimmed, reach) : characterStarts(trimmed, reach);
     const std::size_t count = starts.size() - 1;  // characters, at most `reach`
     if (count < shortestText) return {};
     if (count <= chunk) return {trimmed};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,11 +18,30 @@
 #include "lumivex/engine/ladder/LadderMemory.h"
 #include "lumivex/engine/ladder/LadderRows.h"
 #include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Category.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/Logs.h"
 
 namespace lumivex {
+
+// Categories of the vocabulary, in its order, each at most once: held in place, so that reading a
+// mode's categories on every verdict allocates nothing.
+class CategoryList {
+  public:
+    // Past the vocabulary's size a name is dropped: no list of distinct categories gets there.
+    void push_back(std::string_view category) {
+        if (size_ < items_.size()) items_[size_++] = category;
+    }
+    const std::string_view* begin() const { return items_.data(); }
+    const std::string_view* end() const { return items_.data() + size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+
+  private:
+    std::array<std::string_view, kCategoryVocabulary.size()> items_{};
+    std::size_t size_ = 0;
+};
 
 // The attention ladder: turns the stream of verdicts into doors for Always on and the running
 // Focus. This class holds its bookkeeping over the `LadderMemory` its owner gives it: ladder keys,
@@ -180,10 +200,10 @@ class AttentionLadder {
         const std::optional<std::string>& bundleIdentifier) const;
     // The guarded categories: Always on's, and while watching the gating mode's interrupted
     // ones, in vocabulary order. The names are the vocabulary's own.
-    std::vector<std::string_view> guardedCategories(bool watching) const;
+    CategoryList guardedCategories(bool watching) const;
     // The gating mode's interrupted categories (Always on's among them), in vocabulary order;
     // none without a gating mode.
-    std::vector<std::string_view> interruptedCategories() const;
+    CategoryList interruptedCategories() const;
 
     // ---- Tick and answers ----
     void advanceAmbientLadder(Date now);
@@ -209,10 +229,9 @@ class AttentionLadder {
         Date receivedAt;
     };
     // `guarded` are the guarded categories for `watching` (see `guardedCategories`).
-    std::string ambientCheck(const AmbientView& sample, bool watching,
-                             const std::vector<std::string_view>& guarded);
+    std::string ambientCheck(const AmbientView& sample, bool watching, const CategoryList& guarded);
     // The guarded categories given the gating mode's interrupted ones (none when not watching).
-    std::vector<std::string_view> guardedAmong(std::vector<std::string_view> interrupted) const;
+    CategoryList guardedAmong(const CategoryList& interrupted) const;
 
     Date now() const { return env_.clock(); }
     TimeInterval interval() const { return env_.interval(); }

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kBlockedSite = "Blocked site";
 constexpr std::string_view kBlockedApp = "Blocked app";
 
-bool contains(const std::vector<std::string_view>& set, std::string_view label) {
+bool contains(const CategoryList& set, std::string_view label) {
     return std::find(set.begin(), set.end(), label) != set.end();
 }
 
@@ -26,7 +26,7 @@ bool contains(const std::vector<std::string_view>& set, std::string_view label) 
 // at least 0.35 and the likeliest (the first in vocabulary order among equals) has at least 0.1,
 // the verdict becomes that category with the mass as its confidence.
 std::optional<CoarseRescue> familySum(const std::map<std::string, double>& probs,
-                                      const std::vector<std::string_view>& family) {
+                                      const CategoryList& family) {
     double mass = 0;
     const std::string_view* best = nullptr;
     double bestProbability = 0;
@@ -44,14 +44,14 @@ std::optional<CoarseRescue> familySum(const std::map<std::string, double>& probs
     return CoarseRescue{std::string(*best), mass};
 }
 
-std::set<std::string, std::less<>> asSet(const std::vector<std::string_view>& list) {
+std::set<std::string, std::less<>> asSet(const CategoryList& list) {
     return {list.begin(), list.end()};
 }
 
 }  // namespace
 
-std::vector<std::string_view> AttentionLadder::interruptedCategories() const {
-    std::vector<std::string_view> out;
+CategoryList AttentionLadder::interruptedCategories() const {
+    CategoryList out;
     const auto modeID = env_.gatingModeID ? env_.gatingModeID() : std::nullopt;
     const GuardMode* mode = modeID ? env_.intent.mode(*modeID) : nullptr;
     if (!mode) return out;
@@ -61,35 +61,35 @@ std::vector<std::string_view> AttentionLadder::interruptedCategories() const {
     const auto& vocabulary = Intent::categoryVocabulary();
     std::array<bool, kCategoryVocabulary.size()> marked{};
     const auto mark = [&](std::string_view category) {
-        const auto it = std::find(vocabulary.begin(), vocabulary.end(), category);
-        if (it != vocabulary.end())
-            marked[static_cast<std::size_t>(it - vocabulary.begin())] = true;
+        for (std::size_t i = 0; i < vocabulary.size(); ++i) {
+            if (vocabulary[i] == category) {
+                marked[i] = true;
+                return;
+            }
+        }
     };
     for (const auto& category : env_.intent.ambientCategories()) mark(category);
     for (const auto& [category, policy] : mode->policies) {
         if (policy == CategoryPolicy::interrupt) mark(category);
     }
-    out.reserve(vocabulary.size());
     for (std::size_t i = 0; i < vocabulary.size(); ++i) {
-        if (marked[i]) out.emplace_back(vocabulary[i]);
+        if (marked[i]) out.push_back(vocabulary[i]);
     }
     return out;
 }
 
-std::vector<std::string_view> AttentionLadder::guardedCategories(bool watching) const {
-    return guardedAmong(watching ? interruptedCategories() : std::vector<std::string_view>{});
+CategoryList AttentionLadder::guardedCategories(bool watching) const {
+    return guardedAmong(watching ? interruptedCategories() : CategoryList{});
 }
 
-std::vector<std::string_view> AttentionLadder::guardedAmong(
-    std::vector<std::string_view> interrupted) const {
+CategoryList AttentionLadder::guardedAmong(const CategoryList& interrupted) const {
     // The interrupted categories hold Always on's already; none means no gating mode or nothing
     // guarded by it, and Always on's alone are left.
     if (!interrupted.empty()) return interrupted;
-    std::vector<std::string_view> out;
+    CategoryList out;
     const auto& ambient = env_.intent.ambientCategories();
-    out.reserve(Intent::categoryVocabulary().size());
     for (const auto category : Intent::categoryVocabulary()) {
-        if (ambient.contains(category)) out.emplace_back(category);
+        if (ambient.contains(category)) out.push_back(category);
     }
     return out;
 }
@@ -147,7 +147,7 @@ std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
 }
 
 std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
-                                          const std::vector<std::string_view>& guarded) {
+                                          const CategoryList& guarded) {
     if (!watching && !(env_.ambientArmed && env_.ambientArmed())) {
         dueGrantCheck();
         return {};
@@ -223,10 +223,9 @@ void AttentionLadder::record(const LadderVerdict& v) {
     const Date at = v.capturedAt.value_or(v.receivedAt);
     // The mode's categories are looked up once for both checks.
     const bool watching = isWatching();
-    const auto interrupted = watching ? interruptedCategories() : std::vector<std::string_view>{};
+    const auto interrupted = watching ? interruptedCategories() : CategoryList{};
     // The interrupted categories hold Always on's already: only without them are those looked up.
-    const auto alwaysOnOnly =
-        interrupted.empty() ? guardedAmong({}) : std::vector<std::string_view>{};
+    const auto alwaysOnOnly = interrupted.empty() ? guardedAmong({}) : CategoryList{};
     const auto& guarded = interrupted.empty() ? alwaysOnOnly : interrupted;
     // The verdict is read in place: its probabilities are not copied for the check.
     ambientCheck(AmbientView{.label = v.label,
@@ -251,7 +250,7 @@ void AttentionLadder::record(const LadderVerdict& v) {
     if (v.source != VerdictSource::rule && !isSearchTransitHost(v.domain)) {
         // A watch that began during the check has its categories looked up now; else those
         // looked up above are read again, not copied.
-        std::vector<std::string_view> lookedUpNow;
+        CategoryList lookedUpNow;
         if (!watching) lookedUpNow = interruptedCategories();
         const auto& family = watching ? interrupted : lookedUpNow;
         bool summed = false;

@@ -27,6 +27,10 @@ TEST(NativeWindows, CountsUserPerceivedCharacters) {
     EXPECT_TRUE(NativeClassifier::windows("abc").empty());
     EXPECT_TRUE(NativeClassifier::windows("  \n abc \t").empty());
     EXPECT_EQ(NativeClassifier::windows(" abcd\n"), std::vector<std::string>{"abcd"});
+    // CR LF inside a text is one character, a lone CR or LF one each.
+    EXPECT_TRUE(NativeClassifier::windows("a\r\nb").empty());
+    EXPECT_EQ(NativeClassifier::windows("a\rb\n\rc").size(), 1u);
+    EXPECT_EQ(NativeClassifier::windows("a\r\nbc").size(), 1u);
 
     // Four characters, each of several scalars: a family emoji, a flag, e + combining acute, a
     // keycap sequence. Three of them are still too short.
@@ -68,6 +72,11 @@ TEST(NativeWindows, NeverSplitsACharacter) {
     ASSERT_EQ(windows.size(), 2u);
     EXPECT_EQ(windows[0], repeat("e\u0301", 380));
     EXPECT_EQ(windows[1], repeat("e\u0301", 210));
+
+    // Nor a CR LF: 380 characters of "x" and CR LF pairs end after a whole pair.
+    const auto lines = NativeClassifier::windows(repeat("x\r\n", 200));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], repeat("x\r\n", 190));
 }
 
 // A head over `dim` dimensions whose row for `label` is the unit vector e_i for the i-th label.
