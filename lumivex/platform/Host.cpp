@@ -1,5 +1,8 @@
 #include "lumivex/platform/Host.h"
 
+#include <array>
+#include <cstdint>
+
 #include "lumivex/platform/Text.h"
 
 namespace lumivex::Detector {
@@ -22,15 +25,44 @@ bool asciiEqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Where the first of the characters in `set` stands in `s`, or npos. A plain loop: the standard
-// find_first_of looks each byte up in the set with a call of its own, and this runs on every
-// address a tick reads.
-template <std::size_t N>
-std::size_t firstOf(std::string_view s, const char (&set)[N]) {
+// What hostOf needs to know of a byte, one table look-up per byte instead of a chain of range
+// tests.
+enum ByteClass : std::uint8_t {
+    kLowerHostByte = 1 << 0,  // "a"-"z", "0"-"9", "-": what a normal host holds besides dots
+    kUpperByte = 1 << 1,      // "A"-"Z"
+    kDotByte = 1 << 2,
+    kPathByte = 1 << 3,   // "/", "?", "#": where an authority ends
+    kColonByte = 1 << 4,  // where a scheme ends
+    kNonAsciiByte = 1 << 5,
+    kVisibleByte = 1 << 6,  // "!"-"~": never white space
+    kHostByte = 1 << 7,     // an ASCII letter, digit, "-" or "."
+};
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        std::uint8_t bits = 0;
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') bits |= kLowerHostByte;
+        if (c >= 'A' && c <= 'Z') bits |= kUpperByte;
+        if (c == '.') bits |= kDotByte;
+        if (c == '/' || c == '?' || c == '#') bits |= kPathByte;
+        if (c == ':') bits |= kColonByte;
+        if (c >= 0x80) bits |= kNonAsciiByte;
+        if (c > ' ' && c < 0x7F) bits |= kVisibleByte;
+        if (bits & (kLowerHostByte | kUpperByte | kDotByte)) bits |= kHostByte;
+        table[static_cast<std::size_t>(c)] = bits;
+    }
+    return table;
+}();
+
+std::uint8_t classOf(char c) {
+    return kByteClasses[static_cast<unsigned char>(c)];
+}
+
+// Where the first byte of any of the `classes` stands in `s`, or npos.
+std::size_t firstOf(std::string_view s, std::uint8_t classes) {
     for (std::size_t i = 0; i < s.size(); ++i) {
-        for (std::size_t j = 0; j + 1 < N; ++j) {
-            if (s[i] == set[j]) return i;
-        }
+        if (classOf(s[i]) & classes) return i;
     }
     return std::string_view::npos;
 }
@@ -43,7 +75,7 @@ std::size_t firstOf(std::string_view s, const char (&set)[N]) {
 std::optional<std::string_view> rawHost(std::string_view address, bool implicitHttps) {
     std::string_view rest = address;
     if (!implicitHttps) {
-        const std::size_t colon = firstOf(rest, ":/?#");
+        const std::size_t colon = firstOf(rest, kColonByte | kPathByte);
         if (colon == std::string_view::npos || rest[colon] != ':')
             return std::nullopt;  // no scheme
         const std::string_view scheme = rest.substr(0, colon);
@@ -54,7 +86,7 @@ std::optional<std::string_view> rawHost(std::string_view address, bool implicitH
         if (rest.substr(0, 2) != "//") return std::nullopt;  // no authority, so no host
         rest = rest.substr(2);
     }
-    const std::string_view authority = rest.substr(0, firstOf(rest, "/?#"));
+    const std::string_view authority = rest.substr(0, firstOf(rest, kPathByte));
     if (authority.find('@') != std::string_view::npos) return std::nullopt;
     if (!authority.empty() && authority.front() == '[') return std::nullopt;
     const std::size_t portStart = authority.find(':');
@@ -88,25 +120,27 @@ bool hostCharactersAllowed(std::string_view host) {
     return true;
 }
 
-// For a host of ASCII characters only: whether it holds a dot, no two dots in a row and only
-// letters, digits, "-" and "." (what hostOf asks of every host). None when it holds any other
-// byte, for the checks that lower-case it first.
-std::optional<bool> checkedAsciiHost(std::string_view s) {
-    bool dotted = false;
-    bool wellFormed = true;
-    char previous = 0;
+// The classes any of a host's bytes has, those all of them have, and whether two dots stand in a
+// row: read in one pass without a branch per byte.
+struct HostBytes {
+    std::uint8_t any = 0;
+    std::uint8_t all = 0;
+    bool doubleDot = false;
+};
+
+HostBytes hostBytes(std::string_view s) {
+    std::uint8_t any = 0;
+    std::uint8_t all = 0xFF;
+    std::uint8_t pairs = 0;  // the classes a byte shares with the one before it
+    std::uint8_t previous = 0;
     for (const char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
-        if (c == '.') {
-            if (previous == '.') wellFormed = false;
-            dotted = true;
-        } else if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '-')) {
-            wellFormed = false;
-        }
-        previous = c;
+        const std::uint8_t current = classOf(c);
+        any |= current;
+        all &= current;
+        pairs |= static_cast<std::uint8_t>(previous & current);
+        previous = current;
     }
-    return dotted && wellFormed;
+    return {any, all, (pairs & kDotByte) != 0};
 }
 
 // Whether `s` is a host as hostOf gives it back: dotted, at most 253 bytes of lower-case ASCII
@@ -117,25 +151,27 @@ bool isNormalHost(std::string_view s) {
     if (s.empty() || s.size() > kMaxHostBytes || s.back() == '.' || s.starts_with("www.")) {
         return false;
     }
-    bool dotted = false;
-    char previous = 0;
+    std::uint8_t classes = 0;
+    std::uint8_t previous = 0;
     for (const char c : s) {
-        if (c == '.') {
-            if (previous == '.') return false;
-            dotted = true;
-        } else if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) {
+        const std::uint8_t current = classOf(c);
+        // Any other byte, or a dot after a dot, ends it (an address stops at its scheme's colon).
+        if ((current & (kLowerHostByte | kDotByte)) == 0 || (previous & current & kDotByte) != 0)
             return false;
-        }
-        previous = c;
+        classes |= current;
+        previous = current;
     }
-    return dotted;
+    return (classes & kDotByte) != 0;
 }
 
 }  // namespace
 
 std::optional<std::string> hostOf(std::string_view input) {
     if (isNormalHost(input)) return std::string(input);
-    const std::string_view text = text::trimmedView(input);
+    // Text that begins and ends with a visible ASCII byte has nothing to trim.
+    const bool untrimmed =
+        !input.empty() && (classOf(input.front()) & classOf(input.back()) & kVisibleByte) != 0;
+    const std::string_view text = untrimmed ? input : text::trimmedView(input);
     if (text.empty() || text == "missing value") return std::nullopt;
     if (text.find('\\') != std::string_view::npos) return std::nullopt;
 
@@ -146,13 +182,17 @@ std::optional<std::string> hostOf(std::string_view input) {
     // An ASCII host (nearly every one) is checked where it stands, in one pass, and lower-cased
     // once, at the end: lower case changes neither its length, its dots nor which characters it
     // may hold, and "www." is matched in either case. Any other host is lower-cased first.
-    const auto ascii = checkedAsciiHost(*raw);
+    const HostBytes bytes = hostBytes(*raw);
+    const bool ascii = (bytes.any & kNonAsciiByte) == 0;
     std::string lowered;
     if (!ascii) lowered = text::lowercase(*raw);
     std::string_view host = ascii ? *raw : std::string_view(lowered);
     if (host.empty() || host.size() > kMaxHostBytes) return std::nullopt;
     if (ascii) {
-        if (!*ascii) return std::nullopt;
+        // Dotted, no two dots in a row, and only letters, digits, "-" and ".".
+        if ((bytes.all & kHostByte) == 0 || (bytes.any & kDotByte) == 0 || bytes.doubleDot) {
+            return std::nullopt;
+        }
     } else {
         if (host.find('.') == std::string_view::npos || host.find("..") != std::string_view::npos)
             return std::nullopt;
@@ -173,7 +213,13 @@ std::optional<std::string> hostOf(std::string_view input) {
     std::string_view bare = host;
     while (startsWithWww(bare)) bare.remove_prefix(4);
     if (bare.find('.') == std::string_view::npos) return std::nullopt;
-    return ascii ? text::asciiLowercase(host) : std::string(host);
+    std::string normal(host);
+    if (ascii && (bytes.any & kUpperByte) != 0) {
+        for (char& c : normal) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return normal;
 }
 
 namespace detail {
