@@ -16,6 +16,10 @@ NativeResult verdict(std::string label) {
 TEST(CacheKey, NormalisesDigitsSpacingAndCase) {
     const auto key = VerdictCache::key("Scores.Example.COM", "  Rovers 2-1 United\t\n(LIVE)  ");
     EXPECT_EQ(key, "scores.example.com\trovers - united (live) ");
+    // The host: ASCII capitals only are lowered in ASCII (the bytes beside them stay), any other
+    // host through full lower-casing.
+    EXPECT_EQ(VerdictCache::key("A@Z[a`z{.Host", "x"), "a@z[a`z{.host\tx");
+    EXPECT_EQ(VerdictCache::key("B\u00DCCHER.De", "x"), "b\u00FCcher.de\tx");
 
     // Same text apart from digits, case and runs of blanks: one key. Another host: another key.
     EXPECT_EQ(VerdictCache::key("h", "Episode 4 of 10"),
