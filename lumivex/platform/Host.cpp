@@ -34,8 +34,8 @@ enum ByteClass : std::uint8_t {
     kPathByte = 1 << 3,   // "/", "?", "#": where an authority ends
     kColonByte = 1 << 4,  // where a scheme ends
     kNonAsciiByte = 1 << 5,
-    kVisibleByte = 1 << 6,  // "!"-"~": never white space
-    kHostByte = 1 << 7,     // an ASCII letter, digit, "-" or "."
+    kAtByte = 1 << 6,    // "@": a user name or password before the host
+    kHostByte = 1 << 7,  // an ASCII letter, digit, "-" or "."
 };
 
 constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
@@ -48,7 +48,7 @@ constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
         if (c == '/' || c == '?' || c == '#') bits |= kPathByte;
         if (c == ':') bits |= kColonByte;
         if (c >= 0x80) bits |= kNonAsciiByte;
-        if (c > ' ' && c < 0x7F) bits |= kVisibleByte;
+        if (c == '@') bits |= kAtByte;
         if (bits & (kLowerHostByte | kUpperByte | kDotByte)) bits |= kHostByte;
         table[static_cast<std::size_t>(c)] = bits;
     }
@@ -67,12 +67,26 @@ std::size_t firstOf(std::string_view s, std::uint8_t classes) {
     return std::string_view::npos;
 }
 
-// The host part of an address, as written, following the generic URI syntax: an optional
-// scheme, "//" and the authority up to the first "/", "?" or "#"; the authority's port is cut
-// off. `implicitHttps` reads the text as if "https://" stood in front of it. None when the
-// address has no http or https scheme, no authority, a user name or password (any "@"), an
-// IP literal in brackets, or a port that is not all digits.
-std::optional<std::string_view> rawHost(std::string_view address, bool implicitHttps) {
+// The classes any of a host's bytes has, those all of them have, and whether two dots stand in a
+// row.
+struct HostBytes {
+    std::uint8_t any = 0;
+    std::uint8_t all = 0xFF;
+    bool doubleDot = false;
+};
+
+// The host part of an address, as written, with its bytes' classes.
+struct RawHost {
+    std::string_view host;
+    HostBytes bytes;
+};
+
+// The host part of an address following the generic URI syntax: an optional scheme, "//" and the
+// authority up to the first "/", "?" or "#"; the authority's port is cut off. `implicitHttps`
+// reads the text as if "https://" stood in front of it. None when the address has no http or
+// https scheme, no authority, a user name or password (any "@"), an IP literal in brackets, or a
+// port that is not all digits. The host's bytes are classed in the same pass that finds its end.
+std::optional<RawHost> rawHost(std::string_view address, bool implicitHttps) {
     std::string_view rest = address;
     if (!implicitHttps) {
         const std::size_t colon = firstOf(rest, kColonByte | kPathByte);
@@ -86,16 +100,28 @@ std::optional<std::string_view> rawHost(std::string_view address, bool implicitH
         if (rest.substr(0, 2) != "//") return std::nullopt;  // no authority, so no host
         rest = rest.substr(2);
     }
-    const std::string_view authority = rest.substr(0, firstOf(rest, kPathByte));
-    if (authority.find('@') != std::string_view::npos) return std::nullopt;
-    if (!authority.empty() && authority.front() == '[') return std::nullopt;
-    const std::size_t portStart = authority.find(':');
-    if (portStart != std::string_view::npos) {
-        for (const char c : authority.substr(portStart + 1)) {
-            if (c < '0' || c > '9') return std::nullopt;
+    HostBytes bytes;
+    std::uint8_t pairs = 0;  // the classes a byte shares with the one before it
+    std::uint8_t previous = 0;
+    std::size_t end = 0;
+    for (; end < rest.size(); ++end) {
+        const std::uint8_t current = classOf(rest[end]);
+        if (current & (kPathByte | kColonByte)) break;
+        bytes.any |= current;
+        bytes.all &= current;
+        pairs |= static_cast<std::uint8_t>(previous & current);
+        previous = current;
+    }
+    bytes.doubleDot = (pairs & kDotByte) != 0;
+    const std::string_view host = rest.substr(0, end);
+    if (end < rest.size() && rest[end] == ':') {
+        for (++end; end < rest.size() && !(classOf(rest[end]) & kPathByte); ++end) {
+            if (rest[end] < '0' || rest[end] > '9') return std::nullopt;  // "@" among them
         }
     }
-    return authority.substr(0, portStart);
+    if (bytes.any & kAtByte) return std::nullopt;
+    if (!host.empty() && host.front() == '[') return std::nullopt;
+    return RawHost{host, bytes};
 }
 
 bool isAscii(std::string_view s) {
@@ -118,29 +144,6 @@ bool hostCharactersAllowed(std::string_view host) {
         if (!(text::isAlphanumeric(c) || c == U'-' || c == U'.')) return false;
     }
     return true;
-}
-
-// The classes any of a host's bytes has, those all of them have, and whether two dots stand in a
-// row: read in one pass without a branch per byte.
-struct HostBytes {
-    std::uint8_t any = 0;
-    std::uint8_t all = 0;
-    bool doubleDot = false;
-};
-
-HostBytes hostBytes(std::string_view s) {
-    std::uint8_t any = 0;
-    std::uint8_t all = 0xFF;
-    std::uint8_t pairs = 0;  // the classes a byte shares with the one before it
-    std::uint8_t previous = 0;
-    for (const char c : s) {
-        const std::uint8_t current = classOf(c);
-        any |= current;
-        all &= current;
-        pairs |= static_cast<std::uint8_t>(previous & current);
-        previous = current;
-    }
-    return {any, all, (pairs & kDotByte) != 0};
 }
 
 // Whether `s` is a host as hostOf gives it back: dotted, at most 253 bytes of lower-case ASCII
@@ -169,24 +172,24 @@ bool isNormalHost(std::string_view s) {
 std::optional<std::string> hostOf(std::string_view input) {
     if (isNormalHost(input)) return std::string(input);
     // Text that begins and ends with a visible ASCII byte has nothing to trim.
-    const bool untrimmed =
-        !input.empty() && (classOf(input.front()) & classOf(input.back()) & kVisibleByte) != 0;
+    const auto visible = [](char c) { return c > ' ' && c < 0x7F; };
+    const bool untrimmed = !input.empty() && visible(input.front()) && visible(input.back());
     const std::string_view text = untrimmed ? input : text::trimmedView(input);
     if (text.empty() || text == "missing value") return std::nullopt;
     if (text.find('\\') != std::string_view::npos) return std::nullopt;
 
     const bool implicitHttps = text.find("://") == std::string_view::npos;
     const auto raw = rawHost(text, implicitHttps);
-    if (!raw || raw->empty() || raw->size() > kMaxRawHostBytes) return std::nullopt;
+    if (!raw || raw->host.empty() || raw->host.size() > kMaxRawHostBytes) return std::nullopt;
 
     // An ASCII host (nearly every one) is checked where it stands, in one pass, and lower-cased
     // once, at the end: lower case changes neither its length, its dots nor which characters it
     // may hold, and "www." is matched in either case. Any other host is lower-cased first.
-    const HostBytes bytes = hostBytes(*raw);
+    const HostBytes& bytes = raw->bytes;
     const bool ascii = (bytes.any & kNonAsciiByte) == 0;
     std::string lowered;
-    if (!ascii) lowered = text::lowercase(*raw);
-    std::string_view host = ascii ? *raw : std::string_view(lowered);
+    if (!ascii) lowered = text::lowercase(raw->host);
+    std::string_view host = ascii ? raw->host : std::string_view(lowered);
     if (host.empty() || host.size() > kMaxHostBytes) return std::nullopt;
     if (ascii) {
         // Dotted, no two dots in a row, and only letters, digits, "-" and ".".
