@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <utility>
 
+#include "lumivex/platform/ShortTextHash.h"
 #include "lumivex/platform/Text.h"
 
 namespace lumivex {
@@ -150,8 +150,7 @@ std::string VerdictCache::key(std::string_view host, std::string_view text) {
     return key;
 }
 
-VerdictCache::Key::Key(std::string text)
-    : text_(std::move(text)), hash_(std::hash<std::string>{}(text_)) {}
+VerdictCache::Key::Key(std::string text) : text_(std::move(text)), hash_(shortTextHash(text_)) {}
 
 std::optional<CachedVerdict> VerdictCache::lookup(const Key& key, TimeInterval now,
                                                   bool accurateReady) {
