@@ -164,21 +164,27 @@ std::optional<CachedVerdict> VerdictCache::lookup(const Key& key, TimeInterval n
 }
 
 void VerdictCache::store(Key key, NativeResult result, TimeInterval now, bool gemma) {
-    // One look-up finds the entry or makes it (the key is taken only when it is new). No text is
-    // hashed here: the keys carry their hashes, the new one and the evicted one alike.
-    const auto [it, added] = entries_.try_emplace(std::move(key));
-    it->second.verdict = CachedVerdict{std::move(result), now, gemma};
-    if (!added) return;
-    // A new key past the capacity takes the oldest key's place in the order, which moves to the
-    // end; below it, a place of its own.
-    if (order_.size() < capacity) {
-        it->second.place = order_.insert(order_.end(), &it->first);
-    } else {
-        entries_.erase(entries_.find(*order_.front()));
-        order_.splice(order_.end(), order_, order_.begin());
-        order_.back() = &it->first;
-        it->second.place = std::prev(order_.end());
+    // No text is hashed here: the keys carry their hashes, the new one and the evicted one alike.
+    CachedVerdict verdict{std::move(result), now, gemma};
+    if (const auto it = entries_.find(key); it != entries_.end()) {
+        it->second.verdict = std::move(verdict);  // the entry keeps its place
+        return;
     }
+    if (order_.size() < capacity) {
+        const auto it = entries_.try_emplace(std::move(key)).first;
+        it->second.verdict = std::move(verdict);
+        it->second.place = order_.insert(order_.end(), &it->first);
+        return;
+    }
+    // Past the capacity the new key takes the oldest entry's element of the map, and its place in
+    // the order, which moves to the end: nothing is allocated or freed but the keys' texts.
+    auto node = entries_.extract(entries_.find(*order_.front()));
+    node.key() = std::move(key);
+    node.mapped().verdict = std::move(verdict);
+    const auto it = entries_.insert(std::move(node)).position;
+    order_.splice(order_.end(), order_, order_.begin());
+    order_.back() = &it->first;
+    it->second.place = std::prev(order_.end());
 }
 
 std::vector<std::string> VerdictCache::order() const {
