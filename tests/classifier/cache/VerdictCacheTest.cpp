@@ -125,9 +125,14 @@ TEST(VerdictCache, The257thKeyEvictsTheOldest) {
     // Replacing an entry keeps its place.
     cache.store("k0", verdict("Sports"), 300, false);
     EXPECT_EQ(cache.order().front(), "k0");
-    cache.store("k256", verdict("Other"), 301, false);
+    cache.store("k256", verdict("Shopping"), 301, false);
     EXPECT_EQ(cache.size(), 256u);
     EXPECT_FALSE(cache.contains("k0"));
+    EXPECT_FALSE(cache.lookup("k0", 302, false));
+    const auto hit = cache.lookup("k256", 302, false);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->result.label, "Shopping");
+    EXPECT_EQ(hit->at, 301);
     EXPECT_TRUE(cache.contains("k1"));
     EXPECT_TRUE(cache.contains("k256"));
 
