@@ -106,7 +106,7 @@ void TieredClassifier::stop() {
 }
 
 void TieredClassifier::classify(std::string text, std::string host, Done done) {
-    std::string key = cacheKey(host, text);
+    VerdictCache::Key key = cacheKey(host, text);
     if (auto hit = cache_.lookup(key, now(), gemma_->ready())) {
         usingGemma_ = hit->gemma;
         loop_.post([done = std::move(done), result = std::move(hit->result)]() mutable {

@@ -33,7 +33,7 @@ class TieredClassifier {
         std::string text;
         std::string host;
         Done done;
-        std::string key;  // the verdict cache's key of host and text, made once
+        VerdictCache::Key key;  // the verdict cache's key of host and text, made once
     };
 
     // One start attempt of the accurate tier; its identity tells a current outcome from a stale

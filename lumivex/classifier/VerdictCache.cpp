@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "lumivex/platform/ShortTextHash.h"
 #include "lumivex/platform/Text.h"
 
 namespace lumivex {
@@ -32,6 +33,23 @@ std::string_view cutAtCharacters(std::string_view s, std::size_t limit, std::siz
     return s.substr(0, end);
 }
 
+// Appends `s` in lower case when it is all ASCII, in one pass; false, with `out` as it was, when
+// it is not.
+bool appendAsciiLowercase(std::string& out, std::string_view s) {
+    const std::size_t start = out.size();
+    out.resize(start + s.size());
+    char* const written = out.data() + start;
+    unsigned char bytes = 0;  // every byte or'ed: its high bit tells a byte that is not ASCII
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        bytes |= c;
+        written[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    if (bytes < 0x80) return true;
+    out.resize(start);
+    return false;
+}
+
 }  // namespace
 
 std::string VerdictCache::key(std::string_view host, std::string_view text) {
@@ -39,19 +57,12 @@ std::string VerdictCache::key(std::string_view host, std::string_view text) {
         return std::all_of(s.begin(), s.end(),
                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };
-    // Lower case through ICU only where it can differ from ASCII's. An ASCII host is lowered in
-    // the key itself, which has room for the tab and the ASCII text below already: most keys are
-    // allocated once.
+    // Lower case through ICU only where it can differ from ASCII's. An ASCII host is lowered as
+    // it is written into the key, which has room for the tab and the ASCII text below already:
+    // most keys are allocated once.
     std::string key;
-    if (isAscii(host)) {
-        key.reserve(host.size() + 1 + std::min(text.size(), keyTextLimit));
-        key.append(host);
-        for (char& c : key) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-    } else {
-        key = text::lowercase(host);
-    }
+    key.reserve(host.size() + 1 + std::min(text.size(), keyTextLimit));
+    if (!appendAsciiLowercase(key, host)) key = text::lowercase(host);
     key.push_back('\t');
 
     // The key is made for every classification, cached or not: ASCII text (most of it) is read
@@ -139,7 +150,9 @@ std::string VerdictCache::key(std::string_view host, std::string_view text) {
     return key;
 }
 
-std::optional<CachedVerdict> VerdictCache::lookup(const std::string& key, TimeInterval now,
+VerdictCache::Key::Key(std::string text) : text_(std::move(text)), hash_(shortTextHash(text_)) {}
+
+std::optional<CachedVerdict> VerdictCache::lookup(const Key& key, TimeInterval now,
                                                   bool accurateReady) {
     const auto it = entries_.find(key);
     if (it == entries_.end()) return std::nullopt;
@@ -150,27 +163,34 @@ std::optional<CachedVerdict> VerdictCache::lookup(const std::string& key, TimeIn
     return std::nullopt;
 }
 
-void VerdictCache::store(std::string key, NativeResult result, TimeInterval now, bool gemma) {
-    // One look-up finds the entry or makes it (the key is taken only when it is new).
-    const auto [it, added] = entries_.try_emplace(std::move(key));
-    it->second.verdict = CachedVerdict{std::move(result), now, gemma};
-    if (!added) return;
-    // A new key past the capacity takes the oldest key's place in the order, which moves to the
-    // end; below it, a place of its own.
-    if (order_.size() < capacity) {
-        it->second.place = order_.insert(order_.end(), &it->first);
-    } else {
-        entries_.erase(entries_.find(*order_.front()));
-        order_.splice(order_.end(), order_, order_.begin());
-        order_.back() = &it->first;
-        it->second.place = std::prev(order_.end());
+void VerdictCache::store(Key key, NativeResult result, TimeInterval now, bool gemma) {
+    // No text is hashed here: the keys carry their hashes, the new one and the evicted one alike.
+    CachedVerdict verdict{std::move(result), now, gemma};
+    if (const auto it = entries_.find(key); it != entries_.end()) {
+        it->second.verdict = std::move(verdict);  // the entry keeps its place
+        return;
     }
+    if (order_.size() < capacity) {
+        const auto it = entries_.try_emplace(std::move(key)).first;
+        it->second.verdict = std::move(verdict);
+        it->second.place = order_.insert(order_.end(), &it->first);
+        return;
+    }
+    // Past the capacity the new key takes the oldest entry's element of the map, and its place in
+    // the order, which moves to the end: nothing is allocated or freed but the keys' texts.
+    auto node = entries_.extract(entries_.find(*order_.front()));
+    node.key() = std::move(key);
+    node.mapped().verdict = std::move(verdict);
+    const auto it = entries_.insert(std::move(node)).position;
+    order_.splice(order_.end(), order_, order_.begin());
+    order_.back() = &it->first;
+    it->second.place = std::prev(order_.end());
 }
 
 std::vector<std::string> VerdictCache::order() const {
     std::vector<std::string> keys;
     keys.reserve(order_.size());
-    for (const std::string* key : order_) keys.push_back(*key);
+    for (const Key* key : order_) keys.push_back(key->text());
     return keys;
 }
 

@@ -90,13 +90,13 @@ Result<DetectorTables> DetectorTables::parse(std::string_view jsonText) {
 
     auto adult = domainList(*root, "adultDomains");
     if (!adult) return adult.error();
-    t.adultDomains = std::move(*adult);
+    t.adultDomains = DomainList(std::move(*adult));
     auto gambling = domainList(*root, "gamblingDomains");
     if (!gambling) return gambling.error();
-    t.gamblingDomains = std::move(*gambling);
+    t.gamblingDomains = DomainList(std::move(*gambling));
     auto moderated = domainList(*root, "moderatedPlatforms");
     if (!moderated) return moderated.error();
-    t.moderatedPlatforms = std::move(*moderated);
+    t.moderatedPlatforms = DomainList(std::move(*moderated));
 
     auto bundles = stringList(*root, "moderatedAppBundles");
     if (!bundles) return bundles.error();

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lumivex/observation/DomainList.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/Result.h"
 
@@ -34,9 +35,9 @@ struct DetectorTables {
     // The display names of that map.
     std::unordered_set<std::string, TextHash, std::equal_to<>> browsers;
     // Registrable domains in normal host form, in file order.
-    std::vector<std::string> adultDomains;
-    std::vector<std::string> gamblingDomains;
-    std::vector<std::string> moderatedPlatforms;
+    DomainList adultDomains;
+    DomainList gamblingDomains;
+    DomainList moderatedPlatforms;
     std::set<std::string, std::less<>> moderatedAppBundles;
     // Lower-case names tested as substrings of an application's lower-cased name, in file order.
     std::vector<std::string> moderatedAppNames;

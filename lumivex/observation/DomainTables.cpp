@@ -5,26 +5,6 @@
 
 namespace lumivex::Detector {
 
-namespace {
-
-// Whether the host in normal form equals or is a subdomain of one of `domains`. The tables'
-// domains are checked to be in normal form when they are read, so they are compared as they
-// are: this runs for every browser read and must not normalise the whole table each time.
-bool withinNormalDomains(std::string_view normalHost, const std::vector<std::string>& domains) {
-    for (const auto& domain : domains) {
-        if (normalHost == domain) return true;
-        // The dot before the domain is looked at first: it rules out nearly every entry.
-        if (normalHost.size() > domain.size() &&
-            normalHost[normalHost.size() - domain.size() - 1] == '.' &&
-            normalHost.ends_with(domain)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 std::optional<std::string> builtInDomainCategory(std::string_view host,
                                                  const DetectorTables& tables) {
     const auto normal = hostOf(host);
@@ -35,14 +15,14 @@ std::optional<std::string> builtInDomainCategory(std::string_view host,
 std::optional<std::string> builtInNormalHostCategory(std::string_view normalHost,
                                                      const DetectorTables& tables) {
     if (normalHost.empty()) return std::nullopt;
-    if (withinNormalDomains(normalHost, tables.adultDomains)) return std::string("Adult");
-    if (withinNormalDomains(normalHost, tables.gamblingDomains)) return std::string("Gambling");
+    if (tables.adultDomains.covers(normalHost)) return std::string("Adult");
+    if (tables.gamblingDomains.covers(normalHost)) return std::string("Gambling");
     return std::nullopt;
 }
 
 bool isModeratedPlatform(std::string_view host, const DetectorTables& tables) {
     const auto normal = hostOf(host);
-    return normal && withinNormalDomains(*normal, tables.moderatedPlatforms);
+    return normal && tables.moderatedPlatforms.covers(*normal);
 }
 
 bool isModeratedApp(const std::optional<std::string>& bundleIdentifier, std::string_view appName,

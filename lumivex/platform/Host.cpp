@@ -1,5 +1,8 @@
 #include "lumivex/platform/Host.h"
 
+#include <array>
+#include <cstdint>
+
 #include "lumivex/platform/Text.h"
 
 namespace lumivex::Detector {
@@ -22,28 +25,71 @@ bool asciiEqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Where the first of the characters in `set` stands in `s`, or npos. A plain loop: the standard
-// find_first_of looks each byte up in the set with a call of its own, and this runs on every
-// address a tick reads.
-template <std::size_t N>
-std::size_t firstOf(std::string_view s, const char (&set)[N]) {
+// What hostOf needs to know of a byte, one table look-up per byte instead of a chain of range
+// tests.
+enum ByteClass : std::uint8_t {
+    kLowerHostByte = 1 << 0,  // "a"-"z", "0"-"9", "-": what a normal host holds besides dots
+    kUpperByte = 1 << 1,      // "A"-"Z"
+    kDotByte = 1 << 2,
+    kPathByte = 1 << 3,   // "/", "?", "#": where an authority ends
+    kColonByte = 1 << 4,  // where a scheme ends
+    kNonAsciiByte = 1 << 5,
+    kAtByte = 1 << 6,    // "@": a user name or password before the host
+    kHostByte = 1 << 7,  // an ASCII letter, digit, "-" or "."
+};
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        std::uint8_t bits = 0;
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') bits |= kLowerHostByte;
+        if (c >= 'A' && c <= 'Z') bits |= kUpperByte;
+        if (c == '.') bits |= kDotByte;
+        if (c == '/' || c == '?' || c == '#') bits |= kPathByte;
+        if (c == ':') bits |= kColonByte;
+        if (c >= 0x80) bits |= kNonAsciiByte;
+        if (c == '@') bits |= kAtByte;
+        if (bits & (kLowerHostByte | kUpperByte | kDotByte)) bits |= kHostByte;
+        table[static_cast<std::size_t>(c)] = bits;
+    }
+    return table;
+}();
+
+std::uint8_t classOf(char c) {
+    return kByteClasses[static_cast<unsigned char>(c)];
+}
+
+// Where the first byte of any of the `classes` stands in `s`, or npos.
+std::size_t firstOf(std::string_view s, std::uint8_t classes) {
     for (std::size_t i = 0; i < s.size(); ++i) {
-        for (std::size_t j = 0; j + 1 < N; ++j) {
-            if (s[i] == set[j]) return i;
-        }
+        if (classOf(s[i]) & classes) return i;
     }
     return std::string_view::npos;
 }
 
-// The host part of an address, as written, following the generic URI syntax: an optional
-// scheme, "//" and the authority up to the first "/", "?" or "#"; the authority's port is cut
-// off. `implicitHttps` reads the text as if "https://" stood in front of it. None when the
-// address has no http or https scheme, no authority, a user name or password (any "@"), an
-// IP literal in brackets, or a port that is not all digits.
-std::optional<std::string_view> rawHost(std::string_view address, bool implicitHttps) {
+// The classes any of a host's bytes has, those all of them have, and whether two dots stand in a
+// row.
+struct HostBytes {
+    std::uint8_t any = 0;
+    std::uint8_t all = 0xFF;
+    bool doubleDot = false;
+};
+
+// The host part of an address, as written, with its bytes' classes.
+struct RawHost {
+    std::string_view host;
+    HostBytes bytes;
+};
+
+// The host part of an address following the generic URI syntax: an optional scheme, "//" and the
+// authority up to the first "/", "?" or "#"; the authority's port is cut off. `implicitHttps`
+// reads the text as if "https://" stood in front of it. None when the address has no http or
+// https scheme, no authority, a user name or password (any "@"), an IP literal in brackets, or a
+// port that is not all digits. The host's bytes are classed in the same pass that finds its end.
+std::optional<RawHost> rawHost(std::string_view address, bool implicitHttps) {
     std::string_view rest = address;
     if (!implicitHttps) {
-        const std::size_t colon = firstOf(rest, ":/?#");
+        const std::size_t colon = firstOf(rest, kColonByte | kPathByte);
         if (colon == std::string_view::npos || rest[colon] != ':')
             return std::nullopt;  // no scheme
         const std::string_view scheme = rest.substr(0, colon);
@@ -54,16 +100,28 @@ std::optional<std::string_view> rawHost(std::string_view address, bool implicitH
         if (rest.substr(0, 2) != "//") return std::nullopt;  // no authority, so no host
         rest = rest.substr(2);
     }
-    const std::string_view authority = rest.substr(0, firstOf(rest, "/?#"));
-    if (authority.find('@') != std::string_view::npos) return std::nullopt;
-    if (!authority.empty() && authority.front() == '[') return std::nullopt;
-    const std::size_t portStart = authority.find(':');
-    if (portStart != std::string_view::npos) {
-        for (const char c : authority.substr(portStart + 1)) {
-            if (c < '0' || c > '9') return std::nullopt;
+    HostBytes bytes;
+    std::uint8_t pairs = 0;  // the classes a byte shares with the one before it
+    std::uint8_t previous = 0;
+    std::size_t end = 0;
+    for (; end < rest.size(); ++end) {
+        const std::uint8_t current = classOf(rest[end]);
+        if (current & (kPathByte | kColonByte)) break;
+        bytes.any |= current;
+        bytes.all &= current;
+        pairs |= static_cast<std::uint8_t>(previous & current);
+        previous = current;
+    }
+    bytes.doubleDot = (pairs & kDotByte) != 0;
+    const std::string_view host = rest.substr(0, end);
+    if (end < rest.size() && rest[end] == ':') {
+        for (++end; end < rest.size() && !(classOf(rest[end]) & kPathByte); ++end) {
+            if (rest[end] < '0' || rest[end] > '9') return std::nullopt;  // "@" among them
         }
     }
-    return authority.substr(0, portStart);
+    if (bytes.any & kAtByte) return std::nullopt;
+    if (!host.empty() && host.front() == '[') return std::nullopt;
+    return RawHost{host, bytes};
 }
 
 bool isAscii(std::string_view s) {
@@ -88,27 +146,6 @@ bool hostCharactersAllowed(std::string_view host) {
     return true;
 }
 
-// For a host of ASCII characters only: whether it holds a dot, no two dots in a row and only
-// letters, digits, "-" and "." (what hostOf asks of every host). None when it holds any other
-// byte, for the checks that lower-case it first.
-std::optional<bool> checkedAsciiHost(std::string_view s) {
-    bool dotted = false;
-    bool wellFormed = true;
-    char previous = 0;
-    for (const char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
-        if (c == '.') {
-            if (previous == '.') wellFormed = false;
-            dotted = true;
-        } else if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '-')) {
-            wellFormed = false;
-        }
-        previous = c;
-    }
-    return dotted && wellFormed;
-}
-
 // Whether `s` is a host as hostOf gives it back: dotted, at most 253 bytes of lower-case ASCII
 // letters, digits, "-" and ".", without an empty label inside, a final dot or a leading "www.".
 // hostOf returns such a host unchanged, and many of the addresses it is asked about (a verdict's
@@ -117,42 +154,48 @@ bool isNormalHost(std::string_view s) {
     if (s.empty() || s.size() > kMaxHostBytes || s.back() == '.' || s.starts_with("www.")) {
         return false;
     }
-    bool dotted = false;
-    char previous = 0;
+    std::uint8_t classes = 0;
+    std::uint8_t previous = 0;
     for (const char c : s) {
-        if (c == '.') {
-            if (previous == '.') return false;
-            dotted = true;
-        } else if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) {
+        const std::uint8_t current = classOf(c);
+        // Any other byte, or a dot after a dot, ends it (an address stops at its scheme's colon).
+        if ((current & (kLowerHostByte | kDotByte)) == 0 || (previous & current & kDotByte) != 0)
             return false;
-        }
-        previous = c;
+        classes |= current;
+        previous = current;
     }
-    return dotted;
+    return (classes & kDotByte) != 0;
 }
 
 }  // namespace
 
 std::optional<std::string> hostOf(std::string_view input) {
     if (isNormalHost(input)) return std::string(input);
-    const std::string_view text = text::trimmedView(input);
+    // Text that begins and ends with a visible ASCII byte has nothing to trim.
+    const auto visible = [](char c) { return c > ' ' && c < 0x7F; };
+    const bool untrimmed = !input.empty() && visible(input.front()) && visible(input.back());
+    const std::string_view text = untrimmed ? input : text::trimmedView(input);
     if (text.empty() || text == "missing value") return std::nullopt;
     if (text.find('\\') != std::string_view::npos) return std::nullopt;
 
     const bool implicitHttps = text.find("://") == std::string_view::npos;
     const auto raw = rawHost(text, implicitHttps);
-    if (!raw || raw->empty() || raw->size() > kMaxRawHostBytes) return std::nullopt;
+    if (!raw || raw->host.empty() || raw->host.size() > kMaxRawHostBytes) return std::nullopt;
 
     // An ASCII host (nearly every one) is checked where it stands, in one pass, and lower-cased
     // once, at the end: lower case changes neither its length, its dots nor which characters it
     // may hold, and "www." is matched in either case. Any other host is lower-cased first.
-    const auto ascii = checkedAsciiHost(*raw);
+    const HostBytes& bytes = raw->bytes;
+    const bool ascii = (bytes.any & kNonAsciiByte) == 0;
     std::string lowered;
-    if (!ascii) lowered = text::lowercase(*raw);
-    std::string_view host = ascii ? *raw : std::string_view(lowered);
+    if (!ascii) lowered = text::lowercase(raw->host);
+    std::string_view host = ascii ? raw->host : std::string_view(lowered);
     if (host.empty() || host.size() > kMaxHostBytes) return std::nullopt;
     if (ascii) {
-        if (!*ascii) return std::nullopt;
+        // Dotted, no two dots in a row, and only letters, digits, "-" and ".".
+        if ((bytes.all & kHostByte) == 0 || (bytes.any & kDotByte) == 0 || bytes.doubleDot) {
+            return std::nullopt;
+        }
     } else {
         if (host.find('.') == std::string_view::npos || host.find("..") != std::string_view::npos)
             return std::nullopt;
@@ -173,7 +216,13 @@ std::optional<std::string> hostOf(std::string_view input) {
     std::string_view bare = host;
     while (startsWithWww(bare)) bare.remove_prefix(4);
     if (bare.find('.') == std::string_view::npos) return std::nullopt;
-    return ascii ? text::asciiLowercase(host) : std::string(host);
+    std::string normal(host);
+    if (ascii && (bytes.any & kUpperByte) != 0) {
+        for (char& c : normal) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return normal;
 }
 
 namespace detail {

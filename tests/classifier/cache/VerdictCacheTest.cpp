@@ -16,6 +16,10 @@ NativeResult verdict(std::string label) {
 TEST(CacheKey, NormalisesDigitsSpacingAndCase) {
     const auto key = VerdictCache::key("Scores.Example.COM", "  Rovers 2-1 United\t\n(LIVE)  ");
     EXPECT_EQ(key, "scores.example.com\trovers - united (live) ");
+    // The host: ASCII capitals only are lowered in ASCII (the bytes beside them stay), any other
+    // host through full lower-casing.
+    EXPECT_EQ(VerdictCache::key("A@Z[a`z{.Host", "x"), "a@z[a`z{.host\tx");
+    EXPECT_EQ(VerdictCache::key("B\u00DCCHER.De", "x"), "b\u00FCcher.de\tx");
 
     // Same text apart from digits, case and runs of blanks: one key. Another host: another key.
     EXPECT_EQ(VerdictCache::key("h", "Episode 4 of 10"),
@@ -121,9 +125,14 @@ TEST(VerdictCache, The257thKeyEvictsTheOldest) {
     // Replacing an entry keeps its place.
     cache.store("k0", verdict("Sports"), 300, false);
     EXPECT_EQ(cache.order().front(), "k0");
-    cache.store("k256", verdict("Other"), 301, false);
+    cache.store("k256", verdict("Shopping"), 301, false);
     EXPECT_EQ(cache.size(), 256u);
     EXPECT_FALSE(cache.contains("k0"));
+    EXPECT_FALSE(cache.lookup("k0", 302, false));
+    const auto hit = cache.lookup("k256", 302, false);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->result.label, "Shopping");
+    EXPECT_EQ(hit->at, 301);
     EXPECT_TRUE(cache.contains("k1"));
     EXPECT_TRUE(cache.contains("k256"));
 

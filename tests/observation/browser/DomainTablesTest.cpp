@@ -34,6 +34,36 @@ TEST(DomainTables, BuiltInVerdictTakesAdultBeforeGamblingAndMatchesSubdomainsOnl
     EXPECT_EQ(Detector::builtInNormalHostCategory("", exampleTables()), std::nullopt);
 }
 
+TEST(DomainList, CoversItsDomainsAndTheirSubdomainsOfEveryLength) {
+    // Domains shorter than, just at and past a word of eight bytes, and past 63 bytes.
+    const std::string longLabel(70, 'l');
+    const DomainList list({"a.io", "abcd.xyz", "eightbyte.example", longLabel + ".example"});
+    const DomainList copy = list;
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"a.io", true},
+        {"x.a.io", true},
+        {"aa.io", false},
+        {"a.io.uk", false},
+        {"abcd.xyz", true},
+        {"m.abcd.xyz", true},
+        {"abcd.xyzz", false},
+        {"bcd.xyz", false},
+        {"eightbyte.example", true},
+        {"a.b.eightbyte.example", true},
+        {"neightbyte.example", false},
+        {longLabel + ".example", true},
+        {"www." + longLabel + ".example", true},
+        {"l" + longLabel + ".example", false},
+        {"io", false},
+        {"", false},
+    };
+    for (const auto& [host, covered] : cases) {
+        EXPECT_EQ(list.covers(host), covered) << host;
+        EXPECT_EQ(copy.covers(host), covered) << host;
+    }
+    EXPECT_FALSE(DomainList().covers("a.io"));
+}
+
 TEST(DomainTables, ModeratedPlatformsMatchTheDomainAndItsSubdomains) {
     EXPECT_TRUE(Detector::isModeratedPlatform("video.example", exampleTables()));
     EXPECT_TRUE(

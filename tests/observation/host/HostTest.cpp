@@ -84,6 +84,35 @@ TEST(HostOf, RefusesWhatIsNoDottedWebHost) {
     });
 }
 
+TEST(HostOf, BytesBesideTheAllowedRangesAreRefused) {
+    // Each byte next to a range of letters or digits, or beside "-" and ".", in a bare host, in an
+    // address and in an address with capitals: refused wherever it stands in the host.
+    for (const char c : std::string("@[`{/:,\x7f\x80")) {
+        const std::string inside = std::string("exa") + c + "mple.com";
+        for (const std::string& input :
+             {inside, "https://" + inside + "/", "HTTPS://EXA" + std::string(1, c) + "MPLE.COM/"}) {
+            EXPECT_EQ(hostOf(input), std::nullopt) << "input: \"" << input << "\"";
+        }
+    }
+    expectTable({
+        {"a-0.z9", "a-0.z9"},
+        {"https://A-0.Z9/", "a-0.z9"},
+        {"A-0.Z9", "a-0.z9"},
+    });
+}
+
+TEST(HostOf, TrimsBlanksAtEitherEndAlone) {
+    expectTable({
+        {"example.com\t", "example.com"},
+        {"\nexample.com", "example.com"},
+        {"example.com ", "example.com"},
+        {"example.com/\u00A0", "example.com"},
+        {"\u3000https://example.com/", "example.com"},
+        {"\x01example.com", std::nullopt},  // a control byte is no blank
+        {"example.com\x7f", std::nullopt},
+    });
+}
+
 TEST(HostOf, SchemeMarkerOnlyInsideTheQueryLeavesTheAddressWithoutScheme) {
     // With "://" somewhere in the text nothing is put in front, and the text has no scheme of its
     // own.
