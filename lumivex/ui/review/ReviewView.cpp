@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "lumivex/present/review/ReviewFigures.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
 #include "lumivex/ui/sky/ProjectionTermPicker.h"
@@ -38,13 +39,35 @@ class AccessibleArea final : public QWidget {
 
 // A clear, flat button: Review's page buttons and its footer link draw nothing of their own
 // beyond their text.
-class ClearButton final : public QPushButton {
+class ClearButton : public QPushButton {
   public:
     ClearButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
         setStyleSheet("QPushButton { background: transparent; border: none; }");
     }
+};
+
+// The link to Rules under the charts. Over the sky its words stand in the sky's halo, so that a
+// lit cloud drifting behind them at night leaves them readable.
+class FooterLink final : public ClearButton {
+  public:
+    FooterLink(const QString& text, const QColor& ink, bool overSky, QWidget* parent)
+        : ClearButton(text, parent), ink_(ink), overSky_(overSky) {}
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (overSky_) {
+            QPainter p(this);
+            SkyHalo::paint(p, QRectF(rect()), Qt::AlignCenter | Qt::TextShowMnemonic, text(),
+                           font(), ink_);
+        }
+        ClearButton::paintEvent(event);
+    }
+
+  private:
+    QColor ink_;
+    bool overSky_;
 };
 
 // `text` drawn as plain text centred on (x, y).
@@ -122,10 +145,10 @@ ReviewView::ReviewView(review::ReviewModel& model, MainLoop& loop, const Localiz
         b->setFixedSize(44, 44);
         connect(b, &QAbstractButton::clicked, this, [this] { model_.showPage(0); });
     }
-    footer_ = new ClearButton(qs(localizer.text("Adjust what\xE2\x80\x99s watched in Rules",
-                                                "Review: the link to Rules.")) +
-                                  QString::fromUtf8(" \xE2\x80\xBA"),
-                              this);
+    footer_ = new FooterLink(qs(localizer.text("Adjust what\xE2\x80\x99s watched in Rules",
+                                               "Review: the link to Rules.")) +
+                                 QString::fromUtf8(" \xE2\x80\xBA"),
+                             ink.sec, options_.skyDrawn, this);
     footer_->setFont(sans(13));
     footer_->setStyleSheet(
         QString("QPushButton { background: transparent; border: none; color: %1; }")
