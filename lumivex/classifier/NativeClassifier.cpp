@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "lumivex/classifier/ChunkAgreement.h"
+#include "lumivex/platform/AsciiWords.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/HashedSentenceEmbedding.h"
 #include "lumivex/platform/Resources.h"
@@ -57,13 +58,6 @@ std::vector<std::size_t> asciiCharacterStarts(std::string_view s, std::size_t li
         bounds.push_back(next);
     }
     return bounds;
-}
-
-bool isAscii(std::string_view s) {
-    for (const char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
 }
 
 // How many user-perceived characters an ASCII text holds.
@@ -144,7 +138,7 @@ void NativeClassifier::start() {
 std::vector<std::string> NativeClassifier::windows(std::string_view raw) {
     const std::size_t reach = (maxWindows - 1) * stride + chunk;
     // Most texts are ASCII (titles, addresses): they are trimmed and counted where they stand.
-    const bool ascii = isAscii(raw);
+    const bool ascii = text::words::isAscii(raw);
     const std::string trimmed = ascii ? std::string(text::trimmedView(raw)) : text::trim(raw);
     if (ascii) {
         const std::size_t count = asciiCharacterCount(trimmed);

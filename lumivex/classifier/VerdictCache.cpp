@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "lumivex/platform/AsciiWords.h"
 #include "lumivex/platform/ShortTextHash.h"
 #include "lumivex/platform/Text.h"
 
@@ -53,10 +54,6 @@ bool appendAsciiLowercase(std::string& out, std::string_view s) {
 }  // namespace
 
 std::string VerdictCache::key(std::string_view host, std::string_view text) {
-    const auto isAscii = [](std::string_view s) {
-        return std::all_of(s.begin(), s.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
     // Lower case through ICU only where it can differ from ASCII's. An ASCII host is lowered as
     // it is written into the key, which has room for the tab and the ASCII text below already:
     // most keys are allocated once.
@@ -122,7 +119,7 @@ std::string VerdictCache::key(std::string_view host, std::string_view text) {
         for (; ascii && read < text.size() && out != last; ++read) {
             if (!take(text[read])) ascii = false;
         }
-        if (ascii && isAscii(text.substr(read))) {
+        if (ascii && text::words::isAscii(text.substr(read))) {
             key.resize(start + static_cast<std::size_t>(out - first));
             return key;
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 // Text eight bytes at a time: the checks that let a run of plain ASCII be passed a word at once
 // where most text read is ASCII. A word is the next eight bytes, in any byte order.
@@ -30,6 +31,18 @@ constexpr bool hasByteBelow(std::uint64_t word, unsigned char n) {
 // For a word of ASCII bytes: whether one of them is `byte`.
 constexpr bool hasByte(std::uint64_t word, unsigned char byte) {
     return hasByteBelow(word ^ (kOnes * byte), 1);
+}
+
+// Whether every byte of `s` is ASCII, read eight bytes at a time.
+inline bool isAscii(std::string_view s) {
+    std::size_t i = 0;
+    for (; s.size() - i >= 8; i += 8) {
+        if (!allAscii(load(s.data() + i))) return false;
+    }
+    for (; i < s.size(); ++i) {
+        if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+    }
+    return true;
 }
 
 }  // namespace lumivex::text::words

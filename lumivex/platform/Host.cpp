@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "lumivex/platform/AsciiWords.h"
 #include "lumivex/platform/Text.h"
 
 namespace lumivex::Detector {
@@ -124,15 +125,8 @@ std::optional<RawHost> rawHost(std::string_view address, bool implicitHttps) {
     return RawHost{host, bytes};
 }
 
-bool isAscii(std::string_view s) {
-    for (const char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
 bool hostCharactersAllowed(std::string_view host) {
-    if (isAscii(host)) {
+    if (text::words::isAscii(host)) {
         for (const char c : host) {
             const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                             (c >= '0' && c <= '9') || c == '-' || c == '.';
