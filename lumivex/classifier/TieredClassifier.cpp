@@ -127,23 +127,28 @@ void TieredClassifier::classify(std::string text, std::string host, Done done) {
 }
 
 void TieredClassifier::answerNatively(PendingClassification request) {
-    auto alive = lifetime_.weak();
-    nativeQueue_->async(
-        [this, alive, slot = native_, loop = &loop_, request = std::move(request)]() mutable {
-            std::optional<NativeResult> verdict;
-            {
-                std::lock_guard lock(slot->mutex);
-                verdict = slot->tier->classify(request.text);
+    // The request and its verdict travel to the native queue and back in one shared block: the
+    // two hops move a pointer, not the request's strings and completion.
+    struct NativeJob {
+        PendingClassification request;
+        std::optional<NativeResult> verdict;
+    };
+    auto job = std::make_shared<NativeJob>(NativeJob{std::move(request), std::nullopt});
+    nativeQueue_->async([this, alive = lifetime_.weak(), slot = native_, loop = &loop_,
+                         job = std::move(job)]() mutable {
+        {
+            std::lock_guard lock(slot->mutex);
+            job->verdict = slot->tier->classify(job->request.text);
+        }
+        loop->post([this, alive = std::move(alive), job = std::move(job)] {
+            auto& verdict = job->verdict;
+            if (verdict && !alive.expired()) {
+                // The request's key is not read again: the cache takes it.
+                cache_.store(std::move(job->request.key), *verdict, now(), false);
             }
-            loop->post([this, alive = std::move(alive), verdict = std::move(verdict),
-                        request = std::move(request)]() mutable {
-                if (verdict && !alive.expired()) {
-                    // The request's key is not read again: the cache takes it.
-                    cache_.store(std::move(request.key), *verdict, now(), false);
-                }
-                if (request.done) request.done(std::move(verdict));
-            });
+            if (job->request.done) job->request.done(std::move(verdict));
         });
+    });
 }
 
 void TieredClassifier::runAccurately(PendingClassification request) {
