@@ -1,5 +1,6 @@
 // The scoped-state rows that mirror the policy's outcome window, grant and Leave holds, so that
 // a relaunch can resume them. Written whatever the history generation.
+#include <algorithm>
 #include <set>
 
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
@@ -59,20 +60,27 @@ void EngineInterventionDispatcher::syncLeaveHolds(const InterventionPolicy::Targ
     auto& store = env_.store;
     std::erase_if(leaveHoldStateIDs_,
                   [&holds](const auto& entry) { return !holds.contains(entry.first); });
+    auto& rows = store.persistedScopedStates();
+    // Most steps have no hold and no hold row: nothing to mirror, nothing to remove.
+    if (holds.empty() && std::none_of(rows.begin(), rows.end(), [](const StoredScopedState& r) {
+            return r.kind == Kind::leaveHold;
+        })) {
+        return;
+    }
 
     // Each held target keeps its own row. A target without one yet (a new hold, or the first
     // step after a relaunch) takes the first stored row of its scope that no other held target
     // has, else a new one.
     std::set<Uuid> claimed;
     for (const auto& [target, id] : leaveHoldStateIDs_) claimed.insert(id);
-    const auto stored = store.scopedStates(Kind::leaveHold);
     for (const auto& [target, end] : holds) {
         auto known = leaveHoldStateIDs_.find(target);
         if (known == leaveHoldStateIDs_.end()) {
             const EventScope scope = scopeFor(target);
             std::optional<Uuid> id;
-            for (const auto& candidate : stored) {
-                if (candidate.scope == scope && !claimed.contains(candidate.id)) {
+            for (const auto& candidate : rows) {
+                if (candidate.kind == Kind::leaveHold && candidate.scope == scope &&
+                    !claimed.contains(candidate.id)) {
                     id = candidate.id;
                     break;
                 }
@@ -84,7 +92,6 @@ void EngineInterventionDispatcher::syncLeaveHolds(const InterventionPolicy::Targ
     }
 
     // Rows of holds that ended.
-    auto& rows = store.persistedScopedStates();
     const auto before = rows.size();
     std::erase_if(rows, [&claimed](const StoredScopedState& state) {
         return state.kind == Kind::leaveHold && !claimed.contains(state.id);
