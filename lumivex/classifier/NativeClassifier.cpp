@@ -139,17 +139,24 @@ std::vector<std::string> NativeClassifier::windows(std::string_view raw) {
     const std::size_t reach = (maxWindows - 1) * stride + chunk;
     // Most texts are ASCII (titles, addresses): they are trimmed and counted where they stand.
     const bool ascii = text::words::isAscii(raw);
-    const std::string trimmed = ascii ? std::string(text::trimmedView(raw)) : text::trim(raw);
+    // A text of one window is moved into it, not copied again.
+    const auto whole = [](std::string text) {
+        std::vector<std::string> one;
+        one.push_back(std::move(text));
+        return one;
+    };
     if (ascii) {
+        const std::string_view trimmed = text::trimmedView(raw);
         const std::size_t count = asciiCharacterCount(trimmed);
         if (count < shortestText) return {};
-        if (count <= chunk) return {trimmed};
+        if (count <= chunk) return whole(std::string(trimmed));
     }
+    std::string trimmed = ascii ? std::string(text::trimmedView(raw)) : text::trim(raw);
     const auto starts =
         ascii ? asciiCharacterStarts(trimmed, reach) : characterStarts(trimmed, reach);
     const std::size_t count = starts.size() - 1;  // characters, at most `reach`
     if (count < shortestText) return {};
-    if (count <= chunk) return {trimmed};
+    if (count <= chunk) return whole(std::move(trimmed));
 
     std::vector<std::string> out;
     for (std::size_t start = 0; out.size() < maxWindows && start < count; start += stride) {
