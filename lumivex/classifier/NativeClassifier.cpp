@@ -188,25 +188,24 @@ std::optional<ChunkTop> NativeClassifier::score(const Head& head, const SparseVe
     // The same as scoring unitVector(vector): a sentence vector holds few values that aren't
     // zero, so only those are multiplied, in the same order as over the whole vector.
     double squares = 0;
-    SparseVector entries;
-    entries.reserve(places.size());
     for (const auto& [i, x] : places) {
         if (i >= static_cast<std::size_t>(head.dim) || !std::isfinite(x)) return std::nullopt;
         if (x == 0) continue;
         squares += x * x;
-        entries.emplace_back(i, x);
     }
     const double norm = std::sqrt(squares);
     if (!(norm > 0) || !std::isfinite(norm)) return std::nullopt;
-    for (auto& entry : entries) entry.second /= norm;
 
     // Place by place, each row's logit adds its terms in the places' order, as a row at a time
-    // would: the sums are the same to the last bit.
+    // would: the sums are the same to the last bit. Each value is scaled to unit length where it
+    // is used, rather than in a scaled copy of the places.
     const std::size_t rows = head.rows();
     std::vector<double> logits(head.intercept.begin(), head.intercept.begin() + rows);
-    for (const auto& [i, x] : entries) {
+    for (const auto& [i, x] : places) {
+        if (x == 0) continue;
+        const double unit = x / norm;
         const double* weights = head.weightsByPlace.data() + i * rows;
-        for (std::size_t r = 0; r < rows; ++r) logits[r] += weights[r] * x;
+        for (std::size_t r = 0; r < rows; ++r) logits[r] += weights[r] * unit;
     }
     double largest = -std::numeric_limits<double>::infinity();
     for (const double logit : logits) {
