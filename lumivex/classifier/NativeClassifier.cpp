@@ -69,6 +69,14 @@ std::size_t asciiCharacterCount(std::string_view s) {
     return count;
 }
 
+// The one window of a text no longer than a chunk: the text itself, moved in rather than copied
+// (as a list written out in braces would).
+std::vector<std::string> whole(std::string text) {
+    std::vector<std::string> windows;
+    windows.push_back(std::move(text));
+    return windows;
+}
+
 }  // namespace
 
 NativeClassifier::NativeClassifier(EmbeddingProvider embeddingProvider,
@@ -139,17 +147,17 @@ std::vector<std::string> NativeClassifier::windows(std::string_view raw) {
     const std::size_t reach = (maxWindows - 1) * stride + chunk;
     // Most texts are ASCII (titles, addresses): they are trimmed and counted where they stand.
     const bool ascii = text::words::isAscii(raw);
-    const std::string trimmed = ascii ? std::string(text::trimmedView(raw)) : text::trim(raw);
+    std::string trimmed = ascii ? std::string(text::trimmedView(raw)) : text::trim(raw);
     if (ascii) {
         const std::size_t count = asciiCharacterCount(trimmed);
         if (count < shortestText) return {};
-        if (count <= chunk) return {trimmed};
+        if (count <= chunk) return whole(std::move(trimmed));
     }
     const auto starts =
         ascii ? asciiCharacterStarts(trimmed, reach) : characterStarts(trimmed, reach);
     const std::size_t count = starts.size() - 1;  // characters, at most `reach`
     if (count < shortestText) return {};
-    if (count <= chunk) return {trimmed};
+    if (count <= chunk) return whole(std::move(trimmed));
 
     std::vector<std::string> out;
     for (std::size_t start = 0; out.size() < maxWindows && start < count; start += stride) {
