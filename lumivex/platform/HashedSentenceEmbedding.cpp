@@ -148,19 +148,29 @@ std::size_t tailStart(std::u32string_view s) {
 
 // A text read scalar by scalar into features: the word or unspaced run being read, and what the
 // ones before it leave for the next (the word before, for pairs; the title's last part so far).
+// A word's or a run's scalars stand together in the text, so each is read where it stands, its
+// scalars normalised in place.
 class Reader {
   public:
-    // `tail` is where the title's last part begins (0: none).
-    Reader(Features& v, std::size_t tail) : v_(v), tail_(tail) {}
+    // `tail` is where the title's last part begins in `scalars` (0: none).
+    Reader(Features& v, std::u32string& scalars, std::size_t tail)
+        : v_(v), scalars_(scalars), tail_(tail) {}
 
-    void pushWord(char32_t c) { word_.push_back(c); }
-    void pushRun(char32_t c) { run_.push_back(c); }
+    // The scalar at `at`, normalised, is the next of the word or run being read.
+    void pushWord(std::size_t at, char32_t c) {
+        scalars_[at] = c;
+        if (wordStart_ == kNone) wordStart_ = at;
+    }
+    void pushRun(std::size_t at, char32_t c) {
+        scalars_[at] = c;
+        if (runStart_ == kNone) runStart_ = at;
+    }
     // End the word or the run being read, if there is one; `at` is the scalar that ends it.
     void endWord(std::size_t at) {
-        if (!word_.empty()) addWord(at);
+        if (wordStart_ != kNone) addWord(at);
     }
     void endRun(std::size_t at) {
-        if (!run_.empty()) addRun(at);
+        if (runStart_ != kNone) addRun(at);
     }
     // Adds the title's last part as a whole; false when the text held no word.
     bool finish() {
@@ -170,15 +180,18 @@ class Reader {
     }
 
   private:
+    static constexpr std::size_t kNone = std::u32string::npos;
+
     // Each ending is made in one place, out of line, however many places in the reading loop
     // end a word: the loop stays a few hundred bytes of code.
     [[gnu::noinline]] void addWord(std::size_t at);
     [[gnu::noinline]] void addRun(std::size_t at);
 
     Features& v_;
+    std::u32string& scalars_;
     const std::size_t tail_;
-    std::u32string word_;
-    std::u32string run_;  // of unspaced scripts
+    std::size_t wordStart_ = kNone;
+    std::size_t runStart_ = kNone;  // of unspaced scripts
     std::uint64_t previousWord_ = 0;
     bool havePrevious_ = false;
     bool anyWord_ = false;
@@ -187,10 +200,12 @@ class Reader {
 };
 
 void Reader::addWord(std::size_t at) {
+    const std::u32string_view word(scalars_.data() + wordStart_, at - wordStart_);
+    wordStart_ = kNone;
     anyWord_ = true;
     std::uint64_t h = mix(kOffsetBasis, kWordTag);
     std::uint64_t body = kOffsetBasis;
-    for (char32_t c : word_) {
+    for (char32_t c : word) {
         h = mix(h, c);
         body = mix(body, c);
     }
@@ -209,30 +224,30 @@ void Reader::addWord(std::size_t at) {
         pair = mix(pair, static_cast<std::uint32_t>(body >> 32));
         add(v_, pair, kPairWeight);
     }
-    addCharacterGrams(v_, word_);
+    addCharacterGrams(v_, word);
     previousWord_ = body;
     havePrevious_ = true;
-    word_.clear();
 }
 
 void Reader::addRun(std::size_t at) {
+    const std::u32string_view run(scalars_.data() + runStart_, at - runStart_);
+    runStart_ = kNone;
     anyWord_ = true;
-    addRunGrams(v_, run_);
+    addRunGrams(v_, run);
     if (tail_ > 0 && at > tail_) {
-        for (char32_t c : run_) tailHash_ = mix(tailHash_, c);
+        for (char32_t c : run) tailHash_ = mix(tailHash_, c);
         tailHash_ = mix(tailHash_, kGap);
         anyTail_ = true;
     }
     havePrevious_ = false;  // no word pair reaches across a run
-    run_.clear();
 }
 
 // The features of `utf8`, summed by place and scaled to unit length, as (place, value) in rising
 // order of place; a place whose terms cancel is listed with 0. False when the text holds no word
 // (or no length).
 bool fill(std::string_view utf8, Features& v, SparseVector& places) {
-    const std::u32string scalars = text::decode(utf8);
-    Reader reader(v, tailStart(scalars));
+    std::u32string scalars = text::decode(utf8);
+    Reader reader(v, scalars, tailStart(scalars));
     std::size_t at = 0;  // of the scalar being read
     for (; at < scalars.size(); ++at) {
         const char32_t c = scalars[at];
@@ -246,7 +261,7 @@ bool fill(std::string_view utf8, Features& v, SparseVector& places) {
                 reader.endRun(at);
             } else {
                 reader.endRun(at);
-                reader.pushWord(digit ? U'0' : capital ? c - U'A' + U'a' : c);
+                reader.pushWord(at, digit ? U'0' : capital ? c - U'A' + U'a' : c);
             }
             continue;
         }
@@ -255,10 +270,10 @@ bool fill(std::string_view utf8, Features& v, SparseVector& places) {
             reader.endRun(at);
         } else if (isUnspaced(c)) {
             reader.endWord(at);
-            reader.pushRun(normalised(c));
+            reader.pushRun(at, normalised(c));
         } else {
             reader.endRun(at);
-            reader.pushWord(normalised(c));
+            reader.pushWord(at, normalised(c));
         }
     }
     reader.endWord(at);
