@@ -69,6 +69,14 @@ std::size_t asciiCharacterCount(std::string_view s) {
     return count;
 }
 
+// The one window of a text no longer than a chunk: the text itself, moved in rather than copied
+// (as a list written out in braces would).
+std::vector<std::string> whole(std::string text) {
+    std::vector<std::string> windows;
+    windows.push_back(std::move(text));
+    return windows;
+}
+
 }  // namespace
 
 NativeClassifier::NativeClassifier(EmbeddingProvider embeddingProvider,
@@ -139,19 +147,12 @@ std::vector<std::string> NativeClassifier::windows(std::string_view raw) {
     const std::size_t reach = (maxWindows - 1) * stride + chunk;
     // Most texts are ASCII (titles, addresses): they are trimmed and counted where they stand.
     const bool ascii = text::words::isAscii(raw);
-    // A text of one window is moved into it, not copied again.
-    const auto whole = [](std::string text) {
-        std::vector<std::string> one;
-        one.push_back(std::move(text));
-        return one;
-    };
+    std::string trimmed = ascii ? std::string(text::trimmedView(raw)) : text::trim(raw);
     if (ascii) {
-        const std::string_view trimmed = text::trimmedView(raw);
         const std::size_t count = asciiCharacterCount(trimmed);
         if (count < shortestText) return {};
-        if (count <= chunk) return whole(std::string(trimmed));
+        if (count <= chunk) return whole(std::move(trimmed));
     }
-    std::string trimmed = ascii ? std::string(text::trimmedView(raw)) : text::trim(raw);
     const auto starts =
         ascii ? asciiCharacterStarts(trimmed, reach) : characterStarts(trimmed, reach);
     const std::size_t count = starts.size() - 1;  // characters, at most `reach`
@@ -197,21 +198,22 @@ std::optional<ChunkTop> NativeClassifier::score(const Head& head, const SparseVe
     double squares = 0;
     for (const auto& [i, x] : places) {
         if (i >= static_cast<std::size_t>(head.dim) || !std::isfinite(x)) return std::nullopt;
+        if (x == 0) continue;
         squares += x * x;
     }
     const double norm = std::sqrt(squares);
     if (!(norm > 0) || !std::isfinite(norm)) return std::nullopt;
 
     // Place by place, each row's logit adds its terms in the places' order, as a row at a time
-    // would: the sums are the same to the last bit. A place's value is divided by the norm where
-    // it is used, so the places are not copied.
+    // would: the sums are the same to the last bit. Each value is scaled to unit length where it
+    // is used, rather than in a scaled copy of the places.
     const std::size_t rows = head.rows();
     std::vector<double> logits(head.intercept.begin(), head.intercept.begin() + rows);
-    for (const auto& [i, value] : places) {
-        if (value == 0) continue;
-        const double x = value / norm;
+    for (const auto& [i, x] : places) {
+        if (x == 0) continue;
+        const double unit = x / norm;
         const double* weights = head.weightsByPlace.data() + i * rows;
-        for (std::size_t r = 0; r < rows; ++r) logits[r] += weights[r] * x;
+        for (std::size_t r = 0; r < rows; ++r) logits[r] += weights[r] * unit;
     }
     double largest = -std::numeric_limits<double>::infinity();
     for (const double logit : logits) {

@@ -34,6 +34,9 @@ struct BrowserInput {
 };
 std::optional<BrowserInput> browserInput(std::string_view payload, std::string_view browser,
                                          const DetectorTables& tables = *DetectorTables::shared());
+// The same for a payload of a browser already known to be in the tables.
+std::optional<BrowserInput> knownBrowserInput(
+    std::string_view payload, const DetectorTables& tables = *DetectorTables::shared());
 
 // A page title without white space at its ends and without the sites' own suffixes (each tried
 // once, in table order).

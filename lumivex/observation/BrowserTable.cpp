@@ -36,8 +36,10 @@ std::vector<std::int32_t> browserProcessIDs(const Workspace& workspace, std::str
 
 bool isBrowserProcess(const Workspace& workspace, std::string_view name, std::int32_t pid,
                       const DetectorTables& tables) {
-    const auto app = workspace.runningApplication(pid);
-    return app && isInstanceOf(*app, name, tables);
+    bool instance = false;
+    workspace.readRunningApplication(
+        pid, [&](const RunningApplication& app) { instance = isInstanceOf(app, name, tables); });
+    return instance;
 }
 
 }  // namespace lumivex::Detector

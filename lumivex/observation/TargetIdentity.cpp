@@ -38,35 +38,63 @@ TargetIdentity matchedTo(TargetIdentity identity, const RunningApplication& matc
     return identity;
 }
 
-// The running application (neither terminated nor background-only) resolved() matches `identity`
-// to: by process id, else by bundle identifier, else by name; none without a match.
-std::optional<RunningApplication> matchOf(const TargetIdentity& identity,
-                                          const Workspace& workspace) {
+// Calls `onMatch` with the running application (neither terminated nor background-only)
+// resolved() matches `identity` to: by process id, else by bundle identifier, else by name. False,
+// and no call, without a match. The application is read where the workspace holds it, and the
+// call is the last thing done here: `identity` is not read after it.
+template <class OnMatch>
+bool matchOf(const TargetIdentity& identity, const Workspace& workspace, OnMatch&& onMatch) {
     // The process itself first, asked alone (a process is listed once): the whole list is read
     // only when it is gone or another application's now.
     if (identity.pid) {
-        auto app = workspace.runningApplication(*identity.pid);
-        if (app && candidate(*app) &&
-            !bundleConflicts(identity.bundleIdentifier, app->bundleIdentifier)) {
-            return app;
-        }
+        bool matched = false;
+        workspace.readRunningApplication(*identity.pid, [&](const RunningApplication& app) {
+            if (candidate(app) &&
+                !bundleConflicts(identity.bundleIdentifier, app.bundleIdentifier)) {
+                matched = true;
+                onMatch(app);
+            }
+        });
+        if (matched) return true;
     }
-    // The candidates are checked in the list as it came; only the match is copied out.
+    // The candidates are checked in the list as it came.
     const auto apps = workspace.runningApplications();
     if (identity.bundleIdentifier) {
         for (const auto& app : apps) {
-            if (candidate(app) && app.bundleIdentifier == identity.bundleIdentifier) return app;
+            if (candidate(app) && app.bundleIdentifier == identity.bundleIdentifier) {
+                onMatch(app);
+                return true;
+            }
         }
     }
     if (!identity.localizedName.empty()) {
         for (const auto& app : apps) {
             if (candidate(app) && app.localizedName == identity.localizedName &&
                 !bundleConflicts(identity.bundleIdentifier, app.bundleIdentifier)) {
-                return app;
+                onMatch(app);
+                return true;
             }
         }
     }
-    return std::nullopt;
+    return false;
+}
+
+// Makes `out` what matchedTo(identity, *match) gives (the identity itself without a match),
+// copying nothing when it holds that already; true when `out` changed.
+bool settle(const TargetIdentity& identity, const RunningApplication* match,
+            std::optional<TargetIdentity>& out) {
+    // The parts matchedTo gives, read where they are.
+    const std::optional<std::int32_t> pid = match ? std::optional(match->pid) : identity.pid;
+    const std::optional<std::string>& bundle =
+        match && !identity.bundleIdentifier ? match->bundleIdentifier : identity.bundleIdentifier;
+    std::string_view name = identity.localizedName;
+    if (match && name.empty() && match->localizedName) name = *match->localizedName;
+    if (out && out->pid == pid && out->bundleIdentifier == bundle && out->localizedName == name &&
+        out->host == identity.host) {
+        return false;
+    }
+    out = TargetIdentity{pid, bundle, std::string(name), identity.host};
+    return true;
 }
 
 }  // namespace
@@ -83,26 +111,20 @@ TargetIdentity TargetIdentity::resolved(const Workspace& workspace) const& {
 }
 
 TargetIdentity TargetIdentity::resolved(const Workspace& workspace) && {
-    auto match = matchOf(*this, workspace);
-    return match ? matchedTo(std::move(*this), *match) : std::move(*this);
+    // The match is the last thing matchOf reads this identity for, so it is made from it there.
+    matchOf(*this, workspace, [this](const RunningApplication& match) {
+        *this = matchedTo(std::move(*this), match);
+    });
+    return std::move(*this);
 }
 
 bool TargetIdentity::resolveInto(const Workspace& workspace,
                                  std::optional<TargetIdentity>& out) const {
-    const auto match = matchOf(*this, workspace);
-    // The parts matchedTo gives, read where they are.
-    const std::optional<std::int32_t> resolvedPid = match ? std::optional(match->pid) : pid;
-    const std::optional<std::string>& resolvedBundle =
-        match && !bundleIdentifier ? match->bundleIdentifier : bundleIdentifier;
-    std::string_view resolvedName = localizedName;
-    if (match && localizedName.empty() && match->localizedName)
-        resolvedName = *match->localizedName;
-    if (out && out->pid == resolvedPid && out->bundleIdentifier == resolvedBundle &&
-        out->localizedName == resolvedName && out->host == host) {
-        return false;
-    }
-    out = TargetIdentity{resolvedPid, resolvedBundle, std::string(resolvedName), host};
-    return true;
+    bool changed = false;
+    const bool matched = matchOf(*this, workspace, [&](const RunningApplication& match) {
+        changed = settle(*this, &match, out);
+    });
+    return matched ? changed : settle(*this, nullptr, out);
 }
 
 std::optional<TargetIdentity::WindowLocation> TargetIdentity::locateWindow(

@@ -146,64 +146,109 @@ std::size_t tailStart(std::u32string_view s) {
     return 0;
 }
 
+// A text read scalar by scalar into features: the word or unspaced run being read, and what the
+// ones before it leave for the next (the word before, for pairs; the title's last part so far).
+// A word's or a run's scalars stand together in the text, so each is read where it stands, its
+// scalars normalised in place.
+class Reader {
+  public:
+    // `tail` is where the title's last part begins in `scalars` (0: none).
+    Reader(Features& v, std::u32string& scalars, std::size_t tail)
+        : v_(v), scalars_(scalars), tail_(tail) {}
+
+    // The scalar at `at`, normalised, is the next of the word or run being read.
+    void pushWord(std::size_t at, char32_t c) {
+        scalars_[at] = c;
+        if (wordStart_ == kNone) wordStart_ = at;
+    }
+    void pushRun(std::size_t at, char32_t c) {
+        scalars_[at] = c;
+        if (runStart_ == kNone) runStart_ = at;
+    }
+    // End the word or the run being read, if there is one; `at` is the scalar that ends it.
+    void endWord(std::size_t at) {
+        if (wordStart_ != kNone) addWord(at);
+    }
+    void endRun(std::size_t at) {
+        if (runStart_ != kNone) addRun(at);
+    }
+    // Adds the title's last part as a whole; false when the text held no word.
+    bool finish() {
+        if (!anyWord_) return false;
+        if (anyTail_) add(v_, tailHash_, kTailWeight);
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kNone = std::u32string::npos;
+
+    // Each ending is made in one place, out of line, however many places in the reading loop
+    // end a word: the loop stays a few hundred bytes of code.
+    [[gnu::noinline]] void addWord(std::size_t at);
+    [[gnu::noinline]] void addRun(std::size_t at);
+
+    Features& v_;
+    std::u32string& scalars_;
+    const std::size_t tail_;
+    std::size_t wordStart_ = kNone;
+    std::size_t runStart_ = kNone;  // of unspaced scripts
+    std::uint64_t previousWord_ = 0;
+    bool havePrevious_ = false;
+    bool anyWord_ = false;
+    std::uint64_t tailHash_ = mix(kOffsetBasis, kTailTag);
+    bool anyTail_ = false;
+};
+
+void Reader::addWord(std::size_t at) {
+    const std::u32string_view word(scalars_.data() + wordStart_, at - wordStart_);
+    wordStart_ = kNone;
+    anyWord_ = true;
+    std::uint64_t h = mix(kOffsetBasis, kWordTag);
+    std::uint64_t body = kOffsetBasis;
+    for (char32_t c : word) {
+        h = mix(h, c);
+        body = mix(body, c);
+    }
+    add(v_, h, kWordWeight);
+    if (tail_ > 0 && at > tail_) {
+        add(v_, mix(h, kTailTag), kTailWeight);
+        tailHash_ = mix(mix(tailHash_, static_cast<std::uint32_t>(body)), kGap);
+        anyTail_ = true;
+    }
+    if (havePrevious_) {
+        std::uint64_t pair = mix(kOffsetBasis, kPairTag);
+        pair = mix(pair, static_cast<std::uint32_t>(previousWord_));
+        pair = mix(pair, static_cast<std::uint32_t>(previousWord_ >> 32));
+        pair = mix(pair, kGap);
+        pair = mix(pair, static_cast<std::uint32_t>(body));
+        pair = mix(pair, static_cast<std::uint32_t>(body >> 32));
+        add(v_, pair, kPairWeight);
+    }
+    addCharacterGrams(v_, word);
+    previousWord_ = body;
+    havePrevious_ = true;
+}
+
+void Reader::addRun(std::size_t at) {
+    const std::u32string_view run(scalars_.data() + runStart_, at - runStart_);
+    runStart_ = kNone;
+    anyWord_ = true;
+    addRunGrams(v_, run);
+    if (tail_ > 0 && at > tail_) {
+        for (char32_t c : run) tailHash_ = mix(tailHash_, c);
+        tailHash_ = mix(tailHash_, kGap);
+        anyTail_ = true;
+    }
+    havePrevious_ = false;  // no word pair reaches across a run
+}
+
 // The features of `utf8`, summed by place and scaled to unit length, as (place, value) in rising
 // order of place; a place whose terms cancel is listed with 0. False when the text holds no word
 // (or no length).
 bool fill(std::string_view utf8, Features& v, SparseVector& places) {
-    const std::u32string scalars = text::decode(utf8);
-    std::u32string word;
-    std::u32string run;  // of unspaced scripts
-    std::uint64_t previousWord = 0;
-    bool havePrevious = false;
-    bool anyWord = false;
-    const std::size_t tail = tailStart(scalars);
+    std::u32string scalars = text::decode(utf8);
+    Reader reader(v, scalars, tailStart(scalars));
     std::size_t at = 0;  // of the scalar being read
-    std::uint64_t tailHash = mix(kOffsetBasis, kTailTag);
-    bool anyTail = false;
-
-    auto endWord = [&] {
-        if (word.empty()) return;
-        anyWord = true;
-        std::uint64_t h = mix(kOffsetBasis, kWordTag);
-        std::uint64_t body = kOffsetBasis;
-        for (char32_t c : word) {
-            h = mix(h, c);
-            body = mix(body, c);
-        }
-        add(v, h, kWordWeight);
-        if (tail > 0 && at > tail) {
-            add(v, mix(h, kTailTag), kTailWeight);
-            tailHash = mix(mix(tailHash, static_cast<std::uint32_t>(body)), kGap);
-            anyTail = true;
-        }
-        if (havePrevious) {
-            std::uint64_t pair = mix(kOffsetBasis, kPairTag);
-            pair = mix(pair, static_cast<std::uint32_t>(previousWord));
-            pair = mix(pair, static_cast<std::uint32_t>(previousWord >> 32));
-            pair = mix(pair, kGap);
-            pair = mix(pair, static_cast<std::uint32_t>(body));
-            pair = mix(pair, static_cast<std::uint32_t>(body >> 32));
-            add(v, pair, kPairWeight);
-        }
-        addCharacterGrams(v, word);
-        previousWord = body;
-        havePrevious = true;
-        word.clear();
-    };
-
-    auto endRun = [&] {
-        if (run.empty()) return;
-        anyWord = true;
-        addRunGrams(v, run);
-        if (tail > 0 && at > tail) {
-            for (char32_t c : run) tailHash = mix(tailHash, c);
-            tailHash = mix(tailHash, kGap);
-            anyTail = true;
-        }
-        havePrevious = false;  // no word pair reaches across a run
-        run.clear();
-    };
-
     for (; at < scalars.size(); ++at) {
         const char32_t c = scalars[at];
         if (c < 0x80) {
@@ -212,29 +257,28 @@ bool fill(std::string_view utf8, Features& v, SparseVector& places) {
             const bool digit = c >= U'0' && c <= U'9';
             const bool capital = c >= U'A' && c <= U'Z';
             if (!digit && !capital && !(c >= U'a' && c <= U'z')) {
-                endWord();
-                endRun();
+                reader.endWord(at);
+                reader.endRun(at);
             } else {
-                endRun();
-                word.push_back(digit ? U'0' : capital ? c - U'A' + U'a' : c);
+                reader.endRun(at);
+                reader.pushWord(at, digit ? U'0' : capital ? c - U'A' + U'a' : c);
             }
             continue;
         }
         if (!text::isAlphanumeric(c)) {
-            endWord();
-            endRun();
+            reader.endWord(at);
+            reader.endRun(at);
         } else if (isUnspaced(c)) {
-            endWord();
-            run.push_back(normalised(c));
+            reader.endWord(at);
+            reader.pushRun(at, normalised(c));
         } else {
-            endRun();
-            word.push_back(normalised(c));
+            reader.endRun(at);
+            reader.pushWord(at, normalised(c));
         }
     }
-    endWord();
-    endRun();
-    if (!anyWord) return false;
-    if (anyTail) add(v, tailHash, kTailWeight);
+    reader.endWord(at);
+    reader.endRun(at);
+    if (!reader.finish()) return false;
 
     // Each place's terms are summed, places in rising order, and the sums scaled to unit length.
     std::sort(v.terms.begin(), v.terms.end(),

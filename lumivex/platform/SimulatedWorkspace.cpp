@@ -111,6 +111,18 @@ std::optional<RunningApplication> SimulatedWorkspace::runningApplication(std::in
     return std::nullopt;
 }
 
+bool SimulatedWorkspace::readRunningApplication(
+    std::int32_t pid, FunctionRef<void(const RunningApplication&)> read) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& a : apps_) {
+        if (a.pid == pid) {
+            read(a);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<std::string> SimulatedWorkspace::applicationLocation(
     std::string_view bundleIdentifier) const {
     std::lock_guard lock(mutex_);

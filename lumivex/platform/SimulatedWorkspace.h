@@ -41,6 +41,9 @@ class SimulatedWorkspace final : public Workspace {
     std::vector<RunningApplication> runningApplications() const override;
     std::optional<std::int32_t> frontmostProcessID() const override;
     std::optional<RunningApplication> runningApplication(std::int32_t pid) const override;
+    // Reads the listed application in place, under the script's lock.
+    bool readRunningApplication(std::int32_t pid,
+                                FunctionRef<void(const RunningApplication&)> read) const override;
     std::int32_t ownProcessID() const override { return ownPID_; }
     std::optional<std::string> applicationLocation(
         std::string_view bundleIdentifier) const override;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lumivex/platform/FunctionRef.h"
 #include "lumivex/platform/Json.h"
 #include "lumivex/platform/Signal.h"
 
@@ -54,6 +55,17 @@ class Workspace {
             if (app.pid == pid) return std::move(app);
         }
         return std::nullopt;
+    }
+    // Reads the running application with this process id where the workspace holds it, without
+    // a copy: `read` is called once with what runningApplication(pid) gives, and the answer is
+    // true; false, and no call, when it is not listed. `read` must not call the workspace (it
+    // may be called under the workspace's lock) nor keep a reference to the application.
+    virtual bool readRunningApplication(std::int32_t pid,
+                                        FunctionRef<void(const RunningApplication&)> read) const {
+        const auto app = runningApplication(pid);
+        if (!app) return false;
+        read(*app);
+        return true;
     }
     virtual std::int32_t ownProcessID() const = 0;
 

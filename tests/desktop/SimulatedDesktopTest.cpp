@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/platform/ManualLoop.h"
+#include "support/RunningApps.h"
 
 namespace lumivex {
 namespace {
@@ -77,6 +80,55 @@ TEST(SimulatedWorkspace, FrontmostHidingAndRefusals) {
 
     workspace.setTerminated(5);
     EXPECT_EQ(workspace.frontmostApplication(), std::nullopt);
+}
+
+// A workspace that only lists its applications: what the base class builds on that list.
+class ListedWorkspace final : public Workspace {
+  public:
+    explicit ListedWorkspace(std::vector<RunningApplication> apps) : apps_(std::move(apps)) {}
+    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    std::vector<RunningApplication> runningApplications() const override { return apps_; }
+    std::int32_t ownProcessID() const override { return 1; }
+    std::optional<std::string> applicationLocation(std::string_view) const override {
+        return std::nullopt;
+    }
+    std::optional<Json> bundleInfoValue(std::string_view, std::string_view) const override {
+        return std::nullopt;
+    }
+    bool openAddress(std::string_view) override { return false; }
+    void openApplication(std::string_view, bool, std::function<void(bool)>) override {}
+    bool hide(std::int32_t) override { return false; }
+
+  private:
+    std::vector<RunningApplication> apps_;
+};
+
+// Reading one application in place gives what runningApplication(pid) copies out, terminated and
+// background ones included, and nothing (no call) for a process that is not listed.
+TEST(SimulatedWorkspace, ReadsARunningApplicationAsRunningApplicationGivesIt) {
+    auto gone = testing::runningApp(7, "org.example.Gone", "Gone");
+    gone.terminated = true;
+    const std::vector<RunningApplication> apps = {
+        testing::runningApp(5, "org.example.App", "App"), gone,
+        testing::runningApp(9, std::nullopt, "Agent", ActivationPolicy::prohibited)};
+    SimulatedWorkspace simulated;
+    for (const auto& app : apps) simulated.addApplication(app);
+    const ListedWorkspace listed(apps);
+
+    for (const Workspace* workspace :
+         {static_cast<const Workspace*>(&simulated), static_cast<const Workspace*>(&listed)}) {
+        for (const std::int32_t pid : {5, 7, 9, 6, 0}) {
+            std::optional<RunningApplication> read;
+            int calls = 0;
+            const bool found = workspace->readRunningApplication(pid, [&](const auto& app) {
+                read = app;
+                ++calls;
+            });
+            EXPECT_EQ(read, workspace->runningApplication(pid)) << pid;
+            EXPECT_EQ(found, read.has_value()) << pid;
+            EXPECT_EQ(calls, found ? 1 : 0) << pid;
+        }
+    }
 }
 
 TEST(SimulatedScreenCapture, AnswersOnTheQueueNeverInline) {

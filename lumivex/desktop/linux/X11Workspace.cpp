@@ -256,17 +256,22 @@ std::optional<X11Workspace::Identity> X11Workspace::identify(Display* d, const x
     return identity;
 }
 
-std::optional<X11Workspace::Identity> X11Workspace::identifyLocked(unsigned long window) const {
+const X11Workspace::Identity* X11Workspace::identityLocked(unsigned long window) const {
     Display* d = queries_->display();
     const auto& atoms = atoms_->atoms;
     const auto pid = x11::windowPID(d, atoms, window);
-    if (!pid) return std::nullopt;
+    if (!pid) return nullptr;
     if (auto it = identities_.find(window); it != identities_.end() && it->second.pid == *pid) {
-        return it->second;
+        return &it->second;
     }
     auto identity = identify(d, atoms, window);
-    if (identity) identities_[window] = *identity;
-    return identity;
+    if (!identity) return nullptr;
+    return &(identities_[window] = std::move(*identity));
+}
+
+void X11Workspace::forgetWindowsLocked(const std::vector<unsigned long>& clients) const {
+    const std::set<Window> present(clients.begin(), clients.end());
+    std::erase_if(identities_, [&](const auto& e) { return !present.contains(e.first); });
 }
 
 RunningApplication X11Workspace::application(const Identity& identity, bool hidden) const {
@@ -305,7 +310,8 @@ std::optional<X11Workspace::Identity> X11Workspace::frontmostIdentity() const {
     if (queries_->lost()) return std::nullopt;
     const Window window = activeWindowLocked();
     if (window == 0) return std::nullopt;
-    auto identity = identifyLocked(window);
+    std::optional<Identity> identity;
+    if (const auto* known = identityLocked(window)) identity = *known;
     queries_->clearErrors();
     return identity;
 }
@@ -363,7 +369,7 @@ std::vector<RunningApplication> X11Workspace::runningApplications() const {
     std::vector<RunningApplication> apps;
     std::map<std::int32_t, std::size_t> index;
     for (Window w : clients) {
-        const auto identity = identifyLocked(w);
+        const auto* identity = identityLocked(w);
         if (!identity) continue;
         const bool shown = x11::windowShown(d, atoms, w);
         if (auto it = index.find(identity->pid); it != index.end()) {
@@ -373,11 +379,38 @@ std::vector<RunningApplication> X11Workspace::runningApplications() const {
         index.emplace(identity->pid, apps.size());
         apps.push_back(application(*identity, !shown));
     }
-    // Forget the windows that are gone.
-    const std::set<Window> present(clients.begin(), clients.end());
-    std::erase_if(identities_, [&](const auto& e) { return !present.contains(e.first); });
+    forgetWindowsLocked(clients);
     queries_->clearErrors();
     return apps;
+}
+
+bool X11Workspace::readRunningApplication(std::int32_t pid,
+                                          FunctionRef<void(const RunningApplication&)> read) const {
+    std::optional<RunningApplication> app;
+    {
+        std::lock_guard lock(queries_->mutex());
+        if (queries_->lost()) return false;
+        Display* d = queries_->display();
+        const auto& atoms = atoms_->atoms;
+        const auto clients = x11::windowsProperty(d, DefaultRootWindow(d), atoms.netClientList)
+                                 .value_or(std::vector<Window>{});
+        // As runningApplications lists it, made of the process's own windows alone.
+        for (Window w : clients) {
+            const auto* identity = identityLocked(w);
+            if (!identity || identity->pid != pid) continue;
+            const bool shown = x11::windowShown(d, atoms, w);
+            if (app) {
+                app->hidden = app->hidden && !shown;
+            } else {
+                app = application(*identity, !shown);
+            }
+        }
+        forgetWindowsLocked(clients);
+        queries_->clearErrors();
+    }
+    if (!app) return false;
+    read(*app);
+    return true;
 }
 
 std::int32_t X11Workspace::ownProcessID() const {

@@ -49,6 +49,9 @@ class X11Workspace final : public Workspace {
     std::optional<RunningApplication> frontmostApplication() const override;
     std::vector<RunningApplication> runningApplications() const override;
     std::optional<std::int32_t> frontmostProcessID() const override;
+    // The one application made, without listing the others.
+    bool readRunningApplication(std::int32_t pid,
+                                FunctionRef<void(const RunningApplication&)> read) const override;
     std::int32_t ownProcessID() const override;
     std::optional<std::string> applicationLocation(
         std::string_view bundleIdentifier) const override;
@@ -107,8 +110,11 @@ class X11Workspace final : public Workspace {
     // The process and entry a window belongs to; none when its process cannot be told.
     std::optional<Identity> identify(_XDisplay* display, const x11::Atoms& atoms,
                                      unsigned long window) const;
-    // The same through the query connection, remembered per window; the caller holds its lock.
-    std::optional<Identity> identifyLocked(unsigned long window) const;
+    // The same through the query connection, remembered per window (the answer stays valid
+    // until the window is forgotten); the caller holds its lock.
+    const Identity* identityLocked(unsigned long window) const;
+    // Forgets the windows that are no longer among `clients`; the caller holds the lock.
+    void forgetWindowsLocked(const std::vector<unsigned long>& clients) const;
     // The front window's identity, read under the lock.
     std::optional<Identity> frontmostIdentity() const;
     // Runs `task` on the main loop while the workspace lives.

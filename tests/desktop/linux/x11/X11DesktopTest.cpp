@@ -197,6 +197,16 @@ TEST_F(X11Desktop, HideIconifiesEveryWindowOfTheProcess) {
         return false;
     };
     ASSERT_TRUE(VirtualDisplay::waitUntil(betaHidden));
+    // One application read alone is the one the list gives, hidden or not.
+    for (const auto pid : {alpha.pid, beta.pid, 999999}) {
+        std::optional<RunningApplication> listed, read;
+        for (const auto& app : workspace().runningApplications()) {
+            if (app.pid == pid) listed = app;
+        }
+        EXPECT_EQ(workspace().readRunningApplication(pid, [&](const auto& app) { read = app; }),
+                  listed.has_value());
+        EXPECT_EQ(read, listed) << pid;
+    }
     // Off screen: out of the on-screen window list, and no picture of it.
     const auto list = shot->windowList(true, true);
     ASSERT_TRUE(list);
