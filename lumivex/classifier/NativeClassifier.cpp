@@ -98,7 +98,9 @@ NativeClassifier::EmbeddingProvider NativeClassifier::embeddingProvider(
         if (!dimension) return std::nullopt;
         return NativeEmbeddingSource{
             *dimension, [embedding](std::string_view text) { return embedding->vector(text); },
-            [embedding](std::string_view text) { return embedding->sparseVector(text); }};
+            [embedding](std::string_view text, SparseVector& places) {
+                return embedding->sparseVectorInto(text, places);
+            }};
     };
 }
 
@@ -233,16 +235,21 @@ std::optional<ChunkTop> NativeClassifier::score(const Head& head, const SparseVe
 
 std::optional<NativeResult> NativeClassifier::classify(std::string_view text) const {
     if (!embedding_ || !head_) return std::nullopt;
+    // The windows' places are written into one list, kept by the thread that classifies, so a
+    // classification allocates none once it has grown to a window's size.
+    thread_local SparseVector places;
+    constexpr std::size_t kKeptPlaces = 1 << 16;
     std::vector<ChunkTop> tops;
     for (const auto& window : windows(text)) {
         std::optional<ChunkTop> top;
         if (embedding_->sparse) {
-            if (const auto places = embedding_->sparse(window)) top = score(*head_, *places);
+            if (embedding_->sparse(window, places)) top = score(*head_, places);
         } else if (const auto vector = embedding_->vector(window)) {
             top = score(*head_, *vector);
         }
         if (top) tops.push_back(std::move(*top));
     }
+    if (places.capacity() > kKeptPlaces) SparseVector().swap(places);
     return agreeOnChunks(tops);
 }
 

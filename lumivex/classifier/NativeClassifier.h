@@ -19,8 +19,9 @@ struct NativeEmbeddingSource {
     int dimension = 0;
     // The vector of a text, or none when the embedder can't embed it.
     std::function<std::optional<std::vector<double>>(std::string_view)> vector;
-    // The same as its places that aren't zero; when given, classifying uses it instead.
-    std::function<std::optional<SparseVector>(std::string_view)> sparse;
+    // The same as its places that aren't zero, written into the list given (false when none);
+    // when given, classifying uses it instead, with one list kept for every window.
+    std::function<bool(std::string_view, SparseVector&)> sparse;
 };
 
 // The native tier: a sentence embedding and a small linear head over eight coarse categories. It

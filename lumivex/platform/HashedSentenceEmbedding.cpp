@@ -323,9 +323,17 @@ std::optional<std::vector<double>> HashedSentenceEmbedding::vector(std::string_v
 
 std::optional<SparseVector> HashedSentenceEmbedding::sparseVector(std::string_view utf8) const {
     SparseVector places;
-    if (!fill(utf8, places)) return std::nullopt;
-    std::erase_if(places, [](const auto& entry) { return entry.second == 0; });
+    if (!sparseVectorInto(utf8, places)) return std::nullopt;
     return places;
+}
+
+bool HashedSentenceEmbedding::sparseVectorInto(std::string_view utf8, SparseVector& places) const {
+    if (!fill(utf8, places)) {
+        places.clear();
+        return false;
+    }
+    std::erase_if(places, [](const auto& entry) { return entry.second == 0; });
+    return true;
 }
 
 }  // namespace lumivex

@@ -27,6 +27,7 @@ class HashedSentenceEmbedding final : public SentenceEmbedding {
     // The places of `vector(text)` that are not zero, in rising order, made without the whole
     // vector.
     std::optional<SparseVector> sparseVector(std::string_view text) const override;
+    bool sparseVectorInto(std::string_view text, SparseVector& places) const override;
 };
 
 }  // namespace lumivex

@@ -39,6 +39,17 @@ class SentenceEmbedding {
         if (!dense) return std::nullopt;
         return nonZeroPlaces(*dense);
     }
+    // The same places written into `places`, whose storage is kept for the next call; false, with
+    // `places` empty, when the text can't be embedded. Safe to call from any thread.
+    virtual bool sparseVectorInto(std::string_view text, SparseVector& places) const {
+        auto sparse = sparseVector(text);
+        if (!sparse) {
+            places.clear();
+            return false;
+        }
+        places = std::move(*sparse);
+        return true;
+    }
 };
 
 // The tests' embedder: vectors looked up by exact text, with an optional fall-back for the rest.

@@ -124,13 +124,20 @@ TEST(HashedSentenceEmbedding, ItsPlacesAreTheVectorsPlacesThatArentZero) {
         "Quarterly report draft.docx",
         "Live score: Rovers vs United",
     };
+    // The list written into is kept from text to text, as the classifier keeps it: each text
+    // gets exactly its own places, and an empty list when it can't be embedded.
+    SparseVector kept;
     for (const auto& text : texts) {
         SCOPED_TRACE(text.substr(0, 40));
         const auto dense = embedding.vector(text);
         const auto places = embedding.sparseVector(text);
         ASSERT_EQ(dense.has_value(), places.has_value());
+        ASSERT_EQ(embedding.sparseVectorInto(text, kept), places.has_value());
         if (dense) {
             EXPECT_EQ(*places, nonZeroPlaces(*dense));
+            EXPECT_EQ(kept, *places);
+        } else {
+            EXPECT_TRUE(kept.empty());
         }
     }
 }
