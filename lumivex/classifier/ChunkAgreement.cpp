@@ -8,23 +8,25 @@ namespace lumivex {
 std::optional<NativeResult> agreeOnChunks(const std::vector<ChunkTop>& tops) {
     if (tops.empty()) return std::nullopt;
 
-    // Labels in the order they first topped a chunk, with their count and best p.
+    // Labels in the order they first topped a chunk, with their count and best p. A label is
+    // read where its first chunk holds it.
     struct Tally {
-        std::string label;
+        const std::string* label = nullptr;
         std::size_t count = 0;
         double best = 0;
     };
     std::vector<Tally> tallies;
+    tallies.reserve(tops.size());
     for (const auto& top : tops) {
         Tally* tally = nullptr;
         for (auto& t : tallies) {
-            if (t.label == top.label) {
+            if (*t.label == top.label) {
                 tally = &t;
                 break;
             }
         }
         if (!tally) {
-            tallies.push_back({top.label, 0, top.p});
+            tallies.push_back({&top.label, 0, top.p});
             tally = &tallies.back();
         }
         tally->count += 1;
@@ -43,7 +45,7 @@ std::optional<NativeResult> agreeOnChunks(const std::vector<ChunkTop>& tops) {
 
     NativeResult result;
     if (winner) {
-        result.label = winner->label;
+        result.label = *winner->label;
         result.conf = winner->best;
         result.confirmed = true;
         return result;
