@@ -284,6 +284,12 @@ RunningApplication X11Workspace::application(const Identity& identity, bool hidd
     return app;
 }
 
+std::vector<unsigned long> X11Workspace::clientsLocked() const {
+    Display* d = queries_->display();
+    return x11::windowsProperty(d, DefaultRootWindow(d), atoms_->atoms.netClientList)
+        .value_or(std::vector<Window>{});
+}
+
 unsigned long X11Workspace::activeWindowLocked() const {
     Display* d = queries_->display();
     const auto& atoms = atoms_->atoms;
@@ -364,8 +370,7 @@ std::vector<RunningApplication> X11Workspace::runningApplications() const {
     if (queries_->lost()) return {};
     Display* d = queries_->display();
     const auto& atoms = atoms_->atoms;
-    const auto clients = x11::windowsProperty(d, DefaultRootWindow(d), atoms.netClientList)
-                             .value_or(std::vector<Window>{});
+    const auto clients = clientsLocked();
     std::vector<RunningApplication> apps;
     std::map<std::int32_t, std::size_t> index;
     for (Window w : clients) {
@@ -392,8 +397,7 @@ bool X11Workspace::readRunningApplication(std::int32_t pid,
         if (queries_->lost()) return false;
         Display* d = queries_->display();
         const auto& atoms = atoms_->atoms;
-        const auto clients = x11::windowsProperty(d, DefaultRootWindow(d), atoms.netClientList)
-                                 .value_or(std::vector<Window>{});
+        const auto clients = clientsLocked();
         // As runningApplications lists it, made of the process's own windows alone.
         for (Window w : clients) {
             const auto* identity = identityLocked(w);
@@ -590,8 +594,7 @@ bool X11Workspace::hide(std::int32_t pid) {
     if (queries_->lost()) return false;
     Display* d = queries_->display();
     const auto& atoms = atoms_->atoms;
-    const auto clients = x11::windowsProperty(d, DefaultRootWindow(d), atoms.netClientList)
-                             .value_or(std::vector<Window>{});
+    const auto clients = clientsLocked();
     bool hidden = false;
     for (Window w : clients) {
         if (x11::windowPID(d, atoms, w) != pid) continue;

@@ -113,6 +113,9 @@ class X11Workspace final : public Workspace {
     // The same through the query connection, remembered per window (the answer stays valid
     // until the window is forgotten); the caller holds its lock.
     const Identity* identityLocked(unsigned long window) const;
+    // The windows the window manager lists as clients, through the query connection; the caller
+    // holds its lock.
+    std::vector<unsigned long> clientsLocked() const;
     // Forgets the windows that are no longer among `clients`; the caller holds the lock.
     void forgetWindowsLocked(const std::vector<unsigned long>& clients) const;
     // The front window's identity, read under the lock.
