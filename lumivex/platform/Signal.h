@@ -115,8 +115,14 @@ class Published {
         value_ = std::move(value);
         didChange_.emit(value_);
     }
-    // Stores and tells observers only when the value differs. Returns whether it changed.
-    bool setIfChanged(T value) {
+    // Stores and tells observers only when the value differs. Returns whether it changed. An
+    // unchanged value is compared where it stands, not copied.
+    bool setIfChanged(const T& value) {
+        if (value_ == value) return false;
+        set(T(value));
+        return true;
+    }
+    bool setIfChanged(T&& value) {
         if (value_ == value) return false;
         set(std::move(value));
         return true;

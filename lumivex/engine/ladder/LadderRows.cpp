@@ -42,8 +42,17 @@ void LadderRows::saveLeaveMemory(std::string_view key, Date at) {
     upsert(Kind::leaveMemory, ambientScope(key), at, std::nullopt, at + kLeaveMemoryLength);
 }
 
+const EventScope& LadderRows::scopeOf(std::string_view key) {
+    // The scope is a function of the key alone, so the kept one can't go stale.
+    if (!scope_ || key != scopeKey_) {
+        scope_ = ambientScope(key);
+        scopeKey_.assign(key);
+    }
+    return *scope_;
+}
+
 void LadderRows::saveDoorLatch(std::string_view key, Date raisedAt, Date lastActivityAt) {
-    const EventScope scope = ambientScope(key);
+    const EventScope& scope = scopeOf(key);
     // Read where it is stored: only the held checkpoints change before it is done with.
     const auto* existing = storedRow(Kind::doorLatch, scope);
     if (existing && existing->startedAt == raisedAt && existing->expiresAt == raisedAt &&

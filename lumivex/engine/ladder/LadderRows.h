@@ -88,8 +88,13 @@ class LadderRows {
   private:
     void upsert(Kind kind, const EventScope& scope, Date startedAt,
                 std::optional<Date> checkpointAt, Date expiresAt);
+    // `ambientScope(key)`, kept for the last key asked: a door that stays up confirms its latch
+    // with the same key on every strong sample.
+    const EventScope& scopeOf(std::string_view key);
 
     BetaEventStore& store_;
+    std::string scopeKey_;
+    std::optional<EventScope> scope_;
     // Latch key → the last activity not yet written to its row.
     std::map<std::string, Date, std::less<>> heldCheckpoints_;
 };
