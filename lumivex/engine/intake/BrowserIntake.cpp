@@ -1,4 +1,3 @@
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -120,54 +119,33 @@ void ObservationIntake::startBrowserRead(const std::string& name, std::uint64_t 
                                          const std::optional<std::string>& bundleIdentifier,
                                          Date now, bool trackedExactAbsenceWasRecorded,
                                          BrowserCompletion completion) {
-    // Notes whether the tab gave an address at all, so that an address that is no web page
-    // (a new tab, a start page, a local file) is not taken for a browser that cannot be read.
-    auto addressRead = std::make_shared<std::atomic<bool>>(false);
-    Detector::BrowserReader reader;
-    if (env_.browserReader) {
-        reader = [base = env_.browserReader, addressRead](const std::string& browser,
-                                                          std::int32_t processID, double timeout) {
-            auto payload = base(browser, processID, timeout);
-            if (payload) addressRead->store(true);
-            return payload;
-        };
-    } else {
-        // The detector's own read, called directly rather than through a second function object.
-        const auto& services = env_.detector;
-        reader = [workspace = services.workspace, scripting = services.scripting,
-                  tables = services.tables,
-                  addressRead](const std::string& browser, std::int32_t processID, double timeout) {
-            auto payload = Detector::readBrowserPayload(*workspace, *scripting, browser, processID,
-                                                        timeout, *tables);
-            if (payload) addressRead->store(true);
-            return payload;
-        };
-    }
     Detector::observeBrowser(
         env_.detector, name, generation, pid, kBrowserReadTimeout, classifierFunction(),
-        std::move(reader),
+        env_.browserReader,
         // The name and identifier are strings of the callback's own (not constant copies of the
-        // arguments), so that handing the callback on moves them.
-        lifetime_.guard([this, completion, addressRead = std::move(addressRead), generation,
-                         name = name, bundleIdentifier = bundleIdentifier, now,
-                         trackedExactAbsenceWasRecorded](
-                            std::optional<Detector::BrowserObservation> observation) {
-            BrowserReadEnd end = BrowserReadEnd::failed;
-            if (observation) {
-                end = BrowserReadEnd::observed;
-            } else if (addressRead->load()) {
-                end = BrowserReadEnd::notWebPage;
-            }
-            completeBrowserRead(completion, observation, end, generation, name, bundleIdentifier,
-                                now, trackedExactAbsenceWasRecorded);
-        }));
+        // arguments), so that they can be handed on: the callback runs once.
+        Detector::BrowserReadDone(lifetime_.guard(
+            [this, completion, generation, name = name, bundleIdentifier = bundleIdentifier, now,
+             trackedExactAbsenceWasRecorded](
+                std::optional<Detector::BrowserObservation> observation, bool payloadRead) mutable {
+                // A tab that gave an address that is no web page (a new tab, a start page, a local
+                // file) is not taken for a browser that cannot be read.
+                BrowserReadEnd end = BrowserReadEnd::failed;
+                if (observation) {
+                    end = BrowserReadEnd::observed;
+                } else if (payloadRead) {
+                    end = BrowserReadEnd::notWebPage;
+                }
+                completeBrowserRead(completion, observation, end, generation, std::move(name),
+                                    std::move(bundleIdentifier), now,
+                                    trackedExactAbsenceWasRecorded);
+            })));
 }
 
 void ObservationIntake::completeBrowserRead(
     BrowserCompletion completion, const std::optional<Detector::BrowserObservation>& observation,
-    BrowserReadEnd end, std::uint64_t generation, const std::string& name,
-    const std::optional<std::string>& bundleIdentifier, Date now,
-    bool trackedExactAbsenceWasRecorded) {
+    BrowserReadEnd end, std::uint64_t generation, std::string name,
+    std::optional<std::string> bundleIdentifier, Date now, bool trackedExactAbsenceWasRecorded) {
     if (!env_.samplingPermitted() || !acceptsObservationResult(generation)) return;
 
     if (completion == BrowserCompletion::retry) {

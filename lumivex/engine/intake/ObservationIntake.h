@@ -148,8 +148,8 @@ class ObservationIntake {
                           bool trackedExactAbsenceWasRecorded, BrowserCompletion completion);
     void completeBrowserRead(BrowserCompletion completion,
                              const std::optional<Detector::BrowserObservation>& observation,
-                             BrowserReadEnd end, std::uint64_t generation, const std::string& name,
-                             const std::optional<std::string>& bundleIdentifier, Date now,
+                             BrowserReadEnd end, std::uint64_t generation, std::string name,
+                             std::optional<std::string> bundleIdentifier, Date now,
                              bool trackedExactAbsenceWasRecorded);
     void completeBrowserPage(const std::optional<Readout>& readout, std::uint64_t generation,
                              const std::string& name,
