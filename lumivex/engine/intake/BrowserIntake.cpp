@@ -159,7 +159,8 @@ void ObservationIntake::completeBrowserRead(
 
     if (observation) {
         if (observation->generation == generation) {
-            consume(*observation, name, bundleIdentifier, now, env_.wallNow());
+            consume(*observation, std::move(name), std::move(bundleIdentifier), now,
+                    env_.wallNow());
         }
         return;
     }
@@ -171,25 +172,33 @@ void ObservationIntake::completeBrowserRead(
 
 // ---- Consuming a front-tab observation ----
 
-void ObservationIntake::consume(const Detector::BrowserObservation& observation,
-                                const std::string& app,
-                                const std::optional<std::string>& bundleIdentifier, Date capturedAt,
+void ObservationIntake::consume(const Detector::BrowserObservation& observation, std::string app,
+                                std::optional<std::string> bundleIdentifier, Date capturedAt,
                                 Date receivedAt) {
     const std::string& host = observation.normalizedHost;
-    // Each road below takes what was seen once: it is moved into the verdict.
-    LadderVerdict::Seen seen{.app = app,
-                             .domain = host,
-                             .bundleIdentifier = bundleIdentifier,
-                             .generation = observation.generation,
-                             .capturedAt = capturedAt,
-                             .receivedAt = receivedAt};
+    // Each road below takes what was seen once: it is moved into the verdict, and with it the
+    // application's name and identifier unless the road still needs them afterwards.
+    const auto seen = [&](bool keepNames) {
+        LadderVerdict::Seen taken{.domain = host,
+                                  .generation = observation.generation,
+                                  .capturedAt = capturedAt,
+                                  .receivedAt = receivedAt};
+        if (keepNames) {
+            taken.app = app;
+            taken.bundleIdentifier = bundleIdentifier;
+        } else {
+            taken.app = std::move(app);
+            taken.bundleIdentifier = std::move(bundleIdentifier);
+        }
+        return taken;
+    };
 
     if (const auto rule = env_.intent.activeMode().rules.matchingDomainRuleID(host)) {
-        recordVerdict(LadderVerdict::ofRule(std::string(kBlockedSiteLabel), std::move(seen), rule));
+        recordVerdict(LadderVerdict::ofRule(std::string(kBlockedSiteLabel), seen(false), rule));
         return;
     }
     if (const auto* rule = observation.verdict.asDomainRule()) {
-        recordVerdict(LadderVerdict::ofRule(rule->category, std::move(seen)));
+        recordVerdict(LadderVerdict::ofRule(rule->category, seen(false)));
         return;
     }
     const auto* semantic = observation.verdict.asSemantic();
@@ -209,11 +218,11 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
                                                            .confirmed = cached->confirmed,
                                                            .probs = cached->probs,
                                                            .coarse = cached->coarse},
-                                              std::move(seen)));
+                                              seen(false)));
             return;
         }
     }
-    recordVerdict(LadderVerdict::make(VerdictSource::url, semantic->result(), std::move(seen)));
+    recordVerdict(LadderVerdict::make(VerdictSource::url, semantic->result(), seen(doubtful)));
     if (doubtful) escalateBrowserDoubt(host, app, bundleIdentifier, receivedAt);
 }
 

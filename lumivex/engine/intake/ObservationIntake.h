@@ -121,9 +121,8 @@ class ObservationIntake {
                                   bool trackedExactAbsenceWasRecorded);
     // Takes a front-tab observation of the read whose generation was accepted just before (the
     // caller checks it, with the front process, and hands over only an observation of it).
-    void consume(const Detector::BrowserObservation& observation, const std::string& app,
-                 const std::optional<std::string>& bundleIdentifier, Date capturedAt,
-                 Date receivedAt);
+    void consume(const Detector::BrowserObservation& observation, std::string app,
+                 std::optional<std::string> bundleIdentifier, Date capturedAt, Date receivedAt);
     bool browserCapabilityIsReady(const std::string& name) const;
     void markBrowserCapabilityReady(const std::string& name);
     void markBrowserCapabilityDegraded(const std::string& name);
