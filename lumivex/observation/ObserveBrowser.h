@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,9 +30,11 @@ void observeBrowser(const Services& services, const std::string& browser, std::u
 // whose address is no web page gives one, but no observation).
 using BrowserReadDone =
     std::function<void(std::optional<BrowserObservation> observation, bool payloadRead)>;
-// The same, telling `done` also whether there was a payload.
+// The same, telling `done` also whether there was a payload, with a classifier that may be shared
+// by many reads (none for no classifier).
 void observeBrowser(const Services& services, const std::string& browser, std::uint64_t generation,
-                    std::optional<std::int32_t> processID, double timeout, Classifier classifier,
-                    BrowserReader reader, BrowserReadDone done);
+                    std::optional<std::int32_t> processID, double timeout,
+                    std::shared_ptr<const Classifier> classifier, BrowserReader reader,
+                    BrowserReadDone done);
 
 }  // namespace lumivex::Detector

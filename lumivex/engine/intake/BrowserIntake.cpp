@@ -120,7 +120,7 @@ void ObservationIntake::startBrowserRead(const std::string& name, std::uint64_t 
                                          Date now, bool trackedExactAbsenceWasRecorded,
                                          BrowserCompletion completion) {
     Detector::observeBrowser(
-        env_.detector, name, generation, pid, kBrowserReadTimeout, classifierFunction(),
+        env_.detector, name, generation, pid, kBrowserReadTimeout, browserClassifier_,
         env_.browserReader,
         // The name and identifier are strings of the callback's own (not constant copies of the
         // arguments), so that they can be handed on: the callback runs once.

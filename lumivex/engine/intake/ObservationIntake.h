@@ -190,6 +190,9 @@ class ObservationIntake {
     int focusedWindowBenignRun_ = 0;
     std::map<std::string, Date> browserRetryAfter_;
     std::map<std::string, BrowserResolution> browserDoubtResolved_;
+    // The classifier function, made once (it holds nothing that changes) and shared by the
+    // browser reads.
+    std::shared_ptr<const Detector::Classifier> browserClassifier_;
     Lifetime lifetime_;  // last: completions see the intake gone before anything else goes
 };
 

@@ -179,7 +179,8 @@ TEST_F(ObserveBrowser, TellsWhetherTheTabGaveAPayload) {
     for (const auto& c : cases) {
         std::vector<std::pair<bool, bool>> ends;
         Detector::observeBrowser(
-            services, "Safari", 7, c.pid, 1.5, classifier.function(),
+            services, "Safari", 7, c.pid, 1.5,
+            std::make_shared<const Detector::Classifier>(classifier.function()),
             [payload = c.payload](auto&&...) { return payload; },
             Detector::BrowserReadDone([&](std::optional<BrowserObservation> o, bool read) {
                 ends.emplace_back(o.has_value(), read);
