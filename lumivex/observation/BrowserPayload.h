@@ -37,6 +37,9 @@ std::optional<BrowserInput> browserInput(std::string_view payload, std::string_v
 // The same for a payload of a browser already known to be in the tables.
 std::optional<BrowserInput> knownBrowserInput(
     std::string_view payload, const DetectorTables& tables = *DetectorTables::shared());
+// The same, giving up the payload: the text is cut out of it where it stands.
+std::optional<BrowserInput> knownBrowserInput(
+    std::string&& payload, const DetectorTables& tables = *DetectorTables::shared());
 
 // A page title without white space at its ends and without the sites' own suffixes (each tried
 // once, in table order).

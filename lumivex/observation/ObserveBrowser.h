@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,5 +25,16 @@ void observeBrowser(const Services& services, const std::string& browser, std::u
                     std::optional<std::int32_t> processID, double timeout, Classifier classifier,
                     BrowserReader reader,
                     std::function<void(std::optional<BrowserObservation>)> done);
+
+// How a read ended: its observation or none, and whether the tab gave a payload at all (a tab
+// whose address is no web page gives one, but no observation).
+using BrowserReadDone =
+    std::function<void(std::optional<BrowserObservation> observation, bool payloadRead)>;
+// The same, telling `done` also whether there was a payload, with a classifier that may be shared
+// by many reads (none for no classifier).
+void observeBrowser(const Services& services, const std::string& browser, std::uint64_t generation,
+                    std::optional<std::int32_t> processID, double timeout,
+                    std::shared_ptr<const Classifier> classifier, BrowserReader reader,
+                    BrowserReadDone done);
 
 }  // namespace lumivex::Detector

@@ -160,6 +160,10 @@ std::string sanitizeUtf8(std::string_view bytes) {
     return encode(decode(bytes));
 }
 
+void sanitizeUtf8InPlace(std::string& bytes) {
+    if (!isValidUtf8(bytes)) bytes = encode(decode(bytes));
+}
+
 bool isWhitespaceOrNewline(char32_t c) {
     // In ASCII the blank is the only space separator: no table is looked up for it.
     if (c < 0x80) return c == 0x20 || (c >= 0x09 && c <= 0x0D);

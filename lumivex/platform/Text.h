@@ -18,6 +18,8 @@ void appendUtf8(std::string& out, char32_t scalar);
 bool isValidUtf8(std::string_view bytes);
 // The same text with every ill-formed sequence replaced by U+FFFD.
 std::string sanitizeUtf8(std::string_view bytes);
+// The same in the string itself: well-formed text is left as it is, without a copy.
+void sanitizeUtf8InPlace(std::string& bytes);
 
 // White space and newlines: Unicode space separators, tab, LF, VT, FF, CR, NEL, U+2028, U+2029.
 bool isWhitespaceOrNewline(char32_t c);

@@ -1,4 +1,3 @@
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -120,54 +119,33 @@ void ObservationIntake::startBrowserRead(const std::string& name, std::uint64_t 
                                          const std::optional<std::string>& bundleIdentifier,
                                          Date now, bool trackedExactAbsenceWasRecorded,
                                          BrowserCompletion completion) {
-    // Notes whether the tab gave an address at all, so that an address that is no web page
-    // (a new tab, a start page, a local file) is not taken for a browser that cannot be read.
-    auto addressRead = std::make_shared<std::atomic<bool>>(false);
-    Detector::BrowserReader reader;
-    if (env_.browserReader) {
-        reader = [base = env_.browserReader, addressRead](const std::string& browser,
-                                                          std::int32_t processID, double timeout) {
-            auto payload = base(browser, processID, timeout);
-            if (payload) addressRead->store(true);
-            return payload;
-        };
-    } else {
-        // The detector's own read, called directly rather than through a second function object.
-        const auto& services = env_.detector;
-        reader = [workspace = services.workspace, scripting = services.scripting,
-                  tables = services.tables,
-                  addressRead](const std::string& browser, std::int32_t processID, double timeout) {
-            auto payload = Detector::readBrowserPayload(*workspace, *scripting, browser, processID,
-                                                        timeout, *tables);
-            if (payload) addressRead->store(true);
-            return payload;
-        };
-    }
     Detector::observeBrowser(
-        env_.detector, name, generation, pid, kBrowserReadTimeout, classifierFunction(),
-        std::move(reader),
+        env_.detector, name, generation, pid, kBrowserReadTimeout, browserClassifier_,
+        env_.browserReader,
         // The name and identifier are strings of the callback's own (not constant copies of the
-        // arguments), so that handing the callback on moves them.
-        lifetime_.guard([this, completion, addressRead = std::move(addressRead), generation,
-                         name = name, bundleIdentifier = bundleIdentifier, now,
-                         trackedExactAbsenceWasRecorded](
-                            std::optional<Detector::BrowserObservation> observation) {
-            BrowserReadEnd end = BrowserReadEnd::failed;
-            if (observation) {
-                end = BrowserReadEnd::observed;
-            } else if (addressRead->load()) {
-                end = BrowserReadEnd::notWebPage;
-            }
-            completeBrowserRead(completion, observation, end, generation, name, bundleIdentifier,
-                                now, trackedExactAbsenceWasRecorded);
-        }));
+        // arguments), so that they can be handed on: the callback runs once.
+        Detector::BrowserReadDone(lifetime_.guard(
+            [this, completion, generation, name = name, bundleIdentifier = bundleIdentifier, now,
+             trackedExactAbsenceWasRecorded](
+                std::optional<Detector::BrowserObservation> observation, bool payloadRead) mutable {
+                // A tab that gave an address that is no web page (a new tab, a start page, a local
+                // file) is not taken for a browser that cannot be read.
+                BrowserReadEnd end = BrowserReadEnd::failed;
+                if (observation) {
+                    end = BrowserReadEnd::observed;
+                } else if (payloadRead) {
+                    end = BrowserReadEnd::notWebPage;
+                }
+                completeBrowserRead(completion, observation, end, generation, std::move(name),
+                                    std::move(bundleIdentifier), now,
+                                    trackedExactAbsenceWasRecorded);
+            })));
 }
 
 void ObservationIntake::completeBrowserRead(
     BrowserCompletion completion, const std::optional<Detector::BrowserObservation>& observation,
-    BrowserReadEnd end, std::uint64_t generation, const std::string& name,
-    const std::optional<std::string>& bundleIdentifier, Date now,
-    bool trackedExactAbsenceWasRecorded) {
+    BrowserReadEnd end, std::uint64_t generation, std::string name,
+    std::optional<std::string> bundleIdentifier, Date now, bool trackedExactAbsenceWasRecorded) {
     if (!env_.samplingPermitted() || !acceptsObservationResult(generation)) return;
 
     if (completion == BrowserCompletion::retry) {
@@ -181,7 +159,8 @@ void ObservationIntake::completeBrowserRead(
 
     if (observation) {
         if (observation->generation == generation) {
-            consume(*observation, name, bundleIdentifier, now, env_.wallNow());
+            consume(*observation, std::move(name), std::move(bundleIdentifier), now,
+                    env_.wallNow());
         }
         return;
     }
@@ -193,25 +172,33 @@ void ObservationIntake::completeBrowserRead(
 
 // ---- Consuming a front-tab observation ----
 
-void ObservationIntake::consume(const Detector::BrowserObservation& observation,
-                                const std::string& app,
-                                const std::optional<std::string>& bundleIdentifier, Date capturedAt,
+void ObservationIntake::consume(const Detector::BrowserObservation& observation, std::string app,
+                                std::optional<std::string> bundleIdentifier, Date capturedAt,
                                 Date receivedAt) {
     const std::string& host = observation.normalizedHost;
-    // Each road below takes what was seen once: it is moved into the verdict.
-    LadderVerdict::Seen seen{.app = app,
-                             .domain = host,
-                             .bundleIdentifier = bundleIdentifier,
-                             .generation = observation.generation,
-                             .capturedAt = capturedAt,
-                             .receivedAt = receivedAt};
+    // Each road below takes what was seen once: it is moved into the verdict, and with it the
+    // application's name and identifier unless the road still needs them afterwards.
+    const auto seen = [&](bool keepNames) {
+        LadderVerdict::Seen taken{.domain = host,
+                                  .generation = observation.generation,
+                                  .capturedAt = capturedAt,
+                                  .receivedAt = receivedAt};
+        if (keepNames) {
+            taken.app = app;
+            taken.bundleIdentifier = bundleIdentifier;
+        } else {
+            taken.app = std::move(app);
+            taken.bundleIdentifier = std::move(bundleIdentifier);
+        }
+        return taken;
+    };
 
     if (const auto rule = env_.intent.activeMode().rules.matchingDomainRuleID(host)) {
-        recordVerdict(LadderVerdict::ofRule(std::string(kBlockedSiteLabel), std::move(seen), rule));
+        recordVerdict(LadderVerdict::ofRule(std::string(kBlockedSiteLabel), seen(false), rule));
         return;
     }
     if (const auto* rule = observation.verdict.asDomainRule()) {
-        recordVerdict(LadderVerdict::ofRule(rule->category, std::move(seen)));
+        recordVerdict(LadderVerdict::ofRule(rule->category, seen(false)));
         return;
     }
     const auto* semantic = observation.verdict.asSemantic();
@@ -231,11 +218,11 @@ void ObservationIntake::consume(const Detector::BrowserObservation& observation,
                                                            .confirmed = cached->confirmed,
                                                            .probs = cached->probs,
                                                            .coarse = cached->coarse},
-                                              std::move(seen)));
+                                              seen(false)));
             return;
         }
     }
-    recordVerdict(LadderVerdict::make(VerdictSource::url, semantic->result(), std::move(seen)));
+    recordVerdict(LadderVerdict::make(VerdictSource::url, semantic->result(), seen(doubtful)));
     if (doubtful) escalateBrowserDoubt(host, app, bundleIdentifier, receivedAt);
 }
 

@@ -15,6 +15,7 @@ ObservationIntake::ObservationIntake(IntakeEnvironment environment) : env_(std::
             return capture && capture->preflight();
         };
     }
+    browserClassifier_ = std::make_shared<const Detector::Classifier>(classifierFunction());
 }
 
 // ---- Shared machinery ----

@@ -121,9 +121,8 @@ class ObservationIntake {
                                   bool trackedExactAbsenceWasRecorded);
     // Takes a front-tab observation of the read whose generation was accepted just before (the
     // caller checks it, with the front process, and hands over only an observation of it).
-    void consume(const Detector::BrowserObservation& observation, const std::string& app,
-                 const std::optional<std::string>& bundleIdentifier, Date capturedAt,
-                 Date receivedAt);
+    void consume(const Detector::BrowserObservation& observation, std::string app,
+                 std::optional<std::string> bundleIdentifier, Date capturedAt, Date receivedAt);
     bool browserCapabilityIsReady(const std::string& name) const;
     void markBrowserCapabilityReady(const std::string& name);
     void markBrowserCapabilityDegraded(const std::string& name);
@@ -148,8 +147,8 @@ class ObservationIntake {
                           bool trackedExactAbsenceWasRecorded, BrowserCompletion completion);
     void completeBrowserRead(BrowserCompletion completion,
                              const std::optional<Detector::BrowserObservation>& observation,
-                             BrowserReadEnd end, std::uint64_t generation, const std::string& name,
-                             const std::optional<std::string>& bundleIdentifier, Date now,
+                             BrowserReadEnd end, std::uint64_t generation, std::string name,
+                             std::optional<std::string> bundleIdentifier, Date now,
                              bool trackedExactAbsenceWasRecorded);
     void completeBrowserPage(const std::optional<Readout>& readout, std::uint64_t generation,
                              const std::string& name,
@@ -191,6 +190,9 @@ class ObservationIntake {
     int focusedWindowBenignRun_ = 0;
     std::map<std::string, Date> browserRetryAfter_;
     std::map<std::string, BrowserResolution> browserDoubtResolved_;
+    // The classifier function, made once (it holds nothing that changes) and shared by the
+    // browser reads.
+    std::shared_ptr<const Detector::Classifier> browserClassifier_;
     Lifetime lifetime_;  // last: completions see the intake gone before anything else goes
 };
 

@@ -181,6 +181,10 @@ TEST(BrowserInput, ReducesAPayloadToHostAndText) {
         {"https://news.example\nAbcdefghij\u2028Klmnopqrs\u0085Tuvwxyz\u00e9\rEnd",
          BrowserInput{"news.example", "Abcdefghij Klmnopqrs Tuvwxyz\u00e9 End"}},
         {"https://news.example\n" + long200, BrowserInput{"news.example", std::string(140, 'x')}},
+        // Ill-formed bytes in a title of one line and of several, and a title cut from the middle.
+        {"https://news.example\nBad \xC3( byte", BrowserInput{"news.example", "Bad \uFFFD( byte"}},
+        {"https://news.example\nBad \xFF\nline", BrowserInput{"news.example", "Bad \uFFFD line"}},
+        {"https://news.example\n  Big story - YouTube", BrowserInput{"news.example", "Big story"}},
         {"not a host\nAdult site title", std::nullopt},
         {"file:///Users/me/page.html\nPage", std::nullopt},
         {"\nTitle only", std::nullopt},
@@ -188,6 +192,9 @@ TEST(BrowserInput, ReducesAPayloadToHostAndText) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Detector::browserInput(c.payload, "Safari", exampleTables()), c.expected)
+            << c.payload;
+        // A payload given up is cut to its text in place: the same input.
+        EXPECT_EQ(Detector::knownBrowserInput(std::string(c.payload), exampleTables()), c.expected)
             << c.payload;
     }
     EXPECT_EQ(Detector::browserInput("https://news.example\nT", "Arc", exampleTables()),

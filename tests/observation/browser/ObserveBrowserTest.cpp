@@ -163,5 +163,33 @@ TEST_F(ObserveBrowser, NoPayloadOrNoWebHostGivesNone) {
     EXPECT_TRUE(classifier.requests.empty());
 }
 
+TEST_F(ObserveBrowser, TellsWhetherTheTabGaveAPayload) {
+    struct Case {
+        std::optional<std::int32_t> pid;
+        std::optional<std::string> payload;
+        bool observed;
+        bool payloadRead;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, "https://a.example\nA", false, false},  // no process: nothing is read
+        {36, std::nullopt, false, false},
+        {36, "about:blank\nNew Tab", false, true},
+        {36, "https://www.adult.example/x\nA", true, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<bool, bool>> ends;
+        Detector::observeBrowser(
+            services, "Safari", 7, c.pid, 1.5,
+            std::make_shared<const Detector::Classifier>(classifier.function()),
+            [payload = c.payload](auto&&...) { return payload; },
+            Detector::BrowserReadDone([&](std::optional<BrowserObservation> o, bool read) {
+                ends.emplace_back(o.has_value(), read);
+            }));
+        loop.runUntilIdle();
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends.front(), std::pair(c.observed, c.payloadRead)) << c.payload.value_or("-");
+    }
+}
+
 }  // namespace
 }  // namespace lumivex
