@@ -150,7 +150,7 @@ void LinuxDesktop::checkFrontBrowser(bool again) {
     if (!front || !browser) return;
     if (!isOnBus_ || !accessibility->isProcessTrusted()) {
         // With the bus off the accessibility problem already says it all.
-        browserOffBus_.setIfChanged(std::nullopt);
+        if (browserOffBus_.get()) browserOffBus_.set(std::nullopt);
         health_.clearProblem("browser");
         return;
     }
