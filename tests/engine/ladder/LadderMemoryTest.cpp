@@ -100,6 +100,15 @@ TEST_F(LadderMemoryTest, LatchRowsAndRemoval) {
     EXPECT_EQ(latches[0].checkpointAt, at(60));
     EXPECT_EQ(latches[0].expiresAt, at(0));
 
+    // Back to the first key: its own row moves on, not the last key's.
+    ladder->persistDoorLatch(social, at(0), at(120));
+    latches = rows(Kind::doorLatch);
+    ASSERT_EQ(latches.size(), 2u);
+    for (const auto& latch : latches) {
+        const bool isSocial = latch.scope == EventScope::category(CoarseCategoryID::socialMedia);
+        EXPECT_EQ(latch.checkpointAt, isSocial ? at(120) : at(5));
+    }
+
     // Removal by scope takes only the first matching row of that kind.
     ladder->persistLadderContact(social, at(50));
     ladder->removeScopedState(Kind::doorLatch, EventScope::category(CoarseCategoryID::socialMedia));
