@@ -43,8 +43,11 @@ class ObserveBrowser : public ::testing::Test {
         Detector::BrowserReader reader = {}) {
         auto answers = std::make_shared<std::vector<std::optional<BrowserObservation>>>();
         Detector::observeBrowser(
-            services, browser, 7, pid, 1.5, classifier.function(), std::move(reader),
-            [answers](std::optional<BrowserObservation> o) { answers->push_back(std::move(o)); });
+            services, browser, 7, pid, 1.5,
+            std::make_shared<const Detector::Classifier>(classifier.function()), std::move(reader),
+            [answers](std::optional<BrowserObservation> o, bool) {
+                answers->push_back(std::move(o));
+            });
         return answers;
     }
 
