@@ -4,7 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,21 @@ extern char** environ;
 namespace lumivex::testing {
 
 namespace {
+
+// Whether a listener takes connections on the socket at `path`. The daemon binds its socket a
+// moment before it listens: the file alone exists while a client is still refused.
+bool accepts(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return false;
+    const bool connected =
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return connected;
+}
 
 bool reaped(pid_t pid) {
     int status = 0;
@@ -142,9 +158,7 @@ bool PrivateDesktop::startSessionBus() {
                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     sessionBus_ =
         spawn({"/usr/bin/dbus-daemon", "--nofork", "--config-file=" + config}, environment());
-    struct stat info {};
-    if (!sessionBus_ ||
-        !waitUntil([&] { return ::stat(socket.c_str(), &info) == 0; }, std::chrono::seconds(10))) {
+    if (!sessionBus_ || !waitUntil([&] { return accepts(socket); }, std::chrono::seconds(10))) {
         why_ = "the session bus did not start";
         return false;
     }

@@ -137,7 +137,7 @@ TEST(LinuxDesktop, TheSessionsLockReachesItsWorkspace) {
     testing::PrivateDesktop session;
     ASSERT_TRUE(session.startSessionBus()) << session.why();
     testing::SessionServices services(session.sessionAddress());
-    ASSERT_TRUE(services.ready());
+    ASSERT_TRUE(services.ready()) << services.why();
     ::setenv("DBUS_SYSTEM_BUS_ADDRESS", session.sessionAddress().c_str(), 1);
     Fixture f;
     {

@@ -5,13 +5,16 @@
 namespace lumivex::testing {
 
 SessionServices::SessionServices(const std::string& address) {
-    std::string why;
-    connection_ = dbus::openBus(address, 5000, &why);
+    connection_ = dbus::openBus(address, 5000, &why_);
     if (!connection_) return;
-    dbus::Error error;
     const auto own = [&](const char* name) {
-        return dbus_bus_request_name(connection_, name, DBUS_NAME_FLAG_DO_NOT_QUEUE,
-                                     &error.error) == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER;
+        dbus::Error error;
+        if (dbus_bus_request_name(connection_, name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error.error) ==
+            DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
+            return true;
+        }
+        why_ = std::string(name) + " not owned: " + error.text();
+        return false;
     };
     ready_ = own("org.freedesktop.login1") && own("org.freedesktop.ScreenSaver");
 }

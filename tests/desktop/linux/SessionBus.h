@@ -21,6 +21,8 @@ class SessionServices {
 
     // Whether the connection is up and owns both services.
     bool ready() const { return ready_; }
+    // Why not, when it is not.
+    const std::string& why() const { return why_; }
     // Answers logind's GetSessionByPID with `kOurSession`.
     void serve();
 
@@ -34,6 +36,7 @@ class SessionServices {
 
     DBusConnection* connection_ = nullptr;
     bool ready_ = false;
+    std::string why_;
 };
 
 }  // namespace lumivex::testing

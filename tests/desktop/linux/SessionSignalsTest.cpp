@@ -30,7 +30,7 @@ TEST(SessionSignals, LogindAndTheScreensaverBecomeWorkspaceSignalsOnceEach) {
     testing::PrivateDesktop desktop;
     ASSERT_TRUE(desktop.startSessionBus()) << desktop.why();
     SessionServices services(desktop.sessionAddress());
-    ASSERT_TRUE(services.ready());
+    ASSERT_TRUE(services.ready()) << services.why();
 
     ManualLoop loop;
     SimulatedWorkspace workspace;
@@ -94,7 +94,7 @@ TEST(SessionSignals, SignalsWaitForTheMainLoopAndStopWithTheListener) {
     testing::PrivateDesktop desktop;
     ASSERT_TRUE(desktop.startSessionBus()) << desktop.why();
     SessionServices services(desktop.sessionAddress());
-    ASSERT_TRUE(services.ready());
+    ASSERT_TRUE(services.ready()) << services.why();
     ManualLoop loop;
     SimulatedWorkspace workspace;
     int locks = 0;
