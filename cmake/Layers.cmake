@@ -87,3 +87,22 @@ function(lumivex_subdirectories parent)
         endif()
     endforeach()
 endfunction()
+
+# Gives `options` to every compiled target of `dir` and the folders below it that is test code: a
+# tests_* program, or anything defined under tests/.
+function(lumivex_test_code_options dir options)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(source ${target} SOURCE_DIR)
+        if((type STREQUAL "EXECUTABLE" OR type MATCHES "_LIBRARY$" AND NOT type STREQUAL
+            "INTERFACE_LIBRARY") AND (target MATCHES "^tests_" OR source MATCHES
+            "^${PROJECT_SOURCE_DIR}/tests(/|$)"))
+            target_compile_options(${target} PRIVATE ${options})
+        endif()
+    endforeach()
+    get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(child IN LISTS children)
+        lumivex_test_code_options(${child} "${options}")
+    endforeach()
+endfunction()
