@@ -1,5 +1,6 @@
 // lumivex: the desktop focus guard.
-//     lumivex [--scenario FILE] [--quit-after SECONDS] [--screenshots DIR] [--hidden]
+//     lumivex [--hidden] [--scenario FILE] [--quit-after SECONDS] [--screenshots DIR]
+//     lumivex --help | --version
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cerrno>
@@ -10,11 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "BuildIdentity.h"
+#include "CommandLine.h"
 #include "LumivexApplication.h"
+#include "lumivex/classifier/DiagnosticsLog.h"
 #include "lumivex/desktop/linux/SessionBusAddress.h"
+#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/InstanceLock.h"
 #include "lumivex/platform/Resources.h"
+#include "lumivex/platform/UserDefaults.h"
 
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -26,12 +32,19 @@
 
 namespace {
 
-int usage(const char* why) {
-    std::fprintf(stderr,
-                 "lumivex: %s\nusage: lumivex [--scenario FILE] [--quit-after SECONDS] "
-                 "[--screenshots DIR] [--hidden]\n",
-                 why);
+int refuse(const std::string& why) {
+    std::fprintf(stderr, "lumivex: %s\n%s", why.c_str(), lumivex::app::usageLine().c_str());
     return 2;
+}
+
+// Where the app keeps its files, from the environment alone: nothing is opened.
+lumivex::app::FileLocations fileLocations() {
+    const lumivex::PosixFileSystem files;
+    return {lumivex::FileDefaults::defaultPath(files),
+            lumivex::BetaEventStore::defaultEventLogPath(files),
+            lumivex::joinPath(
+                lumivex::diagnosticsLogDirectory(files, lumivex::DiagnosticsLogFolder::application),
+                std::string(lumivex::FileDiagnosticsLog::kFileName))};
 }
 
 // A scenario is a small file; anything beyond 16 MB is refused rather than read.
@@ -56,12 +69,12 @@ constexpr const char* kDisplayReturnVariable = "LUMIVEX_AWAIT_DISPLAY";
 std::vector<std::string> launchArguments;
 QtMessageHandler qtMessages = nullptr;
 
-bool displayOpens() {
+bool displayOpens(const char* name = std::getenv("DISPLAY")) {
 #ifdef LUMIVEX_X11_DISPLAY
-    const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return false;
     return lumivex::x11::Connection::open(name) != nullptr;
 #else
+    (void)name;
     return true;
 #endif
 }
@@ -105,18 +118,94 @@ void awaitTheDisplay() {
     std::fprintf(stderr, "lumivex: the display is back\n");
 }
 
+// ---- No display at all ----
+//
+// Without a display Qt would end the process with an abort and advice to reinstall. The app
+// looks first and leaves with one line instead; a start at login waits a bounded time for a
+// display that is named but not up yet.
+
+bool hasText(const char* value) {
+    return value && *value;
+}
+
+bool displayReady(const lumivex::app::CommandLine& line) {
+    const char* display = line.display ? line.display->c_str() : std::getenv("DISPLAY");
+    if (!lumivex::app::needsX11Display(line.platform, std::getenv("QT_QPA_PLATFORM"),
+                                       hasText(display), hasText(std::getenv("WAYLAND_DISPLAY")))) {
+        return true;
+    }
+    if (displayOpens(display)) return true;
+    const auto wait = lumivex::app::displayWait(line.hidden, hasText(display));
+    if (wait.count() > 0) {
+        std::fprintf(stderr, "lumivex: waiting up to %lld s for the display %s\n",
+                     static_cast<long long>(wait.count()), display);
+        for (auto waited = wait.zero(); waited < wait; ++waited) {
+            ::sleep(1);
+            if (displayOpens(display)) return true;
+        }
+    }
+    std::fprintf(stderr, "%s\n", lumivex::app::kNoDisplayLine);
+    return false;
+}
+
+// Whatever the check above could not see (a platform Qt cannot start for another reason) still
+// ends with that line rather than an abort.
+QtMessageHandler startMessages = nullptr;
+
+void leaveWithoutPlatform(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+    if (type == QtFatalMsg && message.contains("platform plugin")) {
+        std::fprintf(stderr, "%s\n", lumivex::app::kNoDisplayLine);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (startMessages) startMessages(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) launchArguments.emplace_back(argv[i]);
+    // The command line is read before anything opens the display, a bus or the person's files.
+    const auto line = lumivex::app::parseCommandLine(std::vector<std::string>(
+        launchArguments.begin() + (argc > 0 ? 1 : 0), launchArguments.end()));
+    switch (line.action) {
+        case lumivex::app::CommandLine::Action::help:
+            std::fputs(lumivex::app::usageText(fileLocations()).c_str(), stdout);
+            return 0;
+        case lumivex::app::CommandLine::Action::version:
+            std::fputs(
+                lumivex::app::versionText(LUMIVEX_VERSION, lumivex::app::buildCommit()).c_str(),
+                stdout);
+            return 0;
+        case lumivex::app::CommandLine::Action::refuse:
+            return refuse(line.problem);
+        case lumivex::app::CommandLine::Action::run:
+            break;
+    }
+    lumivex::app::Options options;
+    options.hidden = line.hidden;
+    options.quitAfter = line.quitAfter;
+    options.screenshots = line.screenshots;
+    if (line.scenarioPath) {
+        const auto text = readSmallFile(*line.scenarioPath);
+        if (!text) return refuse("cannot read the scenario " + *line.scenarioPath);
+        auto scenario = lumivex::sim::Scenario::parse(*text);
+        if (!scenario) return refuse(*line.scenarioPath + ": " + scenario.error().message);
+        options.scenario = std::move(*scenario);
+    }
+
     awaitTheDisplay();
+    if (!displayReady(line)) return 1;
     // Menus go to a desktop's global menu bar over the session bus. Without a session bus there
     // is no global menu, and asking for one would have libdbus start a bus for the display by
     // X11 autolaunch, which can block the start for good: the menus stay in the window.
     if (lumivex::dbus::sessionBusAddress().empty()) {
         QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     }
+    startMessages = qInstallMessageHandler(leaveWithoutPlatform);
     QApplication qt(argc, argv);
+    qInstallMessageHandler(startMessages);
     if (QGuiApplication::platformName() == "xcb") {
         qtMessages = qInstallMessageHandler(watchForBrokenDisplay);
     }
@@ -124,34 +213,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(LUMIVEX_VERSION);
     QApplication::setDesktopFileName("lumivex");
 
-    lumivex::app::Options options;
-    const QStringList args = QApplication::arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--hidden") {
-            options.hidden = true;
-        } else if (arg == "--scenario" && hasValue) {
-            const std::string path = args[++i].toStdString();
-            const auto text = readSmallFile(path);
-            if (!text) return usage(("cannot read the scenario " + path).c_str());
-            auto scenario = lumivex::sim::Scenario::parse(*text);
-            if (!scenario) {
-                return usage((path + ": " + scenario.error().message).c_str());
-            }
-            options.scenario = std::move(*scenario);
-        } else if (arg == "--quit-after" && hasValue) {
-            bool ok = false;
-            const double seconds = args[++i].toDouble(&ok);
-            if (!ok || !(seconds >= 0) || seconds > 86400)
-                return usage("--quit-after needs seconds");
-            options.quitAfter = seconds;
-        } else if (arg == "--screenshots" && hasValue) {
-            options.screenshots = args[++i].toStdString();
-        } else {
-            return usage(("unknown argument " + arg.toStdString()).c_str());
-        }
-    }
     if (lumivex::resources::directory().empty()) {
         std::fprintf(stderr,
                      "lumivex: the resources folder was not found; the classifier is off\n");
