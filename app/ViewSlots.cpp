@@ -33,7 +33,7 @@ QWidget* makeOnboardingView(ViewContext& context, ui::HeroSkyView* sky, QWidget*
             shell.workspace(), context.defaults, context.loop, context.localizer, context.calendar,
             [&shell](bool left) { shell.recordRehearsalOutcome(left); },
             [&shell] { shell.finishOnboarding(); }, context.requestQuit,
-            context.displays.reduceMotion()});
+            context.displays.reduceMotion(), context.openAccessibilitySettings});
     ui::onboarding::OnboardingView::Options options;
     options.sky = sky;
     options.hour = skyHour(context);
@@ -55,17 +55,16 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
                              [&engine](double seconds) { engine.setManualSuppression(seconds); }},
         context.localizer);
     parts.access = std::make_unique<AccessTab>(
-        AccessTab::Services{shell.permissions(), context.loop, context.accessibilityTrusted,
-                            // This desktop has no settings pane to send the person to.
-                            [] { return false; }, [&shell] { shell.focus().capabilitySnapshot(); },
-                            // The accurate tier as it stands: none while it runs.
-                            [&engine]() -> std::optional<std::string> {
-                                const EngineClassifier& classifier = engine.classifier();
-                                if (classifier.accurateReady()) return std::nullopt;
-                                return classifier.accurateFailure().value_or(
-                                    kAccurateModelNotInstalled);
-                            },
-                            context.desktopBrowsers, context.accessibilityGap},
+        AccessTab::Services{
+            shell.permissions(), context.loop, context.accessibilityTrusted,
+            context.openAccessibilitySettings, [&shell] { shell.focus().capabilitySnapshot(); },
+            // The accurate tier as it stands: none while it runs.
+            [&engine]() -> std::optional<std::string> {
+                const EngineClassifier& classifier = engine.classifier();
+                if (classifier.accurateReady()) return std::nullopt;
+                return classifier.accurateFailure().value_or(kAccurateModelNotInstalled);
+            },
+            context.desktopBrowsers, context.accessibilityGap},
         context.localizer);
     parts.data = std::make_unique<DataTab>(
         DataTab::Actions{[&shell] { shell.store().deleteInterventionHistory(); },
