@@ -6,6 +6,7 @@
 #include "HomeScreen.h"
 #include "lumivex/classifier/accurate/AccurateModelState.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
+#include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/theme/NurtureMoon.h"
 #include "lumivex/ui/card/InterventionCardPanel.h"
 #include "lumivex/ui/door/DadiSkyBand.h"
@@ -52,7 +53,12 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     parts.general = std::make_unique<GeneralTab>(
         GeneralTab::Services{context.loginItem, context.defaults, context.updater,
                              [&engine] { return engine.manualSuppression(); },
-                             [&engine](double seconds) { engine.setManualSuppression(seconds); }},
+                             [&engine](double seconds) { engine.setManualSuppression(seconds); },
+                             [&context] {
+                                 const auto screen =
+                                     builtInChipScreen(context.displays, context.defaults);
+                                 return screen && screen->notch;
+                             }},
         context.localizer);
     parts.access = std::make_unique<AccessTab>(
         AccessTab::Services{

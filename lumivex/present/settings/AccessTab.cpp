@@ -34,7 +34,14 @@ std::vector<AccessTab::Row> AccessTab::permissionRows() const {
                       localizer_.text("Reads the text in your focused window.", comment),
                       accessibilityTrusted_ ? Status::on() : Status::off()};
     if (accessibilityTrusted_ && services_.accessibilityGap) {
-        if (auto gap = services_.accessibilityGap()) accessibility.detail = std::move(*gap);
+        if (auto gap = services_.accessibilityGap()) {
+            // The bus is on but does not reach the browser in front: no plain "On" beside that.
+            accessibility.detail = std::move(*gap);
+            accessibility.status = Status::unavailable(
+                localizer_.text("Partly on",
+                                "Settings › Access: the Accessibility row's state "
+                                "while the bus is on but a browser is not on it."));
+        }
     }
     Row screen{
         Permission::screenRecording, localizer_.text("Screen capture", comment),
@@ -132,6 +139,13 @@ AccessTab::ModelRow AccessTab::modelRow() const {
     row.status = *problem == kAccurateModelNotInstalled ? localizer_.text("Not installed", comment)
                                                         : localizer_.text("Unavailable", comment);
     return row;
+}
+
+std::string AccessTab::browsersHeading() const {
+    const char* comment = "Settings › Access: the heading over the browser rows.";
+    // This desktop's browsers are read without automation: the heading does not promise it.
+    if (services_.desktopBrowsers) return localizer_.text("Browsers", comment);
+    return localizer_.text("Browser automation", comment);
 }
 
 std::vector<AccessTab::BrowserRow> AccessTab::browserRows() const {

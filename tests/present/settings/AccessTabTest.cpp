@@ -105,10 +105,12 @@ TEST_F(AccessTabTest, TheAccessibilityRowSaysWhatTheBusDoesNotReach) {
     trusted = true;
     tab.trustChanged();
     auto row = tab.permissionRows()[0];
-    EXPECT_EQ(row.status, onboarding::LetItSeeStatus::on());
+    // The mark agrees with the line: no plain "On" beside a browser the bus does not reach.
+    EXPECT_EQ(row.status, onboarding::LetItSeeStatus::unavailable("Partly on"));
     EXPECT_EQ(row.detail, "Firefox is not on the accessibility bus.");
     gap.reset();
     EXPECT_EQ(tab.permissionRows()[0].detail, "Reads the text in your focused window.");
+    EXPECT_EQ(tab.permissionRows()[0].status, onboarding::LetItSeeStatus::on());
 }
 
 TEST_F(AccessTabTest, BrowserRowsAndNote) {
@@ -175,6 +177,7 @@ TEST_F(AccessTabTest, TheModelRowAndTheDesktopsBrowsersAreWhatThisComputerHas) {
         EXPECT_EQ(row.description, "Read from its window on this desktop, without automation.");
         EXPECT_EQ(row.control, AccessTab::BrowserControl::none);
     }
+    EXPECT_EQ(tab.browsersHeading(), "Browsers");
     browsers.clear();
     rows = tab.browserRows();
     ASSERT_EQ(rows.size(), 1u);
