@@ -90,7 +90,11 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
                     return desktop->applicationInstalled(identifier);
                 });
         })
-                                   : nullptr,
+                           : s.demonstration() ? std::function<std::vector<std::string>()>(
+                                                     [demonstration = s.demonstration()] {
+                                                         return demonstration->browserNames();
+                                                     })
+                                               : nullptr,
         .accessibilityGap = [desktop]() -> std::optional<std::string> {
             return desktop ? desktop->browserOffBus().get() : std::nullopt;
         },
