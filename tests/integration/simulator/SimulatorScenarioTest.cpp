@@ -427,8 +427,8 @@ TEST(SimulatorScenarioTest, ExampleScenarioPlaysTheWholeRoad) {
     EXPECT_FALSE(containing(lines, "tab closed by its close-tab key").empty()) << all;
     EXPECT_TRUE(containing(lines, "by script").empty()) << all;
     // Nothing of the other desktop, and nothing that is not true here.
-    for (const char* word : {"com.apple", "com.google", "Safari", "app nap", "development build",
-                             "FAILED"}) {
+    for (const char* word :
+         {"com.apple", "com.google", "Safari", "app nap", "development build", "FAILED"}) {
         EXPECT_TRUE(containing(lines, word).empty()) << word << "\n" << all;
     }
     // The editor's report is work: never a guarded category.
