@@ -19,6 +19,12 @@ AccessTab::AccessTab(Services services, const Localizer& localizer)
 void AccessTab::refresh() {
     accessibilityTrusted_ = services_.accessibilityTrusted && services_.accessibilityTrusted();
     services_.coordinator.retry(PermissionCapability::screenRecording());
+    // This desktop's browsers are read as the coordinator's check says; one that has not run yet
+    // (the first session, right after onboarding) would show them as not requested.
+    if (services_.desktopBrowsers) {
+        services_.coordinator.retry(
+            PermissionCapability::browserAutomation(kAllPermissionBrowsers.front()));
+    }
     changed_.emit(Change::state);
 }
 
@@ -228,6 +234,8 @@ void AccessTab::openBrowserSettings(PermissionBrowser browser) {
 }
 
 std::optional<std::string> AccessTab::browserNote() const {
+    // The note speaks of Request and Retry, which this desktop's rows do not have.
+    if (services_.desktopBrowsers) return std::nullopt;
     std::vector<PermissionState> states;
     for (const auto browser : kAllPermissionBrowsers) states.push_back(browserState(browser));
     const auto notes = PermissionCoordinator::browserNote(states, localizer_);
