@@ -37,7 +37,7 @@ AppServices::AppServices(const sim::Scenario* scenario) {
         EmbeddingClient::bundled(loop_, queues_, files_, *modelStore_, diagnostics_));
 
     if (demonstration_) {
-        desktop_.permissions = demonstration_->permissions();
+        desktop_.permissions = demonstration_->permissions(localizer_);
     } else {
         linuxDesktop_ =
             std::make_unique<LinuxDesktop>(loop_, queues_, localizer_, diagnostics_.get());

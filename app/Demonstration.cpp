@@ -3,7 +3,12 @@
 #include <QTime>
 #include <cstdio>
 
+#include <map>
+
+#include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 #include "lumivex/model/Intent.h"
+#include "lumivex/observation/DetectorTables.h"
+#include "lumivex/present/settings/AccessTab.h"
 
 namespace lumivex::app {
 
@@ -52,14 +57,15 @@ std::shared_ptr<DiagnosticsLog> Demonstration::makeDiagnostics(const Clock& cloc
     return std::make_shared<PrintedDiagnostics>(clock);
 }
 
-PermissionCoordinator::Functions Demonstration::permissions() const {
+PermissionCoordinator::Functions Demonstration::permissions(const Localizer& localizer) const {
     PermissionCoordinator::Functions f;
     auto granted = std::make_shared<std::vector<std::string>>(scenario_.automation);
-    f.browserProbe = [granted](PermissionBrowser browser) {
+    f.browserProbe = [granted, without = linuxPermissions::browserAutomation(localizer)](
+                         PermissionBrowser browser) {
         for (const auto& name : *granted) {
             if (name == toRaw(browser)) return PermissionState::granted();
         }
-        return PermissionState::notRequested();
+        return without;
     };
     f.browserRequest = f.browserProbe;
     const bool screen = scenario_.screenRecording;
@@ -71,11 +77,24 @@ PermissionCoordinator::Functions Demonstration::permissions() const {
     return f;
 }
 
+std::vector<std::string> Demonstration::browserNames() const {
+    const auto& known = DetectorTables::shared()->browserNamesByBundleIdentifier;
+    std::map<std::string, std::string, std::less<>> browsers;
+    for (const auto& app : scenario_.apps) {
+        if (!app.bundleIdentifier) continue;
+        if (const auto it = known.find(*app.bundleIdentifier); it != known.end()) {
+            browsers.emplace(*app.bundleIdentifier, it->second);
+        }
+    }
+    return AccessTab::installedBrowserNames(browsers, [](std::string_view) { return true; });
+}
+
 void Demonstration::applyGuards(AppShell& shell) const {
     sim::applyGuards(scenario_, shell.intent());
 }
 
 void Demonstration::start(AppShell& shell, MainLoop& loop, std::function<void()> doorOpened) {
+    desktop_.takeCloseTabKeys(loop);
     person_ = std::make_unique<sim::ShellPerson>(shell, print);
     for (const auto& step : scenario_.timeline) {
         if (step.at <= 0) desktop_.apply(step);

@@ -31,8 +31,11 @@ class Demonstration final : public QObject {
     // sampling interval.
     std::unique_ptr<UserDefaults> makeDefaults() const;
     std::shared_ptr<DiagnosticsLog> makeDiagnostics(const Clock& clock) const;
-    // Access as the scenario grants it.
-    PermissionCoordinator::Functions permissions() const;
+    // Access as the scenario grants it; a browser whose automation it does not grant is read as
+    // every browser here is, without automation.
+    PermissionCoordinator::Functions permissions(const Localizer& localizer) const;
+    // The names of the scenario's browsers, each once, for Settings › Access.
+    std::vector<std::string> browserNames() const;
     // Puts the scenario's guards into the application's intent.
     void applyGuards(AppShell& shell) const;
     // Plays the timeline on `loop`; `doorOpened` is told when the door first offers a choice.

@@ -16,6 +16,7 @@
 #include "AppMenus.h"
 #include "AppTray.h"
 #include "CountdownChip.h"
+#include "lumivex/desktop/linux/AccessibilitySettings.h"
 #include "lumivex/desktop/linux/GlDriverWarmup.h"
 #include "lumivex/observation/DetectorTables.h"
 #include "lumivex/present/settings/AccessTab.h"
@@ -74,6 +75,12 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .loginItem = s.loginItem(),
         .updater = s.updater(),
         .accessibilityTrusted = [a = &s.accessibility()] { return a->isProcessTrusted(); },
+        // A scenario's desktop is simulated: it has no settings to open.
+        .openAccessibilitySettings = desktop ? std::function<bool()>([] {
+            static PosixProcessLauncher launcher;
+            return accessibilitySettings::openForThisSession(launcher);
+        })
+                                             : std::function<bool()>([] { return false; }),
         .desktopBrowsers = desktop ? std::function<std::vector<std::string>()>([desktop] {
             // The tables hash their browsers: the desktop is asked about them in identifier order.
             const auto& known = DetectorTables::shared()->browserNamesByBundleIdentifier;
@@ -83,7 +90,11 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
                     return desktop->applicationInstalled(identifier);
                 });
         })
-                                   : nullptr,
+                           : s.demonstration() ? std::function<std::vector<std::string>()>(
+                                                     [demonstration = s.demonstration()] {
+                                                         return demonstration->browserNames();
+                                                     })
+                                               : nullptr,
         .accessibilityGap = [desktop]() -> std::optional<std::string> {
             return desktop ? desktop->browserOffBus().get() : std::nullopt;
         },

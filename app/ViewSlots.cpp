@@ -6,6 +6,7 @@
 #include "HomeScreen.h"
 #include "lumivex/classifier/accurate/AccurateModelState.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
+#include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/theme/NurtureMoon.h"
 #include "lumivex/ui/card/InterventionCardPanel.h"
 #include "lumivex/ui/door/DadiSkyBand.h"
@@ -33,7 +34,7 @@ QWidget* makeOnboardingView(ViewContext& context, ui::HeroSkyView* sky, QWidget*
             shell.workspace(), context.defaults, context.loop, context.localizer, context.calendar,
             [&shell](bool left) { shell.recordRehearsalOutcome(left); },
             [&shell] { shell.finishOnboarding(); }, context.requestQuit,
-            context.displays.reduceMotion()});
+            context.displays.reduceMotion(), context.openAccessibilitySettings});
     ui::onboarding::OnboardingView::Options options;
     options.sky = sky;
     options.hour = skyHour(context);
@@ -52,20 +53,24 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
     parts.general = std::make_unique<GeneralTab>(
         GeneralTab::Services{context.loginItem, context.defaults, context.updater,
                              [&engine] { return engine.manualSuppression(); },
-                             [&engine](double seconds) { engine.setManualSuppression(seconds); }},
+                             [&engine](double seconds) { engine.setManualSuppression(seconds); },
+                             [&context] {
+                                 const auto screen =
+                                     builtInChipScreen(context.displays, context.defaults);
+                                 return screen && screen->notch;
+                             }},
         context.localizer);
     parts.access = std::make_unique<AccessTab>(
-        AccessTab::Services{shell.permissions(), context.loop, context.accessibilityTrusted,
-                            // This desktop has no settings pane to send the person to.
-                            [] { return false; }, [&shell] { shell.focus().capabilitySnapshot(); },
-                            // The accurate tier as it stands: none while it runs.
-                            [&engine]() -> std::optional<std::string> {
-                                const EngineClassifier& classifier = engine.classifier();
-                                if (classifier.accurateReady()) return std::nullopt;
-                                return classifier.accurateFailure().value_or(
-                                    kAccurateModelNotInstalled);
-                            },
-                            context.desktopBrowsers, context.accessibilityGap},
+        AccessTab::Services{
+            shell.permissions(), context.loop, context.accessibilityTrusted,
+            context.openAccessibilitySettings, [&shell] { shell.focus().capabilitySnapshot(); },
+            // The accurate tier as it stands: none while it runs.
+            [&engine]() -> std::optional<std::string> {
+                const EngineClassifier& classifier = engine.classifier();
+                if (classifier.accurateReady()) return std::nullopt;
+                return classifier.accurateFailure().value_or(kAccurateModelNotInstalled);
+            },
+            context.desktopBrowsers, context.accessibilityGap},
         context.localizer);
     parts.data = std::make_unique<DataTab>(
         DataTab::Actions{[&shell] { shell.store().deleteInterventionHistory(); },

@@ -40,6 +40,8 @@ struct ViewContext {
     LoginItem& loginItem;
     LumivexUpdater& updater;
     std::function<bool()> accessibilityTrusted = [] { return false; };
+    // Opens the desktop's accessibility settings; true only when they opened.
+    std::function<bool()> openAccessibilitySettings = [] { return false; };
     // The browsers this desktop has, by name, for Settings › Access; unset for a scenario's
     // simulated desktop, whose browsers are the coordinator's.
     std::function<std::vector<std::string>()> desktopBrowsers = {};

@@ -153,10 +153,6 @@ std::optional<Rect> AccessibilityReader::elementFrame(const AXElement& element,
     return Rect{*p, *s};
 }
 
-bool AccessibilityReader::openSettings(Workspace& workspace) {
-    return workspace.openAddress(settingsAddress);
-}
-
 std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
     std::int32_t pid, Attribute attribute) {
     Accessibility& ax = *accessibility;

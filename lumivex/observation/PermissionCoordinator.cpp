@@ -13,18 +13,6 @@ TimeInterval sane(TimeInterval seconds, TimeInterval fallback) {
 }
 }  // namespace
 
-PermissionCoordinator::Functions PermissionCoordinator::Functions::system(
-    const PermissionSystem& system) {
-    const PermissionSystem* s = &system;
-    return Functions{
-        [s](Browser b) { return s->determineAutomation(b, false); },
-        [s](Browser b) { return s->requestAutomation(b); },
-        [s] { return s->probeScreenRecording(); },
-        [s] { return s->requestScreenRecording(); },
-        [s](Capability c) { return s->openSettings(c); },
-    };
-}
-
 PermissionCoordinator::PermissionCoordinator(MainLoop& loop, WorkQueues& queues,
                                              UserDefaults& defaults, const Localizer& localizer,
                                              Functions functions, Options options)

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "lumivex/observation/PermissionState.h"
-#include "lumivex/observation/PermissionSystem.h"
 #include "lumivex/platform/Lifetime.h"
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/MainLoop.h"
@@ -44,18 +43,16 @@ class PermissionCoordinator {
         systemSettings,  // send the person to System Settings
     };
 
-    // The system work, by default the checks of PermissionSystem. `screenProbe` is also run on the
-    // main loop by the Screen Recording watch, and `screenRequest` and `openSettings` only there:
-    // those must answer at once.
+    // The desktop's checks (a desktop bundle gives its own; one left out answers that the check is
+    // missing, and `openSettings` that nothing opened). `screenProbe` is also run on the main loop
+    // by the Screen Recording watch, and `screenRequest` and `openSettings` only there: those must
+    // answer at once.
     struct Functions {
         std::function<State(Browser)> browserProbe;    // checks automation without asking
         std::function<State(Browser)> browserRequest;  // asks for automation
         std::function<State()> screenProbe;
         std::function<State()> screenRequest;
         std::function<bool(Capability)> openSettings;
-
-        // The checks of `system`, which must outlive the coordinator and any probe it started.
-        static Functions system(const PermissionSystem& system);
     };
 
     struct Options {

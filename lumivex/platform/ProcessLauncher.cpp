@@ -157,13 +157,14 @@ Result<std::shared_ptr<ChildProcess>> PosixProcessLauncher::launch(const LaunchR
         closeAll();
         return Error{e, std::strerror(e)};
     }
-    int devnull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (devnull < 0) {
         const int e = errno;
         closeAll();
         return Error{e, std::strerror(e)};
     }
     const pid_t parent = ::getpid();
+    const bool outlivesParent = request.outlivesParent;
 
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -182,10 +183,14 @@ Result<std::shared_ptr<ChildProcess>> PosixProcessLauncher::launch(const LaunchR
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(127);  // the parent died before the line above
-        if (::dup2(devnull, STDIN_FILENO) < 0 || ::dup2(out[1], STDOUT_FILENO) < 0 ||
-            ::dup2(err[1], STDERR_FILENO) < 0) {
+        if (!outlivesParent) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(127);  // the parent died before the line above
+        }
+        const int output = outlivesParent ? devnull : out[1];
+        const int errors = outlivesParent ? devnull : err[1];
+        if (::dup2(devnull, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 ||
+            ::dup2(errors, STDERR_FILENO) < 0) {
             const int e = errno;
             (void)!::write(report[1], &e, sizeof e);
             ::_exit(127);

@@ -37,11 +37,15 @@ struct LaunchRequest {
     std::string executable;                // absolute path, run as is (never looked up in PATH)
     std::vector<std::string> arguments;    // the arguments after argv[0]
     std::vector<std::string> environment;  // the child's whole environment, "NAME=value" entries
+    // A program the person goes on using after this app quits (a settings window): it gets no
+    // parent-death signal, and its output goes to the null device instead of back to us.
+    bool outlivesParent = false;
 };
 
 // Starts child processes. Every child gets standard input on the null device, standard output
 // and standard error drained and discarded, the default disposition for every signal, an empty
-// signal mask, none of the parent's other descriptors, and SIGKILL as its parent-death signal.
+// signal mask, none of the parent's other descriptors, and SIGKILL as its parent-death signal
+// (unless it `outlivesParent`).
 class ProcessLauncher {
   public:
     // Runs once, on a thread of the launcher's own, when the child has ended, before its id is

@@ -206,6 +206,12 @@ std::vector<std::uint32_t> SimulatedWorkspace::closeTabKeysSent() const {
     return keysSent_;
 }
 
+void SimulatedWorkspace::setCloseTabKeyObserver(
+    std::function<void(std::int32_t pid, std::uint32_t window)> observer) {
+    std::lock_guard lock(mutex_);
+    keyObserver_ = std::move(observer);
+}
+
 bool SimulatedWorkspace::closesTabsByKey() const {
     std::lock_guard lock(mutex_);
     return closesTabsByKey_;
@@ -227,8 +233,13 @@ Workspace::CloseTabKey SimulatedWorkspace::sendCloseTabKey(
         if (it == frontTabs_.end() || !(it->second == expected)) return CloseTabKey::changed;
     }
     if (stillThePage && !stillThePage()) return CloseTabKey::changed;
-    std::lock_guard lock(mutex_);
-    keysSent_.push_back(expected.window);
+    std::function<void(std::int32_t, std::uint32_t)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        keysSent_.push_back(expected.window);
+        observer = keyObserver_;
+    }
+    if (observer) observer(pid, expected.window);
     return CloseTabKey::sent;
 }
 

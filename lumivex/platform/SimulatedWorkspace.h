@@ -30,6 +30,10 @@ class SimulatedWorkspace final : public Workspace {
     void setClosesTabsByKey(bool closes);
     // The windows the close-tab key went to, in order.
     std::vector<std::uint32_t> closeTabKeysSent() const;
+    // Told of every close-tab key sent (process, window), on the thread that sent it, so that a
+    // scripted browser can close its tab as a real one would.
+    void setCloseTabKeyObserver(
+        std::function<void(std::int32_t pid, std::uint32_t window)> observer);
     // The title of the process's focused window (none: no title).
     void setFocusedWindowTitle(std::int32_t pid, std::optional<std::string> title);
 
@@ -64,6 +68,7 @@ class SimulatedWorkspace final : public Workspace {
     std::map<std::int32_t, FrontTab> frontTabs_;
     bool closesTabsByKey_ = false;
     std::vector<std::uint32_t> keysSent_;
+    std::function<void(std::int32_t, std::uint32_t)> keyObserver_;
     std::map<std::int32_t, std::string> titles_;
     const std::int32_t ownPID_;
     mutable std::mutex mutex_;

@@ -12,9 +12,23 @@ using Ax = SimulatedAccessibility;
 std::string shown(std::string_view text) {
     return text::escapeForLog(text);
 }
+
+// The window the simulated desktop gives a process: one each, its capture id.
+std::uint32_t windowOf(std::int32_t pid) {
+    return static_cast<std::uint32_t>(pid) * 100u + 1u;
+}
+
+// What a browser here shows once its front tab is closed and no other is behind it.
+constexpr const char* kNewTabTitle = "New Tab";
 }  // namespace
 
+ScenarioDesktop::~ScenarioDesktop() {
+    desktop_.workspace->setCloseTabKeyObserver(nullptr);
+}
+
 void ScenarioDesktop::setUp(const Scenario& scenario) {
+    // Leave closes a browser's tab with the browser's own close-tab key, as on the real desktop.
+    desktop_.workspace->setClosesTabsByKey(true);
     for (const auto& app : scenario.apps) addApplication(app);
     desktop_.accessibility->setTrusted(scenario.accessibilityTrusted);
     desktop_.capture->setPermitted(scenario.screenRecording);
@@ -25,7 +39,9 @@ void ScenarioDesktop::addApplication(const AppScript& app) {
     running.pid = app.pid;
     running.bundleIdentifier = app.bundleIdentifier;
     running.localizedName = app.name;
-    running.bundleLocation = "/Applications/" + app.name + ".app";
+    // Where its desktop entry lies, as the workspace here reports an application's location.
+    running.bundleLocation =
+        "/usr/share/applications/" + app.bundleIdentifier.value_or(app.name) + ".desktop";
     desktop_.workspace->addApplication(running);
     if (app.bundleIdentifier) {
         desktop_.workspace->setApplicationLocation(*app.bundleIdentifier, running.bundleLocation);
@@ -48,8 +64,37 @@ void ScenarioDesktop::addApplication(const AppScript& app) {
     if (app.window) showWindow(app.pid, *app.window);
 }
 
+void ScenarioDesktop::takeCloseTabKeys(MainLoop& loop) {
+    // The key may be sent from a work queue: the tab closes on the loop, as the browser's own
+    // answer to it.
+    desktop_.workspace->setCloseTabKeyObserver(
+        [&loop, guard = lifetime_.guard([this](std::int32_t pid, std::uint32_t window) {
+            closeFrontTab(pid, window);
+        })](std::int32_t pid, std::uint32_t window) {
+            loop.post([guard, pid, window]() mutable { guard(pid, window); });
+        });
+}
+
+void ScenarioDesktop::closeFrontTab(std::int32_t pid, std::uint32_t window) {
+    const auto it = windows_.find(pid);
+    if (it == windows_.end() || window != windowOf(pid)) return;
+    const auto app = desktop_.workspace->runningApplication(pid);
+    note("desktop  " +
+         (app && app->localizedName ? shown(*app->localizedName) : std::to_string(pid)) +
+         " takes its close-tab key: the tab \"" + shown(it->second.title) + "\" closes");
+    desktop_.browsers->edit(pid, [](SimulatedBrowser& browser) {
+        if (browser.windows.empty() || browser.windows[0].tabs.empty()) return;
+        auto& tab = browser.windows[0].tabs[0];
+        tab.url.reset();
+        tab.title = kNewTabTitle;
+    });
+    showWindow(pid, WindowScript{kNewTabTitle, {}, std::nullopt, {}});
+}
+
 void ScenarioDesktop::showWindow(std::int32_t pid, const WindowScript& window) {
     windows_[pid] = window;
+    // The window above the process's others, for the close-tab key.
+    desktop_.workspace->setFrontTab(pid, Workspace::FrontTab{windowOf(pid), window.title});
     // Accessibility: the window with its title and text, inside a web area for a page.
     auto root = Ax::element("AXWindow");
     root->set("AXTitle", window.title);
@@ -71,7 +116,7 @@ void ScenarioDesktop::showWindow(std::int32_t pid, const WindowScript& window) {
     const auto grey = static_cast<std::uint8_t>((pid * 53 + version * 29) % 251);
     desktop_.capture->clearWindows();
     const Image image = Image::filled(64, 40, grey);
-    const auto windowID = static_cast<std::uint32_t>(pid) * 100u + 1u;
+    const auto windowID = windowOf(pid);
     capturedWindows_[pid] = {windowID, pid, 0, true, Rect{{0, 0}, {1200, 800}}, image};
     for (const auto& entry : capturedWindows_) desktop_.capture->addWindow(entry.second);
     std::vector<std::string> lines = window.lines;

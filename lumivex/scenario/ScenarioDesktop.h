@@ -7,6 +7,8 @@
 
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/model/Intent.h"
+#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/MainLoop.h"
 #include "lumivex/scenario/Scenario.h"
 
 namespace lumivex::sim {
@@ -20,15 +22,22 @@ class ScenarioDesktop {
 
     ScenarioDesktop(SimulatedDesktop& desktop, Note note)
         : desktop_(desktop), note_(std::move(note)) {}
+    ~ScenarioDesktop();
+    ScenarioDesktop(const ScenarioDesktop&) = delete;
+    ScenarioDesktop& operator=(const ScenarioDesktop&) = delete;
 
-    // The applications and the access the scenario starts with.
+    // The applications and the access the scenario starts with. A browser takes its close-tab
+    // key (Ctrl+W) as one does here: once `loop` is given, a key Leave sends to a browser's front
+    // window closes that tab on the loop, and the browser shows its new-tab page.
     void setUp(const Scenario& scenario);
+    void takeCloseTabKeys(MainLoop& loop);
     void addApplication(const AppScript& app);
     void showWindow(std::int32_t pid, const WindowScript& window);
     void showTab(std::int32_t pid, const std::string& url, const std::string& title);
     void apply(const TimelineStep& step);
 
   private:
+    void closeFrontTab(std::int32_t pid, std::uint32_t window);
     void note(const std::string& line) const {
         if (note_) note_(line);
     }
@@ -38,6 +47,7 @@ class ScenarioDesktop {
     std::map<std::int32_t, int> windowVersions_;
     std::map<std::int32_t, WindowScript> windows_;
     std::map<std::int32_t, SimulatedScreenCapture::Window> capturedWindows_;
+    Lifetime lifetime_;  // last: dies first
 };
 
 // Puts the scenario's guards into `intent`: its Always on categories, sites and apps, and, when it

@@ -1,15 +1,10 @@
 // The permission answers of a Linux desktop, and the coordinator running on them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
-#include "lumivex/desktop/linux/atspi/LinuxPermissionServices.h"
+#include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 #include "lumivex/observation/PermissionCoordinator.h"
-#include "lumivex/observation/PermissionSystem.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
 
@@ -86,42 +81,6 @@ TEST(LinuxPermissions, TheCoordinatorShowsEveryBrowserUnsupportedAndCaptureBySes
         EXPECT_FALSE(coordinator.openSettings(PermissionCapability::screenRecording()));
         EXPECT_TRUE(coordinator.lostCapabilities().empty());
     }
-}
-
-TEST(LinuxPermissionServices, KnowsApplicationsByTheirDesktopFileId) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("lumivex-permissions-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "applications");
-    std::ofstream(folder / "applications" / "firefox-esr.desktop") << "[Desktop Entry]\n";
-    std::filesystem::create_directories(folder / "secret.desktop");
-
-    SimulatedWorkspace workspace;
-    RunningApplication firefox;
-    firefox.pid = 42;
-    firefox.bundleIdentifier = "firefox-esr";
-    workspace.addApplication(firefox);
-    LinuxPermissionServices services(workspace, {.x11 = true, .wayland = false}, {folder.string()});
-
-    EXPECT_TRUE(services.applicationInstalled("firefox-esr"));
-    for (const char* id : {"com.apple.Safari", "", "../applications/firefox-esr",
-                           "applications/firefox-esr", ".hidden", "secret"}) {
-        EXPECT_FALSE(services.applicationInstalled(id)) << id;
-    }
-    EXPECT_TRUE(services.applicationRunning("firefox-esr"));
-    EXPECT_FALSE(services.applicationRunning("chromium"));
-    EXPECT_FALSE(services.openApplicationInBackground("firefox-esr", 1.0));
-    EXPECT_EQ(services.automationStatus("firefox-esr", true), LinuxBrowserScripting::kUnsupported);
-    EXPECT_TRUE(services.screenCapturePreflight());
-    EXPECT_FALSE(services.openAddress("https://example.com"));
-
-    // The shared checks read that as it is: not installed, or a failed check, never granted.
-    ManualLoop loop;
-    const CatalogLocalizer l;
-    PermissionSystem system(services, loop, l);
-    EXPECT_EQ(system.determineAutomation(PermissionBrowser::safari, false).kind(),
-              Kind::unsupported);
-    EXPECT_EQ(system.probeScreenRecording().kind(), Kind::granted);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

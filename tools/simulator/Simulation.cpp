@@ -144,6 +144,7 @@ Simulation::Simulation(Scenario scenario, Output output, Detail detail)
     defaults_.setDouble("interval", scenario_.interval);
 
     scenarioDesktop_.setUp(scenario_);
+    scenarioDesktop_.takeCloseTabKeys(loop_);
     displays_.screenList.push_back(
         ScreenInfo{"main", Rect{{0, 0}, {1440, 900}}, Rect{{0, 25}, {1440, 875}}, true, 2});
 

@@ -316,6 +316,12 @@ void EmbeddingClient::finishStart(StartOutcome outcome) {
         services_.log->append("ok");
         ready_ = true;
         failure_.reset();
+    } else if (outcome.reason == reason::notInstalled) {
+        // The accurate model is optional: its absence is not a failure of anything.
+        services_.log->append(
+            "not installed: the optional accurate model; the native tier classifies");
+        ready_ = false;
+        failure_ = outcome.reason;
     } else {
         services_.log->append("FAILED: " + outcome.reason);
         ready_ = false;

@@ -261,6 +261,19 @@ std::vector<std::string> DesktopEntryIndex::dataFolders() {
     return folders;
 }
 
+bool isInstalled(std::string_view id, const std::vector<std::string>& dataFolders) {
+    if (id.empty() || id.size() > 255 || id.front() == '.') return false;
+    for (const char c : id) {
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20) return false;
+    }
+    for (const auto& folder : dataFolders) {
+        const std::string path = folder + "/applications/" + std::string(id) + ".desktop";
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) return true;
+    }
+    return false;
+}
+
 DesktopEntryIndex DesktopEntryIndex::load(const std::vector<std::string>& dataFolders) {
     DesktopEntryIndex index;
     std::set<std::string, std::less<>> seen;

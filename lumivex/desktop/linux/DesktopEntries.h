@@ -60,6 +60,11 @@ class DesktopEntryIndex {
     std::vector<DesktopEntry> entries_;
 };
 
+// Whether an application with this desktop file id is installed: a regular "<id>.desktop" file in
+// the "applications" folder of one of `dataFolders`. An id that is not one plain file name (a
+// separator, a leading dot, a control character) is never installed.
+bool isInstalled(std::string_view desktopFileId, const std::vector<std::string>& dataFolders);
+
 // Reads one .desktop file, refusing anything but a regular file of modest size; none when it
 // cannot be read or holds no application.
 std::optional<DesktopEntry> readDesktopFile(const std::string& path, std::string id = {});

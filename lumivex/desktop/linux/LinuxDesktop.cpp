@@ -7,7 +7,6 @@
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
-#include "lumivex/desktop/linux/atspi/LinuxPermissionServices.h"
 #include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 #include "lumivex/observation/BrowserTable.h"
 #include "lumivex/observation/DetectorTables.h"
@@ -204,8 +203,7 @@ PermissionCoordinator::Functions LinuxDesktop::permissions() const {
 }
 
 bool LinuxDesktop::applicationInstalled(std::string_view identifier) const {
-    LinuxPermissionServices services(*workspace, DesktopSession::fromEnvironment());
-    return services.applicationInstalled(identifier);
+    return x11::isInstalled(identifier, x11::DesktopEntryIndex::dataFolders());
 }
 
 LinuxDesktop::~LinuxDesktop() = default;

@@ -41,15 +41,14 @@ bool Engine::syncSamplingActivity() {
     auto& activity = samplingActivity_;
     if (wanted) {
         if (!activity) {
+            // Nothing on this desktop throttles a background process, so the hold is not logged.
             activity = processActivity_.begin(kSamplingActivityOptions, kSamplingActivityReason);
-            diagnostics_.append("app nap: sampling assertion held");
         }
         return true;
     }
     if (activity) {
         processActivity_.end(*activity);
         activity.reset();
-        diagnostics_.append("app nap: sampling assertion dropped");
     }
     return false;
 }

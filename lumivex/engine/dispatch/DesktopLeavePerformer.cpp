@@ -20,14 +20,6 @@ constexpr std::string_view kSiteNeverHides =
 constexpr std::string_view kAppHidden = "app hidden";
 constexpr std::string_view kHideUnavailable = "hide unavailable; target was not closed";
 
-bool isSystemScreen(const std::string& bundleIdentifier) {
-    const auto& lockScreens = DesktopLeavePerformer::kLockScreenBundleIdentifiers;
-    return std::find(lockScreens.begin(), lockScreens.end(), bundleIdentifier) !=
-               lockScreens.end() ||
-           bundleIdentifier.starts_with("com.apple.loginwindow") ||
-           bundleIdentifier == "com.apple.SecurityAgent";
-}
-
 std::string hideResult(bool hidden) {
     return std::string(hidden ? kAppHidden : kHideUnavailable);
 }
@@ -36,8 +28,10 @@ std::string hideResult(bool hidden) {
 
 void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     auto& log = env_.diagnostics;
-    if (request.bundleIdentifier && isSystemScreen(*request.bundleIdentifier)) {
-        log.append("leave: refused system UI target " + *request.bundleIdentifier);
+    if (desktopIdentities::isSystemInterface(request.bundleIdentifier,
+                                             request.localizedName.value_or(std::string()))) {
+        log.append("leave: refused system UI target " +
+                   request.bundleIdentifier.value_or(request.localizedName.value_or("?")));
         return;
     }
 
@@ -45,7 +39,8 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     if (!candidate && request.localizedName) {
         candidate = Interrupt::bundleIdentifier(*request.localizedName);
     }
-    if (candidate == env_.ownBundleIdentifier) {
+    if (candidate == env_.ownBundleIdentifier ||
+        (!candidate && desktopIdentities::isOwnName(request.localizedName.value_or("")))) {
         log.append(std::string("leave: refused self-target ") + kEmDash + " anchor was Lumivex");
         return;
     }

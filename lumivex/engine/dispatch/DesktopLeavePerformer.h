@@ -8,22 +8,22 @@
 
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
 #include "lumivex/engine/dispatch/LeavePerformer.h"
+#include "lumivex/engine/intake/DesktopIdentities.h"
 #include "lumivex/platform/Date.h"
 #include "lumivex/platform/Lifetime.h"
 #include "lumivex/platform/Logs.h"
 
 namespace lumivex {
 
-// Leave on the desktop: refuses the login and lock screens and this app itself, lets a second
-// Leave of the same application within two seconds go, then closes the site's tabs in the
-// observed browser or hides the application, and ends with one result line in the diagnostics
-// log: "leave <target>: <result>".
+// Leave on the desktop: refuses the lock screens, password prompts and the rest of the session's
+// own interface (desktopIdentities) and this app itself, lets a second Leave of the same
+// application within two seconds go, then closes the site's tabs in the observed browser or hides
+// the application, and ends with one result line in the diagnostics log: "leave <target>:
+// <result>".
 class DesktopLeavePerformer final : public LeavePerformer {
   public:
-    // Applications whose windows are the lock and login screens.
-    static constexpr std::array<std::string_view, 2> kLockScreenBundleIdentifiers = {
-        "com.apple.loginwindow", "com.apple.ScreenSaver.Engine"};
-    static constexpr std::string_view kOwnBundleIdentifier = "com.dornwick.lumivex";
+    // This app's desktop file id.
+    static constexpr std::string_view kOwnBundleIdentifier = desktopIdentities::kOwnDesktopEntryId;
     // A second Leave of the same application this soon after the last is left to the first.
     static constexpr TimeInterval kRepeatWindow = 2;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -9,28 +8,21 @@
 
 namespace lumivex {
 
-// What the tick does with the frontmost application: nothing (the lock screen, the system's own
-// processes, this app), the active mode's exact app rule, or observation of its window.
+// What the tick does with the frontmost application: nothing (the lock screen, the session's own
+// interface, this app), the active mode's exact app rule, or observation of its window.
 enum class FrontmostApplicationRoute { ignore, exactApp, observe };
 
 namespace frontmostRouting {
 
-// This app's own bundle identifier.
-inline constexpr std::string_view kOwnBundleIdentifier = "com.dornwick.lumivex";
+// Whether the application is a screen locker or its unlock dialog: by desktop file id when it has
+// one, else by its class or process name.
+bool isLockScreen(const std::optional<std::string>& bundleIdentifier, std::string_view name);
 
-// The lock screen and the screen saver.
-const std::set<std::string, std::less<>>& lockScreenBundleIdentifiers();
-// The system's own processes (and this app), by bundle identifier: never observed.
-const std::set<std::string, std::less<>>& systemProcessBundleIdentifiers();
-// The same processes by name, for an application that has no bundle identifier.
-const std::set<std::string, std::less<>>& systemProcesses();
-
-// Whether the name is the lock screen's or the screen saver's process name.
-bool isLockScreenName(std::string_view name);
-
-// The route, first match wins: with a bundle identifier, the lock screen and this app are
-// ignored; a rule id gives `exactApp`; the system's processes are ignored (by bundle identifier
-// when there is one, else by name); anything else is observed. A pure function.
+// The route, first match wins: the lock screen and this app are ignored; a rule id gives
+// `exactApp`; the session's own interface (prompts, panels, desktop shells, settings, file
+// managers, notification daemons, the window manager) is ignored; anything else is observed. The
+// identities are those of desktopIdentities: the desktop file id when there is one, else the name.
+// A pure function.
 FrontmostApplicationRoute route(const std::optional<std::string>& bundleIdentifier,
                                 std::string_view localizedName,
                                 const std::optional<Uuid>& exactAppRuleID);

@@ -90,9 +90,7 @@ void SamplingTickRoutine::recordDueAmbientOffs() {
 void SamplingTickRoutine::ignoreFrontmost(const std::optional<std::string>& bundleIdentifier,
                                           const std::string& name) {
     const auto& e = env();
-    const bool locked =
-        frontmostRouting::isLockScreenName(name) ||
-        frontmostRouting::lockScreenBundleIdentifiers().contains(bundleIdentifier.value_or(""));
+    const bool locked = frontmostRouting::isLockScreen(bundleIdentifier, name);
     e.outputs.screenLocked.setIfChanged(locked);
     intake_->recordUnobservableTarget(e.wallNow());
 }

@@ -72,7 +72,7 @@ bool statusLineTicks(const HomeState& state) {
 
 namespace {
 
-const char* const kResumedNotice = "Your Focus came back on after the app quit.";
+const char* const kResumedNotice = "Your Focus came back on when Lumivex started again.";
 const char* const kResumedWaitingNotice = "Your Focus came back on, still waiting for your answer.";
 
 BannerAction recoveryAction(const PermissionCapability& capability, const Localizer& localizer) {
@@ -111,8 +111,10 @@ std::vector<Banner> banners(const HomeState& state, bool accessibilityTrusted,
     if (state.notice) {
         const bool known =
             *state.notice ==
-                localizer.text(kResumedNotice,
-                               "Home notice after relaunch: the Focus that was running resumed.") ||
+                localizer.text(
+                    kResumedNotice,
+                    "Home notice after Lumivex started again (relaunched, or restarted "
+                    "when the display came back): the Focus that was running resumed.") ||
             *state.notice == localizer.text(kResumedWaitingNotice,
                                             "Home notice after relaunch: a Focus that "
                                             "was waiting at a block's edge resumed.");

@@ -26,8 +26,9 @@ OnboardingModel::Texts makeTexts(const Localizer& l) {
 OnboardingModel::OnboardingModel(Environment environment)
     : env_(std::move(environment)),
       texts_(makeTexts(env_.localizer)),
-      permissions_(std::make_unique<Permissions>(Permissions::Environment{
-          env_.permissions, env_.accessibility, env_.workspace, env_.loop, env_.localizer})),
+      permissions_(std::make_unique<Permissions>(
+          Permissions::Environment{env_.permissions, env_.accessibility, env_.loop, env_.localizer,
+                                   env_.openAccessibilitySettings})),
       practice_(std::make_unique<Practice>(
           Practice::Environment{env_.door, env_.localizer, env_.onRehearsalOutcome,
                                 [this] { advance(Step::letItSee); }})),

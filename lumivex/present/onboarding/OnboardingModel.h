@@ -61,6 +61,8 @@ class OnboardingModel {
         // The host: asks the application to quit.
         std::function<void()> onQuit;
         bool reduceMotion = false;
+        // The host: opens the desktop's accessibility settings; true only when they opened.
+        std::function<bool()> openAccessibilitySettings;
     };
 
     explicit OnboardingModel(Environment environment);

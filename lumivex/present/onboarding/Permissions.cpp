@@ -1,7 +1,5 @@
 #include "lumivex/present/onboarding/Permissions.h"
 
-#include "lumivex/observation/AccessibilityReader.h"
-
 namespace lumivex::onboarding {
 
 Permissions::Permissions(Environment environment) : env_(std::move(environment)) {
@@ -66,7 +64,7 @@ void Permissions::openSettings(LetItSeePermission permission) {
         "Onboarding: opening the desktop's settings failed; says what to do by hand. Budget: "
         "notice.";
     if (permission == LetItSeePermission::accessibility) {
-        if (!AccessibilityReader::openSettings(env_.workspace)) {
+        if (!env_.openAccessibilitySettings || !env_.openAccessibilitySettings()) {
             startError_ = l.text(
                 "Settings could not be opened. Turn on accessibility for your session in your "
                 "desktop's Accessibility settings, then sign out and back in.",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/MainLoop.h"
 #include "lumivex/platform/Signal.h"
-#include "lumivex/platform/Workspace.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/onboarding/LetItSee.h"
 
@@ -27,9 +27,10 @@ class Permissions {
     struct Environment {
         PermissionCoordinator& permissions;
         Accessibility& accessibility;
-        Workspace& workspace;
         MainLoop& loop;
         const Localizer& localizer;
+        // Opens the desktop's accessibility settings; true only when they were opened.
+        std::function<bool()> openAccessibilitySettings;
     };
 
     explicit Permissions(Environment environment);

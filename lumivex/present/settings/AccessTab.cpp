@@ -19,6 +19,12 @@ AccessTab::AccessTab(Services services, const Localizer& localizer)
 void AccessTab::refresh() {
     accessibilityTrusted_ = services_.accessibilityTrusted && services_.accessibilityTrusted();
     services_.coordinator.retry(PermissionCapability::screenRecording());
+    // This desktop's browsers are read as the coordinator's check says; one that has not run yet
+    // (the first session, right after onboarding) would show them as not requested.
+    if (services_.desktopBrowsers) {
+        services_.coordinator.retry(
+            PermissionCapability::browserAutomation(kAllPermissionBrowsers.front()));
+    }
     changed_.emit(Change::state);
 }
 
@@ -34,7 +40,14 @@ std::vector<AccessTab::Row> AccessTab::permissionRows() const {
                       localizer_.text("Reads the text in your focused window.", comment),
                       accessibilityTrusted_ ? Status::on() : Status::off()};
     if (accessibilityTrusted_ && services_.accessibilityGap) {
-        if (auto gap = services_.accessibilityGap()) accessibility.detail = std::move(*gap);
+        if (auto gap = services_.accessibilityGap()) {
+            // The bus is on but does not reach the browser in front: no plain "On" beside that.
+            accessibility.detail = std::move(*gap);
+            accessibility.status = Status::unavailable(
+                localizer_.text("Partly on",
+                                "Settings › Access: the Accessibility row's state "
+                                "while the bus is on but a browser is not on it."));
+        }
     }
     Row screen{
         Permission::screenRecording, localizer_.text("Screen capture", comment),
@@ -134,6 +147,13 @@ AccessTab::ModelRow AccessTab::modelRow() const {
     return row;
 }
 
+std::string AccessTab::browsersHeading() const {
+    const char* comment = "Settings › Access: the heading over the browser rows.";
+    // This desktop's browsers are read without automation: the heading does not promise it.
+    if (services_.desktopBrowsers) return localizer_.text("Browsers", comment);
+    return localizer_.text("Browser automation", comment);
+}
+
 std::vector<AccessTab::BrowserRow> AccessTab::browserRows() const {
     std::vector<BrowserRow> rows;
     if (services_.desktopBrowsers) {
@@ -214,6 +234,8 @@ void AccessTab::openBrowserSettings(PermissionBrowser browser) {
 }
 
 std::optional<std::string> AccessTab::browserNote() const {
+    // The note speaks of Request and Retry, which this desktop's rows do not have.
+    if (services_.desktopBrowsers) return std::nullopt;
     std::vector<PermissionState> states;
     for (const auto browser : kAllPermissionBrowsers) states.push_back(browserState(browser));
     const auto notes = PermissionCoordinator::browserNote(states, localizer_);

@@ -79,6 +79,9 @@ class AccessTab {
     // One row per browser: those this desktop has (each with how it is read here), or the
     // coordinator's browsers with their automation states.
     std::vector<BrowserRow> browserRows() const;
+    // The heading over them: "Browsers" for this desktop's, "Browser automation" for the
+    // coordinator's.
+    std::string browsersHeading() const;
     void request(PermissionBrowser browser);
     void retry(PermissionBrowser browser);
     void openBrowserSettings(PermissionBrowser browser);

@@ -97,6 +97,12 @@ std::string GeneralTab::launchNote() const {
 }
 
 std::string GeneralTab::timerNote() const {
+    if (!offersChip()) {
+        return localizer_.text(
+            "The countdown shows in the status line on Home. A short sound marks the end of every "
+            "block and every rest, so a waiting Focus is never missed.",
+            "Settings footnote under the Focus timer switch, on screens without a notch.");
+    }
     return localizer_.text(
         "Off, or on a screen without a notch, the countdown shows in the status line on Home. A "
         "short sound marks the end of every block and every rest, so a waiting Focus is never "
@@ -118,8 +124,11 @@ std::string GeneralTab::updatesNote() const {
             "request carries Lumivex\xE2\x80\x99s version and nothing about you.",
             "Settings footnote under automatic update checks.");
     }
-    return localizer_.text("This copy was not built for release, so it does not check for updates.",
-                           "Settings footnote when this build cannot update itself.");
+    return localizer_.text(
+        "Updates come with the package Lumivex was installed from, through your "
+        "system\xE2\x80\x99s "
+        "software updates.",
+        "Settings footnote when this copy does not update itself.");
 }
 
 }  // namespace lumivex

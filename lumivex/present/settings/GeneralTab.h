@@ -34,6 +34,9 @@ class GeneralTab {
         // The engine's quiet time after a dismissed notice, and its setter (which stores it).
         std::function<double()> quietSeconds;
         std::function<void(double)> setQuietSeconds;
+        // Whether the countdown chip has a place on a screen here (a notch to sit beside); unset
+        // for none.
+        std::function<bool()> chipHasPlace = {};
     };
 
     GeneralTab(Services services, const Localizer& localizer);
@@ -49,6 +52,8 @@ class GeneralTab {
     void setLaunchAtLogin(bool wanted);
 
     // ---- Focus timer ----
+    // Whether the chip switch is offered: only where the chip has a place to show.
+    bool offersChip() const { return services_.chipHasPlace && services_.chipHasPlace(); }
     bool showNotchChip() const;
     void setShowNotchChip(bool on);
     bool boundarySound() const;

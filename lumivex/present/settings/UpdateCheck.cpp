@@ -3,12 +3,12 @@
 namespace lumivex {
 
 std::optional<std::string> updaterOffReason(const UpdateConfiguration& c) {
-    auto missing = [](std::string_view key) {
-        return "this build has no " + std::string(key) + " (development build)";
-    };
-    if (!c.feedURL || c.feedURL->empty()) return missing(UpdateConfiguration::kFeedKey);
+    if (!c.feedURL || c.feedURL->empty()) {
+        return std::string("no update feed; updates come with the package");
+    }
     if (c.publicKey && !c.publicKey->empty()) return std::nullopt;
-    return missing(UpdateConfiguration::kPublicKeyKey);
+    return "this build has an update feed but no " +
+           std::string(UpdateConfiguration::kPublicKeyKey);
 }
 
 LumivexUpdater::LumivexUpdater(const UpdateConfiguration& configuration, DiagnosticsLog& log,

@@ -331,8 +331,9 @@ void FocusControl::autoArmGuard() {
     }
     resumeNoticeShown_ = true;
     autoArmNotice_.set(
-        env_.localizer.text("Your Focus came back on after the app quit.",
-                            "Home notice after relaunch: the Focus that was running resumed."));
+        env_.localizer.text("Your Focus came back on when Lumivex started again.",
+                            "Home notice after Lumivex started again (relaunched, or restarted "
+                            "when the display came back): the Focus that was running resumed."));
     startGuard({WorkGuardContext::committed(*current, CommitmentSource::reused)}, true);
 }
 

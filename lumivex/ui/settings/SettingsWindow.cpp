@@ -320,7 +320,12 @@ void SettingsWindow::buildGeneral(QWidget* page) {
         sound->setObjectName("ax.settings.sound");
         sound->setChecked(tab->boundarySound());
         connect(sound, &QCheckBox::clicked, this, [tab](bool on) { tab->setBoundarySound(on); });
-        timer->addWidget(chip);
+        // The chip switch only where the chip has a place; its setting is kept either way.
+        if (tab->offersChip()) {
+            timer->addWidget(chip);
+        } else {
+            chip->hide();
+        }
         timer->addWidget(sound);
         v->addWidget(note(qs(tab->timerNote()), secondary(page), page));
         v->addSpacing(10);
@@ -409,7 +414,7 @@ void SettingsWindow::buildAccess(QWidget* page) {
         model->addLayout(mrow);
         v->addSpacing(10);
 
-        auto* browsers = section(v, qs(localizer_.text("Browser automation", c)));
+        auto* browsers = section(v, qs(tab->browsersHeading()));
         for (const auto& b : tab->browserRows()) {
             auto* row = new QWidget(page);
             auto* h = new QHBoxLayout(row);

@@ -132,11 +132,15 @@ TEST(EmbeddingClientServer, TheBundledInstallationWithoutItsFilesReportsItselfUn
         EXPECT_NE(outcome->kind, StartOutcome::Kind::started);
         EXPECT_FALSE(client->ready());
         EXPECT_EQ(client->failure(), outcome->reason);
-        EXPECT_TRUE(log->contains("FAILED: " + outcome->reason));
         if (!fs.exists(
                 joinPath(ModelStore::bundledGGUFDirectory(), "embeddinggemma-300M-Q8_0.gguf"))) {
             EXPECT_EQ(outcome,
                       StartOutcome::terminal("The accurate on-device model is not installed."));
+            EXPECT_TRUE(log->contains(
+                "not installed: the optional accurate model; the native tier classifies"));
+            EXPECT_FALSE(log->contains("FAILED: " + outcome->reason));
+        } else {
+            EXPECT_TRUE(log->contains("FAILED: " + outcome->reason));
         }
     }
     EXPECT_EQ(EmbeddingClient::bundledServerBinary(),

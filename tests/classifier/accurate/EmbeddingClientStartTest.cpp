@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AccurateFixtures.h"
+#include "lumivex/classifier/accurate/AccurateModelState.h"
 
 namespace lumivex {
 namespace {
@@ -285,7 +286,14 @@ TEST(EmbeddingClientStart, FailureTable) {
         ASSERT_EQ(outcomes, std::vector<StartOutcome>{c.expected});
         EXPECT_FALSE(client.ready());
         EXPECT_EQ(client.failure(), c.expected.reason);
-        EXPECT_TRUE(rig.log->contains("FAILED: " + c.expected.reason));
+        if (c.expected.reason == kAccurateModelNotInstalled) {
+            // A missing optional model is told as not installed, never as a failure.
+            EXPECT_TRUE(rig.log->contains(
+                "not installed: the optional accurate model; the native tier classifies"));
+            EXPECT_FALSE(rig.log->contains("FAILED: " + c.expected.reason));
+        } else {
+            EXPECT_TRUE(rig.log->contains("FAILED: " + c.expected.reason));
+        }
         for (const auto& line : c.extraLines) EXPECT_TRUE(rig.log->contains(line)) << line;
         EXPECT_EQ(rig.launcher.requests().size(), c.launches);
         for (const auto& child : rig.launcher.children()) EXPECT_FALSE(child->isRunning());

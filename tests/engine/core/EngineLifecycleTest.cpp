@@ -336,7 +336,7 @@ TEST_F(EngineTest, LockCancelsTheTimerAndDropsTheActivityUntilUnlock) {
     EXPECT_TRUE(engine.published().screenLocked.get());
     EXPECT_FALSE(engine.timerRunning());
     EXPECT_EQ(activity.heldCount(), 0u);
-    EXPECT_EQ(diagnosticCount("app nap: sampling assertion dropped"), 1);
+    EXPECT_EQ(activity.endedCount(), 1u);
     EXPECT_TRUE(engine.samplingSuspended());
     EXPECT_FALSE(ladderMemory().attentionRuns.at("Adult").lastSampleAt);
     EXPECT_TRUE(ladderMemory().attentionRuns.at("Adult").isOpen());
@@ -344,7 +344,7 @@ TEST_F(EngineTest, LockCancelsTheTimerAndDropsTheActivityUntilUnlock) {
 
     workspace.screensDidSleep.emit();  // lock followed by display sleep: nothing more
     loop.runUntilIdle();
-    EXPECT_EQ(diagnosticCount("app nap: sampling assertion dropped"), 1);
+    EXPECT_EQ(activity.endedCount(), 1u);
     workspace.screensDidWake.emit();  // waking the displays leaves the screen locked
     loop.runUntilIdle();
     EXPECT_TRUE(engine.published().screenLocked.get());
@@ -430,7 +430,6 @@ TEST_F(EngineTest, TheActivityIsHeldOnlyWhileSomethingIsGuarded) {
     EXPECT_EQ(activity.begun()[0].options, 0x00EFFFFFu);
     EXPECT_EQ(activity.begun()[0].reason,
               "Lumivex is sampling the focused window for a guard the user armed");
-    EXPECT_EQ(diagnosticCount("app nap: sampling assertion held"), 1);
     advance(2);
     EXPECT_EQ(activity.begun().size(), 1u);
 

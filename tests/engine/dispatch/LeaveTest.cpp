@@ -25,7 +25,7 @@ class LeaveTest : public ::testing::Test {
     LeaveTest() {
         desktop.addApplication(kSafariPid, kSafari, "Safari");
         desktop.addApplication(77, kGame, "Game");
-        desktop.addApplication(1000, "com.dornwick.lumivex", "Lumivex");
+        desktop.addApplication(1000, "lumivex", "Lumivex");
     }
 
     void perform(LeaveRequest request) {
@@ -87,7 +87,7 @@ class LeaveTest : public ::testing::Test {
     MemoryLog log;
     LeaveDesktop leaveDesktop{{*desktop.workspace, *desktop.browsers, *desktop.accessibility, loop,
                                std::make_shared<LoopWorkQueue>(loop, "lumivex.leave"), log,
-                               std::string("com.dornwick.lumivex")}};
+                               std::string("lumivex")}};
     DesktopLeavePerformer performer{{leaveDesktop, log, [this] { return loop.now(); }}};
 };
 
@@ -100,15 +100,21 @@ TEST_F(LeaveTest, SystemScreensAndThisAppAreRefusedWithoutBeingRecorded) {
         std::string line;
     };
     const Case cases[] = {
-        {app("com.apple.loginwindow", "loginwindow"),
-         "leave: refused system UI target com.apple.loginwindow"},
-        {app("com.apple.loginwindow.helper", "x"),
-         "leave: refused system UI target com.apple.loginwindow.helper"},
-        {app("com.apple.ScreenSaver.Engine", "ScreenSaverEngine"),
-         "leave: refused system UI target com.apple.ScreenSaver.Engine"},
-        {app("com.apple.SecurityAgent", "SecurityAgent"),
-         "leave: refused system UI target com.apple.SecurityAgent"},
-        {app("com.dornwick.lumivex", "Lumivex"),
+        // Lock screens, password prompts and the session's own interface, by desktop file id.
+        {app("light-locker", "Light Locker"), "leave: refused system UI target light-locker"},
+        {app("org.kde.polkit-kde-authentication-agent-1", "PolicyKit1 KDE Agent"),
+         "leave: refused system UI target org.kde.polkit-kde-authentication-agent-1"},
+        {app("org.gnome.Settings", "Settings"),
+         "leave: refused system UI target org.gnome.Settings"},
+        {app("org.kde.plasmashell", "Plasma"),
+         "leave: refused system UI target org.kde.plasmashell"},
+        // Without an entry, by the window's class or the process name (cut to 15 bytes).
+        {app(std::nullopt, "Xfce4-panel"), "leave: refused system UI target Xfce4-panel"},
+        {app(std::nullopt, "polkit-gnome-au"), "leave: refused system UI target polkit-gnome-au"},
+        {app(std::nullopt, "i3lock"), "leave: refused system UI target i3lock"},
+        {app(std::nullopt, "openbox"), "leave: refused system UI target openbox"},
+        {app("lumivex", "Lumivex"), "leave: refused self-target \xE2\x80\x94 anchor was Lumivex"},
+        {app(std::nullopt, "lumivex"),
          "leave: refused self-target \xE2\x80\x94 anchor was Lumivex"},
     };
     for (const auto& c : cases) {

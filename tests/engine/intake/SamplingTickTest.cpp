@@ -16,26 +16,59 @@ TEST(FrontmostRoutingTest, RoutingTable) {
         Route route;
     };
     const std::vector<Case> cases = {
-        {"com.apple.loginwindow", "loginwindow", std::nullopt, Route::ignore},
-        {"com.apple.ScreenSaver.Engine", "ScreenSaverEngine", rule, Route::ignore},
-        {"com.dornwick.lumivex", "Lumivex", rule, Route::ignore},
+        // Screen lockers, by desktop file id or, without an entry, by class or process name; an
+        // exact app rule does not reach them.
+        {"light-locker", "Light Locker", std::nullopt, Route::ignore},
+        {"xfce4-screensaver", "Xfce Screensaver", rule, Route::ignore},
+        {std::nullopt, "i3lock", std::nullopt, Route::ignore},
+        {std::nullopt, "XScreenSaver", rule, Route::ignore},
+        {std::nullopt, "kscreenlocker_g", std::nullopt, Route::ignore},  // the kernel's 15 bytes
+        {std::nullopt, "gnome-screensaver-dialog", std::nullopt, Route::ignore},
+        // This app, installed (its entry) or not (its window's class).
+        {"lumivex", "Lumivex", rule, Route::ignore},
         {std::nullopt, "lumivex", std::nullopt, Route::ignore},
-        {std::nullopt, "loginwindow", std::nullopt, Route::ignore},
-        // The system's processes by bundle identifier, whatever the system language calls them.
-        {"com.apple.finder", "Finder", std::nullopt, Route::ignore},
-        {"com.apple.systempreferences", "Systemeinstellungen", std::nullopt, Route::ignore},
-        {"com.apple.dock", "Dock", std::nullopt, Route::ignore},
-        // An application cannot hide by taking a system process's name.
-        {"com.example.sneaky", "Finder", std::nullopt, Route::observe},
-        {"com.example.sneaky", "System Settings", std::nullopt, Route::observe},
-        // Without a bundle identifier the name is all there is.
-        {std::nullopt, "WindowServer", std::nullopt, Route::ignore},
-        {std::nullopt, "Dock", std::nullopt, Route::ignore},
-        // An exact app rule comes before the system's processes.
-        {"com.apple.finder", "Finder", rule, Route::exactApp},
-        {"com.example.game", "Game", rule, Route::exactApp},
-        {"com.example.game", "Game", std::nullopt, Route::observe},
+        {std::nullopt, "Lumivex", rule, Route::ignore},
+        // The session's own interface by desktop file id, whatever the entry's name says.
+        {"org.gnome.Settings", "Einstellungen", std::nullopt, Route::ignore},
+        {"systemsettings", "System Settings", std::nullopt, Route::ignore},
+        {"xfce-settings-manager", "Settings Manager", std::nullopt, Route::ignore},
+        {"matecc", "Control Center", std::nullopt, Route::ignore},
+        {"cinnamon-settings", "System Settings", std::nullopt, Route::ignore},
+        {"lxqt-config", "LXQt Configuration Center", std::nullopt, Route::ignore},
+        {"org.kde.plasmashell", "Plasma", std::nullopt, Route::ignore},
+        {"org.kde.polkit-kde-authentication-agent-1", "PolicyKit1 KDE Agent", std::nullopt,
+         Route::ignore},
+        {"thunar", "Thunar File Manager", std::nullopt, Route::ignore},
+        // Without an entry: panels, desktop windows, prompts, daemons and window managers by
+        // class (any case) or process name, cut to 15 bytes or not.
+        {std::nullopt, "Xfce4-panel", std::nullopt, Route::ignore},
+        {std::nullopt, "xfdesktop", std::nullopt, Route::ignore},
+        {std::nullopt, "Polkit-gnome-authentication-agent-1", std::nullopt, Route::ignore},
+        {std::nullopt, "polkit-gnome-au", std::nullopt, Route::ignore},
+        {std::nullopt, "lxpolkit", std::nullopt, Route::ignore},
+        {std::nullopt, "Xfce4-notifyd", std::nullopt, Route::ignore},
+        {std::nullopt, "dunst", std::nullopt, Route::ignore},
+        {std::nullopt, "Openbox", std::nullopt, Route::ignore},
+        {std::nullopt, "kwin_x11", std::nullopt, Route::ignore},
+        {std::nullopt, "nemo-desktop", std::nullopt, Route::ignore},
+        // An application cannot hide by taking the name of a part of the session.
+        {"org.example.sneaky", "xfce4-panel", std::nullopt, Route::observe},
+        {"org.example.sneaky", "gnome-control-center", std::nullopt, Route::observe},
+        {"org.example.sneaky", "i3lock", std::nullopt, Route::observe},
+        // A name is matched whole: a longer or shorter one is another program, and a cut name
+        // counts only at the kernel's length.
+        {std::nullopt, "xfce4-panel-profiles", std::nullopt, Route::observe},
+        {std::nullopt, "i3", std::nullopt, Route::ignore},
+        {std::nullopt, "i3lockx", std::nullopt, Route::observe},
+        {std::nullopt, "polkit-gnome", std::nullopt, Route::observe},
+        // An exact app rule comes before the session's interface.
+        {"org.gnome.Settings", "Settings", rule, Route::exactApp},
+        {std::nullopt, "Xfce4-panel", rule, Route::exactApp},
+        {"firefox-esr", "Firefox ESR", std::nullopt, Route::observe},
+        {"org.example.Game", "Game", rule, Route::exactApp},
+        {"org.example.Game", "Game", std::nullopt, Route::observe},
         {std::nullopt, "?", std::nullopt, Route::observe},
+        {std::nullopt, "", std::nullopt, Route::observe},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bundle.value_or("(none)") + " / " + c.name);
@@ -55,8 +88,8 @@ class SamplingTickTest : public IntakeTest {
 };
 
 TEST_F(SamplingTickTest, LockScreenIsUnobservableAndLocked) {
-    addRunning(70, "com.apple.loginwindow", "loginwindow");
-    addRunning(71, std::nullopt, "ScreenSaverEngine");
+    addRunning(70, "light-locker", "Light Locker");
+    addRunning(71, std::nullopt, "i3lock");
     for (const std::int32_t pid : {70, 71}) {
         published.screenLocked.set(false);
         front(pid);
@@ -75,9 +108,9 @@ TEST_F(SamplingTickTest, LockScreenIsUnobservableAndLocked) {
 }
 
 TEST_F(SamplingTickTest, SystemProcessesAndThisAppAreIgnored) {
-    addRunning(72, "com.apple.finder", "Finder");
-    addRunning(73, "com.apple.systempreferences", "System Settings");
-    addRunning(74, "com.dornwick.lumivex", "Lumivex");
+    addRunning(72, std::nullopt, "Xfce4-panel");
+    addRunning(73, "org.gnome.Settings", "Settings");
+    addRunning(74, "lumivex", "Lumivex");
     addRunning(75, std::nullopt, "lumivex");
     for (const std::int32_t pid : {72, 73, 74, 75}) {
         SCOPED_TRACE(pid);

@@ -420,8 +420,19 @@ TEST(SimulatorScenarioTest, ExampleScenarioPlaysTheWholeRoad) {
     }
     EXPECT_TRUE(containing(lines, "no door is open").empty()) << all;
     EXPECT_TRUE(containing(lines, "not waiting at an edge").empty()) << all;
+    // Leave closes the browser's tab the way it does on this desktop: the close-tab key to the
+    // browser's front window, which then shows its new-tab page. Nothing is scripted.
+    EXPECT_FALSE(containing(lines, "leave: sent Firefox its close-tab key").empty()) << all;
+    EXPECT_FALSE(containing(lines, "takes its close-tab key").empty()) << all;
+    EXPECT_FALSE(containing(lines, "tab closed by its close-tab key").empty()) << all;
+    EXPECT_TRUE(containing(lines, "by script").empty()) << all;
+    // Nothing of the other desktop, and nothing that is not true here.
+    for (const char* word :
+         {"com.apple", "com.google", "Safari", "app nap", "development build", "FAILED"}) {
+        EXPECT_TRUE(containing(lines, word).empty()) << word << "\n" << all;
+    }
     // The editor's report is work: never a guarded category.
-    const auto editor = containing(lines, "app=Editor");
+    const auto editor = containing(lines, "app=Text Editor");
     ASSERT_FALSE(editor.empty());
     for (const auto& line : editor) EXPECT_NE(line.find("  Other  "), std::string::npos) << line;
 }

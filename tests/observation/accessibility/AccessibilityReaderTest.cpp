@@ -339,15 +339,5 @@ TEST_F(AccessibilityRead, PageFrameAndChromeInsets) {
     EXPECT_EQ(unknownFrame->chromeInsets, std::nullopt);
 }
 
-TEST(AccessibilitySettings, OpensTheAccessibilityPane) {
-    SimulatedWorkspace workspace;
-    EXPECT_TRUE(AccessibilityReader::openSettings(workspace));
-    EXPECT_EQ(
-        workspace.openedAddresses(),
-        (std::vector<std::string>{
-            "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"}));
-    EXPECT_EQ(AccessibilityReader::trustChanged, "com.apple.accessibility.api");
-}
-
 }  // namespace
 }  // namespace lumivex

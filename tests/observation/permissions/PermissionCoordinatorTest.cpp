@@ -8,7 +8,6 @@
 
 #include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedPermissionServices.h"
 
 namespace lumivex {
 namespace {
@@ -403,22 +402,24 @@ TEST(PermissionCoordinatorTimeLimit, ProbeThatDoesNotAnswerInTimeEndsDegraded) {
     ThreadWorkQueues queues;
     MemoryDefaults defaults;
     CatalogLocalizer localizer;
-    SimulatedPermissionServices services;
-    SimulatedPermissionServices::App safari;
-    safari.running = true;
-    safari.finishedLaunching = true;
-    safari.status = AutomationStatus::granted;
-    services.setApp("com.apple.Safari", safari);
-    PermissionSystem system(services, loop, localizer);
+    // The desktop's check blocks on its queue until the test lets it answer.
+    std::promise<void> answer;
+    std::shared_future<void> released = answer.get_future().share();
+    std::promise<void> asked;
+    PermissionCoordinator::Functions functions;
+    functions.browserProbe = [released, &asked](PermissionBrowser) {
+        asked.set_value();
+        released.wait();
+        return State::granted();
+    };
 
     PermissionCoordinator::Options options;
     options.probeTimeLimit = 10;
-    PermissionCoordinator coordinator(loop, queues, defaults, localizer,
-                                      PermissionCoordinator::Functions::system(system), options);
+    PermissionCoordinator coordinator(loop, queues, defaults, localizer, std::move(functions),
+                                      options);
     int completions = 0;
-    services.holdAutomationAnswers();
     coordinator.retry(kSafariCap, [&] { ++completions; });
-    services.waitForHeldCalls(1);
+    asked.get_future().wait();
 
     loop.advance(9.9);
     EXPECT_EQ(completions, 0);
@@ -427,7 +428,7 @@ TEST(PermissionCoordinatorTimeLimit, ProbeThatDoesNotAnswerInTimeEndsDegraded) {
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(coordinator.state(kSafari), State::degraded("Safari access check timed out"));
 
-    services.releaseAutomationAnswers();
+    answer.set_value();
     std::promise<void> drained;
     queues.userInitiated()->async([&] { drained.set_value(); });
     drained.get_future().wait();  // the probe has answered and posted its result

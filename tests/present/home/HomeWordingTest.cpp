@@ -146,7 +146,7 @@ TEST_F(HomeWordingTest, BannersShowInOrderWhileTheirConditionsHold) {
     EXPECT_EQ(rows[4].actions.at(0).kind, BannerActionKind::endContinue);
     EXPECT_EQ(rows[4].actions.at(0).title, "End Continue");
 
-    s.notice = "Your Focus came back on after the app quit.";
+    s.notice = "Your Focus came back on when Lumivex started again.";
     const auto known = banners(s, false, localizer, calendar).at(0);
     EXPECT_EQ(known.symbol, "checkmark.shield");
     EXPECT_EQ(known.tone, BannerTone::calm);

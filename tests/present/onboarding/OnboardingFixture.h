@@ -49,7 +49,11 @@ class OnboardingTest : public DoorTest {
             std::make_unique<onboarding::OnboardingModel>(onboarding::OnboardingModel::Environment{
                 *intent, *permissions, *presenter, accessibility, workspace, defaults, loop,
                 localizer, calendar, [this](bool left) { outcomes.push_back(left); },
-                [this] { ++finishes; }, [this] { ++quits; }, reduceMotion});
+                [this] { ++finishes; }, [this] { ++quits; }, reduceMotion,
+                [this] {
+                    ++accessibilitySettingsOpens;
+                    return accessibilitySettingsOpen;
+                }});
     }
     void relaunch() { makeModel(); }
 
@@ -61,6 +65,8 @@ class OnboardingTest : public DoorTest {
     PermissionState screenProbe = PermissionState::notRequested();
     PermissionState screenRequest = PermissionState::notRequested();
     bool settingsOpen = true;
+    bool accessibilitySettingsOpen = true;
+    int accessibilitySettingsOpens = 0;
     int screenRequests = 0;
     int settingsOpened = 0;
     std::unique_ptr<Intent> intent;

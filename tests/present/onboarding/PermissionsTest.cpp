@@ -134,8 +134,15 @@ TEST_F(PermissionsTest, AnOpenerFailureShowsItsNoticeUntilTheNextAction) {
     loop.runUntilIdle();
     ASSERT_EQ(model->footer().forward, Forward::done);
 
-    workspace.setOpenAddressResult(false);
+    // Opened: nothing to say.
     model->permissions().openSettings(LetItSeePermission::accessibility);
+    EXPECT_EQ(model->permissions().startError(), std::nullopt);
+    // Not opened (an unknown desktop, no settings program, a start that failed): the words of
+    // what to do by hand, and nothing is handed to the desktop's address opener.
+    accessibilitySettingsOpen = false;
+    model->permissions().openSettings(LetItSeePermission::accessibility);
+    EXPECT_EQ(accessibilitySettingsOpens, 2);
+    EXPECT_TRUE(workspace.openedAddresses().empty());
     ASSERT_TRUE(model->permissions().startError());
     EXPECT_NE(model->permissions().startError()->find("Accessibility"), std::string::npos);
     settingsOpen = false;

@@ -105,10 +105,12 @@ TEST_F(AccessTabTest, TheAccessibilityRowSaysWhatTheBusDoesNotReach) {
     trusted = true;
     tab.trustChanged();
     auto row = tab.permissionRows()[0];
-    EXPECT_EQ(row.status, onboarding::LetItSeeStatus::on());
+    // The mark agrees with the line: no plain "On" beside a browser the bus does not reach.
+    EXPECT_EQ(row.status, onboarding::LetItSeeStatus::unavailable("Partly on"));
     EXPECT_EQ(row.detail, "Firefox is not on the accessibility bus.");
     gap.reset();
     EXPECT_EQ(tab.permissionRows()[0].detail, "Reads the text in your focused window.");
+    EXPECT_EQ(tab.permissionRows()[0].status, onboarding::LetItSeeStatus::on());
 }
 
 TEST_F(AccessTabTest, BrowserRowsAndNote) {
@@ -175,10 +177,28 @@ TEST_F(AccessTabTest, TheModelRowAndTheDesktopsBrowsersAreWhatThisComputerHas) {
         EXPECT_EQ(row.description, "Read from its window on this desktop, without automation.");
         EXPECT_EQ(row.control, AccessTab::BrowserControl::none);
     }
+    EXPECT_EQ(tab.browsersHeading(), "Browsers");
+    EXPECT_EQ(tab.browserNote(), std::nullopt);
     browsers.clear();
     rows = tab.browserRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "No browser found");
+}
+
+// Shown in the first session, before the launch's checks have run (right after onboarding): the
+// tab runs the check itself rather than showing this desktop's browsers as not requested.
+TEST_F(AccessTabTest, TheDesktopsBrowsersAreCheckedWhenTheTabIsShown) {
+    safari = State::unsupported("Read from its window on this desktop, without automation");
+    chrome = safari;
+    PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
+    AccessTab::Services services{coordinator, loop, [] { return true; }, [] { return false; }, {}};
+    services.desktopBrowsers = [] { return std::vector<std::string>{"Firefox"}; };
+    AccessTab tab(std::move(services), localizer);
+    EXPECT_EQ(tab.browserRows()[0].description, "Not requested.");
+    tab.refresh();
+    loop.runUntilIdle();
+    EXPECT_EQ(tab.browserRows()[0].description,
+              "Read from its window on this desktop, without automation.");
 }
 
 TEST(AccessTabBrowsersTest, InstalledBrowsersAreNamedOnceEach) {

@@ -124,11 +124,13 @@ class GeneralTabTest : public ::testing::Test {
     LumivexUpdater updater{{}, log, {}};
     double quiet = 0;
     int writes = 0;
+    bool notch = false;
     GeneralTab tab{{item, defaults, updater, [this] { return quiet; },
                     [this](double s) {
                         quiet = s;
                         ++writes;
-                    }},
+                    },
+                    [this] { return notch; }},
                    l};
 };
 
@@ -165,16 +167,24 @@ TEST_F(GeneralTabTest, SwitchesPickerAndUpdates) {
     tab.setAutomaticallyChecks(true);
     EXPECT_FALSE(tab.automaticallyChecks());
     EXPECT_EQ(tab.updatesNote(),
-              "This copy was not built for release, so it does not check for updates.");
-    EXPECT_NE(tab.timerNote().find("status line on Home"), std::string::npos);
+              "Updates come with the package Lumivex was installed from, through your "
+              "system\u2019s software updates.");
+    EXPECT_EQ(tab.updatesNote().find("release"), std::string::npos);
+    // No screen here has a notch: the chip switch is not offered, and the note says where the
+    // countdown is.
+    EXPECT_FALSE(tab.offersChip());
+    EXPECT_EQ(tab.timerNote().rfind("The countdown shows in the status line on Home.", 0), 0u);
+    notch = true;  // the simulated notch of a debug session
+    EXPECT_TRUE(tab.offersChip());
+    EXPECT_NE(tab.timerNote().find("on a screen without a notch"), std::string::npos);
 }
 
 TEST(UpdateCheckTest, OffReasonsAndLogLines) {
     using C = UpdateConfiguration;
     EXPECT_EQ(updaterOffReason(C{"", std::nullopt}),
-              "this build has no LumivexUpdateFeedURL (development build)");
+              "no update feed; updates come with the package");
     EXPECT_EQ(updaterOffReason(C{"https://example.org/feed", ""}),
-              "this build has no LumivexUpdatePublicKey (development build)");
+              "this build has an update feed but no LumivexUpdatePublicKey");
     EXPECT_EQ(updaterOffReason(C{"https://example.org/feed", "key"}), std::nullopt);
 
     MemoryLog log;
@@ -184,10 +194,9 @@ TEST(UpdateCheckTest, OffReasonsAndLogLines) {
     LumivexUpdater on(C{"https://example.org/feed", "key"}, log,
                       [] { return std::make_unique<NullUpdater>(); });
     EXPECT_TRUE(on.on());
-    EXPECT_EQ(log.lines(),
-              (std::vector<std::string>{
-                  "updater: off \u2014 this build has no LumivexUpdateFeedURL (development build)",
-                  "updater: on \u2014 automatic checks off"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "updater: off \u2014 no update feed; updates come with the package",
+                               "updater: on \u2014 automatic checks off"}));
 }
 
 TEST(DataTabTest, ButtonsAndConfirmations) {

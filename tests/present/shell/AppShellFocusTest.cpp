@@ -313,7 +313,7 @@ TEST_F(FocusStartTest, ATypedTaskFocusComesBackAfterARelaunchWithItsNotice) {
     AppShell& again = prepared();
     EXPECT_EQ(state(), AppState::watching);
     EXPECT_EQ(again.focus().autoArmNotice().get(),
-              std::optional<std::string>("Your Focus came back on after the app quit."));
+              std::optional<std::string>("Your Focus came back on when Lumivex started again."));
     EXPECT_EQ(events(BetaEventKind::workGuardStarted), 2u);  // the new start and the resume
     // The notice speaks of a running Focus: it goes when that Focus ends.
     again.focus().endGuard();

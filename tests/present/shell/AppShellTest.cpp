@@ -2,7 +2,7 @@
 
 #include "ShellFixture.h"
 #include "lumivex/engine/core/EngineSettings.h"
-#include "lumivex/engine/intake/FrontmostRouting.h"
+#include "lumivex/engine/intake/DesktopIdentities.h"
 
 namespace lumivex::testing {
 namespace {
@@ -67,7 +67,7 @@ TEST_F(AppShellTest, BeforeOnboardingNothingIsProbedAndTheTimerAppliesNoSchedule
 TEST_F(AppShellTest, AnApplicationBroughtForwardBeforeTheGuardStartsIsJudgedOnTheFirstTicks) {
     constexpr std::int32_t kStore = 4242;
     const std::int32_t own = desktop.workspace->ownProcessID();
-    desktop.addApplication(own, std::string(frontmostRouting::kOwnBundleIdentifier), "Lumivex");
+    desktop.addApplication(own, std::string(desktopIdentities::kOwnDesktopEntryId), "Lumivex");
     desktop.addApplication(kStore, "com.example.store", "Store");
     platform.activated = [&] { desktop.bringToFront(own); };
     AppShell& app = make(true);

@@ -181,7 +181,7 @@ const Registration accessibility("home-banner-accessibility", [](const Shot& s) 
 });
 const Registration notice("home-banner-notice", [](const Shot& s) {
     return homeShot(s, [](HomeWorld&, home::HomeState& st) {
-        st.notice = "Your Focus came back on after the app quit.";
+        st.notice = "Your Focus came back on when Lumivex started again.";
     });
 });
 const Registration noticeOther("home-banner-notice-other", [](const Shot& s) {
@@ -216,7 +216,7 @@ const Registration grant("home-banner-continue", [](const Shot& s) {
 const Registration all("home-banner-all", [](const Shot& s) {
     return homeShot(s, [](HomeWorld& w, home::HomeState& st) {
         running(w, st);
-        st.notice = "Your Focus came back on after the app quit.";
+        st.notice = "Your Focus came back on when Lumivex started again.";
         st.lostAccess = {PermissionCapability::browserAutomation(PermissionBrowser::chrome)};
         st.health = "Event history could not be saved. Core protection is still available.";
         st.capabilityNotice = "Browser addresses are not readable.";

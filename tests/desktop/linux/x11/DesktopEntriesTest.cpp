@@ -14,6 +14,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+TEST(DesktopEntries, AnApplicationIsInstalledByItsDesktopFileId) {
+    const auto folder =
+        fs::temp_directory_path() / ("lumivex-installed-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "applications");
+    std::ofstream(folder / "applications" / "firefox-esr.desktop") << "[Desktop Entry]\n";
+    fs::create_directories(folder / "applications" / "secret.desktop");
+    const std::vector<std::string> folders = {(folder / "missing").string(), folder.string()};
+
+    EXPECT_TRUE(isInstalled("firefox-esr", folders));
+    for (const char* id : {"chromium", "com.apple.Safari", "", "../applications/firefox-esr",
+                           "applications/firefox-esr", ".hidden", "secret", "firefox-esr\n"}) {
+        EXPECT_FALSE(isInstalled(id, folders)) << id;
+    }
+    EXPECT_FALSE(isInstalled("firefox-esr", {}));
+    fs::remove_all(folder);
+}
+
 TEST(DesktopEntries, ExecSplitsLikeTheDesktopEntryFormat) {
     const struct {
         std::string exec;
