@@ -3,7 +3,6 @@
 // hold that puts its window away leaves no door waiting.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -47,8 +46,7 @@ std::unique_ptr<Simulation> make(const std::string& json, Played& played) {
 }
 
 std::string scenarioFile(const std::string& name) {
-    const char* root = std::getenv("LUMIVEX_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tools/simulator/scenarios/" + name);
+    std::ifstream in(std::string(LUMIVEX_SOURCE_DIR) + "/tools/simulator/scenarios/" + name);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
