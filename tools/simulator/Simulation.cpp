@@ -201,7 +201,10 @@ void Simulation::observeEngine() {
         }
         if (dropped || assembly_->engine().published().state.get() != AppState::watching) return;
         const auto judged = intent_->judge(v.label, v.domain, v.bundleIdentifier);
-        if (judged.interrupts()) noteDoorNotRaised(judged.label);
+        // Told once the ladder has taken the verdict: a door left unseen gives way to this one.
+        if (judged.interrupts()) {
+            loop_.post([this, label = judged.label] { noteDoorNotRaised(label); });
+        }
     }));
     subscriptions_.push_back(
         assembly_->ambientSampleChecked().subscribe([this](const AmbientSample& sample) {
@@ -309,8 +312,8 @@ void Simulation::observePresenters() {
     }));
 }
 
-// While a door is open the ladder raises no other: the open door must be answered first. Said
-// once for each guarded target seen while the same door stands.
+// While a door stands over its own window the ladder raises no other: that door must be answered
+// first (a door left unseen gives way). Said once for each guarded target seen while it stands.
 void Simulation::noteDoorNotRaised(const std::string& label) {
     const auto* choice = assembly_->published().interventionPhase.get().choice();
     if (!choice || choice->target.presentationLabel == label) return;

@@ -170,6 +170,19 @@ class AttentionLadder {
     // one. `now` is the engine clock's time, `capturedAt` the sample's capture time.
     void raiseOrConfirmDoor(const std::string& key, const InterventionTarget& target,
                             DoorTrigger trigger, bool freshTrigger, Date now, Date capturedAt);
+    // With a door open for another target: when that door is not over its own window (the
+    // window in front is another one) and this target's door would go ahead, the open door ends
+    // as an unanswered door ends at its deadline. True when the policy is free for this door.
+    bool endUndrawnDoor(const InterventionTarget& target, bool freshTrigger, Date now);
+    // Whether a raise for the target would reach the policy now: no grant for it, no Leave
+    // settling, the runaway fuse open (fresh raises) and current evidence of its window.
+    bool raiseWouldGoAhead(const InterventionTarget& target, bool freshTrigger, Date now) const;
+    // Ends a door just raised over a held target whose window the hold's re-close took away.
+    void endDoorOverHeldTarget(const std::string& key, const InterventionTarget& target, bool held,
+                               Date now);
+    // Whether the target's window is known to have left the front: no current evidence of it
+    // any more, or its process is not the frontmost one.
+    bool doorWindowLeftFront(const InterventionTarget& target, Date now) const;
     // The doors raised for the target's scope on the calendar day of `at`.
     int doorRaisesToday(const InterventionTarget& target, Date at) const;
     // Hands the match to the policy; true when the policy now shows it on the door.

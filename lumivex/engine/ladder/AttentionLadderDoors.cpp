@@ -50,15 +50,20 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
         }
     };
     if (const auto* choice = policy.phase.choice()) {
-        if (choice->target != target) keepFirstContact();
         if (choice->target == target) {
             if (const auto* evidence = heldDoorEvidence(target, now)) {
                 dispatcher.setInterruptionApplication(*evidence);
             }
             const auto raised = memory.doorRaisedAt.find(key);
             persistDoorLatch(key, raised == memory.doorRaisedAt.end() ? now : raised->second, now);
+            return;
         }
-        return;
+        // A door that cannot be seen never keeps this target from its own: it ends as an
+        // unanswered door ends, and this door rises in its place.
+        if (!endUndrawnDoor(target, freshTrigger, now)) {
+            keepFirstContact();
+            return;
+        }
     }
     if (!policy.phase.isWatching()) {
         keepFirstContact();
@@ -78,6 +83,7 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
         if (!escalateDoor(target, trigger, now)) return;
         const auto raised = memory.doorRaisedAt.find(key);
         persistDoorLatch(key, raised == memory.doorRaisedAt.end() ? now : raised->second, now);
+        endDoorOverHeldTarget(key, target, held, now);
         return;
     }
 
@@ -107,6 +113,77 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
                        key, BetaEventSource::system, BetaEventOutcome::presented);
     }
     noteLadderEvent(key, now);
+    endDoorOverHeldTarget(key, target, held, now);
+}
+
+void AttentionLadder::endDoorOverHeldTarget(const std::string& key,
+                                            const InterventionTarget& target, bool held, Date now) {
+    // The hold put the target away again as the door was raised: a door over a window that is
+    // gone would only wait unseen, so it ends here and the re-closed hold says it all.
+    if (!held || !doorWindowLeftFront(target, now)) return;
+    log("door over a held target ended: " + target.presentationLabel +
+        " was put away again and its window is not in front");
+    resolveDoorDischarge(key, target, now);
+}
+
+bool AttentionLadder::doorWindowLeftFront(const InterventionTarget& target, Date now) const {
+    const auto* evidence = heldDoorEvidence(target, now);
+    if (!evidence) return true;
+    const auto front = env_.frontmostProcessID();
+    return evidence->identity.pid && front && *evidence->identity.pid != *front;
+}
+
+bool AttentionLadder::raiseWouldGoAhead(const InterventionTarget& target, bool freshTrigger,
+                                        Date now) const {
+    const auto& policy = env_.dispatcher.interventionPolicy();
+    if (const auto& session = policy.intentionalUseSession;
+        session && session->target == target && now < session->expiresAt) {
+        return false;
+    }
+    const auto key = ambientKey(target);
+    const auto hold = policy.holdUntil.find(target);
+    const bool held = hold != policy.holdUntil.end() && now < hold->second;
+    if (held) {
+        const auto& leaves = env_.memory.lastExplicitLeaveAt;
+        if (const auto leave = leaves.find(key);
+            leave != leaves.end() && now - leave->second <= kLeaveSettlingWindow) {
+            return false;
+        }
+    } else if (freshTrigger && doorRaisesToday(target, now) >= kRunawayRaisesPerDay) {
+        const auto& raises = env_.memory.lastDoorRaiseAt;
+        if (const auto last = raises.find(key);
+            last != raises.end() && now - last->second < kRunawaySpacing) {
+            return false;
+        }
+    }
+    return heldDoorEvidence(target, now) != nullptr;
+}
+
+bool AttentionLadder::endUndrawnDoor(const InterventionTarget& target, bool freshTrigger,
+                                     Date now) {
+    auto& dispatcher = env_.dispatcher;
+    const auto* open = dispatcher.interventionPolicy().phase.choice();
+    if (!open || open->surface != InterventionPresentationSurface::door) return false;
+    if (!raiseWouldGoAhead(target, freshTrigger, now)) return false;
+    const InterventionTarget openTarget = open->target;
+    // The open door stands only while its own window is the one in front: the window it was
+    // raised on, the same process showing the same site. A page read as another category for a
+    // moment leaves it standing.
+    const auto* front = heldDoorEvidence(target, now);
+    if (const auto& shown = dispatcher.interruptionApplication();
+        shown && shown->target.rawValue == openTarget.rawValue && shown->identity.pid &&
+        shown->identity.pid == front->identity.pid &&
+        shown->identity.host == front->identity.host) {
+        return false;
+    }
+    log("door raised but not drawn ended: " + openTarget.presentationLabel + " gave way to " +
+        target.presentationLabel + ", whose window is in front");
+    // Ending the open door drops the door evidence with the observation it ends; the evidence
+    // of the window in front is this door's and is kept.
+    const DoorEvidence evidence = *front;
+    resolveDoorDischarge(ambientKey(openTarget), openTarget, now);
+    env_.memory.doorEvidence = evidence;
+    return dispatcher.interventionPolicy().phase.isWatching();
 }
 
 int AttentionLadder::doorRaisesToday(const InterventionTarget& target, Date at) const {

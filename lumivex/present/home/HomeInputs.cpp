@@ -1,6 +1,7 @@
 #include "lumivex/present/home/HomeInputs.h"
 
 #include "lumivex/engine/intake/CapabilityNotice.h"
+#include "lumivex/present/door/DoorCopy.h"
 
 namespace lumivex::home {
 
@@ -21,6 +22,12 @@ HomeState homeState(AppShell& shell, const Localizer& localizer) {
     const auto* choice = published.interventionPhase.get().choice();
     s.choosing = choice != nullptr;
     s.choosingOnDoor = choice && choice->surface == InterventionPresentationSurface::door;
+    if (s.choosingOnDoor) {
+        const auto& target = choice->target;
+        s.doorWaiting = DoorCopy::subject(
+            target, target.ruleID ? intent.targetRuleName(*target.ruleID) : std::nullopt,
+            localizer);
+    }
     s.ambientArmed = shell.engine().ambientArmed();
     s.currentFocus = shell.currentFocusTask();
     s.activeModeName = intent.activeMode().name;

@@ -29,8 +29,11 @@ struct HomeState {
     bool holdRunning = false;                  // a Leave hold runs
     bool choosing = false;                     // a choice is open
     bool choosingOnDoor = false;               // …and it is the door's
-    bool ambientArmed = false;                 // Always on guards something
-    std::optional<std::string> currentFocus;   // the typed task of the current commitment
+    // What the open door is about (its subject, as the door names it), while it waits for an
+    // answer: Home is in front, so the door is not.
+    std::optional<std::string> doorWaiting;
+    bool ambientArmed = false;                // Always on guards something
+    std::optional<std::string> currentFocus;  // the typed task of the current commitment
     std::string activeModeName;
     std::string alwaysOnLine;
     std::optional<Date> guardStartedAt;

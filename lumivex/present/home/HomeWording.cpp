@@ -50,6 +50,13 @@ FocusWording wording(const HomeState& state) {
 std::string statusLineText(const HomeState& state, const NotchCountdownSource& countdowns, Date at,
                            const Localizer& localizer, const Calendar& calendar) {
     const FocusWording w = wording(state);
+    // A door that waits for an answer comes first: with Home in front, the person cannot see it.
+    if (state.doorWaiting) {
+        return localizer.format("The door for %@ waits for your answer.",
+                                "Home's status line while a door is open and Home is in front "
+                                "of it. %@ is what the door is about.",
+                                {*state.doorWaiting});
+    }
     if (state.intentionalUseEndsAt || state.holdRunning) {
         if (const auto& countdown = countdowns.current()) return countdown->line(at, localizer);
     }

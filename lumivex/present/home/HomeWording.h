@@ -46,8 +46,8 @@ Rect moonTargetRect(Size area, const Insets& insets, bool open);
 Theme::Appearance colourScheme(bool skyDrawn, double hour, bool review);
 
 FocusWording wording(const HomeState& state);
-// The status line at `at`: a grant's or hold's countdown, the Focus readout, the clock with the
-// running label, else the rest line.
+// The status line at `at`: the door waiting for an answer, a grant's or hold's countdown, the
+// Focus readout, the clock with the running label, else the rest line.
 std::string statusLineText(const HomeState& state, const NotchCountdownSource& countdowns, Date at,
                            const Localizer& localizer, const Calendar& calendar);
 // Whether the status line shows a time and so is redrawn every second.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -36,7 +37,8 @@ class RecordingDispatcher final : public LadderDispatcher {
   public:
     void handleIntervention(const InterventionAction& action) override {
         actions.push_back(action);
-        policy.handle(action);
+        const auto effects = policy.handle(action);
+        if (onEffects) onEffects(effects);
     }
     const InterventionPolicy& interventionPolicy() const override { return policy; }
     const std::optional<DoorEvidence>& interruptionApplication() const override {
@@ -52,6 +54,8 @@ class RecordingDispatcher final : public LadderDispatcher {
     InterventionPolicy policy;
     std::optional<DoorEvidence> interruption;
     std::vector<InterventionAction> actions;
+    // Told of each step's effects, as the engine applies them (a Leave acting on the desktop).
+    std::function<void(const std::vector<InterventionEffect>&)> onEffects;
 };
 
 // A ladder over an event store on an in-memory file system and in-memory defaults, an Intent

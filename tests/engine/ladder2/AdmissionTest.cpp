@@ -44,16 +44,18 @@ TEST_F(DoorTest, NewContactWithinTheHourRaisesTheOwedDoorWithMinutesSinceTheLast
 
 TEST_F(DoorTest, RefusedOwedDoorIsRetriedOnTheNextStrongSample) {
     intent->setAmbient("Shopping", true);
+    sourcePid = frontmostPid = 501;
     memory.lastLadderEventAt["Social Media"] = now() - 600;
-    // Another target's choice is open: the owed door is refused but stays owed.
+    // Another target's choice is open over the same page: the owed door is refused but stays
+    // owed.
     strong("shop.example", "Shopping");
     loop.advance(2);
-    strong();
+    strong("shop.example");
     EXPECT_TRUE(memory.doorOwed.contains("Social Media"));
     EXPECT_FALSE(latched());
     dispatcher.policy.phase = InterventionPhase::watching();
     loop.advance(2);
-    strong();  // continues the run, but the door is owed
+    strong("shop.example");  // continues the run, but the door is owed
     EXPECT_TRUE(latched());
     EXPECT_EQ(choice()->reason, DadiReason::recentContact(10));
 }
@@ -181,14 +183,16 @@ TEST_F(DoorTest, EvidenceOwnerIsTheResolvedRunningApplication) {
 // lapses after an hour.
 TEST_F(DoorTest, AFirstContactSeenWhileAnotherDoorIsOpenIsRaisedLater) {
     intent->setAmbient("Shopping", true);
+    // The open door stands over its own page, read as Shopping too.
+    sourcePid = frontmostPid = 501;
     strong();
     ASSERT_TRUE(latched());
     loop.advance(2);
-    strong("shop.example", "Shopping");
+    strong("x.com", "Shopping");
     EXPECT_FALSE(latched("Shopping"));
     EXPECT_EQ(choice()->target.rawValue, "Social Media");
     loop.advance(2);
-    strong("shop.example", "Shopping");  // still busy: kept since the first sample
+    strong("x.com", "Shopping");  // still busy: kept since the first sample
     EXPECT_EQ(memory.firstContactPending.at("Shopping"), now() - 2);
 
     dispatcher.policy.phase = InterventionPhase::watching();  // the first door was answered

@@ -109,11 +109,15 @@ TEST_F(DoorTest, EscalationIsRefusedWithoutCurrentEvidence) {
 }
 
 TEST_F(DoorTest, RaiseWhileAnotherTargetsChoiceIsOpenChangesNothing) {
+    // The open door's own window stays in front (the page read as another category): see
+    // UndrawnDoorTest for a door whose window has left the front.
+    sourcePid = 501;
+    frontmostPid = 501;
     intent->setAmbient("Shopping", true);
     strong("shop.example", "Shopping");
     ASSERT_EQ(choice()->target.rawValue, "Shopping");
     loop.advance(2);
-    strong();
+    strong("shop.example");
     EXPECT_EQ(choice()->target.rawValue, "Shopping");
     EXPECT_FALSE(latched("Social Media"));
     EXPECT_EQ(count(BetaEventKind::doorRaisedOnFirstContact), 1);

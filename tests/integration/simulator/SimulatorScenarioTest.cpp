@@ -196,8 +196,8 @@ const char* const kDoorsScenario = R"({
   ],
   "timeline": [
     {"at": 0, "front": 501},
+    {"at": 10, "door": "leave"},
     {"at": 12, "front": 503},
-    {"at": 20, "door": "leave"},
     {"at": 22, "front": 502},
     {"at": 100, "front": 503},
     {"at": 110, "door": "continue"},
@@ -212,14 +212,15 @@ const char* const kDoorsScenario = R"({
 TEST(SimulatorScenarioTest, DoorsShowTheirCardAndTheAnswersTheirCountdownsAndEvents) {
     const auto lines = run(kDoorsScenario);
     const std::string all = joined(lines);
-    // The first door: its card as the person sees it, and why Shopping gets none meanwhile.
+    // The first door: its card as the person sees it; the store gets its own once in front.
     const auto raised = find(lines, "event    doorRaisedOnFirstContact  scope=socialMedia");
     ASSERT_LT(raised, lines.size()) << all;
     const auto card = find(lines, "door     \"");
     ASSERT_LT(card, lines.size()) << all;
-    EXPECT_LT(find(lines, "door     no door for Shopping: the door for Social Media is open"),
-              find(lines, "answer   Leave"))
+    EXPECT_LT(find(lines, "answer   Leave"),
+              find(lines, "event    doorRaisedOnFirstContact  scope=shopping"))
         << all;
+    EXPECT_TRUE(containing(lines, "no door for").empty()) << all;
 
     // Leave: the person's event, then a hold counted down in minutes.
     const auto leave = find(lines, "answer   Leave");
@@ -414,7 +415,7 @@ TEST(SimulatorScenarioTest, ExampleScenarioPlaysTheWholeRoad) {
          {"answer   Leave", "answer   Continue", "answer   Wrong call",
           "answer   at the edge: rest 1 min", "answer   pause for 30s", "answer   resume",
           "event    leftTarget", "event    continuedIntentionally", "event    wrongCallReported",
-          "grant    Continuing Flagged site", "hold     Holding Social Media",
+          "grant    Continuing Shopping", "hold     Holding Social Media",
           "focus    ends: its planned end"}) {
         EXPECT_FALSE(containing(lines, answer).empty()) << answer << "\n" << all;
     }

@@ -109,6 +109,15 @@ TEST_F(HomeWordingTest, StatusLineTable) {
     EXPECT_EQ(statusLineText(granted, countdowns, now, localizer, calendar),
               countdowns.grant()->line(now, localizer));
     EXPECT_TRUE(statusLineTicks(granted));
+
+    // A door waiting for an answer is said before any countdown or readout, and goes with it.
+    for (HomeState waiting : {idle, running, paused, granted}) {
+        waiting.choosing = true;
+        waiting.choosingOnDoor = true;
+        waiting.doorWaiting = "Shopping";
+        EXPECT_EQ(statusLineText(waiting, countdowns, now, localizer, calendar),
+                  "The door for Shopping waits for your answer.");
+    }
 }
 
 TEST_F(HomeWordingTest, BannersShowInOrderWhileTheirConditionsHold) {

@@ -1,8 +1,10 @@
 #include "ShellFixture.h"
 #include "lumivex/engine/intake/CapabilityNotice.h"
+#include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/home/HomeInputs.h"
 #include "lumivex/present/home/HomeWording.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
+#include "lumivex/present/tray/TrayActions.h"
 #include "lumivex/present/tray/TrayInputs.h"
 
 namespace lumivex::testing {
@@ -167,6 +169,43 @@ TEST_F(SettingsSetAsideTest, AKeptFileThatIsGoneEndsTheWarningAndAStuckFileIsSai
               "Lumivex could not read your settings and could not move the file out of the way, "
               "so changes you make now will not be saved. The file is " +
                   file + ".");
+}
+
+}  // namespace
+}  // namespace lumivex::testing
+
+namespace lumivex::testing {
+namespace {
+
+// A door the person cannot see (Home is in front of it): the tray offers to dismiss the open
+// choice and Home's status line says the door waits, until the choice is gone.
+TEST_F(HomeInputsTest, ADoorWaitingForAnAnswerIsToldOnHomeAndInTheTray) {
+    AppShell& app = make();
+    app.prepareOnce();
+    loop.runUntilIdle();
+    guardOnly("Shopping");
+    app.engine().handleIntervention(InterventionAction::sustainedMatch(
+        InterventionTarget("Shopping"), loop.now(), InterventionRunMode::live,
+        DadiReason::firstContact(), InterventionPresentationSurface::door));
+    loop.runUntilIdle();
+
+    const NotchCountdownSource countdowns{loop.clock(), localizer};
+    const auto waiting = home::homeState(app, localizer);
+    EXPECT_EQ(waiting.doorWaiting, "Shopping");
+    EXPECT_EQ(home::statusLineText(waiting, countdowns, loop.now(), localizer, calendar),
+              "The door for Shopping waits for your answer.");
+    const auto tray =
+        MenuBarPanelModel::make(menuBarPanelInputs(app, localizer), localizer, calendar);
+    EXPECT_EQ(tray.title, "Choice open");
+    EXPECT_EQ(tray.detail, "Dismiss it from here.");
+    ASSERT_EQ(tray.actions, std::vector{MenuBarPanelModel::Action::dismissChoice});
+
+    performTrayAction(app, MenuBarPanelModel::Action::dismissChoice, [] {});
+    loop.runUntilIdle();
+    EXPECT_FALSE(home::homeState(app, localizer).doorWaiting);
+    EXPECT_NE(
+        MenuBarPanelModel::make(menuBarPanelInputs(app, localizer), localizer, calendar).title,
+        "Choice open");
 }
 
 }  // namespace
