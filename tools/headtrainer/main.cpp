@@ -59,6 +59,7 @@ struct Example {
     std::string text;
     std::string language = "en";
     bool hard = false;
+    std::size_t source = 0;  // which of the files read
 };
 
 // Takes a leading "[xx]" or "[xx!]" off the line into the example.
@@ -122,8 +123,10 @@ bool readExamples(const std::string& path, std::vector<Example>& out) {
 }
 
 bool readAll(const std::vector<std::string>& paths, std::vector<Example>& out) {
-    for (const auto& path : paths) {
-        if (!readExamples(path, out)) return false;
+    for (std::size_t source = 0; source < paths.size(); ++source) {
+        const std::size_t first = out.size();
+        if (!readExamples(paths[source], out)) return false;
+        for (std::size_t i = first; i < out.size(); ++i) out[i].source = source;
     }
     return true;
 }
@@ -635,13 +638,27 @@ void prepareCrossValidation(const std::vector<Example>& examples,
     }
 }
 
-bool printCrossValidation(const std::vector<Example>& examples, const CrossValidation& cv) {
+bool printCrossValidation(const std::vector<Example>& examples,
+                          const std::vector<std::string>& paths, const CrossValidation& cv) {
     if (std::find(cv.failed.begin(), cv.failed.end(), true) != cv.failed.end()) return false;
     Evaluation evaluation;
-    for (std::size_t i = 0; i < examples.size(); ++i) evaluation.add(examples[i], cv.verdicts[i]);
+    std::vector<Evaluation> perFile(paths.size());
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        evaluation.add(examples[i], cv.verdicts[i]);
+        perFile[examples[i].source].add(examples[i], cv.verdicts[i]);
+    }
     std::cout << "== Grouped cross-validation (" << kFolds
               << " folds by service; each line classified by a head that never saw its service)\n";
     print(evaluation, false);
+    std::cout << "file: macro-F1, accuracy, lines; Other called a guarded category\n";
+    for (std::size_t f = 0; f < paths.size(); ++f) {
+        const auto& e = perFile[f];
+        char line[300];
+        std::snprintf(line, sizeof line, "%s: %.3f, %.3f, %d; %d/%d\n", paths[f].c_str(),
+                      e.all.macroF1(), e.all.total ? double(e.all.right) / e.all.total : 0.0,
+                      e.all.total, e.otherAsGuarded, e.other);
+        std::cout << line;
+    }
     return true;
 }
 
@@ -659,7 +676,7 @@ int crossValidate(const std::vector<std::string>& paths) {
     CrossValidation cv;
     prepareCrossValidation(examples, listedServices(paths), cv);
     runAll(std::move(cv.tasks));
-    return printCrossValidation(examples, cv) ? 0 : 1;
+    return printCrossValidation(examples, paths, cv) ? 0 : 1;
 }
 
 // The figures of the head as it is made for the app, then the head itself.
@@ -670,6 +687,7 @@ int ship(const std::string& headPath, const std::vector<std::string>& trainingPa
     std::vector<std::vector<Example>> heldOut(heldOutPaths.size());
     for (std::size_t s = 0; s < heldOutPaths.size(); ++s) {
         if (!readExamples(heldOutPaths[s], heldOut[s])) return 1;
+        for (auto& example : heldOut[s]) example.source = trainingPaths.size() + s;
     }
     std::vector<Example> everything = training;
     for (const auto& set : heldOut) everything.insert(everything.end(), set.begin(), set.end());
@@ -682,12 +700,19 @@ int ship(const std::string& headPath, const std::vector<std::string>& trainingPa
     // The held-out figure: the training lines that name no service of any held-out set.
     ServiceNames heldOutNames;
     for (const auto& name : listedServices(heldOutPaths)) heldOutNames.add(name);
+    std::set<std::string> heldOutLines;
+    for (const auto& set : heldOut) {
+        for (const auto& example : set) heldOutLines.insert(text::asciiLowercase(example.text));
+    }
     std::vector<const Example*> apart;
     for (const auto& example : training) {
-        if (!heldOutNames.names(example.text)) apart.push_back(&example);
+        if (heldOutNames.names(example.text)) continue;
+        if (heldOutLines.contains(text::asciiLowercase(example.text))) continue;
+        apart.push_back(&example);
     }
     std::cerr << "held-out figure: " << training.size() - apart.size()
-              << " training lines name a held-out service and are left out\n";
+              << " training lines name a held-out service or are a held-out line, and are left "
+                 "out\n";
     std::optional<Weights> apartWeights, shipped;
     std::vector<const Example*> all;
     for (const auto& example : everything) all.push_back(&example);
@@ -697,7 +722,7 @@ int ship(const std::string& headPath, const std::vector<std::string>& trainingPa
     tasks.push_back([&] { shipped = fit(all, "shipped head"); });
     runAll(std::move(tasks));
 
-    if (!printCrossValidation(everything, cv) || !apartWeights || !shipped) return 1;
+    if (!printCrossValidation(everything, allPaths, cv) || !apartWeights || !shipped) return 1;
     const auto apartTier = tierOf(headJson(*apartWeights));
     if (!apartTier) return 1;
     for (std::size_t s = 0; s < heldOut.size(); ++s) {
