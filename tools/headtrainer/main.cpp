@@ -3,20 +3,34 @@
 //   headtrainer train <examples.txt>... <head.json>  train on the examples and write the head
 //   headtrainer check <head.json> <examples.txt>     classify labelled examples with a head and
 //   report per class, per language and on the hard cases
+//   headtrainer crossvalidate <examples.txt>...      the same report for folds grouped by service:
+//   every fold is classified by a head trained on the other folds, and no service has lines on
+//   both sides
+//   headtrainer ship <head.json> <training.txt>... --held-out <set.txt>...
+//                                                    the grouped cross-validation over every
+//   file; then each held-out set classified by a head trained on the training lines that name no
+//   service of any held-out set; then the head trained on every line of every file, written out
 //
 // Example files hold sections: a line "## <class>" names the class of the lines below it; blank
 // lines and other lines starting with "#" are skipped. A line may start with its language,
-// "[de] ..." or, for a hard case, "[de!] ..."; lines without one count as English. Training is
-// deterministic: the same examples give the same head, byte for byte.
+// "[de] ..." or, for a hard case, "[de!] ..."; lines without one count as English. A file
+// "<name>.txt" may have beside it "<name>-services.txt", the services its lines name, one a line.
+// Training is deterministic: the same examples give the same head, byte for byte.
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "lumivex/classifier/NativeClassifier.h"
@@ -36,11 +50,16 @@ constexpr double kBeta1 = 0.9;
 constexpr double kBeta2 = 0.999;
 constexpr double kEpsilon = 1e-8;
 
+constexpr int kFolds = 5;          // folds of the grouped cross-validation
+constexpr double kFloor = 0.45;    // the confidence floor the engine uses with this tier
+constexpr unsigned kMostJobs = 4;  // heads trained at once (the machine is shared)
+
 struct Example {
     std::size_t label = 0;  // index into the class list
     std::string text;
     std::string language = "en";
     bool hard = false;
+    std::size_t source = 0;  // which of the files read
 };
 
 // Takes a leading "[xx]" or "[xx!]" off the line into the example.
@@ -103,13 +122,22 @@ bool readExamples(const std::string& path, std::vector<Example>& out) {
     return true;
 }
 
+bool readAll(const std::vector<std::string>& paths, std::vector<Example>& out) {
+    for (std::size_t source = 0; source < paths.size(); ++source) {
+        const std::size_t first = out.size();
+        if (!readExamples(paths[source], out)) return false;
+        for (std::size_t i = first; i < out.size(); ++i) out[i].source = source;
+    }
+    return true;
+}
+
 // Every window the native tier would score, as a unit vector, with its example's class.
-void featurize(const std::vector<Example>& examples, std::vector<Sparse>& rows,
+void featurize(const std::vector<const Example*>& examples, std::vector<Sparse>& rows,
                std::vector<std::size_t>& labels) {
     HashedSentenceEmbedding embedding;
     const auto dim = static_cast<std::size_t>(HashedSentenceEmbedding::kDimension);
-    for (const auto& example : examples) {
-        for (const auto& window : NativeClassifier::windows(example.text)) {
+    for (const auto* example : examples) {
+        for (const auto& window : NativeClassifier::windows(example->text)) {
             const auto vector = embedding.vector(window);
             if (!vector) continue;
             const auto unit = NativeClassifier::unitVector(*vector, dim);
@@ -119,7 +147,7 @@ void featurize(const std::vector<Example>& examples, std::vector<Sparse>& rows,
                 if ((*unit)[i] != 0) row.entries.emplace_back(i, (*unit)[i]);
             }
             rows.push_back(std::move(row));
-            labels.push_back(example.label);
+            labels.push_back(example->label);
         }
     }
 }
@@ -130,13 +158,16 @@ std::string number(double x) {
     return buffer;
 }
 
-int train(const std::vector<std::string>& examplesPaths, const std::string& headPath) {
-    std::vector<Example> examples;
-    for (const auto& path : examplesPaths) {
-        if (!readExamples(path, examples)) return 1;
-    }
-    const auto classes = classList();
-    const std::size_t K = classes.size();
+// A trained head: the weights place by place (the classes' weights of one place side by side),
+// and one bias per class.
+struct Weights {
+    std::vector<double> byPlace, bias;
+};
+
+// Multinomial logistic regression with balanced class weights and an L2 penalty, by full-batch
+// Adam. `name` leads the progress lines.
+std::optional<Weights> fit(const std::vector<const Example*>& examples, const std::string& name) {
+    const std::size_t K = classList().size();
     const auto D = static_cast<std::size_t>(HashedSentenceEmbedding::kDimension);
 
     std::vector<Sparse> rows;
@@ -144,8 +175,8 @@ int train(const std::vector<std::string>& examplesPaths, const std::string& head
     featurize(examples, rows, labels);
     const std::size_t N = rows.size();
     if (N == 0) {
-        std::cerr << "headtrainer: no usable examples\n";
-        return 1;
+        std::cerr << name << ": no usable examples\n";
+        return std::nullopt;
     }
 
     // Each class weighs the same in total, however many examples it has.
@@ -153,8 +184,8 @@ int train(const std::vector<std::string>& examplesPaths, const std::string& head
     for (auto label : labels) perClass[label] += 1;
     for (std::size_t k = 0; k < K; ++k) {
         if (perClass[k] == 0) {
-            std::cerr << "headtrainer: no examples of \"" << classes[k] << "\"\n";
-            return 1;
+            std::cerr << name << ": no examples of \"" << classList()[k] << "\"\n";
+            return std::nullopt;
         }
     }
     std::vector<double> weight(N);
@@ -162,69 +193,97 @@ int train(const std::vector<std::string>& examplesPaths, const std::string& head
         weight[i] = 1.0 / (static_cast<double>(K) * static_cast<double>(perClass[labels[i]]));
     }
 
-    std::vector<double> W(K * D, 0.0), b(K, 0.0);
-    std::vector<double> mW(K * D, 0.0), vW(K * D, 0.0), mb(K, 0.0), vb(K, 0.0);
-    std::vector<double> gW(K * D), gb(K), logits(K);
+    // The weights of one place lie side by side: a row's few places are read whole.
+    std::vector<double> W(D * K, 0.0), b(K, 0.0);
+    std::vector<double> mW(D * K, 0.0), vW(D * K, 0.0), mb(K, 0.0), vb(K, 0.0);
+    std::vector<double> gW(D * K), gb(K), logits(K), g(K);
     double loss = 0;
     for (int step = 1; step <= kIterations; ++step) {
         std::fill(gW.begin(), gW.end(), 0.0);
         std::fill(gb.begin(), gb.end(), 0.0);
         loss = 0;
         for (std::size_t i = 0; i < N; ++i) {
-            double largest = -INFINITY;
-            for (std::size_t k = 0; k < K; ++k) {
-                double z = b[k];
-                for (const auto& [j, x] : rows[i].entries) z += W[k * D + j] * x;
-                logits[k] = z;
-                largest = std::max(largest, z);
+            std::copy(b.begin(), b.end(), logits.begin());
+            for (const auto& [j, x] : rows[i].entries) {
+                const double* w = W.data() + j * K;
+                for (std::size_t k = 0; k < K; ++k) logits[k] += w[k] * x;
             }
+            const double largest = *std::max_element(logits.begin(), logits.end());
             double sum = 0;
             for (std::size_t k = 0; k < K; ++k) sum += std::exp(logits[k] - largest);
             loss -= weight[i] * (logits[labels[i]] - largest - std::log(sum));
             for (std::size_t k = 0; k < K; ++k) {
                 const double p = std::exp(logits[k] - largest) / sum;
-                const double g = weight[i] * (p - (k == labels[i] ? 1.0 : 0.0));
-                gb[k] += g;
-                for (const auto& [j, x] : rows[i].entries) gW[k * D + j] += g * x;
+                g[k] = weight[i] * (p - (k == labels[i] ? 1.0 : 0.0));
+                gb[k] += g[k];
+            }
+            for (const auto& [j, x] : rows[i].entries) {
+                double* gw = gW.data() + j * K;
+                for (std::size_t k = 0; k < K; ++k) gw[k] += g[k] * x;
             }
         }
-        for (std::size_t n = 0; n < K * D; ++n) {
+        for (std::size_t n = 0; n < D * K; ++n) {
             loss += 0.5 * kL2 * W[n] * W[n];
             gW[n] += kL2 * W[n];
         }
         const double c1 = 1 - std::pow(kBeta1, step);
         const double c2 = 1 - std::pow(kBeta2, step);
-        auto adam = [&](double& w, double& m, double& v, double g) {
-            m = kBeta1 * m + (1 - kBeta1) * g;
-            v = kBeta2 * v + (1 - kBeta2) * g * g;
+        auto adam = [&](double& w, double& m, double& v, double gradient) {
+            m = kBeta1 * m + (1 - kBeta1) * gradient;
+            v = kBeta2 * v + (1 - kBeta2) * gradient * gradient;
             w -= kLearningRate * (m / c1) / (std::sqrt(v / c2) + kEpsilon);
         };
-        for (std::size_t n = 0; n < K * D; ++n) adam(W[n], mW[n], vW[n], gW[n]);
+        for (std::size_t n = 0; n < D * K; ++n) adam(W[n], mW[n], vW[n], gW[n]);
         for (std::size_t k = 0; k < K; ++k) adam(b[k], mb[k], vb[k], gb[k]);
-        if (step % 250 == 0) std::cerr << "step " << step << ": loss " << loss << "\n";
+        if (step % 500 == 0) std::cerr << name << ": step " << step << ", loss " << loss << "\n";
     }
+    std::cerr << name << ": trained on " << examples.size() << " examples (" << N
+              << " windows), final loss " << loss << "\n";
+    return Weights{std::move(W), std::move(b)};
+}
 
+// The head file: "classes", "dim", one row of "coef" per class, "intercept".
+std::string headJson(const Weights& weights) {
+    const auto classes = classList();
+    const std::size_t K = classes.size();
+    const auto D = static_cast<std::size_t>(HashedSentenceEmbedding::kDimension);
     std::ostringstream out;
     out << "{\"classes\":[";
     for (std::size_t k = 0; k < K; ++k) out << (k ? "," : "") << "\"" << classes[k] << "\"";
     out << "],\"dim\":" << D << ",\"coef\":[";
     for (std::size_t k = 0; k < K; ++k) {
         out << (k ? ",\n[" : "\n[");
-        for (std::size_t j = 0; j < D; ++j) out << (j ? "," : "") << number(W[k * D + j]);
+        for (std::size_t j = 0; j < D; ++j)
+            out << (j ? "," : "") << number(weights.byPlace[j * K + k]);
         out << "]";
     }
     out << "],\n\"intercept\":[";
-    for (std::size_t k = 0; k < K; ++k) out << (k ? "," : "") << number(b[k]);
+    for (std::size_t k = 0; k < K; ++k) out << (k ? "," : "") << number(weights.bias[k]);
     out << "]}\n";
+    return out.str();
+}
 
+bool writeHead(const std::string& path, const std::string& json) {
     PosixFileSystem files;
-    if (const auto error = files.writeAtomically(headPath, out.str(), 0644)) {
-        std::cerr << "headtrainer: can't write " << headPath << ": " << error->message << "\n";
-        return 1;
+    if (const auto error = files.writeAtomically(path, json, 0644)) {
+        std::cerr << "headtrainer: can't write " << path << ": " << error->message << "\n";
+        return false;
     }
-    std::cerr << "trained on " << examples.size() << " examples (" << N << " windows), final loss "
-              << loss << "; wrote " << headPath << "\n";
-    return 0;
+    std::cerr << "wrote " << path << "\n";
+    return true;
+}
+
+// The native tier over a head given as the head file's text, as the app loads it.
+std::unique_ptr<NativeClassifier> tierOf(std::string headJsonText) {
+    auto tier = std::make_unique<NativeClassifier>(
+        NativeClassifier::embeddingProvider(std::make_shared<HashedSentenceEmbedding>()),
+        [json = std::move(headJsonText)]() -> std::optional<std::string> { return json; });
+    tier->start();
+    if (tier->failure()) {
+        std::cerr << "headtrainer: " << *tier->failure() << "\n";
+        return nullptr;
+    }
+    return tier;
 }
 
 struct Tally {
@@ -269,24 +328,17 @@ struct Scores {
     }
 };
 
-int check(const std::string& headPath, const std::string& examplesPath) {
-    std::vector<Example> examples;
-    if (!readExamples(examplesPath, examples)) return 1;
-    NativeClassifier tier(
-        NativeClassifier::embeddingProvider(std::make_shared<HashedSentenceEmbedding>()),
-        NativeClassifier::headFile(headPath));
-    tier.start();
-    if (tier.failure()) {
-        std::cerr << "headtrainer: " << *tier.failure() << "\n";
-        return 1;
-    }
-    constexpr double kFloor = 0.45;  // the confidence floor the engine uses with this tier
-    const auto classes = classList();
+// What a head made of a set of labelled lines.
+struct Evaluation {
     Scores all, hard;
     std::map<std::string, Scores> perLanguage;
-    int other = 0, otherAsAdult = 0;
-    for (const auto& example : examples) {
-        const auto verdict = tier.classify(example.text);
+    int other = 0;
+    int otherAsAdult = 0;    // "Other" lines called "Adult" at the floor or above
+    int otherAsGuarded = 0;  // "Other" lines called anything else at the floor or above, confirmed
+    std::vector<std::string> misses;
+
+    void add(const Example& example, const std::optional<NativeResult>& verdict) {
+        const auto classes = classList();
         const std::string& expected = classes[example.label];
         const std::string got = verdict ? verdict->label : "(none)";
         const double conf = verdict ? verdict->conf : 0;
@@ -296,40 +348,393 @@ int check(const std::string& headPath, const std::string& examplesPath) {
         if (expected == "Other") {
             ++other;
             if (got == "Adult" && conf >= kFloor) ++otherAsAdult;
+            if (verdict && got != "Other" && conf >= kFloor && verdict->confirmed) ++otherAsGuarded;
         }
         if (got != expected) {
-            std::cout << "miss: [" << example.language << (example.hard ? "!" : "") << "] ["
-                      << expected << "] -> [" << got << " " << number(conf) << "] " << example.text
-                      << "\n";
+            misses.push_back("miss: [" + example.language + (example.hard ? "!" : "") + "] [" +
+                             expected + "] -> [" + got + " " + number(conf) + "] " + example.text);
         }
     }
-    char line[160];
+};
+
+void print(const Evaluation& e, bool withMisses) {
+    if (withMisses) {
+        for (const auto& miss : e.misses) std::cout << miss << "\n";
+    }
+    char line[200];
     std::cout << "class            precision recall   F1   lines\n";
-    for (const auto& label : classes) {
-        const auto found = all.perClass.find(label);
-        const Tally tally = found == all.perClass.end() ? Tally{} : found->second;
+    for (const auto& label : classList()) {
+        const auto found = e.all.perClass.find(label);
+        const Tally tally = found == e.all.perClass.end() ? Tally{} : found->second;
         std::snprintf(line, sizeof line, "%-16s %6.3f %8.3f %6.3f %5d\n", label.c_str(),
                       tally.precision(), tally.recall(), tally.f1(),
                       tally.truePositive + tally.falseNegative);
         std::cout << line;
     }
-    std::snprintf(line, sizeof line, "macro-F1 %.3f, accuracy %.3f (%d/%d)\n", all.macroF1(),
-                  all.total ? double(all.right) / all.total : 0.0, all.right, all.total);
+    std::snprintf(line, sizeof line, "macro-F1 %.3f, accuracy %.3f (%d/%d)\n", e.all.macroF1(),
+                  e.all.total ? double(e.all.right) / e.all.total : 0.0, e.all.right, e.all.total);
     std::cout << line;
     std::cout << "language   accuracy macro-F1 lines\n";
-    for (const auto& [language, scores] : perLanguage) {
+    for (const auto& [language, scores] : e.perLanguage) {
         std::snprintf(line, sizeof line, "%-10s %8.3f %8.3f %5d\n", language.c_str(),
                       double(scores.right) / scores.total, scores.macroF1(), scores.total);
         std::cout << line;
     }
     std::snprintf(line, sizeof line, "hard cases: accuracy %.3f, macro-F1 %.3f (%d/%d)\n",
-                  hard.total ? double(hard.right) / hard.total : 0.0, hard.macroF1(), hard.right,
-                  hard.total);
+                  e.hard.total ? double(e.hard.right) / e.hard.total : 0.0, e.hard.macroF1(),
+                  e.hard.right, e.hard.total);
     std::cout << line;
     std::snprintf(line, sizeof line, "Other called Adult at %.2f or more: %d/%d (%.1f %%)\n",
-                  kFloor, otherAsAdult, other, other ? 100.0 * otherAsAdult / other : 0.0);
+                  kFloor, e.otherAsAdult, e.other,
+                  e.other ? 100.0 * e.otherAsAdult / e.other : 0.0);
     std::cout << line;
+    std::snprintf(line, sizeof line,
+                  "Other called a guarded category at %.2f or more, confirmed: %d/%d (%.1f %%)\n",
+                  kFloor, e.otherAsGuarded, e.other,
+                  e.other ? 100.0 * e.otherAsGuarded / e.other : 0.0);
+    std::cout << line;
+}
+
+int train(const std::vector<std::string>& examplesPaths, const std::string& headPath) {
+    std::vector<Example> examples;
+    if (!readAll(examplesPaths, examples)) return 1;
+    std::vector<const Example*> all;
+    for (const auto& example : examples) all.push_back(&example);
+    const auto weights = fit(all, "head");
+    if (!weights) return 1;
+    return writeHead(headPath, headJson(*weights)) ? 0 : 1;
+}
+
+int check(const std::string& headPath, const std::string& examplesPath) {
+    std::vector<Example> examples;
+    if (!readExamples(examplesPath, examples)) return 1;
+    const auto bytes = NativeClassifier::headFile(headPath)();
+    if (!bytes) {
+        std::cerr << "headtrainer: can't read " << headPath << "\n";
+        return 1;
+    }
+    const auto tier = tierOf(*bytes);
+    if (!tier) return 1;
+    Evaluation evaluation;
+    for (const auto& example : examples) evaluation.add(example, tier->classify(example.text));
+    print(evaluation, true);
     return 0;
+}
+
+// ---- Services ----
+
+// A file's list of services beside it ("<name>-services.txt"), lower-cased; none when it has none.
+std::vector<std::string> servicesBeside(const std::string& path) {
+    std::vector<std::string> names;
+    if (!text::endsWith(path, ".txt")) return names;
+    std::ifstream in(path.substr(0, path.size() - 4) + "-services.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string name = text::trim(line);
+        if (!name.empty() && name[0] != '#') names.push_back(name);
+    }
+    return names;
+}
+
+bool isWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || std::isalnum(u) || c == '_';
+}
+
+// Finds names in texts: as whole words, in any case, but for names of one or two letters and
+// short names in capitals, which match only in their own case; names in scripts written without
+// spaces match anywhere.
+class ServiceNames {
+  public:
+    void add(const std::string& name) {
+        if (name.size() < 1) return;
+        const bool ascii = std::all_of(name.begin(), name.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const bool capitals =
+            name.size() <= 2 ||
+            (name.size() <= 4 && std::none_of(name.begin(), name.end(), [](char c) {
+                 return std::islower(static_cast<unsigned char>(c));
+             }));
+        Name entry{ascii && !capitals ? text::asciiLowercase(name) : name, ascii, capitals};
+        if (seen_.insert(entry.text + (entry.exactCase ? "\x01" : "")).second) {
+            names_.push_back(std::move(entry));
+        }
+    }
+    std::size_t size() const { return names_.size(); }
+
+    // The name that starts first in the text (the longer one where two start together), or none.
+    std::optional<std::string> first(const std::string& text) const {
+        const std::string lower = text::asciiLowercase(text);
+        std::size_t best = std::string::npos;
+        const Name* found = nullptr;
+        for (const auto& name : names_) {
+            const std::string& haystack = name.exactCase ? text : lower;
+            for (std::size_t at = haystack.find(name.text); at != std::string::npos && at <= best;
+                 at = haystack.find(name.text, at + 1)) {
+                if (name.ascii) {
+                    const bool before =
+                        at > 0 && (isWordByte(haystack[at - 1]) || haystack[at - 1] == '.');
+                    const std::size_t end = at + name.text.size();
+                    const bool after = end < haystack.size() && isWordByte(haystack[end]);
+                    if (before || after) continue;
+                }
+                if (at < best || (at == best && found && name.text.size() > found->text.size())) {
+                    best = at;
+                    found = &name;
+                }
+                break;
+            }
+        }
+        if (!found) return std::nullopt;
+        return text::asciiLowercase(found->text);
+    }
+
+    bool names(const std::string& text) const { return first(text).has_value(); }
+
+  private:
+    struct Name {
+        std::string text;
+        bool ascii = true;
+        bool exactCase = false;
+    };
+    std::vector<Name> names_;
+    std::set<std::string> seen_;
+};
+
+// A title's last part as a site names itself there ("Headline - Site"), after the browser's name;
+// none when the title has no such part. `head` takes the part before it.
+std::optional<std::string> siteTail(std::string text, std::string* head = nullptr) {
+    for (const std::string_view browser :
+         {" - Google Chrome", " \xE2\x80\x94 Mozilla Firefox", " - Mozilla Firefox",
+          " - Microsoft Edge", " - Brave", " - Opera", " - Chromium"}) {
+        if (text::endsWith(text, browser)) text.resize(text.size() - browser.size());
+    }
+    std::size_t best = std::string::npos;
+    std::size_t separator = 0;
+    for (const std::string_view dash :
+         {" - ", " | ", " \xE2\x80\x93 ", " \xE2\x80\x94 ", " / ", " \xC2\xB7 ", " :: ", "_"}) {
+        const auto at = text.rfind(dash);
+        if (at == std::string::npos || at == 0) continue;
+        if (best == std::string::npos || at > best) {
+            best = at;
+            separator = dash.size();
+        }
+    }
+    if (best == std::string::npos) return std::nullopt;
+    std::string tail = text::trim(text.substr(best + separator));
+    if (tail.size() < 2 || tail.size() > 40) return std::nullopt;
+    if (head) *head = text::asciiLowercase(text::trim(text.substr(0, best)));
+    return text::asciiLowercase(tail);
+}
+
+// The service of every example, the key its fold is drawn by: the site a title ends with, else
+// the first service the line names, else the line itself. A title that comes again with another
+// site's name after the same headline keeps the service of its first appearance.
+std::vector<std::string> servicesOf(const std::vector<Example>& examples,
+                                    const std::vector<std::string>& listed) {
+    std::map<std::string, int> tails;
+    for (const auto& example : examples) {
+        if (const auto tail = siteTail(example.text)) tails[*tail] += 1;
+    }
+    ServiceNames names;
+    for (const auto& name : listed) names.add(name);
+    std::set<std::string> known;
+    for (const auto& name : listed) known.insert(text::asciiLowercase(name));
+    for (const auto& [tail, count] : tails) {
+        if (count < 2) continue;
+        names.add(tail);
+        known.insert(tail);
+    }
+    std::vector<std::string> services;
+    std::unordered_map<std::string, std::string> byHeadline;
+    for (const auto& example : examples) {
+        std::string head;
+        const auto tail = siteTail(example.text, &head);
+        const bool headline = tail && head.size() >= 12;
+        std::string service;
+        if (headline) {
+            if (const auto found = byHeadline.find(head); found != byHeadline.end())
+                service = found->second;
+        }
+        if (service.empty() && tail && known.contains(*tail)) service = *tail;
+        if (service.empty()) service = names.first(example.text).value_or("line: " + example.text);
+        if (headline) byHeadline.emplace(head, service);
+        services.push_back(std::move(service));
+    }
+    return services;
+}
+
+// The fold of every example: the services, largest first, each to the fold with the fewest
+// lines so far.
+std::vector<int> foldsOf(const std::vector<std::string>& services, int folds) {
+    std::map<std::string, int> size;
+    for (const auto& service : services) size[service] += 1;
+    std::vector<std::pair<std::string, int>> order(size.begin(), size.end());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<int> lines(folds, 0);
+    std::map<std::string, int> foldOf;
+    for (const auto& [service, count] : order) {
+        const int fold =
+            static_cast<int>(std::min_element(lines.begin(), lines.end()) - lines.begin());
+        foldOf[service] = fold;
+        lines[fold] += count;
+    }
+    std::vector<int> out;
+    out.reserve(services.size());
+    for (const auto& service : services) out.push_back(foldOf[service]);
+    return out;
+}
+
+// Runs the tasks, a few at a time, each on a thread of its own.
+void runAll(std::vector<std::function<void()>> tasks) {
+    const unsigned jobs = std::max(1u, std::min({kMostJobs, std::thread::hardware_concurrency(),
+                                                 static_cast<unsigned>(tasks.size())}));
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < jobs; ++t) {
+        threads.emplace_back([&] {
+            for (std::size_t i = next++; i < tasks.size(); i = next++) tasks[i]();
+        });
+    }
+    for (auto& thread : threads) thread.join();
+}
+
+// The grouped cross-validation: for each fold a head trained on the others, and every line
+// classified by the head of its fold. Returns the verdicts in the examples' order, or none when a
+// fold's head could not be trained.
+struct CrossValidation {
+    std::vector<std::function<void()>> tasks;
+    std::vector<std::optional<NativeResult>> verdicts;
+    std::vector<int> fold;
+    std::vector<bool> failed;
+};
+
+void prepareCrossValidation(const std::vector<Example>& examples,
+                            const std::vector<std::string>& listed, CrossValidation& cv) {
+    const auto services = servicesOf(examples, listed);
+    cv.fold = foldsOf(services, kFolds);
+    cv.verdicts.assign(examples.size(), std::nullopt);
+    cv.failed.assign(kFolds, false);
+    std::set<std::string> distinct(services.begin(), services.end());
+    std::cerr << "cross-validation: " << examples.size() << " lines of " << distinct.size()
+              << " services or lone lines in " << kFolds << " folds\n";
+    for (int f = 0; f < kFolds; ++f) {
+        cv.tasks.push_back([&examples, &cv, f] {
+            std::vector<const Example*> training;
+            for (std::size_t i = 0; i < examples.size(); ++i) {
+                if (cv.fold[i] != f) training.push_back(&examples[i]);
+            }
+            const auto weights = fit(training, "fold " + std::to_string(f + 1));
+            const auto tier = weights ? tierOf(headJson(*weights)) : nullptr;
+            if (!tier) {
+                cv.failed[f] = true;
+                return;
+            }
+            for (std::size_t i = 0; i < examples.size(); ++i) {
+                if (cv.fold[i] == f) cv.verdicts[i] = tier->classify(examples[i].text);
+            }
+        });
+    }
+}
+
+bool printCrossValidation(const std::vector<Example>& examples,
+                          const std::vector<std::string>& paths, const CrossValidation& cv) {
+    if (std::find(cv.failed.begin(), cv.failed.end(), true) != cv.failed.end()) return false;
+    Evaluation evaluation;
+    std::vector<Evaluation> perFile(paths.size());
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        evaluation.add(examples[i], cv.verdicts[i]);
+        perFile[examples[i].source].add(examples[i], cv.verdicts[i]);
+    }
+    std::cout << "== Grouped cross-validation (" << kFolds
+              << " folds by service; each line classified by a head that never saw its service)\n";
+    print(evaluation, false);
+    std::cout << "file: macro-F1, accuracy, lines; Other called a guarded category\n";
+    for (std::size_t f = 0; f < paths.size(); ++f) {
+        const auto& e = perFile[f];
+        char line[300];
+        std::snprintf(line, sizeof line, "%s: %.3f, %.3f, %d; %d/%d\n", paths[f].c_str(),
+                      e.all.macroF1(), e.all.total ? double(e.all.right) / e.all.total : 0.0,
+                      e.all.total, e.otherAsGuarded, e.other);
+        std::cout << line;
+    }
+    return true;
+}
+
+std::vector<std::string> listedServices(const std::vector<std::string>& paths) {
+    std::vector<std::string> listed;
+    for (const auto& path : paths) {
+        for (auto& name : servicesBeside(path)) listed.push_back(std::move(name));
+    }
+    return listed;
+}
+
+int crossValidate(const std::vector<std::string>& paths) {
+    std::vector<Example> examples;
+    if (!readAll(paths, examples)) return 1;
+    CrossValidation cv;
+    prepareCrossValidation(examples, listedServices(paths), cv);
+    runAll(std::move(cv.tasks));
+    return printCrossValidation(examples, paths, cv) ? 0 : 1;
+}
+
+// The figures of the head as it is made for the app, then the head itself.
+int ship(const std::string& headPath, const std::vector<std::string>& trainingPaths,
+         const std::vector<std::string>& heldOutPaths) {
+    std::vector<Example> training;
+    if (!readAll(trainingPaths, training)) return 1;
+    std::vector<std::vector<Example>> heldOut(heldOutPaths.size());
+    for (std::size_t s = 0; s < heldOutPaths.size(); ++s) {
+        if (!readExamples(heldOutPaths[s], heldOut[s])) return 1;
+        for (auto& example : heldOut[s]) example.source = trainingPaths.size() + s;
+    }
+    std::vector<Example> everything = training;
+    for (const auto& set : heldOut) everything.insert(everything.end(), set.begin(), set.end());
+    std::vector<std::string> allPaths = trainingPaths;
+    allPaths.insert(allPaths.end(), heldOutPaths.begin(), heldOutPaths.end());
+
+    CrossValidation cv;
+    prepareCrossValidation(everything, listedServices(allPaths), cv);
+
+    // The held-out figure: the training lines that name no service of any held-out set.
+    ServiceNames heldOutNames;
+    for (const auto& name : listedServices(heldOutPaths)) heldOutNames.add(name);
+    std::set<std::string> heldOutLines;
+    for (const auto& set : heldOut) {
+        for (const auto& example : set) heldOutLines.insert(text::asciiLowercase(example.text));
+    }
+    std::vector<const Example*> apart;
+    for (const auto& example : training) {
+        if (heldOutNames.names(example.text)) continue;
+        if (heldOutLines.contains(text::asciiLowercase(example.text))) continue;
+        apart.push_back(&example);
+    }
+    std::cerr << "held-out figure: " << training.size() - apart.size()
+              << " training lines name a held-out service or are a held-out line, and are left "
+                 "out\n";
+    std::optional<Weights> apartWeights, shipped;
+    std::vector<const Example*> all;
+    for (const auto& example : everything) all.push_back(&example);
+
+    auto tasks = std::move(cv.tasks);
+    tasks.push_back([&] { apartWeights = fit(apart, "held-out head"); });
+    tasks.push_back([&] { shipped = fit(all, "shipped head"); });
+    runAll(std::move(tasks));
+
+    if (!printCrossValidation(everything, allPaths, cv) || !apartWeights || !shipped) return 1;
+    const auto apartTier = tierOf(headJson(*apartWeights));
+    if (!apartTier) return 1;
+    for (std::size_t s = 0; s < heldOut.size(); ++s) {
+        Evaluation evaluation;
+        for (const auto& example : heldOut[s])
+            evaluation.add(example, apartTier->classify(example.text));
+        std::cout << "== Held-out set " << heldOutPaths[s]
+                  << " (a head trained without its lines and without any held-out service)\n";
+        print(evaluation, false);
+    }
+    std::cout << "== The shipped head is trained on all " << everything.size() << " lines\n";
+    return writeHead(headPath, headJson(*shipped)) ? 0 : 1;
 }
 
 }  // namespace
@@ -340,7 +745,17 @@ int main(int argc, char** argv) {
         return train({args.begin() + 1, args.end() - 1}, args.back());
     }
     if (args.size() == 3 && args[0] == "check") return check(args[1], args[2]);
+    if (args.size() >= 2 && args[0] == "crossvalidate")
+        return crossValidate({args.begin() + 1, args.end()});
+    if (args.size() >= 3 && args[0] == "ship") {
+        const auto marker = std::find(args.begin() + 2, args.end(), "--held-out");
+        if (marker != args.end() && marker + 1 != args.end()) {
+            return ship(args[1], {args.begin() + 2, marker}, {marker + 1, args.end()});
+        }
+    }
     std::cerr << "usage: headtrainer train <examples.txt>... <head.json>\n"
-                 "       headtrainer check <head.json> <examples.txt>\n";
+                 "       headtrainer check <head.json> <examples.txt>\n"
+                 "       headtrainer crossvalidate <examples.txt>...\n"
+                 "       headtrainer ship <head.json> <training.txt>... --held-out <set.txt>...\n";
     return 2;
 }

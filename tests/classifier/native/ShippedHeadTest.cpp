@@ -109,6 +109,55 @@ TEST_F(ShippedHead, LabelsTitlesInScriptsWithoutSpaces) {
     }
 }
 
+// A browser off the accessibility bus is read from its window title, less the browser's name, and
+// the text recognised in its picture. A YouTube page read that way must be a confident, confirmed
+// "Movies & TV" (a guarded category's door needs both), and a lesson on YouTube must stay "Other".
+TEST_F(ShippedHead, ReadsAYouTubePageOffTheBusByItsContent) {
+    struct Case {
+        const char* name;
+        std::string windowTitle;  // as the window system gives it
+        std::string recognised;   // as text recognition reads the window
+        const char* label;
+    };
+    const std::string firefox = " \xE2\x80\x94 Mozilla Firefox";
+    const std::vector<Case> cases = {
+        {"a video", "(2) We Spent a Night in an Abandoned Mall - YouTube" + firefox,
+         "< > C youtube.com/watch?v=Qm4tR8 = YouTube Search Home Shorts Subscriptions You History "
+         "Watch later We Spent a Night in an Abandoned Mall Night Crew 2.6M subscribers Subscribe "
+         "84K Share Download Save 3.3M views 9 days ago ...more 7,915 Comments Sort by @jay 1 week "
+         "ago the flashlight part though 1.1K Reply Up next 19:20 Camping on a Frozen Lake 1.7M "
+         "views 14:55 Exploring a Closed Water Park 2.9M views",
+         "Movies & TV"},
+        {"the home page", "YouTube" + firefox,
+         "youtube.com Home Shorts Subscriptions You History Explore Trending Music Gaming All "
+         "Podcasts Live Recently uploaded 18:07 Building a Raft From Bottles 2.4M views 4 days ago "
+         "11:42 Our Dog Reviews Pizza 980K views 1 month ago Shorts",
+         "Movies & TV"},
+        {"a video in Japanese", "【検証】100均グッズだけで一週間暮らしてみた - YouTube" + firefox,
+         "ホーム ショート 登録チャンネル 履歴 チャンネル登録者数 96万人 チャンネル登録 高評価 "
+         "3.2万 "
+         "共有 保存 140万 回視聴 5 日前 コメント 1,480 件 次の動画 14:10 無人島で一泊してみた 80万 "
+         "回視聴",
+         "Movies & TV"},
+        {"a lesson", "Databases Lecture 7: Query Optimisation - YouTube" + firefox,
+         "youtube.com/watch?v=Lk29 Home Subscriptions Open Lecture Hall 610K subscribers Subscribe "
+         "Share Save 240K views 2 years ago slides and exercises join order cost model indexes "
+         "lecture notes 318 Comments Up next Lecture 8: Transactions",
+         "Other"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string title = c.windowTitle;
+        ASSERT_TRUE(text::endsWith(title, firefox));
+        title.resize(title.size() - firefox.size());
+        const auto verdict = tier->classify(title + " " + c.recognised);
+        ASSERT_TRUE(verdict);
+        EXPECT_EQ(verdict->label, c.label);
+        EXPECT_GE(verdict->conf, 0.45);
+        EXPECT_TRUE(verdict->confirmed);
+    }
+}
+
 struct HeldOutLine {
     std::string label;
     std::string language;
@@ -162,7 +211,9 @@ double macroF1(const std::vector<std::pair<std::string, std::string>>& expectedA
     return classes ? sum / classes : 0;
 }
 
-// Realistic titles and window texts of services the training lines never name.
+// Realistic titles and window texts. The shipped head has learned these lines too (the figure
+// that holds them out is the trainer's, README.md); this keeps a head that was trained on less,
+// or that no longer fits what it learned, from being shipped.
 TEST_F(ShippedHead, KeepsItsQualityOnTheRealisticHeldOutSet) {
     const auto lines = readHeldOut("realistic-heldout.txt");
     ASSERT_GT(lines.size(), 400u);
