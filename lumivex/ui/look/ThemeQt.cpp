@@ -1,6 +1,7 @@
 #include "lumivex/ui/look/ThemeQt.h"
 
 #include <QApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QWidget>
@@ -122,6 +123,11 @@ void setAppearance(QObject* target, Theme::Appearance appearance) {
     if (!target) return;
     target->setProperty(kAppearance, int(appearance));
     repaintAll(target);
+}
+
+bool isAppearanceChange(const QEvent* event) {
+    return event && event->type() == QEvent::DynamicPropertyChange &&
+           static_cast<const QDynamicPropertyChangeEvent*>(event)->propertyName() == kAppearance;
 }
 
 bool reduceMotionOf(const QWidget* widget) {
