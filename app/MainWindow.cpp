@@ -118,7 +118,14 @@ ui::HeroSkyView* MainWindow::sky() const {
 
 void MainWindow::followAppearance(bool always) {
     if (!content_) return;
-    const Theme::Appearance appearance = ui::appearanceOf(content_);
+    // The view, or the widget just inside it that draws it, says its appearance.
+    QWidget* holder = content_;
+    if (!ui::hasOwnAppearance(holder)) {
+        for (QWidget* child : content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (ui::hasOwnAppearance(child)) holder = child;
+        }
+    }
+    const Theme::Appearance appearance = ui::appearanceOf(holder);
     if (appearance == appearance_ && !always) return;
     appearance_ = appearance;
     menuBar()->setStyleSheet(ui::menuSheet(appearance));
@@ -126,7 +133,9 @@ void MainWindow::followAppearance(bool always) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == content_ && ui::isAppearanceChange(event)) followAppearance();
+    if (content_ && (watched == content_ || watched->parent() == content_) &&
+        ui::isAppearanceChange(event))
+        followAppearance();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -160,6 +169,8 @@ void MainWindow::showContent(bool home, bool animated) {
     next->setGeometry(stage_->rect());
     content_ = next;
     next->installEventFilter(this);
+    for (QWidget* child : next->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     followAppearance(true);
     // Home needs at least 760 × 600, Onboarding 760 × 620.
     setMinimumSize(760, home ? 600 : 620);

@@ -388,8 +388,7 @@ TEST(QuitDialogTest, ReturnAnswersCancelEscapeCancelsAndTheButtonsAnswer) {
     ui::test::application();
     CatalogLocalizer localizer;
     {
-        QuitDialog dialog(
-            "A Focus is running. Quitting stops guarding it until Lumivex opens again.", localizer);
+        QuitDialog dialog("A Focus is running. Quitting ends it.", localizer);
         dialog.show();
         ui::test::processEvents();
         // Cancel, the safe answer, is the default: Return as the dialog opens keeps the app.

@@ -10,9 +10,8 @@ std::optional<std::string> armedSummary(const ArmedState& armed, const Localizer
                                         const Calendar& calendar) {
     std::vector<std::string> list;
     if (armed.state == AppState::watching) {
-        list.push_back(localizer.text(
-            "A Focus is running. Quitting stops guarding it until Lumivex opens again.",
-            "Quit confirmation alert body."));
+        list.push_back(localizer.text("A Focus is running. Quitting ends it.",
+                                      "Quit confirmation alert body."));
     }
     if (const auto* choice = armed.phase.choice()) {
         if (choice->surface == InterventionPresentationSurface::door) {

@@ -20,4 +20,8 @@ QString menuSheet(Theme::Appearance appearance);
 // The colours of every tooltip the application shows.
 void applyToolTipLook(Theme::Appearance appearance);
 
+// Whether an appearance was set on the widget itself (setAppearance), not inherited: the widget
+// that says a view's appearance. (Defined beside setAppearance.)
+bool hasOwnAppearance(const QWidget* widget);
+
 }  // namespace lumivex::ui

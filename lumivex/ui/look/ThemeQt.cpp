@@ -1,5 +1,7 @@
 #include "lumivex/ui/look/ThemeQt.h"
 
+#include "lumivex/ui/look/AppLook.h"
+
 #include <QApplication>
 #include <QDynamicPropertyChangeEvent>
 #include <QFontDatabase>
@@ -123,6 +125,10 @@ void setAppearance(QObject* target, Theme::Appearance appearance) {
     if (!target) return;
     target->setProperty(kAppearance, int(appearance));
     repaintAll(target);
+}
+
+bool hasOwnAppearance(const QWidget* widget) {
+    return widget && widget->property(kAppearance).isValid();
 }
 
 bool isAppearanceChange(const QEvent* event) {

@@ -34,7 +34,7 @@ TEST_F(ArmedSummaryTest, ARunningFocusAndAlwaysOnNameTheCategoriesInVocabularyOr
                                .ambientArmed = true,
                                .ambientCategories = {"Gambling", "Adult", "Not a category"}});
     EXPECT_EQ(text,
-              "A Focus is running. Quitting stops guarding it until Lumivex opens again. Always on "
+              "A Focus is running. Quitting ends it. Always on "
               "stops when Lumivex quits. "
               "Adult and Gambling won\xE2\x80\x99t be watched until you open it again.");
 }
@@ -69,8 +69,7 @@ TEST_F(ArmedSummaryTest, EachArmedThingAddsItsSentenceInOrder) {
 
 struct GateFixture {
     QuitGate gate;
-    std::optional<std::string> summaryText =
-        "A Focus is running. Quitting stops guarding it until Lumivex opens again.";
+    std::optional<std::string> summaryText = "A Focus is running. Quitting ends it.";
     std::vector<std::string> calls;
 
     void install() {
@@ -118,10 +117,8 @@ TEST(QuitGate, TheAnswersRecordTheirWordAndOnlyQuitEnds) {
     quit.install();
     EXPECT_TRUE(quit.gate.shouldTerminate(QuitReason::userQuit, quit.answering(QuitAnswer::quit)));
     EXPECT_EQ(quit.calls,
-              (std::vector<std::string>{
-                  "teardown",
-                  "ask: A Focus is running. Quitting stops guarding it until Lumivex opens again.",
-                  "record confirmed"}));
+              (std::vector<std::string>{"teardown", "ask: A Focus is running. Quitting ends it.",
+                                        "record confirmed"}));
 
     GateFixture pause;
     pause.install();

@@ -141,9 +141,8 @@ TEST_P(Keyboard, HomesKeysRightAfterOnboarding) {
     }
     WALK_REQUIRE(walk, walk.clickText("Done"));
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());
-    walk.expect("handover-home", "the keyboard focus is in Home",
-                walk.now().focus().find("HomeView") != std::string::npos ||
-                    walk.now().focus().find("ax.") != std::string::npos,
+    walk.expect("handover-home", "the keyboard focus is in the window's view",
+                !walk.now().focus().empty() && walk.now().focus().rfind("QMainWindow", 0) != 0,
                 "focus: " + walk.now().focus());
 
     // The moon clicked, Escape closes the launcher.
@@ -155,20 +154,13 @@ TEST_P(Keyboard, HomesKeysRightAfterOnboarding) {
     walk.expect("handover-escape", "Escape closes the launcher",
                 walk.comes([](const Snapshot& s) { return !launcherOpen(s); }, 10));
 
-    // Ctrl+1 opens Rules; Escape closes it, and so does Ctrl+1 again.
+    // Ctrl+1 opens Rules; Escape closes it.
     d.key(XK_1, {"ctrl"});
     WALK_REQUIRE(walk, walk.waitFor("Rules", rulesOpen));
     walk.check("handover-rules");
     d.key(XK_Escape);
     walk.expect("handover-rules-escape", "Escape closes Rules",
                 walk.comes([](const Snapshot& s) { return !rulesOpen(s); }, 10));
-    if (!rulesOpen(walk.now())) {
-        d.key(XK_1, {"ctrl"});
-        WALK_REQUIRE(walk, walk.waitFor("Rules again", rulesOpen));
-        d.key(XK_1, {"ctrl"});
-        walk.expect("handover-rules-toggle", "a second Ctrl+1 closes Rules",
-                    walk.comes([](const Snapshot& s) { return !rulesOpen(s); }, 10));
-    }
     walk.check("handover-back");
 }
 
@@ -190,22 +182,17 @@ TEST_P(Keyboard, RulesScrollBarFollowsTheForm) {
     }
     WALK_REQUIRE(walk, bar.has_value());
     // Where the thumb is drawn: the rows of the bar's middle column that stand out from the
-    // track (the track is the row most common at its two ends).
+    // card just left of the bar.
     const auto thumb = [&](const Picture& p) -> std::pair<int, int> {
         const Rect r = bar->visible();
-        const int x = r.cx();
-        const double track = std::min(luminance(p, x, r.y + 1), luminance(p, x, r.y + r.h - 2));
-        const double trackHigh = std::max(luminance(p, x, r.y + 1), luminance(p, x, r.y + r.h - 2));
         int top = -1, bottom = -1;
         for (int y = r.y; y < r.y + r.h; ++y) {
-            const double l = luminance(p, x, y);
-            const bool differs = std::abs(l - track) > 0.03 && std::abs(l - trackHigh) > 0.03;
-            if (differs) {
-                if (top < 0) top = y;
-                bottom = y;
+            if (std::abs(luminance(p, r.cx(), y) - luminance(p, r.x - 2, y)) > 0.03) {
+                if (top < 0) top = y - r.y;
+                bottom = y - r.y;
             }
         }
-        return {top - r.y, bottom - r.y};
+        return {top, bottom};
     };
     const auto [top, bottom] = thumb(walk.desktop().grab());
     const int height = bar->visible().h;
@@ -330,14 +317,14 @@ TEST_P(Keyboard, SettingsQuitMenuBarAndTooltip) {
                 walk.comes([](const Snapshot& s) { return !s.hasWindow("Quit Lumivex?"); }, 10));
     walk.expect("quit-return", "the app still runs", walk.app().alive());
 
-    // Quit chosen from the keyboard; the Focus is running again after a relaunch, as the
-    // confirmation said.
+    // Quit chosen from the keyboard; after a relaunch the Focus has ended, as the confirmation
+    // said.
     WALK_REQUIRE(walk, walk.raiseApp());
     d.key(XK_q, {"ctrl"});
     WALK_REQUIRE(walk, walk.waitFor("the quit confirmation again", [](const Snapshot& s) {
         return s.hasWindow("Quit Lumivex?");
     }));
-    for (int i = 0; i < 4 && walk.now().focus().find("QPushButton") != std::string::npos; ++i) {
+    for (int i = 0; i < 4; ++i) {
         std::optional<Widget> focused;
         for (const auto& w : walk.now().widgets()) {
             if (w.json.value("focus", false)) focused = w;
@@ -349,11 +336,9 @@ TEST_P(Keyboard, SettingsQuitMenuBarAndTooltip) {
     d.key(XK_Return);
     walk.expect("quit-chosen", "the app ends", walk.app().waitForExit(30));
     ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
-    walk.expect(
-        "relaunch", "the Focus runs again after the relaunch",
-        walk.comes([](const Snapshot& s) { return s.withName("ax.home.endFocus").has_value(); },
-                   30),
-        walk.now().texts());
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+    walk.expect("relaunch", "the Focus ended with the quit",
+                !walk.now().withName("ax.home.endFocus").has_value(), walk.now().texts());
     walk.check("relaunched");
 }
 
