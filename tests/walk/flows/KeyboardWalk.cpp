@@ -308,8 +308,9 @@ TEST_P(Keyboard, SettingsQuitMenuBarAndTooltip) {
                         wearsTheAppsLook(walk.profile(), fill),
                         "its fill's luminance is " + std::to_string(fill));
         }
-        walk.expect("quit-confirmation", "it says the Focus comes back",
-                    walk.now().hasTextContaining("until Lumivex opens again"), walk.now().texts());
+        // A confirmed quit ends the Focus (the relaunch below finds none), as it says.
+        walk.expect("quit-confirmation", "it says quitting ends the Focus",
+                    walk.now().hasTextContaining("Quitting ends it."), walk.now().texts());
     }
     // Return answers the default button, Cancel: the app goes on.
     d.key(XK_Return);
