@@ -24,7 +24,9 @@ bool AppQuit::request(QuitReason reason) {
     if (dialog_) return false;  // already asking
     const bool go =
         env_.shell.quitGate().shouldTerminate(reason, [this](const std::string& summary) {
-            QuitDialog dialog(summary, env_.localizer, env_.window ? env_.window() : nullptr);
+            QuitDialog dialog(summary, env_.localizer,
+                              env_.appearance ? env_.appearance() : Theme::Appearance::dark,
+                              env_.window ? env_.window() : nullptr);
             dialog_ = &dialog;
             const QuitAnswer answer = dialog.ask();
             dialog_ = nullptr;

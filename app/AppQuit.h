@@ -22,6 +22,8 @@ class AppQuit final : public QObject {
         const Localizer& localizer;
         // The window the confirmation sits over, when it shows.
         std::function<QWidget*()> window;
+        // The appearance the app shows now, which the confirmation wears.
+        std::function<Theme::Appearance()> appearance;
         // Called once, just before the application ends.
         std::function<void()> ending;
     };

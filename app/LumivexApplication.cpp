@@ -117,6 +117,8 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .window = [this]() -> QWidget* {
             return mainWindow_ && mainWindow_->isVisible() ? mainWindow_.data() : nullptr;
         },
+        .appearance =
+            [this] { return mainWindow_ ? mainWindow_->appearance() : Theme::Appearance::dark; },
         .ending =
             [this] {
                 if (screenshots_) screenshots_->take("main-window-end", false);

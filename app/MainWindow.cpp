@@ -1,13 +1,16 @@
 #include "MainWindow.h"
 
 #include <QHideEvent>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include "lumivex/ui/look/AppLook.h"
 #include "lumivex/ui/look/SkyHalo.h"
+#include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/IdleGlMemory.h"
 #include "lumivex/ui/platform/Observe.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
@@ -113,6 +116,35 @@ ui::HeroSkyView* MainWindow::sky() const {
     return sky_.data();
 }
 
+void MainWindow::followAppearance(bool always) {
+    if (!content_) return;
+    // The view, or the widget just inside it that draws it, says its appearance.
+    QWidget* holder = content_;
+    if (!ui::hasOwnAppearance(holder)) {
+        for (QWidget* child : content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (ui::hasOwnAppearance(child)) holder = child;
+        }
+    }
+    const Theme::Appearance appearance = ui::appearanceOf(holder);
+    if (appearance == appearance_ && !always) return;
+    appearance_ = appearance;
+    menuBar()->setStyleSheet(ui::menuSheet(appearance));
+    ui::applyToolTipLook(appearance);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (content_ && (watched == content_ || watched->parent() == content_) &&
+        ui::isAppearanceChange(event))
+        followAppearance();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::takeKeyboardFocus(QWidget* view) {
+    // The view itself, not its first control: nothing shows a focus ring until Tab, and the
+    // view's keys (Escape, its shortcuts) work at once.
+    view->setFocus(Qt::OtherFocusReason);
+}
+
 void MainWindow::showContent(bool home, bool animated) {
     showsHome_ = home;
     // One sky at a time: Onboarding draws on the window's, Home on its own, which follows the
@@ -136,12 +168,17 @@ void MainWindow::showContent(bool home, bool animated) {
     next->setProperty("lumivexSlot", home ? "home" : "onboarding");
     next->setGeometry(stage_->rect());
     content_ = next;
+    next->installEventFilter(this);
+    for (QWidget* child : next->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
+    followAppearance(true);
     // Home needs at least 760 × 600, Onboarding 760 × 620.
     setMinimumSize(760, home ? 600 : 620);
     if (!animated) {
         delete old;
         delete sky.data();
         next->show();
+        takeKeyboardFocus(next);
         return;
     }
     // The window as it is now fades out over the view that comes in.
@@ -150,6 +187,8 @@ void MainWindow::showContent(bool home, bool animated) {
     next->show();
     leaving->raise();
     leaving->show();
+    // The keyboard goes with the hand-over: the control that had it leaves with the old view.
+    takeKeyboardFocus(next);
     // Later: the leaving view may be the one whose button asked for the change.
     for (QWidget* gone : {old, static_cast<QWidget*>(sky.data())}) {
         if (!gone) continue;

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "ViewSlots.h"
+#include "lumivex/theme/Theme.h"
 
 namespace lumivex::ui {
 class HeroSkyView;
@@ -37,17 +38,27 @@ class MainWindow final : public QMainWindow {
     // The window's sky: there while Onboarding shows.
     ui::HeroSkyView* sky() const;
 
+    // The appearance the view shows (dark at night, light by day), which the menu bar, the
+    // tooltips and the quit confirmation wear too.
+    Theme::Appearance appearance() const { return appearance_; }
+
   protected:
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void showContent(bool home, bool animated);
+    // Gives the keyboard focus to a view that has just taken the window.
+    static void takeKeyboardFocus(QWidget* view);
+    // Draws the menu bar and the tooltips in the view's appearance.
+    void followAppearance(bool always = false);
 
     ViewContext& context_;
     QWidget* stage_;
     QPointer<ui::HeroSkyView> sky_;
     QPointer<QWidget> content_;
     bool showsHome_ = false;
+    Theme::Appearance appearance_ = Theme::Appearance::dark;
 };
 
 }  // namespace lumivex::app

@@ -5,22 +5,26 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "lumivex/ui/look/AppLook.h"
+
 namespace lumivex::app {
 
 namespace {
 
 QPushButton* button(const std::string& title, QWidget* parent) {
     auto* b = new QPushButton(QString::fromUtf8(title), parent);
-    // Neither default nor auto-default: Return chooses nothing.
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    // Return presses the button the keyboard is on, and Cancel when none is.
+    b->setAutoDefault(true);
     return b;
 }
 
 }  // namespace
 
-QuitDialog::QuitDialog(const std::string& summary, const Localizer& localizer, QWidget* parent)
+QuitDialog::QuitDialog(const std::string& summary, const Localizer& localizer,
+                       Theme::Appearance appearance, QWidget* parent)
     : QDialog(parent) {
+    // Drawn in the app's own look, dark or light as the app is now, not the desktop's dialog.
+    ui::applyDialogLook(this, appearance);
     const std::string title = localizer.text("Quit Lumivex?", "Quit confirmation alert title.");
     setWindowTitle(QString::fromUtf8(title));
     setModal(true);
@@ -30,6 +34,7 @@ QuitDialog::QuitDialog(const std::string& summary, const Localizer& localizer, Q
     font.setBold(true);
     heading->setFont(font);
     auto* body = new QLabel(QString::fromUtf8(summary), this);
+    body->setObjectName("secondary");
     body->setWordWrap(true);
     body->setMinimumWidth(360);
     layout->addWidget(heading);
@@ -40,6 +45,8 @@ QuitDialog::QuitDialog(const std::string& summary, const Localizer& localizer, Q
                                    "Quit confirmation alert: pause the Focus instead of quitting."),
                     this);
     cancel_ = button(localizer.text("Cancel", "Quit confirmation alert: do not quit."), this);
+    // The safe answer is the default: Return keeps the app running, as Escape does.
+    cancel_->setDefault(true);
     auto* row = new QHBoxLayout();
     row->addStretch(1);
     row->addWidget(quit_);
@@ -70,10 +77,6 @@ void QuitDialog::choose(QuitAnswer answer) {
 
 void QuitDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            event->accept();  // no default button
-            return;
         case Qt::Key_Escape:
             event->accept();
             choose(QuitAnswer::cancel);

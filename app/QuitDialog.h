@@ -5,14 +5,17 @@
 
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/present/shell/QuitConfirmation.h"
+#include "lumivex/theme/Theme.h"
 
 namespace lumivex::app {
 
-// "Quit Lumivex?" with the armed summary: Quit, Pause 15 minutes, Cancel. No button answers
-// Return (quitting must be a deliberate click); Escape is Cancel.
+// "Quit Lumivex?" with the armed summary: Quit, Pause 15 minutes, Cancel. Cancel is the default
+// button, so Return as the dialog opens keeps the app running, as Escape does; quitting takes a
+// click, or Tab to Quit and then Return or Space.
 class QuitDialog final : public QDialog {
   public:
-    QuitDialog(const std::string& summary, const Localizer& localizer, QWidget* parent = nullptr);
+    QuitDialog(const std::string& summary, const Localizer& localizer,
+               Theme::Appearance appearance = Theme::Appearance::dark, QWidget* parent = nullptr);
 
     QuitAnswer answer() const { return answer_; }
     // Shows the dialog modally and returns the answer.

@@ -39,12 +39,19 @@ float fbm(vec2 p) {
     return v;
 }
 
-// Inside a rectangle given as (min x, min y, max x, max y), softened by `soft`.
-float insideBox(vec2 uv, vec4 box, float soft) {
+// Inside a rectangle given as (min x, min y, max x, max y) of the view, feathered: whole from
+// `soft` inside its edge, fading out to three times `soft` beyond it, round at the corners, in
+// units of the view's height so the feather is as wide on every side. A rectangle cut with a hard
+// edge out of the clouds reads as a panel of its own; feathered, the clouds only thin round the
+// words.
+float insideBox(vec2 uv, vec4 box, float soft, float aspect) {
     if (box.z < box.x) return 0.0;
-    vec2 a = smoothstep(box.xy - soft, box.xy + soft, uv);
-    vec2 b = 1.0 - smoothstep(box.zw - soft, box.zw + soft, uv);
-    return a.x * a.y * b.x * b.y;
+    vec2 scale = vec2(aspect, 1.0);
+    vec2 centre = 0.5 * (box.xy + box.zw) * scale;
+    vec2 extent = 0.5 * (box.zw - box.xy) * scale;
+    vec2 q = abs(uv * scale - centre) - extent;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+    return 1.0 - smoothstep(-soft, 3.0 * soft, d);
 }
 
 // A rectangle in sky form, (centre x ÷ width, centre y ÷ height, half width ÷ height, half
@@ -84,7 +91,7 @@ void main() {
 
     // Sheltered panels keep clouds and glow off.
     float shelter = 0.0;
-    for (int i = 8; i < 12; ++i) shelter = max(shelter, insideBox(uv, uSky[i], 0.02));
+    for (int i = 8; i < 12; ++i) shelter = max(shelter, insideBox(uv, uSky[i], 0.025, aspect));
 
     // Sky gradient and the aura low on the horizon.
     float g = clamp(uv.y, 0.0, 1.0);

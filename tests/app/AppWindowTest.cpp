@@ -384,27 +384,48 @@ TEST_F(AppWindowTest, SettingsThatCannotBeReadAreKeptAsideAndToldUntilDismissed)
     EXPECT_FALSE(fs.exists(path + ".unreadable-2"));
 }
 
-TEST(QuitDialogTest, ReturnAnswersNothingEscapeCancelsAndTheButtonsAnswer) {
+TEST(QuitDialogTest, ReturnAnswersCancelEscapeCancelsAndTheButtonsAnswer) {
     ui::test::application();
     CatalogLocalizer localizer;
     {
         QuitDialog dialog("A Focus is running. Quitting ends it.", localizer);
         dialog.show();
         ui::test::processEvents();
-        for (QPushButton* b : {dialog.quitButton(), dialog.pauseButton(), dialog.cancelButton()}) {
-            EXPECT_FALSE(b->isDefault());
-            EXPECT_FALSE(b->autoDefault());
-        }
+        // Cancel, the safe answer, is the default: Return as the dialog opens keeps the app.
+        EXPECT_TRUE(dialog.cancelButton()->isDefault());
+        EXPECT_FALSE(dialog.quitButton()->isDefault());
+        EXPECT_FALSE(dialog.pauseButton()->isDefault());
         EXPECT_EQ(dialog.quitButton()->text(), "Quit");
         EXPECT_EQ(dialog.pauseButton()->text(), "Pause 15 minutes");
         EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
-        QTest::keyClick(&dialog, Qt::Key_Return);
-        QTest::keyClick(&dialog, Qt::Key_Enter);
         QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return);
-        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.answer(), QuitAnswer::cancel);
+    }
+    {
+        QuitDialog dialog("summary", localizer);
+        dialog.show();
+        ui::test::processEvents();
         QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.answer(), QuitAnswer::cancel);
+    }
+    {
+        // Quit by keyboard takes a deliberate move to it: Return then presses it.
+        QuitDialog dialog("summary", localizer);
+        dialog.show();
+        ui::test::processEvents();
+        dialog.quitButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog.quitButton(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.answer(), QuitAnswer::quit);
+    }
+    {
+        // Drawn in the app's look: dark or light as asked, not the desktop's dialog colours.
+        QuitDialog night("summary", localizer, Theme::Appearance::dark);
+        QuitDialog day("summary", localizer, Theme::Appearance::light);
+        EXPECT_LT(night.palette().color(QPalette::Window).lightnessF(), 0.3);
+        EXPECT_GT(day.palette().color(QPalette::Window).lightnessF(), 0.7);
     }
     {
         QuitDialog dialog("summary", localizer);

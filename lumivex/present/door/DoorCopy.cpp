@@ -107,6 +107,16 @@ std::string leaveLabel(std::optional<std::int64_t> heldMinutes, const Localizer&
     return localizer.text("Leave it", "Door: the Leave button.");
 }
 
+HoldKeyHint holdKeyHint(const Localizer& localizer) {
+    return {
+        localizer.text("hold", "Before the Space keycap at a door whose Continue is held."),
+        localizer.text("Space", "The keycap drawn at a door for the Space bar."),
+        localizer.text("\u2014 continue", "After the Space keycap: holding it continues."),
+        localizer.text("Hold Space \u2014 continue",
+                       "Door: the spoken keyboard hint for a held Continue."),
+    };
+}
+
 std::string typedReasonRefusal(const Localizer& localizer) {
     return localizer.text("Say what you\u2019ll go back to.",
                           "Door: the typed reason was empty. Shown under the field.");

@@ -44,6 +44,17 @@ std::string leaveDisclosure(const std::string& targetName, std::optional<std::in
                             bool practicing, LeaveAction action, const Localizer& localizer);
 std::string leaveLabel(std::optional<std::int64_t> heldMinutes, const Localizer& localizer);
 
+// The keyboard hint's part on a door whose Continue asks for a held press: the word before the
+// keycap, the key, the words after it, and the whole as it is spoken.
+struct HoldKeyHint {
+    std::string before;
+    std::string key;
+    std::string after;
+    std::string spoken;
+    bool operator==(const HoldKeyHint&) const = default;
+};
+HoldKeyHint holdKeyHint(const Localizer& localizer);
+
 std::string typedReasonRefusal(const Localizer& localizer);
 std::string practiceReasonLine(const Localizer& localizer);
 

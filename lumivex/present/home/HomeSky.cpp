@@ -136,11 +136,23 @@ bool HomeSky::animating() const {
 }
 
 void HomeSky::setDrawn(bool drawn) {
+    const bool wasDrawn = drawn_;
     drawn_ = drawn;
-    if (drawn)
-        startFrames();
-    else
+    if (!drawn) {
         frames_.cancel();
+        return;
+    }
+    if (wasDrawn) {
+        startFrames();
+        return;
+    }
+    // Drawn again (the window uncovered, a door gone): a motion that ran on while nothing was
+    // drawn has its frames cancelled, and may have ended meanwhile. One frame now lands every
+    // number where it is, its end for a motion that is over; frames go on for one still running.
+    // Without it a view kept the last picture drawn before it was covered, a launcher or its
+    // readout stopped part of the way in.
+    changed_.emit(Change::motion);
+    startFrames();
 }
 
 void HomeSky::startFrames() {

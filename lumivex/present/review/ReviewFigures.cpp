@@ -203,6 +203,24 @@ std::vector<HourBin> hourBins(std::span<const BetaEvent> events, Date now,
     return bins;
 }
 
+std::string hourOfDay(int hour, const Localizer& localizer) {
+    if (uses24HourClock(localizer)) {
+        return localizer.format("%lld:00", "Review: a whole hour on the 24-hour clock (0 to 24).",
+                                Args{std::int64_t{hour}});
+    }
+    const int h = hour % 24;
+    const std::int64_t shown = h % 12 == 0 ? 12 : h % 12;
+    if (h < 12) {
+        return localizer.format(
+            "%lld AM",
+            "Review's hour ring on a 12-hour clock: an hour before noon. %lld is 12 or 6.",
+            Args{shown});
+    }
+    return localizer.format(
+        "%lld PM", "Review's hour ring on a 12-hour clock: an hour after noon. %lld is 12 or 6.",
+        Args{shown});
+}
+
 std::array<std::string, 4> hourRingNumerals(const Localizer& localizer) {
     if (uses24HourClock(localizer)) return {"0", "6", "12", "18"};
     const char* am = "Review's hour ring on a 12-hour clock: an hour before noon. %lld is 12 or 6.";
@@ -263,9 +281,9 @@ std::optional<std::string> hourInsight(std::span<const HourBin> bins, const Loca
         high = std::max(high, bin.hourStart);
     }
     return localizer.format(
-        "Most notices land around %lld:00\xE2\x80\x93%lld:00.",
-        "Review, under the hour ring: a two-to-four-hour span on the 24-hour clock.",
-        Args{std::int64_t{low}, std::int64_t{high + 2}});
+        "Most notices land around %@\xE2\x80\x93%@.",
+        "Review, under the hour ring: a two-to-four-hour span. Each %@ is an hour of the day.",
+        Args{hourOfDay(low, localizer), hourOfDay(high + 2, localizer)});
 }
 
 std::vector<CategoryRow> topCategories(std::span<const BetaDailyAggregate> aggregates, Date since,

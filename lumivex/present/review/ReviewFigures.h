@@ -55,6 +55,8 @@ std::string timeOfDayLabel(int hour, const Localizer& localizer);
 // The hour ring's numerals at midnight, 6, noon and 18, on the locale's clock: "0", "6", "12",
 // "18" or "12 AM", "6 AM", "12 PM", "6 PM".
 std::array<std::string, 4> hourRingNumerals(const Localizer& localizer);
+// A whole hour (0 to 24) on the locale's clock, as the ring writes it: "14:00" or "2 PM".
+std::string hourOfDay(int hour, const Localizer& localizer);
 std::string hourLabel(std::span<const HourBin> bins, std::int64_t total,
                       const Localizer& localizer);
 std::optional<std::string> hourInsight(std::span<const HourBin> bins, const Localizer& localizer);

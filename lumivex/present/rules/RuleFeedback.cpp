@@ -1,9 +1,11 @@
 #include "lumivex/present/rules/RuleFeedback.h"
 
+#include "lumivex/platform/Text.h"
+
 namespace lumivex::rules {
 
 bool hasTypedText(std::string_view text) {
-    return text.find_first_not_of(" \t") != std::string_view::npos;
+    return !lumivex::text::trimmedView(text).empty();
 }
 
 bool isAccepted(TargetRuleMutation result) {

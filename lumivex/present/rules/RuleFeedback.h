@@ -9,7 +9,8 @@
 
 namespace lumivex::rules {
 
-// Whether an entry field has something to add: blanks and tabs at either end do not count.
+// Whether an entry field has something to add: white space and line breaks at either end (any
+// Unicode space or newline) do not count.
 bool hasTypedText(std::string_view text);
 
 // Added and label updated are accepted; duplicate, invalid and limit reached are refusals.

@@ -11,6 +11,7 @@
 
 #include "lumivex/model/Intent.h"
 #include "lumivex/present/door/DadiSkyPlacement.h"
+#include "lumivex/present/door/DoorCopy.h"
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/door/HoldToContinueButton.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
@@ -234,10 +235,19 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
         q(localizer_.text("Esc", "The keycap drawn at a notice for the Escape key.")), hint));
     hintRow->addWidget(label(QString::fromUtf8("\u2014 ") + leaveLower,
                              toQFont(Theme::Sans::footnote), secondary, hint));
+    QString spoken =
+        q(localizer_.text("Return or Esc \u2014 ", "Door: the spoken keyboard hint.")) + leaveLower;
+    if (card.friction == ContinueFriction::hold) {
+        // The held Continue has a key of its own: Space, held (the door's key monitor).
+        const DoorCopy::HoldKeyHint keys = DoorCopy::holdKeyHint(localizer_);
+        hintRow->addSpacing(16);
+        hintRow->addWidget(label(q(keys.before), toQFont(Theme::Sans::footnote), secondary, hint));
+        hintRow->addWidget(new Keycap(q(keys.key), hint));
+        hintRow->addWidget(label(q(keys.after), toQFont(Theme::Sans::footnote), secondary, hint));
+        spoken += QStringLiteral(". ") + q(keys.spoken);
+    }
     hintRow->addStretch(1);
-    hint->setAccessibleName(
-        q(localizer_.text("Return or Esc \u2014 ", "Door: the spoken keyboard hint.")) +
-        leaveLower);
+    hint->setAccessibleName(spoken);
     AccessibleFacts::of(hint).role(QAccessible::StaticText).leaf();
     stack->addWidget(enter(hint, condense, 1.56));
 }

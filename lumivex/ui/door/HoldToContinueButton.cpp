@@ -1,5 +1,6 @@
 #include "lumivex/ui/door/HoldToContinueButton.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +35,7 @@ HoldToContinueButton::HoldToContinueButton(const QString& label, std::function<v
     // Announced as a button; its press continues at once, without the hold.
     AccessibleFacts::of(this).role(QAccessible::Button).press([this] { accessibilityPress(); });
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     connect(&scaleAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         scale_ = v.toDouble();
         update();
@@ -121,6 +123,18 @@ void HoldToContinueButton::mouseReleaseEvent(QMouseEvent* event) {
     if (!completedOrDrifted && std::hypot(d.x(), d.y()) <= kMaxMovement) showHint();
 }
 
+void HoldToContinueButton::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_.focusIn(event->reason());
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void HoldToContinueButton::focusOutEvent(QFocusEvent* event) {
+    keyboardFocus_.focusOut(event->reason());
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void HoldToContinueButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -134,6 +148,16 @@ void HoldToContinueButton::paintEvent(QPaintEvent*) {
     capsule.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
     p.setPen(QPen(resolve(Theme::secondaryLine, Theme::Appearance::dark), 1));
     p.drawPath(capsule);
+    if (hasFocus() && keyboardFocus_.fromKeyboard()) {
+        // The ring the door's other buttons wear when the keyboard is on them.
+        QColor ring = resolve(Theme::textPri, Theme::Appearance::dark);
+        ring.setAlphaF(0.7f);
+        const QRectF ringBox = face.adjusted(3, 3, -3, -3);
+        QPainterPath ringPath;
+        ringPath.addRoundedRect(ringBox, ringBox.height() / 2, ringBox.height() / 2);
+        p.setPen(QPen(ring, 2));
+        p.drawPath(ringPath);
+    }
     const QFont font = toQFont(Theme::Sans::secondaryNotice);
     const QFontMetricsF metrics(font);
     const double content = 17 + 9 + metrics.horizontalAdvance(label_);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "lumivex/platform/MainLoop.h"
+#include "lumivex/ui/look/KeyboardFocus.h"
 
 namespace lumivex {
 class Localizer;
@@ -16,7 +17,8 @@ namespace lumivex::ui {
 // The door's Continue when it asks for a held press: `action` runs once the face has been held
 // down for a second without the pointer moving more than 10 points. A shorter click shows "Press
 // and hold to continue" under it for 2.2 s. The accessible press runs the action at once. Timers
-// run on `loop`.
+// run on `loop`. It is a Tab stop: reached from the keyboard it wears the buttons' focus ring, and
+// Space held on the card holds it (the door's key monitor).
 class HoldToContinueButton final : public QWidget {
   public:
     static constexpr TimeInterval kHold = 1.0;
@@ -39,6 +41,8 @@ class HoldToContinueButton final : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     QRectF faceRect() const;
@@ -56,6 +60,7 @@ class HoldToContinueButton final : public QWidget {
     QPointF pressAt_;
     TaskHandle holdTask_;
     TaskHandle hintTask_;
+    KeyboardFocus keyboardFocus_;
     double scale_ = 1;
     QVariantAnimation scaleAnimation_;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -158,14 +159,22 @@ LinkButton::LinkButton(const QString& title, QWidget* parent) : QAbstractButton(
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     QFont font = QApplication::font();
     font.setPixelSize(15);  // 14.5 points, rounded to the pixel grid
     setFont(font);
 }
 
+namespace {
+// Room round the text for the focus ring.
+constexpr int kLinkPadX = 7;
+constexpr int kLinkPadY = 4;
+}  // namespace
+
 QSize LinkButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(text()) + 2, metrics.height() + 3);
+    return QSize(metrics.horizontalAdvance(text()) + 2 * kLinkPadX,
+                 metrics.height() + 3 + 2 * kLinkPadY);
 }
 
 void LinkButton::paintEvent(QPaintEvent*) {
@@ -176,14 +185,20 @@ void LinkButton::paintEvent(QPaintEvent*) {
     // Under the pointer the text brightens by 0.18 towards white.
     p.setPen(hovering_ ? mixColor(ink, Qt::white, 0.18) : ink);
     const QFontMetricsF metrics(font());
-    SkyHalo::paint(p, QPointF(1, metrics.ascent()), text(), font(), ink);
-    p.drawText(QPointF(1, metrics.ascent()), text());
-    const double y = metrics.ascent() + 2.5;
+    const QPointF origin(kLinkPadX, kLinkPadY + metrics.ascent());
+    SkyHalo::paint(p, origin, text(), font(), ink);
+    p.drawText(origin, text());
+    const double y = origin.y() + 2.5;
     p.setPen(QPen(resolve(Theme::ruleStrong, Theme::Appearance::dark), 1));
-    p.drawLine(QPointF(1, y), QPointF(1 + metrics.horizontalAdvance(text()), y));
-    if (hasFocus()) {
-        p.setPen(QPen(resolve(Theme::textSec, Theme::Appearance::dark), 1, Qt::DotLine));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.drawLine(QPointF(kLinkPadX, y), QPointF(kLinkPadX + metrics.horizontalAdvance(text()), y));
+    if (hasFocus() && keyboardFocus_.fromKeyboard()) {
+        // The ring the door's buttons wear when the keyboard is on them.
+        QColor ring = resolve(Theme::textPri, Theme::Appearance::dark);
+        ring.setAlphaF(0.7f);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     }
 }
 
@@ -197,6 +212,16 @@ void LinkButton::leaveEvent(QEvent* event) {
     hovering_ = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void LinkButton::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_.focusIn(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+void LinkButton::focusOutEvent(QFocusEvent* event) {
+    keyboardFocus_.focusOut(event->reason());
+    QAbstractButton::focusOutEvent(event);
 }
 
 // ---- Symbol view ----

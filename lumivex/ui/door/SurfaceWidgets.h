@@ -9,6 +9,7 @@
 
 class QPainter;
 
+#include "lumivex/ui/look/KeyboardFocus.h"
 #include "lumivex/ui/look/LookButton.h"
 
 namespace lumivex::ui {
@@ -73,7 +74,7 @@ class Keycap final : public QWidget {
 };
 
 // Plain underlined text that acts as a button (the door's wrong-call control); it brightens
-// under the pointer.
+// under the pointer, and reached from the keyboard it wears the buttons' focus ring round it.
 class LinkButton final : public QAbstractButton {
   public:
     explicit LinkButton(const QString& title, QWidget* parent = nullptr);
@@ -83,9 +84,12 @@ class LinkButton final : public QAbstractButton {
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     bool hovering_ = false;
+    KeyboardFocus keyboardFocus_;
 };
 
 // The typed reason's buttons, centred on their row: Continue for the grant's minutes, and Back.

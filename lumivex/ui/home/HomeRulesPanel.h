@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPixmap>
+
 #include <QWidget>
 #include <functional>
 
@@ -25,6 +27,7 @@ class HomeRulesPanel final : public QWidget {
   protected:
     void resizeEvent(class QResizeEvent* event) override;
     void mousePressEvent(class QMouseEvent* event) override;
+    void paintEvent(class QPaintEvent* event) override;
 
   private:
     void placeCard();
@@ -34,6 +37,7 @@ class HomeRulesPanel final : public QWidget {
     QGraphicsOpacityEffect* fade_ = nullptr;
     QWidget* card_ = nullptr;
     QWidget* content_ = nullptr;
+    QPixmap shadow_;  // the card's shadow for its present size
 };
 
 }  // namespace lumivex::ui

@@ -165,8 +165,10 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
                                                    -gearMenu_->sizeHint().height())));
     });
 
+    // Home is the whole of its window: Escape closes what is open wherever the keyboard focus is
+    // in it, the window itself included (a focused control that was taken away leaves it there).
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, [this] {
         if (model_.rulesOpen())
             model_.closeRules();

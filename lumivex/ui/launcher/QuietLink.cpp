@@ -46,7 +46,9 @@ void QuietLink::setPointSize(double size) {
 
 QFont QuietLink::font() const {
     QFont f = sans(pointSize_, Theme::FontWeight::regular, true);
-    f.setUnderline(hovering_);
+    // By day its dark teal is hardly told from the dark text beside it: the underline marks it as
+    // a link. At night its light teal does, and the underline comes under the pointer.
+    f.setUnderline(hovering_ || appearanceOf(this) == Theme::Appearance::light);
     return f;
 }
 

@@ -1,6 +1,9 @@
 #include "lumivex/ui/look/ThemeQt.h"
 
+#include "lumivex/ui/look/AppLook.h"
+
 #include <QApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QWidget>
@@ -122,6 +125,15 @@ void setAppearance(QObject* target, Theme::Appearance appearance) {
     if (!target) return;
     target->setProperty(kAppearance, int(appearance));
     repaintAll(target);
+}
+
+bool hasOwnAppearance(const QWidget* widget) {
+    return widget && widget->property(kAppearance).isValid();
+}
+
+bool isAppearanceChange(const QEvent* event) {
+    return event && event->type() == QEvent::DynamicPropertyChange &&
+           static_cast<const QDynamicPropertyChangeEvent*>(event)->propertyName() == kAppearance;
 }
 
 bool reduceMotionOf(const QWidget* widget) {

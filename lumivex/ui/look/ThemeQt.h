@@ -6,6 +6,7 @@
 
 #include "lumivex/theme/Theme.h"
 
+class QEvent;
 class QObject;
 class QWidget;
 
@@ -33,6 +34,8 @@ QColor mixColor(const QColor& color, const QColor& other, double t);
 // The appearance without any setting follows the palette: a dark window colour draws dark.
 Theme::Appearance appearanceOf(const QWidget* widget);
 void setAppearance(QObject* target, Theme::Appearance appearance);
+// Whether `event` tells its object that an appearance was set on it.
+bool isAppearanceChange(const QEvent* event);
 bool reduceMotionOf(const QWidget* widget);
 void setReduceMotion(QObject* target, bool reduceMotion);
 

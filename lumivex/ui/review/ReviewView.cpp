@@ -70,13 +70,36 @@ class FooterLink final : public ClearButton {
     bool overSky_;
 };
 
+// Whether the page being painted lies over the sky: its words then stand in the sky's halo
+// (SkyHalo), so they read over a lit cloud as over the clear sky. Set for one paint.
+bool overSkyNow = false;
+
+class OverSky {
+  public:
+    explicit OverSky(bool over) { overSkyNow = over; }
+    ~OverSky() { overSkyNow = false; }
+    OverSky(const OverSky&) = delete;
+    OverSky& operator=(const OverSky&) = delete;
+};
+
+void drawWords(QPainter& p, QPointF baseline, const QString& text) {
+    if (overSkyNow) SkyHalo::paint(p, baseline, text, p.font(), p.pen().color());
+    p.drawText(baseline, text);
+}
+
+void drawWords(QPainter& p, const QRectF& box, int flags, const QString& text,
+               QRectF* used = nullptr) {
+    if (overSkyNow) SkyHalo::paint(p, box, flags, text, p.font(), p.pen().color());
+    p.drawText(box, flags, text, used);
+}
+
 // `text` drawn as plain text centred on (x, y).
 void centred(QPainter& p, const QFont& font, const QColor& ink, QPointF at, const QString& text) {
     p.setFont(font);
     p.setPen(ink);
     const QFontMetricsF m(font);
     const double w = m.horizontalAdvance(text);
-    p.drawText(QPointF(at.x() - w / 2, at.y() - m.height() / 2 + m.ascent()), text);
+    drawWords(p, QPointF(at.x() - w / 2, at.y() - m.height() / 2 + m.ascent()), text);
 }
 
 // `text` drawn with its top-left corner at `at`; returns the height used.
@@ -86,12 +109,12 @@ double leading(QPainter& p, const QFont& font, const QColor& ink, QPointF at, co
     p.setPen(ink);
     const QFontMetricsF m(font);
     if (width <= 0) {
-        p.drawText(QPointF(at.x(), at.y() + m.ascent()), text);
+        drawWords(p, QPointF(at.x(), at.y() + m.ascent()), text);
         return m.height();
     }
     const QRectF box(at.x(), at.y(), width, 10'000);
     QRectF used;
-    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text, &used);
+    drawWords(p, box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text, &used);
     return used.height();
 }
 
@@ -316,6 +339,7 @@ void ReviewView::layoutChildren() {
 void ReviewView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const OverSky overSky(options_.skyDrawn);
     const double w = width();
     paintDays(painter, -pan_ * w);
     if (model_.snapshot().hasHistory && pan_ > 0) paintHours(painter, w * (1 - pan_));
@@ -491,24 +515,29 @@ void ReviewView::paintHours(QPainter& p, double dx) const {
         p.setFont(sans(13));
         p.setPen(ink.sec);
         const double wide = 1.6 * r;
-        p.drawText(QRectF(hx - wide / 2, cy - 40, wide, 80), Qt::AlignCenter | Qt::TextWordWrap,
-                   qs(localizer_.text("Not enough notices yet to show a pattern.",
-                                      "Review: in the hour ring when it has too few notices.")));
+        drawWords(p, QRectF(hx - wide / 2, cy - 40, wide, 80), Qt::AlignCenter | Qt::TextWordWrap,
+                  qs(localizer_.text("Not enough notices yet to show a pattern.",
+                                     "Review: in the hour ring when it has too few notices.")));
     }
     // Its caption and sentence, centred under it.
     p.setFont(sans(12, Theme::FontWeight::medium));
     p.setPen(ink.ter);
     QRectF used;
-    const QRectF captionBox(hx - R, cy + R + g.snug, 2 * R, 200);
-    p.drawText(captionBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-               qs(localizer_.text("When notices happen \xC2\xB7 last 30 days",
-                                  "Review: caption of the hour ring.")),
-               &used);
+    // As wide as the caption needs, up to the room the ring has on either side of its centre,
+    // so it keeps to one line where it can ("last 30 days" is not cut in two).
+    const QString caption = qs(localizer_.text("When notices happen \xC2\xB7 last 30 days",
+                                               "Review: caption of the hour ring."));
+    const double room = 2 * std::max(R, hx - dx - bx);
+    const double captionWidth = std::clamp(
+        QFontMetricsF(sans(12, Theme::FontWeight::medium)).horizontalAdvance(caption) + 4, 2 * R,
+        room);
+    const QRectF captionBox(hx - captionWidth / 2, cy + R + g.snug, captionWidth, 200);
+    drawWords(p, captionBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption, &used);
     if (s.hours.hourInsight) {
         p.setFont(sans(13));
         p.setPen(ink.sec);
-        p.drawText(QRectF(hx - R, used.bottom() + g.hair, 2 * R, 200),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, qs(*s.hours.hourInsight));
+        drawWords(p, QRectF(hx - captionWidth / 2, used.bottom() + g.hair, captionWidth, 200),
+                  Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, qs(*s.hours.hourInsight));
     }
 
     // The category list beside the category ring.

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "lumivex/theme/HeroSky.h"
+#include "lumivex/ui/look/QuietScrollBar.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
 #include "lumivex/ui/rules/AlwaysOnDetail.h"
@@ -56,6 +57,9 @@ RulesView::RulesView(lumivex::rules::RulesModel& model, MainLoop& loop, QWidget*
     // No stop of its own for Tab: it draws no focus ring, and Tab reaches the form's controls,
     // which the scroll area keeps in view as they take the focus.
     scroll_->setFocusPolicy(Qt::NoFocus);
+    // The quiet bar of the app's other scrolling views: a thin thumb in the secondary ink, no
+    // light trough and no arrows whatever the hour.
+    setQuietScrollBar(scroll_->verticalScrollBar(), resolve(Theme::textSec, appearanceOf(this)));
     // Made inside the scroll area, so the form below reads the host's appearance as it is built.
     detail_ = new QWidget(scroll_);
     detail_->setAutoFillBackground(false);

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleFactory>
@@ -192,6 +193,16 @@ SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget*
     setAppearance(this, Theme::Appearance::dark);
     setFixedSize(kWidth, kHeight);
     setDocumentMode(true);
+    // The tab bar draws no base line of its own (a light one under a dark look): the pane's top
+    // rule is the one line under the tabs.
+    tabBar()->setDrawBase(false);
+    // A window of its own closes from the keyboard as other windows do.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { close(); });
+    }
     auto page = [this](const char* name) {
         auto* scroll = new QScrollArea(this);
         scroll->setWidgetResizable(true);

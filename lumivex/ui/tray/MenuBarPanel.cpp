@@ -50,8 +50,10 @@ QIcon symbolIcon(Symbol symbol) {
             }
             break;
         case Symbol::power:
-            p.drawArc(QRectF(2.5, 3, 11, 11), 120 * 16, -240 * 16);
-            p.drawLine(QPointF(8, 1.8), QPointF(8, 8));
+            // The power mark: a ring open at the top, where its stroke stands. (An opening at
+            // the side turns it into the "reload" arrow.)
+            p.drawArc(QRectF(2.5, 3, 11, 11), 55 * 16, -290 * 16);
+            p.drawLine(QPointF(8, 1.6), QPointF(8, 7.6));
             break;
     }
     return QIcon(pixmap);

@@ -261,6 +261,46 @@ TEST_F(HomeSkyTest, AMotionStartedWhileTheLastFrameDrawsIsDrawnToItsEnd) {
     EXPECT_FALSE(s.framesRunning());
 }
 
+// A motion cut off by a window that covers Home (a door) ends while nothing is drawn: drawn
+// again, Home gets one frame at the motion's end, not the picture it had when it was covered.
+TEST_F(HomeSkyTest, AMotionThatEndedUnseenIsDrawnAtItsEndWhenHomeIsSeenAgain) {
+    auto& s = drawn();
+    double openness = -1, launcher = -1;
+    int frames = 0;
+    const Subscription watching = s.changed().subscribe([&](Change change) {
+        if (change != Change::motion) return;
+        ++frames;
+        openness = s.numbers().openness;
+        launcher = model->motion().launcherOpacity();
+    });
+    model->openLauncher();
+    loop.advance(0.1);
+    ASSERT_GT(frames, 0);
+    ASSERT_LT(launcher, 1) << "the launcher is on its way in";
+    s.setDrawn(false);
+    loop.advance(2);
+    ASSERT_LT(launcher, 1) << "no frames while covered";
+    frames = 0;
+    s.setDrawn(true);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(openness, 1);
+    EXPECT_EQ(launcher, 1);
+    EXPECT_FALSE(s.framesRunning());
+
+    // Covered and seen again part of the way, the motion goes on from where it is.
+    model->closeLauncher(true);
+    loop.advance(0.05);
+    s.setDrawn(false);
+    loop.advance(0.05);
+    frames = 0;
+    s.setDrawn(true);
+    EXPECT_GE(frames, 1);
+    EXPECT_TRUE(s.framesRunning());
+    loop.advance(2);
+    EXPECT_EQ(launcher, 0);
+    EXPECT_FALSE(s.framesRunning());
+}
+
 TEST_F(HomeSkyTest, FramesRunOnTheLoopWhileHomeMovesAndIsDrawn) {
     auto& s = drawn();
     ASSERT_FALSE(s.framesRunning());

@@ -155,13 +155,13 @@ TEST(ReviewWording, HourSentenceAndLabel) {
     const std::vector<Case> cases = {
         {"one neighbour reaches 0.7 of the peak",
          {{7, 10}, {6, 7}, {8, 6}},
-         "Most notices land around 12:00\xE2\x80\x93"
-         "16:00.",
+         "Most notices land around 12 PM\xE2\x80\x93"
+         "4 PM.",
          "Notices by hour of day, 23 total, peak afternoon"},
         {"both neighbours",
          {{7, 10}, {6, 7}, {8, 7}},
-         "Most notices land around 12:00\xE2\x80\x93"
-         "18:00.",
+         "Most notices land around 12 PM\xE2\x80\x93"
+         "6 PM.",
          "Notices by hour of day, 24 total, peak afternoon"},
         {"a peak of one has no sentence",
          {{3, 1}},
@@ -169,18 +169,18 @@ TEST(ReviewWording, HourSentenceAndLabel) {
          "Notices by hour of day, 1 total, peak morning"},
         {"the earlier bin wins a tie",
          {{1, 2}, {9, 2}},
-         "Most notices land around 2:00\xE2\x80\x93"
-         "4:00.",
+         "Most notices land around 2 AM\xE2\x80\x93"
+         "4 AM.",
          "Notices by hour of day, 4 total, peak overnight"},
         {"no wrap at midnight",
          {{11, 3}, {0, 3}},
-         "Most notices land around 0:00\xE2\x80\x93"
-         "2:00.",
+         "Most notices land around 12 AM\xE2\x80\x93"
+         "2 AM.",
          "Notices by hour of day, 6 total, peak overnight"},
         {"a late peak ends at 24",
          {{11, 3}},
-         "Most notices land around 22:00\xE2\x80\x93"
-         "24:00.",
+         "Most notices land around 10 PM\xE2\x80\x93"
+         "12 AM.",
          "Notices by hour of day, 3 total, peak late evening"},
         {"nothing", {}, std::nullopt, "Notices by hour of day, 0 total"},
     };
@@ -201,10 +201,20 @@ TEST(ReviewWording, HourSentenceAndLabel) {
         {12, "afternoon"},    {16, "afternoon"},   {17, "evening"}, {20, "evening"},
         {21, "late evening"}, {23, "late evening"}};
     for (const auto& [hour, text] : times) EXPECT_EQ(timeOfDayLabel(hour, en), text) << hour;
-    // The ring's numerals are on the locale's clock, as every time Home writes.
+    // The ring's numerals are on the locale's clock, as every time Home writes, the sentence
+    // under it included.
     EXPECT_EQ(hourRingNumerals(en), (std::array<std::string, 4>{"12 AM", "6 AM", "12 PM", "6 PM"}));
     EXPECT_EQ(hourRingNumerals(CatalogLocalizer("de_DE")),
               (std::array<std::string, 4>{"0", "6", "12", "18"}));
+    // The sentence under the ring writes its hours as the ring does.
+    std::vector<HourBin> late;
+    for (int i = 0; i < 12; ++i) late.push_back({i, std::to_string(2 * i), 2 * i, i == 11 ? 3 : 0});
+    EXPECT_EQ(hourInsight(late, CatalogLocalizer("de_DE")),
+              "Most notices land around 22:00\xE2\x80\x93"
+              "24:00.");
+    EXPECT_EQ(hourOfDay(13, en), "1 PM");
+    EXPECT_EQ(hourOfDay(12, en), "12 PM");
+    EXPECT_EQ(hourOfDay(0, en), "12 AM");
 }
 
 TEST_F(ReviewTest, HourRingIgnoresTheRangeWhileCategoriesFollowIt) {

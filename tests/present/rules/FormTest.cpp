@@ -34,6 +34,30 @@ TEST(RuleFeedbackTexts, FocusAndAlwaysOnTables) {
     }
 }
 
+// An entry field counts as typed only when something is left once white space and line breaks
+// are cut from its ends: the Add buttons of Rules and onboarding follow it.
+TEST(TypedText, BlanksAndLineBreaksAloneAreNothingTyped) {
+    struct Case {
+        const char* text;
+        bool typed;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"   ", false},
+        {" \t ", false},
+        {"  \n", false},
+        {"\r\n", false},
+        {" \n\t\v\f\r ", false},
+        {"\u00a0\u2028\u3000", false},
+        {"a", true},
+        {" news.example \n", true},
+        {"\n\nx\n", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hasTypedText(c.text), c.typed) << '"' << c.text << '"';
+    }
+}
+
 // Rules speaks of this computer and its applications, in the words of this desktop.
 TEST_F(Form, TheFormsWordsAreThisDesktops) {
     RulesModel& m = open();

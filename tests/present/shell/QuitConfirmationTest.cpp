@@ -34,7 +34,8 @@ TEST_F(ArmedSummaryTest, ARunningFocusAndAlwaysOnNameTheCategoriesInVocabularyOr
                                .ambientArmed = true,
                                .ambientCategories = {"Gambling", "Adult", "Not a category"}});
     EXPECT_EQ(text,
-              "A Focus is running. Quitting ends it. Always on stops when Lumivex quits. "
+              "A Focus is running. Quitting ends it. Always on "
+              "stops when Lumivex quits. "
               "Adult and Gambling won\xE2\x80\x99t be watched until you open it again.");
 }
 

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "lumivex/platform/LoginItem.h"
 #include "lumivex/platform/Logs.h"
@@ -80,6 +81,21 @@ TEST(TrayWidgetsTest, GlyphVariantsAndPanelButtons) {
     ASSERT_TRUE(settings);
     QTest::mouseClick(settings, Qt::LeftButton);
     EXPECT_EQ(opened, 1);
+    // Quit's glyph is the power mark, its ring open at the top where its stroke stands, not at
+    // the side (which reads as "reload").
+    auto* quit = panel.findChild<QToolButton*>("ax.menubar.quit");
+    ASSERT_TRUE(quit);
+    const QImage power = quit->icon().pixmap(QSize(16, 16), 2.0).toImage();
+    ASSERT_EQ(power.width(), 32);
+    const auto inked = [&](double x, double y) {
+        return qAlpha(power.pixel(int(x * 2), int(y * 2))) > 60;
+    };
+    EXPECT_TRUE(inked(8, 3)) << "the stroke at the top";
+    EXPECT_FALSE(inked(6.3, 3.3)) << "the ring open beside the stroke";
+    EXPECT_FALSE(inked(9.7, 3.3)) << "the ring open beside the stroke";
+    EXPECT_TRUE(inked(2.6, 8.5)) << "the ring closed at its left";
+    EXPECT_TRUE(inked(13.4, 8.5)) << "the ring closed at its right";
+    EXPECT_TRUE(inked(8, 13.9)) << "the ring closed at its foot";
 }
 
 TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {

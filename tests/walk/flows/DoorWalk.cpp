@@ -3,6 +3,7 @@
 // typed reason, door after door as the friction rises.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "Walk.h"
@@ -132,6 +133,10 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
         }));
         // The person turns from the store to Lumivex and ends the Continue there.
         WALK_REQUIRE_FALSE_RETURN(walk, walk.raiseApp());
+        walk.settle();
+        // Home's motions run to their last frame even when a door covered Home meanwhile.
+        walk.expect(step + "-granted", "nothing of Home stopped part of the way",
+                    !walk.now().fading(), walk.now().texts());
         walk.check(step + "-granted");
         WALK_REQUIRE_FALSE_RETURN(walk, walk.clickText("End Continue"));
         WALK_REQUIRE_FALSE_RETURN(walk, walk.waitFor("the grant ended", [](const Snapshot& s) {
@@ -166,6 +171,16 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
     // The third: Space held until the door lets go (the button asks for a second).
     WALK_REQUIRE(walk, raise("door-3"));
     WALK_REQUIRE(walk, walk.now().withName("door.hold").has_value());
+    // By keyboard too: the hint says to hold Space, and Tab reaches the held Continue.
+    walk.expect("door-3", "the hint names Space for the held Continue",
+                walk.now().hasTextContaining("Hold Space"), walk.now().texts());
+    walk.expect("door-3", "the held Continue takes the focus from Tab", tabTo("door.hold"),
+                "focus: " + walk.now().focus());
+    walk.check("door-3-hold-focused", {door(walk.now())->windowKey()});
+    walk.expect("door-3", "the wrong call takes the focus from Tab", tabTo("door.wrongCall"),
+                "focus: " + walk.now().focus());
+    walk.check("door-3-wrong-call-focused", {door(walk.now())->windowKey()});
+    WALK_REQUIRE(walk, tabTo("door.hold"));
     // Space held anywhere on a hold card holds the button; its key repeats while it is down.
     d.press(XK_space);
     const bool continued = walk.waitFor(
@@ -185,6 +200,21 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
         return s.withName("door.reason").has_value() && focusOn(s, "door.reason");
     }));
     walk.check("door-4-reason", {walk.now().withName("door.reason")->windowKey()});
+    {
+        // The strip's title stands centred over its centred field.
+        const Rect field = walk.now().withName("door.reason")->visible();
+        std::optional<Rect> title;
+        for (const auto& w : walk.now().widgets()) {
+            if (w.text().find("then back to what?") != std::string::npos &&
+                w.json.contains("textRect"))
+                title = Rect::of(w.json["textRect"]);
+        }
+        walk.expect("door-4-reason", "the title centred over the field",
+                    title && std::abs(title->cx() - field.cx()) <= 4,
+                    title ? "title centre " + std::to_string(title->cx()) + ", field centre " +
+                                std::to_string(field.cx())
+                          : "no title");
+    }
     d.key(XK_Return);
     WALK_REQUIRE(walk, walk.waitFor("the refusal", [](const Snapshot& s) {
         return s.withName("door.validation").has_value();
