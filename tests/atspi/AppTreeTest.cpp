@@ -103,40 +103,55 @@ class AppOnTheBus {
 
     const std::string& why() const { return why_; }
 
-    // The app's whole tree, read breadth first with one batch per level.
+    // What a reader meets of the app: its tree read breadth first, down through the shown nodes
+    // only (nothing under a hidden one is shown either).
+    //
+    // Each level is asked in small batches, and only what did not come back in time is asked
+    // again. A loaded app answers late rather than not at all, and it answers every call it was
+    // sent, in order, whether or not anyone still waits for the reply: a reading that gave up on a
+    // large batch and sent it again only queued the new calls behind the old ones, so on a
+    // loaded machine every reading came back short and the next made it worse.
     std::vector<Node> tree() {
+        constexpr std::size_t kNodesPerBatch = 10;
+        constexpr int kAsks = 5;
+        constexpr AtspiBus::Ask kOrder[kAsks] = {AtspiBus::Ask::role, AtspiBus::Ask::name,
+                                                 AtspiBus::Ask::description, AtspiBus::Ask::states,
+                                                 AtspiBus::Ask::children};
         std::vector<Node> nodes;
         nodes.push_back(Node{application_});
         std::vector<int> level{0};
         while (!level.empty() && nodes.size() < 4000) {
-            std::vector<AtspiBus::Request> asks;
-            for (int i : level) {
-                const ObjectRef& ref = nodes[std::size_t(i)].ref;
-                for (auto ask :
-                     {AtspiBus::Ask::role, AtspiBus::Ask::name, AtspiBus::Ask::description,
-                      AtspiBus::Ask::states, AtspiBus::Ask::children}) {
-                    asks.push_back({ref, ask});
+            std::vector<AtspiBus::Answer> answers(level.size() * kAsks);
+            for (std::size_t first = 0; first < level.size(); first += kNodesPerBatch) {
+                const std::size_t last = std::min(level.size(), first + kNodesPerBatch);
+                std::vector<std::size_t> open;  // indexes into `answers` still to be had
+                for (std::size_t k = first * kAsks; k < last * kAsks; ++k) open.push_back(k);
+                for (int round = 0; !open.empty() && round < 10; ++round) {
+                    std::vector<AtspiBus::Request> asks;
+                    for (std::size_t k : open)
+                        asks.push_back(
+                            {nodes[std::size_t(level[k / kAsks])].ref, kOrder[k % kAsks]});
+                    const auto got = bus_->batch(asks, 500, kCallMs);
+                    std::vector<std::size_t> late;
+                    for (std::size_t j = 0; j < open.size(); ++j) {
+                        if (got[j].timedOut)
+                            late.push_back(open[j]);
+                        else
+                            answers[open[j]] = got[j];
+                    }
+                    open = std::move(late);
                 }
-            }
-            // A loaded bus can let a batch time out, which reads as nodes with no role: such a
-            // level is asked again, a few times, before it is taken as it is.
-            auto answers = bus_->batch(asks, 500, kCallMs);
-            for (int again = 0; again < 3; ++again) {
-                bool whole = true;
-                for (std::size_t k = 0; k < level.size(); ++k) {
-                    whole = whole && answers[k * 5].role.has_value();
-                }
-                if (whole) break;
-                answers = bus_->batch(asks, 500, kCallMs);
             }
             std::vector<int> next;
             for (std::size_t k = 0; k < level.size(); ++k) {
                 Node& n = nodes[std::size_t(level[k])];
-                const auto* a = &answers[k * 5];
+                const auto* a = &answers[k * kAsks];
                 n.role = a[0].role.value_or(0);
                 n.name = a[1].string.value_or("");
                 n.description = a[2].string.value_or("");
                 n.states = a[3].states.value_or(0);
+                // The application itself says nothing of being shown; its windows do.
+                if (level[k] != 0 && !n.shown()) continue;
                 for (const ObjectRef& child : a[4].children.value_or(std::vector<ObjectRef>{})) {
                     Node c{child};
                     c.parent = level[k];
