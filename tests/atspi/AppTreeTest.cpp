@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -24,6 +25,20 @@ using atspi::ObjectRef;
 using testing::PrivateDesktop;
 
 constexpr int kCallMs = 2000;
+// A press waits for its answer as long as the bus itself would (its default reply time-out): an
+// action that timed out may still have been done, so it is not taken as refused early.
+constexpr int kActionMs = 25000;
+
+// Looks until `found` holds. A reading of a loaded app can take longer than the whole deadline,
+// so the answer "not there" is given only after the deadline and at least three whole looks.
+bool lookUntil(const std::function<bool()>& found, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (int looks = 1;; ++looks) {
+        if (found()) return true;
+        if (std::chrono::steady_clock::now() >= end && (looks >= 3 || deadline.count() == 0))
+            return false;
+    }
+}
 
 // One accessible object as read from the bus.
 struct Node {
@@ -165,12 +180,12 @@ class AppOnTheBus {
     }
 
     std::vector<std::string> actions(const Node& n) {
-        return bus_->actionNames(n.ref, kCallMs).value_or(std::vector<std::string>{});
+        return bus_->actionNames(n.ref, kActionMs).value_or(std::vector<std::string>{});
     }
     bool act(const Node& n, const std::string& action) {
         const auto names = actions(n);
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == action) return bus_->doAction(n.ref, std::int32_t(i), kCallMs);
+            if (names[i] == action) return bus_->doAction(n.ref, std::int32_t(i), kActionMs);
         }
         return false;
     }
@@ -179,7 +194,7 @@ class AppOnTheBus {
     std::optional<Node> waitFor(const std::function<bool(const Node&)>& match,
                                 std::chrono::milliseconds deadline = 30s) {
         std::optional<Node> found;
-        testing::waitUntil(
+        lookUntil(
             [&] {
                 for (const Node& n : tree()) {
                     if (n.shown() && match(n)) {
@@ -240,7 +255,7 @@ void checkTable(AppOnTheBus& app, const std::vector<Expect>& table,
     // arriving (or a short reading on a loaded bus) is waited out; a row that never comes is
     // reported from the last reading.
     std::vector<Node> nodes;
-    testing::waitUntil(
+    lookUntil(
         [&] {
             nodes = app.tree();
             return std::all_of(table.begin(), table.end(), [&](const Expect& row) {
@@ -476,7 +491,7 @@ TEST_F(HomeOnTheBus, HomeTheLauncherAndRulesReadAsTheirTablesSay) {
                        n.has(ATSPI_STATE_CHECKED) == checked;
             });
         };
-        testing::waitUntil(
+        lookUntil(
             [&] {
                 nodes = app.tree();
                 return radios(nodes, true) >= 1 && radios(nodes, false) >= 1;
