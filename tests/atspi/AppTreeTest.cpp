@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -24,6 +25,20 @@ using atspi::ObjectRef;
 using testing::PrivateDesktop;
 
 constexpr int kCallMs = 2000;
+// A press waits for its answer as long as the bus itself would (its default reply time-out): an
+// action that timed out may still have been done, so it is not taken as refused early.
+constexpr int kActionMs = 25000;
+
+// Looks until `found` holds. A reading of a loaded app can take longer than the whole deadline,
+// so the answer "not there" is given only after the deadline and at least three whole looks.
+bool lookUntil(const std::function<bool()>& found, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (int looks = 1;; ++looks) {
+        if (found()) return true;
+        if (std::chrono::steady_clock::now() >= end && (looks >= 3 || deadline.count() == 0))
+            return false;
+    }
+}
 
 // One accessible object as read from the bus.
 struct Node {
@@ -103,40 +118,55 @@ class AppOnTheBus {
 
     const std::string& why() const { return why_; }
 
-    // The app's whole tree, read breadth first with one batch per level.
+    // What a reader meets of the app: its tree read breadth first, down through the shown nodes
+    // only (nothing under a hidden one is shown either).
+    //
+    // Each level is asked in small batches, and only what did not come back in time is asked
+    // again. A loaded app answers late rather than not at all, and it answers every call it was
+    // sent, in order, whether or not anyone still waits for the reply: a reading that gave up on a
+    // large batch and sent it again only queued the new calls behind the old ones, so on a
+    // loaded machine every reading came back short and the next made it worse.
     std::vector<Node> tree() {
+        constexpr std::size_t kNodesPerBatch = 10;
+        constexpr int kAsks = 5;
+        constexpr AtspiBus::Ask kOrder[kAsks] = {AtspiBus::Ask::role, AtspiBus::Ask::name,
+                                                 AtspiBus::Ask::description, AtspiBus::Ask::states,
+                                                 AtspiBus::Ask::children};
         std::vector<Node> nodes;
         nodes.push_back(Node{application_});
         std::vector<int> level{0};
         while (!level.empty() && nodes.size() < 4000) {
-            std::vector<AtspiBus::Request> asks;
-            for (int i : level) {
-                const ObjectRef& ref = nodes[std::size_t(i)].ref;
-                for (auto ask :
-                     {AtspiBus::Ask::role, AtspiBus::Ask::name, AtspiBus::Ask::description,
-                      AtspiBus::Ask::states, AtspiBus::Ask::children}) {
-                    asks.push_back({ref, ask});
+            std::vector<AtspiBus::Answer> answers(level.size() * kAsks);
+            for (std::size_t first = 0; first < level.size(); first += kNodesPerBatch) {
+                const std::size_t last = std::min(level.size(), first + kNodesPerBatch);
+                std::vector<std::size_t> open;  // indexes into `answers` still to be had
+                for (std::size_t k = first * kAsks; k < last * kAsks; ++k) open.push_back(k);
+                for (int round = 0; !open.empty() && round < 10; ++round) {
+                    std::vector<AtspiBus::Request> asks;
+                    for (std::size_t k : open)
+                        asks.push_back(
+                            {nodes[std::size_t(level[k / kAsks])].ref, kOrder[k % kAsks]});
+                    const auto got = bus_->batch(asks, 500, kCallMs);
+                    std::vector<std::size_t> late;
+                    for (std::size_t j = 0; j < open.size(); ++j) {
+                        if (got[j].timedOut)
+                            late.push_back(open[j]);
+                        else
+                            answers[open[j]] = got[j];
+                    }
+                    open = std::move(late);
                 }
-            }
-            // A loaded bus can let a batch time out, which reads as nodes with no role: such a
-            // level is asked again, a few times, before it is taken as it is.
-            auto answers = bus_->batch(asks, 500, kCallMs);
-            for (int again = 0; again < 3; ++again) {
-                bool whole = true;
-                for (std::size_t k = 0; k < level.size(); ++k) {
-                    whole = whole && answers[k * 5].role.has_value();
-                }
-                if (whole) break;
-                answers = bus_->batch(asks, 500, kCallMs);
             }
             std::vector<int> next;
             for (std::size_t k = 0; k < level.size(); ++k) {
                 Node& n = nodes[std::size_t(level[k])];
-                const auto* a = &answers[k * 5];
+                const auto* a = &answers[k * kAsks];
                 n.role = a[0].role.value_or(0);
                 n.name = a[1].string.value_or("");
                 n.description = a[2].string.value_or("");
                 n.states = a[3].states.value_or(0);
+                // The application itself says nothing of being shown; its windows do.
+                if (level[k] != 0 && !n.shown()) continue;
                 for (const ObjectRef& child : a[4].children.value_or(std::vector<ObjectRef>{})) {
                     Node c{child};
                     c.parent = level[k];
@@ -150,12 +180,12 @@ class AppOnTheBus {
     }
 
     std::vector<std::string> actions(const Node& n) {
-        return bus_->actionNames(n.ref, kCallMs).value_or(std::vector<std::string>{});
+        return bus_->actionNames(n.ref, kActionMs).value_or(std::vector<std::string>{});
     }
     bool act(const Node& n, const std::string& action) {
         const auto names = actions(n);
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == action) return bus_->doAction(n.ref, std::int32_t(i), kCallMs);
+            if (names[i] == action) return bus_->doAction(n.ref, std::int32_t(i), kActionMs);
         }
         return false;
     }
@@ -164,7 +194,7 @@ class AppOnTheBus {
     std::optional<Node> waitFor(const std::function<bool(const Node&)>& match,
                                 std::chrono::milliseconds deadline = 30s) {
         std::optional<Node> found;
-        testing::waitUntil(
+        lookUntil(
             [&] {
                 for (const Node& n : tree()) {
                     if (n.shown() && match(n)) {
@@ -225,7 +255,7 @@ void checkTable(AppOnTheBus& app, const std::vector<Expect>& table,
     // arriving (or a short reading on a loaded bus) is waited out; a row that never comes is
     // reported from the last reading.
     std::vector<Node> nodes;
-    testing::waitUntil(
+    lookUntil(
         [&] {
             nodes = app.tree();
             return std::all_of(table.begin(), table.end(), [&](const Expect& row) {
@@ -461,7 +491,7 @@ TEST_F(HomeOnTheBus, HomeTheLauncherAndRulesReadAsTheirTablesSay) {
                        n.has(ATSPI_STATE_CHECKED) == checked;
             });
         };
-        testing::waitUntil(
+        lookUntil(
             [&] {
                 nodes = app.tree();
                 return radios(nodes, true) >= 1 && radios(nodes, false) >= 1;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -77,7 +78,7 @@ void Child::stop() {
 }
 
 std::unique_ptr<Child> spawn(const std::vector<std::string>& argv,
-                             const std::vector<std::string>& environment, int keepFd) {
+                             const std::vector<std::string>& environment, int keepFd, int errorFd) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -96,6 +97,7 @@ std::unique_ptr<Child> spawn(const std::vector<std::string>& argv,
             ::dup2(null, 0);
             ::dup2(null, 1);
         }
+        if (errorFd >= 0) ::dup2(errorFd, 2);
         for (int fd = 3; fd < 1024; ++fd) {
             if (fd != keepFd) ::close(fd);
         }
@@ -188,10 +190,16 @@ void PrivateDesktop::stopAccessibilityBus() {
 bool PrivateDesktop::startDisplay() {
     int fds[2];
     if (::pipe(fds) != 0) return false;
+    // Xvfb picks the first display number nobody listens on and says which (-displayfd). On its
+    // way it reports every number it found taken: that is not a failure, so what it says is kept
+    // apart and shown only when it did not start.
+    const std::string log = folder_ + "/xvfb.log";
+    const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     xserver_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                       "1024x768x24", "-nolisten", "tcp"},
-                     environment(), fds[1]);
+                     environment(), fds[1], logFd);
     ::close(fds[1]);
+    if (logFd >= 0) ::close(logFd);
     std::string number;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < end) {
@@ -204,7 +212,9 @@ bool PrivateDesktop::startDisplay() {
     }
     ::close(fds[0]);
     if (!xserver_ || number.empty()) {
-        why_ = "Xvfb did not start";
+        std::ifstream said(log);
+        why_ = "Xvfb did not start: " +
+               std::string(std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>());
         return false;
     }
     display_ = ":" + number;

@@ -25,9 +25,11 @@ class Child {
     pid_t pid_;
 };
 
-// Starts `argv` with exactly `environment`; `keepFd` (when not -1) stays open in the child.
+// Starts `argv` with exactly `environment`; `keepFd` (when not -1) stays open in the child, and
+// its standard error goes to `errorFd` when that is given.
 std::unique_ptr<Child> spawn(const std::vector<std::string>& argv,
-                             const std::vector<std::string>& environment, int keepFd = -1);
+                             const std::vector<std::string>& environment, int keepFd = -1,
+                             int errorFd = -1);
 
 // Waits until `done` holds, calling `step` (when given) between looks; false at the deadline.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline,

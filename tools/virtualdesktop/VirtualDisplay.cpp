@@ -8,11 +8,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -59,7 +63,8 @@ void endProcess(pid_t pid) {
 }  // namespace
 
 pid_t VirtualDisplay::spawn(const std::vector<std::string>& argv,
-                            const std::vector<std::string>& env, int keepFd, int* output) {
+                            const std::vector<std::string>& env, int keepFd, int* output,
+                            int errorFd) {
     int pipeFds[2] = {-1, -1};
     if (output && ::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
     std::vector<std::string> environment = currentEnvironment();
@@ -81,6 +86,7 @@ pid_t VirtualDisplay::spawn(const std::vector<std::string>& argv,
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 0);
         ::dup2(output ? pipeFds[1] : null, 1);
+        if (errorFd >= 0) ::dup2(errorFd, 2);
         if (keepFd >= 0) ::fcntl(keepFd, F_SETFD, 0);
         ::execve(args[0], args.data(), envp.data());
         ::_exit(127);
@@ -92,22 +98,39 @@ pid_t VirtualDisplay::spawn(const std::vector<std::string>& argv,
     return pid;
 }
 
-VirtualDisplay::VirtualDisplay(const std::string& screen) {
+std::string VirtualDisplay::startServer(const std::string& display, const std::string& screen) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         failure_ = "no pipe";
-        return;
+        return {};
     }
-    server_ = spawn({LUMIVEX_XVFB, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                     "-nolisten", "tcp"},
-                    {}, fds[1], nullptr);
+    // With -displayfd Xvfb takes the first number nobody listens on and says which, once it
+    // takes connections. On its way it reports each number it found taken: that is not a
+    // failure, so what it says is kept apart and shown only when it did not start.
+    const int log = ::memfd_create("xvfb", MFD_CLOEXEC);
+    std::vector<std::string> argv{LUMIVEX_XVFB};
+    if (!display.empty()) argv.push_back(display);
+    argv.insert(argv.end(),
+                {"-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"});
+    server_ = spawn(argv, {}, fds[1], nullptr, log);
     ::close(fds[1]);
     const std::string number = readLine(fds[0], 15);
     ::close(fds[0]);
     if (number.empty()) {
         failure_ = "Xvfb did not start";
-        return;
+        if (log >= 0) {
+            std::string said(4096, '\0');
+            const ssize_t n = ::pread(log, said.data(), said.size(), 0);
+            if (n > 0) failure_ += ": " + said.substr(0, static_cast<std::size_t>(n));
+        }
     }
+    if (log >= 0) ::close(log);
+    return number;
+}
+
+VirtualDisplay::VirtualDisplay(const std::string& screen) : screen_(screen) {
+    const std::string number = startServer({}, screen_);
+    if (number.empty()) return;
     name_ = ":" + number;
     control_ = x11::Connection::open(name_, &failure_);
     if (!control_) return;
@@ -134,6 +157,7 @@ VirtualDisplay::~VirtualDisplay() {
     endProcess(windowManager_);
     control_.reset();
     endProcess(server_);
+    if (heldNumber_ >= 0) ::close(heldNumber_);
 }
 
 VirtualDisplay::Window VirtualDisplay::showWindow(const std::string& className,
@@ -197,22 +221,32 @@ void VirtualDisplay::raise(std::uint32_t window) {
 void VirtualDisplay::killServer() {
     endProcess(server_);
     server_ = 0;
+    // An X server takes a display number by binding the socket of that name: holding the name
+    // (bound, not listening, so a client is refused as by no server) keeps the number for the
+    // restart. Other servers start on this machine all the time, each on the first free number,
+    // and this one has just become free.
+    if (name_.size() < 2 || heldNumber_ >= 0) return;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = "/tmp/.X11-unix/X" + name_.substr(1);
+    std::memcpy(address.sun_path + 1, path.data(), path.size());  // an abstract name
+    const int held = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+    if (held >= 0 && ::bind(held, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+        heldNumber_ = held;
+    } else if (held >= 0) {
+        ::close(held);
+    }
 }
 
 bool VirtualDisplay::restartServer() {
     if (server_ != 0 || name_.empty()) return false;
     endProcess(windowManager_);  // it ended with its server
     control_.reset();
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    // The display's number again; -displayfd says when the server is ready.
-    server_ = spawn({LUMIVEX_XVFB, name_, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                     "1280x800x24", "-nolisten", "tcp"},
-                    {}, fds[1], nullptr);
-    ::close(fds[1]);
-    const std::string number = readLine(fds[0], 15);
-    ::close(fds[0]);
-    if (":" + number != name_) return false;
+    // The number is let go only as its new server starts.
+    if (heldNumber_ >= 0) ::close(heldNumber_);
+    heldNumber_ = -1;
+    if (":" + startServer(name_, screen_) != name_) return false;
     control_ = x11::Connection::open(name_, &failure_);
     if (!control_) return false;
     windowManager_ = spawn({LUMIVEX_OPENBOX, "--sm-disable"}, {"DISPLAY=" + name_}, -1, nullptr);

@@ -44,7 +44,8 @@ class VirtualDisplay {
     void setActiveWindowProperty(std::uint32_t window);
     // Raises the window above the others.
     void raise(std::uint32_t window);
-    // Ends the X server (the display goes away under whatever is connected).
+    // Ends the X server (the display goes away under whatever is connected). Its number stays
+    // held for restartServer(): no other server on the machine takes it in between.
     void killServer();
     // Starts an X server and window manager again on the same display after killServer();
     // false when it did not come up.
@@ -59,11 +60,16 @@ class VirtualDisplay {
 
   private:
     static pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                       int keepFd, int* output);
+                       int keepFd, int* output, int errorFd = -1);
+    // Starts Xvfb (on `display`, or on a free number it picks when empty) and returns the number
+    // it took, empty when it did not start (with what it said in failure_).
+    std::string startServer(const std::string& display, const std::string& screen);
 
     std::string failure_;
     std::string name_;
+    std::string screen_;
     pid_t server_ = 0;
+    int heldNumber_ = -1;  // a socket on the display's name while its server is away
     pid_t windowManager_ = 0;
     std::vector<pid_t> windows_;
     std::unique_ptr<x11::Connection> control_;
