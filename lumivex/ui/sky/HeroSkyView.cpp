@@ -157,20 +157,20 @@ void HeroSkyView::syncFallbackFrames() {
 void HeroSkyView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     shown_ = true;
-    if (!event->spontaneous()) {
-        // A new surface builds its program anew: again what stands over it paints first.
-        if (!gl_ && glWanted_ && options_.arriveAFrameLater) waitingForFirstPaint_ = true;
-        makeSurface(true);
-        pushAll();
-    }
+    // Shown again, after a close or a minimise alike: a new surface builds its program anew, and
+    // again what stands over it paints first.
+    if (!gl_ && glWanted_ && options_.arriveAFrameLater) waitingForFirstPaint_ = true;
+    makeSurface(true);
+    pushAll();
     syncFallbackFrames();
 }
 
 void HeroSkyView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     shown_ = false;
-    // Closed or hidden (not merely minimised): the GL surface goes with everything it holds.
-    if (!event->spontaneous()) releaseSurface();
+    // Closed, hidden or minimised: the GL surface goes with everything it holds. A minimised
+    // window draws nothing, and the driver's memory it held goes back a little later.
+    releaseSurface();
     syncFallbackFrames();
 }
 

@@ -23,8 +23,8 @@ class HeroSkyFallback;
 // view) and push the view's values with setInputs. It draws with GL where a context can run the
 // sky and the user default "beta.heroSky" is not false; otherwise it shows the fallback. It takes
 // no input and is hidden from accessibility. The GL surface exists only while the view is shown:
-// hiding the view (closing its window) releases it and everything it drew with; showing the
-// view again makes it anew where the last one left off.
+// hiding the view (closing or minimising its window) releases it and everything it drew with;
+// showing the view again makes it anew where the last one left off.
 class HeroSkyView : public QWidget {
     Q_OBJECT
 
