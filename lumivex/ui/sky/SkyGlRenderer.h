@@ -53,6 +53,11 @@ class SkyGlRenderer {
     // the GL driver ready elsewhere (the app loads it on a thread of its own) lets that finish
     // first.
     static void setBeforeFirstContext(std::function<void()> wait);
+    // Whoever gets the driver ready elsewhere says here whether that is still going on; a view
+    // then asks for its context again a little later rather than wait for it on the main thread.
+    static void setDriverLoading(std::function<bool()> loading);
+    // Whether the first context is still to wait for the driver's warm-up.
+    static bool driverLoading();
 
     ~SkyGlRenderer();
     SkyGlRenderer(const SkyGlRenderer&) = delete;
