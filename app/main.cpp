@@ -15,6 +15,7 @@
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/InstanceLock.h"
 #include "lumivex/platform/Resources.h"
+#include "lumivex/ui/sky/SkyGlRenderer.h"
 
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -109,6 +110,7 @@ void awaitTheDisplay() {
 
 int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) launchArguments.emplace_back(argv[i]);
+    lumivex::ui::SkyGlRenderer::chooseSoftwareRenderThreads();
     awaitTheDisplay();
     // Menus go to a desktop's global menu bar over the session bus. Without a session bus there
     // is no global menu, and asking for one would have libdbus start a bus for the display by

@@ -203,6 +203,10 @@ void SkyGlRenderer::setBeforeFirstContext(std::function<void()> wait) {
     beforeFirstContext() = std::move(wait);
 }
 
+void SkyGlRenderer::chooseSoftwareRenderThreads() {
+    ::setenv("LP_NUM_THREADS", "0", 0);
+}
+
 void SkyGlRenderer::setDriverLoading(std::function<bool()> loading) {
     driverLoadingCheck() = std::move(loading);
 }

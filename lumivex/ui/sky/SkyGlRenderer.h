@@ -59,6 +59,13 @@ class SkyGlRenderer {
     // Whether the first context is still to wait for the driver's warm-up.
     static bool driverLoading();
 
+    // Mesa's software renderer (llvmpipe) starts a render thread per core by default, which for
+    // the sky's small soft frames costs more in waking and handing over than it saves: unless the
+    // person chose a number (LP_NUM_THREADS), the frames are drawn on the thread that asks for
+    // them. Sets the process's environment: call it at the start of main(), before any thread and
+    // before the GL driver loads. Drivers other than llvmpipe do not read it.
+    static void chooseSoftwareRenderThreads();
+
     ~SkyGlRenderer();
     SkyGlRenderer(const SkyGlRenderer&) = delete;
     SkyGlRenderer& operator=(const SkyGlRenderer&) = delete;
