@@ -177,17 +177,22 @@ void LumivexApplication::launch() {
                     static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
         std::fflush(stdout);
     });
-    // Protection starts on the next turn, as soon as the engine can judge: it waits neither for
-    // the window's first paint nor for the sky's GL, which a software renderer on a busy machine
-    // takes seconds to start.
-    QTimer::singleShot(0, this, [this] { startGuard(); });
-    // The first exposure paints the window. On the turn after it, the GL driver starts loading for
-    // the sky, on a thread of its own; the sky makes its context once the driver is in.
+    // The first exposure paints the window. On the turn after it protection starts, without
+    // waiting for the sky's GL (a software renderer on a busy machine takes seconds to start
+    // it), and then the GL driver starts loading for the sky on a thread of its own; the sky
+    // makes its context once the driver is in. Without an exposure (a window manager that holds
+    // the window back, a machine too busy to map it) the guard starts a second after the launch
+    // anyway.
     if (QWindow* handle = mainWindow_->windowHandle()) {
-        auto* watcher = new FirstExposure(
-            handle, [this] { QTimer::singleShot(0, this, [this] { warmUpGlDriver(); }); });
+        auto* watcher = new FirstExposure(handle, [this] {
+            QTimer::singleShot(0, this, [this] {
+                startGuard();
+                warmUpGlDriver();
+            });
+        });
         watcher->setParent(this);
     }
+    QTimer::singleShot(1000, this, [this] { startGuard(); });
 }
 
 void LumivexApplication::warmUpGlDriver() {

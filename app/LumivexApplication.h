@@ -53,8 +53,8 @@ class LumivexApplication final : public QObject {
     // Prepares, shows the main window (unless hidden) and runs until the application quits.
     int run();
     // Shows and prepares; for tests that drive the event loop themselves. With the window, the
-    // guard starts on the turn after the window is shown, without waiting for its first paint
-    // or for the sky's GL.
+    // guard starts on the turn after the window's first exposure (a second at most), without
+    // waiting for the sky's GL.
     void launch();
 
     AppShell& shell() { return services_->shell(); }

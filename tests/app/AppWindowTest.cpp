@@ -277,9 +277,10 @@ TEST_F(AppWindowTest, StartedWithoutItsWindowTheAppIsPreparedAndStaysInTheBackgr
     EXPECT_EQ(app->mainWindow()->content()->property("lumivexSlot").toString(), "home");
 }
 
-// Protection does not wait for the window: with the window shown but never exposed (a window
-// manager that holds it back, a machine too busy to paint), the guard starts on the next turn.
-TEST_F(AppWindowTest, TheGuardStartsATurnAfterTheWindowShowsWithoutItsFirstPaint) {
+// Protection waits for neither the sky nor a paint that does not come: with the window shown
+// but never exposed (a window manager that holds it back, a machine too busy to map it), the
+// guard starts a second after the launch all the same.
+TEST_F(AppWindowTest, TheGuardStartsWithoutTheWindowsFirstPaint) {
     onboarded(true);
     auto app = std::make_unique<LumivexApplication>(Options{});
     app->mainWindow()->createWinId();
@@ -296,8 +297,7 @@ TEST_F(AppWindowTest, TheGuardStartsATurnAfterTheWindowShowsWithoutItsFirstPaint
     handle->installEventFilter(&swallow);
     app->launch();
     EXPECT_FALSE(app->shell().didPrepare()) << "not inside the show";
-    ui::test::processEvents();
-    EXPECT_TRUE(app->shell().didPrepare());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->shell().didPrepare(); }, 10000));
     EXPECT_TRUE(app->shell().quitGate().installed());
     EXPECT_GT(swallow.swallowed, 0) << "the window was to be exposed";
     handle->removeEventFilter(&swallow);

@@ -275,9 +275,10 @@ TEST_F(RealDesktop, DoorComesOverAnUnknownGameStoreFromItsPictureAndLeaveIconifi
     EXPECT_TRUE(app.running());
 }
 
-// The guard of a start with the window is up before the sky has its GL, which the software
-// renderer takes seconds to start on a busy machine: a store brought to the front the moment the
-// app says it is ready gets its door while the sky may still be starting.
+// The guard of a start with the window is up once the window is first exposed, before the sky
+// has its GL, which the software renderer takes seconds to start on a busy machine: a store brought
+// to the front the moment the app says it is ready gets its door while the sky may still be
+// starting.
 TEST_F(RealDesktop, AStoreInFrontOnceAWindowStartIsReadyGetsItsDoorWithoutWaitingForTheSky) {
     AppProcess app(home_, display_->name());
     ASSERT_TRUE(VirtualDisplay::waitUntil(

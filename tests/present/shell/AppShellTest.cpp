@@ -60,7 +60,8 @@ TEST_F(AppShellTest, BeforeOnboardingNothingIsProbedAndTheTimerAppliesNoSchedule
     EXPECT_TRUE(probes.empty());
 }
 
-// The app comes to the front as its window shows; the guard starts a turn later. An application the
+// The app comes to the front as its window shows; the guard starts once the window is first
+// exposed. An application the
 // person brought forward in between keeps the front and is judged on the first ticks. (Launched
 // without a window, the preparation activates the app itself, above, which brings no window
 // forward.)
@@ -77,7 +78,7 @@ TEST_F(AppShellTest, AnApplicationBroughtForwardBeforeTheGuardStartsIsJudgedOnTh
     app.activateOnce();  // the window shows
     EXPECT_EQ(desktop.workspace->frontmostApplication()->pid, own);
     desktop.bringToFront(kStore);
-    app.prepareOnce();  // the guard starts a turn after the window shows
+    app.prepareOnce();  // the guard starts after the window's first exposure
     EXPECT_EQ(desktop.workspace->frontmostApplication()->pid, kStore);
     EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "activate"), 1);
 
