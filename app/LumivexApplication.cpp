@@ -160,6 +160,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
 
 LumivexApplication::~LumivexApplication() {
     ui::SkyGlRenderer::setBeforeFirstContext(nullptr);
+    ui::SkyGlRenderer::setDriverLoading(nullptr);
     glWarmup_.reset();
     testHooks_.reset();
     subscriptions_.clear();
@@ -189,20 +190,17 @@ void LumivexApplication::launch() {
                     static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
         std::fflush(stdout);
     });
-    // The first exposure paints the window. On the turn after it, the GL driver starts loading
-    // for the sky (whose context is asked for on that turn too, after this) and the guard
-    // starts, or waits for the sky's first GL context where one is coming: the driver's start on
-    // the display reads the X server's answers and does not survive the server going away
-    // meanwhile, so it is over before the app counts as started. Without an exposure (a window
-    // manager that holds the window back) the guard starts a second later anyway.
+    // The first exposure paints the window. On the turn after it protection starts, without
+    // waiting for the sky's GL (a software renderer on a busy machine takes seconds to start
+    // it), and then the GL driver starts loading for the sky on a thread of its own; the sky
+    // makes its context once the driver is in. Without an exposure (a window manager that holds
+    // the window back, a machine too busy to map it) the guard starts a second after the launch
+    // anyway.
     if (QWindow* handle = mainWindow_->windowHandle()) {
         auto* watcher = new FirstExposure(handle, [this] {
             QTimer::singleShot(0, this, [this] {
+                startGuard();
                 warmUpGlDriver();
-                if (glWarmup_)
-                    guardAfterSky_ = true;
-                else
-                    startGuard();
             });
         });
         watcher->setParent(this);
@@ -213,25 +211,49 @@ void LumivexApplication::launch() {
 void LumivexApplication::warmUpGlDriver() {
     // The window's sky draws with GL, whose driver a software renderer takes a good while to
     // load: it loads on a thread of its own once the window's first paint (the sky's ground) is
-    // on the screen, and is let go a turn after the sky's first context (Qt's own connection
-    // holds it from then on). Not sooner: while a driver loads, the C library's loader is
-    // locked, and whatever the main thread does meanwhile that takes the lock (starting a thread,
-    // loading a plugin, a thread-local of a library loaded later) waits until the driver is in,
-    // which held the window and its first paint back by a tenth of a second and more. Without
-    // the GL sky the driver is not loaded at all.
+    // on the screen and the guard has started, and is let go a turn after the sky's first context
+    // (Qt's own connection holds it from then on). Not sooner: while a driver loads, the C
+    // library's loader is locked, and whatever the main thread does meanwhile that takes the lock
+    // (starting a thread, loading a plugin, a thread-local of a library loaded later) waits until
+    // the driver is in, which held the window and its first paint back by a tenth of a second and
+    // more. The sky does not wait on the main thread for the driver: it asks for its context
+    // again a little later while the driver still loads, so the guard's ticks and the door go on
+    // meanwhile. Without the GL sky the driver is not loaded at all.
     if (glWarmup_ || QGuiApplication::platformName() != "xcb" ||
         !ui::HeroSkyView::heroSkyEnabled(services_->defaults()))
         return;
     glWarmup_ = std::make_unique<x11::GlDriverWarmup>();
-    // A window whose sky never makes a context (closed at once) lets the warm-up go anyway.
-    QTimer::singleShot(10000, this, [this] { glWarmup_.reset(); });
+    ui::SkyGlRenderer::setDriverLoading([this] { return glWarmup_ && !glWarmup_->done(); });
     ui::SkyGlRenderer::setBeforeFirstContext([this] {
         if (glWarmup_) glWarmup_->wait();
-        QTimer::singleShot(0, this, [this] {
-            glWarmup_.reset();
-            if (std::exchange(guardAfterSky_, false)) startGuard();
-        });
+        QTimer::singleShot(0, this, [this] { endWarmup(); });
     });
+    // A window whose sky never makes a context (closed at once) lets the warm-up go anyway, once
+    // it is over: letting it go sooner would wait for it here.
+    letWarmupGoWhenIdle(10000);
+}
+
+void LumivexApplication::letWarmupGoWhenIdle(int afterMs) {
+    QTimer::singleShot(afterMs, this, [this] {
+        if (!glWarmup_) return;
+        if (!glWarmup_->done()) {
+            letWarmupGoWhenIdle(1000);
+            return;
+        }
+        ui::SkyGlRenderer::setBeforeFirstContext(nullptr);
+        endWarmup();
+    });
+}
+
+void LumivexApplication::endWarmup() {
+    if (!glWarmup_) return;
+    ui::SkyGlRenderer::setDriverLoading(nullptr);
+    glWarmup_.reset();
+    // For the start benchmark, and for tests that take the display away only once the driver's
+    // start on it is over.
+    std::printf("lumivex: GL driver started at %lld\n",
+                static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    std::fflush(stdout);
 }
 
 void LumivexApplication::startGuard() {

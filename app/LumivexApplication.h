@@ -53,8 +53,8 @@ class LumivexApplication final : public QObject {
     // Prepares, shows the main window (unless hidden) and runs until the application quits.
     int run();
     // Shows and prepares; for tests that drive the event loop themselves. With the window, the
-    // guard starts once the window has had its first paint (a second at most), so the window
-    // does not wait for the classifier and the rest of the start.
+    // guard starts on the turn after the window's first exposure (a second at most), without
+    // waiting for the sky's GL.
     void launch();
 
     AppShell& shell() { return services_->shell(); }
@@ -77,6 +77,10 @@ class LumivexApplication final : public QObject {
     void showStartError(const std::optional<std::string>& text);
     // Loads the GL driver for the sky on a thread of its own, after the window's first paint.
     void warmUpGlDriver();
+    // Lets the warm-up go `afterMs` from now, or later once it is over.
+    void letWarmupGoWhenIdle(int afterMs);
+    // Lets the warm-up go (the driver has started, or there is none) and says so on stdout.
+    void endWarmup();
     // Starts protection, the demonstration and the screenshots; once.
     void startGuard();
 
@@ -97,7 +101,6 @@ class LumivexApplication final : public QObject {
     std::vector<Subscription> subscriptions_;
     std::unique_ptr<TestHooks> testHooks_;
     bool guardStarted_ = false;
-    bool guardAfterSky_ = false;  // the guard waits for the sky's first GL context
 };
 
 }  // namespace lumivex::app

@@ -21,6 +21,7 @@
 #include "lumivex/platform/InstanceLock.h"
 #include "lumivex/platform/Resources.h"
 #include "lumivex/platform/UserDefaults.h"
+#include "lumivex/ui/sky/SkyGlRenderer.h"
 
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
         options.scenario = std::move(*scenario);
     }
 
+    lumivex::ui::SkyGlRenderer::chooseSoftwareRenderThreads();
     awaitTheDisplay();
     if (!displayReady(line)) return 1;
     // Menus go to a desktop's global menu bar over the session bus. Without a session bus there

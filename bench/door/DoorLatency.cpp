@@ -1,8 +1,14 @@
 // Raises a door through the guard engine as the app assembles it (the ladder's first contact, the
 // policy's own step, its published phase, the presenter's adapter) on a simulated desktop and
-// times how long the door card takes to reach the screen: from the verdict that raises the door
-// to the first paint of the card on the hero panel. Each round takes the stage down first, so
-// every round builds its windows anew.
+// times how long the door card takes to reach the screen, from the verdict that raises the door:
+//   - "first paint": to the card's first paint event on the hero panel, that is the frame drawn
+//     into the window's backing store, not yet shown;
+//   - "at the X server" (on X11 only): to that frame having reached the X server. The backing
+//     store is put to the server in the same turn as the paint; one round trip to the server
+//     after that turn returns once the server has taken every request sent before it, the image
+//     included. What the server then shows on a real screen (its compositor, the monitor's
+//     refresh) is not counted.
+// Each round takes the stage down first, so every round builds its windows anew.
 //     bench_door [rounds] [--sky]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,9 +35,28 @@
 #include "lumivex/ui/platform/QtMainLoop.h"
 #include "support/ScriptedEngineClassifier.h"
 
+#ifdef LUMIVEX_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 using namespace lumivex;
 
 namespace {
+
+// One round trip to the X server; false where the app is not on X11.
+bool roundTripToServer() {
+#ifdef LUMIVEX_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return false;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return true;
+#else
+    return false;
+#endif
+}
 
 // Notes the first paint of a door card after it is armed.
 class FirstCardPaint final : public QObject {
@@ -122,6 +147,7 @@ int main(int argc, char** argv) {
     spin(200, [] { return false; });
 
     std::vector<double> samples;
+    std::vector<double> atServer;
     for (int round = 0; round < rounds; ++round) {
         daysLater = 86400.0 * round;
         desktop.bringToFront(kChat);
@@ -136,7 +162,11 @@ int main(int argc, char** argv) {
                                     .bundleIdentifier = std::string("com.example.chat"),
                                     .receivedAt = engine.now()});
         spin(2000, [&] { return probe.painted; });
-        if (probe.painted) samples.push_back(probe.elapsed);
+        if (probe.painted) {
+            samples.push_back(probe.elapsed);
+            // The turn that painted the card has put it to the server.
+            if (roundTripToServer()) atServer.push_back(probe.timer.nsecsElapsed() / 1e6);
+        }
         // Answer and take the stage down at once before the next round.
         const std::optional<InterventionTarget> door;
         engine.handleIntervention(InterventionAction::leave(door, engine.now()));
@@ -148,11 +178,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the card never reached the screen\n");
         return 1;
     }
-    std::sort(samples.begin(), samples.end());
-    std::printf(
-        "door raise -> card's first frame over %zu rounds (%s): median %.1f ms, "
-        "min %.1f ms, max %.1f ms\n",
-        samples.size(), sky ? "hero sky" : "plain aperture", samples[samples.size() / 2],
-        samples.front(), samples.back());
+    const auto report = [&](std::vector<double>& times, const char* what) {
+        if (times.empty()) return;
+        std::sort(times.begin(), times.end());
+        std::printf(
+            "door raise -> card's %s over %zu rounds (%s): median %.1f ms, min %.1f ms, "
+            "max %.1f ms\n",
+            what, times.size(), sky ? "hero sky" : "plain aperture", times[times.size() / 2],
+            times.front(), times.back());
+    };
+    report(samples, "first paint");
+    report(atServer, "frame at the X server");
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantAnimation>
+#include <QWindow>
 #include <cstdlib>
 #include <map>
 
@@ -274,6 +275,32 @@ TEST_F(AppWindowTest, StartedWithoutItsWindowTheAppIsPreparedAndStaysInTheBackgr
     EXPECT_TRUE(app->mainWindow()->isVisible());
     ASSERT_TRUE(app->mainWindow()->content());
     EXPECT_EQ(app->mainWindow()->content()->property("lumivexSlot").toString(), "home");
+}
+
+// Protection waits for neither the sky nor a paint that does not come: with the window shown
+// but never exposed (a window manager that holds it back, a machine too busy to map it), the
+// guard starts a second after the launch all the same.
+TEST_F(AppWindowTest, TheGuardStartsWithoutTheWindowsFirstPaint) {
+    onboarded(true);
+    auto app = std::make_unique<LumivexApplication>(Options{});
+    app->mainWindow()->createWinId();
+    QWindow* handle = app->mainWindow()->windowHandle();
+    ASSERT_TRUE(handle);
+    struct SwallowExposure final : QObject {
+        int swallowed = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::Expose) return false;
+            ++swallowed;
+            return true;
+        }
+    } swallow;
+    handle->installEventFilter(&swallow);
+    app->launch();
+    EXPECT_FALSE(app->shell().didPrepare()) << "not inside the show";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->shell().didPrepare(); }, 10000));
+    EXPECT_TRUE(app->shell().quitGate().installed());
+    EXPECT_GT(swallow.swallowed, 0) << "the window was to be exposed";
+    handle->removeEventFilter(&swallow);
 }
 
 // Closed at Home, the window lets Home go with its sky; brought back, it shows a Home of its own

@@ -275,6 +275,23 @@ TEST_F(RealDesktop, DoorComesOverAnUnknownGameStoreFromItsPictureAndLeaveIconifi
     EXPECT_TRUE(app.running());
 }
 
+// The guard of a start with the window is up once the window is first exposed, before the sky
+// has its GL, which the software renderer takes seconds to start on a busy machine: a store brought
+// to the front the moment the app says it is ready gets its door while the sky may still be
+// starting.
+TEST_F(RealDesktop, AStoreInFrontOnceAWindowStartIsReadyGetsItsDoorWithoutWaitingForTheSky) {
+    AppProcess app(home_, display_->name());
+    ASSERT_TRUE(VirtualDisplay::waitUntil(
+        [&] { return app.output().find("lumivex: ready") != std::string::npos; }, kDoorDeadline))
+        << app.output();
+    const auto store = showStore();
+    ASSERT_NE(store.id, 0u);
+    ASSERT_TRUE(storeDoorRaised(app)) << "diagnostics:\n"
+                                      << app.diagnostics() << "\noutput:\n"
+                                      << app.output();
+    EXPECT_TRUE(app.running());
+}
+
 // Started at login without its window while a store is already in front: nothing changes the front
 // once the guard is up, and the store is judged from its picture on the first ticks all the same.
 TEST_F(RealDesktop, AStoreAlreadyInFrontWhenAHiddenStartBeginsGetsItsDoor) {
@@ -317,6 +334,13 @@ TEST_F(RealDesktop, TheAppOutlivesItsDisplayAndItsFocusComesBackWithIt) {
         << app.output();
     const auto started = [&] { return occurrences(app.events(), "\"workGuardStarted\""); };
     ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return started() == 1; }, 30)) << app.events();
+    // The GL driver's start on the display (on a thread of its own, after the guard's start) reads
+    // the server's answers and does not survive the server going away meanwhile: the display
+    // goes once it is over.
+    ASSERT_TRUE(VirtualDisplay::waitUntil(
+        [&] { return app.output().find("lumivex: GL driver started") != std::string::npos; },
+        kDoorDeadline))
+        << app.output();
 
     XCloseDisplay(x_);
     x_ = nullptr;

@@ -1,5 +1,6 @@
 #include "lumivex/desktop/linux/GlDriverWarmup.h"
 
+#include <atomic>
 #include <thread>
 
 #include "lumivex/desktop/linux/X11Connection.h"
@@ -14,12 +15,17 @@ namespace lumivex::x11 {
 struct GlDriverWarmup::Work {
     std::unique_ptr<Connection> connection;
     std::thread thread;
+    std::atomic<bool> over{false};
 };
 
 GlDriverWarmup::GlDriverWarmup() {
 #ifdef LUMIVEX_GLX
     work_ = std::make_unique<Work>();
     work_->thread = std::thread([work = work_.get()] {
+        struct Over {
+            Work* work;
+            ~Over() { work->over.store(true, std::memory_order_release); }
+        } over{work};
         work->connection = Connection::open();
         if (!work->connection) return;
         std::lock_guard lock(work->connection->mutex());
@@ -54,6 +60,10 @@ GlDriverWarmup::~GlDriverWarmup() {
     if (!work_) return;
     wait();
     work_->connection.reset();
+}
+
+bool GlDriverWarmup::done() const {
+    return !work_ || work_->over.load(std::memory_order_acquire);
 }
 
 void GlDriverWarmup::wait() {

@@ -22,6 +22,8 @@ class GlDriverWarmup {
     // loaded). Before the first GL context of the app's own: two threads starting contexts at
     // once is what some drivers do not survive.
     void wait();
+    // Whether the thread is over (the driver loaded, or no GL here), without waiting.
+    bool done() const;
     GlDriverWarmup(const GlDriverWarmup&) = delete;
     GlDriverWarmup& operator=(const GlDriverWarmup&) = delete;
 

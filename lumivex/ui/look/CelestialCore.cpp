@@ -92,6 +92,9 @@ void CelestialCore::setTint(const Theme::ThemeColor& tint) {
 }
 
 void CelestialCore::setDaylight(double daylight, double duskWarmth) {
+    // Asked again on every paint of a glyph that follows the hour: only a change draws again,
+    // or each paint would ask for the next one.
+    if (daylight == daylight_ && duskWarmth == duskWarmth_) return;
     daylight_ = daylight;
     duskWarmth_ = duskWarmth;
     update();

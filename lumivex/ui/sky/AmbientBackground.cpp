@@ -149,7 +149,7 @@ void AmbientBackground::setHourSource(HourSource hour) {
 
 AmbientArguments AmbientBackground::currentArguments() const {
     const bool reduceMotion = reduceMotionOf(this);
-    const double time = timer_.isActive() ? ambientTime(nowUnix()) : stillTime_;
+    const double time = drifting_ ? ambientTime(nowUnix()) : stillTime_;
     return ambientArguments(width(), height(), time, hour_ ? hour_() : localHour(), energy_,
                             diurnal_, appearanceOf(this), reduceMotion);
 }
@@ -160,10 +160,23 @@ void AmbientBackground::paintEvent(QPaintEvent*) {
     paintAmbient(p, rect(), currentArguments(), appearanceOf(this));
 }
 
+void AmbientBackground::useHostBeat() {
+    hostBeat_ = true;
+    timer_.stop();
+}
+
+void AmbientBackground::beat() {
+    if (drifting_) update();
+}
+
 void AmbientBackground::syncTimer() {
     const bool run = isVisible() && !reduceMotionOf(this) && window() && window()->isActiveWindow();
-    if (run && !timer_.isActive()) timer_.start(kFrameMs);
-    if (!run && timer_.isActive()) {
+    if (run && !drifting_) {
+        drifting_ = true;
+        if (!hostBeat_) timer_.start(kFrameMs);
+    }
+    if (!run && drifting_) {
+        drifting_ = false;
         timer_.stop();
         stillTime_ = ambientTime(nowUnix());  // a still frame takes the time it stopped at
     }
@@ -184,6 +197,8 @@ void AmbientBackground::showEvent(QShowEvent* event) {
 
 void AmbientBackground::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (drifting_) stillTime_ = ambientTime(nowUnix());
+    drifting_ = false;
     timer_.stop();
 }
 

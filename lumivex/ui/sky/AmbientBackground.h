@@ -47,7 +47,15 @@ class AmbientBackground : public QWidget {
     void setEnergy(double energy);
     void setDiurnal(bool diurnal);
     void setHourSource(HourSource hour);
-    bool isAnimating() const { return timer_.isActive(); }
+    // Whether it drifts now (shown, in an active window, without Reduce Motion).
+    bool isAnimating() const { return drifting_; }
+    // Beats from the host instead of a timer of its own: the host calls beat() at its frames, so
+    // the backdrop and what moves over it are drawn in one pass, not on two clocks.
+    void useHostBeat();
+    // One frame of the drift, drawn when it drifts (with the host's beat only).
+    void beat();
+    // Whether its own timer runs (never with the host's beat).
+    bool ownTimerRunning() const { return timer_.isActive(); }
     // The arguments of the frame drawn now.
     AmbientArguments currentArguments() const;
 
@@ -64,6 +72,8 @@ class AmbientBackground : public QWidget {
     bool diurnal_;
     HourSource hour_ = localHour;
     double stillTime_;
+    bool drifting_ = false;
+    bool hostBeat_ = false;
     QTimer timer_;
 };
 

@@ -55,6 +55,7 @@ HeroSkyFallback::HeroSkyFallback(QWidget* parent)
       aureoleLayer_(new AureoleLayer(this, &inputs_, [this] { return moonRect(); })),
       glyph_(new HeroSkyMoonGlyph(HeroSkyMoonState{}, 36, false, this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    backdrop_->useHostBeat();
     place();
 }
 

@@ -10,10 +10,14 @@ namespace lumivex::ui {
 
 // The sky where GL cannot draw it: the ambient backdrop, a faint aureole and the small moon.
 // As Review pulls the moon back the backdrop stops following the hour and the moon turns to its
-// night form (from half-way to night on).
+// night form (from half-way to night on). The backdrop drifts on the host's frames (beat()), so
+// the painted sky keeps the sky's rate: one drawing of the window per frame.
 class HeroSkyFallback : public QWidget {
   public:
     explicit HeroSkyFallback(QWidget* parent = nullptr);
+
+    // One frame of the sky: the backdrop drifts on.
+    void beat() { backdrop_->beat(); }
 
     void push(const SkyInputs& inputs);
     void setHourSource(HourSource hour);

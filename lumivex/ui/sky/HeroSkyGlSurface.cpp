@@ -17,6 +17,10 @@
 
 namespace lumivex::ui {
 
+namespace {
+constexpr int kDriverPollMs = 50;
+}
+
 double localHour() {
     const QTime now = QTime::currentTime();
     return now.hour() + now.minute() / 60.0;
@@ -138,6 +142,12 @@ void HeroSkyGlSurface::makeContext() {
     if (context_ || !isVisible()) {
         // Hidden meanwhile: the next paint asks again.
         contextAsked_ = context_ != nullptr;
+        return;
+    }
+    if (SkyGlRenderer::driverLoading()) {
+        // The driver is still loading elsewhere: the main thread goes on (the guard's ticks, the
+        // door) and the sky asks again in a moment, showing its ground meanwhile.
+        QTimer::singleShot(kDriverPollMs, this, [this] { makeContext(); });
         return;
     }
     offscreen_ = std::make_unique<QOffscreenSurface>();

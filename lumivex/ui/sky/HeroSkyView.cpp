@@ -46,7 +46,10 @@ HeroSkyView::HeroSkyView(Options options, QWidget* parent) : QWidget(parent), op
     setFocusPolicy(Qt::NoFocus);
     fallbackFrames_.setTimerType(Qt::CoarseTimer);
     connect(&fallbackFrames_, &QTimer::timeout, this, [this] {
+        // What moves over the sky and the sky's own drift are asked for in the same turn, so
+        // they are drawn in one pass.
         if (frameListener_) frameListener_();
+        if (fallback_) fallback_->beat();
     });
     // No context is made here: the surface makes its own after its first paint, and where that
     // fails the fallback takes over then.
@@ -146,8 +149,7 @@ int HeroSkyView::frameInterval() const {
 }
 
 void HeroSkyView::syncFallbackFrames() {
-    const bool run =
-        fallback_ && frameListener_ && shown_ && !inputs_.paused && !reduceMotionOf(this);
+    const bool run = fallback_ && shown_ && !inputs_.paused && !reduceMotionOf(this);
     if (run && !fallbackFrames_.isActive()) fallbackFrames_.start(1000 / SkyState::kRunningFps);
     if (!run) fallbackFrames_.stop();
 }
@@ -155,20 +157,20 @@ void HeroSkyView::syncFallbackFrames() {
 void HeroSkyView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     shown_ = true;
-    if (!event->spontaneous()) {
-        // A new surface builds its program anew: again what stands over it paints first.
-        if (!gl_ && glWanted_ && options_.arriveAFrameLater) waitingForFirstPaint_ = true;
-        makeSurface(true);
-        pushAll();
-    }
+    // Shown again, after a close or a minimise alike: a new surface builds its program anew, and
+    // again what stands over it paints first.
+    if (!gl_ && glWanted_ && options_.arriveAFrameLater) waitingForFirstPaint_ = true;
+    makeSurface(true);
+    pushAll();
     syncFallbackFrames();
 }
 
 void HeroSkyView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     shown_ = false;
-    // Closed or hidden (not merely minimised): the GL surface goes with everything it holds.
-    if (!event->spontaneous()) releaseSurface();
+    // Closed, hidden or minimised: the GL surface goes with everything it holds. A minimised
+    // window draws nothing, and the driver's memory it held goes back a little later.
+    releaseSurface();
     syncFallbackFrames();
 }
 

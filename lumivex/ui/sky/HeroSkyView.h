@@ -23,8 +23,8 @@ class HeroSkyFallback;
 // view) and push the view's values with setInputs. It draws with GL where a context can run the
 // sky and the user default "beta.heroSky" is not false; otherwise it shows the fallback. It takes
 // no input and is hidden from accessibility. The GL surface exists only while the view is shown:
-// hiding the view (closing its window) releases it and everything it drew with; showing the
-// view again makes it anew where the last one left off.
+// hiding the view (closing or minimising its window) releases it and everything it drew with;
+// showing the view again makes it anew where the last one left off.
 class HeroSkyView : public QWidget {
     Q_OBJECT
 
@@ -57,8 +57,9 @@ class HeroSkyView : public QWidget {
     HeroSkyFallback* fallback() const { return fallback_; }
 
     // Called on every frame of the sky while it runs (10 a second at rest, 60 while a change
-    // settles, none while it stands still or is hidden): what breathes over the sky moves on
-    // these beats rather than on timers of its own.
+    // settles with the GL sky, none while it stands still or is hidden): what breathes over the
+    // sky moves on these beats rather than on timers of its own. The painted sky drifts on the
+    // same frames.
     void setFrameListener(std::function<void()> listener);
     // Whether frames are being given, and how far apart (ms), for tests.
     bool framesRunning() const;
@@ -82,13 +83,13 @@ class HeroSkyView : public QWidget {
     SkyInputs inputs_;
     HourSource hour_ = localHour;
     bool glWanted_ = false;
-    bool shown_ = false;                 // between a show and a hide (minimised included)
+    bool shown_ = false;                 // between a show and a hide (a minimise is a hide)
     bool waitingForFirstPaint_ = false;  // the surface is held back until the view has painted
     QPointer<HeroSkyGlSurface> gl_;
     std::optional<SkyState> kept_;  // the last surface's state while none is made
     HeroSkyFallback* fallback_ = nullptr;
     std::function<void()> frameListener_;
-    QTimer fallbackFrames_;  // the fallback's beats, for the frame listener alone
+    QTimer fallbackFrames_;  // the fallback's frames: its drift and the frame listener
 };
 
 }  // namespace lumivex::ui

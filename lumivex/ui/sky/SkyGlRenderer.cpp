@@ -30,6 +30,11 @@ std::function<void()>& beforeFirstContext() {
     return wait;
 }
 
+std::function<bool()>& driverLoadingCheck() {
+    static std::function<bool()> loading;
+    return loading;
+}
+
 // A context of our own, current on an offscreen surface for as long as this lives.
 struct OwnContext {
     QOffscreenSurface surface;
@@ -196,6 +201,21 @@ void SkyGlRenderer::forgetAvailability() {
 
 void SkyGlRenderer::setBeforeFirstContext(std::function<void()> wait) {
     beforeFirstContext() = std::move(wait);
+}
+
+void SkyGlRenderer::chooseSoftwareRenderThreads() {
+    ::setenv("LP_NUM_THREADS", "0", 0);
+}
+
+void SkyGlRenderer::setDriverLoading(std::function<bool()> loading) {
+    driverLoadingCheck() = std::move(loading);
+}
+
+bool SkyGlRenderer::driverLoading() {
+    // Once the first context is made, nothing waits any more.
+    if (!beforeFirstContext()) return false;
+    const auto& loading = driverLoadingCheck();
+    return loading && loading();
 }
 
 std::optional<QImage> moonGlyphImage(const HeroSkyMoonState& moon, const HeroSky::Look& look,

@@ -53,6 +53,18 @@ class SkyGlRenderer {
     // the GL driver ready elsewhere (the app loads it on a thread of its own) lets that finish
     // first.
     static void setBeforeFirstContext(std::function<void()> wait);
+    // Whoever gets the driver ready elsewhere says here whether that is still going on; a view
+    // then asks for its context again a little later rather than wait for it on the main thread.
+    static void setDriverLoading(std::function<bool()> loading);
+    // Whether the first context is still to wait for the driver's warm-up.
+    static bool driverLoading();
+
+    // Mesa's software renderer (llvmpipe) starts a render thread per core by default, which for
+    // the sky's small soft frames costs more in waking and handing over than it saves: unless the
+    // person chose a number (LP_NUM_THREADS), the frames are drawn on the thread that asks for
+    // them. Sets the process's environment: call it at the start of main(), before any thread and
+    // before the GL driver loads. Drivers other than llvmpipe do not read it.
+    static void chooseSoftwareRenderThreads();
 
     ~SkyGlRenderer();
     SkyGlRenderer(const SkyGlRenderer&) = delete;

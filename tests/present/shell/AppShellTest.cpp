@@ -60,10 +60,11 @@ TEST_F(AppShellTest, BeforeOnboardingNothingIsProbedAndTheTimerAppliesNoSchedule
     EXPECT_TRUE(probes.empty());
 }
 
-// The app comes to the front as its window shows; the guard starts a moment later, after the
-// window's first paint. An application the person brought forward in between keeps the front and
-// is judged on the first ticks. (Launched without a window, the preparation activates the app
-// itself, above, which brings no window forward.)
+// The app comes to the front as its window shows; the guard starts once the window is first
+// exposed. An application the
+// person brought forward in between keeps the front and is judged on the first ticks. (Launched
+// without a window, the preparation activates the app itself, above, which brings no window
+// forward.)
 TEST_F(AppShellTest, AnApplicationBroughtForwardBeforeTheGuardStartsIsJudgedOnTheFirstTicks) {
     constexpr std::int32_t kStore = 4242;
     const std::int32_t own = desktop.workspace->ownProcessID();
@@ -77,7 +78,7 @@ TEST_F(AppShellTest, AnApplicationBroughtForwardBeforeTheGuardStartsIsJudgedOnTh
     app.activateOnce();  // the window shows
     EXPECT_EQ(desktop.workspace->frontmostApplication()->pid, own);
     desktop.bringToFront(kStore);
-    app.prepareOnce();  // the guard starts after the first paint
+    app.prepareOnce();  // the guard starts after the window's first exposure
     EXPECT_EQ(desktop.workspace->frontmostApplication()->pid, kStore);
     EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "activate"), 1);
 
@@ -86,6 +87,29 @@ TEST_F(AppShellTest, AnApplicationBroughtForwardBeforeTheGuardStartsIsJudgedOnTh
     loop.advance(2 * EngineSettings::kDefaultInterval + 1);
     const auto* choice = app.published().interventionPhase.get().choice();
     ASSERT_TRUE(choice) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(app.published().lastApp.get(), "Store");
+}
+
+// The guard starts as soon as the engine can judge, with nothing of the window or its sky to
+// wait for: a blocked application already in front when the app prepares and a Focus starts gets
+// its door on the guard's first tick.
+TEST_F(AppShellTest, AGuardedApplicationInFrontAtTheStartGetsItsDoorOnTheFirstTick) {
+    constexpr std::int32_t kStore = 4242;
+    desktop.addApplication(kStore, "com.example.store", "Store");
+    desktop.bringToFront(kStore);
+    AppShell& app = make(true);
+    guardNothing();
+    ASSERT_EQ(app.intent().addBlockedApp("com.example.store", "Store"), TargetRuleMutation::added);
+
+    app.prepareOnce();
+    app.focus().startGuard({WorkGuardContext::withoutCommitment(loop.now(), loop.now() + 3600)},
+                           false);
+    EXPECT_FALSE(app.published().interventionPhase.get().choice()) << "nothing judged yet";
+    // The tick's timer may fire up to a fifth of its interval late.
+    loop.advance(EngineSettings::kDefaultInterval * 1.2);
+    loop.runUntilIdle();
+    ASSERT_TRUE(app.published().interventionPhase.get().choice())
+        << ::testing::PrintToString(log.lines());
     EXPECT_EQ(app.published().lastApp.get(), "Store");
 }
 

@@ -283,5 +283,61 @@ TEST_F(SkyViews, TheFallbackGivesFramesAtTheSkysRateWhileShownAndRunning) {
     EXPECT_FALSE(sky.framesRunning());
 }
 
+// The painted sky at rest is drawn at the sky's frames only: the backdrop drifts on the view's one
+// beat (ten a second), with no clock of its own, and nothing in it asks for another paint from
+// its paint (the moon glyph that follows the hour once did, and the window was drawn without end).
+TEST_F(SkyViews, ThePaintedSkyAtRestDrawsOnItsFramesOnly) {
+    struct PaintCounter final : QObject {
+        QWidget* root = nullptr;
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+                (watched == root || root->isAncestorOf(static_cast<QWidget*>(watched))))
+                ++paints;
+            return false;
+        }
+    };
+    QWidget window;
+    window.resize(600, 400);
+    HeroSkyView sky(HeroSkyView::Options{.heroSkyEnabled = false}, &window);
+    sky.resize(600, 400);
+    HeroSkyMoonState reading;
+    reading.phase = 0.6;
+    reading.everMarked = true;
+    SkyInputs inputs;
+    inputs.reading = reading;
+    inputs.aureole = 0.5f;
+    sky.setInputs(inputs);
+    for (double hour : {12.0, 19.25, 23.5}) {
+        SCOPED_TRACE(hour);
+        sky.setHourSource([hour] { return hour; });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(sky.fallback());
+        EXPECT_TRUE(sky.framesRunning()) << "the painted sky drifts";
+        EXPECT_EQ(sky.frameInterval(), 100) << "ten frames a second";
+        EXPECT_FALSE(sky.fallback()->backdrop().ownTimerRunning()) << "on the sky's one beat";
+
+        // Still (paused, as when its window cannot be seen): nothing is drawn until asked.
+        SkyInputs paused = inputs;
+        paused.paused = true;
+        sky.setInputs(paused);
+        EXPECT_FALSE(sky.framesRunning());
+        PaintCounter counter;
+        counter.root = &sky;
+        qApp->installEventFilter(&counter);
+        sky.update();
+        test::processEvents(3);
+        EXPECT_GT(counter.paints, 0) << "a paint asked for comes";
+        counter.paints = 0;
+        test::processEvents(10);
+        qApp->removeEventFilter(&counter);
+        EXPECT_EQ(counter.paints, 0) << "and asks for no other";
+
+        sky.setInputs(inputs);
+        window.hide();
+    }
+}
+
 }  // namespace
 }  // namespace lumivex::ui

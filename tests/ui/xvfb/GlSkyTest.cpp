@@ -213,6 +213,36 @@ TEST_F(GlSky, AHiddenSkyLetsItsSurfaceGoAndAShownOneDrawsAgain) {
         << "it draws";
 }
 
+// A minimised window draws nothing: its sky lets the GL surface go as a closed one does (the
+// driver's memory then goes back), and comes back whole, drawing, when the window is restored.
+TEST_F(GlSky, AMinimisedSkyLetsItsSurfaceGoAndDrawsAgainWhenRestored) {
+    QWidget window;
+    HeroSkyView sky(&window);
+    ASSERT_TRUE(sky.usesGl());
+    window.resize(320, 200);
+    sky.resize(320, 200);
+    window.show();
+    QPointer<HeroSkyGlSurface> first = sky.glSurface();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first && first->hasRenderer(); }, 10000));
+
+    window.showMinimized();
+    test::processEvents(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(sky.glSurface());
+    EXPECT_FALSE(first) << "the surface and its context are gone";
+    EXPECT_FALSE(sky.framesRunning());
+
+    window.showNormal();
+    test::processEvents(2);
+    ASSERT_TRUE(sky.glSurface());
+    EXPECT_TRUE(sky.framesRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface()->hasRenderer(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sky.glSurface()->lastImage().isNull(); }, 10000))
+        << "it draws";
+    EXPECT_EQ(sky.glSurface()->geometry(), sky.rect()) << "over the whole view";
+}
+
 // The door's sky comes a frame after the first paint: that paint has no sky to wait for.
 TEST_F(GlSky, ASkyThatArrivesAFrameLaterIsHeldUntilTheFirstPaint) {
     QWidget window;
