@@ -150,11 +150,13 @@ TEST_F(HomePresentersTest, TheBlockEdgeMinutesLiveInTheApplicationAndTellTheLaun
     const auto watch = host->changed().subscribe([&told](Change change) {
         if (change == Change::state) told++;
     });
+    // Without a running focus cycle the application keeps no minutes; the host keeps no copy of
+    // its own either, and still tells the launcher to read again.
     const launcher::BoundaryDraftMinutes draft{{FocusBoundaryOffer::Kind::rest, 7}};
     host->setBoundaryDraft(draft);
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(shell->published().boundaryDraft.get(), draft);
-    EXPECT_EQ(host->boundaryDraft(), draft);
+    EXPECT_TRUE(shell->published().boundaryDraft.get().empty());
+    EXPECT_EQ(&host->boundaryDraft(), &shell->published().boundaryDraft.get());
     host->publish();
     EXPECT_EQ(told, 2);
 }

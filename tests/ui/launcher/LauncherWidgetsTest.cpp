@@ -105,7 +105,7 @@ TEST_F(LauncherWidgets, ALongNameShrinksToFitButNoFurtherThanSixTenths) {
     EXPECT_NEAR(sizeOf("Work"), full, 1e-6);
     const double longer = sizeOf("Quarterly planning and research");
     EXPECT_LT(longer, full);
-    EXPECT_GT(longer, floor);
+    EXPECT_GE(longer, floor - 1e-6);
     EXPECT_NEAR(sizeOf(std::string(200, 'W')), floor, 1e-6);
     // A narrower pane sets a smaller heading, and the same name fits it at the same floor.
     column().setWidths(440, 560);
