@@ -8,15 +8,12 @@
 #include "lumivex/present/home/HomeInputs.h"
 #include "lumivex/present/home/HomePresenters.h"
 #include "lumivex/present/home/ShellHomePorts.h"
-#include "lumivex/present/launcher/LauncherPlacement.h"
 #include "lumivex/present/review/ReviewModel.h"
 #include "lumivex/present/rules/RulesModel.h"
 #include "lumivex/ui/home/HomeMoon.h"
 #include "lumivex/ui/home/HomeView.h"
-#include "lumivex/ui/launcher/LauncherColumn.h"
-#include "lumivex/ui/launcher/StatusControls.h"
+#include "lumivex/ui/home/HomeWiring.h"
 #include "lumivex/ui/platform/Observe.h"
-#include "lumivex/ui/rules/RulesView.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 
 namespace lumivex::app {
@@ -54,21 +51,8 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
     options.commit = buildCommit();
     options.reviewModel = &p.reviewModel;
     options.hour = skyHour(c);
-    options.makeLauncher = [&p, &c](QWidget* host) -> QWidget* {
-        return new ui::launcher::LauncherColumn(p.presenters.launcher(), c.loop, host);
-    };
-    options.placeLauncher = [](QWidget* launcher, QSize size) {
-        auto* column = static_cast<ui::launcher::LauncherColumn*>(launcher);
-        const auto place =
-            launcher::LauncherPlacement::place({double(size.width()), double(size.height())}, {});
-        column->setWidths(place.columnWidth, size.width());
-        column->adjustSize();
-        column->move(int(place.columnLeading), int(place.columnCentre.y - column->height() / 2.0));
-    };
-    options.makeStatusControls = [&p, &c](QWidget* host) -> QWidget* {
-        return new ui::launcher::StatusControls(p.presenters.launcher(), c.loop, host);
-    };
-    options.makeRulesView = [&p, &c](QWidget* host) -> QWidget* {
+    // The launcher, the running Focus's controls and the Rules panel, as every Home has them.
+    ui::wireHome(options, p.presenters.launcher(), c.loop, [&p, &c]() -> rules::RulesModel& {
         const bool watching = c.shell.published().state.get() == AppState::watching;
         rules::RulesModel::Environment environment{
             c.shell.intent(),
@@ -80,8 +64,8 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
             watching ? std::optional(c.shell.intent().activeModeID()) : std::nullopt};
         environment.moon = HeroSkyMoonState::of(p.presenters.home().moon().settled());
         p.rulesModel = std::make_unique<rules::RulesModel>(std::move(environment));
-        return new ui::rules::RulesView(*p.rulesModel, c.loop, host);
-    };
+        return *p.rulesModel;
+    });
     p.view = new ui::HomeView(p.presenters.home(), c.loop, c.localizer, std::move(options), this);
     p.presenters.setMoonFocus(
         {[view = p.view] { return view->moonTarget()->keyboardFocused(); },

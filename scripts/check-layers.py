@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Checks that every #include in the product runs down the layers, never up or sideways.
+"""Checks that every #include and every link of the product runs down the layers, never up or sideways.
 
 The product is lumivex/<layer>/ and app/. A file may include its own layer and the layers below
 it; nothing in the product includes tools/ or tests/. A quoted include is resolved as the compiler
 resolves it (beside the including file, then from the repository's root); one that resolves only
-through a tool's or the tests' folders is reported as such. Prints one line per fault and exits 1
-when there is any.
+through a tool's or the tests' folders is reported as such.
 
-    scripts/check-layers.py [--root DIR]
+The build's links follow the same order: the product's libraries are the root CMakeLists.txt's
+`lumivex_layer(name below...)` calls and the libraries the CMakeLists.txt files under lumivex/ and
+app/ add; each may link (target_link_libraries, or a lumivex_layer's list) only its own layer and
+the layers its files may include, and nothing of tools/ or tests/. Prints one line per fault and
+exits 1 when there is any.
+
+    scripts/check-layers.py [--root DIR] [--includes | --links]
     scripts/check-layers.py --self-test
 """
 
@@ -146,6 +151,124 @@ def check(root):
     return faults
 
 
+# ---- The build's links ----
+
+CMAKE_COMMAND = re.compile(r"\b([A-Za-z_][A-Za-z0-9_]*)\s*\(")
+
+
+def cmake_commands(text):
+    """The calls of a CMake file as (command, arguments, line), comments and quotes respected."""
+    # Comments run from an unquoted # to the end of the line.
+    lines = []
+    for line in text.split("\n"):
+        out, quoted = [], False
+        for ch in line:
+            if ch == '"':
+                quoted = not quoted
+            elif ch == "#" and not quoted:
+                break
+            out.append(ch)
+        lines.append("".join(out))
+    text = "\n".join(lines)
+    position = 0
+    while True:
+        match = CMAKE_COMMAND.search(text, position)
+        if not match:
+            return
+        depth, end = 1, match.end()
+        while end < len(text) and depth:
+            depth += {"(": 1, ")": -1}.get(text[end], 0)
+            end += 1
+        body = text[match.end():end - 1]
+        arguments = re.findall(r'"[^"]*"|[^\s()]+', body)
+        yield match.group(1).lower(), [a.strip('"') for a in arguments], \
+            text.count("\n", 0, match.start()) + 1
+        position = end
+
+
+def product_cmake_files(root):
+    """The CMake files that define the product's libraries: the root one and those under
+    lumivex/ and app/, with the layer each file's own libraries belong to (None for the root's,
+    whose libraries are named by lumivex_layer)."""
+    if os.path.isfile(os.path.join(root, "CMakeLists.txt")):
+        yield "CMakeLists.txt", None
+    for top in ("lumivex", "app"):
+        for folder, _, names in os.walk(os.path.join(root, top)):
+            if "CMakeLists.txt" in names:
+                path = os.path.relpath(os.path.join(folder, "CMakeLists.txt"), root)
+                path = path.replace(os.sep, "/")
+                yield path, layer_of(path) or ("app" if path.startswith("app/") else None)
+
+
+LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE",
+                 "LINK_INTERFACE_LIBRARIES"}
+
+
+def check_links(root):
+    """Faults in the links between the product's libraries, one line each."""
+    layers = {}      # product library -> its layer
+    bundles = {}     # an INTERFACE library of the root -> the libraries it stands for
+    links = []       # (where, library, linked library)
+    for path, folder_layer in product_cmake_files(root):
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for command, arguments, line in cmake_commands(text):
+            where = f"{path}:{line}"
+            if command == "lumivex_layer" and arguments:
+                library = "lumivex_" + arguments[0]
+                layers[library] = arguments[0]
+                links.extend((where, library, "lumivex_" + a) for a in arguments[1:])
+            elif command == "add_library" and len(arguments) > 1:
+                if arguments[1] == "INTERFACE":
+                    bundles.setdefault(arguments[0], [])
+                elif folder_layer:
+                    layers[arguments[0]] = folder_layer
+            elif command == "target_link_libraries" and arguments:
+                for item in arguments[1:]:
+                    if item not in LINK_KEYWORDS and item.startswith("lumivex_"):
+                        links.append((where, arguments[0], item))
+    for where, library, other in links:
+        if library in bundles:
+            bundles[library].append(other)
+
+    def expand(library, seen=()):
+        if library in bundles and library not in seen:
+            for member in bundles[library]:
+                yield from expand(member, seen + (library,))
+        else:
+            yield library
+
+    faults = []
+    for where, library, linked in links:
+        layer = layers.get(library)
+        if layer is None:
+            continue  # a bundle (checked where it is linked) or not the product's
+        for other in expand(linked):
+            if other not in layers:
+                faults.append(f"{where}: {library} links {other}, which is not a library of the "
+                              "product: the product links nothing of tools/ or tests/")
+                continue
+            other_layer = layers[other]
+            if other_layer == layer:
+                continue
+            if layer not in RANK or other_layer not in RANK:
+                unknown = layer if layer not in RANK else other_layer
+                faults.append(f"{where}: {library} links {other}: lumivex/{unknown}/ is not a "
+                              "known layer; add it to ORDER in scripts/check-layers.py")
+            elif other_layer not in may_include(layer):
+                if RANK[other_layer] > RANK[layer]:
+                    kind = "up"
+                elif RANK[other_layer] == RANK[layer]:
+                    kind = "to a peer"
+                else:
+                    kind = "past what it may use"
+                below = ", ".join(sorted(may_include(layer) - {layer}))
+                rule = f"may link only {below}" if below else "links no other layer"
+                faults.append(f"{where}: {library} links {other} ({other_layer}), {kind}: the "
+                              f"{layer} layer {rule}")
+    return faults
+
+
 def self_test():
     """Plants each kind of fault in a small tree and checks that it is found."""
     cases = [
@@ -168,6 +291,45 @@ def self_test():
                           "lumivex/present/P.h": "#include <vector>\n",
                           "lumivex/platform/P.h": ""}, None),
     ]
+    root_cmake = ("lumivex_layer(platform)\n"
+                  "lumivex_layer(model platform)\n"
+                  "lumivex_layer(history platform)  # a comment (with parens)\n"
+                  "lumivex_layer(desktop observation platform)\n"
+                  "lumivex_layer(observation platform)\n"
+                  "lumivex_layer(engine desktop history model observation platform)\n"
+                  "lumivex_layer(present engine)\n"
+                  "add_library(lumivex_core INTERFACE)\n"
+                  "target_link_libraries(lumivex_core INTERFACE lumivex_engine lumivex_present)\n"
+                  "lumivex_layer(ui core)\n")
+    cases += [
+        ("links down are fine", {"CMakeLists.txt": root_cmake,
+                                 "app/CMakeLists.txt": "add_library(lumivex_app STATIC a.cpp)\n"
+                                 "target_link_libraries(lumivex_app PUBLIC lumivex_core\n"
+                                 "    lumivex_ui)\n"}, None),
+        ("link to a peer", {"CMakeLists.txt": root_cmake.replace(
+            "lumivex_layer(history platform)", "lumivex_layer(history model platform)")},
+         "lumivex_history links lumivex_model (model), to a peer: the history layer may link "
+         "only platform"),
+        ("link up", {"CMakeLists.txt": root_cmake + "target_link_libraries(lumivex_model "
+                     "PRIVATE lumivex_engine)\n"}, "lumivex_model links lumivex_engine "
+         "(engine), up"),
+        ("link up through a bundle", {"CMakeLists.txt": root_cmake.replace(
+            "lumivex_layer(engine desktop", "lumivex_layer(engine core desktop")},
+         "lumivex_engine links lumivex_present (present), up"),
+        ("link past a narrower layer", {"CMakeLists.txt": root_cmake.replace(
+            "lumivex_layer(desktop observation platform)",
+            "lumivex_layer(desktop model observation platform)")},
+         "the desktop layer may link only observation, platform"),
+        ("folder library links up", {"CMakeLists.txt": root_cmake,
+                                     "lumivex/desktop/linux/CMakeLists.txt":
+                                     "add_library(lumivex_desktop_linux STATIC x.cpp)\n"
+                                     "target_link_libraries(lumivex_desktop_linux PUBLIC "
+                                     "lumivex_desktop PRIVATE lumivex_engine)\n"},
+         "lumivex_desktop_linux links lumivex_engine (engine), up"),
+        ("links the tests' support", {"CMakeLists.txt": root_cmake + "target_link_libraries("
+                                      "lumivex_ui PRIVATE lumivex_test_support)\n"},
+         "links lumivex_test_support, which is not a library of the product"),
+    ]
     failed = 0
     for name, files, expected in cases:
         with tempfile.TemporaryDirectory() as root:
@@ -175,7 +337,7 @@ def self_test():
                 os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
                 with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                     f.write(text)
-            faults = check(root)
+            faults = check(root) + check_links(root)
             ok = (not faults) if expected is None else any(expected in f for f in faults)
             if not ok:
                 failed += 1
@@ -188,19 +350,36 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser.add_argument("--self-test", action="store_true")
+    only = parser.add_mutually_exclusive_group()
+    only.add_argument("--includes", action="store_true", help="check the includes only")
+    only.add_argument("--links", action="store_true", help="check the build's links only")
     args = parser.parse_args()
     if args.self_test:
         return self_test()
-    faults = check(args.root)
-    for fault in faults:
-        print(fault)
-    if faults:
-        order = " < ".join(", ".join(line) for line in ORDER)
-        print(f"check-layers: {len(faults)} include(s) against the layer order ({order}); "
-              "see docs/STYLE.md")
-        return 1
-    print("check-layers: every include runs down the layers")
-    return 0
+    order = " < ".join(", ".join(line) for line in ORDER)
+    status = 0
+    if not args.links:
+        faults = check(args.root)
+        for fault in faults:
+            print(fault)
+        if faults:
+            print(f"check-layers: {len(faults)} include(s) against the layer order ({order}); "
+                  "see docs/STYLE.md")
+            status = 1
+        else:
+            print("check-layers: every include runs down the layers")
+    if not args.includes:
+        faults = check_links(args.root)
+        for fault in faults:
+            print(fault)
+        if faults:
+            print(f"check-layers: {len(faults)} link(s) of the build against the layer order "
+                  f"({order}); a library links only the layers below it, never a peer: see "
+                  "docs/STYLE.md")
+            status = 1
+        else:
+            print("check-layers: every link of the build runs down the layers")
+    return status
 
 
 if __name__ == "__main__":

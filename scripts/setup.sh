@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config python3
+    # The presets compile through ccache.
+    ccache
     nlohmann-json3-dev libhowardhinnant-date-dev tzdata
     libicu-dev zlib1g-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -15,12 +15,11 @@ python3 "$root/scripts/check-layers.py" --root "$root"
 
 build="${LUMIVEX_BUILD_DIR:-$root/build/test}"
 jobs="$(nproc)"
-# The walk through the live app (tests/walk) is on: a build dir configured without it gets it.
-# Debug information is line tables only (-g1), enough for the sanitizers' stack traces, and the
-# tests' own code is built with -Og: together they take a third off the build.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
-    -DLUMIVEX_WERROR=ON -DLUMIVEX_WALK_TESTS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DLUMIVEX_TEST_CODE_OPTIONS="-Og" >/dev/null
+# Configured through the `test` preset (CMakePresets.json), the one place its options are kept:
+# sanitizers, warnings as errors, the walk through the live app (tests/walk), line tables only
+# (-g1, enough for the sanitizers' stack traces) and the tests' own code at -Og. The preset gives
+# every option on each run, so a build dir configured otherwise gets them back.
+(cd "$root" && cmake --preset test -B "$build" >/dev/null)
 cmake --build "$build" -j "$jobs"
 
 # The fuzz targets, briefly over their seed corpora (skipped where clang is missing).

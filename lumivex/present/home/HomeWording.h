@@ -12,6 +12,7 @@
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/home/HomePort.h"
 #include "lumivex/theme/NurtureMoon.h"
+#include "lumivex/theme/Symbol.h"
 #include "lumivex/theme/Theme.h"
 
 // What Home shows, as pure functions of its state: the geometry of the column, the colour
@@ -74,8 +75,8 @@ struct BannerAction {
 
 struct Banner {
     BannerKind kind = BannerKind::notice;
-    std::string text;    // plain text; may come from data
-    std::string symbol;  // the symbol's name
+    std::string text;  // plain text; may come from data
+    Symbol symbol;
     BannerTone tone = BannerTone::warning;
     std::vector<BannerAction> actions;
     bool operator==(const Banner&) const = default;

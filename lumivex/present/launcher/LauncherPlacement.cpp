@@ -37,4 +37,8 @@ double widthFactor(double paneWidth) {
     return std::clamp((paneWidth - 560) / 444, 0.0, 1.0);
 }
 
+double headingSize(double widthFactor) {
+    return 40 + 18 * widthFactor;
+}
+
 }  // namespace lumivex::launcher

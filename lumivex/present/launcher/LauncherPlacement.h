@@ -35,4 +35,9 @@ struct LauncherPlacement {
 // How much type grows with Home's pane width: 0 at 560 points or less, 1 at 1004 or more.
 double widthFactor(double paneWidth);
 
+// The launcher heading's type size in points for a width factor: 40 at 0, 58 at 1. A name too
+// long for the column shrinks to fit, down to kHeadingShrinkFloor of that size and no further.
+double headingSize(double widthFactor);
+inline constexpr double kHeadingShrinkFloor = 0.6;
+
 }  // namespace lumivex::launcher

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumivex/platform/Localizer.h"
+#include "lumivex/theme/Symbol.h"
 
 namespace lumivex::rules {
 
@@ -17,22 +18,22 @@ struct IconChoice {
 };
 
 inline constexpr std::array<IconChoice, 12> kIconChoices = {{
-    {"briefcase", "Work"},
-    {"moon.stars", "Deep focus"},
-    {"book", "Learning"},
-    {"water.waves", "Surf"},
-    {"house", "Home"},
-    {"figure.run", "Training"},
-    {"paintbrush", "Making"},
-    {"graduationcap", "Study"},
-    {"cup.and.saucer", "Break"},
-    {"airplane", "Travel"},
-    {"gamecontroller", "Play"},
-    {"tag", "Other"},
+    {symbolName(Symbol::briefcase), "Work"},
+    {symbolName(Symbol::moonStars), "Deep focus"},
+    {symbolName(Symbol::book), "Learning"},
+    {symbolName(Symbol::waterWaves), "Surf"},
+    {symbolName(Symbol::house), "Home"},
+    {symbolName(Symbol::figureRun), "Training"},
+    {symbolName(Symbol::paintbrush), "Making"},
+    {symbolName(Symbol::graduationcap), "Study"},
+    {symbolName(Symbol::cupAndSaucer), "Break"},
+    {symbolName(Symbol::airplane), "Travel"},
+    {symbolName(Symbol::gamecontroller), "Play"},
+    {symbolName(Symbol::tag), "Other"},
 }};
 
 // The symbol a Focus added in Rules starts with.
-inline constexpr std::string_view kNewFocusIcon = "tag";
+inline constexpr std::string_view kNewFocusIcon = symbolName(Symbol::tag);
 
 struct IconMenuItem {
     std::string symbol;

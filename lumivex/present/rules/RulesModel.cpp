@@ -5,6 +5,7 @@
 #include "lumivex/model/FocusWording.h"
 #include "lumivex/present/alwayson/AlwaysOnEditor.h"
 #include "lumivex/theme/DiurnalBand.h"
+#include "lumivex/theme/Symbol.h"
 
 // The Rules pane's sidebar, selection and highlight, adding, deleting and renaming Focuses.
 
@@ -81,7 +82,7 @@ RulesModel::SidebarRow RulesModel::alwaysOnRow() const {
     const auto& rules = env_.intent.ambientRules();
     SidebarRow row;
     row.id = std::string(kAmbientSelectionID);
-    row.glyph = "infinity";
+    row.glyph = symbolName(Symbol::infinity);
     row.name = texts_.alwaysOnRow;
     row.summary =
         FocusWording::ruleSummary(static_cast<std::int64_t>(env_.intent.ambientCategories().size()),

@@ -231,8 +231,8 @@ void FocusChipPanel::paintEvent(QPaintEvent*) {
                     p.setPen(Qt::NoPen);
                     p.setBrush(Qt::black);
                     p.drawEllipse(badge);
-                    paintSymbol(p, "lock.fill", badge.adjusted(1.5, 1.5, -1.5, -1.5), Qt::white,
-                                SymbolStyle{1.3, SymbolFallback::dot});
+                    paintSymbol(p, Symbol::lockFill, badge.adjusted(1.5, 1.5, -1.5, -1.5),
+                                Qt::white, SymbolStyle{1.3, SymbolFallback::dot});
                 }
                 x +=
                     kCompactIcon + (cd.granularity == NotchCountdown::Granularity::minutes ? 8 : 6);

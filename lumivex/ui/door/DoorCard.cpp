@@ -169,7 +169,7 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(14);
     auto* leave =
-        new SymbolButton(card.heldMinutes ? "checkmark" : "arrow.uturn.backward",
+        new SymbolButton(card.heldMinutes ? Symbol::checkmark : Symbol::arrowUturnBackward,
                          q(presenter_.leaveLabel()), PrimeButtonStyle{ButtonSize::notice}, row);
     leave->setObjectName("door.leave");
     connect(leave, &QAbstractButton::clicked, this,
@@ -185,8 +185,8 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
         hold->setObjectName("door.hold");
         buttons->addWidget(hold, 0, Qt::AlignTop);
     } else {
-        auto* go =
-            new SymbolButton("clock", continueLabel, SecondaryButtonStyle{ButtonSize::notice}, row);
+        auto* go = new SymbolButton(Symbol::clock, continueLabel,
+                                    SecondaryButtonStyle{ButtonSize::notice}, row);
         go->setObjectName("door.continue");
         connect(go, &QAbstractButton::clicked, this,
                 [this] { presenter_.requestContinue(DoorPresenter::InputSource::button); });
@@ -303,7 +303,7 @@ void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip) {
         const QColor sand = dark(Theme::sandCore);
         rowLayout->addStretch(1);
         rowLayout->addWidget(
-            new SymbolView("exclamationmark.circle", sand, QSize(16, 16), 1.6, row));
+            new SymbolView(Symbol::exclamationmarkCircle, sand, QSize(16, 16), 1.6, row));
         QFont font = toQFont(Theme::Sans::callout);
         font.setWeight(QFont::Medium);
         auto* text = label(q(*strip.validation), font, sand, row);

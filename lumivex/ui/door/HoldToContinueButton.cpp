@@ -163,7 +163,7 @@ void HoldToContinueButton::paintEvent(QPaintEvent*) {
     const double content = 17 + 9 + metrics.horizontalAdvance(label_);
     const double left = face.center().x() - content / 2;
     const QColor ink = resolve(Theme::textPri, Theme::Appearance::dark);
-    paintSurfaceSymbol(p, "clock", QRectF(left, face.center().y() - 8.5, 17, 17), ink, 1.4);
+    paintSurfaceSymbol(p, Symbol::clock, QRectF(left, face.center().y() - 8.5, 17, 17), ink, 1.4);
     p.setFont(font);
     p.setPen(ink);
     p.drawText(QRectF(left + 26, face.top(), content, face.height()),

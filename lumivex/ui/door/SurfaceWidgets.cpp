@@ -89,11 +89,10 @@ void DadiEntrance::draw(QPainter* painter) {
 
 // ---- Symbol button ----
 
-SymbolButton::SymbolButton(std::string symbol, const QString& label, ButtonStyle style,
-                           QWidget* parent)
+SymbolButton::SymbolButton(Symbol symbol, const QString& label, ButtonStyle style, QWidget* parent)
     // Room for the 17 point symbol and the 9 point gap before the label.
     : LookButton(QString(5, QChar(0x2002)) + label, std::move(style), parent),
-      symbol_(std::move(symbol)),
+      symbol_(symbol),
       label_(label) {
     setAccessibleName(label);
 }

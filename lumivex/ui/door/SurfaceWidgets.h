@@ -9,6 +9,7 @@
 
 class QPainter;
 
+#include "lumivex/theme/Symbol.h"
 #include "lumivex/ui/look/KeyboardFocus.h"
 #include "lumivex/ui/look/LookButton.h"
 
@@ -49,14 +50,13 @@ class DadiEntrance final : public QGraphicsEffect {
 // A shared-style button with a line symbol before its label.
 class SymbolButton final : public LookButton {
   public:
-    SymbolButton(std::string symbol, const QString& label, ButtonStyle style,
-                 QWidget* parent = nullptr);
+    SymbolButton(Symbol symbol, const QString& label, ButtonStyle style, QWidget* parent = nullptr);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    std::string symbol_;
+    Symbol symbol_;
     QString label_;
 };
 
@@ -112,6 +112,9 @@ class SymbolView final : public QWidget {
   public:
     SymbolView(std::string symbol, QColor color, QSize size, double weight = 1.6,
                QWidget* parent = nullptr);
+    SymbolView(Symbol symbol, QColor color, QSize size, double weight = 1.6,
+               QWidget* parent = nullptr)
+        : SymbolView(std::string(symbolName(symbol)), color, size, weight, parent) {}
     QSize sizeHint() const override { return size_; }
     static void paint(QPainter& painter, const std::string& symbol, const QRectF& box,
                       const QColor& color, double weight = 1.6);

@@ -29,8 +29,8 @@ QFont callout(bool medium) {
 
 class Glyph final : public QWidget {
   public:
-    Glyph(std::string name, QColor ink, QWidget* parent)
-        : QWidget(parent), name_(std::move(name)), ink_(ink) {
+    Glyph(Symbol symbol, QColor ink, QWidget* parent)
+        : QWidget(parent), symbol_(symbol), ink_(ink) {
         setFixedSize(18, 18);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         // The banner's text says it; its symbol is not read.
@@ -40,11 +40,11 @@ class Glyph final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        drawHomeGlyph(p, name_, rect(), ink_);
+        drawHomeGlyph(p, symbol_, rect(), ink_);
     }
 
   private:
-    std::string name_;
+    Symbol symbol_;
     QColor ink_;
 };
 

@@ -72,7 +72,7 @@ void MoonInfoMark::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const auto appearance = appearanceOf(this);
     const bool bright = over_ || moon_.recordInfoOpen();
-    drawHomeGlyph(p, "info.circle", QRectF(3, 3, 14, 14),
+    drawHomeGlyph(p, Symbol::infoCircle, QRectF(3, 3, 14, 14),
                   resolve(bright ? Theme::textPri : Theme::textSec, appearance));
 }
 

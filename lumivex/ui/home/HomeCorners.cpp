@@ -13,8 +13,8 @@
 
 namespace lumivex::ui {
 
-CornerGlyph::CornerGlyph(std::string symbol, QWidget* parent)
-    : QAbstractButton(parent), symbol_(std::move(symbol)) {
+CornerGlyph::CornerGlyph(Symbol symbol, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol) {
     setFixedSize(44, 44);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lumivex/present/home/HomeWording.h"
+#include "lumivex/theme/Symbol.h"
 #include "lumivex/ui/look/KeyboardFocus.h"
 
 class QMenu;
@@ -18,7 +19,7 @@ namespace lumivex::ui {
 // while protection is armed.
 class CornerGlyph final : public QAbstractButton {
   public:
-    CornerGlyph(std::string symbol, QWidget* parent);
+    CornerGlyph(Symbol symbol, QWidget* parent);
     void setLit(bool lit);
     bool lit() const { return lit_; }
     bool hovering() const { return hovering_; }
@@ -44,7 +45,7 @@ class CornerGlyph final : public QAbstractButton {
     void focusOutEvent(class QFocusEvent* event) override;
 
   private:
-    std::string symbol_;
+    Symbol symbol_;
     bool lit_ = false;
     bool hovering_ = false;
     bool hasDot_ = false;

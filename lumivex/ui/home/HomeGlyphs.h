@@ -2,15 +2,15 @@
 
 #include <QColor>
 #include <QRectF>
-#include <string_view>
+
+#include "lumivex/theme/Symbol.h"
 
 class QPainter;
 
 namespace lumivex::ui {
 
-// Home's symbols in its line weight, fitted to `box`: the corners' "slider.horizontal.3",
-// "chart.bar" and "gearshape", the caption's "info.circle" and the banners' symbols. A name
-// without a drawing shows a small circle.
-void drawHomeGlyph(QPainter& painter, std::string_view name, const QRectF& box, const QColor& ink);
+// Home's symbols in its line weight, fitted to `box`: the corners' `sliderHorizontal3`,
+// `chartBar` and `gearshape`, the caption's `infoCircle` and the banners' symbols.
+void drawHomeGlyph(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& ink);
 
 }  // namespace lumivex::ui

@@ -140,19 +140,19 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     caption_->hide();
 
     // Corners.
-    rulesCorner_ = new CornerGlyph("slider.horizontal.3", this);
+    rulesCorner_ = new CornerGlyph(Symbol::sliderHorizontal3, this);
     rulesCorner_->setObjectName("ax.corner.rules");
     rulesCorner_->setToolTip("Rules");
     rulesCorner_->setAccessibleName("Rules");
     rulesCorner_->setAccessibleDescription("Opens the rules over the sky");
     connect(rulesCorner_, &QAbstractButton::clicked, this, [this] { model_.rulesCorner(); });
-    reviewCorner_ = new CornerGlyph("chart.bar", this);
+    reviewCorner_ = new CornerGlyph(Symbol::chartBar, this);
     reviewCorner_->setObjectName("ax.corner.review");
     reviewCorner_->setToolTip("Review");
     reviewCorner_->setAccessibleName("Review");
     AccessibleFacts::of(reviewCorner_).hint(QString());
     connect(reviewCorner_, &QAbstractButton::clicked, this, [this] { model_.toggleReview(); });
-    gear_ = new CornerGlyph("gearshape", this);
+    gear_ = new CornerGlyph(Symbol::gearshape, this);
     gear_->setObjectName("ax.corner.gear");
     gear_->setToolTip("Settings");
     gear_->setAccessibleName("Settings and more");

@@ -339,17 +339,18 @@ void LauncherColumn::refreshHeading() {
     icon_->setSymbol(qs(mode.icon));
     icon_->setColor(color(this, Theme::textPri));
 
-    // One line, shrinking down to 0.6 of its size to fit.
+    // One line, shrinking down to its floor to fit.
     const QString name = qs(model_.headingName());
     name_->setText(name);
-    const double size = 40 + 18 * k;
+    const double size = lumivex::launcher::headingSize(k);
+    const double floor = size * lumivex::launcher::kHeadingShrinkFloor;
     const double available = std::max(columnWidth_ - 32, 1.0);
     double fitted = size;
-    for (; fitted > size * 0.6; fitted -= 1) {
+    for (; fitted > floor; fitted -= 1) {
         QFont f = serif(fitted);
         if (QFontMetricsF(f).horizontalAdvance(name) <= available) break;
     }
-    QFont font = serif(std::max(fitted, size * 0.6));
+    QFont font = serif(std::max(fitted, floor));
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.01 * designSize(font));
     name_->setFont(font);
     // A name on its way into the heading is drawn by the motion until it lands.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 // Every symbol is drawn on a 24 × 24 grid with round-capped strokes, then scaled into its box.
@@ -64,16 +65,16 @@ void lock(QPainter& p, const Ink& c) {
     p.drawArc(QRectF(7.68, 2.88, 8.64, 15.84), 0, 180 * 16);
 }
 
-const std::map<std::string, Draw, std::less<>>& drawings() {
-    static const std::map<std::string, Draw, std::less<>> table = {
-        {"briefcase",
+const std::map<Symbol, Draw>& drawings() {
+    static const std::map<Symbol, Draw> table = {
+        {Symbol::briefcase,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawPath(roundRect(3, 7, 18, 13, 2.5));
              p.drawPath(roundRect(8.5, 3.5, 7, 3.5, 1.2));
              p.drawLine(QPointF(3, 12.5), QPointF(21, 12.5));
          }},
-        {"moon.stars",
+        {Symbol::moonStars,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath moon;
@@ -86,7 +87,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(21, 10), QPointF(21, 12.5));
              p.drawLine(QPointF(19.75, 11.25), QPointF(22.25, 11.25));
          }},
-        {"book",
+        {Symbol::book,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath left;
@@ -103,7 +104,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(right);
              p.drawLine(QPointF(12, 6.5), QPointF(12, 20));
          }},
-        {"water.waves",
+        {Symbol::waterWaves,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              for (qreal y : {7.0, 12.0, 17.0}) {
@@ -115,7 +116,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
                  p.drawPath(wave);
              }
          }},
-        {"house",
+        {Symbol::house,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath roof;
@@ -131,7 +132,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(body);
              p.drawPath(roundRect(10, 14, 4, 6.5, 1));
          }},
-        {"figure.run",
+        {Symbol::figureRun,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              fill(p, c);
@@ -156,7 +157,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              arms.lineTo(19, 11.5);
              p.drawPath(arms);
          }},
-        {"paintbrush",
+        {Symbol::paintbrush,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawLine(QPointF(20.5, 3.5), QPointF(11, 13));
@@ -172,7 +173,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              tip.closeSubpath();
              p.drawPath(tip);
          }},
-        {"graduationcap",
+        {Symbol::graduationcap,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath board;
@@ -190,7 +191,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(cap);
              p.drawLine(QPointF(21, 10), QPointF(21, 16));
          }},
-        {"cup.and.saucer",
+        {Symbol::cupAndSaucer,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath cup;
@@ -207,7 +208,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(handle);
              p.drawLine(QPointF(2.5, 20), QPointF(19.5, 20));
          }},
-        {"airplane",
+        {Symbol::airplane,
          [](QPainter& p, const Ink& c) {
              stroke(p, c, 1.6);
              QPainterPath plane;
@@ -233,7 +234,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              plane.closeSubpath();
              p.drawPath(plane);
          }},
-        {"gamecontroller",
+        {Symbol::gamecontroller,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath pad;
@@ -254,7 +255,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawEllipse(QPointF(16, 10), 1.1, 1.1);
              p.drawEllipse(QPointF(17.5, 12.2), 1.1, 1.1);
          }},
-        {"tag",
+        {Symbol::tag,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath tag;
@@ -267,7 +268,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(tag);
              p.drawEllipse(QPointF(8, 8), 1.6, 1.6);
          }},
-        {"infinity",
+        {Symbol::infinity,
          [](QPainter& p, const Ink& c) {
              stroke(p, c, 2);
              QPainterPath loop;
@@ -278,18 +279,18 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              loop.cubicTo(21, 16.5, 14.5, 16, 12, 12);
              p.drawPath(loop);
          }},
-        {"plus",
+        {Symbol::plus,
          [](QPainter& p, const Ink& c) {
              stroke(p, c, 2);
              p.drawLine(QPointF(12, 5), QPointF(12, 19));
              p.drawLine(QPointF(5, 12), QPointF(19, 12));
          }},
-        {"minus",
+        {Symbol::minus,
          [](QPainter& p, const Ink& c) {
              stroke(p, c, 2);
              p.drawLine(QPointF(5, 12), QPointF(19, 12));
          }},
-        {"minus.circle.fill",
+        {Symbol::minusCircleFill,
          [](QPainter& p, const Ink& c) {
              QPainterPath disc;
              disc.addEllipse(QPointF(12, 12), 9.5, 9.5);
@@ -298,19 +299,19 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              fill(p, c);
              p.drawPath(disc.subtracted(bar));
          }},
-        {"circle",
+        {Symbol::circle,
          [](QPainter& p, const Ink& c) {
              stroke(p, c, 1.6);
              p.drawEllipse(QPointF(12, 12), 9, 9);
          }},
-        {"largecircle.fill.circle",
+        {Symbol::largecircleFillCircle,
          [](QPainter& p, const Ink& c) {
              stroke(p, c, 1.6);
              p.drawEllipse(QPointF(12, 12), 9, 9);
              fill(p, c);
              p.drawEllipse(QPointF(12, 12), 5, 5);
          }},
-        {"chevron.right",
+        {Symbol::chevronRight,
          [](QPainter& p, const Ink& c) {
              stroke(p, c, 2);
              QPainterPath v;
@@ -319,7 +320,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              v.lineTo(9, 18.5);
              p.drawPath(v);
          }},
-        {"chevron.down",
+        {Symbol::chevronDown,
          [](QPainter& p, const Ink& c) {
              stroke(p, c, 2);
              QPainterPath v;
@@ -328,7 +329,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              v.lineTo(18.5, 9);
              p.drawPath(v);
          }},
-        {"bubble.left.and.bubble.right",
+        {Symbol::bubbleLeftAndBubbleRight,
          [](QPainter& p, const Ink& c) {
              stroke(p, c, 1.6);
              QPainterPath left;
@@ -349,7 +350,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              right.cubicTo(10.5, 17.5, 9.5, 16.5, 9.5, 15);
              p.drawPath(right);
          }},
-        {"play.rectangle",
+        {Symbol::playRectangle,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawPath(roundRect(2.5, 5, 19, 14, 3));
@@ -361,7 +362,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              fill(p, c);
              p.drawPath(play);
          }},
-        {"newspaper",
+        {Symbol::newspaper,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath paper;
@@ -380,7 +381,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(9, 12.5), QPointF(17.5, 12.5));
              p.drawLine(QPointF(9, 16), QPointF(14.5, 16));
          }},
-        {"cart",
+        {Symbol::cart,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath cart;
@@ -395,7 +396,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawEllipse(QPointF(9, 19), 1.6, 1.6);
              p.drawEllipse(QPointF(16.5, 19), 1.6, 1.6);
          }},
-        {"sportscourt",
+        {Symbol::sportscourt,
          [](QPainter& p, const Ink& c) {
              stroke(p, c, 1.6);
              p.drawPath(roundRect(2.5, 5, 19, 14, 1.5));
@@ -404,7 +405,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawRect(QRectF(2.5, 9, 3.5, 6));
              p.drawRect(QRectF(18, 9, 3.5, 6));
          }},
-        {"eye.slash",
+        {Symbol::eyeSlash,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath eye;
@@ -415,7 +416,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawEllipse(QPointF(12, 12), 3, 3);
              p.drawLine(QPointF(4, 3.5), QPointF(20, 20.5));
          }},
-        {"dice",
+        {Symbol::dice,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawPath(roundRect(3.5, 3.5, 17, 17, 3.5));
@@ -425,7 +426,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
                  p.drawEllipse(QPointF(x, y), 1.4, 1.4);
              }
          }},
-        {"scope",
+        {Symbol::scope,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawEllipse(QPointF(12, 12), 8, 8);
@@ -435,14 +436,14 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(1.5, 12), QPointF(5.5, 12));
              p.drawLine(QPointF(18.5, 12), QPointF(22.5, 12));
          }},
-        {"clock",
+        {Symbol::clock,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawEllipse(QPointF(12, 12), 9, 9);
              p.drawLine(QPointF(12, 12), QPointF(12, 6.5));
              p.drawLine(QPointF(12, 12), QPointF(16, 14));
          }},
-        {"arrow.uturn.backward",
+        {Symbol::arrowUturnBackward,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath path;
@@ -454,7 +455,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(5, 8), QPointF(9, 4));
              p.drawLine(QPointF(5, 8), QPointF(9, 12));
          }},
-        {"checkmark",
+        {Symbol::checkmark,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath path;
@@ -463,14 +464,14 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              path.lineTo(20, 6);
              p.drawPath(path);
          }},
-        {"exclamationmark.circle",
+        {Symbol::exclamationmarkCircle,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawEllipse(QPointF(12, 12), 9, 9);
              p.drawLine(QPointF(12, 7), QPointF(12, 13));
              p.drawPoint(QPointF(12, 16.5));
          }},
-        {"slider.horizontal.3",
+        {Symbol::sliderHorizontal3,
          [](QPainter& p, const Ink& c) {
              const std::array<qreal, 3> knobs{16.32, 7.2, 13.2};
              for (std::size_t i = 0; i < knobs.size(); ++i) {
@@ -481,7 +482,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
                  p.drawEllipse(QPointF(knobs[i], y), 1.92, 1.92);
              }
          }},
-        {"chart.bar",
+        {Symbol::chartBar,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              const std::array<qreal, 3> heights{8.4, 16.8, 12};
@@ -490,7 +491,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
                  p.drawPath(roundRect(x, 21.6 - heights[i], 4.32, heights[i], 1.6));
              }
          }},
-        {"gearshape",
+        {Symbol::gearshape,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              const QPointF centre(12, 12);
@@ -513,14 +514,14 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawPath(teeth);
              p.drawEllipse(centre, 3.12, 3.12);
          }},
-        {"info.circle",
+        {Symbol::infoCircle,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawEllipse(QPointF(12, 12), 10.56, 10.56);
              p.drawLine(QPointF(12, 10.56), QPointF(12, 17.28));
              p.drawPoint(QPointF(12, 6.96));
          }},
-        {"text.viewfinder",
+        {Symbol::textViewfinder,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              const QRectF f(1.44, 1.44, 21.12, 21.12);
@@ -539,14 +540,14 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
                             QPointF(f.right() - (i == 2 ? 9.6 : 5.76), y));
              }
          }},
-        {"checkmark.shield",
+        {Symbol::checkmarkShield,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawPath(shieldOutline());
              p.drawPolyline(
                  QPolygonF({QPointF(8.16, 12), QPointF(11.04, 14.88), QPointF(16.32, 9.12)}));
          }},
-        {"lock.shield",
+        {Symbol::lockShield,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawPath(shieldOutline());
@@ -555,7 +556,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              fill(p, c);
              p.drawRoundedRect(QRectF(8.16, 10.56, 7.68, 6.24), 1.2, 1.2);
          }},
-        {"internaldrive",
+        {Symbol::internaldrive,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawPath(roundRect(1.92, 6.24, 20.16, 11.52, 2.4));
@@ -563,23 +564,23 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              fill(p, c);
              p.drawEllipse(QPointF(17.76, 15.36), 1.1, 1.1);
          }},
-        {"lock.fill",
+        {Symbol::lockFill,
          [](QPainter& p, const Ink& c) {
              stroke(p, c, 2.4);
              p.drawArc(QRectF(7.2, 2.4, 9.6, 14.4), 0, 180 * 16);
              fill(p, c);
              p.drawRoundedRect(QRectF(4.32, 10.08, 15.36, 12), 2.4, 2.4);
          }},
-        {"exclamationmark.arrow.circlepath",
+        {Symbol::exclamationmarkArrowCirclepath,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawArc(QRectF(1.92, 1.92, 20.16, 20.16), 30 * 16, 300 * 16);
              p.drawLine(QPointF(12, 7.2), QPointF(12, 13.44));
              p.drawPoint(QPointF(12, 16.8));
          }},
-        {"lock.rotation", [](QPainter& p, const Ink& c) { lock(p, c); }},
-        {"lock.trianglebadge.exclamationmark", [](QPainter& p, const Ink& c) { lock(p, c); }},
-        {"exclamationmark.triangle",
+        {Symbol::lockRotation, [](QPainter& p, const Ink& c) { lock(p, c); }},
+        {Symbol::lockTrianglebadgeExclamationmark, [](QPainter& p, const Ink& c) { lock(p, c); }},
+        {Symbol::exclamationmarkTriangle,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              QPainterPath path;
@@ -591,7 +592,7 @@ const std::map<std::string, Draw, std::less<>>& drawings() {
              p.drawLine(QPointF(12, 9.12), QPointF(12, 14.88));
              p.drawPoint(QPointF(12, 18.24));
          }},
-        {"timer",
+        {Symbol::timer,
          [](QPainter& p, const Ink& c) {
              stroke(p, c);
              p.drawEllipse(QRectF(2.4, 3.36, 19.2, 19.2));
@@ -624,7 +625,7 @@ void paintFallback(QPainter& p, const Ink& c, SymbolFallback fallback) {
             paintQuestionMark(p, c);
             return;
         case SymbolFallback::scope:
-            drawings().find(std::string_view("scope"))->second(p, c);
+            drawings().find(Symbol::scope)->second(p, c);
             return;
         case SymbolFallback::dot:
             fill(p, c);
@@ -640,11 +641,15 @@ void paintFallback(QPainter& p, const Ink& c, SymbolFallback fallback) {
 }  // namespace
 
 bool isKnownSymbol(std::string_view name) {
-    return drawings().contains(name);
+    const auto symbol = symbolNamed(name);
+    return symbol && drawings().contains(*symbol);
 }
 
-void paintSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color,
-                 SymbolStyle style) {
+namespace {
+
+// Draws `symbol`'s drawing, or `fallback` for none, in `box` as paintSymbol describes.
+void paintIn(QPainter& painter, std::optional<Symbol> symbol, const QRectF& box,
+             const QColor& color, SymbolStyle style) {
     const qreal side = std::min(box.width(), box.height());
     if (side <= 0) return;
     painter.save();
@@ -653,7 +658,7 @@ void paintSymbol(QPainter& painter, std::string_view name, const QRectF& box, co
     painter.scale(side / 24, side / 24);
     const Ink ink{color, style.strokeScale};
     const auto& table = drawings();
-    if (const auto it = table.find(name); it != table.end()) {
+    if (const auto it = symbol ? table.find(*symbol) : table.end(); it != table.end()) {
         it->second(painter, ink);
     } else {
         paintFallback(painter, ink, style.fallback);
@@ -661,8 +666,22 @@ void paintSymbol(QPainter& painter, std::string_view name, const QRectF& box, co
     painter.restore();
 }
 
-QPixmap symbolPixmap(std::string_view name, const QColor& color, int size, qreal ratio,
-                     SymbolStyle style) {
+}  // namespace
+
+void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& color,
+                 SymbolStyle style) {
+    paintIn(painter, symbol, box, color, style);
+}
+
+void paintSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color,
+                 SymbolStyle style) {
+    paintIn(painter, symbolNamed(name), box, color, style);
+}
+
+namespace {
+
+template <class Name>
+QPixmap pixmapOf(const Name& name, const QColor& color, int size, qreal ratio, SymbolStyle style) {
     QPixmap pixmap(QSize(size, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
@@ -671,11 +690,31 @@ QPixmap symbolPixmap(std::string_view name, const QColor& color, int size, qreal
     return pixmap;
 }
 
-QIcon symbolIcon(std::string_view name, const QColor& color, int size, SymbolStyle style) {
+template <class Name>
+QIcon iconOf(const Name& name, const QColor& color, int size, SymbolStyle style) {
     QIcon icon;
-    icon.addPixmap(symbolPixmap(name, color, size, 1, style));
-    icon.addPixmap(symbolPixmap(name, color, size, 2, style));
+    icon.addPixmap(pixmapOf(name, color, size, 1, style));
+    icon.addPixmap(pixmapOf(name, color, size, 2, style));
     return icon;
+}
+
+}  // namespace
+
+QPixmap symbolPixmap(Symbol symbol, const QColor& color, int size, qreal ratio, SymbolStyle style) {
+    return pixmapOf(symbol, color, size, ratio, style);
+}
+
+QPixmap symbolPixmap(std::string_view name, const QColor& color, int size, qreal ratio,
+                     SymbolStyle style) {
+    return pixmapOf(name, color, size, ratio, style);
+}
+
+QIcon symbolIcon(Symbol symbol, const QColor& color, int size, SymbolStyle style) {
+    return iconOf(symbol, color, size, style);
+}
+
+QIcon symbolIcon(std::string_view name, const QColor& color, int size, SymbolStyle style) {
+    return iconOf(name, color, size, style);
 }
 
 }  // namespace lumivex::ui

@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <string_view>
 
+#include "lumivex/theme/Symbol.h"
+
 class QPainter;
 
 namespace lumivex::ui {
@@ -25,19 +27,23 @@ struct SymbolStyle {
     SymbolFallback fallback = SymbolFallback::questionMark;
 };
 
-// The app's small line symbols, named as the model and theme name them: the Focus modes'
-// symbols ("briefcase", "moon.stars", "book", ...), the category icons ("cart", "dice", ...),
-// the door's controls ("clock", "arrow.uturn.backward", "checkmark", ...), Home's corners and
-// banners ("gearshape", "chart.bar", "exclamationmark.triangle", ...), the Settings tabs
-// ("gearshape", "lock.shield", "internaldrive", "info.circle"), the countdown chip's hold badge
-// ("lock.fill") and the small controls of the editors ("plus", "chevron.down", ...).
+// The app's small line symbols (`Symbol`): the Focus modes' symbols, the category icons, the
+// door's controls, Home's corners and banners, the Settings tabs, the countdown chip's hold badge
+// and the small controls of the editors. A view draws a symbol of its own by the enum; a name
+// that comes as data (a mode's icon, a category's) is drawn by name, and a name that is no
+// symbol's shows the view's fallback.
 bool isKnownSymbol(std::string_view name);
 // Draws the symbol centred in `box` (its shorter side is the symbol's size) in `color`.
+void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& color,
+                 SymbolStyle style = {});
 void paintSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color,
                  SymbolStyle style = {});
 // The symbol as an image `size` points square, drawn at the given device pixel ratio.
+QPixmap symbolPixmap(Symbol symbol, const QColor& color, int size, qreal ratio = 2,
+                     SymbolStyle style = {});
 QPixmap symbolPixmap(std::string_view name, const QColor& color, int size, qreal ratio = 2,
                      SymbolStyle style = {});
+QIcon symbolIcon(Symbol symbol, const QColor& color, int size = 16, SymbolStyle style = {});
 QIcon symbolIcon(std::string_view name, const QColor& color, int size = 16, SymbolStyle style = {});
 
 }  // namespace lumivex::ui

@@ -33,7 +33,8 @@ class InfinityMark : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        paintSymbol(painter, "infinity", QRectF(1, 1, 24, 24), themeColor(this, Theme::textSec));
+        paintSymbol(painter, Symbol::infinity, QRectF(1, 1, 24, 24),
+                    themeColor(this, Theme::textSec));
     }
 };
 

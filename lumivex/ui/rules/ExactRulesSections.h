@@ -63,7 +63,7 @@ class ExactRulesSections {
         menuLine->addStretch(1);
         apps->rows()->addLayout(menuLine);
 
-        advancedToggle = new SymbolButton("chevron.right", 11, apps->card());
+        advancedToggle = new SymbolButton(Symbol::chevronRight, 11, apps->card());
         advancedToggle->setText(qs(texts.advancedBundleID));
         advancedToggle->setCheckable(true);
         advanced_ = new QWidget(apps->card());
@@ -84,7 +84,7 @@ class ExactRulesSections {
         apps->rows()->addWidget(advancedToggle, 0, Qt::AlignLeft);
         apps->rows()->addWidget(advanced_);
         QObject::connect(advancedToggle, &QAbstractButton::toggled, advanced_, [this](bool open) {
-            advancedToggle->setSymbol(open ? "chevron.down" : "chevron.right");
+            advancedToggle->setSymbol(open ? Symbol::chevronDown : Symbol::chevronRight);
             advanced_->setVisible(open);
         });
         QObject::connect(appLabelField, &QLineEdit::textEdited, appLabelField,
@@ -182,7 +182,7 @@ class ExactRulesSections {
 
     static SymbolButton* removeButton(const std::string& label, QWidget* parent,
                                       std::function<void()> action) {
-        auto* button = new SymbolButton("minus.circle.fill", 15, parent);
+        auto* button = new SymbolButton(Symbol::minusCircleFill, 15, parent);
         button->setFixedSize(24, 24);
         button->setAccessibleName(qs(label));
         QObject::connect(button, &QAbstractButton::clicked, button, std::move(action));

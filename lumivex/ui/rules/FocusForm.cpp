@@ -268,7 +268,7 @@ ScheduleRowWidget::ScheduleRowWidget(RulesModel& model, QWidget* parent)
     QFont caption = sansFont(11, Theme::FontWeight::semibold);
     openNow_->setFont(caption);
     setTextColor(openNow_, themeColor(this, Theme::moveCore));
-    remove_ = new SymbolButton("minus.circle.fill", 15, this);
+    remove_ = new SymbolButton(Symbol::minusCircleFill, 15, this);
     remove_->setFixedSize(24, 24);
     remove_->setAccessibleName(qs(texts.removeSchedule));
     QObject::connect(remove_, &QAbstractButton::clicked, this,
@@ -392,7 +392,7 @@ void FocusForm::buildSchedules(QVBoxLayout* column) {
     scheduleRows_ = new QVBoxLayout;
     scheduleRows_->setSpacing(6);
     schedules_->rows()->addLayout(scheduleRows_);
-    addSchedule_ = new SymbolButton("plus", 12, schedules_->card());
+    addSchedule_ = new SymbolButton(Symbol::plus, 12, schedules_->card());
     addSchedule_->setText(qs(texts.addSchedule));
     QObject::connect(addSchedule_, &QAbstractButton::clicked, this,
                      [this] { model_.schedules().add(); });

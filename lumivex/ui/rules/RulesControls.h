@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "lumivex/present/rules/FormNote.h"
+#include "lumivex/theme/Symbol.h"
 #include "lumivex/theme/Theme.h"
 
 namespace lumivex::ui::rules {
@@ -33,7 +34,10 @@ void showNote(QLabel* label, const std::optional<lumivex::rules::FormNote>& note
 class SymbolButton : public QAbstractButton {
   public:
     SymbolButton(std::string symbol, int symbolSize, QWidget* parent = nullptr);
+    SymbolButton(Symbol symbol, int symbolSize, QWidget* parent = nullptr)
+        : SymbolButton(std::string(symbolName(symbol)), symbolSize, parent) {}
     void setSymbol(std::string symbol);
+    void setSymbol(Symbol symbol) { setSymbol(std::string(symbolName(symbol))); }
     const std::string& symbol() const { return symbol_; }
     // The colour of the symbol (and text); none: the secondary text colour.
     void setTint(std::optional<Theme::ThemeColor> tint);

@@ -49,7 +49,7 @@ SidebarRowWidget::SidebarRowWidget(RulesModel& model, QWidget* parent)
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(8, 4, 8, 4);
     line->setSpacing(8);
-    radio_ = new SymbolButton("circle", 14, this);
+    radio_ = new SymbolButton(Symbol::circle, 14, this);
     radio_->setFixedSize(20, 20);
     radio_->setCircularHit(true);
     QObject::connect(radio_, &QAbstractButton::clicked, this, [this] {
@@ -78,7 +78,7 @@ void SidebarRowWidget::display(const RulesModel::SidebarRow& row) {
     keep.setRetainSizeWhenHidden(true);
     radio_->setSizePolicy(keep);
     radio_->setVisible(row.hasRadio);
-    radio_->setSymbol(row.selected ? "largecircle.fill.circle" : "circle");
+    radio_->setSymbol(row.selected ? Symbol::largecircleFillCircle : Symbol::circle);
     radio_->setTint(row.selected ? std::optional(Theme::moveCore) : std::nullopt);
     radio_->setToolTip(qs(row.radioTooltip));
     radio_->setAccessibleName(qs(row.radioLabel));
@@ -183,13 +183,13 @@ RulesSidebar::RulesSidebar(RulesModel& model, QWidget* parent) : QWidget(parent)
     auto* strip = new QHBoxLayout;
     strip->setContentsMargins(8, 6, 8, 6);
     strip->setSpacing(2);
-    add_ = new SymbolButton("plus", 14, this);
+    add_ = new SymbolButton(Symbol::plus, 14, this);
     add_->setFixedSize(26, 24);
     add_->setToolTip(qs(texts.addFocus));
     AccessibleFacts::of(add_).hint(QString());
     add_->setAccessibleName(qs(texts.addFocus));
     QObject::connect(add_, &QAbstractButton::clicked, this, [this] { model_.addFocus(); });
-    remove_ = new SymbolButton("minus", 14, this);
+    remove_ = new SymbolButton(Symbol::minus, 14, this);
     remove_->setFixedSize(26, 24);
     remove_->setToolTip(qs(texts.deleteSelectedFocus));
     AccessibleFacts::of(remove_).hint(QString());

@@ -14,6 +14,7 @@
 #include "lumivex/present/settings/AccessTab.h"
 #include "lumivex/present/settings/DataTab.h"
 #include "lumivex/present/settings/GeneralTab.h"
+#include "lumivex/theme/Symbol.h"
 
 class QVBoxLayout;
 
@@ -33,8 +34,8 @@ class SettingsWindow final : public QTabWidget {
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 520;
     // The symbols of the four tabs, in tab order: General, Access, Data, About.
-    static constexpr std::array<std::string_view, 4> kTabSymbols = {"gearshape", "lock.shield",
-                                                                    "internaldrive", "info.circle"};
+    static constexpr std::array<Symbol, 4> kTabSymbols = {
+        Symbol::gearshape, Symbol::lockShield, Symbol::internaldrive, Symbol::infoCircle};
 
     SettingsWindow(Parts parts, const Localizer& localizer, QWidget* parent = nullptr);
     ~SettingsWindow() override;

@@ -147,7 +147,7 @@ TEST_F(HomeWordingTest, BannersShowInOrderWhileTheirConditionsHold) {
 
     const auto rows = banners(s, false, localizer, calendar);
     EXPECT_EQ(rows[0].text, "Something & more");
-    EXPECT_EQ(rows[0].symbol, "exclamationmark.arrow.circlepath");
+    EXPECT_EQ(rows[0].symbol, Symbol::exclamationmarkArrowCirclepath);
     EXPECT_EQ(rows[0].tone, BannerTone::warning);
     ASSERT_EQ(rows[1].actions.size(), 2u);
     EXPECT_EQ(rows[1].actions[0].title, "Allow Safari Again");
@@ -157,7 +157,7 @@ TEST_F(HomeWordingTest, BannersShowInOrderWhileTheirConditionsHold) {
 
     s.notice = "Your Focus came back on when Lumivex started again.";
     const auto known = banners(s, false, localizer, calendar).at(0);
-    EXPECT_EQ(known.symbol, "checkmark.shield");
+    EXPECT_EQ(known.symbol, Symbol::checkmarkShield);
     EXPECT_EQ(known.tone, BannerTone::calm);
 }
 

@@ -122,5 +122,13 @@ TEST(LauncherPlacement, WidthFactorGrowsFrom560To1004Points) {
     EXPECT_EQ(widthFactor(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
+TEST(LauncherPlacement, TheHeadingGrowsFrom40To58PointsAndShrinksToSixTenths) {
+    EXPECT_EQ(headingSize(widthFactor(560)), 40);
+    EXPECT_EQ(headingSize(widthFactor(782)), 49);
+    EXPECT_EQ(headingSize(widthFactor(1004)), 58);
+    EXPECT_EQ(headingSize(widthFactor(2000)), 58);
+    EXPECT_EQ(kHeadingShrinkFloor, 0.6);
+}
+
 }  // namespace
 }  // namespace lumivex::launcher

@@ -99,12 +99,18 @@ TEST_F(LauncherWidgets, ALongNameShrinksToFitButNoFurtherThanSixTenths) {
         settle();
         return ui::designSize(column().headingLabel()->font());
     };
-    const double full = 40 + 18 * lumivex::launcher::widthFactor(1120);
+    // The sizes are the presenter's for the column's pane (1120 points wide here).
+    const double full = lumivex::launcher::headingSize(lumivex::launcher::widthFactor(1120));
+    const double floor = lumivex::launcher::kHeadingShrinkFloor * full;
     EXPECT_NEAR(sizeOf("Work"), full, 1e-6);
     const double longer = sizeOf("Quarterly planning and research");
     EXPECT_LT(longer, full);
-    EXPECT_GE(longer, 0.6 * full - 1e-6);
-    EXPECT_NEAR(sizeOf(std::string(200, 'W')), 0.6 * full, 1e-6);
+    EXPECT_GE(longer, floor - 1e-6);
+    EXPECT_NEAR(sizeOf(std::string(200, 'W')), floor, 1e-6);
+    // A narrower pane sets a smaller heading, and the same name fits it at the same floor.
+    column().setWidths(440, 560);
+    EXPECT_NEAR(sizeOf("Work"), lumivex::launcher::headingSize(0), 1e-6);
+    EXPECT_LT(lumivex::launcher::headingSize(0), full);
 }
 
 TEST_F(LauncherWidgets, HiddenModesInTheMenuSelect) {

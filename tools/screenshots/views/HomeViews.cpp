@@ -14,13 +14,10 @@
 #include "lumivex/present/home/HomePresenters.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 #include "lumivex/present/launcher/LauncherModel.h"
-#include "lumivex/present/launcher/LauncherPlacement.h"
 #include "lumivex/present/rules/RulesModel.h"
 #include "lumivex/ui/home/HomeView.h"
-#include "lumivex/ui/launcher/LauncherColumn.h"
-#include "lumivex/ui/launcher/StatusControls.h"
+#include "lumivex/ui/home/HomeWiring.h"
 #include "lumivex/ui/look/ThemeQt.h"
-#include "lumivex/ui/rules/RulesView.h"
 #include "views/StillLauncherHost.h"
 
 namespace lumivex::screenshots {
@@ -116,27 +113,13 @@ std::unique_ptr<QWidget> homeShot(const Shot& shot, Setup setup, bool openLaunch
     options.version = "0.9.0";
     options.commit = "3f2c1ab";
     options.hour = [hour = shot.hour] { return hour; };
-    options.makeRulesView = [world](QWidget* host) -> QWidget* {
+    // The launcher, the running Focus's controls and the Rules panel, wired as in the app.
+    ui::wireHome(options, *world->launcherModel, world->loop, [world]() -> rules::RulesModel& {
         world->rulesModel = std::make_unique<rules::RulesModel>(rules::RulesModel::Environment{
             world->intent, world->workspace, world->loop, world->localizer, world->calendar, [] {},
             std::nullopt, "en_US", HeroSkyMoonState::of(world->model->moon().settled())});
-        return new ui::rules::RulesView(*world->rulesModel, world->loop, host);
-    };
-    // The launcher and the running Focus's controls the app gives Home.
-    options.makeLauncher = [world](QWidget* host) -> QWidget* {
-        return new ui::launcher::LauncherColumn(*world->launcherModel, world->loop, host);
-    };
-    options.placeLauncher = [](QWidget* launcher, QSize size) {
-        auto* column = static_cast<ui::launcher::LauncherColumn*>(launcher);
-        const auto place =
-            launcher::LauncherPlacement::place({double(size.width()), double(size.height())}, {});
-        column->setWidths(place.columnWidth, size.width());
-        column->adjustSize();
-        column->move(int(place.columnLeading), int(place.columnCentre.y - column->height() / 2.0));
-    };
-    options.makeStatusControls = [world](QWidget* host) -> QWidget* {
-        return new ui::launcher::StatusControls(*world->launcherModel, world->loop, host);
-    };
+        return *world->rulesModel;
+    });
     auto* view =
         new ui::HomeView(*world->model, world->loop, world->localizer, options, window.get());
     world->view = view;
