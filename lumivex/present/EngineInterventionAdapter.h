@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/present/InterventionEngine.h"
 

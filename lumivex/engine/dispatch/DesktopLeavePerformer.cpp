@@ -66,8 +66,8 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
 
     // A browser that takes no scripted commands gets its own close-tab key, only while the page
     // is still the one the door was raised on, in a window with other tabs; any other finding
-    // leaves the browser as it is (the hold runs on). Without the key, Leave goes on as it
-    // would for a browser that cannot be scripted.
+    // leaves the browser as it is (the hold runs on). Without the key, or without a window to
+    // send it to, Leave goes on as it would for a browser that cannot be scripted.
     if (browser && request.pid && !request.targetIsAnApp &&
         !Interrupt::bundleIdentifier(*browser) && env_.desktop.closesTabsByKey()) {
         using Result = LeaveDesktop::TabLeave::Result;
@@ -77,7 +77,8 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
                 [this, request, label, candidate, browser, host](LeaveDesktop::TabLeave outcome) {
                     if (outcome.result == Result::closed) {
                         report(label, std::string(kTabClosedByKey));
-                    } else if (outcome.result == Result::unavailable) {
+                    } else if (outcome.result == Result::unavailable ||
+                               outcome.result == Result::noWindow) {
                         leaveWithoutKey(request, label, candidate, browser, host);
                     } else {
                         report(label, std::string(kSiteNeverHides));

@@ -20,7 +20,7 @@ struct LeaveRequest {
     // The door was about an exact app rule.
     bool targetIsAnApp = false;
     // The browser's front window and its title when the door was raised.
-    std::optional<Workspace::FrontTab> page;
+    std::optional<Workspace::FrontTab> page = std::nullopt;
 
     bool operator==(const LeaveRequest&) const = default;
 };

@@ -28,7 +28,7 @@ struct DoorEvidence {
     Source source = Source::observed;
     // The browser's front window and its title when the door was raised on this evidence: what
     // Leave's close-tab key checks the page against where the page gave no host.
-    std::optional<Workspace::FrontTab> page;
+    std::optional<Workspace::FrontTab> page = std::nullopt;
 
     bool operator==(const DoorEvidence& other) const {
         return generation == other.generation && target.rawValue == other.target.rawValue &&

@@ -335,7 +335,7 @@ TEST_F(LeaveTest, ABrowserWithoutScriptingGetsItsCloseTabKeyOnlyOnTheGuardedPage
          kWindow,
          false,
          true,
-         "leave: sent Firefox ESR its close-tab key; seen: title \"" + feed +
+         "leave: sent Firefox its close-tab key; seen: title \"" + feed +
              "\", host m.feed.example, 3 tabs; the title went from \"" + feed + "\" to \"" + docs +
              "\"",
          tabClosed},
@@ -348,7 +348,7 @@ TEST_F(LeaveTest, ABrowserWithoutScriptingGetsItsCloseTabKeyOnlyOnTheGuardedPage
          kWindow,
          false,
          true,
-         "leave: sent Firefox ESR its close-tab key; seen:",
+         "leave: sent Firefox its close-tab key; seen:",
          tabClosed},
         {"the page moved to another site under the door",
          "feed.example",
@@ -425,7 +425,7 @@ TEST_F(LeaveTest, ABrowserWithoutScriptingGetsItsCloseTabKeyOnlyOnTheGuardedPage
          kWindow,
          false,
          true,
-         "leave: sent Firefox ESR its close-tab key; no closing seen",
+         "leave: sent Firefox its close-tab key; no closing seen",
          siteHeld},
     };
     for (const auto& c : cases) {
