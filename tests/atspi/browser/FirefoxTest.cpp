@@ -10,10 +10,6 @@
 
 #include <fstream>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
@@ -23,6 +19,11 @@
 #include "lumivex/platform/ProcessLauncher.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "support/PrivateDesktop.h"
+
+// Xlib last: its macros clash with gtest's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace lumivex {
 namespace {

@@ -3,7 +3,6 @@
 // a window with other tabs, reporting a closure only once it is seen. The test browser
 // (tools/virtualdesktop's test window with "--tabs") joins a private accessibility bus, where
 // its tab bar is the window's page tab list.
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +19,9 @@
 #include "lumivex/platform/RealMainLoop.h"
 #include "support/PrivateDesktop.h"
 #include "support/ProcessFakes.h"
+
+// Xlib last: its macros clash with gtest's names.
+#include <X11/Xlib.h>
 
 namespace lumivex {
 namespace {
