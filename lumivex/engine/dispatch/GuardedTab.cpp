@@ -9,8 +9,9 @@ namespace lumivex::GuardedTab {
 
 namespace {
 
-// A browser's chrome and its showing document lie in its first few hundred elements.
-constexpr std::size_t kMostElements = 600;
+// A browser's tab list and its showing document lie within its first couple of thousand
+// elements (a walk of the chrome, without menus and the documents' insides).
+constexpr std::size_t kMostElements = 2500;
 constexpr int kMostTabs = 10000;
 
 std::optional<std::string> stringOf(Accessibility& ax, const AXElement& element,
@@ -72,6 +73,8 @@ TabReading read(Workspace& workspace, Accessibility& accessibility, std::int32_t
             }
             continue;
         }
+        // Menus and scroll bars hold neither tabs nor documents.
+        if (role == "AXMenuBar" || role == "AXMenu" || role == "AXScrollBar") continue;
         const auto children = childrenOf(accessibility, element);
         if (role == "AXTabGroup") {
             int tabs = 0;

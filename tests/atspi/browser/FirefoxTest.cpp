@@ -157,18 +157,23 @@ TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
                "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
                "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n";
         const int port = freePort();
+        // The same pages on two loopback addresses: two hosts.
         auto server = testing::spawn({"/usr/bin/python3", "-m", "http.server", std::to_string(port),
                                       "--bind", "127.0.0.1", "--directory", site},
                                      env);
+        auto feedServer =
+            testing::spawn({"/usr/bin/python3", "-m", "http.server", std::to_string(port), "--bind",
+                            "127.0.0.2", "--directory", site},
+                           env);
         if (onBus) env.push_back("GNOME_ACCESSIBILITY=1");
         env.push_back("HOME=" + desktop.folder());
         // The feed in front on one host, the docs behind it on another.
-        const std::string feedAddress = "http://localhost:" + std::to_string(port) + "/";
+        const std::string feedAddress = "http://127.0.0.2:" + std::to_string(port) + "/";
         const std::string docsAddress = "http://127.0.0.1:" + std::to_string(port) + "/docs.html";
         auto browser = testing::spawn({firefox, "--no-remote", "--new-instance", "--profile",
                                        profile, feedAddress, docsAddress},
                                       env);
-        ASSERT_TRUE(server && browser && windowManager);
+        ASSERT_TRUE(server && feedServer && browser && windowManager);
 
         ManualLoop workspaceLoop;
         PosixProcessLauncher launcher;
@@ -214,15 +219,15 @@ TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
         ASSERT_TRUE(testing::waitUntil(
             [&] {
                 reading = GuardedTab::read(*workspace, *ax, browser->pid());
-                return reading.host == "localhost" && reading.tabs == 2;
+                return reading.host == "127.0.0.2" && reading.tabs == 2;
             },
             60s))
             << reading.host.value_or("no host") << ", " << GuardedTab::tabsText(reading.tabs);
         AccessibilityReader reader(ax, std::make_shared<LoopWorkQueue>(loop, "reader"), loop);
         const auto readout = reader.readNow(browser->pid());
         ASSERT_TRUE(readout);
-        EXPECT_EQ(readout->host, "localhost");
-        const GuardedPage feedPage{"localhost", raisedOnFeed};
+        EXPECT_EQ(readout->host, "127.0.0.2");
+        const GuardedPage feedPage{"127.0.0.2", raisedOnFeed};
 
         // The person switches to the docs tab under the door: it is not the guarded page.
         press(desktop.display(), XK_Control_L, XK_Next);
@@ -242,7 +247,7 @@ TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
         press(desktop.display(), XK_Control_L, XK_Prior);
         ASSERT_TRUE(frontStartsWith("Feed of friends"));
         ASSERT_TRUE(testing::waitUntil(
-            [&] { return GuardedTab::read(*workspace, *ax, browser->pid()).host == "localhost"; },
+            [&] { return GuardedTab::read(*workspace, *ax, browser->pid()).host == "127.0.0.2"; },
             30s));
         outcome = leaveNow(feedPage);
         EXPECT_EQ(outcome.result, Result::closed) << outcome.seen;
