@@ -192,7 +192,7 @@ TEST_F(AtspiGatheredWindowTest, TheAddressIsTheShowingDocumentsOnEveryRead) {
     serve({"/strip", "/docs", "/espn"});
     auto readout = read();
     ASSERT_TRUE(readout);
-    EXPECT_EQ(readout->host, "espn.com");
+    EXPECT_EQ(readout->host, "www.espn.com");
 
     tabs(true);
     readout = read();
