@@ -21,6 +21,14 @@ constexpr std::pair<const char*, const char*> kSingulars[] = {
     {"%@ is held for %lld more minutes.", "%@ is held for %lld more minute."},
     {"Leave closes this tab and holds %@ for %lld minutes.",
      "Leave closes this tab and holds %@ for %lld minute."},
+    {"This is the window's last tab, so Leave leaves it open and holds %@ for %lld minutes.",
+     "This is the window's last tab, so Leave leaves it open and holds %@ for %lld minute."},
+    {"Leave can't count this window's tabs, so it leaves this tab open and holds %@ for %lld "
+     "minutes.",
+     "Leave can't count this window's tabs, so it leaves this tab open and holds %@ for %lld "
+     "minute."},
+    {"This tab shows another page now, so Leave leaves it open and holds %@ for %lld minutes.",
+     "This tab shows another page now, so Leave leaves it open and holds %@ for %lld minute."},
     {"Leave hides this app and holds %@ for %lld minutes.",
      "Leave hides this app and holds %@ for %lld minute."},
     {"Leave holds %@ for %lld minutes. Close this tab yourself: the browser can't be told to.",

@@ -224,21 +224,56 @@ std::optional<Workspace::FrontTab> SimulatedWorkspace::frontTab(std::int32_t pid
     return it->second;
 }
 
-Workspace::CloseTabKey SimulatedWorkspace::sendCloseTabKey(
-    std::int32_t pid, const FrontTab& expected, const std::function<bool()>& stillThePage) {
+void SimulatedWorkspace::setTabsBehind(std::int32_t pid, std::vector<std::string> titles) {
+    std::lock_guard lock(mutex_);
+    tabsBehind_[pid] = std::move(titles);
+}
+
+void SimulatedWorkspace::setKeyboardFocus(std::uint32_t window) {
+    std::lock_guard lock(mutex_);
+    focus_ = window;
+}
+
+void SimulatedWorkspace::setKeyboardGrabbed(bool grabbed) {
+    std::lock_guard lock(mutex_);
+    grabbed_ = grabbed;
+}
+
+bool SimulatedWorkspace::focusedLocked(std::uint32_t window) const {
+    return focus_ ? *focus_ == window : true;
+}
+
+Workspace::CloseTabKey SimulatedWorkspace::awaitKeyboardFocus(std::int32_t pid,
+                                                              std::uint32_t window, double) {
+    std::lock_guard lock(mutex_);
+    if (!closesTabsByKey_) return CloseTabKey::unavailable;
+    const auto it = frontTabs_.find(pid);
+    if (it == frontTabs_.end() || it->second.window != window) return CloseTabKey::changed;
+    return focusedLocked(window) ? CloseTabKey::sent : CloseTabKey::notFocused;
+}
+
+Workspace::CloseTabKey SimulatedWorkspace::sendCloseTabKey(std::int32_t pid,
+                                                           const FrontTab& expected) {
+    std::function<void(std::int32_t, std::uint32_t)> observer;
     {
         std::lock_guard lock(mutex_);
         if (!closesTabsByKey_) return CloseTabKey::unavailable;
         const auto it = frontTabs_.find(pid);
         if (it == frontTabs_.end() || !(it->second == expected)) return CloseTabKey::changed;
-    }
-    if (stillThePage && !stillThePage()) return CloseTabKey::changed;
-    std::function<void(std::int32_t, std::uint32_t)> observer;
-    {
-        std::lock_guard lock(mutex_);
+        if (!focusedLocked(expected.window)) return CloseTabKey::notFocused;
+        if (grabbed_) return CloseTabKey::grabbed;
         keysSent_.push_back(expected.window);
+        // The browser closes its front tab: the next one comes to the front, or the window goes.
+        auto& behind = tabsBehind_[pid];
+        if (behind.empty()) {
+            frontTabs_.erase(it);
+        } else {
+            it->second.title = behind.front();
+            behind.erase(behind.begin());
+        }
         observer = keyObserver_;
     }
+    // Outside the lock: the observer may read or script this workspace.
     if (observer) observer(pid, expected.window);
     return CloseTabKey::sent;
 }

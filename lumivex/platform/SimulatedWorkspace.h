@@ -27,7 +27,15 @@ class SimulatedWorkspace final : public Workspace {
     void setOpenAddressResult(bool accepted);
     // Browsers' front windows for Leave's close-tab key; none: the process has no window.
     void setFrontTab(std::int32_t pid, std::optional<FrontTab> tab);
+    // The titles of the tabs behind the process's front tab, the next one first: the close-tab
+    // key brings the next one to the front, and closes the window with its last tab.
+    void setTabsBehind(std::int32_t pid, std::vector<std::string> titles);
     void setClosesTabsByKey(bool closes);
+    // The window holding the keyboard focus; until set, the front tab's window of whichever
+    // browser is asked about holds it. 0: another program's window.
+    void setKeyboardFocus(std::uint32_t window);
+    // Whether another program holds the keyboard (an open menu, a password prompt).
+    void setKeyboardGrabbed(bool grabbed);
     // The windows the close-tab key went to, in order.
     std::vector<std::uint32_t> closeTabKeysSent() const;
     // Told of every close-tab key sent (process, window), on the thread that sent it, so that a
@@ -60,12 +68,19 @@ class SimulatedWorkspace final : public Workspace {
     std::optional<std::string> focusedWindowTitle(std::int32_t pid) const override;
     bool closesTabsByKey() const override;
     std::optional<FrontTab> frontTab(std::int32_t pid) const override;
-    // Sent when the process's front tab is still `expected` and `stillThePage` agrees.
-    CloseTabKey sendCloseTabKey(std::int32_t pid, const FrontTab& expected,
-                                const std::function<bool()>& stillThePage) override;
+    // Answers at once from the script: the focus does not move while a call waits.
+    CloseTabKey awaitKeyboardFocus(std::int32_t pid, std::uint32_t window, double seconds) override;
+    // Sent when the process's front tab is still `expected`, its window holds the focus and the
+    // keyboard is not grabbed; the front tab then closes as a browser closes it.
+    CloseTabKey sendCloseTabKey(std::int32_t pid, const FrontTab& expected) override;
 
   private:
+    bool focusedLocked(std::uint32_t window) const;
+
     std::map<std::int32_t, FrontTab> frontTabs_;
+    std::map<std::int32_t, std::vector<std::string>> tabsBehind_;
+    std::optional<std::uint32_t> focus_;
+    bool grabbed_ = false;
     bool closesTabsByKey_ = false;
     std::vector<std::uint32_t> keysSent_;
     std::function<void(std::int32_t, std::uint32_t)> keyObserver_;

@@ -97,8 +97,9 @@ class Workspace {
     };
     enum class CloseTabKey {
         sent,         // the key went to the window
-        notFocused,   // the window did not get the keyboard focus in time
+        notFocused,   // the window does not hold the keyboard focus
         changed,      // the window is gone, another process's, or shows another page
+        grabbed,      // another program holds the keyboard (a menu, a password prompt)
         unavailable,  // this desktop cannot send keys
     };
     // Whether `sendCloseTabKey` can work on this desktop.
@@ -107,15 +108,21 @@ class Workspace {
         static_cast<void>(pid);
         return std::nullopt;
     }
-    // Waits (a few seconds at most; call it off the main loop) for the window to have the
-    // keyboard focus, asking the window manager for it once; then, just before the key, checks
-    // that the window is still the process's, its title is still `expected.title` and
-    // `stillThePage` (when given) agrees, and only then sends the key.
-    virtual CloseTabKey sendCloseTabKey(std::int32_t pid, const FrontTab& expected,
-                                        const std::function<bool()>& stillThePage) {
+    // Waits (up to `seconds`; call it off the main loop) for the window to hold the keyboard
+    // focus by itself: nothing is asked of the window manager and nothing is raised. `sent` once
+    // it holds it, `changed` when the window is gone or is not the process's, else `notFocused`.
+    virtual CloseTabKey awaitKeyboardFocus(std::int32_t pid, std::uint32_t window, double seconds) {
+        static_cast<void>(pid);
+        static_cast<void>(window);
+        static_cast<void>(seconds);
+        return CloseTabKey::unavailable;
+    }
+    // Sends the close-tab key to `expected.window` in one step with its last check: the window
+    // still holds the keyboard focus, is still the process's and still shows `expected.title`,
+    // and no other program holds the keyboard. Never waits, asks for the focus or raises.
+    virtual CloseTabKey sendCloseTabKey(std::int32_t pid, const FrontTab& expected) {
         static_cast<void>(pid);
         static_cast<void>(expected);
-        static_cast<void>(stillThePage);
         return CloseTabKey::unavailable;
     }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lumivex/engine/core/Engine.h"
+#include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/present/InterventionEngine.h"
 
@@ -64,6 +65,9 @@ class EngineInterventionAdapter final : public InterventionEngine {
     }
     std::optional<std::string> targetRuleName(const Uuid& ruleID) const override {
         return engine_.intent().targetRuleName(ruleID);
+    }
+    void previewLeave(std::function<void(std::optional<TabVerdict>)> done) override {
+        engine_.dispatcher().previewLeave(std::move(done));
     }
 
   private:

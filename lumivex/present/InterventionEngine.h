@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/engine/dispatch/TabVerdict.h"
 #include "lumivex/engine/policy/HoldStatus.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionEffect.h"
@@ -59,6 +60,11 @@ class InterventionEngine {
     }
     // The name of an exact site or app rule, when one has that id.
     virtual std::optional<std::string> targetRuleName(const Uuid& ruleID) const = 0;
+    // What Leave would do now to the guarded page's tab where it closes tabs by the browser's
+    // close-tab key; none elsewhere. `done` comes on the main loop, possibly later.
+    virtual void previewLeave(std::function<void(std::optional<TabVerdict>)> done) {
+        done(std::nullopt);
+    }
 };
 
 }  // namespace lumivex

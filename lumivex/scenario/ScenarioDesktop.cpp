@@ -101,12 +101,23 @@ void ScenarioDesktop::showWindow(std::int32_t pid, const WindowScript& window) {
     root->setFrame(Rect{{0, 0}, {1200, 800}});
     auto text = Ax::text("AXStaticText", window.text);
     if (window.url) {
+        // A browser window showing a page keeps its new-tab page open behind it, so Leave's
+        // close-tab key has a tab to come back to, as on a person's browser with other tabs.
+        auto tabs = Ax::element("AXTabGroup");
+        for (const auto& title : {window.title, std::string(kNewTabTitle)}) {
+            auto tab = Ax::element("AXRadioButton");
+            tab->set("AXTitle", title);
+            tabs->add(tab);
+        }
+        root->add(tabs);
+        desktop_.workspace->setTabsBehind(pid, {kNewTabTitle});
         auto area = Ax::element("AXWebArea");
         area->set("AXURL", AXURL{*window.url});
         area->setFrame(Rect{{0, 90}, {1200, 710}});
         area->add(text);
         root->add(area);
     } else {
+        desktop_.workspace->setTabsBehind(pid, {});
         root->add(text);
     }
     desktop_.accessibility->setFocusedWindow(pid, root);

@@ -172,6 +172,44 @@ TEST_F(AtspiGatheredWindowTest, TextsFallBackToNamesAndBrokenElementsAreSkipped)
     EXPECT_EQ(app_->calls("/editor", "GetText"), 1);
 }
 
+// A browser lists every tab's document and marks only the front one as showing: the address is
+// the showing one's, read again on every read, so a tab switch is seen at the next read.
+TEST_F(AtspiGatheredWindowTest, TheAddressIsTheShowingDocumentsOnEveryRead) {
+    constexpr std::uint64_t kShowing = std::uint64_t{1} << ATSPI_STATE_SHOWING;
+    const auto tabs = [&](bool docsInFront) {
+        app_->add("/docs", {.role = ATSPI_ROLE_DOCUMENT_WEB,
+                            .states = docsInFront ? kShowing : 0,
+                            .address = "https://docs.python.org/3/"});
+        app_->add("/espn", {.role = ATSPI_ROLE_DOCUMENT_WEB,
+                            .states = docsInFront ? 0 : kShowing,
+                            .address = "https://www.espn.com/"});
+    };
+    app_->add("/strip", {.role = ATSPI_ROLE_PAGE_TAB_LIST, .children = {"/tab1", "/tab2"}});
+    app_->add("/tab1", {.role = ATSPI_ROLE_PAGE_TAB, .name = "Docs"});
+    app_->add("/tab2", {.role = ATSPI_ROLE_PAGE_TAB, .name = "ESPN"});
+    tabs(false);
+    // The background tab's document comes first, as a browser lists it.
+    serve({"/strip", "/docs", "/espn"});
+    auto readout = read();
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(readout->host, "www.espn.com");
+
+    tabs(true);
+    readout = read();
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(readout->host, "docs.python.org");
+
+    // The element itself: a document that is not showing gives no address.
+    const auto window = std::get<AXElement>(
+        *ax_->copyAttribute(ax_->applicationElement(::getpid()), "AXFocusedWindow"));
+    const auto children =
+        std::get<std::vector<AXElement>>(*ax_->copyAttribute(window, "AXChildren"));
+    ASSERT_EQ(children.size(), 3U);
+    EXPECT_EQ(std::get<std::string>(*ax_->copyAttribute(children[0], "AXRole")), "AXTabGroup");
+    EXPECT_FALSE(ax_->copyAttribute(children[2], "AXURL"));
+    EXPECT_TRUE(ax_->copyAttribute(children[1], "AXURL"));
+}
+
 TEST_F(AtspiGatheredWindowTest, AWindowWiderThanTheElementLimitIsCutAtIt) {
     std::vector<std::string> labels;
     for (int i = 0; i < 3000; ++i) {

@@ -159,6 +159,10 @@ void FakeApplication::answer(DBusMessage* message) {
         const std::size_t to =
             end < 0 ? object.text->size() : std::min<std::size_t>(end, object.text->size());
         appendString(iter, object.text->substr(from, to > from ? to - from : 0));
+    } else if (member == "GetAttributeValue" && object.address) {
+        const char* key = nullptr;
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &key, DBUS_TYPE_INVALID);
+        appendString(iter, key && std::string(key) == "DocURL" ? *object.address : "");
     } else if (member == "Get") {
         const char* interface = nullptr;
         const char* property = nullptr;

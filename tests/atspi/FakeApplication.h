@@ -27,9 +27,10 @@ class FakeApplication {
         std::string name;
         std::string description;
         std::uint64_t states = 0;
-        bool malformed = false;  // every reply of the wrong form
-        bool silent = false;     // never answers
-        bool stops = false;      // a call to it stops the whole application from answering
+        std::optional<std::string> address;  // a document's "DocURL"
+        bool malformed = false;              // every reply of the wrong form
+        bool silent = false;                 // never answers
+        bool stops = false;  // a call to it stops the whole application from answering
     };
 
     // Connects to the bus at `address`; check `connected()`.

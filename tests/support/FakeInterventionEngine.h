@@ -29,6 +29,8 @@ class FakeInterventionEngine final : public InterventionEngine {
     std::vector<InterventionAction> actions;
     std::optional<TargetIdentity> identity;
     std::optional<std::string> ruleName;
+    // What a look at the guarded page's tab answers (none: Leave closes no tab by key).
+    std::optional<TabVerdict> leaveVerdict;
     // Whether the door may be drawn; every question is noted with its `alreadyVisible`.
     bool doorEligible = true;
     mutable std::vector<bool> eligibilityQuestions;
@@ -77,6 +79,9 @@ class FakeInterventionEngine final : public InterventionEngine {
     }
     std::optional<TargetIdentity> interruptionIdentity() const override { return identity; }
     std::optional<std::string> targetRuleName(const Uuid&) const override { return ruleName; }
+    void previewLeave(std::function<void(std::optional<TabVerdict>)> done) override {
+        done(leaveVerdict);
+    }
 
   private:
     InterventionPhase phase_;

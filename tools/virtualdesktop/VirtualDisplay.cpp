@@ -162,15 +162,17 @@ VirtualDisplay::~VirtualDisplay() {
 
 VirtualDisplay::Window VirtualDisplay::showWindow(const std::string& className,
                                                   const std::string& title, const std::string& text,
-                                                  const std::vector<std::string>& options) {
+                                                  const std::vector<std::string>& options,
+                                                  const std::vector<std::string>& environment) {
     Window window;
     std::vector<std::string> argv{
         LUMIVEX_TEST_WINDOW, "--class", className, "--title", title, "--text", text};
     argv.insert(argv.end(), options.begin(), options.end());
-    window.pid = spawn(argv,
-                       {"DISPLAY=" + name_, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0",
-                        "QT_ACCESSIBILITY=0"},
-                       -1, &window.output);
+    std::vector<std::string> env{"DISPLAY=" + name_, "QT_QPA_PLATFORM=xcb",
+                                 "ASAN_OPTIONS=detect_leaks=0"};
+    if (environment.empty()) env.push_back("QT_ACCESSIBILITY=0");
+    env.insert(env.end(), environment.begin(), environment.end());
+    window.pid = spawn(argv, env, -1, &window.output);
     if (window.pid <= 0) return window;
     windows_.push_back(window.pid);
     const std::string line = readLine(window.output, 20);
@@ -216,6 +218,17 @@ void VirtualDisplay::raise(std::uint32_t window) {
     std::lock_guard lock(control_->mutex());
     XRaiseWindow(control_->display(), window);
     XSync(control_->display(), False);
+}
+
+void VirtualDisplay::setTitle(std::uint32_t window, const std::string& title) {
+    std::lock_guard lock(control_->mutex());
+    Display* d = control_->display();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+    const int length = static_cast<int>(title.size());
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False),
+                    XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace, bytes, length);
+    XChangeProperty(d, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes, length);
+    XSync(d, False);
 }
 
 void VirtualDisplay::killServer() {

@@ -34,9 +34,13 @@ class VirtualDisplay {
 
     // Starts the test window program; its window is drawn when this returns (id 0: it did not
     // come up in time). `options` go to the program as they are ("--size", "1000x700",
-    // "--font", "16").
+    // "--font", "16", "--tabs", "First|Second"). `environment` is added to the program's; when
+    // it is given the program may join an accessibility bus, which it otherwise never does.
     Window showWindow(const std::string& className, const std::string& title,
-                      const std::string& text, const std::vector<std::string>& options = {});
+                      const std::string& text, const std::vector<std::string>& options = {},
+                      const std::vector<std::string>& environment = {});
+    // Titles the window as its program would (_NET_WM_NAME and WM_NAME).
+    void setTitle(std::uint32_t window, const std::string& title);
     void endWindow(Window& window);
     // Asks the window manager to activate the window, as a pager would.
     void activate(std::uint32_t window);

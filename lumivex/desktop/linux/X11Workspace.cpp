@@ -526,66 +526,123 @@ std::optional<Workspace::FrontTab> X11Workspace::frontTab(std::int32_t pid) cons
     return front;
 }
 
-Workspace::CloseTabKey X11Workspace::sendCloseTabKey(std::int32_t pid, const FrontTab& expected,
-                                                     const std::function<bool()>& stillThePage) {
-    if (pid <= 0 || expected.window == 0) return CloseTabKey::changed;
+namespace {
+
+// Whether the X input focus is on `window` or on a window inside it (a toolkit may focus a child
+// of its top-level window). PointerRoot and None count as elsewhere.
+bool focusInside(Display* d, Window window) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    const Window root = DefaultRootWindow(d);
+    // A few levels are enough: toolkits nest their focus window one or two deep.
+    for (int depth = 0; depth < 16 && focus > PointerRoot && focus != root; ++depth) {
+        if (focus == window) return true;
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, focus, &rootReturn, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
+// Whether a client other than this one holds an active keyboard grab: a grab of our own is
+// refused with AlreadyGrabbed then. A grab we get is let go at once.
+bool keyboardGrabbedElsewhere(Display* d) {
+    const int result =
+        XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess) {
+        XUngrabKeyboard(d, CurrentTime);
+        return false;
+    }
+    // AlreadyGrabbed, or frozen by another client's synchronous grab: either way not ours.
+    return true;
+}
+
+// Holds the server for the lifetime of the object: no other client's request (a focus change,
+// a grab, a new window) is carried out in between.
+class ServerGrab {
+  public:
+    explicit ServerGrab(Display* d) : d_(d) { XGrabServer(d_); }
+    ~ServerGrab() {
+        XUngrabServer(d_);
+        XSync(d_, False);
+    }
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+
+  private:
+    Display* d_;
+};
+
+}  // namespace
+
+Workspace::CloseTabKey X11Workspace::awaitKeyboardFocus(std::int32_t pid, std::uint32_t window,
+                                                        double seconds) {
+    if (pid <= 0 || window == 0) return CloseTabKey::changed;
     if (!closesTabsByKey()) return CloseTabKey::unavailable;
-    const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + kFocusWait;
-    bool asked = false;
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(static_cast<long long>(std::clamp(seconds, 0.0, 10.0) * 1000));
     for (;;) {
         {
             std::lock_guard lock(queries_->mutex());
             if (queries_->lost()) return CloseTabKey::unavailable;
             Display* d = queries_->display();
-            const auto& atoms = atoms_->atoms;
-            const auto active =
-                x11::windowsProperty(d, DefaultRootWindow(d), atoms.netActiveWindow);
-            const Window window = active && !active->empty() ? active->front() : 0;
-            if (window == expected.window) {
-                // Read again just before the key: still the process's window, on the same page.
-                const bool same =
-                    x11::windowPID(d, atoms, window) == pid &&
-                    x11::windowTitle(d, atoms, window).value_or(std::string()) == expected.title;
-                queries_->clearErrors();
-                if (!same || (stillThePage && !stillThePage())) return CloseTabKey::changed;
-                const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
-                const KeyCode w = XKeysymToKeycode(d, XK_w);
-                if (control == 0 || w == 0) return CloseTabKey::unavailable;
-                XTestFakeKeyEvent(d, control, True, CurrentTime);
-                XTestFakeKeyEvent(d, w, True, CurrentTime);
-                XTestFakeKeyEvent(d, w, False, CurrentTime);
-                XTestFakeKeyEvent(d, control, False, CurrentTime);
-                XSync(d, False);
-                const bool failed = queries_->hadError();
-                queries_->clearErrors();
-                return failed ? CloseTabKey::unavailable : CloseTabKey::sent;
-            }
-            if (!x11::windowFrame(d, expected.window) ||
-                x11::windowPID(d, atoms, expected.window) != pid) {
-                queries_->clearErrors();
-                return CloseTabKey::changed;
-            }
-            if (!asked && std::chrono::steady_clock::now() - start > kFocusWait / 6) {
-                // The focus did not come back to the page when the door went: ask the window
-                // manager for it, once.
-                asked = true;
-                XEvent event{};
-                event.xclient.type = ClientMessage;
-                event.xclient.window = expected.window;
-                event.xclient.message_type = atoms.netActiveWindow;
-                event.xclient.format = 32;
-                event.xclient.data.l[0] = 2;  // from a pager: the request is the person's
-                event.xclient.data.l[1] = CurrentTime;
-                XSendEvent(d, DefaultRootWindow(d), False,
-                           SubstructureRedirectMask | SubstructureNotifyMask, &event);
-                XFlush(d);
-            }
+            const bool present = x11::windowFrame(d, window).has_value() &&
+                                 x11::windowPID(d, atoms_->atoms, window) == pid;
+            const bool focused = present && focusInside(d, window);
             queries_->clearErrors();
+            if (!present) return CloseTabKey::changed;
+            if (focused) return CloseTabKey::sent;
         }
         if (std::chrono::steady_clock::now() >= deadline) return CloseTabKey::notFocused;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+Workspace::CloseTabKey X11Workspace::sendCloseTabKey(std::int32_t pid, const FrontTab& expected) {
+    if (pid <= 0 || expected.window == 0) return CloseTabKey::changed;
+    if (!closesTabsByKey()) return CloseTabKey::unavailable;
+    std::lock_guard lock(queries_->mutex());
+    if (queries_->lost()) return CloseTabKey::unavailable;
+    Display* d = queries_->display();
+    const auto& atoms = atoms_->atoms;
+    const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
+    const KeyCode w = XKeysymToKeycode(d, XK_w);
+    if (control == 0 || w == 0) return CloseTabKey::unavailable;
+    CloseTabKey result = CloseTabKey::sent;
+    {
+        // The last check and the key in one step: while the server is ours no other client can
+        // move the focus, grab the keyboard or retitle the window. XTest input from the client
+        // holding the grab is still processed and delivered to the focus holder at once
+        // (measured on Xvfb: every key reached the window before the grab ended).
+        ServerGrab grab(d);
+        const Window window = expected.window;
+        const bool same =
+            x11::windowFrame(d, window).has_value() && x11::windowPID(d, atoms, window) == pid &&
+            x11::windowTitle(d, atoms, window).value_or(std::string()) == expected.title;
+        if (!same) {
+            result = CloseTabKey::changed;
+        } else if (!focusInside(d, window)) {
+            result = CloseTabKey::notFocused;
+        } else if (keyboardGrabbedElsewhere(d)) {
+            result = CloseTabKey::grabbed;
+        } else {
+            queries_->clearErrors();
+            XTestFakeKeyEvent(d, control, True, CurrentTime);
+            XTestFakeKeyEvent(d, w, True, CurrentTime);
+            XTestFakeKeyEvent(d, w, False, CurrentTime);
+            XTestFakeKeyEvent(d, control, False, CurrentTime);
+            XSync(d, False);
+            if (queries_->hadError()) result = CloseTabKey::unavailable;
+        }
+    }
+    queries_->clearErrors();
+    return result;
 }
 
 bool X11Workspace::hide(std::int32_t pid) {

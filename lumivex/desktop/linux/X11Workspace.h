@@ -62,13 +62,14 @@ class X11Workspace final : public Workspace {
                          std::function<void(bool started)> completion) override;
     bool hide(std::int32_t pid) override;
     // Ctrl+W through the XTest extension (present on every X server the tests and desktops
-    // use); the front tab is the process's topmost window in the stacking order.
+    // use); the front tab is the process's topmost window in the stacking order. The window
+    // holds the focus when the X input focus is on it or inside it; the last check and the key
+    // are made under a server grab, and another client's keyboard grab is told by a grab of
+    // our own that the server refuses as already held.
     bool closesTabsByKey() const override;
     std::optional<FrontTab> frontTab(std::int32_t pid) const override;
-    CloseTabKey sendCloseTabKey(std::int32_t pid, const FrontTab& expected,
-                                const std::function<bool()>& stillThePage) override;
-    // How long sendCloseTabKey waits for the window to get the focus.
-    static constexpr std::chrono::milliseconds kFocusWait{3000};
+    CloseTabKey awaitKeyboardFocus(std::int32_t pid, std::uint32_t window, double seconds) override;
+    CloseTabKey sendCloseTabKey(std::int32_t pid, const FrontTab& expected) override;
     // _NET_WM_NAME (else WM_NAME) of the active window when `pid` owns it.
     std::optional<std::string> focusedWindowTitle(std::int32_t pid) const override;
 

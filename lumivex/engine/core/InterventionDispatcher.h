@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lumivex/engine/core/PartOutputs.h"
+#include "lumivex/engine/dispatch/TabVerdict.h"
 #include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/engine/policy/IntentionalUseSession.h"
 #include "lumivex/engine/policy/InterventionAction.h"
@@ -51,6 +52,12 @@ class InterventionDispatcher {
     virtual void syncHoldDeadline() = 0;
     // Carries out the Leave effects on the desktop.
     virtual void applyMacEffects(const Effects& effects) = 0;
+    // What Leave would do now to the tab of the window the open door interrupted, where Leave
+    // closes tabs by the browser's close-tab key; `done` gets none anywhere else. `done` is
+    // called on the main loop, possibly later.
+    virtual void previewLeave(std::function<void(std::optional<TabVerdict>)> done) {
+        done(std::nullopt);
+    }
 
     // ---- What it owns ----
     const InterventionPolicy& policy() const { return state_.policy; }

@@ -59,19 +59,26 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     const auto browser = Detector::browserName(candidate);
     const auto host = request.host ? Detector::hostOf(*request.host) : std::nullopt;
 
-    // A browser that takes no scripted commands gets its own close-tab key, when the page is
-    // still the one left; otherwise Leave goes on as it would without the key.
+    // A browser that takes no scripted commands gets its own close-tab key, only while the page
+    // is still the one the door was raised on, in a window with other tabs; any other finding
+    // leaves the browser as it is (the hold runs on). Without the key, or without a window to
+    // send it to, Leave goes on as it would for a browser that cannot be scripted.
     if (browser && request.pid && !request.targetIsAnApp &&
         !Interrupt::bundleIdentifier(*browser) && env_.desktop.closesTabsByKey()) {
+        using Result = LeaveDesktop::TabLeave::Result;
         env_.desktop.closeFrontTabByKey(
-            *browser, *request.pid, host.value_or(std::string()),
-            lifetime_.guard([this, request, label, candidate, browser, host](bool closed) {
-                if (closed) {
-                    report(label, std::string(kTabClosedByKey));
-                    return;
-                }
-                leaveWithoutKey(request, label, candidate, browser, host);
-            }));
+            *browser, *request.pid, GuardedPage{host, request.page},
+            lifetime_.guard(
+                [this, request, label, candidate, browser, host](LeaveDesktop::TabLeave outcome) {
+                    if (outcome.result == Result::closed) {
+                        report(label, std::string(kTabClosedByKey));
+                    } else if (outcome.result == Result::unavailable ||
+                               outcome.result == Result::noWindow) {
+                        leaveWithoutKey(request, label, candidate, browser, host);
+                    } else {
+                        report(label, std::string(kSiteNeverHides));
+                    }
+                }));
         return;
     }
     leaveWithoutKey(request, label, candidate, browser, host);

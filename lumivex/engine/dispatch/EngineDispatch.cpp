@@ -1,5 +1,9 @@
 #include "lumivex/engine/dispatch/EngineDispatch.h"
 
+#include "lumivex/engine/dispatch/Interrupt.h"
+#include "lumivex/observation/BrowserTable.h"
+#include "lumivex/platform/Host.h"
+
 namespace lumivex {
 
 // Finds the ladder's answer operations when they are asked for: the component is made after
@@ -62,6 +66,21 @@ EngineDispatch::EngineDispatch(EngineContext& context, DispatchOutputs outputs, 
       dispatcher_(environment(context, outputs, state(), *ladder_, leave_)) {}
 
 EngineDispatch::~EngineDispatch() = default;
+
+void EngineDispatch::previewLeave(std::function<void(std::optional<TabVerdict>)> done) {
+    const auto& held = interruptionApplication();
+    const auto browser =
+        held ? Detector::browserName(held->identity.bundleIdentifier) : std::nullopt;
+    if (!held || !held->identity.pid || !browser || Interrupt::bundleIdentifier(*browser) ||
+        !desktop_.closesTabsByKey()) {
+        done(std::nullopt);
+        return;
+    }
+    const GuardedPage page{
+        held->identity.host ? Detector::hostOf(*held->identity.host) : std::nullopt, held->page};
+    desktop_.previewTabLeave(*held->identity.pid, page,
+                             [done = std::move(done)](TabVerdict verdict) { done(verdict); });
+}
 
 EngineInterventionDispatcher::Environment EngineDispatch::environment(EngineContext& context,
                                                                       DispatchOutputs outputs,

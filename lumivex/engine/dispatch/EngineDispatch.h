@@ -64,6 +64,7 @@ class EngineDispatch final : public InterventionDispatcher {
     void applyMacEffects(const std::vector<InterventionEffect>& effects) override {
         dispatcher_.applyMacEffects(effects);
     }
+    void previewLeave(std::function<void(std::optional<TabVerdict>)> done) override;
 
   private:
     class LadderAnswers;

@@ -77,6 +77,7 @@ void EngineInterventionDispatcher::applyMacEffects(const Effects& effects) {
             request.bundleIdentifier = identity.bundleIdentifier;
             request.localizedName = identity.localizedName;
             request.host = identity.host;
+            request.page = held->page;
             request.pid = identity.pid;
             request.observed = env_.ladder.hostsObserved(hide->target, now());
             request.targetIsAnApp = ambientKey(hide->target).starts_with("app:");

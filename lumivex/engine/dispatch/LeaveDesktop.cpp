@@ -1,6 +1,8 @@
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "lumivex/engine/dispatch/Interrupt.h"
@@ -34,68 +36,158 @@ LeaveDesktop::LeaveDesktop(Environment environment) : env_(std::move(environment
 
 namespace {
 
-// The host of the web page in the process's focused window as the accessibility bus gives it;
-// none when the bus gives no address (the browser is not on it).
-std::optional<std::string> pageHost(Accessibility& accessibility, std::int32_t pid) {
-    constexpr std::size_t kMostElements = 400;
-    if (!accessibility.isProcessTrusted()) return std::nullopt;
-    const auto window =
-        accessibility.copyAttribute(accessibility.applicationElement(pid), "AXFocusedWindow");
-    const auto* top = window ? std::get_if<AXElement>(&*window) : nullptr;
-    if (!top || !*top) return std::nullopt;
-    std::vector<AXElement> queue{*top};
-    for (std::size_t i = 0; i < queue.size() && i < kMostElements; ++i) {
-        if (const auto url = accessibility.copyAttribute(queue[i], "AXURL")) {
-            const std::string* text = std::get_if<std::string>(&*url);
-            const auto* address = std::get_if<AXURL>(&*url);
-            const std::string value = address ? address->absolute : text ? *text : std::string();
-            if (auto host = Detector::hostOf(value)) return host;
-        }
-        const auto children = accessibility.copyAttribute(queue[i], "AXChildren");
-        if (const auto* list = children ? std::get_if<std::vector<AXElement>>(&*children) : nullptr)
-            queue.insert(queue.end(), list->begin(), list->end());
+using TabLeave = LeaveDesktop::TabLeave;
+using Result = TabLeave::Result;
+
+std::string readingText(const TabReading& reading) {
+    return "title \"" + (reading.front ? reading.front->title : std::string()) + "\", host " +
+           reading.host.value_or("none") + ", " + GuardedTab::tabsText(reading.tabs);
+}
+
+Result heldFor(TabVerdict verdict) {
+    switch (verdict) {
+        case TabVerdict::lastTab:
+            return Result::lastTab;
+        case TabVerdict::tabsUnknown:
+            return Result::tabsUnknown;
+        case TabVerdict::pageChanged:
+            return Result::pageChanged;
+        case TabVerdict::noWindow:
+        case TabVerdict::closes:
+            break;
+    }
+    return Result::noWindow;
+}
+
+Result heldFor(Workspace::CloseTabKey key) {
+    using Key = Workspace::CloseTabKey;
+    switch (key) {
+        case Key::notFocused:
+            return Result::notInFront;
+        case Key::changed:
+            return Result::pageChanged;
+        case Key::grabbed:
+            return Result::grabbed;
+        case Key::unavailable:
+        case Key::sent:
+            break;
+    }
+    return Result::unavailable;
+}
+
+// What changed in the browser after the key: its front window's title, or its tab count.
+std::optional<std::string> closingSeen(const TabReading& before, const TabReading& after) {
+    if (!after.front) return "the window closed";
+    if (after.front->window != before.front->window) return "another window came to the front";
+    if (after.front->title != before.front->title) {
+        return "the title went from \"" + before.front->title + "\" to \"" + after.front->title +
+               "\"";
+    }
+    if (before.tabs && after.tabs && *after.tabs < *before.tabs) {
+        return "the tabs went from " + std::to_string(*before.tabs) + " to " +
+               std::to_string(*after.tabs);
     }
     return std::nullopt;
 }
 
-bool onHost(const std::string& host, const std::string& guarded) {
-    return host == guarded || (host.size() > guarded.size() && host.ends_with("." + guarded));
+// The whole Leave by key, off the main loop.
+TabLeave leaveByKey(Workspace& workspace, Accessibility& accessibility, std::int32_t pid,
+                    const GuardedPage& page, TimeInterval focusWait, TimeInterval watch) {
+    const auto front = workspace.frontTab(pid);
+    if (!front) return {Result::noWindow, "no window"};
+    if (page.window && page.window->window != front->window) {
+        return {Result::pageChanged, "another window of the browser is in front"};
+    }
+    // The door going away gives the focus back; nothing is raised or asked for.
+    const auto focus = workspace.awaitKeyboardFocus(pid, front->window, focusWait);
+    if (focus != Workspace::CloseTabKey::sent) {
+        return {heldFor(focus), focus == Workspace::CloseTabKey::notFocused
+                                    ? "another window holds the keyboard focus"
+                                    : "the window went away"};
+    }
+    const TabReading before = GuardedTab::read(workspace, accessibility, pid);
+    const TabVerdict verdict = GuardedTab::judge(page, before);
+    if (verdict != TabVerdict::closes) return {heldFor(verdict), readingText(before)};
+    // The title just read ties the bus's answers to the window the key goes to.
+    const auto key = workspace.sendCloseTabKey(pid, *before.front);
+    if (key != Workspace::CloseTabKey::sent) return {heldFor(key), readingText(before)};
+
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(static_cast<long long>(std::clamp(watch, 0.0, 10.0) * 1000));
+    for (;;) {
+        const TabReading after = GuardedTab::read(workspace, accessibility, pid);
+        if (auto seen = closingSeen(before, after)) {
+            return {Result::closed, readingText(before) + "; " + *seen};
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {Result::notSeen, readingText(before) + "; nothing changed"};
+}
+
+const char* heldReason(Result result) {
+    switch (result) {
+        case Result::pageChanged:
+            return "the browser shows another page than the one left";
+        case Result::lastTab:
+            return "the page is its window's last tab";
+        case Result::tabsUnknown:
+            return "the window's tabs cannot be counted";
+        case Result::notInFront:
+            return "the browser window does not hold the keyboard focus";
+        case Result::grabbed:
+            return "another program holds the keyboard";
+        case Result::noWindow:
+            return "no window of the process";
+        case Result::unavailable:
+            return "this desktop cannot send keys";
+        case Result::closed:
+        case Result::notSeen:
+            break;
+    }
+    return "";
 }
 
 }  // namespace
 
 void LeaveDesktop::closeFrontTabByKey(const std::string& browser, std::int32_t pid,
-                                      const std::string& host, Completion completion) {
-    const auto tab = env_.workspace.frontTab(pid);
-    if (!env_.workspace.closesTabsByKey() || !tab) {
-        env_.diagnostics.append(
-            "leave: no close-tab key sent " + std::string(kEmDash) + " " +
-            (tab ? "this desktop cannot send keys" : "no " + browser + " window of the process"));
-        completion(false);
+                                      const GuardedPage& page, TabCompletion completion) {
+    if (!env_.workspace.closesTabsByKey()) {
+        env_.diagnostics.append("leave: no close-tab key sent " + std::string(kEmDash) + " " +
+                                heldReason(Result::unavailable));
+        completion({Result::unavailable, ""});
         return;
     }
-    using Key = Workspace::CloseTabKey;
     offMain(
-        [&workspace = env_.workspace, &accessibility = env_.accessibility, pid, tab = *tab, host] {
-            return workspace.sendCloseTabKey(pid, tab, [&accessibility, pid, host] {
-                if (host.empty()) return true;
-                const auto now = pageHost(accessibility, pid);
-                return !now || onHost(*now, host);
-            });
+        [&workspace = env_.workspace, &accessibility = env_.accessibility, pid, page,
+         focusWait = env_.focusWait, watch = env_.closureWatch] {
+            return leaveByKey(workspace, accessibility, pid, page, focusWait, watch);
         },
-        [this, browser, completion = std::move(completion)](Key result) {
-            const char* why = result == Key::sent         ? nullptr
-                              : result == Key::notFocused ? "the window did not get the focus back"
-                              : result == Key::changed    ? "the window shows another page now"
-                                                          : "this desktop cannot send keys";
-            if (why) {
-                env_.diagnostics.append("leave: no close-tab key sent " + std::string(kEmDash) +
-                                        " " + why);
+        [this, browser, completion = std::move(completion)](TabLeave outcome) {
+            if (outcome.result == Result::closed) {
+                env_.diagnostics.append("leave: sent " + browser +
+                                        " its close-tab key; seen: " + outcome.seen);
+            } else if (outcome.result == Result::notSeen) {
+                env_.diagnostics.append("leave: sent " + browser +
+                                        " its close-tab key; no closing seen (" + outcome.seen +
+                                        ")");
             } else {
-                env_.diagnostics.append("leave: sent " + browser + " its close-tab key");
+                env_.diagnostics.append("leave: no close-tab key sent " + std::string(kEmDash) +
+                                        " " + heldReason(outcome.result) +
+                                        (outcome.seen.empty() ? "" : " (" + outcome.seen + ")"));
             }
-            completion(result == Key::sent);
+            completion(std::move(outcome));
         });
+}
+
+void LeaveDesktop::previewTabLeave(std::int32_t pid, const GuardedPage& page,
+                                   std::function<void(TabVerdict)> completion) {
+    offMain(
+        [&workspace = env_.workspace, &accessibility = env_.accessibility, pid, page] {
+            return GuardedTab::judge(page, GuardedTab::read(workspace, accessibility, pid));
+        },
+        std::move(completion));
 }
 
 void LeaveDesktop::closeActiveTab(const std::string& browser, std::optional<std::int32_t> pid,

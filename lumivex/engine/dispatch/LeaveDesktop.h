@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "lumivex/engine/dispatch/GuardedTab.h"
 #include "lumivex/platform/Accessibility.h"
 #include "lumivex/platform/BrowserScripting.h"
 #include "lumivex/platform/Lifetime.h"
@@ -34,6 +35,10 @@ class LeaveDesktop {
         DiagnosticsLog& diagnostics;
         // This app's own bundle identifier: never hidden.
         std::optional<std::string> ownBundleIdentifier;
+        // Seconds the close-tab key waits for the browser window to hold the keyboard focus, and
+        // then for the tab's closing to be seen.
+        TimeInterval focusWait = 3;
+        TimeInterval closureWatch = 2;
     };
 
     // True when a tab was closed / when every instance ended up hidden.
@@ -59,15 +64,38 @@ class LeaveDesktop {
                         const std::string& host, const std::set<std::string>& observed,
                         Completion completion);
 
-    // Closes the front tab of the browser process `pid` with the browser's own close-tab key,
-    // for a browser that takes no scripted commands: the process's front window and its title
-    // are noted now (the door is over the page being left); off the main loop the key goes to
-    // that window once it has the focus again, only if it still belongs to the process and
-    // still shows that title and, when `host` is given and the accessibility bus tells the
-    // page's address, that address is still on `host`. The completion says whether the key
-    // was sent.
-    void closeFrontTabByKey(const std::string& browser, std::int32_t pid, const std::string& host,
-                            Completion completion);
+    // How a Leave by the close-tab key ended, and what was seen of it.
+    struct TabLeave {
+        enum class Result {
+            closed,       // the key was sent and the tab was seen to close
+            notSeen,      // the key was sent, but no closing was seen
+            pageChanged,  // the browser shows another page than the guarded one: no key
+            lastTab,      // the page is its window's last tab: no key
+            tabsUnknown,  // the window's tabs cannot be counted: no key
+            notInFront,   // the browser window does not hold the keyboard focus: no key
+            grabbed,      // another program holds the keyboard: no key
+            noWindow,     // the browser has no window: no key
+            unavailable,  // this desktop cannot send keys
+        };
+        Result result = Result::unavailable;
+        // What was seen: the reading before the key and, once sent, what changed after it.
+        std::string seen;
+    };
+    using TabCompletion = std::function<void(TabLeave)>;
+
+    // Closes the guarded page's tab in the browser process `pid` with the browser's own
+    // close-tab key, for a browser that takes no scripted commands. Off the main loop: waits
+    // (never asking for it) for the browser's front window to hold the keyboard focus, reads it
+    // again (window, title, the bus's showing address and tab count) and sends the key only
+    // when it is still `page` in a window with other tabs, with the window system's last check
+    // and the key as one step; then watches for the tab's closing.
+    void closeFrontTabByKey(const std::string& browser, std::int32_t pid, const GuardedPage& page,
+                            TabCompletion completion);
+    // What closeFrontTabByKey would do to the guarded page as the browser stands now, without
+    // the focus (the door is over the page): for the door's line. The completion comes on the
+    // main loop.
+    void previewTabLeave(std::int32_t pid, const GuardedPage& page,
+                         std::function<void(TabVerdict)> completion);
     bool closesTabsByKey() const { return env_.workspace.closesTabsByKey(); }
 
     // Hides every running instance of the application (by bundle identifier, else by a name that

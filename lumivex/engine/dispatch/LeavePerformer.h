@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "lumivex/platform/Workspace.h"
+
 namespace lumivex {
 
 // What Leave acts on: the window a door was escalated on, as the dispatcher hands it over.
@@ -17,6 +19,8 @@ struct LeaveRequest {
     std::set<std::string> observed;
     // The door was about an exact app rule.
     bool targetIsAnApp = false;
+    // The browser's front window and its title when the door was raised.
+    std::optional<Workspace::FrontTab> page = std::nullopt;
 
     bool operator==(const LeaveRequest&) const = default;
 };

@@ -52,7 +52,15 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
     if (const auto* choice = policy.phase.choice()) {
         if (choice->target == target) {
             if (const auto* evidence = heldDoorEvidence(target, now)) {
-                dispatcher.setInterruptionApplication(*evidence);
+                // The page that raised the door stays the guarded one: a newer sample brings
+                // the window's owner up to date, not the page Leave checks against.
+                DoorEvidence newer = *evidence;
+                if (const auto& raised = dispatcher.interruptionApplication();
+                    raised && raised->target == target) {
+                    newer.identity.host = raised->identity.host;
+                    newer.page = raised->page;
+                }
+                dispatcher.setInterruptionApplication(newer);
             }
             const auto raised = memory.doorRaisedAt.find(key);
             persistDoorLatch(key, raised == memory.doorRaisedAt.end() ? now : raised->second, now);
@@ -223,7 +231,10 @@ bool AttentionLadder::escalateDoor(const InterventionTarget& target, DadiReason 
         "pid=" + (identity.pid ? std::to_string(*identity.pid) : std::string("unresolved")));
 
     auto remembered = dispatcher.interruptionApplication();
-    dispatcher.setInterruptionApplication(*evidence);
+    DoorEvidence raised = *evidence;
+    // The browser's window and title as the door goes up: the page Leave may close.
+    if (env_.workspace && identity.pid) raised.page = env_.workspace->frontTab(*identity.pid);
+    dispatcher.setInterruptionApplication(raised);
     dispatcher.handleIntervention(InterventionAction::sustainedMatch(
         target, at, InterventionRunMode::live, reason, InterventionPresentationSurface::door));
     const auto* choice = dispatcher.interventionPolicy().phase.choice();

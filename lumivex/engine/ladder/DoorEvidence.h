@@ -7,6 +7,7 @@
 #include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/observation/TargetIdentity.h"
 #include "lumivex/platform/Date.h"
+#include "lumivex/platform/Workspace.h"
 
 namespace lumivex {
 
@@ -25,11 +26,14 @@ struct DoorEvidence {
     TargetIdentity identity;
     Date capturedAt;
     Source source = Source::observed;
+    // The browser's front window and its title when the door was raised on this evidence: what
+    // Leave's close-tab key checks the page against where the page gave no host.
+    std::optional<Workspace::FrontTab> page = std::nullopt;
 
     bool operator==(const DoorEvidence& other) const {
         return generation == other.generation && target.rawValue == other.target.rawValue &&
                identity == other.identity && capturedAt == other.capturedAt &&
-               source == other.source;
+               source == other.source && page == other.page;
     }
 };
 

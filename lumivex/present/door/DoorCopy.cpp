@@ -21,6 +21,22 @@ LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded, bool ta
     return scriptable ? LeaveAction::closesTab : LeaveAction::holdsSite;
 }
 
+LeaveAction leaveActionByKey(std::optional<TabVerdict> verdict) {
+    if (!verdict) return LeaveAction::holdsTabsUnknown;
+    switch (*verdict) {
+        case TabVerdict::closes:
+            return LeaveAction::closesTab;
+        case TabVerdict::lastTab:
+            return LeaveAction::holdsLastTab;
+        case TabVerdict::pageChanged:
+            return LeaveAction::holdsPageChanged;
+        case TabVerdict::tabsUnknown:
+        case TabVerdict::noWindow:
+            break;
+    }
+    return LeaveAction::holdsTabsUnknown;
+}
+
 std::string subject(const InterventionTarget& target, const std::optional<std::string>& ruleName,
                     const Localizer& localizer) {
     if (!target.ruleID) return Intent::displayName(target.presentationLabel, localizer);
@@ -80,6 +96,33 @@ std::string leaveDisclosure(const std::string& targetName, std::optional<std::in
         return Localizer::substitute(
             localizer.pluralText("Leave closes this tab and holds %@ for %lld minutes.",
                                  "Door: what Leave does to a browser page; the name and the hold "
+                                 "in minutes.",
+                                 holdMinutes()),
+            {targetName, holdMinutes()});
+    }
+    if (action == LeaveAction::holdsLastTab) {
+        return Localizer::substitute(
+            localizer.pluralText("This is the window's last tab, so Leave leaves it open and "
+                                 "holds %@ for %lld minutes.",
+                                 "Door: Leave will not close a browser window's only tab (that "
+                                 "would close the browser); the name and the hold in minutes.",
+                                 holdMinutes()),
+            {targetName, holdMinutes()});
+    }
+    if (action == LeaveAction::holdsTabsUnknown) {
+        return Localizer::substitute(
+            localizer.pluralText("Leave can't count this window's tabs, so it leaves this tab "
+                                 "open and holds %@ for %lld minutes.",
+                                 "Door: the browser does not tell its tabs (it is not on the "
+                                 "accessibility bus); the name and the hold in minutes.",
+                                 holdMinutes()),
+            {targetName, holdMinutes()});
+    }
+    if (action == LeaveAction::holdsPageChanged) {
+        return Localizer::substitute(
+            localizer.pluralText("This tab shows another page now, so Leave leaves it open and "
+                                 "holds %@ for %lld minutes.",
+                                 "Door: the page changed under the door; the name and the hold "
                                  "in minutes.",
                                  holdMinutes()),
             {targetName, holdMinutes()});

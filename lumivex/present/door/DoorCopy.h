@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "lumivex/engine/dispatch/TabVerdict.h"
 #include "lumivex/engine/policy/InterventionContext.h"
 #include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/observation/TargetIdentity.h"
@@ -19,8 +20,19 @@ std::int64_t holdMinutes();
 
 // What Leave does to the guarded window: close the site's tab in a browser it can script, only hold
 // the site in a browser it cannot script (the page is never hidden with its whole browser), or
-// hide the application.
-enum class LeaveAction { closesTab, holdsSite, hidesApp };
+// hide the application. Where the tab closes by the browser's close-tab key, Leave only holds the
+// site, leaving the tab open, when the tab is its window's last one (the key would close the
+// browser), when the window's tabs cannot be counted, or when the tab shows another page now.
+enum class LeaveAction {
+    closesTab,
+    holdsSite,
+    hidesApp,
+    holdsLastTab,
+    holdsTabsUnknown,
+    holdsPageChanged
+};
+// The action for a tab closed by key, as a check of the browser finds it (none: not checked).
+LeaveAction leaveActionByKey(std::optional<TabVerdict> verdict);
 // A page host in a known browser keeps the browser: its tab is closed where the browser can be
 // scripted, else the site is only held. Everything else is hidden.
 LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded,

@@ -103,6 +103,14 @@ std::string DoorPresenter::leaveDisclosure() const {
     if (action == DoorCopy::LeaveAction::closesTab && !tabsClose_) {
         action = DoorCopy::LeaveAction::holdsSite;
     }
+    // A tab closed by the browser's own key: what the last look at the browser found (the safe
+    // line until the first look answers).
+    const bool byKey =
+        DoorCopy::leaveActionFor(guardedIdentity_, false) != DoorCopy::LeaveAction::closesTab;
+    if (action == DoorCopy::LeaveAction::closesTab && !practicing() && byKey &&
+        (leaveVerdict_ || !leavePreviewed_)) {
+        action = DoorCopy::leaveActionByKey(leaveVerdict_);
+    }
     return DoorCopy::leaveDisclosure(name, card ? card->heldMinutes : std::nullopt, practicing(),
                                      action, env_.localizer);
 }
@@ -137,6 +145,8 @@ void DoorPresenter::refresh() {
     if (practice_) return;
     const auto* context = currentContext();
     if (!context) {
+        leaveVerdict_.reset();
+        leavePreviewed_ = false;
         setCard(std::nullopt);
         setText("");
         if (guardedIdentity_) {
@@ -148,6 +158,10 @@ void DoorPresenter::refresh() {
         return;
     }
     const InterventionContext choice = *context;
+    if (card_ && targetOf(*card_).rawValue != choice.target.rawValue) {
+        leaveVerdict_.reset();
+        leavePreviewed_ = false;
+    }
     resolveGuardedIdentity();
     const std::string key = env_.engine.ambientKey(choice.target);
     const std::int64_t n = currentTypedTierCount(key);
@@ -163,14 +177,28 @@ void DoorPresenter::refresh() {
     }
     setCard(Card{choice.target, std::move(copy.headline), std::move(copy.reasonLine),
                  choice.target.ruleID.has_value(), kGrantMinutes, frictionFor(n), heldMinutes});
+    previewLeave();
     startReanchoring();
     updateOverlay();
+}
+
+void DoorPresenter::previewLeave() {
+    env_.engine.previewLeave(lifetime_.guard([this](std::optional<TabVerdict> verdict) {
+        if (!card_ || practice_) return;
+        if (leavePreviewed_ && verdict == leaveVerdict_) return;
+        leavePreviewed_ = true;
+        leaveVerdict_ = verdict;
+        changed_.emit(Change::state);
+    }));
 }
 
 void DoorPresenter::startReanchoring() {
     if (reanchorTimer_) return;
     reanchorTimer_ = env_.loop.repeat(kReanchorInterval, 0, lifetime_.guard([this] {
-        if (!practice_) resolveGuardedIdentity();
+        if (!practice_) {
+            resolveGuardedIdentity();
+            previewLeave();
+        }
         updateOverlay();
     }));
 }
@@ -312,6 +340,7 @@ void DoorPresenter::presentPractice(std::string subject,
                  ContinueFriction::click,
                  std::nullopt};
     changed_.emit(Change::state);
+    previewLeave();
     startReanchoring();
     updateOverlay();
 }

@@ -142,6 +142,9 @@ class DoorPresenter {
   private:
     const InterventionContext* currentContext() const;
     void resolveGuardedIdentity();
+    // Asks the engine what Leave would do to the guarded page's tab now; the answer changes the
+    // Leave line when it differs.
+    void previewLeave();
     void startReanchoring();
     void stopReanchoring();
     void grant(std::string reason);
@@ -165,6 +168,10 @@ class DoorPresenter {
     bool tabsClose_ = true;
     std::optional<ScreenInfo> practiceHero_;
     std::optional<TargetIdentity> guardedIdentity_;
+    // What the last preview found of the guarded page's tab: none until one answers, or where
+    // Leave does not close tabs by key.
+    std::optional<TabVerdict> leaveVerdict_;
+    bool leavePreviewed_ = false;
     std::map<std::string, GrantStreakClock> grantClocks_;
     TaskHandle reanchorTimer_;
     TaskHandle chipTimer_;

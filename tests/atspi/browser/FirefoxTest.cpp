@@ -1,5 +1,6 @@
 // Firefox ESR on the accessibility bus: the page's title comes from the window and its address
-// from the web document. Heavy (a real browser): opt-in, see tests/atspi/CMakeLists.txt.
+// from the showing web document; Leave closes only the guarded tab. Heavy (a real browser): opt-in,
+// see tests/atspi/CMakeLists.txt.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,11 +12,18 @@
 
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/engine/dispatch/LeaveDesktop.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/ProcessLauncher.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "support/PrivateDesktop.h"
+
+// Xlib last: its macros clash with gtest's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace lumivex {
 namespace {
@@ -96,12 +104,29 @@ TEST(Firefox, TheFrontPagesTitleTextAndAddressComeThroughAccessibility) {
     EXPECT_EQ(readout->text.find("Alpine weather"), std::string::npos) << readout->text;
 }
 
+// Another key, pressed where the keyboard goes (the test's own hand on the keyboard).
+void press(const std::string& display, KeySym modifier, KeySym key) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return;
+    const KeyCode m = XKeysymToKeycode(d, modifier);
+    const KeyCode k = XKeysymToKeycode(d, key);
+    XTestFakeKeyEvent(d, m, True, CurrentTime);
+    XTestFakeKeyEvent(d, k, True, CurrentTime);
+    XTestFakeKeyEvent(d, k, False, CurrentTime);
+    XTestFakeKeyEvent(d, m, False, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
 // Leave's close-tab key in a real Firefox, with the desktop's accessibility off (the default:
-// the browser is not on the bus, and its page is known by the window's title) and on (the
-// address is read again too): the front tab goes, the other stays; a page that changed is left.
-TEST(Firefox, LeavesCloseTabKeyClosesOnlyTheFrontTabLeft) {
+// the browser is not on the bus, its tabs cannot be counted, and nothing is closed) and on: the
+// address comes from the showing tab's document, a tab that shows another page than the
+// guarded one is left alone, the guarded one closes beside another tab, and the last tab is
+// never closed (Firefox would quit).
+TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
     const char* firefox = "/usr/lib/firefox-esr/firefox-esr";
     if (::access(firefox, X_OK) != 0) GTEST_SKIP() << "firefox-esr is not installed";
+    using Result = LeaveDesktop::TabLeave::Result;
     for (const bool onBus : {false, true}) {
         SCOPED_TRACE(onBus ? "on the bus" : "off the bus");
         testing::PrivateDesktop desktop;
@@ -121,9 +146,9 @@ TEST(Firefox, LeavesCloseTabKeyClosesOnlyTheFrontTabLeft) {
         std::ofstream(site + "/index.html")
             << "<!doctype html><html><head><title>Feed of friends</title></head><body>"
                "<h1>Posts from people you follow</h1></body></html>\n";
-        std::ofstream(site + "/other.html")
-            << "<!doctype html><html><head><title>Mountain notes</title></head><body>"
-               "<h1>Alpine weather log</h1></body></html>\n";
+        std::ofstream(site + "/docs.html")
+            << "<!doctype html><html><head><title>Library docs</title></head><body>"
+               "<h1>The standard library reference</h1></body></html>\n";
         std::ofstream(profile + "/user.js")
             << "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
                "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
@@ -132,17 +157,23 @@ TEST(Firefox, LeavesCloseTabKeyClosesOnlyTheFrontTabLeft) {
                "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
                "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n";
         const int port = freePort();
+        // The same pages on two loopback addresses: two hosts.
         auto server = testing::spawn({"/usr/bin/python3", "-m", "http.server", std::to_string(port),
                                       "--bind", "127.0.0.1", "--directory", site},
                                      env);
+        auto feedServer =
+            testing::spawn({"/usr/bin/python3", "-m", "http.server", std::to_string(port), "--bind",
+                            "127.0.0.2", "--directory", site},
+                           env);
         if (onBus) env.push_back("GNOME_ACCESSIBILITY=1");
         env.push_back("HOME=" + desktop.folder());
-        const std::string origin = "http://127.0.0.1:" + std::to_string(port);
-        // The feed in front (the first tab), the notes behind it.
+        // The feed in front on one host, the docs behind it on another.
+        const std::string feedAddress = "http://127.0.0.2:" + std::to_string(port) + "/";
+        const std::string docsAddress = "http://127.0.0.1:" + std::to_string(port) + "/docs.html";
         auto browser = testing::spawn({firefox, "--no-remote", "--new-instance", "--profile",
-                                       profile, origin + "/", origin + "/other.html"},
+                                       profile, feedAddress, docsAddress},
                                       env);
-        ASSERT_TRUE(server && browser && windowManager);
+        ASSERT_TRUE(server && feedServer && browser && windowManager);
 
         ManualLoop workspaceLoop;
         PosixProcessLauncher launcher;
@@ -150,40 +181,84 @@ TEST(Firefox, LeavesCloseTabKeyClosesOnlyTheFrontTabLeft) {
         auto workspace =
             X11Workspace::open(workspaceLoop, launcher, {desktop.display(), {}}, &failure);
         ASSERT_TRUE(workspace) << failure;
-        std::optional<Workspace::FrontTab> tab;
-        ASSERT_TRUE(testing::waitUntil(
-            [&] {
-                tab = workspace->frontTab(browser->pid());
-                return tab && tab->title.starts_with("Feed of friends");
-            },
-            90s))
-            << (tab ? tab->title : std::string("no window"));
-        const auto stillTheFeed = [&] {
-            if (!onBus) return true;
-            AccessibilityReader reader(ax, std::make_shared<LoopWorkQueue>(loop, "reader"), loop);
-            const auto readout = reader.readNow(browser->pid());
-            return readout && readout->host == "127.0.0.1" &&
-                   readout->text.find("Posts from people") != std::string::npos;
+        LinuxBrowserScripting scripting;
+        MemoryLog log;
+        LeaveDesktop leave({*workspace, scripting, *ax, loop,
+                            std::make_shared<LoopWorkQueue>(loop, "leave"), log, std::nullopt, 5,
+                            5});
+        const auto leaveNow = [&](const GuardedPage& page) {
+            std::optional<LeaveDesktop::TabLeave> outcome;
+            leave.closeFrontTabByKey("Firefox ESR", browser->pid(), page,
+                                     [&](LeaveDesktop::TabLeave done) { outcome = done; });
+            loop.runUntilIdle();
+            return outcome.value_or(LeaveDesktop::TabLeave{});
         };
-        if (onBus) {
-            ASSERT_TRUE(testing::waitUntil(stillTheFeed, 60s));
+        std::optional<Workspace::FrontTab> tab;
+        const auto frontStartsWith = [&](const std::string& title) {
+            return testing::waitUntil(
+                [&] {
+                    tab = workspace->frontTab(browser->pid());
+                    return tab && tab->title.starts_with(title);
+                },
+                90s);
+        };
+        ASSERT_TRUE(frontStartsWith("Feed of friends"))
+            << (tab ? tab->title : std::string("no window"));
+        const Workspace::FrontTab raisedOnFeed = *tab;
+
+        if (!onBus) {
+            // No tab count: nothing is closed, the feed stays in front.
+            const auto outcome = leaveNow({std::nullopt, raisedOnFeed});
+            EXPECT_EQ(outcome.result, Result::tabsUnknown) << outcome.seen;
+            EXPECT_EQ(workspace->frontTab(browser->pid()), raisedOnFeed);
+            continue;
         }
 
-        // A page that changed since (another title) is left alone.
-        Workspace::FrontTab stale = *tab;
-        stale.title = "Something else";
-        EXPECT_EQ(workspace->sendCloseTabKey(browser->pid(), stale, stillTheFeed),
-                  Workspace::CloseTabKey::changed);
-        EXPECT_EQ(workspace->sendCloseTabKey(browser->pid(), *tab, stillTheFeed),
-                  Workspace::CloseTabKey::sent);
-        std::optional<Workspace::FrontTab> after;
-        EXPECT_TRUE(testing::waitUntil(
+        // The address is the showing tab's, not the docs' behind it; both tabs are counted.
+        TabReading reading;
+        ASSERT_TRUE(testing::waitUntil(
             [&] {
-                after = workspace->frontTab(browser->pid());
-                return after && after->title.starts_with("Mountain notes");
+                reading = GuardedTab::read(*workspace, *ax, browser->pid());
+                return reading.host == "127.0.0.2" && reading.tabs == 2;
+            },
+            60s))
+            << reading.host.value_or("no host") << ", " << GuardedTab::tabsText(reading.tabs);
+        AccessibilityReader reader(ax, std::make_shared<LoopWorkQueue>(loop, "reader"), loop);
+        const auto readout = reader.readNow(browser->pid());
+        ASSERT_TRUE(readout);
+        EXPECT_EQ(readout->host, "127.0.0.2");
+        const GuardedPage feedPage{"127.0.0.2", raisedOnFeed};
+
+        // The person switches to the docs tab under the door: it is not the guarded page.
+        press(desktop.display(), XK_Control_L, XK_Next);
+        ASSERT_TRUE(frontStartsWith("Library docs"));
+        ASSERT_TRUE(testing::waitUntil(
+            [&] {
+                reading = GuardedTab::read(*workspace, *ax, browser->pid());
+                return reading.host == "127.0.0.1";
             },
             30s))
-            << (after ? after->title : std::string("no window"));
+            << reading.host.value_or("no host");
+        auto outcome = leaveNow(feedPage);
+        EXPECT_EQ(outcome.result, Result::pageChanged) << outcome.seen;
+        EXPECT_TRUE(workspace->frontTab(browser->pid())->title.starts_with("Library docs"));
+
+        // Back on the feed: its tab closes, and the closing is seen.
+        press(desktop.display(), XK_Control_L, XK_Prior);
+        ASSERT_TRUE(frontStartsWith("Feed of friends"));
+        ASSERT_TRUE(testing::waitUntil(
+            [&] { return GuardedTab::read(*workspace, *ax, browser->pid()).host == "127.0.0.2"; },
+            30s));
+        outcome = leaveNow(feedPage);
+        EXPECT_EQ(outcome.result, Result::closed) << outcome.seen;
+        ASSERT_TRUE(frontStartsWith("Library docs"));
+
+        // The docs are the window's last tab now: Firefox is left open.
+        ASSERT_TRUE(testing::waitUntil(
+            [&] { return GuardedTab::read(*workspace, *ax, browser->pid()).tabs == 1; }, 30s));
+        outcome = leaveNow({"127.0.0.1", *tab});
+        EXPECT_EQ(outcome.result, Result::lastTab) << outcome.seen;
+        EXPECT_TRUE(workspace->frontTab(browser->pid()));
     }
 }
 

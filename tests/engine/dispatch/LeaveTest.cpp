@@ -81,13 +81,27 @@ class LeaveTest : public ::testing::Test {
         desktop.accessibility->setFocusedWindow(pid, window);
     }
     std::vector<std::string> lines() const { return log.lines(); }
+    // A browser window on the accessibility bus: its tab list with `tabs` tabs, a background
+    // tab's document (which gives no address) and the showing document at `url`.
+    void browserOnBus(std::int32_t pid, const std::string& title, int tabs,
+                      const std::string& url) {
+        auto window = SimulatedAccessibility::element("AXWindow");
+        window->set("AXTitle", title);
+        auto strip = window->add(SimulatedAccessibility::element("AXToolbar"));
+        auto list = strip->add(SimulatedAccessibility::element("AXTabGroup"));
+        for (int i = 0; i < tabs; ++i) list->add(SimulatedAccessibility::element("AXRadioButton"));
+        window->add(SimulatedAccessibility::element("AXWebArea"));
+        auto showing = window->add(SimulatedAccessibility::element("AXWebArea"));
+        if (!url.empty()) showing->set("AXURL", AXURL{url});
+        desktop.accessibility->setFocusedWindow(pid, window);
+    }
 
     ManualLoop loop;
     SimulatedDesktop desktop{loop};
     MemoryLog log;
     LeaveDesktop leaveDesktop{{*desktop.workspace, *desktop.browsers, *desktop.accessibility, loop,
                                std::make_shared<LoopWorkQueue>(loop, "lumivex.leave"), log,
-                               std::string("lumivex")}};
+                               std::string("lumivex"), 0, 0}};
     DesktopLeavePerformer performer{{leaveDesktop, log, [this] { return loop.now(); }}};
 };
 
@@ -289,63 +303,181 @@ TEST_F(LeaveTest, AKnownBrowserThatIsNotScriptableIsHiddenOnlyForAnAppRule) {
 }
 
 // A browser that takes no scripted commands gets its close-tab key where the desktop can send
-// it: only to the page that was left, else Leave goes on as it would without the key.
-TEST_F(LeaveTest, ABrowserWithoutScriptingGetsItsCloseTabKeyOnlyOnTheLeftPage) {
+// it: only while the page that raised the door is still in front, in a window with other tabs,
+// holding the keyboard with nobody else grabbing it; a closure is reported only once seen.
+TEST_F(LeaveTest, ABrowserWithoutScriptingGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
     const char* firefox = "firefox-esr";
     constexpr std::int32_t kFirefox = 91;
+    constexpr std::uint32_t kWindow = 0x1200007;
     desktop.addApplication(kFirefox, firefox, "Firefox ESR");
     desktop.workspace->setClosesTabsByKey(true);
-    const Workspace::FrontTab page{0x1200007, "Feed \xE2\x80\x94 Mozilla Firefox"};
-    // The page's address as the accessibility bus gives it, when the browser is on the bus.
-    const auto address = [&](std::optional<std::string> url) {
-        auto window = SimulatedAccessibility::element("AXWindow");
-        auto document = window->add(SimulatedAccessibility::element("AXWebArea"));
-        if (url) document->set("AXURL", AXURL{*url});
-        desktop.accessibility->setFocusedWindow(kFirefox, window);
-    };
-    desktop.accessibility->setTrusted(true);
+    const std::string feed = "Feed \xE2\x80\x94 Mozilla Firefox";
+    const std::string docs = "Docs \xE2\x80\x94 Mozilla Firefox";
+    const Workspace::FrontTab raised{kWindow, feed};
     const std::string tabClosed = "leave firefox-esr: tab closed by its close-tab key";
     const std::string siteHeld =
         "leave firefox-esr: no tab closed \xE2\x80\x94 a site Leave never hides the browser";
+    const std::string noKey = "leave: no close-tab key sent \xE2\x80\x94 ";
     struct Case {
         const char* name;
-        std::optional<std::string> host;    // of the door
-        std::optional<std::string> busURL;  // the page's address now; none: not on the bus
-        std::optional<Workspace::FrontTab> frontNow;
+        std::optional<std::string> host;  // of the page at the raise
+        std::string titleNow;
+        std::optional<std::string> busURL;  // the showing document's address; none: off the bus
+        int tabs;                           // the window's tabs on the bus
+        std::vector<std::string> behind;    // the tabs behind the front one
+        std::uint32_t focus;                // the window holding the keyboard
+        bool grabbed;
         bool sent;
+        std::string why;  // the diagnostics line before the result, from its start
         std::string last;
     };
     const std::vector<Case> cases = {
-        {"off the bus, same title", std::nullopt, std::nullopt, page, true, tabClosed},
-        {"on the bus, same site", "feed.example", "https://m.feed.example/home", page, true,
+        {"several tabs, same site",
+         "feed.example",
+         feed,
+         "https://m.feed.example/home",
+         3,
+         {docs},
+         kWindow,
+         false,
+         true,
+         "leave: sent Firefox its close-tab key; seen: title \"" + feed +
+             "\", host m.feed.example, 3 tabs; the title went from \"" + feed + "\" to \"" + docs +
+             "\"",
          tabClosed},
-        {"on the bus, another site now", "feed.example", "https://docs.example.org/", page, false,
+        {"no host at the raise: the same title",
+         std::nullopt,
+         feed,
+         "about:blank",
+         2,
+         {docs},
+         kWindow,
+         false,
+         true,
+         "leave: sent Firefox its close-tab key; seen:",
+         tabClosed},
+        {"the page moved to another site under the door",
+         "feed.example",
+         docs,
+         "https://docs.example.org/",
+         3,
+         {},
+         kWindow,
+         false,
+         false,
+         noKey + "the browser shows another page than the one left",
          siteHeld},
-        {"another title now", "feed.example", std::nullopt,
-         Workspace::FrontTab{page.window, "Docs \xE2\x80\x94 Mozilla Firefox"}, false, siteHeld},
-        {"off the bus, window gone: the browser is hidden", std::nullopt, std::nullopt,
-         std::nullopt, false, "leave firefox-esr: app hidden"},
+        {"no host at the raise: another title now",
+         std::nullopt,
+         docs,
+         "about:blank",
+         3,
+         {},
+         kWindow,
+         false,
+         false,
+         noKey + "the browser shows another page than the one left",
+         siteHeld},
+        {"the window's last tab",
+         "feed.example",
+         feed,
+         "https://feed.example/",
+         1,
+         {},
+         kWindow,
+         false,
+         false,
+         noKey + "the page is its window's last tab",
+         siteHeld},
+        {"off the bus the tabs cannot be counted",
+         "feed.example",
+         feed,
+         std::nullopt,
+         0,
+         {},
+         kWindow,
+         false,
+         false,
+         noKey + "the window's tabs cannot be counted",
+         siteHeld},
+        {"another window holds the keyboard",
+         "feed.example",
+         feed,
+         "https://feed.example/",
+         3,
+         {docs},
+         0x3400001,
+         false,
+         false,
+         noKey + "the browser window does not hold the keyboard focus",
+         siteHeld},
+        {"another program grabs the keyboard",
+         "feed.example",
+         feed,
+         "https://feed.example/",
+         3,
+         {docs},
+         kWindow,
+         true,
+         false,
+         noKey + "another program holds the keyboard",
+         siteHeld},
+        {"sent, but nothing seen to close",
+         "feed.example",
+         feed,
+         "https://feed.example/",
+         3,
+         {feed},
+         kWindow,
+         false,
+         true,
+         "leave: sent Firefox its close-tab key; no closing seen",
+         siteHeld},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         show(kFirefox);
-        address(c.busURL);
-        desktop.workspace->setFrontTab(kFirefox, page);
+        desktop.workspace->setFrontTab(kFirefox, Workspace::FrontTab{kWindow, c.titleNow});
+        desktop.workspace->setTabsBehind(kFirefox, c.behind);
+        desktop.workspace->setKeyboardFocus(c.focus);
+        desktop.workspace->setKeyboardGrabbed(c.grabbed);
+        desktop.accessibility->setTrusted(c.busURL.has_value());
+        browserOnBus(kFirefox, c.titleNow, c.tabs, c.busURL.value_or(""));
         const auto before = desktop.workspace->closeTabKeysSent().size();
-        performer.performLeave(
-            {std::string(firefox), std::string("Firefox ESR"), c.host, kFirefox, {}, false});
-        desktop.workspace->setFrontTab(kFirefox, c.frontNow);  // what the page shows by then
-        loop.runUntilIdle();
+        LeaveRequest request{
+            std::string(firefox), std::string("Firefox ESR"), c.host, kFirefox, {}, false, raised};
+        perform(request);
         EXPECT_EQ(desktop.workspace->closeTabKeysSent().size(), before + (c.sent ? 1 : 0));
+        ASSERT_GE(lines().size(), 2u);
+        EXPECT_EQ(lines()[lines().size() - 2].substr(0, c.why.size()), c.why);
         EXPECT_EQ(lines().back(), c.last);
         loop.advance(3);
     }
 
+    // The browser has no window left: Leave goes on as without the key (no host: hidden).
+    desktop.workspace->setFrontTab(kFirefox, std::nullopt);
+    show(kFirefox);
+    perform({std::string(firefox),
+             std::string("Firefox ESR"),
+             std::nullopt,
+             kFirefox,
+             {},
+             false,
+             raised});
+    EXPECT_EQ(lines().back(), "leave firefox-esr: app hidden");
+    loop.advance(3);
+
     // An exact app rule on the browser hides it, as before.
-    desktop.workspace->setFrontTab(kFirefox, page);
+    desktop.workspace->setFrontTab(kFirefox, raised);
     show(kFirefox);
     const auto before = desktop.workspace->closeTabKeysSent().size();
-    perform({std::string(firefox), std::string("Firefox ESR"), std::nullopt, kFirefox, {}, true});
+    perform({std::string(firefox),
+             std::string("Firefox ESR"),
+             std::nullopt,
+             kFirefox,
+             {},
+             true,
+             raised});
     EXPECT_EQ(desktop.workspace->closeTabKeysSent().size(), before);
     EXPECT_TRUE(hidden(kFirefox));
 }

@@ -88,6 +88,48 @@ TEST_F(DoorTest, DisclosureNamesAnExactRuleByItsDisplayName) {
               "Leave closes this tab and holds Flagged site for 15 minutes.");
 }
 
+// Where the tab closes by the browser's close-tab key, the line says what a look at the browser
+// found, before the press, and follows it as the page changes under the door.
+TEST_F(DoorTest, TheLeaveLineSaysWhatTheCloseTabKeyWillDo) {
+    workspace.addApplication(runningApp(33, "firefox-esr", "Firefox ESR"));
+    workspace.setClosesTabsByKey(true);
+    engine.identity = TargetIdentity{33, "firefox-esr", "Firefox ESR", "news.example"};
+    engine.leaveVerdict = TabVerdict::closes;
+    openDoor(kSocial);
+    EXPECT_EQ(presenter->leaveDisclosure(),
+              "Leave closes this tab and holds Social Media for 15 minutes.");
+    struct Case {
+        TabVerdict verdict;
+        std::string line;
+    };
+    const Case cases[] = {
+        {TabVerdict::pageChanged,
+         "This tab shows another page now, so Leave leaves it open and holds Social Media for "
+         "15 minutes."},
+        {TabVerdict::lastTab,
+         "This is the window's last tab, so Leave leaves it open and holds Social Media for 15 "
+         "minutes."},
+        {TabVerdict::tabsUnknown,
+         "Leave can't count this window's tabs, so it leaves this tab open and holds Social "
+         "Media for 15 minutes."},
+        {TabVerdict::closes, "Leave closes this tab and holds Social Media for 15 minutes."},
+    };
+    int changes = 0;
+    auto subscription = presenter->changed().subscribe([&](Change) { ++changes; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        engine.leaveVerdict = c.verdict;
+        const int before = changes;
+        loop.advance(DoorPresenter::kReanchorInterval);
+        EXPECT_GT(changes, before);
+        EXPECT_EQ(presenter->leaveDisclosure(), c.line);
+    }
+    // The hold's own line does not promise a closing.
+    engine.leaveVerdict = TabVerdict::pageChanged;
+    openDoor(kSocial, DadiReason::recentContact(4), loop.now() + 600);
+    EXPECT_EQ(presenter->leaveDisclosure(), "Social Media is held for 10 more minutes.");
+}
+
 TEST_F(DoorTest, FrictionRisesWithGrantsInADayAndTheTypedReasonIsChecked) {
     // 0 h: a click grants at once with the default reason.
     openDoor(kSocial);

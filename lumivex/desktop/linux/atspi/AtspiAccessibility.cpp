@@ -536,6 +536,10 @@ std::optional<AXValue> AtspiAccessibility::State::elementAttribute(const Node& n
     if (name == "AXURL") {
         const auto role = roleOf(node, timeoutMs);
         if (!role || !atspi::isWebDocumentRole(*role)) return std::nullopt;
+        // A browser lists the document of every tab and marks only the front one as showing:
+        // the others' addresses are not the page in front. Their states are asked again on
+        // every read, never kept from an earlier one.
+        if (isHiddenDocument(node, timeoutMs)) return std::nullopt;
         for (const char* key : {"DocURL", "URI"}) {
             if (auto address = bus->documentAttribute(node.ref, key, timeoutMs)) {
                 return AXValue{AXURL{text::sanitizeUtf8(*address)}};

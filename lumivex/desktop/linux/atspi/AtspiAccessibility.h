@@ -19,7 +19,8 @@ namespace lumivex {
 //                (active first), "AXRole", "AXTitle", "AXChildren"
 //   any element: "AXRole" (AT-SPI roles mapped to the names the readers know), "AXTitle" (name),
 //                "AXDescription", "AXValue" (text; never of a password field), "AXChildren",
-//                "AXPosition"/"AXSize" (screen extents), "AXURL" (a web document's address)
+//                "AXPosition"/"AXSize" (screen extents), "AXURL" (a web document's address, only
+//                while it is showing: a background tab's gives none)
 // Nothing can be set. Every call waits at most the messaging time-out of its application (1 s
 // until one is set); a text is read up to 3,000 characters, a child list up to 2,500 entries.
 // Asking an element's children gathers its subtree ahead of the walk that follows, in walking

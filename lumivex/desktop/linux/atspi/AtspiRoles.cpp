@@ -39,6 +39,9 @@ std::string_view roleName(std::uint32_t role) {
             return "AXScrollBar";
         case ATSPI_ROLE_PAGE_TAB_LIST:
             return "AXTabGroup";
+        // A tab of a tab list, as the tabs of a tab group are named elsewhere.
+        case ATSPI_ROLE_PAGE_TAB:
+            return "AXRadioButton";
         case ATSPI_ROLE_FRAME:
         case ATSPI_ROLE_WINDOW:
         case ATSPI_ROLE_DIALOG:

@@ -7,8 +7,9 @@ namespace lumivex::atspi {
 
 // The role name the accessibility readers know for an AT-SPI role: headings, static texts (labels,
 // paragraphs, sections, links, cells, …), text fields and areas, web documents ("AXWebArea"), the
-// window chrome (menu bars, menus, tool bars, scroll bars, tab lists as "AXTabGroup"), windows and
-// applications; a password field is "AXSecureTextField"; anything else "AXGroup".
+// window chrome (menu bars, menus, tool bars, scroll bars, tab lists as "AXTabGroup"), their tabs
+// ("AXRadioButton"), windows and applications; a password field is "AXSecureTextField"; anything
+// else "AXGroup".
 std::string_view roleName(std::uint32_t role);
 
 bool isPasswordRole(std::uint32_t role);

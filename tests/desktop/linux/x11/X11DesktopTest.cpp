@@ -300,41 +300,6 @@ TEST_F(X11Desktop, ARestartedProgramIsOwnedByItsNewProcess) {
     }));
 }
 
-// Leave in a browser without scripting: the close-tab key goes to the browser's window once it
-// has the focus, and only while it is still the process's window with the page's title.
-TEST_F(X11Desktop, TheCloseTabKeyGoesOnlyToTheWindowStillShowingThePage) {
-    auto browser = display_->showWindow("Alpha", "Feed \xE2\x80\x94 Alpha", "a feed");
-    auto other = display_->showWindow("Beta", "Beta", "beta");
-    ASSERT_TRUE(browser.id && other.id);
-    auto& ws = workspace();
-    ASSERT_TRUE(ws.closesTabsByKey());
-    display_->raise(browser.id);
-    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return frontPID() == browser.pid; }));
-    const auto tab = ws.frontTab(browser.pid);
-    ASSERT_TRUE(tab);
-    EXPECT_EQ(tab->window, browser.id);
-    EXPECT_EQ(tab->title, "Feed \xE2\x80\x94 Alpha");
-    EXPECT_FALSE(ws.frontTab(999999));
-
-    // Another window has the focus (as the door had): the browser's is asked for and gets it.
-    display_->raise(other.id);
-    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return frontPID() == other.pid; }));
-    EXPECT_EQ(ws.sendCloseTabKey(browser.pid, *tab, [] { return true; }),
-              Workspace::CloseTabKey::sent);
-    EXPECT_EQ(VirtualDisplay::nextLine(browser, 10), "key ctrl+w");
-
-    // The page changed (another title), the check says no, or the window is another process's:
-    // nothing is sent.
-    Workspace::FrontTab renamed = *tab;
-    renamed.title = "Docs \xE2\x80\x94 Alpha";
-    EXPECT_EQ(ws.sendCloseTabKey(browser.pid, renamed, {}), Workspace::CloseTabKey::changed);
-    EXPECT_EQ(ws.sendCloseTabKey(browser.pid, *tab, [] { return false; }),
-              Workspace::CloseTabKey::changed);
-    EXPECT_EQ(ws.sendCloseTabKey(other.pid, *tab, {}), Workspace::CloseTabKey::changed);
-    EXPECT_EQ(VirtualDisplay::nextLine(browser, 0.5), "");
-    EXPECT_EQ(VirtualDisplay::nextLine(other, 0.1), "");
-}
-
 TEST_F(X11Desktop, ACapturedWindowIsReadByTesseract) {
     auto window = display_->showWindow("Alpha", "Reading", "Quiet rivers carry paper boats");
     ASSERT_NE(window.id, 0u);

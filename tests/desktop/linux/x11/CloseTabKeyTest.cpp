@@ -1,0 +1,247 @@
+// Leave's close-tab key on a real X server with a window manager: the key goes only where the
+// person's keyboard goes, never raises a window, and Leave closes only the guarded page's tab in
+// a window with other tabs, reporting a closure only once it is seen. The test browser
+// (tools/virtualdesktop's test window with "--tabs") joins a private accessibility bus, where
+// its tab bar is the window's page tab list.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "VirtualDisplay.h"
+#include "lumivex/desktop/linux/X11Workspace.h"
+#include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
+#include "lumivex/engine/dispatch/LeaveDesktop.h"
+#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/RealMainLoop.h"
+#include "support/PrivateDesktop.h"
+#include "support/ProcessFakes.h"
+
+// Xlib last: its macros clash with gtest's names.
+#include <X11/Xlib.h>
+
+namespace lumivex {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::VirtualDisplay;
+using Key = Workspace::CloseTabKey;
+using Result = LeaveDesktop::TabLeave::Result;
+
+// Another client holding the keyboard, as an open menu or a password prompt does.
+class KeyboardGrab {
+  public:
+    explicit KeyboardGrab(const std::string& display) {
+        std::string failure;
+        connection_ = x11::Connection::open(display, &failure);
+        if (!connection_) return;
+        Display* d = connection_->display();
+        held_ = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync,
+                              CurrentTime) == GrabSuccess;
+        XSync(d, False);
+    }
+    ~KeyboardGrab() {
+        if (!connection_) return;
+        XUngrabKeyboard(connection_->display(), CurrentTime);
+        XSync(connection_->display(), False);
+    }
+    bool held() const { return held_; }
+
+  private:
+    std::unique_ptr<x11::Connection> connection_;
+    bool held_ = false;
+};
+
+class CloseTabKey : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(display_.failure(), "");
+        std::string failure;
+        workspace_ = X11Workspace::open(events_, launcher_, {display_.name(), {}}, &failure);
+        ASSERT_TRUE(workspace_) << failure;
+        ASSERT_TRUE(workspace_->closesTabsByKey());
+    }
+
+    bool frontIs(const VirtualDisplay::Window& window) {
+        const auto front = workspace_->frontmostProcessID();
+        return front && *front == window.pid;
+    }
+    void bringForward(const VirtualDisplay::Window& window) {
+        display_.raise(window.id);
+        ASSERT_TRUE(VirtualDisplay::waitUntil([&] {
+            return frontIs(window) &&
+                   workspace_->awaitKeyboardFocus(window.pid, window.id, 0) == Key::sent;
+        }));
+    }
+    std::optional<std::string> titleOf(const VirtualDisplay::Window& window) {
+        const auto tab = workspace_->frontTab(window.pid);
+        return tab ? std::optional(tab->title) : std::nullopt;
+    }
+
+    VirtualDisplay display_;
+    RealMainLoop events_;  // the workspace's signals: not run, nothing here waits for them
+    FakeProcessLauncher launcher_;
+    std::unique_ptr<X11Workspace> workspace_;
+};
+
+// The last check and the key as one step: the key goes to the browser window only while it
+// holds the input focus, shows the expected title and nobody else holds the keyboard; a window
+// the person moved away from is never brought back for it.
+TEST_F(CloseTabKey, GoesOnlyWhereTheKeyboardGoesAndRaisesNothing) {
+    auto browser = display_.showWindow("Alpha", "", "", {"--tabs", "Feed|Docs|News"});
+    auto other = display_.showWindow("Beta", "Beta", "beta");
+    ASSERT_TRUE(browser.id && other.id);
+    bringForward(browser);
+    const auto tab = workspace_->frontTab(browser.pid);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(*tab, (Workspace::FrontTab{browser.id, "Feed"}));
+
+    EXPECT_EQ(workspace_->sendCloseTabKey(browser.pid, *tab), Key::sent);
+    EXPECT_EQ(VirtualDisplay::nextLine(browser, 10), "key ctrl+w");
+    EXPECT_EQ(VirtualDisplay::nextLine(browser, 10), "closed Feed");
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return titleOf(browser) == "Docs"; }));
+    const Workspace::FrontTab docs{browser.id, "Docs"};
+
+    // Another window takes the focus: nothing is sent, waiting does not bring the browser back.
+    bringForward(other);
+    EXPECT_EQ(workspace_->awaitKeyboardFocus(browser.pid, browser.id, 0.5), Key::notFocused);
+    EXPECT_EQ(workspace_->sendCloseTabKey(browser.pid, docs), Key::notFocused);
+    EXPECT_TRUE(frontIs(other));
+    EXPECT_EQ(VirtualDisplay::nextLine(other, 0.3), "");
+
+    // Another program holds the keyboard: nothing is sent until it lets go.
+    bringForward(browser);
+    {
+        KeyboardGrab grab(display_.name());
+        ASSERT_TRUE(grab.held());
+        EXPECT_EQ(workspace_->sendCloseTabKey(browser.pid, docs), Key::grabbed);
+    }
+    EXPECT_EQ(VirtualDisplay::nextLine(browser, 0.5), "");
+
+    // The window shows another page, or is another process's: nothing is sent.
+    EXPECT_EQ(workspace_->sendCloseTabKey(browser.pid, {browser.id, "Feed"}), Key::changed);
+    EXPECT_EQ(workspace_->sendCloseTabKey(other.pid, docs), Key::changed);
+    EXPECT_EQ(VirtualDisplay::nextLine(browser, 0.3), "");
+
+    EXPECT_EQ(workspace_->sendCloseTabKey(browser.pid, docs), Key::sent);
+    EXPECT_EQ(VirtualDisplay::nextLine(browser, 10), "key ctrl+w");
+    EXPECT_EQ(VirtualDisplay::nextLine(browser, 10), "closed Docs");
+}
+
+// Leave as a whole on the test browser over the accessibility bus: the guarded tab closes
+// where its window has other tabs, and every other finding leaves the browser as it is.
+class LeaveByKey : public CloseTabKey {
+  protected:
+    void SetUp() override {
+        CloseTabKey::SetUp();
+        ASSERT_TRUE(buses_.startSessionBus()) << buses_.why();
+        ASSERT_TRUE(buses_.startAccessibilityBus()) << buses_.why();
+        accessibility_ = std::make_unique<AtspiAccessibility>(
+            events_, AtspiAccessibility::Options{.checkInterval = 0.05, .connectTimeoutMs = 500});
+        ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return accessibility_->isProcessTrusted(); }));
+        leave_ = std::make_unique<LeaveDesktop>(LeaveDesktop::Environment{
+            *workspace_, scripting_, *accessibility_, loop_,
+            std::make_shared<LoopWorkQueue>(loop_, "leave"), log_, std::nullopt, 3, 3});
+    }
+
+    VirtualDisplay::Window browser(const std::string& tabs, bool onBus = true) {
+        std::vector<std::string> environment;
+        for (const auto& entry : buses_.environment()) {
+            if (entry.starts_with("DBUS_SESSION_BUS_ADDRESS=") ||
+                entry.starts_with("XDG_RUNTIME_DIR=")) {
+                environment.push_back(entry);
+            }
+        }
+        environment.push_back(onBus ? "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1" : "QT_ACCESSIBILITY=0");
+        return display_.showWindow("Alpha", "", "", {"--tabs", tabs}, environment);
+    }
+    // The browser's tabs as the bus counts them, once the browser is on the bus.
+    std::optional<int> tabsOnBus(const VirtualDisplay::Window& window, int expected) {
+        std::optional<int> tabs;
+        VirtualDisplay::waitUntil([&] {
+            tabs = GuardedTab::read(*workspace_, *accessibility_, window.pid).tabs;
+            return tabs == expected;
+        });
+        return tabs;
+    }
+    LeaveDesktop::TabLeave leave(const VirtualDisplay::Window& window, const GuardedPage& page) {
+        std::optional<LeaveDesktop::TabLeave> outcome;
+        leave_->closeFrontTabByKey("Alpha", window.pid, page,
+                                   [&](LeaveDesktop::TabLeave done) { outcome = done; });
+        loop_.runUntilIdle();
+        EXPECT_TRUE(outcome);
+        return outcome.value_or(LeaveDesktop::TabLeave{});
+    }
+
+    testing::PrivateDesktop buses_;
+    std::unique_ptr<AtspiAccessibility> accessibility_;
+    LinuxBrowserScripting scripting_;
+    ManualLoop loop_;
+    MemoryLog log_;
+    std::unique_ptr<LeaveDesktop> leave_;
+};
+
+TEST_F(LeaveByKey, ClosesOnlyTheGuardedTabAndNeverTheLastOne) {
+    auto feed = browser("Feed|Docs|News");
+    auto other = display_.showWindow("Beta", "Beta", "beta");
+    ASSERT_TRUE(feed.id && other.id);
+    bringForward(feed);
+    ASSERT_EQ(tabsOnBus(feed, 3), 3);
+    const GuardedPage raisedOnFeed{std::nullopt, Workspace::FrontTab{feed.id, "Feed"}};
+
+    // Several tabs: the guarded one closes, and the closing is seen.
+    auto outcome = leave(feed, raisedOnFeed);
+    EXPECT_EQ(outcome.result, Result::closed) << outcome.seen;
+    EXPECT_NE(outcome.seen.find("3 tabs"), std::string::npos) << outcome.seen;
+    EXPECT_EQ(VirtualDisplay::nextLine(feed, 10), "key ctrl+w");
+    EXPECT_EQ(VirtualDisplay::nextLine(feed, 10), "closed Feed");
+
+    // The page changed under the door (the window now shows Docs): nothing is sent.
+    outcome = leave(feed, raisedOnFeed);
+    EXPECT_EQ(outcome.result, Result::pageChanged) << outcome.seen;
+    const GuardedPage raisedOnDocs{std::nullopt, Workspace::FrontTab{feed.id, "Docs"}};
+    display_.setTitle(feed.id, "Elsewhere");
+    EXPECT_EQ(leave(feed, raisedOnDocs).result, Result::pageChanged);
+    display_.setTitle(feed.id, "Docs");
+
+    // The browser behind another window: nothing is sent and it stays behind.
+    bringForward(other);
+    outcome = leave(feed, raisedOnDocs);
+    EXPECT_EQ(outcome.result, Result::notInFront) << outcome.seen;
+    EXPECT_TRUE(frontIs(other));
+
+    // Another program holds the keyboard: nothing is sent.
+    bringForward(feed);
+    {
+        KeyboardGrab grab(display_.name());
+        ASSERT_TRUE(grab.held());
+        EXPECT_EQ(leave(feed, raisedOnDocs).result, Result::grabbed);
+    }
+    EXPECT_EQ(VirtualDisplay::nextLine(feed, 0.5), "");
+
+    // Down to its last tab, the window is left open.
+    ASSERT_EQ(leave(feed, raisedOnDocs).result, Result::closed);
+    EXPECT_EQ(VirtualDisplay::nextLine(feed, 10), "key ctrl+w");
+    EXPECT_EQ(VirtualDisplay::nextLine(feed, 10), "closed Docs");
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return titleOf(feed) == "News"; }));
+    ASSERT_EQ(tabsOnBus(feed, 1), 1);
+    outcome = leave(feed, {std::nullopt, Workspace::FrontTab{feed.id, "News"}});
+    EXPECT_EQ(outcome.result, Result::lastTab) << outcome.seen;
+    EXPECT_EQ(VirtualDisplay::nextLine(feed, 0.5), "");
+    EXPECT_EQ(titleOf(feed), "News");
+}
+
+TEST_F(LeaveByKey, ABrowserOffTheBusKeepsItsTabs) {
+    auto offBus = browser("Feed|Docs", false);
+    ASSERT_TRUE(offBus.id);
+    bringForward(offBus);
+    const auto outcome = leave(offBus, {std::nullopt, Workspace::FrontTab{offBus.id, "Feed"}});
+    EXPECT_EQ(outcome.result, Result::tabsUnknown) << outcome.seen;
+    EXPECT_EQ(VirtualDisplay::nextLine(offBus, 0.5), "");
+}
+
+}  // namespace
+}  // namespace lumivex
