@@ -98,7 +98,7 @@ class OnboardingWorld final : public QObject {
                 [this](PermissionCapability) { return settingsOpen; }});
         model = std::make_unique<ob::OnboardingModel>(ob::OnboardingModel::Environment{
             *intent, *permissions, *door, accessibility, workspace, defaults, loop, localizer,
-            calendar, [](bool) {}, [] {}, [] {}, true});
+            calendar, [](bool) {}, [] {}, [] {}, true, [this] { return settingsOpen; }});
     }
     ~OnboardingWorld() override {
         model.reset();
