@@ -110,6 +110,23 @@ double contrast(int r1, int g1, int b1, int r2, int g2, int b2) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+std::string base64(std::string_view bytes) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string encoded;
+    int value = 0, bits = -6;
+    for (unsigned char c : bytes) {
+        value = (value << 8) + c;
+        bits += 8;
+        while (bits >= 0) {
+            encoded.push_back(digits[(value >> bits) & 0x3F]);
+            bits -= 6;
+        }
+    }
+    if (bits > -6) encoded.push_back(digits[((value << 8) >> (bits + 8)) & 0x3F]);
+    while (encoded.size() % 4) encoded.push_back('=');
+    return encoded;
+}
+
 void seedHistory(const fs::path& home) {
     fs::create_directories(home / "data/lumivex");
     std::ofstream log(home / "data/lumivex/beta-events.jsonl", std::ios::app);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct _XDisplay Display;
@@ -255,6 +256,9 @@ class Walk {
 
 // Writes a week of answered notices into the profile's event log, so Review has a history to show.
 void seedHistory(const fs::path& home);
+
+// Standard base64 of `bytes`, as a settings file holds its data values.
+std::string base64(std::string_view bytes);
 
 // Contrast of two sRGB colours (WCAG relative luminance).
 double contrast(int r1, int g1, int b1, int r2, int g2, int b2);

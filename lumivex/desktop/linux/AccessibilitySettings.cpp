@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "lumivex/desktop/linux/ExecutableSearch.h"
 #include "lumivex/platform/Text.h"
 
 namespace lumivex::accessibilitySettings {
@@ -57,18 +58,8 @@ std::vector<Command> commandsFor(std::string_view currentDesktop) {
 }
 
 ProgramFinder pathFinder(std::string path) {
-    return [path = std::move(path)](std::string_view program) -> std::optional<std::string> {
-        if (program.empty() || program.find('/') != std::string_view::npos) return std::nullopt;
-        for (const auto& folder : text::split(path, ':', false)) {
-            if (folder.empty() || folder[0] != '/') continue;
-            const std::string candidate = folder + "/" + std::string(program);
-            std::error_code error;
-            if (std::filesystem::is_regular_file(candidate, error) &&
-                ::access(candidate.c_str(), X_OK) == 0) {
-                return candidate;
-            }
-        }
-        return std::nullopt;
+    return [path = std::move(path)](std::string_view program) {
+        return desktop::executableInPath(path, program);
     };
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 
+#include "lumivex/desktop/linux/ExecutableSearch.h"
 #include "lumivex/desktop/linux/X11Properties.h"
 #include "lumivex/platform/Text.h"
 
@@ -30,17 +31,7 @@ std::optional<std::string> findInPath(std::string_view name) {
         return std::nullopt;
     }
     const char* path = std::getenv("PATH");
-    for (const auto& folder :
-         text::split(path && *path ? path : "/usr/local/bin:/usr/bin:/bin", ':', false)) {
-        if (folder.empty() || folder[0] != '/') continue;
-        const std::string candidate = folder + "/" + std::string(name);
-        std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error) &&
-            ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
+    return desktop::executableInPath(path && *path ? path : "/usr/local/bin:/usr/bin:/bin", name);
 }
 
 std::string processName(std::int32_t pid) {

@@ -23,23 +23,10 @@ std::string storeGuarded() {
     const std::string rules =
         R"({"domainRules":[],"apps":[{"ruleID":"6F3C2A1E-0B7D-4C11-9E55-2D8A7B1C0F42",)"
         R"("bundleIdentifier":"steam","displayLabel":"Steam"}]})";
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string encoded;
-    int value = 0, bits = -6;
-    for (unsigned char c : rules) {
-        value = (value << 8) + c;
-        bits += 8;
-        while (bits >= 0) {
-            encoded.push_back(digits[(value >> bits) & 0x3F]);
-            bits -= 6;
-        }
-    }
-    if (bits > -6) encoded.push_back(digits[((value << 8) >> (bits + 8)) & 0x3F]);
-    while (encoded.size() % 4) encoded.push_back('=');
     return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
            R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"], )"
            R"("ambientRules.v1": {"$data": ")" +
-           encoded + "\"}}";
+           base64(rules) + "\"}}";
 }
 
 // Any part of the door in sight: its card, its choices, its typed reason.

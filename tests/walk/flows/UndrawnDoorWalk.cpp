@@ -17,23 +17,6 @@ namespace {
 
 class UndrawnDoor : public ::testing::TestWithParam<Profile> {};
 
-std::string base64(const std::string& text) {
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string encoded;
-    int value = 0, bits = -6;
-    for (unsigned char c : text) {
-        value = (value << 8) + c;
-        bits += 8;
-        while (bits >= 0) {
-            encoded.push_back(digits[(value >> bits) & 0x3F]);
-            bits -= 6;
-        }
-    }
-    if (bits > -6) encoded.push_back(digits[((value << 8) >> (bits + 8)) & 0x3F]);
-    while (encoded.size() % 4) encoded.push_back('=');
-    return encoded;
-}
-
 // Two programs the person flagged in Always on: a game store and a video game launcher.
 std::string twoAppsGuarded() {
     const std::string rules =
