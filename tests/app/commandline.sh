@@ -66,6 +66,9 @@ xvfb=$!
 read -r number < "$work/displayfd" || number=""
 [ -n "$number" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$number"
+# Qt's X libraries read past their strings (libxkbcommon's strndup): strict string checks and
+# leak reports are for our own code, as in the other tests that start the app on a display.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 run 0 --help
 has out "usage: lumivex"
 run 2 --bogus
