@@ -41,7 +41,7 @@ class NativeClassifier {
     static constexpr std::size_t shortestText = 4;
 
     static constexpr std::string_view noEmbedderFailure =
-        "This Mac has no on-device sentence embedder, so screen content can't be read.";
+        "This computer has no on-device sentence embedder, so screen content can't be read.";
     static constexpr std::string_view headFailure =
         "The classifier model didn't load, so screen content isn't being read.";
 

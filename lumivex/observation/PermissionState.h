@@ -24,7 +24,9 @@ inline constexpr std::array<PermissionBrowser, 2> kAllPermissionBrowsers = {
 std::string_view toRaw(PermissionBrowser browser);  // "Safari", "Google Chrome"
 template <>
 std::optional<PermissionBrowser> fromRaw<PermissionBrowser>(std::string_view raw);
-std::string_view bundleIdentifier(PermissionBrowser browser);  // "com.apple.Safari", …
+// The identifier the stored ever-granted settings key has always carried ("com.apple.Safari", …);
+// it names a key in the person's settings, not an application on this desktop.
+std::string_view bundleIdentifier(PermissionBrowser browser);
 
 // The state of one system permission. A failure to learn it is a state with a reason, never an
 // error. Equal when the kinds are, and for `unsupported` and `degraded` the reasons too.

@@ -10,6 +10,7 @@
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/door/SurfaceSymbols.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/FocusRing.h"
 #include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
@@ -150,13 +151,8 @@ void HoldToContinueButton::paintEvent(QPaintEvent*) {
     p.drawPath(capsule);
     if (hasFocus() && keyboardFocus_.fromKeyboard()) {
         // The ring the door's other buttons wear when the keyboard is on them.
-        QColor ring = resolve(Theme::textPri, Theme::Appearance::dark);
-        ring.setAlphaF(0.7f);
-        const QRectF ringBox = face.adjusted(3, 3, -3, -3);
-        QPainterPath ringPath;
-        ringPath.addRoundedRect(ringBox, ringBox.height() / 2, ringBox.height() / 2);
-        p.setPen(QPen(ring, 2));
-        p.drawPath(ringPath);
+        paintFocusRing(p, face.adjusted(3, 3, -3, -3),
+                       resolve(Theme::textPri, Theme::Appearance::dark));
     }
     const QFont font = toQFont(Theme::Sans::secondaryNotice);
     const QFontMetricsF metrics(font);

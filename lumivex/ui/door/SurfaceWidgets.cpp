@@ -14,6 +14,7 @@
 #include "lumivex/ui/door/SurfaceSymbols.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/Easing.h"
+#include "lumivex/ui/look/FocusRing.h"
 #include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
@@ -192,12 +193,8 @@ void LinkButton::paintEvent(QPaintEvent*) {
     p.drawLine(QPointF(kLinkPadX, y), QPointF(kLinkPadX + metrics.horizontalAdvance(text()), y));
     if (hasFocus() && keyboardFocus_.fromKeyboard()) {
         // The ring the door's buttons wear when the keyboard is on them.
-        QColor ring = resolve(Theme::textPri, Theme::Appearance::dark);
-        ring.setAlphaF(0.7f);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        p.setPen(QPen(ring, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1),
+                       resolve(Theme::textPri, Theme::Appearance::dark));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "lumivex/ui/look/Easing.h"
+#include "lumivex/ui/look/FocusRing.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui {
@@ -160,13 +161,8 @@ void LookButton::paintEvent(QPaintEvent*) {
     }
     if (showsFocusRing()) {
         const bool prime = std::holds_alternative<PrimeButtonStyle>(style_) && isEnabled();
-        QColor ring = resolve(prime ? Theme::primeInk : Theme::textPri, appearance);
-        ring.setAlphaF(0.7f);
-        const QRectF inner = bounds.adjusted(3, 3, -3, -3);
-        QPainterPath ringPath;
-        ringPath.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
-        p.setPen(QPen(ring, 2));
-        p.drawPath(ringPath);
+        paintFocusRing(p, bounds.adjusted(3, 3, -3, -3),
+                       resolve(prime ? Theme::primeInk : Theme::textPri, appearance));
     }
     p.setFont(restLook.font);
     p.setPen(restLook.text);
