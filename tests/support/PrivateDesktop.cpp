@@ -175,7 +175,12 @@ bool PrivateDesktop::startAccessibilityBus() {
         why_ = "at-spi-bus-launcher is not installed (scripts/setup.sh installs at-spi2-core)";
         return false;
     }
-    launcher_ = spawn({launcher, "--launch-immediately"}, environment());
+    // Whether applications join is the bus's own "IsEnabled", which the launcher takes from the
+    // person's settings: with the settings kept in memory it is off here, whatever the machine's
+    // user chose, so only an application told to join (or asked by a test) is on the bus.
+    auto env = environment();
+    env.push_back("GSETTINGS_BACKEND=memory");
+    launcher_ = spawn({launcher, "--launch-immediately"}, env);
     if (!launcher_) {
         why_ = "at-spi-bus-launcher did not start";
         return false;
