@@ -10,6 +10,9 @@
 //                                                    the grouped cross-validation over every
 //   file; then each held-out set classified by a head trained on the training lines that name no
 //   service of any held-out set; then the head trained on every line of every file, written out
+//   --verdicts <out.tsv>   (crossvalidate, ship) every line's verdict in the cross-validation
+//   --without <file.txt>   (crossvalidate) the file's lines take their part in the folds but are
+//                          neither trained on nor classified: the figure without it, same folds
 //
 // Example files hold sections: a line "## <class>" names the class of the lines below it; blank
 // lines and other lines starting with "#" are skipped. A line may start with its language,
@@ -60,6 +63,7 @@ struct Example {
     std::string language = "en";
     bool hard = false;
     std::size_t source = 0;  // which of the files read
+    int line = 0;            // its line in that file
 };
 
 // Takes a leading "[xx]" or "[xx!]" off the line into the example.
@@ -116,6 +120,7 @@ bool readExamples(const std::string& path, std::vector<Example>& out) {
             return false;
         }
         Example example{*current, trimmed};
+        example.line = number;
         takeLanguage(example);
         if (!example.text.empty()) out.push_back(std::move(example));
     }
@@ -263,7 +268,7 @@ std::string headJson(const Weights& weights) {
     return out.str();
 }
 
-bool writeHead(const std::string& path, const std::string& json) {
+bool writeFile(const std::string& path, const std::string& json) {
     PosixFileSystem files;
     if (const auto error = files.writeAtomically(path, json, 0644)) {
         std::cerr << "headtrainer: can't write " << path << ": " << error->message << "\n";
@@ -402,7 +407,7 @@ int train(const std::vector<std::string>& examplesPaths, const std::string& head
     for (const auto& example : examples) all.push_back(&example);
     const auto weights = fit(all, "head");
     if (!weights) return 1;
-    return writeHead(headPath, headJson(*weights)) ? 0 : 1;
+    return writeFile(headPath, headJson(*weights)) ? 0 : 1;
 }
 
 int check(const std::string& headPath, const std::string& examplesPath) {
@@ -603,17 +608,23 @@ void runAll(std::vector<std::function<void()>> tasks) {
 // The grouped cross-validation: for each fold a head trained on the others, and every line
 // classified by the head of its fold. Returns the verdicts in the examples' order, or none when a
 // fold's head could not be trained.
+// Lines `aside` take their part in the folds but are neither trained on nor classified: the figure
+// without a file, on the folds of the files with it.
 struct CrossValidation {
     std::vector<std::function<void()>> tasks;
     std::vector<std::optional<NativeResult>> verdicts;
+    std::vector<std::string> services;
     std::vector<int> fold;
+    std::vector<bool> aside;
     std::vector<bool> failed;
 };
 
 void prepareCrossValidation(const std::vector<Example>& examples,
                             const std::vector<std::string>& listed, CrossValidation& cv) {
-    const auto services = servicesOf(examples, listed);
+    cv.services = servicesOf(examples, listed);
+    const auto& services = cv.services;
     cv.fold = foldsOf(services, kFolds);
+    cv.aside.resize(examples.size(), false);
     cv.verdicts.assign(examples.size(), std::nullopt);
     cv.failed.assign(kFolds, false);
     std::set<std::string> distinct(services.begin(), services.end());
@@ -623,7 +634,7 @@ void prepareCrossValidation(const std::vector<Example>& examples,
         cv.tasks.push_back([&examples, &cv, f] {
             std::vector<const Example*> training;
             for (std::size_t i = 0; i < examples.size(); ++i) {
-                if (cv.fold[i] != f) training.push_back(&examples[i]);
+                if (cv.fold[i] != f && !cv.aside[i]) training.push_back(&examples[i]);
             }
             const auto weights = fit(training, "fold " + std::to_string(f + 1));
             const auto tier = weights ? tierOf(headJson(*weights)) : nullptr;
@@ -632,10 +643,34 @@ void prepareCrossValidation(const std::vector<Example>& examples,
                 return;
             }
             for (std::size_t i = 0; i < examples.size(); ++i) {
-                if (cv.fold[i] == f) cv.verdicts[i] = tier->classify(examples[i].text);
+                if (cv.fold[i] == f && !cv.aside[i])
+                    cv.verdicts[i] = tier->classify(examples[i].text);
             }
         });
     }
+}
+
+// Every line's verdict, one a line, tab-separated: file:line, fold, service, class, verdict,
+// confidence, confirmed, whether a door would follow on a work page, the line.
+bool writeVerdicts(const std::string& path, const std::vector<Example>& examples,
+                   const std::vector<std::string>& paths, const CrossValidation& cv) {
+    const auto classes = classList();
+    std::ostringstream out;
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        if (cv.aside[i]) continue;
+        const auto& example = examples[i];
+        const auto& verdict = cv.verdicts[i];
+        const std::string& expected = classes[example.label];
+        const std::string got = verdict ? verdict->label : "(none)";
+        const double conf = verdict ? verdict->conf : 0;
+        const bool confirmed = verdict && verdict->confirmed;
+        const bool alarm = expected == "Other" && got != "Other" && conf >= kFloor && confirmed;
+        out << paths[example.source] << ":" << example.line << "\t" << cv.fold[i] + 1 << "\t"
+            << cv.services[i] << "\t" << expected << "\t" << got << "\t" << number(conf) << "\t"
+            << (confirmed ? 1 : 0) << "\t" << (alarm ? "alarm" : "-") << "\t[" << example.language
+            << "] " << example.text << "\n";
+    }
+    return writeFile(path, out.str());
 }
 
 bool printCrossValidation(const std::vector<Example>& examples,
@@ -644,6 +679,7 @@ bool printCrossValidation(const std::vector<Example>& examples,
     Evaluation evaluation;
     std::vector<Evaluation> perFile(paths.size());
     for (std::size_t i = 0; i < examples.size(); ++i) {
+        if (cv.aside[i]) continue;
         evaluation.add(examples[i], cv.verdicts[i]);
         perFile[examples[i].source].add(examples[i], cv.verdicts[i]);
     }
@@ -653,6 +689,7 @@ bool printCrossValidation(const std::vector<Example>& examples,
     std::cout << "file: macro-F1, accuracy, lines; Other called a guarded category\n";
     for (std::size_t f = 0; f < paths.size(); ++f) {
         const auto& e = perFile[f];
+        if (e.all.total == 0) continue;
         char line[300];
         std::snprintf(line, sizeof line, "%s: %.3f, %.3f, %d; %d/%d\n", paths[f].c_str(),
                       e.all.macroF1(), e.all.total ? double(e.all.right) / e.all.total : 0.0,
@@ -670,18 +707,30 @@ std::vector<std::string> listedServices(const std::vector<std::string>& paths) {
     return listed;
 }
 
-int crossValidate(const std::vector<std::string>& paths) {
+// The files `without` are read for the folds alone, in their place among the files when they are
+// among them, else after them.
+int crossValidate(const std::vector<std::string>& paths, const std::vector<std::string>& without,
+                  const std::string& verdictsPath) {
+    std::vector<std::string> allPaths = paths;
+    for (const auto& path : without) {
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) allPaths.push_back(path);
+    }
     std::vector<Example> examples;
-    if (!readAll(paths, examples)) return 1;
+    if (!readAll(allPaths, examples)) return 1;
     CrossValidation cv;
-    prepareCrossValidation(examples, listedServices(paths), cv);
+    prepareCrossValidation(examples, listedServices(allPaths), cv);
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        const auto& path = allPaths[examples[i].source];
+        if (std::find(without.begin(), without.end(), path) != without.end()) cv.aside[i] = true;
+    }
     runAll(std::move(cv.tasks));
-    return printCrossValidation(examples, paths, cv) ? 0 : 1;
+    if (!printCrossValidation(examples, allPaths, cv)) return 1;
+    return verdictsPath.empty() || writeVerdicts(verdictsPath, examples, allPaths, cv) ? 0 : 1;
 }
 
 // The figures of the head as it is made for the app, then the head itself.
 int ship(const std::string& headPath, const std::vector<std::string>& trainingPaths,
-         const std::vector<std::string>& heldOutPaths) {
+         const std::vector<std::string>& heldOutPaths, const std::string& verdictsPath) {
     std::vector<Example> training;
     if (!readAll(trainingPaths, training)) return 1;
     std::vector<std::vector<Example>> heldOut(heldOutPaths.size());
@@ -723,6 +772,7 @@ int ship(const std::string& headPath, const std::vector<std::string>& trainingPa
     runAll(std::move(tasks));
 
     if (!printCrossValidation(everything, allPaths, cv) || !apartWeights || !shipped) return 1;
+    if (!verdictsPath.empty() && !writeVerdicts(verdictsPath, everything, allPaths, cv)) return 1;
     const auto apartTier = tierOf(headJson(*apartWeights));
     if (!apartTier) return 1;
     for (std::size_t s = 0; s < heldOut.size(); ++s) {
@@ -734,28 +784,43 @@ int ship(const std::string& headPath, const std::vector<std::string>& trainingPa
         print(evaluation, false);
     }
     std::cout << "== The shipped head is trained on all " << everything.size() << " lines\n";
-    return writeHead(headPath, headJson(*shipped)) ? 0 : 1;
+    return writeFile(headPath, headJson(*shipped)) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 3 && args[0] == "train") {
-        return train({args.begin() + 1, args.end() - 1}, args.back());
-    }
-    if (args.size() == 3 && args[0] == "check") return check(args[1], args[2]);
-    if (args.size() >= 2 && args[0] == "crossvalidate")
-        return crossValidate({args.begin() + 1, args.end()});
-    if (args.size() >= 3 && args[0] == "ship") {
-        const auto marker = std::find(args.begin() + 2, args.end(), "--held-out");
-        if (marker != args.end() && marker + 1 != args.end()) {
-            return ship(args[1], {args.begin() + 2, marker}, {marker + 1, args.end()});
+    std::vector<std::string> args;
+    std::vector<std::string> without;
+    std::string verdictsPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--verdicts" || arg == "--without") && i + 1 < argc) {
+            (arg == "--verdicts" ? verdictsPath : without.emplace_back()) = argv[++i];
+        } else {
+            args.push_back(arg);
         }
     }
-    std::cerr << "usage: headtrainer train <examples.txt>... <head.json>\n"
-                 "       headtrainer check <head.json> <examples.txt>\n"
-                 "       headtrainer crossvalidate <examples.txt>...\n"
-                 "       headtrainer ship <head.json> <training.txt>... --held-out <set.txt>...\n";
+    const bool plain = without.empty() && verdictsPath.empty();
+    if (plain && args.size() >= 3 && args[0] == "train") {
+        return train({args.begin() + 1, args.end() - 1}, args.back());
+    }
+    if (plain && args.size() == 3 && args[0] == "check") return check(args[1], args[2]);
+    if (args.size() >= 2 && args[0] == "crossvalidate")
+        return crossValidate({args.begin() + 1, args.end()}, without, verdictsPath);
+    if (without.empty() && args.size() >= 3 && args[0] == "ship") {
+        const auto marker = std::find(args.begin() + 2, args.end(), "--held-out");
+        if (marker != args.end() && marker + 1 != args.end()) {
+            return ship(args[1], {args.begin() + 2, marker}, {marker + 1, args.end()},
+                        verdictsPath);
+        }
+    }
+    std::cerr
+        << "usage: headtrainer train <examples.txt>... <head.json>\n"
+           "       headtrainer check <head.json> <examples.txt>\n"
+           "       headtrainer crossvalidate [--verdicts <out.tsv>] [--without <file.txt>]... "
+           "<examples.txt>...\n"
+           "       headtrainer ship [--verdicts <out.tsv>] <head.json> <training.txt>... "
+           "--held-out <set.txt>...\n";
     return 2;
 }
