@@ -6,12 +6,14 @@ namespace lumivex {
 
 namespace {
 
+// An application as this desktop names it: a desktop entry id ("steam", "firefox-esr",
+// "org.gnome.TextEditor"), an X11 class or a process name. Dotted or not, in letters, digits,
+// '-', '_' and '.'.
 bool bundleIdentifierIsValid(const std::string& identifier) {
     if (identifier.empty() || identifier.size() > AppTargetRule::kMaxBundleIdentifierBytes)
         return false;
-    if (identifier.find('.') == std::string::npos) return false;
     for (const char32_t c : text::decode(identifier)) {
-        if (!(text::isAlphanumeric(c) || c == U'-' || c == U'.')) return false;
+        if (!(text::isAlphanumeric(c) || c == U'-' || c == U'_' || c == U'.')) return false;
     }
     // No empty piece: no leading, trailing or doubled dot.
     return identifier.front() != '.' && identifier.back() != '.' &&

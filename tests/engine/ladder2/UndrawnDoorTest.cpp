@@ -190,5 +190,53 @@ TEST_F(UndrawnDoorTest, AHoldThatPutsTheWindowAwayLeavesNoDoorWaitingUnseen) {
     }
 }
 
+TEST_F(UndrawnDoorTest, ATabSwitchInsideOneBrowserLeavesNoDoorOverTheWorkPage) {
+    // One browser, one process, one observation generation: only the read of the page in front
+    // decides, whatever the tab before it raised.
+    const auto read = [&](const std::string& label, const std::string& domain) {
+        sourcePid = kFirefox;
+        frontmostPid = kFirefox;
+        ladder->record(LadderVerdict{.label = label,
+                                     .conf = 0.9,
+                                     .source = VerdictSource::url,
+                                     .confirmed = true,
+                                     .app = "Firefox",
+                                     .domain = domain,
+                                     .bundleIdentifier = std::string("firefox-esr"),
+                                     .generation = generation,
+                                     .capturedAt = now(),
+                                     .receivedAt = now()});
+    };
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "after Leave" : "the door unanswered");
+        launch();
+        rebuild();
+        intent->setAmbient("Social Media", true);
+        dispatcher = RecordingDispatcher{};
+        loop.advance(86'400);
+        const int raisedBefore = count(BetaEventKind::doorRaisedAfterLeave);
+
+        read("Social Media", "instagram.com");
+        ASSERT_NE(choice(), nullptr);
+        if (leave) answerLeave();
+        // The person is on the documentation in another tab of the same window.
+        for (int i = 0; i < 4; ++i) {
+            loop.advance(2);
+            read("Other", "docs.python.org");
+            EXPECT_FALSE(
+                ladder->doorPresentationEligible("Social Media", now(), kFirefox, 1, false));
+        }
+        EXPECT_EQ(count(BetaEventKind::doorRaisedAfterLeave), raisedBefore);
+        if (leave) {
+            EXPECT_EQ(choice(), nullptr);
+            // The tab of the site itself, back in front during the hold, is met again.
+            read("Social Media", "instagram.com");
+            ASSERT_NE(choice(), nullptr);
+            EXPECT_EQ(choice()->target.rawValue, "Social Media");
+            EXPECT_EQ(choice()->reason.kind, DadiReason::Kind::recentContact);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumivex::testing

@@ -82,15 +82,18 @@ TEST_F(TargetRuleSetTest, AppRulesUpdateLabelsAndRefuseBadIdentifiers) {
         flags += "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";  // a flag, two scalars
     EXPECT_EQ(set.addApp("org.maker.flags", flags), TargetRuleMutation::added);
     EXPECT_EQ(set.addApp("org.maker.längd", "Unicode letters count"), TargetRuleMutation::added);
+    // This desktop's names for programs: desktop entry ids, X11 classes and process names, with
+    // or without dots.
+    for (const char* identifier : {"steam", "firefox-esr", "chromium", "steam_app_570"}) {
+        EXPECT_EQ(set.addApp(identifier, identifier), TargetRuleMutation::added) << identifier;
+    }
 
     for (const auto& [identifier, label] : std::vector<std::pair<std::string, std::string>>{
-             {"Safari", "no dot"},
              {"com..apple", "doubled dot"},
              {".com.apple", "leading dot"},
              {"com.apple.", "trailing dot"},
              {"com/apple.x", "slash"},
              {"com\\apple.x", "backslash"},
-             {"com.my_app", "underscore"},
              {"com.my app", "blank"},
              {"", "empty"},
              {"org.maker.x", ""},
@@ -170,7 +173,7 @@ TEST_F(TargetRuleSetTest, MakingASetNormalisesBothLists) {
     for (int i = 0; i < 25; ++i)
         sites.push_back({id(100 + static_cast<std::uint64_t>(i)), numbered("s", i)});
     std::vector<AppTargetRule> apps{
-        {id(4), " com.a.b ", " A "}, {id(5), "nodot", "x"}, {id(6), "com.a.b", "B"}};
+        {id(4), " com.a.b ", " A "}, {id(5), "a blank", "x"}, {id(6), "com.a.b", "B"}};
     const TargetRuleSet set(sites, apps);
     EXPECT_EQ(set.domainRules().size(), 20u);
     EXPECT_EQ(set.domainRules()[0], (DomainTargetRule{id(1), "example.com"}));
@@ -181,8 +184,9 @@ TEST_F(TargetRuleSetTest, MakingASetNormalisesBothLists) {
 
 TEST_F(TargetRuleSetTest, DecodingKeepsTheFirstTwentyValidAndFailsOnShapeErrors) {
     Json apps = Json::array();
-    apps.push_back(
-        {{"ruleID", id(900).string()}, {"bundleIdentifier", "Safari"}, {"displayLabel", "bad"}});
+    apps.push_back({{"ruleID", id(900).string()},
+                    {"bundleIdentifier", "Safari app"},
+                    {"displayLabel", "bad"}});
     for (int i = 0; i < 25; ++i) {
         apps.push_back({{"ruleID", id(static_cast<std::uint64_t>(i + 1)).string()},
                         {"bundleIdentifier", "com.maker.app" + std::to_string(i)},

@@ -93,6 +93,19 @@ TEST_P(UndrawnDoor, SwitchingWindowsWhileADoorIsUp) {
     d.key(XK_Escape);
     walk.comes([](const Snapshot& s) { return !s.withName("ax.menubar.panel"); }, 10);
 
+    // Steam in front again: the door that waited is drawn over it once more.
+    vd.activate(steam.id);
+    WALK_REQUIRE(walk, walk.waitFor(
+                           "Steam's waiting door drawn again",
+                           [](const Snapshot& s) {
+                               return doorSays(s, "Steam") && s.hasText("You flagged this.");
+                           },
+                           60));
+    walk.check("undrawn-steam-redrawn", {door(walk.now())->windowKey()});
+    walk.expect("undrawn-steam-redrawn", "the same door, not a new one",
+                walk.app().events().find("\"doorResolved\"") == std::string::npos,
+                walk.app().events());
+
     // The other program while Steam's door waits unseen: its own door, at once.
     vd.activate(lutris.id);
     WALK_REQUIRE(walk,
