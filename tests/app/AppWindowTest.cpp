@@ -22,6 +22,7 @@
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "lumivex/platform/WorkQueue.h"
+#include "lumivex/present/home/HomeModel.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
 #include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/ui/home/HomeCorners.h"
@@ -113,6 +114,14 @@ TEST_F(AppWindowTest, AFirstRunShowsOnboardingAndFinishingItTurnsTheWindowToHome
 // over Home, Home's widgets are under it (their opacity what the picture lets through) and still
 // arriving; once it has gone they are there in full.
 TEST_F(AppWindowTest, TheHooksSeeHomeThroughTheFadingPictureOfOnboarding) {
+    // The launcher was opened before, so no first-run demonstration is due: it would open the
+    // moon a second after Home came, on the clock of the app's own loop, and fade the line with
+    // the rest of the column: on a slow machine before the last look below.
+    {
+        PosixFileSystem fs;
+        FileDefaults defaults(fs, FileDefaults::defaultPath(fs));
+        defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);
+    }
     auto app = start();
     MainWindow* window = app->mainWindow();
     ASSERT_TRUE(window);
@@ -153,7 +162,10 @@ TEST_F(AppWindowTest, TheHooksSeeHomeThroughTheFadingPictureOfOnboarding) {
     const QJsonObject line = moonLine();
     EXPECT_FALSE(line.contains("opacity"));
     EXPECT_FALSE(line.contains("arriving"));
-    EXPECT_EQ(line["text"].toString(), "Click the moon to choose a Focus");
+    EXPECT_EQ(line["text"].toString(), "0 of 30 days lit");
+    auto* homeView = window->findChild<ui::HomeView*>();
+    ASSERT_TRUE(homeView);
+    EXPECT_FALSE(homeView->model().moon().demonstrated());
 }
 
 // The hooks judge a text as a person sees it. Home's moon line and its hover hint share one

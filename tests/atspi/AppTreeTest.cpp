@@ -190,6 +190,21 @@ class AppOnTheBus {
         return false;
     }
 
+    // The first reading of the tree for which `settled` holds, else the last one: what a view
+    // shows is judged from a reading that has it all, not from one taken while the view still
+    // arrives or the loaded app answered only part of it.
+    std::vector<Node> readingWhere(const std::function<bool(const std::vector<Node>&)>& settled,
+                                   std::chrono::milliseconds deadline = 30s) {
+        std::vector<Node> nodes;
+        lookUntil(
+            [&] {
+                nodes = tree();
+                return settled(nodes);
+            },
+            deadline);
+        return nodes;
+    }
+
     // Waits until a shown node matching `match` is in the tree; its latest reading.
     std::optional<Node> waitFor(const std::function<bool(const Node&)>& match,
                                 std::chrono::milliseconds deadline = 30s) {
@@ -334,10 +349,12 @@ TEST_F(OnboardingOnTheBus, StepsReadAsHeadingsWithTheirControlsAndNoDecorations)
         << "no heading on the first step";
     ASSERT_TRUE(app.waitFor([](const Node& n) { return n.role == ATSPI_ROLE_PUSH_BUTTON; }));
     {
-        const auto nodes = app.tree();
-        bool stepArea = false;
-        for (const Node& n : nodes) stepArea |= n.name.rfind("Step 1 of 5, ", 0) == 0;
-        EXPECT_TRUE(stepArea);
+        const auto stepArea = [](const std::vector<Node>& nodes) {
+            return std::any_of(nodes.begin(), nodes.end(), [](const Node& n) {
+                return n.shown() && n.name.rfind("Step 1 of 5, ", 0) == 0;
+            });
+        };
+        EXPECT_TRUE(stepArea(app.readingWhere(stepArea)));
     }
     // On to the Always on step through "Continue", as a reader presses it.
     for (int step = 2; step <= 3; ++step) {
@@ -350,14 +367,16 @@ TEST_F(OnboardingOnTheBus, StepsReadAsHeadingsWithTheirControlsAndNoDecorations)
             << "never reached " << where;
         if (step == 2) {
             // The two layers: each panel one element, its name and line together.
-            const auto nodes = app.tree();
-            int panels = 0;
-            for (const Node& n : nodes) {
-                if (!n.shown() || n.role != ATSPI_ROLE_LABEL) continue;
-                if (n.name.rfind("Always on, ", 0) == 0 || n.name.rfind("A Focus, ", 0) == 0)
-                    ++panels;
-            }
-            EXPECT_EQ(panels, 2);
+            const auto panels = [](const std::vector<Node>& nodes) {
+                return std::count_if(nodes.begin(), nodes.end(), [](const Node& n) {
+                    return n.shown() && n.role == ATSPI_ROLE_LABEL &&
+                           (n.name.rfind("Always on, ", 0) == 0 ||
+                            n.name.rfind("A Focus, ", 0) == 0);
+                });
+            };
+            EXPECT_EQ(panels(app.readingWhere(
+                          [&](const std::vector<Node>& nodes) { return panels(nodes) >= 2; })),
+                      2);
         }
     }
     ASSERT_TRUE(
@@ -419,14 +438,9 @@ TEST_F(HomeOnTheBus, HomeTheLauncherAndRulesReadAsTheirTablesSay) {
     // Home: the moon is one button that opens the Focus modes; the corners say what they are and
     // only the Rules corner says more; the sky is not read.
     {
-        const auto nodes = app.tree();
-        const Node* moon = nullptr;
-        for (const Node& n : nodes) {
-            if (n.shown() && n.role == ATSPI_ROLE_PUSH_BUTTON &&
-                n.description == "Shows the Focus modes") {
-                moon = &n;
-            }
-        }
+        const auto moon = app.waitFor([](const Node& n) {
+            return n.role == ATSPI_ROLE_PUSH_BUTTON && n.description == "Shows the Focus modes";
+        });
         ASSERT_TRUE(moon) << "no moon button";
         EXPECT_FALSE(moon->name.empty());
         checkTable(

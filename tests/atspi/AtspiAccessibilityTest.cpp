@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
+#include <string>
+
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
@@ -130,13 +133,41 @@ TEST_F(AtspiWindowTest, TheFocusedWindowsTextsComeBackThroughTheReader) {
     EXPECT_GT(readout->nodes, 5);
 }
 
+// What a command printed; empty when it could not run.
+std::string outputOf(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char chunk[256];
+        while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
 // A browser started while the desktop's accessibility is off never joins the bus, though the bus
 // is up: the window on the bus is told apart from one that is not.
 TEST_F(AtspiWindowTest, AProcessIsOnTheBusOnlyWhenItJoinedIt) {
     EXPECT_TRUE(ax_->isOnBus(window_->pid()));
+    // A toolkit joins when the session bus's accessibility status says a reader wants it, or when
+    // the display's root window names the accessibility bus. The private desktop leaves both
+    // off; were either on, every window would join and the claim below would mean nothing.
+    if (::access("/usr/bin/gdbus", X_OK) == 0) {
+        for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
+            EXPECT_EQ(outputOf("/usr/bin/gdbus call --session --dest org.a11y.Bus --object-path "
+                               "/org/a11y/bus --method org.freedesktop.DBus.Properties.Get "
+                               "org.a11y.Status " +
+                               std::string(property) + " 2>&1"),
+                      "(<false>,)\n")
+                << property;
+        }
+    }
+    if (::access("/usr/bin/xprop", X_OK) == 0) {
+        EXPECT_EQ(
+            outputOf("/usr/bin/xprop -display " + desktop_.display() + " -root AT_SPI_BUS 2>&1"),
+            "AT_SPI_BUS:  not found.\n");
+    }
     auto env = desktop_.environment();
     env.push_back("QT_QPA_PLATFORM=xcb");
-    env.push_back("QT_ACCESSIBILITY=0");
     auto offBus = testing::spawn({LUMIVEX_ATSPI_WINDOW}, env);
     ASSERT_TRUE(offBus);
     // Given the time the other window took to join, it still has not.

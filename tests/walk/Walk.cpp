@@ -701,14 +701,30 @@ namespace {
 // twentieths) and whether they are still arriving: a look with a fade under way (Home's first
 // demonstration of the launcher, the moon line and its hint crossing over) is not settled, nor
 // the same as one a moment later.
-std::string signature(const Snapshot& s) {
-    std::string out;
+std::vector<std::string> signature(const Snapshot& s) {
+    std::vector<std::string> out;
     for (const auto& w : s.widgets()) {
-        out += w.cls() + w.json["rect"].dump() + w.json["visible"].dump();
-        out += "@" + std::to_string(std::lround(w.json.value("opacity", 1.0) * 20));
-        out += "~" + std::to_string(std::lround(w.json.value("ink", 1.0) * 20));
-        if (w.json.value("arriving", false)) out += "arriving";
+        std::string one =
+            w.cls() + "#" + w.objectName() + w.json["rect"].dump() + w.json["visible"].dump();
+        one += "@" + std::to_string(std::lround(w.json.value("opacity", 1.0) * 20));
+        one += "~" + std::to_string(std::lround(w.json.value("ink", 1.0) * 20));
+        if (w.json.value("arriving", false)) one += " arriving";
+        out.push_back(std::move(one));
     }
+    return out;
+}
+
+// What differs between two looks, or is still arriving: what kept a look from settling.
+std::string unsettled(const std::vector<std::string>& before, const std::vector<std::string>& now) {
+    std::string out;
+    for (const auto& one : now) {
+        if (one.find(" arriving") != std::string::npos ||
+            std::find(before.begin(), before.end(), one) == before.end())
+            out += "  " + one + "\n";
+    }
+    if (before.size() != now.size())
+        out += "  " + std::to_string(before.size()) + " widgets, then " +
+               std::to_string(now.size()) + "\n";
     return out;
 }
 
@@ -716,18 +732,29 @@ std::string signature(const Snapshot& s) {
 
 bool Walk::settle(double seconds) {
     // Two looks a moment apart with the same widgets in the same places, none still arriving.
-    std::string previous;
-    return pollUntil(
+    std::vector<std::string> previous, before;
+    const bool settled = pollUntil(
         [&] {
             auto snap = app_->snapshot();
             if (!snap) return !app_->alive();
             last_ = *snap;
-            const std::string now = signature(*snap);
-            const bool same = now == previous && now.find("arriving") == std::string::npos;
-            previous = now;
+            auto now = signature(*snap);
+            const bool same =
+                now == previous && std::none_of(now.begin(), now.end(), [](const auto& one) {
+                    return one.find(" arriving") != std::string::npos;
+                });
+            before = std::move(previous);
+            previous = std::move(now);
             return same;
         },
         seconds, 100);
+    // Told, not failed: the step that waited for the look says what it needed.
+    if (!settled) {
+        std::printf("walk: %s: the look never held still; between its last two looks:\n%s",
+                    name(profile_), unsettled(before, previous).c_str());
+        std::fflush(stdout);
+    }
+    return settled;
 }
 
 bool Walk::waitFor(const std::string& what, const std::function<bool(const Snapshot&)>& condition,

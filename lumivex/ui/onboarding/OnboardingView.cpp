@@ -487,6 +487,20 @@ const std::vector<PermissionRow*>& OnboardingView::permissionRows() const {
 // ---- Footer ----
 
 void OnboardingView::rebuildFooter() {
+    // Made again only when what it shows changed: a control made anew on every change of the
+    // model (a probe's answer, the minute's tick) took a press that was under way with it, and a
+    // screen reader lost the button it stood on.
+    const auto f = model_.footer();
+    const bool startNotice =
+        model_.step() == Step::letItSee && f.forward == ob::OnboardingModel::Footer::Forward::done;
+    const auto& startError = model_.permissions().startError();
+    const QString signature =
+        QString::number(ob::rawValue(model_.step())) + "\n" + QString::number(appearance_) + "\n" +
+        (f.back ? q(model_.texts().back) : QString()) + "\n" + QString::number(int(f.forward)) +
+        "\n" + q(f.forwardTitle) + "\n" + (startNotice && startError ? q(*startError) : QString());
+    if (signature == footerSignature_) return;
+    footerSignature_ = signature;
+
     const bool forwardFocused = forward_ && forward_->hasFocus();
     const bool backFocused = back_ && back_->hasFocus();
     back_ = nullptr;
@@ -500,10 +514,8 @@ void OnboardingView::rebuildFooter() {
         }
         delete item;
     }
-    const auto f = model_.footer();
-    if (model_.step() == Step::letItSee &&
-        f.forward == ob::OnboardingModel::Footer::Forward::done) {
-        if (const auto& error = model_.permissions().startError()) {
+    if (startNotice) {
+        if (const auto& error = startError) {
             auto* box = new QWidget(footer_);
             auto* bl = new QHBoxLayout(box);
             bl->setContentsMargins(36, 0, 36, 0);

@@ -128,7 +128,8 @@ class OnboardingView : public QWidget {
 
     lumivex::onboarding::Step shownStep_ = lumivex::onboarding::Step::open;
     bool built_ = false;
-    QString stepSignature_;  // what a simple step showed when it was built
+    QString stepSignature_;    // what a simple step showed when it was built
+    QString footerSignature_;  // what the footer showed when it was built
     int appearance_ = -1;
     bool committedShown_ = false;
     double progress_ = 0;

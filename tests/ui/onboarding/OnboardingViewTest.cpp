@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "lumivex/present/onboarding/AlwaysOnChoice.h"
@@ -114,6 +116,37 @@ TEST_F(OnboardingWidgets, ReturnWalksForwardUntilThePracticeStepWhichHasOnlyBack
     EXPECT_EQ(view->pageDots()->mapTo(view.get(), QPoint()).x(), dotsX);
     click(view->quitButton());
     EXPECT_EQ(quits, 1);
+}
+
+// A change the footer does not show leaves its buttons as they are: a button made anew took a
+// press under way (a screen reader's, a click's) with it, and the reader lost the button it
+// stood on.
+TEST_F(OnboardingWidgets, ChangesTheFooterDoesNotShowKeepItsButtons) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the running apps read again", [&] { model->alwaysOn().refreshRunningApps(); }},
+        {"the minute's look at the hour",
+         [&] { loop.advance(ob::OnboardingModel::kSchemeInterval); }},
+    };
+    for (const Step step : {Step::open, Step::layers}) {
+        while (model->step() != step) key(Qt::Key_Return);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " on step " + std::to_string(ob::rawValue(step)));
+            const QPointer<QAbstractButton> forward = view->forwardButton();
+            const QPointer<QAbstractButton> back = view->backButton();
+            ASSERT_TRUE(forward);
+            c.change();
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(forward);
+            EXPECT_EQ(view->forwardButton(), forward.data());
+            EXPECT_EQ(view->backButton(), back.data());
+            EXPECT_TRUE(forward && forward->isVisible());
+        }
+    }
 }
 
 // Tab and Shift+Tab stop only on controls that show the focus: never on the view or the scroll
