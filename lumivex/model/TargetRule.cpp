@@ -9,9 +9,9 @@ namespace {
 bool bundleIdentifierIsValid(const std::string& identifier) {
     if (identifier.empty() || identifier.size() > AppTargetRule::kMaxBundleIdentifierBytes)
         return false;
-    if (identifier.find('.') == std::string::npos) return false;
+    // Desktop entry ids ("firefox-esr", "org.gnome.Nautilus", "code_oss") need no dot.
     for (const char32_t c : text::decode(identifier)) {
-        if (!(text::isAlphanumeric(c) || c == U'-' || c == U'.')) return false;
+        if (!(text::isAlphanumeric(c) || c == U'-' || c == U'_' || c == U'.')) return false;
     }
     // No empty piece: no leading, trailing or doubled dot.
     return identifier.front() != '.' && identifier.back() != '.' &&

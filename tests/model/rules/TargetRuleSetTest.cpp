@@ -63,16 +63,20 @@ TEST_F(TargetRuleSetTest, TwentyOfEachKindAtMost) {
 
 TEST_F(TargetRuleSetTest, AppRulesUpdateLabelsAndRefuseBadIdentifiers) {
     TargetRuleSet set;
-    EXPECT_EQ(set.addApp("com.apple.Safari", "Safari"), TargetRuleMutation::added);
+    EXPECT_EQ(set.addApp("org.gnome.Nautilus", "Files"), TargetRuleMutation::added);
     const Uuid first = set.apps()[0].ruleID;
-    EXPECT_EQ(set.addApp("com.apple.Safari", "Web"), TargetRuleMutation::labelUpdated);
+    EXPECT_EQ(set.addApp("org.gnome.Nautilus", "Folders"), TargetRuleMutation::labelUpdated);
     EXPECT_EQ(set.apps()[0].ruleID, first);
-    EXPECT_EQ(set.addApp("com.apple.Safari", "Web"), TargetRuleMutation::duplicate);
-    EXPECT_EQ(set.addApp("  com.apple.Safari\n", " Web "), TargetRuleMutation::duplicate);
+    EXPECT_EQ(set.addApp("org.gnome.Nautilus", "Folders"), TargetRuleMutation::duplicate);
+    EXPECT_EQ(set.addApp("  org.gnome.Nautilus\n", " Folders "), TargetRuleMutation::duplicate);
     EXPECT_EQ(set.addApp(" org.maker.Tool ", "Tool"), TargetRuleMutation::added);
     EXPECT_EQ(set.apps()[1].bundleIdentifier, "org.maker.Tool");
-    EXPECT_EQ(set.addApp("com.apple.safari", "lower"),
+    EXPECT_EQ(set.addApp("org.gnome.nautilus", "lower"),
               TargetRuleMutation::added);  // case is kept apart
+    // Desktop entry ids as this desktop names applications: without a dot, with "_".
+    for (const char* id : {"firefox-esr", "chromium", "code_oss", "Steam"}) {
+        EXPECT_EQ(set.addApp(id, id), TargetRuleMutation::added) << id;
+    }
 
     const std::string label80(80, 'x');
     EXPECT_EQ(set.addApp("org.maker.long", label80), TargetRuleMutation::added);
@@ -84,13 +88,12 @@ TEST_F(TargetRuleSetTest, AppRulesUpdateLabelsAndRefuseBadIdentifiers) {
     EXPECT_EQ(set.addApp("org.maker.längd", "Unicode letters count"), TargetRuleMutation::added);
 
     for (const auto& [identifier, label] : std::vector<std::pair<std::string, std::string>>{
-             {"Safari", "no dot"},
              {"com..apple", "doubled dot"},
              {".com.apple", "leading dot"},
              {"com.apple.", "trailing dot"},
              {"com/apple.x", "slash"},
              {"com\\apple.x", "backslash"},
-             {"com.my_app", "underscore"},
+             {"com.my+app", "plus"},
              {"com.my app", "blank"},
              {"", "empty"},
              {"org.maker.x", ""},
@@ -170,7 +173,7 @@ TEST_F(TargetRuleSetTest, MakingASetNormalisesBothLists) {
     for (int i = 0; i < 25; ++i)
         sites.push_back({id(100 + static_cast<std::uint64_t>(i)), numbered("s", i)});
     std::vector<AppTargetRule> apps{
-        {id(4), " com.a.b ", " A "}, {id(5), "nodot", "x"}, {id(6), "com.a.b", "B"}};
+        {id(4), " com.a.b ", " A "}, {id(5), "no dot", "x"}, {id(6), "com.a.b", "B"}};
     const TargetRuleSet set(sites, apps);
     EXPECT_EQ(set.domainRules().size(), 20u);
     EXPECT_EQ(set.domainRules()[0], (DomainTargetRule{id(1), "example.com"}));
@@ -181,8 +184,9 @@ TEST_F(TargetRuleSetTest, MakingASetNormalisesBothLists) {
 
 TEST_F(TargetRuleSetTest, DecodingKeepsTheFirstTwentyValidAndFailsOnShapeErrors) {
     Json apps = Json::array();
-    apps.push_back(
-        {{"ruleID", id(900).string()}, {"bundleIdentifier", "Safari"}, {"displayLabel", "bad"}});
+    apps.push_back({{"ruleID", id(900).string()},
+                    {"bundleIdentifier", "Web Browser"},
+                    {"displayLabel", "bad"}});
     for (int i = 0; i < 25; ++i) {
         apps.push_back({{"ruleID", id(static_cast<std::uint64_t>(i + 1)).string()},
                         {"bundleIdentifier", "com.maker.app" + std::to_string(i)},
