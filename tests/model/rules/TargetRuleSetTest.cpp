@@ -111,12 +111,12 @@ TEST_F(TargetRuleSetTest, AppRulesUpdateLabelsAndRefuseBadIdentifiers) {
 TEST_F(TargetRuleSetTest, RemovingIsByNormalisedDomainOrExactIdentifier) {
     TargetRuleSet set;
     set.addDomain("example.com");
-    set.addApp("com.apple.Safari", "Safari");
-    EXPECT_FALSE(set.removeApp("com.apple.safari"));
+    set.addApp("firefox-esr", "Firefox ESR");
+    EXPECT_FALSE(set.removeApp("Firefox-esr"));
     EXPECT_FALSE(set.removeDomain("not a host"));
     EXPECT_FALSE(set.removeDomain("other.com"));
     EXPECT_TRUE(set.removeDomain("WWW.EXAMPLE.COM"));
-    EXPECT_TRUE(set.removeApp(" com.apple.Safari "));
+    EXPECT_TRUE(set.removeApp(" firefox-esr "));
     EXPECT_TRUE(set.empty());
 }
 
@@ -124,7 +124,7 @@ TEST_F(TargetRuleSetTest, TheMostSpecificSiteRuleMatches) {
     TargetRuleSet set;
     set.addDomain("example.com");
     set.addDomain("news.example.com");
-    set.addApp("com.apple.Safari", "Safari");
+    set.addApp("firefox-esr", "Firefox ESR");
     const Uuid parent = set.domainRules()[0].ruleID;
     const Uuid child = set.domainRules()[1].ruleID;
 
@@ -143,18 +143,18 @@ TEST_F(TargetRuleSetTest, TheMostSpecificSiteRuleMatches) {
     EXPECT_FALSE(set.domainRuleMatches(id(999), "example.com"));
 
     const Uuid app = set.apps()[0].ruleID;
-    EXPECT_EQ(set.matchingAppRuleID(std::string("com.apple.Safari")), app);
-    EXPECT_EQ(set.matchingAppRuleID(std::string("com.apple.safari")), std::nullopt);
+    EXPECT_EQ(set.matchingAppRuleID(std::string("firefox-esr")), app);
+    EXPECT_EQ(set.matchingAppRuleID(std::string("Firefox-esr")), std::nullopt);
     EXPECT_EQ(set.matchingAppRuleID(std::nullopt), std::nullopt);
-    EXPECT_TRUE(set.appRuleMatches(app, std::string("com.apple.Safari")));
+    EXPECT_TRUE(set.appRuleMatches(app, std::string("firefox-esr")));
     EXPECT_FALSE(set.appRuleMatches(app, std::nullopt));
-    EXPECT_FALSE(set.appRuleMatches(parent, std::string("com.apple.Safari")));
+    EXPECT_FALSE(set.appRuleMatches(parent, std::string("firefox-esr")));
 
     EXPECT_EQ(set.kind(parent), TargetRuleKind::domain);
     EXPECT_EQ(set.kind(app), TargetRuleKind::app);
     EXPECT_EQ(set.kind(id(999)), std::nullopt);
     EXPECT_EQ(set.name(child), "news.example.com");
-    EXPECT_EQ(set.name(app), "Safari");
+    EXPECT_EQ(set.name(app), "Firefox ESR");
 }
 
 TEST_F(TargetRuleSetTest, EqualLengthsBreakTiesByString) {
@@ -225,10 +225,10 @@ TEST_F(TargetRuleSetTest, DecodingKeepsTheFirstTwentyValidAndFailsOnShapeErrors)
 TEST_F(TargetRuleSetTest, EncodingRoundTripsAndAppRulesWithoutIdGetFreshOnes) {
     TargetRuleSet set;
     set.addDomain("example.com");
-    set.addApp("com.apple.Safari", "Safari");
+    set.addApp("firefox-esr", "Firefox ESR");
     const std::string text = json::dump(set.toJson());
     EXPECT_EQ(text,
-              "{\"apps\":[{\"bundleIdentifier\":\"com.apple.Safari\",\"displayLabel\":\"Safari\","
+              "{\"apps\":[{\"bundleIdentifier\":\"firefox-esr\",\"displayLabel\":\"Firefox ESR\","
               "\"ruleID\":\"" +
                   set.apps()[0].ruleID.string() +
                   "\"}],\"domainRules\":[{\"domain\":\"example.com\",\"ruleID\":\"" +
