@@ -27,9 +27,9 @@ std::optional<std::string> notice(const std::set<std::string, std::less<>>& sele
             "Capability notice: no source can read text for the selected categories."));
     }
     if (hasExactSiteTargets && !addressReady) {
-        sentences.push_back(localizer.text(
-            "Exact site observation is unavailable. Allow Accessibility.",
-            "Capability notice: exact site rules have no readable page address."));
+        sentences.push_back(
+            localizer.text("Exact site observation is unavailable. Allow Accessibility.",
+                           "Capability notice: exact site rules have no readable page address."));
     }
     if (gambling && !addressReady) {
         sentences.push_back(localizer.text(
