@@ -42,8 +42,8 @@ struct AppTargetRule {
     std::string displayLabel;      // trimmed, 1 to 80 user-perceived characters
 
     // The rule with both texts trimmed, or none when the identifier is not 1 to 255 bytes of
-    // letters, digits, "-" and dot-separated non-empty pieces (at least one dot), or the label is
-    // not 1 to 80 characters.
+    // letters, digits, "-", "_" and dot-separated non-empty pieces (a desktop entry id needs no
+    // dot), or the label is not 1 to 80 characters.
     std::optional<AppTargetRule> validated() const;
 
     // {"ruleID", "bundleIdentifier", "displayLabel"}; a missing "ruleID" decodes with a fresh id.

@@ -29,12 +29,11 @@ EngineAssembly::EngineAssembly(Environment environment) : intent_(environment.in
     // The engine makes its parts in this order: dispatcher, ladder, focus cycle, tick. The
     // dispatcher asks for the ladder's answers only after construction.
     Engine::Components components;
-    components.dispatcher = [this, browsers = desktop.browsers, &queues = desktop.queues](
-                                EngineContext& context, DispatchOutputs outputs) {
+    components.dispatcher = [this, &queues = desktop.queues](EngineContext& context,
+                                                             DispatchOutputs outputs) {
         auto dispatch = std::make_unique<EngineDispatch>(
             context, outputs,
             EngineDispatch::Services{
-                .scripting = *browsers,
                 .queues = queues,
                 .ladder = [this]() -> DispatchLadderHooks* { return ladder_; },
             });
@@ -67,7 +66,6 @@ EngineAssembly::EngineAssembly(Environment environment) : intent_(environment.in
         .localizer = environment.localizer,
         .classifier = std::move(environment.classifier),
         .components = std::move(components),
-        .browserScripting = desktop.browsers.get(),
         .workQueues = &desktop.queues,
     });
 }

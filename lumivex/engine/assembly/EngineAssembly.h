@@ -14,7 +14,6 @@
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/Accessibility.h"
-#include "lumivex/platform/BrowserScripting.h"
 #include "lumivex/platform/Calendar.h"
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/Logs.h"

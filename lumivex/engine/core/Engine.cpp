@@ -80,11 +80,9 @@ Engine::Engine(Environment environment)
         {p.interventionPhase, p.intentionalUseStatus, p.holdStatus},
         [&environment](EngineContext& c,
                        DispatchOutputs out) -> std::unique_ptr<InterventionDispatcher> {
-            if (environment.browserScripting && environment.workQueues) {
+            if (environment.workQueues) {
                 return std::make_unique<EngineDispatch>(
-                    c, out,
-                    EngineDispatch::Services{*environment.browserScripting,
-                                             *environment.workQueues});
+                    c, out, EngineDispatch::Services{*environment.workQueues});
             }
             return std::make_unique<DirectInterventionDispatcher>(out);
         });

@@ -23,7 +23,6 @@
 #include "lumivex/observation/ObservationLifecycle.h"
 #include "lumivex/observation/TargetIdentity.h"
 #include "lumivex/platform/Accessibility.h"
-#include "lumivex/platform/BrowserScripting.h"
 #include "lumivex/platform/Lifetime.h"
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/Logs.h"
@@ -80,9 +79,8 @@ class Engine {
         // When given, its observation log lines go to the diagnostics log.
         Detector::Services* detector = nullptr;
         Components components = {};
-        // With both, the dispatcher is the full one (events, rows, deadlines and Leave on the
+        // With it, the dispatcher is the full one (events, rows, deadlines and Leave on the
         // desktop) unless `components.dispatcher` gives another; without, the stand-in.
-        BrowserScripting* browserScripting = nullptr;
         WorkQueues* workQueues = nullptr;
     };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "lumivex/engine/dispatch/Interrupt.h"
 #include "lumivex/observation/BrowserTable.h"
 #include "lumivex/platform/Host.h"
 
@@ -11,9 +10,6 @@ namespace lumivex {
 namespace {
 
 constexpr const char* kEmDash = "\xE2\x80\x94";
-constexpr const char* kArrow = "\xE2\x86\x92";
-
-constexpr std::string_view kTabClosed = "tab closed by script";
 constexpr std::string_view kTabClosedByKey = "tab closed by its close-tab key";
 constexpr std::string_view kSiteNeverHides =
     "no tab closed \xE2\x80\x94 a site Leave never hides the browser";
@@ -35,10 +31,7 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
         return;
     }
 
-    std::optional<std::string> candidate = request.bundleIdentifier;
-    if (!candidate && request.localizedName) {
-        candidate = Interrupt::bundleIdentifier(*request.localizedName);
-    }
+    const std::optional<std::string> candidate = request.bundleIdentifier;
     if (candidate == env_.ownBundleIdentifier ||
         (!candidate && desktopIdentities::isOwnName(request.localizedName.value_or("")))) {
         log.append(std::string("leave: refused self-target ") + kEmDash + " anchor was Lumivex");
@@ -59,12 +52,10 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     const auto browser = Detector::browserName(candidate);
     const auto host = request.host ? Detector::hostOf(*request.host) : std::nullopt;
 
-    // A browser that takes no scripted commands gets its own close-tab key, only while the page
-    // is still the one the door was raised on, in a window with other tabs; any other finding
-    // leaves the browser as it is (the hold runs on). Without the key, or without a window to
-    // send it to, Leave goes on as it would for a browser that cannot be scripted.
-    if (browser && request.pid && !request.targetIsAnApp &&
-        !Interrupt::bundleIdentifier(*browser) && env_.desktop.closesTabsByKey()) {
+    // A browser gets its own close-tab key, only while the page is still the one the door was
+    // raised on, in a window with other tabs; any other finding leaves the browser as it is (the
+    // hold runs on). Without the key, or without a window to send it to, Leave goes on without.
+    if (browser && request.pid && !request.targetIsAnApp && env_.desktop.closesTabsByKey()) {
         using Result = LeaveDesktop::TabLeave::Result;
         env_.desktop.closeFrontTabByKey(
             *browser, *request.pid, GuardedPage{host, request.page},
@@ -74,39 +65,34 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
                         report(label, std::string(kTabClosedByKey));
                     } else if (outcome.result == Result::unavailable ||
                                outcome.result == Result::noWindow) {
-                        leaveWithoutKey(request, label, candidate, browser, host);
+                        leaveWithoutKey(request, label, candidate, browser, host, {});
                     } else {
                         report(label, std::string(kSiteNeverHides));
                     }
                 }));
         return;
     }
-    leaveWithoutKey(request, label, candidate, browser, host);
+    std::string noKey;
+    if (!request.pid) {
+        noKey = "the observation bound no " + browser.value_or(std::string()) + " process";
+    } else if (!env_.desktop.closesTabsByKey()) {
+        noKey = "this desktop cannot send keys";
+    }
+    leaveWithoutKey(request, label, candidate, browser, host, noKey);
 }
 
 void DesktopLeavePerformer::leaveWithoutKey(const LeaveRequest& request, const std::string& label,
                                             const std::optional<std::string>& candidate,
                                             const std::optional<std::string>& browser,
-                                            const std::optional<std::string>& host) {
-    if (browser && (host || !request.observed.empty())) {
-        env_.desktop.closeActiveTab(
-            *browser, request.pid, host.value_or(std::string()), request.observed,
-            lifetime_.guard([this, label, candidate, name = request.localizedName,
-                             targetIsAnApp = request.targetIsAnApp](bool closed) {
-                if (closed) {
-                    report(label, std::string(kTabClosed));
-                    return;
-                }
-                if (!targetIsAnApp) {
-                    report(label, std::string(kSiteNeverHides));
-                    return;
-                }
-                env_.desktop.hideForLeave(candidate, name,
-                                          lifetime_.guard([this, label](bool hidden) {
-                                              report(label, std::string("no matching tab closed ") +
-                                                                kArrow + " " + hideResult(hidden));
-                                          }));
-            }));
+                                            const std::optional<std::string>& host,
+                                            const std::string& noKey) {
+    // A site Leave never hides the browser: only a door about the browser itself does.
+    if (browser && (host || !request.observed.empty()) && !request.targetIsAnApp) {
+        if (!noKey.empty()) {
+            env_.diagnostics.append("leave: no close-tab key sent " + std::string(kEmDash) + " " +
+                                    noKey);
+        }
+        report(label, std::string(kSiteNeverHides));
         return;
     }
     env_.desktop.hideForLeave(

@@ -1,6 +1,5 @@
 #include "lumivex/engine/dispatch/EngineDispatch.h"
 
-#include "lumivex/engine/dispatch/Interrupt.h"
 #include "lumivex/observation/BrowserTable.h"
 #include "lumivex/platform/Host.h"
 
@@ -59,7 +58,7 @@ Engine::Factory<InterventionDispatcher> EngineDispatch::factory(Services service
 EngineDispatch::EngineDispatch(EngineContext& context, DispatchOutputs outputs, Services services)
     : InterventionDispatcher(outputs),
       ladder_(std::make_unique<LadderAnswers>(context.engine, std::move(services.ladder))),
-      desktop_({context.workspace, services.scripting, context.accessibility, context.loop,
+      desktop_({context.workspace, context.accessibility, context.loop,
                 services.queues.serial(kLeaveQueue), context.diagnostics,
                 std::string(DesktopLeavePerformer::kOwnBundleIdentifier)}),
       leave_({desktop_, context.diagnostics, context.clock}),
@@ -71,8 +70,7 @@ void EngineDispatch::previewLeave(std::function<void(std::optional<TabVerdict>)>
     const auto& held = interruptionApplication();
     const auto browser =
         held ? Detector::browserName(held->identity.bundleIdentifier) : std::nullopt;
-    if (!held || !held->identity.pid || !browser || Interrupt::bundleIdentifier(*browser) ||
-        !desktop_.closesTabsByKey()) {
+    if (!held || !held->identity.pid || !browser || !desktop_.closesTabsByKey()) {
         done(std::nullopt);
         return;
     }

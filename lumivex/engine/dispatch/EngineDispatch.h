@@ -10,25 +10,23 @@
 #include "lumivex/engine/dispatch/DispatchLadderHooks.h"
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
-#include "lumivex/platform/BrowserScripting.h"
 #include "lumivex/platform/WorkQueue.h"
 
 namespace lumivex {
 
 // The engine's intervention dispatcher over the engine's own state: the dispatcher with its
-// events, rows and deadlines, and Leave on the desktop through the workspace, browser scripting
-// and Accessibility. Its deadlines are checked again whenever the screens wake.
+// events, rows and deadlines, and Leave on the desktop through the workspace and Accessibility. Its
+// deadlines are checked again whenever the screens wake.
 class EngineDispatch final : public InterventionDispatcher {
   public:
     struct Services {
-        BrowserScripting& scripting;
         WorkQueues& queues;
         // The ladder's answer operations. When empty, the engine's ladder component is used if it
         // offers them; otherwise no door evidence is current and no bookkeeping is kept.
         std::function<DispatchLadderHooks*()> ladder = {};
     };
 
-    // The queue Leave's browser events and accessibility calls run on.
+    // The queue Leave's window-system and accessibility calls run on.
     static constexpr const char* kLeaveQueue = "lumivex.leave";
 
     // For `Engine::Components::dispatcher`.

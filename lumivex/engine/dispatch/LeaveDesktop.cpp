@@ -3,32 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
-#include <vector>
-
-#include "lumivex/engine/dispatch/Interrupt.h"
-#include "lumivex/engine/dispatch/TabSweep.h"
-#include "lumivex/platform/Host.h"
 
 namespace lumivex {
 
 namespace {
 
 constexpr const char* kEmDash = "\xE2\x80\x94";
-
-// Why no close was attempted for a browser process that is not one of the instances.
-std::string missingProcessReason(const std::string& browser, std::optional<std::int32_t> pid,
-                                 std::size_t instances) {
-    if (instances == 0) return "no " + browser + " process that could own a window";
-    if (pid) return "the captured " + browser + " process is gone";
-    return "the observation bound no " + browser + " process";
-}
-
-std::string sweepDetail(const std::string& host, std::size_t hosts, std::optional<std::int32_t> pid,
-                        std::size_t instances) {
-    return "host=" + host + ", " + "hosts=" + std::to_string(hosts) + ", " +
-           "pid=" + (pid ? std::to_string(*pid) : std::string("none")) +
-           ", instances=" + std::to_string(instances);
-}
 
 }  // namespace
 
@@ -188,62 +168,6 @@ void LeaveDesktop::previewTabLeave(std::int32_t pid, const GuardedPage& page,
             return GuardedTab::judge(page, GuardedTab::read(workspace, accessibility, pid));
         },
         std::move(completion));
-}
-
-void LeaveDesktop::closeActiveTab(const std::string& browser, std::optional<std::int32_t> pid,
-                                  const std::string& host, const std::set<std::string>& observed,
-                                  Completion completion) {
-    std::set<std::string> hosts = observed;
-    if (!host.empty()) hosts.insert(host);
-
-    const auto browserBundle = Interrupt::bundleIdentifier(browser);
-    if (!browserBundle || hosts.empty()) {
-        env_.diagnostics.append(std::string("leave: no close attempted ") + kEmDash + " " +
-                                (hosts.empty() ? std::string("no host to match")
-                                               : browser + " is not a scriptable browser"));
-        completion(false);
-        return;
-    }
-
-    std::vector<std::int32_t> instances;
-    for (const auto& app : env_.workspace.runningApplications()) {
-        if (!app.terminated && app.bundleIdentifier == *browserBundle &&
-            app.activationPolicy != ActivationPolicy::prohibited) {
-            instances.push_back(app.pid);
-        }
-    }
-    const std::string detail = sweepDetail(host, hosts.size(), pid, instances.size());
-    const auto noCloseAttempted = [this, browser, pid, detail, count = instances.size()] {
-        env_.diagnostics.append(std::string("leave: no close attempted ") + kEmDash + " " +
-                                missingProcessReason(browser, pid, count) + " (" + detail + ")");
-    };
-    if (!pid || std::find(instances.begin(), instances.end(), *pid) == instances.end()) {
-        noCloseAttempted();
-        completion(false);
-        return;
-    }
-
-    offMain([&scripting = env_.scripting, pid = *pid,
-             hosts] { return Interrupt::sweepTabs(scripting, pid, hosts); },
-            [this, browser, detail, noCloseAttempted,
-             completion = std::move(completion)](Interrupt::SweepResult result) {
-                if (!result.applicationMade) {
-                    noCloseAttempted();
-                    completion(false);
-                    return;
-                }
-                const std::string full = detail + result.tally.fields();
-                if (result.tally.closed >= 1) {
-                    env_.diagnostics.append("leave: closed " + std::to_string(result.tally.closed) +
-                                            " " + browser + " tab(s) of the left site " + "(" +
-                                            full + ")");
-                    completion(true);
-                } else {
-                    env_.diagnostics.append("leave: closing the " + browser +
-                                            " site tabs failed (closed 0, " + full + ")");
-                    completion(false);
-                }
-            });
 }
 
 }  // namespace lumivex

@@ -4,12 +4,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "lumivex/engine/dispatch/GuardedTab.h"
 #include "lumivex/platform/Accessibility.h"
-#include "lumivex/platform/BrowserScripting.h"
 #include "lumivex/platform/Lifetime.h"
 #include "lumivex/platform/Logs.h"
 #include "lumivex/platform/MainLoop.h"
@@ -18,16 +16,15 @@
 
 namespace lumivex {
 
-// The two ways Leave takes a target off the screen: closing a site's tabs in a scriptable
-// browser, and hiding every instance of an application (out of full screen first when it must).
-// Called on the main loop. Browser events and accessibility calls, which may block for seconds,
-// run on the work queue; every completion and every diagnostics line comes back on the main loop.
-// Several operations may be under way at once; they do not know of each other.
+// The two ways Leave takes a target off the screen: closing the guarded page's tab with the
+// browser's close-tab key, and hiding every instance of an application (out of full screen first
+// when it must). Called on the main loop. Window-system and accessibility calls, which may block
+// for seconds, run on the work queue; every completion and every diagnostics line comes back on the
+// main loop. Several operations may be under way at once; they do not know of each other.
 class LeaveDesktop {
   public:
     struct Environment {
         Workspace& workspace;
-        BrowserScripting& scripting;
         Accessibility& accessibility;
         MainLoop& loop;
         // Where the blocking calls run.
@@ -56,14 +53,6 @@ class LeaveDesktop {
     LeaveDesktop(const LeaveDesktop&) = delete;
     LeaveDesktop& operator=(const LeaveDesktop&) = delete;
 
-    // Closes every tab of the hosts (the observed ones plus `host` when not empty) in the browser
-    // process `pid`. `browser` is the display name. Nothing is sent, and the completion says
-    // false, when the browser is not scriptable, there is no host or the process is not one of
-    // the browser's running instances.
-    void closeActiveTab(const std::string& browser, std::optional<std::int32_t> pid,
-                        const std::string& host, const std::set<std::string>& observed,
-                        Completion completion);
-
     // How a Leave by the close-tab key ended, and what was seen of it.
     struct TabLeave {
         enum class Result {
@@ -84,7 +73,7 @@ class LeaveDesktop {
     using TabCompletion = std::function<void(TabLeave)>;
 
     // Closes the guarded page's tab in the browser process `pid` with the browser's own
-    // close-tab key, for a browser that takes no scripted commands. Off the main loop: waits
+    // close-tab key. Off the main loop: waits
     // (never asking for it) for the browser's front window to hold the keyboard focus, reads it
     // again (window, title, the bus's showing address and tab count) and sends the key only
     // when it is still `page` in a window with other tabs, with the window system's last check

@@ -23,20 +23,17 @@ std::optional<std::string> notice(const std::set<std::string, std::less<>>& sele
     std::vector<std::string> sentences;
     if (textCategory && !addressReady && !capabilities.isReady(CapabilityID::screenObservation)) {
         sentences.push_back(localizer.text(
-            "Category text observation is unavailable. Allow Accessibility or Screen Recording, "
-            "or connect Safari or Chrome.",
+            "Category text observation is unavailable. Allow Accessibility or screen capture.",
             "Capability notice: no source can read text for the selected categories."));
     }
     if (hasExactSiteTargets && !addressReady) {
-        sentences.push_back(localizer.text(
-            "Exact site observation is unavailable. Allow Accessibility or connect Safari or "
-            "Chrome.",
-            "Capability notice: exact site rules have no readable page address."));
+        sentences.push_back(
+            localizer.text("Exact site observation is unavailable. Allow Accessibility.",
+                           "Capability notice: exact site rules have no readable page address."));
     }
     if (gambling && !addressReady) {
         sentences.push_back(localizer.text(
-            "Gambling site observation is unavailable. Allow Accessibility or connect Safari or "
-            "Chrome.",
+            "Gambling site observation is unavailable. Allow Accessibility.",
             "Capability notice: Gambling site rules have no readable page address."));
     }
     if (textCategory && !capabilities.isReady(CapabilityID::nativeClassifier)) {

@@ -1,6 +1,5 @@
 #include "lumivex/present/door/DoorCopy.h"
 
-#include "lumivex/engine/dispatch/Interrupt.h"
 #include "lumivex/engine/policy/InterventionPolicy.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/BrowserTable.h"
@@ -15,10 +14,9 @@ LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded, bool ta
     if (!guarded) return LeaveAction::hidesApp;
     const auto browser = Detector::browserName(guarded->bundleIdentifier);
     if (!browser) return LeaveAction::hidesApp;
-    const bool scriptable = Interrupt::bundleIdentifier(*browser).has_value();
-    if (!scriptable && tabsCloseByKey) return LeaveAction::closesTab;
+    if (tabsCloseByKey) return LeaveAction::closesTab;
     if (!guarded->host || guarded->host->empty()) return LeaveAction::hidesApp;
-    return scriptable ? LeaveAction::closesTab : LeaveAction::holdsSite;
+    return LeaveAction::holdsSite;
 }
 
 LeaveAction leaveActionByKey(std::optional<TabVerdict> verdict) {

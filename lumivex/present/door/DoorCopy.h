@@ -33,8 +33,8 @@ enum class LeaveAction {
 };
 // The action for a tab closed by key, as a check of the browser finds it (none: not checked).
 LeaveAction leaveActionByKey(std::optional<TabVerdict> verdict);
-// A page host in a known browser keeps the browser: its tab is closed where the browser can be
-// scripted, else the site is only held. Everything else is hidden.
+// A page in a known browser keeps the browser: its tab is closed where the desktop sends the
+// close-tab key, else a page with a host is only held. Everything else is hidden.
 LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded,
                            bool tabsCloseByKey = false);
 

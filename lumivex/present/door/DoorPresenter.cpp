@@ -105,9 +105,7 @@ std::string DoorPresenter::leaveDisclosure() const {
     }
     // A tab closed by the browser's own key: what the last look at the browser found (the safe
     // line until the first look answers).
-    const bool byKey =
-        DoorCopy::leaveActionFor(guardedIdentity_, false) != DoorCopy::LeaveAction::closesTab;
-    if (action == DoorCopy::LeaveAction::closesTab && !practicing() && byKey &&
+    if (action == DoorCopy::LeaveAction::closesTab && !practicing() &&
         (leaveVerdict_ || !leavePreviewed_)) {
         action = DoorCopy::leaveActionByKey(leaveVerdict_);
     }

@@ -186,9 +186,8 @@ void FocusControl::finishStart(const CommitmentCommand& command, bool silent,
     if (!observable(snapshot)) {
         unwindUnstartedFocus(command);
         refuse(env_.localizer.text(
-                   "No selected target is observable. Allow Accessibility, allow Screen Recording "
-                   "for smart categories, connect Safari or Chrome for exact sites, or add an "
-                   "exact app.",
+                   "No selected target is observable. Allow Accessibility, allow screen capture "
+                   "for smart categories, or add an exact app.",
                    "Why a Focus did not start: none of the chosen targets can be observed with "
                    "the access granted."),
                silent);

@@ -12,7 +12,6 @@
 
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
-#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
@@ -181,11 +180,9 @@ TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
         auto workspace =
             X11Workspace::open(workspaceLoop, launcher, {desktop.display(), {}}, &failure);
         ASSERT_TRUE(workspace) << failure;
-        LinuxBrowserScripting scripting;
         MemoryLog log;
-        LeaveDesktop leave({*workspace, scripting, *ax, loop,
-                            std::make_shared<LoopWorkQueue>(loop, "leave"), log, std::nullopt, 5,
-                            5});
+        LeaveDesktop leave({*workspace, *ax, loop, std::make_shared<LoopWorkQueue>(loop, "leave"),
+                            log, std::nullopt, 5, 5});
         const auto leaveNow = [&](const GuardedPage& page) {
             std::optional<LeaveDesktop::TabLeave> outcome;
             leave.closeFrontTabByKey("Firefox ESR", browser->pid(), page,

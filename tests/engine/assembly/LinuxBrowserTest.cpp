@@ -55,8 +55,8 @@ TEST(LinuxBrowser, APageReadThroughAccessibilityMeetsTheSiteRuleAndLeaveClosesNo
     ASSERT_TRUE(choice);
     EXPECT_EQ(desktop.browsers->applicationRequests(), 0U);  // never scripted
 
-    // Leave takes the path of a browser that cannot be scripted: nothing closed, nothing hidden
-    // for a site.
+    // Where the desktop sends no close-tab key, Leave closes nothing and hides nothing for a
+    // site.
     h.engine().handleIntervention(InterventionAction::leave(std::nullopt, h.world.loop.now()));
     h.world.loop.runUntilIdle();
     const auto lines = h.world.diagnostics.lines();
@@ -65,7 +65,7 @@ TEST(LinuxBrowser, APageReadThroughAccessibilityMeetsTheSiteRuleAndLeaveClosesNo
             return line.find(part) != std::string::npos;
         });
     };
-    EXPECT_TRUE(has("Firefox is not a scriptable browser"));
+    EXPECT_TRUE(has("no close-tab key sent \xE2\x80\x94 this desktop cannot send keys"));
     EXPECT_TRUE(has("a site Leave never hides the browser"));
     EXPECT_FALSE(desktop.workspace->runningApplications().front().hidden);
 }

@@ -165,7 +165,7 @@ class DispatchTest : public ::testing::Test {
         DoorEvidence evidence;
         evidence.generation = generation;
         evidence.target = target;
-        evidence.identity = {4242, std::string("com.apple.Safari"), "Safari",
+        evidence.identity = {4242, std::string("firefox-esr"), "Firefox ESR",
                              std::string("www.example.com")};
         evidence.capturedAt = loop.now();
         fields->interruptionApplication = evidence;

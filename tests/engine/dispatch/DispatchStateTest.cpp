@@ -11,7 +11,7 @@ class DispatchStateTest : public DispatchTest {
         DoorEvidence e;
         e.generation = ofGeneration;
         e.target = target;
-        e.identity = {31, std::string("com.apple.Safari"), "Safari", std::string("x.com")};
+        e.identity = {31, std::string("firefox-esr"), "Firefox ESR", std::string("x.com")};
         e.capturedAt = now();
         return e;
     }
@@ -154,9 +154,12 @@ TEST_F(DispatchStateTest, HideTargetHandsTheEscalatedWindowToLeave) {
     handle(InterventionAction::leave(std::nullopt, now()));
 
     ASSERT_EQ(leave.requests.size(), 1u);
-    const LeaveRequest expected{std::string("com.apple.Safari"),       std::string("Safari"),
-                                std::string("www.example.com"),        4242,
-                                std::set<std::string>{"game.example"}, true};
+    const LeaveRequest expected{std::string("firefox-esr"),
+                                std::string("Firefox ESR"),
+                                std::string("www.example.com"),
+                                4242,
+                                std::set<std::string>{"game.example"},
+                                true};
     EXPECT_EQ(leave.requests[0], expected);
 
     // A site rule's door is not about an app; an observed entry past its end gives no hosts and
@@ -183,7 +186,7 @@ TEST_F(DispatchStateTest, HideTargetWithoutItsWindowOnlyLogs) {
     EXPECT_TRUE(leave.requests.empty());
     EXPECT_EQ(diagnostics.lines(),
               (std::vector<std::string>{
-                  "leave: no live application for Social Media \xE2\x80\x94 held com.apple.Safari",
+                  "leave: no live application for Social Media \xE2\x80\x94 held firefox-esr",
                   "leave: no live application for News & Media \xE2\x80\x94 held nil"}));
     // The policy's own state for those Leaves stands.
     EXPECT_EQ(policy().holdUntil.size(), 2u);

@@ -1,5 +1,6 @@
-// Leave on the simulated desktop: refusals and repeats, closing a site's tabs, hiding an
-// application with its full-screen settling and retries, and every diagnostics line.
+// Leave on the simulated desktop: refusals and repeats, closing the guarded page's tab with the
+// close-tab key or holding the site, hiding an application with its full-screen settling and
+// retries, and every diagnostics line.
 #include <gtest/gtest.h>
 
 #include "lumivex/desktop/SimulatedDesktop.h"
@@ -9,21 +10,14 @@
 namespace lumivex {
 namespace {
 
-constexpr std::int32_t kSafariPid = 4242;
-constexpr const char* kSafari = "com.apple.Safari";
+constexpr std::int32_t kFirefoxPid = 4242;
+constexpr const char* kFirefox = "firefox-esr";
 constexpr const char* kGame = "com.example.game";
-
-SimulatedTab tab(std::string url) {
-    SimulatedTab t;
-    t.url = std::move(url);
-    t.title = "page";
-    return t;
-}
 
 class LeaveTest : public ::testing::Test {
   protected:
     LeaveTest() {
-        desktop.addApplication(kSafariPid, kSafari, "Safari");
+        desktop.addApplication(kFirefoxPid, kFirefox, "Firefox ESR");
         desktop.addApplication(77, kGame, "Game");
         desktop.addApplication(1000, "lumivex", "Lumivex");
     }
@@ -33,32 +27,14 @@ class LeaveTest : public ::testing::Test {
         loop.runUntilIdle();
     }
     LeaveRequest site(std::optional<std::string> host, std::set<std::string> observed = {},
-                      std::optional<std::int32_t> pid = kSafariPid) const {
-        return {std::string(kSafari), std::string("Safari"),
-                std::move(host),      pid,
-                std::move(observed),  false};
+                      std::optional<std::int32_t> pid = kFirefoxPid) const {
+        return {std::string(kFirefox), std::string("Firefox ESR"),
+                std::move(host),       pid,
+                std::move(observed),   false};
     }
     LeaveRequest app(std::optional<std::string> bundle, std::optional<std::string> name,
                      std::optional<std::int32_t> pid = std::nullopt) const {
         return {std::move(bundle), std::move(name), std::nullopt, pid, {}, false};
-    }
-    void setSafariTabs(std::vector<std::vector<std::string>> windows) {
-        SimulatedBrowser browser;
-        browser.bundleIdentifier = kSafari;
-        for (auto& urls : windows) {
-            SimulatedBrowserWindow window;
-            for (auto& url : urls) window.tabs.push_back(tab(std::move(url)));
-            browser.windows.push_back(std::move(window));
-        }
-        desktop.browsers->setBrowser(kSafariPid, std::move(browser));
-    }
-    std::vector<std::string> safariTabs(std::size_t window = 0) const {
-        std::vector<std::string> urls;
-        const auto browser = desktop.browsers->browser(kSafariPid);
-        for (const auto& t : browser->windows.at(window).tabs) {
-            urls.push_back(t.url.value_or("-"));
-        }
-        return urls;
     }
     bool hidden(std::int32_t pid) const {
         for (const auto& a : desktop.workspace->runningApplications()) {
@@ -99,7 +75,7 @@ class LeaveTest : public ::testing::Test {
     ManualLoop loop;
     SimulatedDesktop desktop{loop};
     MemoryLog log;
-    LeaveDesktop leaveDesktop{{*desktop.workspace, *desktop.browsers, *desktop.accessibility, loop,
+    LeaveDesktop leaveDesktop{{*desktop.workspace, *desktop.accessibility, loop,
                                std::make_shared<LoopWorkQueue>(loop, "lumivex.leave"), log,
                                std::string("lumivex"), 0, 0}};
     DesktopLeavePerformer performer{{leaveDesktop, log, [this] { return loop.now(); }}};
@@ -163,16 +139,17 @@ TEST_F(LeaveTest, ARepeatWithinTwoSecondsIsLeftToTheFirst) {
     EXPECT_EQ(performer.lastLeaveAt(), loop.now());
 }
 
-TEST_F(LeaveTest, ANameAloneFindsOnlyAScriptableBrowserOrAUniqueApplication) {
-    // "Safari" gains its bundle identifier and goes to the tab sweep.
-    setSafariTabs({{"https://example.com/a", "https://other.org/"}});
-    LeaveRequest bySafariName = site("example.com");
-    bySafariName.bundleIdentifier.reset();
-    perform(bySafariName);
-    EXPECT_EQ(safariTabs(), std::vector<std::string>{"https://other.org/"});
-    EXPECT_EQ(lines().back(), "leave com.apple.Safari: tab closed by script");
+TEST_F(LeaveTest, ANameAloneHidesOnlyTheOneApplicationWithIt) {
+    // A browser's name gains no identifier: without one, the request is no site Leave, and the
+    // one application that has the name is hidden.
+    LeaveRequest byName = site("example.com");
+    byName.bundleIdentifier.reset();
+    perform(byName);
+    EXPECT_TRUE(hidden(kFirefoxPid));
+    EXPECT_EQ(lines().back(), "leave Firefox ESR: app hidden");
 
-    // Any other name hides the one application that has it; a shared name hides nothing.
+    // Any other name likewise; a shared name hides nothing.
+    loop.advance(3);
     perform(app(std::nullopt, "Game"));
     EXPECT_TRUE(hidden(77));
     EXPECT_EQ(lines().back(), "leave Game: app hidden");
@@ -181,131 +158,90 @@ TEST_F(LeaveTest, ANameAloneFindsOnlyAScriptableBrowserOrAUniqueApplication) {
     loop.advance(3);
     perform(app(std::nullopt, "Notes"));
     EXPECT_EQ(lines(),
-              (std::vector<std::string>{lines()[0], lines()[1], "leave Game: app hidden",
+              (std::vector<std::string>{lines()[0], "leave Game: app hidden",
                                         "leave: hide found no running target for Notes",
                                         "leave Notes: hide unavailable; target was not closed"}));
 }
 
-TEST_F(LeaveTest, TheSweepClosesTheSiteAndItsSubdomainsFromTheLastTab) {
-    setSafariTabs({{"https://shop.example.com/cart",  // 0: the site
-                    "https://example.com/",           // 1: its parent
-                    "https://m.shop.example.com/",    // 2: a subdomain
-                    "https://badshop.example.com/",   // 3: a look-alike
-                    "chrome-extension://ext/s.html#url=https%3A%2F%2Fshop.example.com%2Fx",  // 4
-                    "about:blank",         // 5: no host
-                    "https://kept.org/"},  // 6
-                   {"https://shop.example.com/2"}});
-    desktop.browsers->edit(kSafariPid, [](SimulatedBrowser& b) {
-        b.windows[0].tabs[6].urlIsText = false;  // an address that is not text
-    });
-    perform(site("www.shop.example.com", {"kept.org.example"}));
-
-    EXPECT_EQ(safariTabs(0),
-              (std::vector<std::string>{"https://example.com/", "https://badshop.example.com/",
-                                        "about:blank", "https://kept.org/"}));
-    EXPECT_TRUE(safariTabs(1).empty());
-    EXPECT_EQ(desktop.browsers->timeoutTicks(kSafariPid), std::optional<std::int64_t>(300));
-    EXPECT_EQ(lines(), (std::vector<std::string>{
-                           "leave: closed 4 Safari tab(s) of the left site (host=shop.example.com, "
-                           "hosts=2, pid=4242, instances=1, tabs seen=8, matched=4, unreadable=1, "
-                           "no host=1, windows=2, failed sends=0)",
-                           "leave com.apple.Safari: tab closed by script"}));
-    EXPECT_FALSE(hidden(kSafariPid));
-}
-
-TEST_F(LeaveTest, MatchingTabsCloseInReverseOrder) {
-    setSafariTabs({{"https://a.org/", "https://x.com/1", "https://b.org/", "https://c.org/",
-                    "https://x.com/4", "https://d.org/", "https://x.com/6"}});
-    perform(site("x.com"));
-    // Closing 1 first would have moved the others, and the wrong tabs would have gone.
-    EXPECT_EQ(safariTabs(), (std::vector<std::string>{"https://a.org/", "https://b.org/",
-                                                      "https://c.org/", "https://d.org/"}));
-}
-
-TEST_F(LeaveTest, EventsGoOutOnlyWhenTheQueueRuns) {
-    setSafariTabs({{"https://x.com/"}});
-    performer.performLeave(site("x.com"));
-    EXPECT_EQ(desktop.browsers->eventsSent(), 0u);
-    EXPECT_TRUE(lines().empty());
-    loop.runUntilIdle();
-    EXPECT_GT(desktop.browsers->eventsSent(), 0u);
-    EXPECT_EQ(lines().back(), "leave com.apple.Safari: tab closed by script");
-}
-
-TEST_F(LeaveTest, NoCloseIsAttemptedWithoutAScriptableBrowserProcess) {
+// Without the close-tab key going out, a site Leave leaves the browser as it is and says why;
+// only a door about the browser itself, or one without any page host, hides it.
+TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowserOnlyForAnAppRuleOrNoHost) {
     struct Case {
         const char* name;
-        std::function<void()> arrange;
+        bool keys;  // the desktop sends the close-tab key
+        bool window;
         LeaveRequest request;
-        std::string line;
-    };
-    const auto noSafari = [this] { desktop.workspace->removeApplication(kSafariPid); };
-    const auto backgroundSafari = [this] {
-        desktop.addApplication(kSafariPid, kSafari, "Safari", ActivationPolicy::prohibited);
+        std::vector<std::string> lines;
+        bool hides;
     };
     const std::string dash = " \xE2\x80\x94 ";
+    const std::string held =
+        "leave firefox-esr: no tab closed" + dash + "a site Leave never hides the browser";
+    LeaveRequest appRule = site("x.com");
+    appRule.targetIsAnApp = true;
     const Case cases[] = {
-        {"captured process gone", [] {}, site("x.com", {}, 99),
-         "leave: no close attempted" + dash +
-             "the captured Safari process is gone (host=x.com, hosts=1, pid=99, instances=1)"},
-        {"no process bound", [] {}, site("x.com", {"y.com"}, std::nullopt),
-         "leave: no close attempted" + dash +
-             "the observation bound no Safari process (host=x.com, hosts=2, pid=none, "
-             "instances=1)"},
-        {"no instance", noSafari, site("x.com"),
-         "leave: no close attempted" + dash +
-             "no Safari process that could own a window (host=x.com, hosts=1, pid=4242, "
-             "instances=0)"},
-        {"background only", backgroundSafari, site("x.com"),
-         "leave: no close attempted" + dash +
-             "no Safari process that could own a window (host=x.com, hosts=1, pid=4242, "
-             "instances=0)"},
-        {"no scripting object", [this] { desktop.browsers->removeBrowser(kSafariPid); },
+        {"no keys on this desktop",
+         false,
+         true,
          site("x.com"),
-         "leave: no close attempted" + dash +
-             "the captured Safari process is gone (host=x.com, hosts=1, pid=4242, "
-             "instances=1)"},
+         {"leave: no close-tab key sent" + dash + "this desktop cannot send keys", held},
+         false},
+        {"observed hosts only",
+         false,
+         true,
+         site(std::nullopt, {"y.com"}),
+         {"leave: no close-tab key sent" + dash + "this desktop cannot send keys", held},
+         false},
+        {"no process bound",
+         true,
+         true,
+         site("x.com", {"y.com"}, std::nullopt),
+         {"leave: no close-tab key sent" + dash + "the observation bound no Firefox process", held},
+         false},
+        {"no window of the browser",
+         true,
+         false,
+         site("x.com"),
+         {"leave: no close-tab key sent" + dash + "no window of the process (no window)", held},
+         false},
+        {"an app rule on the browser",
+         false,
+         true,
+         appRule,
+         {"leave firefox-esr: app hidden"},
+         true},
+        {"an app rule, with keys", true, true, appRule, {"leave firefox-esr: app hidden"}, true},
+        {"no host at all",
+         false,
+         true,
+         site(std::nullopt),
+         {"leave firefox-esr: app hidden"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desktop.addApplication(kSafariPid, kSafari, "Safari");
-        setSafariTabs({{"https://x.com/"}});
-        c.arrange();
+        show(kFirefoxPid);
+        desktop.workspace->setClosesTabsByKey(c.keys);
+        desktop.workspace->setFrontTab(
+            kFirefoxPid, c.window ? std::optional<Workspace::FrontTab>(
+                                        Workspace::FrontTab{0x1200007, "X \xE2\x80\x94 Firefox"})
+                                  : std::nullopt);
         loop.advance(3);
         const auto before = lines().size();
         perform(c.request);
-        ASSERT_EQ(lines().size(), before + 2);
-        EXPECT_EQ(lines()[before], c.line);
-        EXPECT_EQ(lines()[before + 1], "leave com.apple.Safari: no tab closed" + dash +
-                                           "a site Leave never hides the browser");
-        EXPECT_FALSE(hidden(kSafariPid));
+        const auto all = lines();
+        EXPECT_EQ(
+            std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+            c.lines);
+        EXPECT_EQ(hidden(kFirefoxPid), c.hides);
+        EXPECT_TRUE(desktop.workspace->closeTabKeysSent().empty());
     }
 }
 
-TEST_F(LeaveTest, AKnownBrowserThatIsNotScriptableIsHiddenOnlyForAnAppRule) {
-    const char* arc = "company.thebrowser.Browser";
-    desktop.addApplication(90, arc, "Arc");
-    LeaveRequest request{std::string(arc), std::string("Arc"), std::string("x.com"), 90, {}, false};
-    perform(request);
-    EXPECT_EQ(lines(),
-              (std::vector<std::string>{
-                  "leave: no close attempted \xE2\x80\x94 Arc is not a scriptable browser",
-                  "leave company.thebrowser.Browser: no tab closed \xE2\x80\x94 a site Leave "
-                  "never hides the browser"}));
-    EXPECT_FALSE(hidden(90));
-
-    loop.advance(2);
-    request.targetIsAnApp = true;
-    perform(request);
-    EXPECT_EQ(lines().back(),
-              "leave company.thebrowser.Browser: no matching tab closed \xE2\x86\x92 app hidden");
-    EXPECT_TRUE(hidden(90));
-}
-
-// A browser that takes no scripted commands gets its close-tab key where the desktop can send
-// it: only while the page that raised the door is still in front, in a window with other tabs,
-// holding the keyboard with nobody else grabbing it; a closure is reported only once seen.
-TEST_F(LeaveTest, ABrowserWithoutScriptingGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
+// A browser gets its close-tab key where the desktop can send it: only while the page that raised
+// the door is still in front, in a window with other tabs, holding the keyboard with nobody else
+// grabbing it; a closure is reported only once seen.
+TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
     const char* firefox = "firefox-esr";
     constexpr std::int32_t kFirefox = 91;
     constexpr std::uint32_t kWindow = 0x1200007;
@@ -482,38 +418,24 @@ TEST_F(LeaveTest, ABrowserWithoutScriptingGetsItsCloseTabKeyOnlyOnTheGuardedPage
     EXPECT_TRUE(hidden(kFirefox));
 }
 
-TEST_F(LeaveTest, ASafariDoorWithoutAnyHostHidesSafari) {
-    setSafariTabs({{"https://x.com/"}});
-    perform(site(std::nullopt));
-    EXPECT_EQ(lines(), std::vector<std::string>{"leave com.apple.Safari: app hidden"});
-    EXPECT_TRUE(hidden(kSafariPid));
-    EXPECT_EQ(desktop.browsers->eventsSent(), 0u);
-}
-
-TEST_F(LeaveTest, FailedEventsAreCountedAndTheSiteLeaveFallsBack) {
-    setSafariTabs({{"https://x.com/"}});
-    desktop.browsers->edit(
-        kSafariPid, [](SimulatedBrowser& b) { b.eventFailure = BrowserScripting::kTimedOut; });
-    perform(site("x.com"));
-    EXPECT_EQ(lines().front(),
-              "leave: closing the Safari site tabs failed (closed 0, host=x.com, hosts=1, "
-              "pid=4242, instances=1, tabs seen=0, matched=0, unreadable=0, no host=0, "
-              "windows=0, failed sends=1, why=-1712)");
-
-    // A matched tab whose close fails counts once as a failed event.
-    loop.advance(2);
-    setSafariTabs({{"https://x.com/", "https://x.com/2"}});
-    desktop.browsers->edit(kSafariPid, [](SimulatedBrowser& b) {
-        b.windows[0].tabs[1].closeFails = true;
-        b.windows[0].tabs[0].answersClose = false;
-        b.windows[0].tabs[0].answersCloseSaving = true;
-    });
-    perform(site("x.com"));
-    EXPECT_EQ(lines()[2],
-              "leave: closed 1 Safari tab(s) of the left site (host=x.com, hosts=1, pid=4242, "
-              "instances=1, tabs seen=2, matched=2, unreadable=0, no host=0, windows=1, "
-              "failed sends=1, why=-1708)");
-    EXPECT_EQ(safariTabs(), std::vector<std::string>{"https://x.com/2"});
+// The window-system and bus calls of a Leave run on the Leave queue, never within the call.
+TEST_F(LeaveTest, TheKeyGoesOutOnlyWhenTheLeaveQueueRuns) {
+    constexpr std::uint32_t kWindow = 0x1200007;
+    const std::string feed = "Feed \xE2\x80\x94 Mozilla Firefox";
+    desktop.workspace->setClosesTabsByKey(true);
+    desktop.workspace->setFrontTab(kFirefoxPid, Workspace::FrontTab{kWindow, feed});
+    desktop.workspace->setTabsBehind(kFirefoxPid, {"Docs \xE2\x80\x94 Mozilla Firefox"});
+    desktop.workspace->setKeyboardFocus(kWindow);
+    browserOnBus(kFirefoxPid, feed, 2, "https://feed.example/");
+    LeaveRequest request = site("feed.example");
+    request.page = Workspace::FrontTab{kWindow, feed};
+    performer.performLeave(request);
+    EXPECT_TRUE(desktop.workspace->closeTabKeysSent().empty());
+    EXPECT_TRUE(lines().empty());
+    loop.runUntilIdle();
+    EXPECT_EQ(desktop.workspace->closeTabKeysSent().size(), 1u);
+    EXPECT_EQ(lines().back(), "leave firefox-esr: tab closed by its close-tab key");
+    EXPECT_FALSE(hidden(kFirefoxPid));
 }
 
 TEST_F(LeaveTest, AFullScreenApplicationThatComesBackIsHiddenAgain) {

@@ -283,13 +283,9 @@ TEST_F(SamplingTickTest, OpenSiteWatchMeetsAnApplicationThatIsNoBrowser) {
 TEST(CapabilityNoticeTest, Sentences) {
     CatalogLocalizer localizer;
     const std::string text =
-        "Category text observation is unavailable. Allow Accessibility or Screen Recording, or "
-        "connect Safari or Chrome.";
-    const std::string site =
-        "Exact site observation is unavailable. Allow Accessibility or connect Safari or Chrome.";
-    const std::string gambling =
-        "Gambling site observation is unavailable. Allow Accessibility or connect Safari or "
-        "Chrome.";
+        "Category text observation is unavailable. Allow Accessibility or screen capture.";
+    const std::string site = "Exact site observation is unavailable. Allow Accessibility.";
+    const std::string gambling = "Gambling site observation is unavailable. Allow Accessibility.";
     const std::string classifier = "On-device category classification is unavailable.";
     CapabilitySnapshot none;
     CapabilitySnapshot ready;

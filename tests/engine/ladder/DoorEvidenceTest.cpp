@@ -15,7 +15,7 @@ class DoorEvidenceTest : public LadderTest {
         DoorEvidence e;
         e.generation = generation;
         e.target = t;
-        e.identity = {pid, "com.apple.Safari", "Safari", "reddit.com"};
+        e.identity = {pid, "firefox-esr", "Firefox ESR", "reddit.com"};
         e.capturedAt = capturedAt;
         return e;
     }

@@ -130,22 +130,22 @@ TEST_F(DoorTest, EvidenceOwnerIsTheResolvedRunningApplication) {
     };
     const Case cases[] = {
         {"the browser by its bundle identifier",
-         {application(30, "com.apple.Safari", "Safari")},
+         {application(30, "firefox-esr", "Firefox ESR")},
          {},
          std::nullopt,
          30},
         {"a namesake of another application is not the browser",
-         {application(31, "com.example.other", "Safari")},
+         {application(31, "com.example.other", "Firefox ESR")},
          {},
          std::nullopt,
          std::nullopt},
         {"a quit browser leaves the owner unresolved",
-         {application(32, "com.apple.Safari", "Safari")},
+         {application(32, "firefox-esr", "Firefox ESR")},
          {32},
          std::nullopt,
          std::nullopt},
         {"the observed source process wins over the running list",
-         {application(30, "com.apple.Safari", "Safari")},
+         {application(30, "firefox-esr", "Firefox ESR")},
          {},
          44,
          44},
@@ -167,7 +167,7 @@ TEST_F(DoorTest, EvidenceOwnerIsTheResolvedRunningApplication) {
         ASSERT_TRUE(memory.doorEvidence);
         const auto& owner = memory.doorEvidence->identity;
         EXPECT_EQ(owner.pid, c.expectedPid);
-        EXPECT_EQ(owner.bundleIdentifier, "com.apple.Safari");
+        EXPECT_EQ(owner.bundleIdentifier, "firefox-esr");
         EXPECT_EQ(owner.host, "x.com");
         ASSERT_TRUE(dispatcher.interruption);
         EXPECT_EQ(dispatcher.interruption->identity, owner);

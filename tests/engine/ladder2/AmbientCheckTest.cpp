@@ -76,10 +76,10 @@ TEST_F(DoorTest, AlwaysOnSiteRuleIsAdmittedWhateverTheVerdict) {
 
 TEST_F(DoorTest, FocusAppRuleWinsOverItsSiteRuleAndOnlyWhileWatching) {
     const auto mode = intent->activeMode().id;
-    intent->addBlockedApp("com.apple.Safari", "Safari", mode);
+    intent->addBlockedApp("firefox-esr", "Firefox ESR", mode);
     intent->addBlockedDomain("news.example", mode);
     gatingMode = mode;
-    const auto match = ladder->modeExactMatch("news.example", std::string("com.apple.Safari"));
+    const auto match = ladder->modeExactMatch("news.example", std::string("firefox-esr"));
     ASSERT_TRUE(match);
     EXPECT_TRUE(match->first.starts_with("app:"));
     EXPECT_EQ(match->second.presentationLabel, "Blocked app");
@@ -105,9 +105,9 @@ TEST_F(DoorTest, RecordReportsTheFocusObservationOnlyWhileWatching) {
                     .conf = 0.9,
                     .source = VerdictSource::url,
                     .confirmed = true,
-                    .app = "Safari",
+                    .app = "Firefox ESR",
                     .domain = "shop.example",
-                    .bundleIdentifier = std::string("com.apple.Safari"),
+                    .bundleIdentifier = std::string("firefox-esr"),
                     .generation = generation,
                     .receivedAt = now()};
     ladder->record(v);
@@ -150,9 +150,9 @@ TEST_F(DoorTest, PresenceOfAnOpenSiteRuleWindowIsJudgedByThatRule) {
     };
     for (const auto& c : {
              Case{"Editor", "", std::string("com.example.editor"), std::nullopt, std::nullopt},
-             Case{"Safari", "news.example", std::string("com.apple.Safari"), std::nullopt,
+             Case{"Firefox ESR", "news.example", std::string("firefox-esr"), std::nullopt,
                   TargetPresence::absent},
-             Case{"Safari", "www.casino.example", std::string("com.apple.Safari"), rule,
+             Case{"Firefox ESR", "www.casino.example", std::string("firefox-esr"), rule,
                   TargetPresence::present},
          }) {
         dispatcher.actions.clear();
@@ -188,7 +188,7 @@ TEST_F(DoorTest, CoarseRescueStaysOutOfAConfidentFocusVerdict) {
                                  .source = VerdictSource::url,
                                  .confirmed = true,
                                  .coarse = CoarseOpinion{"Entertainment", 0.7},
-                                 .app = "Safari",
+                                 .app = "Firefox ESR",
                                  .domain = "x.com",
                                  .receivedAt = now()});
     ASSERT_TRUE(published);

@@ -55,10 +55,10 @@ class DoorTest : public LadderTest {
                              .confirmed = true,
                              .source = VerdictSource::url,
                              .domain = domain,
-                             .bundleIdentifier = std::string("com.apple.Safari"),
+                             .bundleIdentifier = std::string("firefox-esr"),
                              .sample = TargetIdentity{.pid = std::nullopt,
-                                                      .bundleIdentifier = "com.apple.Safari",
-                                                      .localizedName = "Safari",
+                                                      .bundleIdentifier = "firefox-esr",
+                                                      .localizedName = "Firefox ESR",
                                                       .host = domain},
                              .capturedAt = now(),
                              .receivedAt = now()};

@@ -23,7 +23,7 @@ TEST_F(DoorTest, FirstContactRaisesLatchesAndWritesOneEvent) {
     EXPECT_EQ(memory.lastLadderEventAt.at("Social Media"), now());
     ASSERT_TRUE(dispatcher.interruption);
     EXPECT_EQ(dispatcher.interruption->identity.host, "x.com");
-    EXPECT_THAT(lines(), Contains("door raise identity: bundle=com.apple.Safari app=Safari "
+    EXPECT_THAT(lines(), Contains("door raise identity: bundle=firefox-esr app=Firefox ESR "
                                   "host=x.com pid=unresolved"));
 }
 

@@ -14,7 +14,7 @@ class EngineLadderTest : public ::testing::Test {
   protected:
     EngineLadderTest() {
         h.world.intent->setAmbient("Social Media", true);
-        h.world.desktop.addApplication(77, "com.apple.Safari", "Safari");
+        h.world.desktop.addApplication(77, "firefox-esr", "Firefox ESR");
         h.world.desktop.bringToFront(77);
     }
 
@@ -24,9 +24,9 @@ class EngineLadderTest : public ::testing::Test {
                                         .conf = 0.9,
                                         .source = VerdictSource::url,
                                         .confirmed = true,
-                                        .app = "Safari",
+                                        .app = "Firefox ESR",
                                         .domain = domain,
-                                        .bundleIdentifier = std::string("com.apple.Safari"),
+                                        .bundleIdentifier = std::string("firefox-esr"),
                                         .receivedAt = loop.now()});
     }
     // Leave the open door, and let the desktop's work finish.

@@ -23,7 +23,7 @@ TEST_F(IntentModes, NewModeCopiesTheActiveModesPoliciesAndRules) {
     Intent& intent = launch();
     intent.selectMode("learning", clock.now());
     intent.addBlockedDomain("example.com");
-    intent.addBlockedApp("com.apple.Safari", "Safari");
+    intent.addBlockedApp("firefox-esr", "Firefox ESR");
     const auto id = intent.addMode(" \n ", "sparkles");
     ASSERT_TRUE(id);
     const GuardMode* added = intent.mode(*id);
@@ -112,7 +112,7 @@ TEST_F(IntentModes, RuleEditsGoToTheNamedOrActiveMode) {
     EXPECT_EQ(intent.mode("surf")->rules.domains(), std::vector<std::string>{"example.com"});
     EXPECT_EQ(intent.addBlockedDomain("news.org", "work"), TargetRuleMutation::added);
     EXPECT_EQ(intent.mode("work")->rules.domains(), std::vector<std::string>{"news.org"});
-    EXPECT_EQ(intent.addBlockedApp("com.apple.Safari", "Safari", "work"),
+    EXPECT_EQ(intent.addBlockedApp("firefox-esr", "Firefox ESR", "work"),
               TargetRuleMutation::added);
 
     int writes = 0;
@@ -120,12 +120,12 @@ TEST_F(IntentModes, RuleEditsGoToTheNamedOrActiveMode) {
     EXPECT_EQ(intent.addBlockedDomain("example.com", "nope"), TargetRuleMutation::invalid);
     EXPECT_EQ(intent.addBlockedApp("com.a.b", "A", "nope"), TargetRuleMutation::invalid);
     EXPECT_FALSE(intent.removeBlockedDomain("example.com", "nope"));
-    EXPECT_FALSE(intent.removeBlockedApp("com.apple.Safari", "nope"));
+    EXPECT_FALSE(intent.removeBlockedApp("firefox-esr", "nope"));
     EXPECT_EQ(writes, 0);
     // For an existing mode the list is stored whatever the answer.
     EXPECT_EQ(intent.addBlockedDomain("example.com"), TargetRuleMutation::duplicate);
     EXPECT_EQ(writes, 1);
-    EXPECT_TRUE(intent.removeBlockedApp("com.apple.Safari", "work"));
+    EXPECT_TRUE(intent.removeBlockedApp("firefox-esr", "work"));
     EXPECT_TRUE(intent.removeBlockedDomain("WWW.EXAMPLE.COM"));
     EXPECT_TRUE(intent.mode("surf")->rules.empty());
     EXPECT_EQ(storedModes()[0]["rules"]["domainRules"].size(), 1u);

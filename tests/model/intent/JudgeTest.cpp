@@ -20,7 +20,7 @@ TEST_F(Judge, EffectivePolicy) {
 TEST_F(Judge, AppRuleOverSiteRuleOverCategory) {
     Intent& intent = launch();
     intent.selectMode("surf", clock.now());
-    intent.addBlockedApp("com.apple.Safari", "Safari");
+    intent.addBlockedApp("firefox-esr", "Firefox ESR");
     intent.addBlockedDomain("example.com");
     intent.addBlockedDomain("learning-only.org", "learning");
     intent.addAmbientApp("com.maker.Game", "Game");
@@ -35,17 +35,15 @@ TEST_F(Judge, AppRuleOverSiteRuleOverCategory) {
         {"Adult", "", std::nullopt, Verdict::interrupt("Adult")},
         {"Sports", "", std::nullopt, Verdict::allow()},
         {"Gambling", "", std::nullopt, Verdict::interrupt("Gambling")},  // Surf interrupts it
-        {"Sports", "example.com", std::string("com.apple.Safari"),
-         Verdict::interrupt("Blocked app")},
-        {"Sports", "example.com", std::string("com.apple.safari"),
-         Verdict::interrupt("Blocked site")},
+        {"Sports", "example.com", std::string("firefox-esr"), Verdict::interrupt("Blocked app")},
+        {"Sports", "example.com", std::string("Firefox-esr"), Verdict::interrupt("Blocked site")},
         {"Adult", "https://m.example.com/x", std::nullopt, Verdict::interrupt("Blocked site")},
         {"Sports", "notexample.com", std::nullopt, Verdict::allow()},
         {"Sports", "learning-only.org", std::nullopt, Verdict::allow()},  // another mode's rule
         {"Sports", "always.com", std::nullopt,
          Verdict::allow()},  // Always on rules are not judged here
         {"Blocked app", "", std::string("com.maker.Game"), Verdict::allow()},
-        {"Blocked app", "", std::string("com.apple.Safari"), Verdict::interrupt("Blocked app")},
+        {"Blocked app", "", std::string("firefox-esr"), Verdict::interrupt("Blocked app")},
         {"Shopping", "not a host", std::string(""), Verdict::allow()},
     };
     for (const auto& c : cases) {
@@ -63,16 +61,15 @@ TEST_F(Judge, AlwaysOnExactMatchPrefersSites) {
     Intent& intent = launch();
     intent.addAmbientDomain("example.com");
     intent.addAmbientDomain("news.example.com");
-    intent.addAmbientApp("com.apple.Safari", "Safari");
+    intent.addAmbientApp("firefox-esr", "Firefox ESR");
     const auto& rules = intent.ambientRules();
     const std::string site = "site:" + rules.domainRules()[1].ruleID.lowercased();
     const std::string app = "app:" + rules.apps()[0].ruleID.lowercased();
-    EXPECT_EQ(intent.ambientExactMatch("", std::string("com.apple.Safari")), app);
-    EXPECT_EQ(intent.ambientExactMatch("a.news.example.com", std::string("com.apple.Safari")),
-              site);
-    EXPECT_EQ(intent.ambientExactMatch("other.org", std::string("com.apple.Safari")), app);
+    EXPECT_EQ(intent.ambientExactMatch("", std::string("firefox-esr")), app);
+    EXPECT_EQ(intent.ambientExactMatch("a.news.example.com", std::string("firefox-esr")), site);
+    EXPECT_EQ(intent.ambientExactMatch("other.org", std::string("firefox-esr")), app);
     EXPECT_EQ(intent.ambientExactMatch("other.org", std::nullopt), std::nullopt);
-    EXPECT_EQ(intent.ambientExactMatch("", std::string("com.apple.safari")), std::nullopt);
+    EXPECT_EQ(intent.ambientExactMatch("", std::string("Firefox-esr")), std::nullopt);
     EXPECT_EQ(app.size(), 4u + 36u);
     EXPECT_EQ(app, "app:00000000-0000-4000-8000-000000000003");
 }

@@ -135,7 +135,7 @@ TEST(GuardModeJson, FullModeRoundTrips) {
     mode.icon = "moon.stars";
     mode.policies = {{"Adult", CategoryPolicy::interrupt}, {"Sports", CategoryPolicy::off}};
     mode.rules.addDomain("example.com");
-    mode.rules.addApp("com.apple.Safari", "Safari");
+    mode.rules.addApp("firefox-esr", "Firefox ESR");
     mode.schedule.push_back({*Uuid::parse(kIdA), {2, 3}, 540, 1020});
     mode.restModeID = "surf";
     mode.structure = {50, 10, 3, false};

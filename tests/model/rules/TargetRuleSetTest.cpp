@@ -63,16 +63,20 @@ TEST_F(TargetRuleSetTest, TwentyOfEachKindAtMost) {
 
 TEST_F(TargetRuleSetTest, AppRulesUpdateLabelsAndRefuseBadIdentifiers) {
     TargetRuleSet set;
-    EXPECT_EQ(set.addApp("com.apple.Safari", "Safari"), TargetRuleMutation::added);
+    EXPECT_EQ(set.addApp("org.gnome.Nautilus", "Files"), TargetRuleMutation::added);
     const Uuid first = set.apps()[0].ruleID;
-    EXPECT_EQ(set.addApp("com.apple.Safari", "Web"), TargetRuleMutation::labelUpdated);
+    EXPECT_EQ(set.addApp("org.gnome.Nautilus", "Folders"), TargetRuleMutation::labelUpdated);
     EXPECT_EQ(set.apps()[0].ruleID, first);
-    EXPECT_EQ(set.addApp("com.apple.Safari", "Web"), TargetRuleMutation::duplicate);
-    EXPECT_EQ(set.addApp("  com.apple.Safari\n", " Web "), TargetRuleMutation::duplicate);
+    EXPECT_EQ(set.addApp("org.gnome.Nautilus", "Folders"), TargetRuleMutation::duplicate);
+    EXPECT_EQ(set.addApp("  org.gnome.Nautilus\n", " Folders "), TargetRuleMutation::duplicate);
     EXPECT_EQ(set.addApp(" org.maker.Tool ", "Tool"), TargetRuleMutation::added);
     EXPECT_EQ(set.apps()[1].bundleIdentifier, "org.maker.Tool");
-    EXPECT_EQ(set.addApp("com.apple.safari", "lower"),
+    EXPECT_EQ(set.addApp("org.gnome.nautilus", "lower"),
               TargetRuleMutation::added);  // case is kept apart
+    // Desktop entry ids as this desktop names applications: without a dot, with "_".
+    for (const char* id : {"firefox-esr", "chromium", "code_oss", "Steam"}) {
+        EXPECT_EQ(set.addApp(id, id), TargetRuleMutation::added) << id;
+    }
 
     const std::string label80(80, 'x');
     EXPECT_EQ(set.addApp("org.maker.long", label80), TargetRuleMutation::added);
@@ -94,6 +98,7 @@ TEST_F(TargetRuleSetTest, AppRulesUpdateLabelsAndRefuseBadIdentifiers) {
              {"com.apple.", "trailing dot"},
              {"com/apple.x", "slash"},
              {"com\\apple.x", "backslash"},
+             {"com.my+app", "plus"},
              {"com.my app", "blank"},
              {"", "empty"},
              {"org.maker.x", ""},
@@ -111,12 +116,12 @@ TEST_F(TargetRuleSetTest, AppRulesUpdateLabelsAndRefuseBadIdentifiers) {
 TEST_F(TargetRuleSetTest, RemovingIsByNormalisedDomainOrExactIdentifier) {
     TargetRuleSet set;
     set.addDomain("example.com");
-    set.addApp("com.apple.Safari", "Safari");
-    EXPECT_FALSE(set.removeApp("com.apple.safari"));
+    set.addApp("firefox-esr", "Firefox ESR");
+    EXPECT_FALSE(set.removeApp("Firefox-esr"));
     EXPECT_FALSE(set.removeDomain("not a host"));
     EXPECT_FALSE(set.removeDomain("other.com"));
     EXPECT_TRUE(set.removeDomain("WWW.EXAMPLE.COM"));
-    EXPECT_TRUE(set.removeApp(" com.apple.Safari "));
+    EXPECT_TRUE(set.removeApp(" firefox-esr "));
     EXPECT_TRUE(set.empty());
 }
 
@@ -124,7 +129,7 @@ TEST_F(TargetRuleSetTest, TheMostSpecificSiteRuleMatches) {
     TargetRuleSet set;
     set.addDomain("example.com");
     set.addDomain("news.example.com");
-    set.addApp("com.apple.Safari", "Safari");
+    set.addApp("firefox-esr", "Firefox ESR");
     const Uuid parent = set.domainRules()[0].ruleID;
     const Uuid child = set.domainRules()[1].ruleID;
 
@@ -143,18 +148,18 @@ TEST_F(TargetRuleSetTest, TheMostSpecificSiteRuleMatches) {
     EXPECT_FALSE(set.domainRuleMatches(id(999), "example.com"));
 
     const Uuid app = set.apps()[0].ruleID;
-    EXPECT_EQ(set.matchingAppRuleID(std::string("com.apple.Safari")), app);
-    EXPECT_EQ(set.matchingAppRuleID(std::string("com.apple.safari")), std::nullopt);
+    EXPECT_EQ(set.matchingAppRuleID(std::string("firefox-esr")), app);
+    EXPECT_EQ(set.matchingAppRuleID(std::string("Firefox-esr")), std::nullopt);
     EXPECT_EQ(set.matchingAppRuleID(std::nullopt), std::nullopt);
-    EXPECT_TRUE(set.appRuleMatches(app, std::string("com.apple.Safari")));
+    EXPECT_TRUE(set.appRuleMatches(app, std::string("firefox-esr")));
     EXPECT_FALSE(set.appRuleMatches(app, std::nullopt));
-    EXPECT_FALSE(set.appRuleMatches(parent, std::string("com.apple.Safari")));
+    EXPECT_FALSE(set.appRuleMatches(parent, std::string("firefox-esr")));
 
     EXPECT_EQ(set.kind(parent), TargetRuleKind::domain);
     EXPECT_EQ(set.kind(app), TargetRuleKind::app);
     EXPECT_EQ(set.kind(id(999)), std::nullopt);
     EXPECT_EQ(set.name(child), "news.example.com");
-    EXPECT_EQ(set.name(app), "Safari");
+    EXPECT_EQ(set.name(app), "Firefox ESR");
 }
 
 TEST_F(TargetRuleSetTest, EqualLengthsBreakTiesByString) {
@@ -225,10 +230,10 @@ TEST_F(TargetRuleSetTest, DecodingKeepsTheFirstTwentyValidAndFailsOnShapeErrors)
 TEST_F(TargetRuleSetTest, EncodingRoundTripsAndAppRulesWithoutIdGetFreshOnes) {
     TargetRuleSet set;
     set.addDomain("example.com");
-    set.addApp("com.apple.Safari", "Safari");
+    set.addApp("firefox-esr", "Firefox ESR");
     const std::string text = json::dump(set.toJson());
     EXPECT_EQ(text,
-              "{\"apps\":[{\"bundleIdentifier\":\"com.apple.Safari\",\"displayLabel\":\"Safari\","
+              "{\"apps\":[{\"bundleIdentifier\":\"firefox-esr\",\"displayLabel\":\"Firefox ESR\","
               "\"ruleID\":\"" +
                   set.apps()[0].ruleID.string() +
                   "\"}],\"domainRules\":[{\"domain\":\"example.com\",\"ruleID\":\"" +

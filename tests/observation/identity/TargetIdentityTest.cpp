@@ -50,7 +50,7 @@ TEST_F(TargetIdentityTest, FrontmostTakesTheFrontApplicationWithoutAHost) {
 }
 
 TEST_F(TargetIdentityTest, ResolvesByPidThenBundleThenName) {
-    workspace.addApplication(runningApp(10, "com.apple.Safari", "Safari"));
+    workspace.addApplication(runningApp(10, "firefox-esr", "Firefox ESR"));
     workspace.addApplication(runningApp(11, "com.example.editor", "Editor"));
     workspace.addApplication(
         runningApp(12, "com.example.daemon", "Daemon", ActivationPolicy::prohibited));
@@ -65,7 +65,7 @@ TEST_F(TargetIdentityTest, ResolvesByPidThenBundleThenName) {
     const Case cases[] = {
         {"live pid fills in what is missing",
          {10, std::nullopt, "", "example.com"},
-         {10, "com.apple.Safari", "Safari", "example.com"}},
+         {10, "firefox-esr", "Firefox ESR", "example.com"}},
         {"stale pid resolves by bundle and takes the new pid",
          {99, "com.example.editor", "Old name", std::nullopt},
          {11, "com.example.editor", "Old name", std::nullopt}},

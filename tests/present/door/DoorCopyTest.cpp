@@ -75,27 +75,24 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
     EXPECT_EQ(DoorCopy::leaveLabel(std::nullopt, localizer), "Leave it");
     EXPECT_EQ(DoorCopy::leaveLabel(3, localizer), "Okay");
 
-    // Only a known browser showing a page has a tab to close, and only one Leave can script; a
-    // page in another browser keeps its browser and is only held.
-    const TargetIdentity safariPage{1, "com.apple.Safari", "Safari", "video.example"};
-    TargetIdentity safariNoHost = safariPage;
-    safariNoHost.host.reset();
+    // Without the close-tab key, a page in a known browser keeps its browser and is only held;
+    // a browser without a page host, an application or nothing known is hidden.
+    const TargetIdentity chromiumPage{1, "chromium", "Chromium", "video.example"};
     const TargetIdentity editor{2, "com.example.editor", "Editor", "video.example"};
-    EXPECT_EQ(DoorCopy::leaveActionFor(safariPage), A::closesTab);
-    EXPECT_EQ(DoorCopy::leaveActionFor(safariNoHost), A::hidesApp);
-    EXPECT_EQ(DoorCopy::leaveActionFor(editor), A::hidesApp);
-    EXPECT_EQ(DoorCopy::leaveActionFor(std::nullopt), A::hidesApp);
     const TargetIdentity firefoxPage{3, "firefox-esr", "Firefox ESR", "video.example"};
     TargetIdentity firefoxNoHost = firefoxPage;
     firefoxNoHost.host.reset();
     EXPECT_EQ(DoorCopy::leaveActionFor(firefoxPage), A::holdsSite);
+    EXPECT_EQ(DoorCopy::leaveActionFor(chromiumPage), A::holdsSite);
     EXPECT_EQ(DoorCopy::leaveActionFor(firefoxNoHost), A::hidesApp);
+    EXPECT_EQ(DoorCopy::leaveActionFor(editor), A::hidesApp);
+    EXPECT_EQ(DoorCopy::leaveActionFor(std::nullopt), A::hidesApp);
     // Where the desktop can send a browser its close-tab key, Leave closes the tab of any
     // browser page, with or without its address; an application stays hidden.
     EXPECT_EQ(DoorCopy::leaveActionFor(firefoxPage, true), A::closesTab);
+    EXPECT_EQ(DoorCopy::leaveActionFor(chromiumPage, true), A::closesTab);
     EXPECT_EQ(DoorCopy::leaveActionFor(firefoxNoHost, true), A::closesTab);
     EXPECT_EQ(DoorCopy::leaveActionFor(editor, true), A::hidesApp);
-    EXPECT_EQ(DoorCopy::leaveActionFor(safariNoHost, true), A::hidesApp);
 }
 
 }  // namespace

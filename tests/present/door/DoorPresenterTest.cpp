@@ -52,9 +52,11 @@ TEST_F(DoorTest, HeldMinutesRoundUpAndDisappearWithTheHold) {
 }
 
 TEST_F(DoorTest, DisclosureFollowsTheGuardedWindow) {
-    workspace.addApplication(runningApp(30, "com.apple.Safari", "Safari"));
+    workspace.addApplication(runningApp(30, "chromium", "Chromium"));
     workspace.addApplication(runningApp(31, "com.example.game", "Game"));
-    engine.identity = TargetIdentity{30, "com.apple.Safari", "Safari", "social.example"};
+    workspace.setClosesTabsByKey(true);
+    engine.identity = TargetIdentity{30, "chromium", "Chromium", "social.example"};
+    engine.leaveVerdict = TabVerdict::closes;
     openDoor(kSocial);
     EXPECT_EQ(presenter->leaveDisclosure(),
               "Leave closes this tab and holds Social Media for 15 minutes.");
@@ -78,7 +80,7 @@ TEST_F(DoorTest, DisclosureNamesAnExactRuleByItsDisplayName) {
     openDoor(InterventionTarget(rule.lowercased(), "Blocked site", rule));
     ASSERT_TRUE(card());
     EXPECT_EQ(card()->headline, "Work chat");
-    // A browser Leave cannot script keeps the page: the site is only held.
+    // Without the close-tab key the browser keeps the page: the site is only held.
     EXPECT_EQ(presenter->leaveDisclosure(),
               "Leave holds Flagged site for 15 minutes. Close this tab yourself: the browser "
               "can't be told to.");

@@ -26,8 +26,8 @@ const char* kNothingSelected =
     "Your Focus was not started because it has no selected target. Choose a smart category, or "
     "add an optional exact app or site.";
 const char* kNothingObservable =
-    "No selected target is observable. Allow Accessibility, allow Screen Recording for smart "
-    "categories, connect Safari or Chrome for exact sites, or add an exact app.";
+    "No selected target is observable. Allow Accessibility, allow screen capture for smart "
+    "categories, or add an exact app.";
 
 TEST_F(FocusStartTest, BeforeOnboardingAStartDoesNothingAtAll) {
     AppShell& app = prepared(false);

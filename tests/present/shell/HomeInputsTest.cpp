@@ -25,8 +25,7 @@ class HomeInputsTest : public ShellFixture {
     }
 };
 
-const char* kGamblingUnobserved =
-    "Gambling site observation is unavailable. Allow Accessibility or connect Safari or Chrome.";
+const char* kGamblingUnobserved = "Gambling site observation is unavailable. Allow Accessibility.";
 
 // The banner carries the tray's sentence for what is guarded with the access the engine has, only
 // while a Focus watches, and follows the rules and the engine's sources as they change.

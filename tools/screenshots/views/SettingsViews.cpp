@@ -113,10 +113,10 @@ class SettingsShot : public Backdrop {
   public:
     explicit SettingsShot(int tab, bool failures) {
         PermissionCoordinator::Functions f;
-        f.browserProbe = [](PermissionBrowser b) {
-            return b == PermissionBrowser::safari
-                       ? PermissionState::notRequested()
-                       : PermissionState::unsupported("No scriptable browser on this desktop");
+        // Every browser here is read from its window, as on the desktop.
+        f.browserProbe = [](PermissionBrowser) {
+            return PermissionState::unsupported(
+                "Read from its window on this desktop, without automation");
         };
         f.screenProbe = [] { return PermissionState::notRequested(); };
         f.screenRequest = [] { return PermissionState::notRequested(); };
@@ -134,8 +134,15 @@ class SettingsShot : public Backdrop {
             localizer_);
         if (failures) parts.general->setLaunchAtLogin(true);
         parts.access = std::make_unique<AccessTab>(
-            AccessTab::Services{
-                *coordinator_, loop_, [] { return true; }, [] { return false; }, [] {}, {}},
+            AccessTab::Services{*coordinator_,
+                                loop_,
+                                [] { return true; },
+                                [] { return false; },
+                                [] {},
+                                {},
+                                [] {
+                                    return std::vector<std::string>{"Chromium", "Firefox"};
+                                }},
             localizer_);
         parts.data = std::make_unique<DataTab>(DataTab::Actions{}, localizer_);
         parts.dataInputs = [failures] {

@@ -13,7 +13,6 @@
 #include "VirtualDisplay.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
-#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/RealMainLoop.h"
@@ -143,8 +142,8 @@ class LeaveByKey : public CloseTabKey {
             events_, AtspiAccessibility::Options{.checkInterval = 0.05, .connectTimeoutMs = 500});
         ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return accessibility_->isProcessTrusted(); }));
         leave_ = std::make_unique<LeaveDesktop>(LeaveDesktop::Environment{
-            *workspace_, scripting_, *accessibility_, loop_,
-            std::make_shared<LoopWorkQueue>(loop_, "leave"), log_, std::nullopt, 3, 3});
+            *workspace_, *accessibility_, loop_, std::make_shared<LoopWorkQueue>(loop_, "leave"),
+            log_, std::nullopt, 3, 3});
     }
 
     VirtualDisplay::Window browser(const std::string& tabs, bool onBus = true) {
@@ -178,7 +177,6 @@ class LeaveByKey : public CloseTabKey {
 
     testing::PrivateDesktop buses_;
     std::unique_ptr<AtspiAccessibility> accessibility_;
-    LinuxBrowserScripting scripting_;
     ManualLoop loop_;
     MemoryLog log_;
     std::unique_ptr<LeaveDesktop> leave_;

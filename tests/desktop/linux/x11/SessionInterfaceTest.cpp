@@ -15,7 +15,6 @@
 #include "lumivex/engine/intake/FrontmostRouting.h"
 #include "lumivex/platform/RealMainLoop.h"
 #include "lumivex/platform/SimulatedAccessibility.h"
-#include "lumivex/platform/SimulatedBrowserScripting.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "support/ProcessFakes.h"
 
@@ -44,8 +43,8 @@ class SessionInterface : public ::testing::Test {
             X11Workspace::open(loop_, launcher_, {display_->name(), {data_.string()}}, &failure);
         ASSERT_TRUE(workspace_) << failure;
         leaveDesktop_ = std::make_unique<LeaveDesktop>(LeaveDesktop::Environment{
-            *workspace_, scripting_, accessibility_, loop_,
-            std::make_shared<ThreadWorkQueue>("test.leave"), log_, std::string("lumivex")});
+            *workspace_, accessibility_, loop_, std::make_shared<ThreadWorkQueue>("test.leave"),
+            log_, std::string("lumivex")});
         performer_ = std::make_unique<DesktopLeavePerformer>(DesktopLeavePerformer::Environment{
             *leaveDesktop_, log_, [this] { return loop_.now(); }});
         std::promise<void> running;
@@ -86,7 +85,6 @@ class SessionInterface : public ::testing::Test {
     RealMainLoop loop_;
     std::thread thread_;
     FakeProcessLauncher launcher_;
-    SimulatedBrowserScripting scripting_;
     SimulatedAccessibility accessibility_;
     MemoryLog log_;
     std::unique_ptr<X11Workspace> workspace_;
