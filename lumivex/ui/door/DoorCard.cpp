@@ -101,6 +101,7 @@ DoorCardBody::DoorCardBody(DoorPresenter& presenter, const Localizer& localizer,
 void DoorCardBody::clear() {
     entrances_.clear();
     field_ = nullptr;
+    disclosure_ = nullptr;
     if (face_) {
         face_->hide();
         face_->deleteLater();
@@ -129,13 +130,23 @@ void DoorCardBody::follow() {
     const auto& state = presenter_.card();
     // What Leave does follows the guarded window too, which can change under the same card.
     const std::string disclosure = presenter_.leaveDisclosure();
-    if (state == shown_ && presenter_.practicing() == shownPractice_ &&
-        disclosure == shownDisclosure_) {
+    const bool ready = presenter_.leaveDisclosureReady();
+    const bool sameCard = state == shown_ && presenter_.practicing() == shownPractice_;
+    if (sameCard && disclosure == shownDisclosure_ && ready == shownReady_) return;
+    if (sameCard && disclosure_) {
+        // Only what Leave does changed: the line is rewritten where it stands, the rest of the
+        // card (its arrival, the keyboard focus) stays as it is.
+        shownDisclosure_ = disclosure;
+        shownReady_ = ready;
+        disclosure_->setText(q(disclosure));
+        disclosure_->setVisible(ready);
+        adjustSize();
         return;
     }
     shown_ = state;
     shownPractice_ = presenter_.practicing();
     shownDisclosure_ = disclosure;
+    shownReady_ = ready;
     clear();
     if (!state) return;
     if (const auto* card = std::get_if<DoorPresenter::Card>(&*state)) {
@@ -196,10 +207,15 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
     stack->addWidget(enter(row, condense, 1.26));
     stack->addSpacing(24);
 
-    auto* disclosure =
-        label(q(presenter_.leaveDisclosure()), toQFont(Theme::Sans::callout), secondary, face_);
-    disclosure->setFixedWidth(int(kWidth));
-    stack->addWidget(enter(disclosure, condense, 1.44));
+    disclosure_ = label(q(shownDisclosure_), toQFont(Theme::Sans::callout), secondary, face_);
+    disclosure_->setObjectName("door.leaveDisclosure");
+    disclosure_->setFixedWidth(int(kWidth));
+    // Until the first look at the browser answers, the line keeps its place unshown.
+    QSizePolicy keepsPlace = disclosure_->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    disclosure_->setSizePolicy(keepsPlace);
+    if (!shownReady_) disclosure_->hide();
+    stack->addWidget(enter(disclosure_, condense, 1.44));
 
     if (!presenter_.practicing()) {
         stack->addSpacing(18);
