@@ -295,8 +295,10 @@ void Simulation::observePresenters() {
             }
         }
         // What Leave will do, as the card shows it: once the first look at the browser has
-        // answered, and again whenever the page changes it under the card.
-        if (!card || !std::holds_alternative<DoorPresenter::Card>(*card) ||
+        // answered, and again whenever the page changes it under the open card.
+        const auto* open = card ? std::get_if<DoorPresenter::Card>(&*card) : nullptr;
+        const auto* choice = assembly_->published().interventionPhase.get().choice();
+        if (!open || !choice || choice->target.rawValue != open->target.rawValue ||
             !door_->leaveDisclosureReady()) {
             return;
         }

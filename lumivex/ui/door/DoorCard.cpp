@@ -75,6 +75,34 @@ QWidget* categoryIcon(const std::string& label, QWidget* parent) {
     return new SymbolView(symbol, dark(Theme::categoryColor(label)), QSize(34, 34), 1.1, parent);
 }
 
+// The narrowest width up to `widest` at which `text` takes no more lines than at `widest`: a line
+// that wraps does so in lines of about one length, without a word or two left alone below.
+int balancedWidth(const QFont& font, const QString& text, int widest) {
+    const QFontMetrics metrics(font);
+    const auto height = [&](int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+    };
+    const int lines = height(widest);
+    if (lines <= metrics.lineSpacing() + 1) return widest;
+    int low = widest / 2;
+    int high = widest;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (height(mid) <= lines) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return high;
+}
+
+// What Leave does, on the card: wrapped in balanced lines within the card's width.
+void setDisclosure(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setFixedWidth(balancedWidth(label->font(), text, int(kWidth)));
+}
+
 QWidget* column(QWidget* parent, QVBoxLayout** layout) {
     auto* w = new QWidget(parent);
     *layout = new QVBoxLayout(w);
@@ -138,7 +166,7 @@ void DoorCardBody::follow() {
         // card (its arrival, the keyboard focus) stays as it is.
         shownDisclosure_ = disclosure;
         shownReady_ = ready;
-        disclosure_->setText(q(disclosure));
+        setDisclosure(disclosure_, q(disclosure));
         disclosure_->setVisible(ready);
         adjustSize();
         return;
@@ -207,9 +235,9 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
     stack->addWidget(enter(row, condense, 1.26));
     stack->addSpacing(24);
 
-    disclosure_ = label(q(shownDisclosure_), toQFont(Theme::Sans::callout), secondary, face_);
+    disclosure_ = label(QString(), toQFont(Theme::Sans::callout), secondary, face_);
     disclosure_->setObjectName("door.leaveDisclosure");
-    disclosure_->setFixedWidth(int(kWidth));
+    setDisclosure(disclosure_, q(shownDisclosure_));
     // Until the first look at the browser answers, the line keeps its place unshown.
     QSizePolicy keepsPlace = disclosure_->sizePolicy();
     keepsPlace.setRetainSizeWhenHidden(true);

@@ -193,6 +193,8 @@ TEST_F(DoorStageWidgets, TheLeaveLineFollowsThePageWithoutRebuildingTheCard) {
               "This tab shows another page now, so Leave leaves it open and holds Social Media "
               "for 15 minutes.");
     EXPECT_EQ(hero()->focusWidget(), leave);
+    // Two lines of about one length, not a word left alone below the first.
+    EXPECT_LT(line->width(), 620);
 }
 
 // Tab and Shift+Tab go round the card's controls, each of which shows the focus; the door's
