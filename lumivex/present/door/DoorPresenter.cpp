@@ -360,12 +360,6 @@ void DoorPresenter::presentPractice(std::string subject,
                  ContinueFriction::click,
                  std::nullopt};
     changed_.emit(Change::state);
-    if (!leavePreviewed_ && !firstLookOver_ && !firstLookTimer_) {
-        firstLookTimer_ = env_.loop.postAfter(kFirstLookWait, lifetime_.guard([this] {
-            firstLookOver_ = true;
-            changed_.emit(Change::state);
-        }));
-    }
     previewLeave();
     startReanchoring();
     updateOverlay();

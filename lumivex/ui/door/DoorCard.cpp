@@ -161,6 +161,8 @@ void DoorCardBody::follow() {
     const bool ready = presenter_.leaveDisclosureReady();
     const bool sameCard = state == shown_ && presenter_.practicing() == shownPractice_;
     if (sameCard && disclosure == shownDisclosure_ && ready == shownReady_) return;
+    // A card fading out after its answer keeps the line it was answered on.
+    if (sameCard && fade_ < 1) return;
     if (sameCard && disclosure_) {
         // Only what Leave does changed: the line is rewritten where it stands, the rest of the
         // card (its arrival, the keyboard focus) stays as it is.
