@@ -100,6 +100,7 @@ class Workspace {
         notFocused,   // the window does not hold the keyboard focus
         changed,      // the window is gone, another process's, or shows another page
         grabbed,      // another program holds the keyboard (a menu, a password prompt)
+        keysHeld,     // a modifier is held down: with it, Ctrl+W would be another shortcut
         unavailable,  // this desktop cannot send keys
     };
     // Whether `sendCloseTabKey` can work on this desktop.
@@ -119,7 +120,8 @@ class Workspace {
     }
     // Sends the close-tab key to `expected.window` in one step with its last check: the window
     // still holds the keyboard focus, is still the process's and still shows `expected.title`,
-    // and no other program holds the keyboard. Never waits, asks for the focus or raises.
+    // no other program holds the keyboard and no modifier (Shift, Alt, …) is held down. Never
+    // waits, asks for the focus or raises.
     virtual CloseTabKey sendCloseTabKey(std::int32_t pid, const FrontTab& expected) {
         static_cast<void>(pid);
         static_cast<void>(expected);

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "atspi/FakeApplication.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/desktop/linux/atspi/AtspiBus.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/ManualLoop.h"
 #include "lumivex/platform/WorkQueue.h"
 #include "support/PrivateDesktop.h"
+#include "support/atspi/FakeApplication.h"
 
 namespace lumivex {
 namespace {

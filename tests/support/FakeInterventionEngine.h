@@ -29,8 +29,11 @@ class FakeInterventionEngine final : public InterventionEngine {
     std::vector<InterventionAction> actions;
     std::optional<TargetIdentity> identity;
     std::optional<std::string> ruleName;
-    // What a look at the guarded page's tab answers (none: Leave closes no tab by key).
+    // What a look at the guarded page's tab answers (none: Leave closes no tab by key); while
+    // `previewsWait`, the looks wait in `waitingPreviews` for the test to answer them.
     std::optional<TabVerdict> leaveVerdict;
+    bool previewsWait = false;
+    std::vector<std::function<void(std::optional<TabVerdict>)>> waitingPreviews;
     // Whether the door may be drawn; every question is noted with its `alreadyVisible`.
     bool doorEligible = true;
     mutable std::vector<bool> eligibilityQuestions;
@@ -80,6 +83,10 @@ class FakeInterventionEngine final : public InterventionEngine {
     std::optional<TargetIdentity> interruptionIdentity() const override { return identity; }
     std::optional<std::string> targetRuleName(const Uuid&) const override { return ruleName; }
     void previewLeave(std::function<void(std::optional<TabVerdict>)> done) override {
+        if (previewsWait) {
+            waitingPreviews.push_back(std::move(done));
+            return;
+        }
         done(leaveVerdict);
     }
 

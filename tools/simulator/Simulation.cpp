@@ -276,24 +276,37 @@ void Simulation::observeEngine() {
 void Simulation::observePresenters() {
     subscriptions_.push_back(door_->changed().subscribe([this](Change) {
         const auto& card = door_->card();
-        if (card == shownCard_) return;
-        shownCard_ = card;
-        if (!card) {
-            write("door     closed", true);
+        if (card != shownCard_) {
+            shownCard_ = card;
+            shownLeaveLine_.clear();
+            if (!card) {
+                write("door     closed", true);
+                return;
+            }
+            if (const auto* c = std::get_if<DoorPresenter::Card>(&*card)) {
+                write("door     \"" + shown(c->headline) + "\"  " + shown(c->reasonLine), true);
+            } else if (const auto* t = std::get_if<DoorPresenter::TypedReason>(&*card)) {
+                std::string line =
+                    "door     asks what the person will do with " +
+                    shown(Intent::displayName(t->target.presentationLabel, localizer_)) +
+                    " before " + minutesText(t->minutes) + " more";
+                if (t->validation) line += "; \"" + shown(*t->validation) + "\"";
+                write(line, true);
+            }
+        }
+        // What Leave will do, as the card shows it: once the first look at the browser has
+        // answered, and again whenever the page changes it under the open card.
+        const auto* open = card ? std::get_if<DoorPresenter::Card>(&*card) : nullptr;
+        const auto* choice = assembly_->published().interventionPhase.get().choice();
+        if (!open || !choice || choice->target.rawValue != open->target.rawValue ||
+            !door_->leaveDisclosureReady()) {
             return;
         }
-        if (const auto* c = std::get_if<DoorPresenter::Card>(&*card)) {
-            write("door     \"" + shown(c->headline) + "\"  " + shown(c->reasonLine), true);
-            write(
-                "door       " + shown(door_->leaveLabel()) + ": " + shown(door_->leaveDisclosure()),
-                true);
-        } else if (const auto* t = std::get_if<DoorPresenter::TypedReason>(&*card)) {
-            std::string line = "door     asks what the person will do with " +
-                               shown(Intent::displayName(t->target.presentationLabel, localizer_)) +
-                               " before " + minutesText(t->minutes) + " more";
-            if (t->validation) line += "; \"" + shown(*t->validation) + "\"";
-            write(line, true);
-        }
+        const std::string line =
+            shown(door_->leaveLabel()) + ": " + shown(door_->leaveDisclosure());
+        if (line == shownLeaveLine_) return;
+        shownLeaveLine_ = line;
+        write("door       " + line, true);
     }));
     subscriptions_.push_back(countdown_.changed().subscribe([this](Change) {
         const Date now = loop_.now();

@@ -122,6 +122,7 @@ class Simulation {
     std::unique_ptr<InterventionPresenter> card_;
     std::unique_ptr<DoorPresenter> door_;
     std::optional<DoorPresenter::CardState> shownCard_;
+    std::string shownLeaveLine_;  // the open card's Leave line as last written
     std::optional<NotchCountdown> shownGrant_;
     std::optional<NotchCountdown> shownHold_;
     // The targets told why no door of theirs was raised while the open one stands.

@@ -7,16 +7,34 @@
 // "closed <title>") and the next one comes to the front; closing the last tab closes the window
 // and ends the program ("quit"), as a browser does. On the accessibility bus its tab bar is a
 // page tab list with one page tab per tab.
+//
+// With "--addresses 'https://a/|https://b/|…'" besides, each tab shows a web page at its address,
+// and the window serves its accessible objects itself, as a browser does on the accessibility
+// bus (Qt's own are off): the window (a frame named after its title), the tab list, and the
+// document of every tab, background tabs listed first, with the address only the showing one
+// answers. "--then 'Title|https://c/'" names a page the front tab goes to when the program gets
+// SIGUSR1 (a page that moves on by itself); it prints "went <title>" then. "--uncounted" leaves
+// the tab list out of what it serves, as a browser whose tabs the bus does not list.
+#include <atspi/atspi-constants.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSocketNotifier>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "lumivex/desktop/linux/atspi/AtspiBus.h"
+#include "support/atspi/FakeApplication.h"
 
 namespace {
 
@@ -54,13 +72,105 @@ class TextWindow final : public QLabel {
     bool announced_ = false;
 };
 
+std::uint64_t stateBits(std::initializer_list<AtspiStateType> states) {
+    std::uint64_t bits = 0;
+    for (const auto state : states) bits |= std::uint64_t{1} << state;
+    return bits;
+}
+
+// The browser's accessible objects on the accessibility bus, kept as the window changes.
+class AccessibleBrowser {
+  public:
+    // Empty when the bus cannot be reached.
+    static std::unique_ptr<AccessibleBrowser> join(const std::string& className, bool counted) {
+        const std::string address = lumivex::atspi::accessibilityBusAddress(2000, nullptr);
+        if (address.empty()) return nullptr;
+        auto browser = std::unique_ptr<AccessibleBrowser>(new AccessibleBrowser(address, counted));
+        if (!browser->application_.connected()) return nullptr;
+        browser->application_.add(
+            kRoot, {.role = ATSPI_ROLE_APPLICATION, .children = {kFrame}, .name = className});
+        return browser;
+    }
+    // Registers with the bus's registry once the objects are in place.
+    bool announce() { return application_.registerWithRegistry(); }
+
+    struct Tab {
+        std::string title;
+        std::string address;
+    };
+    void show(const std::string& windowTitle, const std::vector<Tab>& tabs, int front) {
+        std::vector<std::string> tabPaths, documents, behind;
+        for (std::size_t i = 0; i < tabs.size(); ++i) {
+            const std::string tab = "/browser/tab/" + std::to_string(i);
+            const std::string document = "/browser/document/" + std::to_string(i);
+            const std::string paragraph = document + "/text";
+            const bool showing = static_cast<int>(i) == front;
+            tabPaths.push_back(tab);
+            (showing ? documents : behind).push_back(document);
+            application_.add(
+                tab, {.role = ATSPI_ROLE_PAGE_TAB,
+                      .name = tabs[i].title,
+                      .states = showing ? stateBits({ATSPI_STATE_SELECTED, ATSPI_STATE_SHOWING})
+                                        : stateBits({ATSPI_STATE_SHOWING})});
+            application_.add(
+                document,
+                {.role = ATSPI_ROLE_DOCUMENT_WEB,
+                 .children = {paragraph},
+                 .name = tabs[i].title,
+                 .states = showing ? stateBits({ATSPI_STATE_SHOWING, ATSPI_STATE_VISIBLE}) : 0,
+                 .address = tabs[i].address});
+            application_.add(
+                paragraph, {.role = ATSPI_ROLE_PARAGRAPH, .text = "The page of " + tabs[i].title});
+        }
+        // A browser lists the documents of the tabs behind too.
+        behind.insert(behind.end(), documents.begin(), documents.end());
+        std::vector<std::string> frameChildren;
+        if (counted_) frameChildren.push_back(kTabList);
+        frameChildren.insert(frameChildren.end(), behind.begin(), behind.end());
+        application_.add(kTabList, {.role = ATSPI_ROLE_PAGE_TAB_LIST,
+                                    .children = tabPaths,
+                                    .states = stateBits({ATSPI_STATE_SHOWING})});
+        application_.add(
+            kFrame,
+            {.role = ATSPI_ROLE_FRAME,
+             .children = frameChildren,
+             .name = windowTitle,
+             .states = stateBits({ATSPI_STATE_ACTIVE, ATSPI_STATE_SHOWING, ATSPI_STATE_VISIBLE})});
+    }
+
+  private:
+    static constexpr const char* kRoot = "/org/a11y/atspi/accessible/root";
+    static constexpr const char* kFrame = "/browser/frame";
+    static constexpr const char* kTabList = "/browser/tabs";
+
+    AccessibleBrowser(const std::string& address, bool counted)
+        : application_(address), counted_(counted) {}
+
+    lumivex::testing::FakeApplication application_;
+    bool counted_ = true;
+};
+
+// SIGUSR1, carried to the event loop through a pipe.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
 class TestBrowser final : public QWidget {
   public:
-    TestBrowser(const QStringList& tabs, const QFont& font) {
+    TestBrowser(const QStringList& tabs, const QStringList& addresses,
+                std::optional<AccessibleBrowser::Tab> then, const QFont& font,
+                std::unique_ptr<AccessibleBrowser> accessible)
+        : then_(std::move(then)), accessible_(std::move(accessible)) {
         auto* layout = new QVBoxLayout(this);
         bar_ = new QTabBar;
         bar_->setFocusPolicy(Qt::NoFocus);
-        for (const auto& tab : tabs) bar_->addTab(tab);
+        for (int i = 0; i < tabs.size(); ++i) {
+            bar_->addTab(tabs[i]);
+            bar_->setTabData(i, i < addresses.size() ? addresses[i] : QString());
+        }
         page_ = new QLabel;
         page_->setFont(font);
         page_->setAlignment(Qt::AlignCenter);
@@ -69,6 +179,15 @@ class TestBrowser final : public QWidget {
         setFocusPolicy(Qt::StrongFocus);
         QObject::connect(bar_, &QTabBar::currentChanged, this, [this] { showFront(); });
         showFront();
+        if (then_ && ::pipe(signalPipe) == 0) {
+            auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+            QObject::connect(notifier, &QSocketNotifier::activated, this, [this] {
+                char byte = 0;
+                if (::read(signalPipe[0], &byte, 1) == 1) goOn();
+            });
+            std::signal(SIGUSR1, onSignal);
+        }
+        if (accessible_) accessible_->announce();
     }
 
   protected:
@@ -86,6 +205,7 @@ class TestBrowser final : public QWidget {
         }
         std::fflush(stdout);
         bar_->removeTab(bar_->currentIndex());
+        showFront();
     }
     void paintEvent(QPaintEvent* event) override {
         QWidget::paintEvent(event);
@@ -99,8 +219,28 @@ class TestBrowser final : public QWidget {
         const QString title = bar_->tabText(bar_->currentIndex());
         page_->setText("The page of " + title);
         setWindowTitle(title);
+        if (!accessible_) return;
+        std::vector<AccessibleBrowser::Tab> tabs;
+        for (int i = 0; i < bar_->count(); ++i) {
+            tabs.push_back(
+                {bar_->tabText(i).toStdString(), bar_->tabData(i).toString().toStdString()});
+        }
+        accessible_->show(title.toStdString(), tabs, bar_->currentIndex());
     }
 
+    // The front tab goes to the next page.
+    void goOn() {
+        if (!then_) return;
+        const int front = bar_->currentIndex();
+        bar_->setTabText(front, QString::fromStdString(then_->title));
+        bar_->setTabData(front, QString::fromStdString(then_->address));
+        showFront();
+        std::printf("went %s\n", then_->title.c_str());
+        std::fflush(stdout);
+    }
+
+    std::optional<AccessibleBrowser::Tab> then_;
+    std::unique_ptr<AccessibleBrowser> accessible_;
     QTabBar* bar_ = nullptr;
     QLabel* page_ = nullptr;
     bool announced_ = false;
@@ -113,24 +253,55 @@ int main(int argc, char** argv) {
     const char* title = "Test window";
     const char* text = "";
     const char* tabs = nullptr;
+    const char* addresses = nullptr;
+    const char* then = nullptr;
     int width = 720;
     int height = 320;
     int pixels = 28;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--class") == 0) className = argv[i + 1];
-        if (std::strcmp(argv[i], "--title") == 0) title = argv[i + 1];
-        if (std::strcmp(argv[i], "--text") == 0) text = argv[i + 1];
-        if (std::strcmp(argv[i], "--tabs") == 0) tabs = argv[i + 1];
-        if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
-        if (std::strcmp(argv[i], "--font") == 0) pixels = std::atoi(argv[i + 1]);
+    bool counted = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* name = argv[i];
+        const auto is = [name](const char* option) { return std::strcmp(name, option) == 0; };
+        if (is("--uncounted")) {
+            counted = false;
+            continue;
+        }
+        if (i + 1 >= argc) break;
+        const char* value = argv[++i];
+        if (is("--class")) className = value;
+        if (is("--title")) title = value;
+        if (is("--text")) text = value;
+        if (is("--tabs")) tabs = value;
+        if (is("--addresses")) addresses = value;
+        if (is("--then")) then = value;
+        if (is("--size")) std::sscanf(value, "%dx%d", &width, &height);
+        if (is("--font")) pixels = std::atoi(value);
     }
     // Qt names the window's WM_CLASS after the application.
     QApplication::setApplicationName(QString::fromUtf8(className));
+    // A browser with pages serves its accessible objects itself.
+    std::unique_ptr<AccessibleBrowser> accessible;
+    if (tabs && addresses) {
+        qputenv("QT_ACCESSIBILITY", "0");
+        accessible = AccessibleBrowser::join(className, counted);
+        if (!accessible) {
+            std::fprintf(stderr, "the accessibility bus cannot be reached\n");
+            return 1;
+        }
+    }
     QApplication app(argc, argv);
     QFont font("DejaVu Sans");
     font.setPixelSize(pixels > 0 ? pixels : 28);
     if (tabs) {
-        TestBrowser browser(QString::fromUtf8(tabs).split('|'), font);
+        std::optional<AccessibleBrowser::Tab> next;
+        if (then) {
+            const auto parts = QString::fromUtf8(then).split('|');
+            next =
+                AccessibleBrowser::Tab{parts.value(0).toStdString(), parts.value(1).toStdString()};
+        }
+        TestBrowser browser(QString::fromUtf8(tabs).split('|'),
+                            addresses ? QString::fromUtf8(addresses).split('|') : QStringList(),
+                            std::move(next), font, std::move(accessible));
         browser.resize(width, height);
         browser.show();
         return QApplication::exec();

@@ -35,17 +35,21 @@ double secondsSince(Steady::time_point start) {
 std::string readLine(int fd, double seconds) {
     std::string line;
     const auto start = Steady::now();
-    while (secondsSince(start) < seconds) {
+    for (;;) {
+        const double left = seconds - secondsSince(start);
+        // What was printed already is read whole, even when no time is left.
+        const int wait = left > 0 ? static_cast<int>(left * 1000) + 1 : 0;
         pollfd p{fd, POLLIN, 0};
-        const int left = static_cast<int>((seconds - secondsSince(start)) * 1000) + 1;
-        if (::poll(&p, 1, left) <= 0) continue;
+        if (::poll(&p, 1, wait) <= 0) {
+            if (left <= 0) return {};
+            continue;
+        }
         char c = 0;
         const ssize_t n = ::read(fd, &c, 1);
         if (n <= 0) return {};
         if (c == '\n') return line;
         line += c;
     }
-    return {};
 }
 
 void endProcess(pid_t pid) {

@@ -56,7 +56,8 @@ class VirtualDisplay {
     bool restartServer();
 
     // The next line the window's program printed ("key ctrl+w" for each Ctrl+W it was sent),
-    // without its line feed; empty when none came within `seconds`.
+    // without its line feed; empty when none came within `seconds` (0: only a line printed
+    // already).
     static std::string nextLine(const Window& window, double seconds);
 
     // Polls `condition` until it holds or `seconds` have passed; whether it held.

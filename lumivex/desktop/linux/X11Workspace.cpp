@@ -553,6 +553,20 @@ bool keyboardGrabbedElsewhere(Display* d) {
     return true;
 }
 
+// Whether a modifier key is down: the person's Shift held with our Ctrl+W makes Ctrl+Shift+W,
+// which closes a browser's whole window. Locks (Caps Lock, Num Lock) are states, not keys held.
+bool modifierHeld(Display* d) {
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    for (const KeySym sym : {XK_Shift_L, XK_Shift_R, XK_Control_L, XK_Control_R, XK_Alt_L, XK_Alt_R,
+                             XK_Meta_L, XK_Meta_R, XK_Super_L, XK_Super_R, XK_Hyper_L, XK_Hyper_R,
+                             XK_ISO_Level3_Shift, XK_Mode_switch}) {
+        const KeyCode code = XKeysymToKeycode(d, sym);
+        if (code != 0 && (keys[code / 8] >> (code % 8)) & 1) return true;
+    }
+    return false;
+}
+
 // Holds the server for the lifetime of the object: no other client's request (a focus change,
 // a grab, a new window) is carried out in between.
 class ServerGrab {
@@ -622,6 +636,8 @@ Workspace::CloseTabKey X11Workspace::sendCloseTabKey(std::int32_t pid, const Fro
             result = CloseTabKey::notFocused;
         } else if (keyboardGrabbedElsewhere(d)) {
             result = CloseTabKey::grabbed;
+        } else if (modifierHeld(d)) {
+            result = CloseTabKey::keysHeld;
         } else {
             queries_->clearErrors();
             XTestFakeKeyEvent(d, control, True, CurrentTime);

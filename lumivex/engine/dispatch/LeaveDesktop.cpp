@@ -48,6 +48,8 @@ Result heldFor(Workspace::CloseTabKey key) {
             return Result::pageChanged;
         case Key::grabbed:
             return Result::grabbed;
+        case Key::keysHeld:
+            return Result::keysHeld;
         case Key::unavailable:
         case Key::sent:
             break;
@@ -55,10 +57,11 @@ Result heldFor(Workspace::CloseTabKey key) {
     return Result::unavailable;
 }
 
-// What changed in the browser after the key: its front window's title, or its tab count.
+// What changed in the browser's window after the key: its title, or its tab count. Another
+// of the browser's windows in front tells nothing of the tab (the person moved on).
 std::optional<std::string> closingSeen(const TabReading& before, const TabReading& after) {
     if (!after.front) return "the window closed";
-    if (after.front->window != before.front->window) return "another window came to the front";
+    if (after.front->window != before.front->window) return std::nullopt;
     if (after.front->title != before.front->title) {
         return "the title went from \"" + before.front->title + "\" to \"" + after.front->title +
                "\"";
@@ -95,15 +98,19 @@ TabLeave leaveByKey(Workspace& workspace, Accessibility& accessibility, std::int
     const auto deadline =
         std::chrono::steady_clock::now() +
         std::chrono::milliseconds(static_cast<long long>(std::clamp(watch, 0.0, 10.0) * 1000));
+    std::string unseen = "nothing changed";
     for (;;) {
         const TabReading after = GuardedTab::read(workspace, accessibility, pid);
         if (auto seen = closingSeen(before, after)) {
             return {Result::closed, readingText(before) + "; " + *seen};
         }
+        if (after.front && after.front->window != before.front->window) {
+            unseen = "another of its windows came to the front";
+        }
         if (std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return {Result::notSeen, readingText(before) + "; nothing changed"};
+    return {Result::notSeen, readingText(before) + "; " + unseen};
 }
 
 const char* heldReason(Result result) {
@@ -118,6 +125,8 @@ const char* heldReason(Result result) {
             return "the browser window does not hold the keyboard focus";
         case Result::grabbed:
             return "another program holds the keyboard";
+        case Result::keysHeld:
+            return "a modifier key was held down";
         case Result::noWindow:
             return "no window of the process";
         case Result::unavailable:

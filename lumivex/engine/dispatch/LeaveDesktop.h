@@ -63,6 +63,7 @@ class LeaveDesktop {
             tabsUnknown,  // the window's tabs cannot be counted: no key
             notInFront,   // the browser window does not hold the keyboard focus: no key
             grabbed,      // another program holds the keyboard: no key
+            keysHeld,     // a modifier was held down, which would change the key: no key
             noWindow,     // the browser has no window: no key
             unavailable,  // this desktop cannot send keys
         };

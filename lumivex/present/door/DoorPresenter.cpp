@@ -105,12 +105,31 @@ std::string DoorPresenter::leaveDisclosure() const {
     }
     // A tab closed by the browser's own key: what the last look at the browser found (the safe
     // line until the first look answers).
-    if (action == DoorCopy::LeaveAction::closesTab && !practicing() &&
+    if (action == DoorCopy::LeaveAction::closesTab && closesByKey() &&
         (leaveVerdict_ || !leavePreviewed_)) {
         action = DoorCopy::leaveActionByKey(leaveVerdict_);
     }
     return DoorCopy::leaveDisclosure(name, card ? card->heldMinutes : std::nullopt, practicing(),
                                      action, env_.localizer);
+}
+
+bool DoorPresenter::closesByKey() const {
+    return !practicing() && tabsClose_ && env_.workspace.closesTabsByKey() &&
+           DoorCopy::leaveActionFor(guardedIdentity_, true) == DoorCopy::LeaveAction::closesTab;
+}
+
+bool DoorPresenter::leaveDisclosureReady() const {
+    const auto* card = card_ ? std::get_if<Card>(&*card_) : nullptr;
+    if (!card || card->heldMinutes || !closesByKey()) return true;
+    return leavePreviewed_ || firstLookOver_;
+}
+
+void DoorPresenter::forgetLeavePreview() {
+    leaveVerdict_.reset();
+    leavePreviewed_ = false;
+    firstLookOver_ = false;
+    firstLookTimer_.cancel();
+    firstLookTimer_ = {};
 }
 
 const InterventionContext* DoorPresenter::currentContext() const {
@@ -143,8 +162,7 @@ void DoorPresenter::refresh() {
     if (practice_) return;
     const auto* context = currentContext();
     if (!context) {
-        leaveVerdict_.reset();
-        leavePreviewed_ = false;
+        forgetLeavePreview();
         setCard(std::nullopt);
         setText("");
         if (guardedIdentity_) {
@@ -156,10 +174,7 @@ void DoorPresenter::refresh() {
         return;
     }
     const InterventionContext choice = *context;
-    if (card_ && targetOf(*card_).rawValue != choice.target.rawValue) {
-        leaveVerdict_.reset();
-        leavePreviewed_ = false;
-    }
+    if (card_ && targetOf(*card_).rawValue != choice.target.rawValue) forgetLeavePreview();
     resolveGuardedIdentity();
     const std::string key = env_.engine.ambientKey(choice.target);
     const std::int64_t n = currentTypedTierCount(key);
@@ -175,6 +190,12 @@ void DoorPresenter::refresh() {
     }
     setCard(Card{choice.target, std::move(copy.headline), std::move(copy.reasonLine),
                  choice.target.ruleID.has_value(), kGrantMinutes, frictionFor(n), heldMinutes});
+    if (!leavePreviewed_ && !firstLookOver_ && !firstLookTimer_) {
+        firstLookTimer_ = env_.loop.postAfter(kFirstLookWait, lifetime_.guard([this] {
+            firstLookOver_ = true;
+            changed_.emit(Change::state);
+        }));
+    }
     previewLeave();
     startReanchoring();
     updateOverlay();

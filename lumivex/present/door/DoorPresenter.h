@@ -46,6 +46,9 @@ class DoorPresenter {
     static constexpr std::int64_t kGrantMinutes = 10;
     static constexpr TimeInterval kGrantLength = 600;
     static constexpr TimeInterval kReanchorInterval = 2.0;
+    // How long a new door's line on a tab closed by the browser's key waits for the first look
+    // at the browser before it shows the safe line.
+    static constexpr TimeInterval kFirstLookWait = 2.0;
     static constexpr TimeInterval kChipInterval = 1.0;
     static constexpr std::int64_t kChipSeconds = 10;
 
@@ -114,6 +117,10 @@ class DoorPresenter {
     // without a card.
     std::string leaveLabel() const;
     std::string leaveDisclosure() const;
+    // Whether the line is ready to be read: false while a new door's first look at the browser
+    // has not answered (for at most kFirstLookWait), so that the line shown is never one the
+    // look is about to change.
+    bool leaveDisclosureReady() const;
     // Told after any of the above changed.
     const Signal<Change>& changed() const { return changed_; }
 
@@ -157,6 +164,10 @@ class DoorPresenter {
     }
     void setCard(std::optional<CardState> card);
     void setText(std::string text);
+    // Whether the card's tab would be closed by the browser's own key, as a look at the browser
+    // decides.
+    bool closesByKey() const;
+    void forgetLeavePreview();
     void setChip(std::optional<std::int64_t> seconds);
 
     Environment env_;
@@ -172,6 +183,8 @@ class DoorPresenter {
     // Leave does not close tabs by key.
     std::optional<TabVerdict> leaveVerdict_;
     bool leavePreviewed_ = false;
+    bool firstLookOver_ = false;  // kFirstLookWait passed without an answer
+    TaskHandle firstLookTimer_;
     std::map<std::string, GrantStreakClock> grantClocks_;
     TaskHandle reanchorTimer_;
     TaskHandle chipTimer_;

@@ -75,6 +75,34 @@ QWidget* categoryIcon(const std::string& label, QWidget* parent) {
     return new SymbolView(symbol, dark(Theme::categoryColor(label)), QSize(34, 34), 1.1, parent);
 }
 
+// The narrowest width up to `widest` at which `text` takes no more lines than at `widest`: a line
+// that wraps does so in lines of about one length, without a word or two left alone below.
+int balancedWidth(const QFont& font, const QString& text, int widest) {
+    const QFontMetrics metrics(font);
+    const auto height = [&](int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+    };
+    const int lines = height(widest);
+    if (lines <= metrics.lineSpacing() + 1) return widest;
+    int low = widest / 2;
+    int high = widest;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (height(mid) <= lines) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return high;
+}
+
+// What Leave does, on the card: wrapped in balanced lines within the card's width.
+void setDisclosure(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setFixedWidth(balancedWidth(label->font(), text, int(kWidth)));
+}
+
 QWidget* column(QWidget* parent, QVBoxLayout** layout) {
     auto* w = new QWidget(parent);
     *layout = new QVBoxLayout(w);
@@ -101,6 +129,7 @@ DoorCardBody::DoorCardBody(DoorPresenter& presenter, const Localizer& localizer,
 void DoorCardBody::clear() {
     entrances_.clear();
     field_ = nullptr;
+    disclosure_ = nullptr;
     if (face_) {
         face_->hide();
         face_->deleteLater();
@@ -129,13 +158,25 @@ void DoorCardBody::follow() {
     const auto& state = presenter_.card();
     // What Leave does follows the guarded window too, which can change under the same card.
     const std::string disclosure = presenter_.leaveDisclosure();
-    if (state == shown_ && presenter_.practicing() == shownPractice_ &&
-        disclosure == shownDisclosure_) {
+    const bool ready = presenter_.leaveDisclosureReady();
+    const bool sameCard = state == shown_ && presenter_.practicing() == shownPractice_;
+    if (sameCard && disclosure == shownDisclosure_ && ready == shownReady_) return;
+    // A card fading out after its answer keeps the line it was answered on.
+    if (sameCard && fade_ < 1) return;
+    if (sameCard && disclosure_) {
+        // Only what Leave does changed: the line is rewritten where it stands, the rest of the
+        // card (its arrival, the keyboard focus) stays as it is.
+        shownDisclosure_ = disclosure;
+        shownReady_ = ready;
+        setDisclosure(disclosure_, q(disclosure));
+        disclosure_->setVisible(ready);
+        adjustSize();
         return;
     }
     shown_ = state;
     shownPractice_ = presenter_.practicing();
     shownDisclosure_ = disclosure;
+    shownReady_ = ready;
     clear();
     if (!state) return;
     if (const auto* card = std::get_if<DoorPresenter::Card>(&*state)) {
@@ -196,10 +237,15 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
     stack->addWidget(enter(row, condense, 1.26));
     stack->addSpacing(24);
 
-    auto* disclosure =
-        label(q(presenter_.leaveDisclosure()), toQFont(Theme::Sans::callout), secondary, face_);
-    disclosure->setFixedWidth(int(kWidth));
-    stack->addWidget(enter(disclosure, condense, 1.44));
+    disclosure_ = label(QString(), toQFont(Theme::Sans::callout), secondary, face_);
+    disclosure_->setObjectName("door.leaveDisclosure");
+    setDisclosure(disclosure_, q(shownDisclosure_));
+    // Until the first look at the browser answers, the line keeps its place unshown.
+    QSizePolicy keepsPlace = disclosure_->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    disclosure_->setSizePolicy(keepsPlace);
+    if (!shownReady_) disclosure_->hide();
+    stack->addWidget(enter(disclosure_, condense, 1.44));
 
     if (!presenter_.practicing()) {
         stack->addSpacing(18);

@@ -44,9 +44,11 @@ class DoorCardBody final : public QWidget {
     MainLoop& loop_;
     QWidget* face_ = nullptr;
     QLineEdit* field_ = nullptr;
+    QLabel* disclosure_ = nullptr;  // what Leave does, on the card
     std::optional<DoorPresenter::CardState> shown_;
     bool shownPractice_ = false;
     std::string shownDisclosure_;
+    bool shownReady_ = true;
     double fade_ = 1;
     std::vector<DadiEntrance*> entrances_;
 };

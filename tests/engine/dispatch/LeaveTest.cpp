@@ -390,6 +390,35 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
         loop.advance(3);
     }
 
+    // After the key, another of the browser's windows comes to the front: that tells nothing
+    // of the tab, so no closing is reported.
+    show(kFirefox);
+    desktop.workspace->setFrontTab(kFirefox, raised);
+    desktop.workspace->setTabsBehind(kFirefox, {feed});
+    desktop.workspace->setKeyboardFocus(kWindow);
+    desktop.workspace->setKeyboardGrabbed(false);
+    desktop.accessibility->setTrusted(true);
+    browserOnBus(kFirefox, feed, 3, "https://feed.example/");
+    desktop.workspace->setCloseTabKeyObserver([&](std::int32_t pid, std::uint32_t) {
+        desktop.workspace->setFrontTab(pid, Workspace::FrontTab{0x1300009, docs});
+    });
+    perform({std::string(firefox),
+             std::string("Firefox ESR"),
+             std::string("feed.example"),
+             kFirefox,
+             {},
+             false,
+             raised});
+    desktop.workspace->setCloseTabKeyObserver(nullptr);
+    ASSERT_GE(lines().size(), 2u);
+    EXPECT_NE(lines()[lines().size() - 2].find(
+                  "no closing seen (title \"" + feed +
+                  "\", host feed.example, 3 tabs; another of its windows came to the front)"),
+              std::string::npos)
+        << lines()[lines().size() - 2];
+    EXPECT_EQ(lines().back(), siteHeld);
+    loop.advance(3);
+
     // The browser has no window left: Leave goes on as without the key (no host: hidden).
     desktop.workspace->setFrontTab(kFirefox, std::nullopt);
     show(kFirefox);

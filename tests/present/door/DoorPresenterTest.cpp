@@ -132,6 +132,52 @@ TEST_F(DoorTest, TheLeaveLineSaysWhatTheCloseTabKeyWillDo) {
     EXPECT_EQ(presenter->leaveDisclosure(), "Social Media is held for 10 more minutes.");
 }
 
+// A new door's line waits for the first look at the browser, so that the line first read is
+// not one the look then changes; a look that does not answer in time gives the safe line.
+TEST_F(DoorTest, TheLeaveLineWaitsForTheFirstLookAtTheBrowser) {
+    workspace.addApplication(runningApp(33, "firefox-esr", "Firefox ESR"));
+    workspace.setClosesTabsByKey(true);
+    engine.identity = TargetIdentity{33, "firefox-esr", "Firefox ESR", "news.example"};
+    engine.previewsWait = true;
+    struct Case {
+        bool answers;
+        std::string line;
+    };
+    const Case cases[] = {
+        {true, "Leave closes this tab and holds Social Media for 15 minutes."},
+        {false,
+         "Leave can't count this window's tabs, so it leaves this tab open and holds Social "
+         "Media for 15 minutes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        engine.publishPhase(InterventionPhase::watching());
+        loop.runUntilIdle();
+        engine.waitingPreviews.clear();
+        openDoor(kSocial);
+        EXPECT_FALSE(presenter->leaveDisclosureReady());
+        loop.advance(DoorPresenter::kFirstLookWait / 2);
+        EXPECT_FALSE(presenter->leaveDisclosureReady());
+        int changes = 0;
+        auto subscription = presenter->changed().subscribe([&](Change) { ++changes; });
+        if (c.answers) {
+            ASSERT_FALSE(engine.waitingPreviews.empty());
+            engine.waitingPreviews.front()(TabVerdict::closes);
+        } else {
+            loop.advance(DoorPresenter::kFirstLookWait / 2);
+        }
+        EXPECT_GT(changes, 0);
+        EXPECT_TRUE(presenter->leaveDisclosureReady());
+        EXPECT_EQ(presenter->leaveDisclosure(), c.line);
+    }
+    // Lines that need no look are ready at once.
+    engine.publishPhase(InterventionPhase::watching());
+    loop.runUntilIdle();
+    workspace.setClosesTabsByKey(false);
+    openDoor(kSocial);
+    EXPECT_TRUE(presenter->leaveDisclosureReady());
+}
+
 TEST_F(DoorTest, FrictionRisesWithGrantsInADayAndTheTypedReasonIsChecked) {
     // 0 h: a click grants at once with the default reason.
     openDoor(kSocial);

@@ -16,6 +16,7 @@
 #include "lumivex/ui/door/KeyableInterventionPanel.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "present/door/DoorFixture.h"
+#include "support/RunningApps.h"
 #include "ui/UiTestSupport.h"
 
 namespace lumivex::testing {
@@ -159,6 +160,41 @@ TEST_F(DoorStageWidgets, ButtonsAndKeysAnswerTheCard) {
     QTest::keyClicks(&other, "ok");
     EXPECT_EQ(engine.actions.size(), before);
     EXPECT_EQ(other.text(), "ok");
+}
+
+// What Leave does may change under an open card (the page moves on under the door): the line is
+// rewritten where it stands, and the card's controls and the keyboard focus stay. A new door's
+// line keeps its place unshown until the first look at the browser answers.
+TEST_F(DoorStageWidgets, TheLeaveLineFollowsThePageWithoutRebuildingTheCard) {
+    workspace.addApplication(runningApp(33, "firefox-esr", "Firefox ESR"));
+    workspace.setClosesTabsByKey(true);
+    engine.identity = TargetIdentity{33, "firefox-esr", "Firefox ESR", "news.example"};
+    engine.previewsWait = true;
+    openDoor(kSocial);
+    settle();
+    auto* leave = find<QAbstractButton>("door.leave");
+    auto* line = find<QLabel>("door.leaveDisclosure");
+    ASSERT_TRUE(leave && line);
+    EXPECT_TRUE(line->isHidden());
+    ASSERT_FALSE(engine.waitingPreviews.empty());
+    engine.waitingPreviews.front()(TabVerdict::closes);
+    settle();
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(line->text(), "Leave closes this tab and holds Social Media for 15 minutes.");
+
+    leave->setFocus(Qt::TabFocusReason);
+    engine.previewsWait = false;
+    engine.leaveVerdict = TabVerdict::pageChanged;
+    loop.advance(DoorPresenter::kReanchorInterval);
+    settle();
+    EXPECT_EQ(find<QAbstractButton>("door.leave"), leave);
+    EXPECT_EQ(find<QLabel>("door.leaveDisclosure"), line);
+    EXPECT_EQ(line->text(),
+              "This tab shows another page now, so Leave leaves it open and holds Social Media "
+              "for 15 minutes.");
+    EXPECT_EQ(hero()->focusWidget(), leave);
+    // Two lines of about one length, not a word left alone below the first.
+    EXPECT_LT(line->width(), 620);
 }
 
 // Tab and Shift+Tab go round the card's controls, each of which shows the focus; the door's

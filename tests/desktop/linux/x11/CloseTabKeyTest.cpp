@@ -5,6 +5,8 @@
 // its tab bar is the window's page tab list.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -21,6 +23,8 @@
 
 // Xlib last: its macros clash with gtest's names.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace lumivex {
 namespace {
@@ -52,6 +56,29 @@ class KeyboardGrab {
   private:
     std::unique_ptr<x11::Connection> connection_;
     bool held_ = false;
+};
+
+// A key the person holds down while Leave is pressed.
+class HeldKey {
+  public:
+    HeldKey(const std::string& display, KeySym key) {
+        std::string failure;
+        connection_ = x11::Connection::open(display, &failure);
+        if (!connection_) return;
+        code_ = XKeysymToKeycode(connection_->display(), key);
+        XTestFakeKeyEvent(connection_->display(), code_, True, CurrentTime);
+        XSync(connection_->display(), False);
+    }
+    ~HeldKey() {
+        if (!connection_) return;
+        XTestFakeKeyEvent(connection_->display(), code_, False, CurrentTime);
+        XSync(connection_->display(), False);
+    }
+    bool held() const { return connection_ && code_ != 0; }
+
+  private:
+    std::unique_ptr<x11::Connection> connection_;
+    KeyCode code_ = 0;
 };
 
 class CloseTabKey : public ::testing::Test {
@@ -120,6 +147,14 @@ TEST_F(CloseTabKey, GoesOnlyWhereTheKeyboardGoesAndRaisesNothing) {
     }
     EXPECT_EQ(VirtualDisplay::nextLine(browser, 0.5), "");
 
+    // A modifier held down (with Shift, Ctrl+W closes a browser's whole window): nothing is sent.
+    for (const KeySym key : {XK_Shift_L, XK_Alt_L, XK_Control_R}) {
+        HeldKey held(display_.name(), key);
+        ASSERT_TRUE(held.held());
+        EXPECT_EQ(workspace_->sendCloseTabKey(browser.pid, docs), Key::keysHeld) << key;
+    }
+    EXPECT_EQ(VirtualDisplay::nextLine(browser, 0.5), "");
+
     // The window shows another page, or is another process's: nothing is sent.
     EXPECT_EQ(workspace_->sendCloseTabKey(browser.pid, {browser.id, "Feed"}), Key::changed);
     EXPECT_EQ(workspace_->sendCloseTabKey(other.pid, docs), Key::changed);
@@ -156,6 +191,13 @@ class LeaveByKey : public CloseTabKey {
         }
         environment.push_back(onBus ? "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1" : "QT_ACCESSIBILITY=0");
         return display_.showWindow("Alpha", "", "", {"--tabs", tabs}, environment);
+    }
+    // The test browser with web pages, serving its documents on the bus as a browser does.
+    VirtualDisplay::Window browserWithPages(const std::string& tabs, const std::string& addresses,
+                                            const std::string& then) {
+        return display_.showWindow("Alpha", "", "",
+                                   {"--tabs", tabs, "--addresses", addresses, "--then", then},
+                                   buses_.environment());
     }
     // The browser's tabs as the bus counts them, once the browser is on the bus.
     std::optional<int> tabsOnBus(const VirtualDisplay::Window& window, int expected) {
@@ -230,6 +272,37 @@ TEST_F(LeaveByKey, ClosesOnlyTheGuardedTabAndNeverTheLastOne) {
     EXPECT_EQ(outcome.result, Result::lastTab) << outcome.seen;
     EXPECT_EQ(VirtualDisplay::nextLine(feed, 0.5), "");
     EXPECT_EQ(titleOf(feed), "News");
+}
+
+// The guarded page is its site where the bus gives the showing document's address (the tab
+// behind is listed first, as browsers list it): a page that moves on to another site under the
+// door keeps its tab, even under the same title.
+TEST_F(LeaveByKey, APageThatMovedToAnotherSiteKeepsItsTab) {
+    auto news = browserWithPages("Hacker News|Python documentation",
+                                 "https://news.ycombinator.com/|https://docs.python.org/3/",
+                                 "Hacker News|https://docs.python.org/3/whatsnew/");
+    ASSERT_TRUE(news.id);
+    bringForward(news);
+    const auto hostNow = [&](const std::string& expected) {
+        std::optional<std::string> host;
+        VirtualDisplay::waitUntil([&] {
+            host = GuardedTab::read(*workspace_, *accessibility_, news.pid).host;
+            return host == expected;
+        });
+        return host;
+    };
+    ASSERT_EQ(hostNow("news.ycombinator.com"), "news.ycombinator.com");
+    ASSERT_EQ(tabsOnBus(news, 2), 2);
+    const GuardedPage raised{"news.ycombinator.com", Workspace::FrontTab{news.id, "Hacker News"}};
+
+    ASSERT_EQ(::kill(news.pid, SIGUSR1), 0);
+    ASSERT_EQ(VirtualDisplay::nextLine(news, 10), "went Hacker News");
+    ASSERT_EQ(hostNow("docs.python.org"), "docs.python.org");
+    const auto outcome = leave(news, raised);
+    EXPECT_EQ(outcome.result, Result::pageChanged) << outcome.seen;
+    EXPECT_NE(outcome.seen.find("host docs.python.org"), std::string::npos) << outcome.seen;
+    EXPECT_EQ(VirtualDisplay::nextLine(news, 0.5), "");
+    EXPECT_EQ(titleOf(news), "Hacker News");
 }
 
 TEST_F(LeaveByKey, ABrowserOffTheBusKeepsItsTabs) {

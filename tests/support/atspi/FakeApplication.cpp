@@ -1,10 +1,9 @@
-#include "atspi/FakeApplication.h"
-
-#include "support/PrivateDesktop.h"
+#include "support/atspi/FakeApplication.h"
 
 #include <dbus/dbus.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace lumivex::testing {
@@ -78,12 +77,15 @@ bool FakeApplication::registerWithRegistry() {
     dbus_message_unref(message);
     if (!sent) return false;
     dbus_connection_flush(connection_);
-    return waitUntil(
-        [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        {
             std::lock_guard lock(mutex_);
-            return replied_.contains(serial);
-        },
-        std::chrono::seconds(10));
+            if (replied_.contains(serial)) return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void FakeApplication::serve() {

@@ -1,0 +1,211 @@
+// A page that moves on under the door: a site the person flagged is in front in a browser with
+// another tab behind it. While the door is up the page goes on to another site by itself; by the
+// press the door's line says Leave leaves that tab open, and Leave closes nothing and holds the
+// site. Later the same site, kept in front: Leave closes its tab and the window stays, with the
+// tab behind it in front.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+
+#include "Walk.h"
+
+// Xlib last: its macros clash with gtest's names.
+#include <X11/keysym.h>
+
+#include "VirtualDisplay.h"
+
+namespace lumivex::testing::walk {
+namespace {
+
+class PageChanged : public ::testing::TestWithParam<Profile> {};
+
+// Settings with the news site as an exact Always on site.
+std::string newsGuarded() {
+    const std::string rules = R"({"domainRules":[{"ruleID":"3A7D2C10-5B4E-4F21-8C9A-0E1D2F3A4B5C",)"
+                              R"("domain":"news.ycombinator.com"}],"apps":[]})";
+    return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
+           R"("ambientCategories.v1": ["Adult", "Gambling"], )"
+           R"("ambientRules.v1": {"$data": ")" +
+           base64(rules) + "\"}}";
+}
+
+std::optional<Widget> door(const Snapshot& s) {
+    for (const auto& w : s.widgets()) {
+        if (w.objectName().rfind("door.", 0) == 0 && !w.visible().empty()) return w;
+    }
+    return std::nullopt;
+}
+
+bool doorSays(const Snapshot& s, const std::string& words) {
+    return door(s).has_value() && s.hasTextContaining(words);
+}
+
+bool holding(const Snapshot& s) {
+    const auto status = s.withName("ax.status");
+    return status && status->text().rfind("Holding ", 0) == 0;
+}
+
+// The lines the browser printed since the last look, one a line ("key ctrl+w", "closed …").
+std::string printed(const VirtualDisplay::Window& browser, double seconds) {
+    std::string lines;
+    for (std::string line; !(line = VirtualDisplay::nextLine(browser, seconds)).empty();) {
+        lines += line + "\n";
+    }
+    return lines;
+}
+
+constexpr const char* kCloses = "Leave closes this tab and holds";
+constexpr const char* kAnotherPage = "This tab shows another page now";
+
+TEST_P(PageChanged, LeaveClosesOnlyThePageThatRaisedTheDoor) {
+    Walk walk("page-changed", GetParam());
+    ASSERT_TRUE(walk.ready()) << walk.failure();
+    // The browser is known to the desktop by its entry.
+    fs::create_directories(walk.home() / "data/applications");
+    std::ofstream(walk.home() / "data/applications/firefox-esr.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Firefox ESR\nExec=firefox-esr\n"
+           "StartupWMClass=firefox-esr\n";
+    ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = newsGuarded()})) << walk.failure();
+    auto& d = walk.desktop();
+    auto& vd = d.virtualDisplay();
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+
+    // The news site in front, the documentation behind it; the news page moves on to the
+    // documentation when told.
+    const std::vector<std::string> browserOptions{
+        "--tabs",      "Hacker News|Python documentation",
+        "--addresses", "https://news.ycombinator.com/|https://docs.python.org/3/",
+        "--size",      "1000x600",
+        "--font",      "22"};
+    auto options = browserOptions;
+    options.insert(options.end(),
+                   {"--then", "What's New in Python|https://docs.python.org/3/whatsnew/"});
+    auto browser = vd.showWindow("firefox-esr", "", "", options, d.environment());
+    ASSERT_NE(browser.id, 0u) << "the test browser did not come up";
+    vd.activate(browser.id);
+
+    WALK_REQUIRE(walk, walk.waitFor(
+                           "the news site's door",
+                           [](const Snapshot& s) { return door(s).has_value(); }, 120));
+    WALK_REQUIRE(walk, walk.waitFor("the door saying Leave closes the tab",
+                                    [](const Snapshot& s) { return doorSays(s, kCloses); }));
+    walk.check("page-door", {door(walk.now())->windowKey()});
+
+    // The page moves on under the door; the door's line follows before the press.
+    ASSERT_EQ(::kill(browser.pid, SIGUSR1), 0);
+    ASSERT_EQ(VirtualDisplay::nextLine(browser, 20), "went What's New in Python");
+    WALK_REQUIRE(walk, walk.waitFor("the door saying the tab shows another page",
+                                    [](const Snapshot& s) { return doorSays(s, kAnotherPage); }));
+    walk.check("page-moved-on", {door(walk.now())->windowKey()});
+    WALK_REQUIRE(walk, walk.clickName("door.leave"));
+    WALK_REQUIRE(walk, walk.waitFor("the door gone after Leave",
+                                    [](const Snapshot& s) { return !door(s); }));
+    const bool decided = VirtualDisplay::waitUntil(
+        [&] { return walk.app().diagnostics().find("no close-tab key sent") != std::string::npos; },
+        30);
+    walk.expect("page-moved-on-left", "Leave sent no key to the page that moved on", decided,
+                walk.app().diagnostics());
+    walk.expect("page-moved-on-left", "the browser got no close-tab key and closed no tab",
+                printed(browser, 0).empty());
+    walk.expect("page-moved-on-left", "the leave in the event log",
+                walk.app().events().find("\"leftTarget\"") != std::string::npos,
+                walk.app().events());
+    WALK_REQUIRE(walk, walk.raiseApp());
+    WALK_REQUIRE(walk, walk.waitFor("the hold on Home", holding));
+    walk.check("page-moved-on-held");
+    vd.endWindow(browser);
+
+    // After the hold, the news site again and kept in front: its tab closes, the window stays.
+    ASSERT_TRUE(walk.app().advanceClock(16 * 60));
+    WALK_REQUIRE(walk,
+                 walk.waitFor("the hold over", [](const Snapshot& s) { return !holding(s); }));
+    auto again = vd.showWindow("firefox-esr", "", "", browserOptions, d.environment());
+    ASSERT_NE(again.id, 0u) << "the test browser did not come up";
+    vd.activate(again.id);
+    WALK_REQUIRE(walk, walk.waitFor(
+                           "the news site's door again",
+                           [](const Snapshot& s) { return doorSays(s, kCloses); }, 120));
+    walk.check("page-door-again", {door(walk.now())->windowKey()});
+    WALK_REQUIRE(walk, walk.clickName("door.leave"));
+    WALK_REQUIRE(walk, walk.waitFor("the door gone after Leave",
+                                    [](const Snapshot& s) { return !door(s); }));
+    const std::string key = VirtualDisplay::nextLine(again, 30);
+    const std::string closed = VirtualDisplay::nextLine(again, 10);
+    walk.expect("page-closed", "the browser got its close-tab key", key == "key ctrl+w", key);
+    walk.expect("page-closed", "the news site's tab closed", closed == "closed Hacker News",
+                closed);
+    const bool seen = VirtualDisplay::waitUntil(
+        [&] { return walk.app().diagnostics().find("close-tab key; seen:") != std::string::npos; },
+        30);
+    walk.expect("page-closed", "the closing seen before it was reported", seen,
+                walk.app().diagnostics());
+    walk.expect("page-closed", "the window stays with the tab behind it",
+                printed(again, 0).empty());
+    vd.endWindow(again);
+}
+
+// Where Leave leaves the tab open, the door says so before the press, and Leave sends nothing:
+// the window's last tab (closing it would close the browser), then tabs the bus does not list.
+TEST_P(PageChanged, TheDoorSaysWhenLeaveLeavesTheTabOpen) {
+    Walk walk("tab-left-open", GetParam());
+    ASSERT_TRUE(walk.ready()) << walk.failure();
+    fs::create_directories(walk.home() / "data/applications");
+    std::ofstream(walk.home() / "data/applications/firefox-esr.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Firefox ESR\nExec=firefox-esr\n"
+           "StartupWMClass=firefox-esr\n";
+    ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = newsGuarded()})) << walk.failure();
+    auto& d = walk.desktop();
+    auto& vd = d.virtualDisplay();
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+
+    struct Case {
+        const char* step;
+        std::vector<std::string> options;
+        const char* line;  // the door's, from its start
+        const char* why;   // the diagnostics', why no key was sent
+    };
+    const Case cases[] = {
+        {"last-tab",
+         {"--tabs", "Hacker News", "--addresses", "https://news.ycombinator.com/"},
+         "This is the window's last tab, so Leave leaves it open",
+         "the page is its window's last tab"},
+        {"tabs-uncounted",
+         {"--tabs", "Hacker News|Python documentation", "--addresses",
+          "https://news.ycombinator.com/|https://docs.python.org/3/", "--uncounted"},
+         "Leave can't count this window's tabs, so it leaves this tab open",
+         "the window's tabs cannot be counted"},
+    };
+    for (const auto& c : cases) {
+        auto options = c.options;
+        options.insert(options.end(), {"--size", "1000x600", "--font", "22"});
+        auto browser = vd.showWindow("firefox-esr", "", "", options, d.environment());
+        ASSERT_NE(browser.id, 0u) << "the test browser did not come up";
+        vd.activate(browser.id);
+        const std::string line = c.line;
+        WALK_REQUIRE(walk, walk.waitFor(
+                               std::string("the door saying: ") + c.line,
+                               [&](const Snapshot& s) { return doorSays(s, line); }, 120));
+        walk.check(c.step, {door(walk.now())->windowKey()});
+        // Leave by the keyboard: Return on the focused Leave.
+        d.key(XK_Return);
+        WALK_REQUIRE(walk, walk.waitFor("the door gone after Leave",
+                                        [](const Snapshot& s) { return !door(s); }));
+        const std::string why = c.why;
+        const bool decided = VirtualDisplay::waitUntil(
+            [&] { return walk.app().diagnostics().find(why) != std::string::npos; }, 30);
+        walk.expect(c.step, "Leave held without a key", decided, walk.app().diagnostics());
+        walk.expect(c.step, "the browser got no close-tab key", printed(browser, 0).empty());
+        vd.endWindow(browser);
+        // The hold over, the site may raise its door again.
+        ASSERT_TRUE(walk.app().advanceClock(16 * 60));
+        WALK_REQUIRE(walk,
+                     walk.waitFor("the hold over", [](const Snapshot& s) { return !holding(s); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, PageChanged, ::testing::Values(Profile::noon, Profile::night),
+                         ProfileName());
+
+}  // namespace
+}  // namespace lumivex::testing::walk
