@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "lumivex/present/onboarding/OnboardingStep.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
@@ -15,6 +17,16 @@ namespace lumivex::ui::onboarding {
 namespace {
 constexpr int kDot = 6;
 constexpr int kDotSpacing = 10;
+// The backdrop under a step's title and detail: how much of the sky it holds back at its middle,
+// and how far its edges fade, beside the words and above and below them.
+constexpr double kBackdrop = 0.72;
+constexpr int kBackdropSide = 56;
+constexpr int kBackdropEnd = 10;
+
+double smooth(double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
 }  // namespace
 
 PageDots::PageDots(int index, int count, QWidget* parent)
@@ -148,6 +160,56 @@ StepTitle::StepTitle(const std::string& icon, const std::string& title, const st
     centred->addWidget(detail_, 1);
     centred->addStretch(0);
     layout->addLayout(centred);
+}
+
+QRect StepTitle::wordsRect() const {
+    QRect words;
+    for (const QLabel* label : {title_, detail_}) {
+        if (label->text().isEmpty()) continue;
+        const QRect text = label->fontMetrics().boundingRect(
+            label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
+        words |= text.translated(label->pos());
+    }
+    return words;
+}
+
+void StepTitle::paintEvent(QPaintEvent*) {
+    // The moon, or a lit cloud, may pass under the title as the step scrolls: the words stand on
+    // a soft backdrop of the sky's own colour that fades out beside and around them.
+    const QRect words = wordsRect();
+    if (words.isEmpty()) return;
+    const int top = hasIcon_ ? std::max(0, title_->y() - kBackdropEnd) : 0;
+    const QRect area =
+        QRect(words.left() - kBackdropSide, top, words.width() + 2 * kBackdropSide, height() - top)
+            .intersected(rect());
+    if (area.isEmpty()) return;
+    QColor color = SkyHalo::backdropFor(title_->palette().color(QPalette::WindowText));
+    const double scale = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3|%4")
+                            .arg(area.width())
+                            .arg(area.height())
+                            .arg(scale)
+                            .arg(color.rgba(), 0, 16);
+    if (key != backdropKey_) {
+        backdropKey_ = key;
+        const QSize pixels(int(std::ceil(area.width() * scale)),
+                           int(std::ceil(area.height() * scale)));
+        backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        backdrop_.setDevicePixelRatio(scale);
+        const double side = kBackdropSide * scale, end = kBackdropEnd * scale;
+        for (int y = 0; y < pixels.height(); ++y) {
+            const double fy = smooth(std::min(y + 0.5, pixels.height() - y - 0.5) / end);
+            auto* line = reinterpret_cast<QRgb*>(backdrop_.scanLine(y));
+            for (int x = 0; x < pixels.width(); ++x) {
+                const double fx = smooth(std::min(x + 0.5, pixels.width() - x - 0.5) / side);
+                const double a = kBackdrop * fx * fy;
+                line[x] = qRgba(int(color.red() * a + 0.5), int(color.green() * a + 0.5),
+                                int(color.blue() * a + 0.5), int(255 * a + 0.5));
+            }
+        }
+    }
+    QPainter p(this);
+    p.drawImage(area.topLeft(), backdrop_);
 }
 
 }  // namespace lumivex::ui::onboarding
