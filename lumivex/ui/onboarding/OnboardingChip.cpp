@@ -18,7 +18,7 @@ constexpr int kHeight = 84;
 // passing behind a tile (the step scrolled up under the moon) leaves its words readable; by day
 // a little, keeping the tiles light.
 constexpr double kNightBacking = 0.86;
-constexpr double kDayBacking = 0.4;
+constexpr double kDayBacking = 0.25;
 }  // namespace
 
 OnboardingChip::OnboardingChip(const QString& title, const QString& systemImage,

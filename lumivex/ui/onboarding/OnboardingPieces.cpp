@@ -18,10 +18,11 @@ namespace {
 constexpr int kDot = 6;
 constexpr int kDotSpacing = 10;
 // The backdrop under a step's title and detail: how much of the sky it holds back at its middle,
-// and how far its edges fade, beside the words and above and below them.
+// how far it reaches beside the words, and where (as a share of the way from its middle to its
+// rim) it starts to fade.
 constexpr double kBackdrop = 0.72;
-constexpr int kBackdropSide = 56;
-constexpr int kBackdropEnd = 10;
+constexpr int kBackdropSide = 64;
+constexpr double kBackdropFade = 0.45;
 
 double smooth(double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -174,11 +175,13 @@ QRect StepTitle::wordsRect() const {
 }
 
 void StepTitle::paintEvent(QPaintEvent*) {
-    // The moon, or a lit cloud, may pass under the title as the step scrolls: the words stand on
-    // a soft backdrop of the sky's own colour that fades out beside and around them.
+    // At night the lit moon, or a lit cloud, may pass under the title as the step scrolls: the
+    // words stand on a soft backdrop of the night sky's own colour that fades out beside and
+    // around them. By day the dark words need none (a light one would show on the blue).
+    if (appearanceOf(this) != Theme::Appearance::dark) return;
     const QRect words = wordsRect();
     if (words.isEmpty()) return;
-    const int top = hasIcon_ ? std::max(0, title_->y() - kBackdropEnd) : 0;
+    const int top = hasIcon_ ? std::max(0, title_->y() - 12) : 0;
     const QRect area =
         QRect(words.left() - kBackdropSide, top, words.width() + 2 * kBackdropSide, height() - top)
             .intersected(rect());
@@ -191,18 +194,22 @@ void StepTitle::paintEvent(QPaintEvent*) {
                             .arg(scale)
                             .arg(color.rgba(), 0, 16);
     if (key != backdropKey_) {
+        // An ellipse within the area, full in its middle and fading to nothing at its rim: no
+        // edge of it shows against the sky.
         backdropKey_ = key;
         const QSize pixels(int(std::ceil(area.width() * scale)),
                            int(std::ceil(area.height() * scale)));
         backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         backdrop_.setDevicePixelRatio(scale);
-        const double side = kBackdropSide * scale, end = kBackdropEnd * scale;
+        const double rx = pixels.width() / 2.0, ry = pixels.height() / 2.0;
         for (int y = 0; y < pixels.height(); ++y) {
-            const double fy = smooth(std::min(y + 0.5, pixels.height() - y - 0.5) / end);
+            const double dy = (y + 0.5 - ry) / ry;
             auto* line = reinterpret_cast<QRgb*>(backdrop_.scanLine(y));
             for (int x = 0; x < pixels.width(); ++x) {
-                const double fx = smooth(std::min(x + 0.5, pixels.width() - x - 0.5) / side);
-                const double a = kBackdrop * fx * fy;
+                const double dx = (x + 0.5 - rx) / rx;
+                const double r = std::sqrt(dx * dx + dy * dy);
+                const double a =
+                    kBackdrop * (1 - smooth((r - kBackdropFade) / (1 - kBackdropFade)));
                 line[x] = qRgba(int(color.red() * a + 0.5), int(color.green() * a + 0.5),
                                 int(color.blue() * a + 0.5), int(255 * a + 0.5));
             }
