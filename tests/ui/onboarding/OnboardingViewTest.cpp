@@ -444,6 +444,7 @@ TEST(OnboardingTile, WhatShowsThroughATileLeavesItsWordsReadable) {
                     new OnboardingChip(QStringLiteral("Sports"), QStringLiteral("sportscourt"),
                                        Theme::catGaming, on, {}, &behind);
                 tile->setGeometry(20, 18, 160, 84);
+                tile->show();
                 behind.show();
                 test::processEvents();
                 const QImage picture = behind.grab().toImage();
