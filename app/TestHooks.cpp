@@ -18,6 +18,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -28,12 +31,16 @@
 #include <QTextDocument>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 
 #include "MainWindow.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
+#include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
+#include "lumivex/ui/review/ReviewView.h"
+#include "lumivex/ui/sky/SkyClock.h"
 
 namespace lumivex::app {
 
@@ -284,12 +291,112 @@ QJsonObject describe(QWidget* w) {
     return entry;
 }
 
+// A paint device that draws nothing and keeps the words painted on it: each run of text with
+// its box (in the device's coordinates), font and ink.
+class WordRecorder final : public QPaintDevice {
+  public:
+    struct Words {
+        QString text;
+        QRectF box;
+        QFont font;
+        QColor ink;
+    };
+
+    explicit WordRecorder(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const std::vector<Words>& words() const { return engine_.words; }
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmWidth:
+                return size_.width();
+            case PdmHeight:
+                return size_.height();
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 96;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return int(devicePixelRatioFScale());
+            case PdmDepth:
+                return 32;
+            case PdmNumColors:
+                return INT_MAX;
+            default:
+                return 0;
+        }
+    }
+
+  private:
+    class Engine final : public QPaintEngine {
+      public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&,
+                       Qt::ImageConversionFlags) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            const QPainter* p = painter();
+            if (!p || item.text().trimmed().isEmpty()) return;
+            const QRectF local(at.x(), at.y() - item.ascent(), item.width(),
+                               item.ascent() + item.descent());
+            QColor ink = p->pen().color();
+            ink.setAlphaF(ink.alphaF() * p->opacity());
+            words.push_back({item.text(), p->deviceTransform().mapRect(local), item.font(), ink});
+        }
+        Type type() const override { return User; }
+        std::vector<Words> words;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+// The words a widget paints itself (Review's figures and captions, the onboarding's tiles), each
+// run as an entry of its own, for the checks a label's text gets.
+void addPaintedWords(QWidget* w, QJsonArray& into) {
+    const bool paintsWords =
+        dynamic_cast<ui::ReviewView*>(w) || dynamic_cast<ui::onboarding::OnboardingChip*>(w);
+    if (!paintsWords || w->size().isEmpty()) return;
+    WordRecorder recorder(w->size());
+    w->render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QRect inside = clipped(w);
+    const double shown = opacity(w);
+    for (const auto& words : recorder.words()) {
+        const QRect local = words.box.toAlignedRect();
+        const QRect at = global(w, local).intersected(inside);
+        if (at.isEmpty()) continue;
+        QJsonObject entry;
+        entry["class"] = QStringLiteral("PaintedWords");
+        entry["rect"] = box(at);
+        entry["visible"] = box(at);
+        entry["text"] = words.text;
+        entry["textRect"] = box(at);
+        entry["px"] = QFontInfo(words.font).pixelSize();
+        entry["bold"] = words.font.weight() >= QFont::DemiBold;
+        entry["color"] = words.ink.name(QColor::HexArgb);
+        if (const double ink = words.ink.alphaF() * shown; ink < 0.999) entry["ink"] = ink;
+        into.append(entry);
+    }
+}
+
 void collect(QWidget* w, QJsonArray& into) {
     for (QObject* child : w->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || !widget->isVisible() || widget->isWindow()) continue;
         if (clipped(widget).isEmpty()) continue;
         into.append(describe(widget));
+        addPaintedWords(widget, into);
         collect(widget, into);
     }
 }
@@ -374,6 +481,21 @@ void TestHooks::readRequests() {
                 host_.loop.recheck();
             }
             answer(number, QJsonDocument(QJsonObject{{"clockOffset", host_.clock.offset()}})
+                               .toJson(QJsonDocument::Compact));
+        } else if (command == "sky" && words.size() == 3) {
+            // The sky's clock takes at most half a second a step.
+            bool ok = false;
+            const double seconds = words[2].toDouble(&ok);
+            if (ok && seconds > 0 && seconds < 3600) {
+                auto& sky = ui::SkyClock::shared();
+                sky.dropLastTick();
+                for (double t = 0; t <= seconds; t += 0.5) sky.tick(t);
+                sky.dropLastTick();
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (top->isVisible()) top->update();
+                }
+            }
+            answer(number, QJsonDocument(QJsonObject{{"skyTime", ui::SkyClock::shared().skyTime()}})
                                .toJson(QJsonDocument::Compact));
         } else if (command == "repaint") {
             for (QWidget* top : QApplication::topLevelWidgets()) {

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "LumivexApplication.h"
 #include "QuitDialog.h"
@@ -27,6 +28,8 @@
 #include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/ui/home/HomeCorners.h"
 #include "lumivex/ui/home/HomeView.h"
+#include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/onboarding/OnboardingView.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "ui/UiTestSupport.h"
@@ -245,6 +248,43 @@ TEST(TestHooksTest, OfALineAndItsHintInOnePlaceOnlyTheOnesWithInkAreShown) {
             EXPECT_TRUE(w["covered"].toBool()) << w["name"].toString().toStdString();
         }
     }
+}
+
+// The words a widget paints itself (a tile's title) are listed as texts of their own: their
+// words, where they lie on the screen, their size and their ink, so the walk judges them as it
+// judges a label's.
+TEST(TestHooksTest, WordsAWidgetPaintsItselfAreListedWithTheirBoxAndInk) {
+    ui::test::application();
+    QWidget window;
+    window.resize(320, 140);
+    auto* tile =
+        new ui::onboarding::OnboardingChip(QStringLiteral("Sports"), QStringLiteral("sportscourt"),
+                                           Theme::catGaming, false, {}, &window);
+    tile->setGeometry(40, 30, 160, 84);
+    window.show();
+    ui::test::processEvents();
+
+    const QJsonObject root = QJsonDocument::fromJson(TestHooks::dump(0)).object();
+    std::vector<QJsonObject> painted;
+    for (const auto top : root["windows"].toArray()) {
+        for (const auto widget : top.toObject()["widgets"].toArray()) {
+            if (widget.toObject()["class"] == "PaintedWords") painted.push_back(widget.toObject());
+        }
+    }
+    ASSERT_EQ(painted.size(), 1u);
+    const QJsonObject& words = painted.front();
+    EXPECT_EQ(words["text"].toString(), "Sports");
+    const QJsonArray box = words["textRect"].toArray();
+    const QRect at(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt());
+    const QRect tileOnScreen(tile->mapToGlobal(QPoint(0, 0)), tile->size());
+    // Under the symbol, inside the tile, about a line high.
+    EXPECT_TRUE(tileOnScreen.contains(at)) << at.x() << "," << at.y();
+    EXPECT_GT(at.top(), tileOnScreen.top() + 40);
+    EXPECT_GT(at.height(), 8);
+    EXPECT_LT(at.height(), 30);
+    EXPECT_GT(words["px"].toInt(), 10);
+    EXPECT_EQ(QColor::fromString(words["color"].toString()).rgb(),
+              ui::resolve(Theme::textSec, ui::appearanceOf(tile)).rgb());
 }
 
 TEST_F(AppWindowTest, AnOnboardedStartShowsHomeWithTheMenusAndTheirShortcuts) {

@@ -606,6 +606,10 @@ bool App::advanceClock(double seconds) {
     return true;
 }
 
+bool App::advanceSky(double seconds) {
+    return request("sky " + std::to_string(seconds)).has_value();
+}
+
 bool App::repaint() {
     return request("repaint").has_value();
 }
@@ -1018,8 +1022,9 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
         // A button that paints its own words (class QAbstractButton: a link, a term of a
         // picker) draws them where the hooks cannot know: its text is not judged here.
         if (w.cls() == "QAbstractButton") continue;
-        static const std::vector<std::string> standard{"QLabel",    "QCheckBox",   "QRadioButton",
-                                                       "QLineEdit", "QPushButton", "QComboBox"};
+        static const std::vector<std::string> standard{"QLabel",      "QCheckBox",   "QRadioButton",
+                                                       "QLineEdit",   "QPushButton", "QComboBox",
+                                                       "PaintedWords"};
         // Qt's own widgets draw in their palette's colour; a widget that paints itself may not.
         const bool standardWidget =
             std::find(standard.begin(), standard.end(), w.cls()) != standard.end();

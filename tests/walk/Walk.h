@@ -156,6 +156,8 @@ class App {
     std::vector<fs::path> sanitizerReports() const;
     std::optional<Snapshot> snapshot();
     bool advanceClock(double seconds);
+    // Moves the sky's drift (its clouds, its stars' twinkle) forward, apart from the app's clock.
+    bool advanceSky(double seconds);
     double clockOffset() const { return clockOffset_; }
     // Has every window drawn again at once.
     bool repaint();

@@ -252,6 +252,12 @@ QColor colorFor(const QColor& ink) {
     return toQColor(lightInk ? HeroSky::nightLook.horizonHex : HeroSky::dayLook.horizonHex);
 }
 
+QColor backdropFor(const QColor& ink) {
+    const std::uint32_t hex = std::uint32_t(QColor(ink.rgb()).rgb()) & 0xFFFFFF;
+    const bool lightInk = HeroSky::relativeLuminance(hex) > 0.2f;
+    return toQColor(lightInk ? HeroSky::nightLook.zenithHex : HeroSky::dayLook.horizonHex);
+}
+
 int margin() {
     return kMargin;
 }

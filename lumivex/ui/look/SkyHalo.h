@@ -24,6 +24,11 @@ namespace lumivex::ui::SkyHalo {
 // The halo's colour for text in `ink`.
 QColor colorFor(const QColor& ink);
 
+// The colour of a backdrop laid under a block of text in `ink` (a tile, a title over the moon):
+// the night sky's deepest colour behind light ink, the day sky's far colour behind dark ink, so
+// the backdrop reads as more of the sky, not as a patch on it.
+QColor backdropFor(const QColor& ink);
+
 // How strong the halo is (0…1) at `distance` device pixels from the nearest stroke, by the same
 // spread as the painted halo.
 double strengthAt(int distance);

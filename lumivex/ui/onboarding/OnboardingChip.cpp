@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "lumivex/ui/look/HoverLift.h"
+#include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingSymbol.h"
 
@@ -13,6 +14,11 @@ namespace {
 constexpr double kRadius = 12;
 // 14 above, the symbol's 28, 8, a line of the title, 14 below.
 constexpr int kHeight = 84;
+// How much of the sky the tile's backing hides: at night most of it, so the moon or a lit cloud
+// passing behind a tile (the step scrolled up under the moon) leaves its words readable; by day
+// a little, keeping the tiles light.
+constexpr double kNightBacking = 0.86;
+constexpr double kDayBacking = 0.25;
 }  // namespace
 
 OnboardingChip::OnboardingChip(const QString& title, const QString& systemImage,
@@ -63,6 +69,17 @@ void OnboardingChip::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor core = resolve(Theme::moveCore, appearance);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor titleInk =
+        mixColor(resolve(Theme::textSec, appearance), resolve(Theme::textPri, appearance), lit_);
+
+    // The backing: the sky's own colour, holding back what drifts behind the tile.
+    {
+        QColor backing = SkyHalo::backdropFor(titleInk);
+        backing.setAlphaF(appearance == Theme::Appearance::dark ? kNightBacking : kDayBacking);
+        p.setPen(Qt::NoPen);
+        p.setBrush(backing);
+        p.drawRoundedRect(box, kRadius, kRadius);
+    }
 
     // The outline and its glow.
     if (lit_ > 0) {
@@ -97,8 +114,6 @@ void OnboardingChip::paintEvent(QPaintEvent*) {
     QFont f = font();
     f.setPointSizeF(12.5);
     f.setWeight(QFont::Medium);
-    const QColor titleInk =
-        mixColor(resolve(Theme::textSec, appearance), resolve(Theme::textPri, appearance), lit_);
     const QRectF titleArea(inner.left(), iconArea.bottom() + 8, inner.width(),
                            height() - iconArea.bottom() - 8);
     // One line: shrink to 0.85 of the size before cutting the end.
@@ -107,10 +122,12 @@ void OnboardingChip::paintEvent(QPaintEvent*) {
         f.setPointSizeF(12.5 * 0.85);
         metrics = QFontMetricsF(f);
     }
+    const QString shown = metrics.elidedText(title_, Qt::ElideRight, titleArea.width());
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    SkyHalo::paint(p, titleArea, flags, shown, f, titleInk);
     p.setFont(f);
     p.setPen(titleInk);
-    p.drawText(titleArea, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-               metrics.elidedText(title_, Qt::ElideRight, titleArea.width()));
+    p.drawText(titleArea, flags, shown);
 }
 
 }  // namespace lumivex::ui::onboarding

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "lumivex/present/onboarding/OnboardingStep.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
@@ -15,6 +17,17 @@ namespace lumivex::ui::onboarding {
 namespace {
 constexpr int kDot = 6;
 constexpr int kDotSpacing = 10;
+// The backdrop under a step's title and detail: how much of the sky it holds back at its middle,
+// how far it reaches beside the words, and where (as a share of the way from its middle to its
+// rim) it starts to fade.
+constexpr double kBackdrop = 0.72;
+constexpr int kBackdropSide = 64;
+constexpr double kBackdropFade = 0.45;
+
+double smooth(double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
 }  // namespace
 
 PageDots::PageDots(int index, int count, QWidget* parent)
@@ -148,6 +161,62 @@ StepTitle::StepTitle(const std::string& icon, const std::string& title, const st
     centred->addWidget(detail_, 1);
     centred->addStretch(0);
     layout->addLayout(centred);
+}
+
+QRect StepTitle::wordsRect() const {
+    QRect words;
+    for (const QLabel* label : {title_, detail_}) {
+        if (label->text().isEmpty()) continue;
+        const QRect text = label->fontMetrics().boundingRect(
+            label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
+        words |= text.translated(label->pos());
+    }
+    return words;
+}
+
+void StepTitle::paintEvent(QPaintEvent*) {
+    // At night the lit moon, or a lit cloud, may pass under the title as the step scrolls: the
+    // words stand on a soft backdrop of the night sky's own colour that fades out beside and
+    // around them. By day the dark words need none (a light one would show on the blue).
+    if (appearanceOf(this) != Theme::Appearance::dark) return;
+    const QRect words = wordsRect();
+    if (words.isEmpty()) return;
+    const int top = hasIcon_ ? std::max(0, title_->y() - 12) : 0;
+    const QRect area =
+        QRect(words.left() - kBackdropSide, top, words.width() + 2 * kBackdropSide, height() - top)
+            .intersected(rect());
+    if (area.isEmpty()) return;
+    QColor color = SkyHalo::backdropFor(title_->palette().color(QPalette::WindowText));
+    const double scale = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3|%4")
+                            .arg(area.width())
+                            .arg(area.height())
+                            .arg(scale)
+                            .arg(color.rgba(), 0, 16);
+    if (key != backdropKey_) {
+        // An ellipse within the area, full in its middle and fading to nothing at its rim: no
+        // edge of it shows against the sky.
+        backdropKey_ = key;
+        const QSize pixels(int(std::ceil(area.width() * scale)),
+                           int(std::ceil(area.height() * scale)));
+        backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        backdrop_.setDevicePixelRatio(scale);
+        const double rx = pixels.width() / 2.0, ry = pixels.height() / 2.0;
+        for (int y = 0; y < pixels.height(); ++y) {
+            const double dy = (y + 0.5 - ry) / ry;
+            auto* line = reinterpret_cast<QRgb*>(backdrop_.scanLine(y));
+            for (int x = 0; x < pixels.width(); ++x) {
+                const double dx = (x + 0.5 - rx) / rx;
+                const double r = std::sqrt(dx * dx + dy * dy);
+                const double a =
+                    kBackdrop * (1 - smooth((r - kBackdropFade) / (1 - kBackdropFade)));
+                line[x] = qRgba(int(color.red() * a + 0.5), int(color.green() * a + 0.5),
+                                int(color.blue() * a + 0.5), int(255 * a + 0.5));
+            }
+        }
+    }
+    QPainter p(this);
+    p.drawImage(area.topLeft(), backdrop_);
 }
 
 }  // namespace lumivex::ui::onboarding

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QMargins>
 #include <QWidget>
@@ -37,10 +38,19 @@ class StepTitle : public QWidget {
     QLabel* detailLabel() const { return detail_; }
     bool hasIcon() const { return hasIcon_; }
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
+    // Where the words lie, in the block's coordinates.
+    QRect wordsRect() const;
+
     QLabel* title_;
     QLabel* detail_;
     bool hasIcon_;
+    // The soft backdrop under the words, kept until its size or colour changes.
+    QImage backdrop_;
+    QString backdropKey_;
 };
 
 // A hairline across the width in a theme colour.

@@ -569,9 +569,9 @@ void ReviewView::paintHours(QPainter& p, double dx) const {
     const QFontMetricsF pm(pair);
     for (const auto& check : s.hours.leaveChecks) {
         ay += g.hair;
-        QColor quiet = ink.ter;
-        quiet.setAlphaF(0.6f);
-        const QColor colour = check.count > 0 ? ink.sec : quiet;
+        // A count of none is quieter than the others in the tertiary ink, opaque: at a lower
+        // opacity the words sink into a lit cloud behind them.
+        const QColor colour = check.count > 0 ? ink.sec : ink.ter;
         leading(p, pair, colour, {kx - k, ay}, qs(check.label));
         leading(p, pair, colour, {kx - k + pm.horizontalAdvance(qs(check.label)) + 6, ay},
                 QString::number(check.count));

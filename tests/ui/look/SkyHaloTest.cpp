@@ -116,6 +116,23 @@ TEST(SkyHalo, TheHaloIsTheSkysFarColourAndStandsFarFromEveryInkAtNoonAndAtNight)
     EXPECT_LE(SkyHalo::strengthAt(SkyHalo::margin()), 0.01);
 }
 
+TEST(SkyHalo, ABackdropIsTheNightsDeepestColourBehindLightInkAndTheDaysFarColourBehindDark) {
+    test::application();
+    const struct {
+        double hour;
+        QColor backdrop;
+    } cases[] = {{12.0, toQColor(HeroSky::dayLook.horizonHex)},
+                 {22.0, toQColor(HeroSky::nightLook.zenithHex)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hour);
+        for (const auto& role : {Theme::textPri, Theme::textSec, Theme::textTer}) {
+            const QColor ink = resolve(role, appearanceAt(c.hour));
+            EXPECT_EQ(SkyHalo::backdropFor(ink), c.backdrop) << ink.name().toStdString();
+            EXPECT_GE(contrastRatio(ink, c.backdrop), 7.0) << ink.name().toStdString();
+        }
+    }
+}
+
 TEST(SkyHalo, SecondaryTextOverTheHardestSkyReadsOnlyWithItsHalo) {
     for (const double hour : {12.0, 22.0}) {
         SCOPED_TRACE(hour);

@@ -17,6 +17,7 @@
 
 #include "lumivex/present/onboarding/AlwaysOnChoice.h"
 #include "lumivex/present/onboarding/Permissions.h"
+#include "lumivex/theme/SkyLook.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"
@@ -439,6 +440,54 @@ TEST_F(OnboardingWidgets, PermissionRowFormsInBothDensities) {
             }
             if (c.form == PermissionRow::Form::on) {
                 EXPECT_EQ(row.onLabel()->parentWidget()->accessibleName(), "Screen capture is on");
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumivex::ui::onboarding
+
+namespace lumivex::ui::onboarding {
+namespace {
+
+// A tile over the brightest things the sky draws (the lit moon, a lit cloud): what shows through
+// it beside its words still leaves them readable, at night and by day.
+TEST(OnboardingTile, WhatShowsThroughATileLeavesItsWordsReadable) {
+    test::application();
+    const struct {
+        Theme::Appearance appearance;
+        HeroSky::Look look;
+    } skies[] = {{Theme::Appearance::dark, HeroSky::nightLook},
+                 {Theme::Appearance::light, HeroSky::dayLook}};
+    for (const auto& sky : skies) {
+        const auto& palette = sky.look.palette;
+        for (const auto& lit : {palette.moonLit, palette.cloudLit}) {
+            SCOPED_TRACE(int(sky.appearance));
+            QWidget behind;
+            behind.setFixedSize(200, 120);
+            behind.setAutoFillBackground(true);
+            QPalette p = behind.palette();
+            const QColor bright = QColor(QColor::fromRgbF(lit[0], lit[1], lit[2]).rgb());
+            p.setColor(QPalette::Window, bright);
+            behind.setPalette(p);
+            setAppearance(&behind, sky.appearance);
+            for (const bool on : {false, true}) {
+                auto* tile =
+                    new OnboardingChip(QStringLiteral("Sports"), QStringLiteral("sportscourt"),
+                                       Theme::catGaming, on, {}, &behind);
+                tile->setGeometry(20, 18, 160, 84);
+                tile->show();
+                behind.show();
+                test::processEvents();
+                const QImage picture = behind.grab().toImage();
+                // Beside the words, inside the tile: what the backing leaves of the sky.
+                const QColor through = picture.pixelColor(20 + 14, 18 + 60);
+                const QColor ink = resolve(on ? Theme::textPri : Theme::textSec, sky.appearance);
+                EXPECT_GE(test::contrastRatio(ink, through), 4.5)
+                    << "on " << on << " over " << bright.name().toStdString() << ": "
+                    << through.name().toStdString();
+                delete tile;
             }
         }
     }
