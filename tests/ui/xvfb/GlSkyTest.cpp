@@ -166,18 +166,26 @@ TEST_F(GlSky, TheFirstPaintShowsTheGroundAndTheContextComesATurnLater) {
     const QImage frame = surface.grab().toImage();
     EXPECT_NE(frame, ground) << "the sky itself";
 
-    // A control over the sky repainting shows the last frame again; a whole repaint draws anew.
-    // (Paused, so no frame of its own comes between.)
+    // A control over the sky repainting, or the whole window drawn again (exposed, or a check
+    // of the screen's pixels), shows the last frame again, at the moment it was drawn: only the
+    // sky's beat or a changed value draws anew. (Paused, so no frame of its own comes between.)
     SkyInputs paused;
     paused.paused = true;
     surface.push(paused, false);
     test::processEvents(3);
     ASSERT_FALSE(surface.isTimerRunning());
     const qint64 last = surface.lastImage().cacheKey();
+    const QImage shown = surface.grab().toImage();
+    media.advance(30);
     surface.repaint(QRect(10, 10, 20, 20));
     EXPECT_EQ(surface.lastImage().cacheKey(), last);
     surface.repaint();
-    EXPECT_NE(surface.lastImage().cacheKey(), last);
+    EXPECT_EQ(surface.lastImage().cacheKey(), last);
+    EXPECT_EQ(surface.grab().toImage(), shown) << "the same pixels";
+    paused.cover = 0.2f;
+    surface.push(paused, false);
+    surface.repaint();
+    EXPECT_NE(surface.lastImage().cacheKey(), last) << "a changed value is drawn while paused";
 }
 
 // Closing a window lets its GL surface go with everything it drew with; showing it again makes
