@@ -34,6 +34,7 @@
 #include "MainWindow.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
+#include "lumivex/ui/sky/HeroSkyGlSurface.h"
 
 namespace lumivex::app {
 
@@ -223,6 +224,12 @@ QJsonObject describe(QWidget* w) {
         entry["arriving"] = true;
     // A view that comes in while the one before it fades out over it.
     if (hiddenByLeaving(w) > 0) entry["arriving"] = true;
+    // The sky before its first frame (its ground shows while the GL driver starts) and while a
+    // change of its layout settles (the moon on its way to a new place).
+    if (const auto* sky = dynamic_cast<const ui::HeroSkyGlSurface*>(w);
+        sky && (!sky->hasRenderer() ||
+                sky->state().cadence().framesPerSecond == ui::SkyState::kSettlingFps))
+        entry["arriving"] = true;
     if (covered(w)) entry["covered"] = true;
     if (auto* label = qobject_cast<QLabel*>(w)) {
         if (label->pixmap().isNull()) {

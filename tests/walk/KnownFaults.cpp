@@ -15,10 +15,6 @@ struct KnownFault {
 };
 
 constexpr KnownFault kKnownFaults[] = {
-    // Since the sky's frames were changed, a forced redraw of onboarding and Review can draw the
-    // sky at a later moment than the screen holds (the moon and stars a few pixels on).
-    {"*/onboarding-*/stale", "the sky over onboarding is drawn anew at a later moment"},
-    {"*/review-page-*/stale", "the sky under Review is drawn anew at a later moment"},
     // The unseen-door flow has not yet run green: its first door (the store in front) does not
     // come on the walk's desktop, so the flow stops there.
     {"*/Steam's door/wait", "the unseen-door walk's first door does not come on its desktop"},
