@@ -40,6 +40,7 @@
 #include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
 #include "lumivex/ui/review/ReviewView.h"
+#include "lumivex/ui/sky/HeroSkyGlSurface.h"
 #include "lumivex/ui/sky/SkyClock.h"
 
 namespace lumivex::app {
@@ -230,6 +231,12 @@ QJsonObject describe(QWidget* w) {
         entry["arriving"] = true;
     // A view that comes in while the one before it fades out over it.
     if (hiddenByLeaving(w) > 0) entry["arriving"] = true;
+    // The sky before its first frame (its ground shows while the GL driver starts) and while a
+    // change of its layout settles (the moon on its way to a new place).
+    if (const auto* sky = dynamic_cast<const ui::HeroSkyGlSurface*>(w);
+        sky && (!sky->hasRenderer() ||
+                sky->state().cadence().framesPerSecond == ui::SkyState::kSettlingFps))
+        entry["arriving"] = true;
     if (covered(w)) entry["covered"] = true;
     if (auto* label = qobject_cast<QLabel*>(w)) {
         if (label->pixmap().isNull()) {

@@ -28,6 +28,9 @@ packages=(
     clang libclang-rt-dev
     # The format check of the test command.
     clang-format git
+    # The app's benchmarks (bench/app): the X server's damage reports for the frame counter,
+    # xdotool and xwininfo to drive the windows, CopyQ to measure beside.
+    libxdamage-dev xdotool x11-utils copyq
 )
 
 missing=()

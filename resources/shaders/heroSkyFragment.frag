@@ -6,6 +6,20 @@
 //   uObjects  12 slots: flags, wall, chart, nights, hours, categories, card
 //   uBars     the day bars (uObjects[0].z of them)
 //   uPalette  cloud lit, cloud shade, moon lit, moon dark, clearing, shape
+//
+// A program may be built without the parts a frame does not show, each set to 0 before this
+// source: SKY_STARS (the stars), SKY_DISC (the moon's disc), SKY_OBJECTS (the wall and Review's
+// chart). A software renderer runs every branch for every pixel, taken or not.
+#ifndef SKY_STARS
+#define SKY_STARS 1
+#endif
+#ifndef SKY_DISC
+#define SKY_DISC 1
+#endif
+#ifndef SKY_OBJECTS
+#define SKY_OBJECTS 1
+#endif
+
 uniform vec4 uSky[12];
 uniform vec4 uObjects[12];
 uniform vec4 uBars[90];
@@ -108,6 +122,7 @@ void main() {
     vec3 moonDark = uPalette[3].rgb;
 
     // Stars by night, twinkling with time, hidden near the moon.
+#if SKY_STARS
     if (night > 0.01 && still < 0.5) {
         // A star in a few cells of a grid of 300 a view height, a soft dot whatever the drawable.
         vec2 grid = p * 300.0;
@@ -119,6 +134,7 @@ void main() {
         float low = 1.0 - smoothstep(0.35, 0.95, g);
         col += vec3(0.85, 0.88, 1.0) * star * night * night * clearOfMoon * (1.0 - 0.85 * shelter) * low;
     }
+#endif
 
     // Clouds: a drifting field, thickest low in the sky, parting around the moon.
     vec4 shape = uPalette[5];
@@ -151,6 +167,7 @@ void main() {
     // The disc: the texture on a sphere, lit from the side the phase gives.
     float disc = 1.0 - smoothstep(1.0 - 1.6 / (mr * res.y), 1.0, d);
     float coverage = disc;
+#if SKY_DISC
     if (disc > 0.0) {
         // Shade the soft edge as the disc just inside it, so the limb has no dark seam.
         vec2 qs = q * min(1.0, 0.97 / max(d, 1e-4));
@@ -180,7 +197,9 @@ void main() {
         float ring = disc * smoothstep(1.0 - 2.5 * px, 1.0 - 0.8 * px, d);
         col += moonLit * ring * 0.16 * (0.65 + 0.35 * night) * (1.0 - firstLight);
     }
+#endif
 
+#if SKY_OBJECTS
     // The wall resolves as a faint darker plane.
     float wallResolve = uObjects[2].x;
     if (wallResolve > 0.0) {
@@ -297,6 +316,8 @@ void main() {
             col = mix(col, arcInk, pull * band * alpha);
         }
     }
+
+#endif
 
     col *= exposure;
     // A little grain against banding, moving with the seed.

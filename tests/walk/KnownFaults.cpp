@@ -15,10 +15,8 @@ struct KnownFault {
 };
 
 constexpr KnownFault kKnownFaults[] = {
-    // Since the sky's frames were changed, a forced redraw of onboarding and Review can draw the
-    // sky at a later moment than the screen holds (the moon and stars a few pixels on).
-    {"*/onboarding-*/stale", "the sky over onboarding is drawn anew at a later moment"},
-    {"*/review-page-*/stale", "the sky under Review is drawn anew at a later moment"},
+    // None at present (an empty pattern matches nothing and keeps the table valid).
+    {"", ""},
 };
 
 }  // namespace

@@ -199,7 +199,7 @@ bool HeroSkyGlSurface::drawImage(QSize pixels) {
     return drawn;
 }
 
-void HeroSkyGlSurface::paintEvent(QPaintEvent* event) {
+void HeroSkyGlSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const HeroSky::Look look = lookProvider_ ? lookProvider_() : HeroSky::nightLook;
     const Size bounds{double(width()), double(height())};
@@ -208,13 +208,18 @@ void HeroSkyGlSurface::paintEvent(QPaintEvent* event) {
         SkyGlRenderer::drawableSize(bounds, scale, renderer_ && renderer_->isSoftware());
     const QSize full(int(std::lround(width() * scale)), int(std::lround(height() * scale)));
     const QSize pixels(int(drawable.width), int(drawable.height));
-    // A paint of only part of the sky (a control over it changed) shows the last frame again;
-    // a frame of the sky's own, a new size or a whole repaint draws a new one.
-    const bool fresh = frameDue_ || event->rect() == rect() || image_.size() != pixels;
+    // Reduce Motion set on a window reaches the sky as a repaint; take it up here.
+    if (state_.reduceMotion() != reduceMotionOf(this)) {
+        state_.setReduceMotion(reduceMotionOf(this));
+        frameDue_ = true;
+    }
+    // A new frame is drawn only at the sky's own beat, on a request (a value changed while it
+    // stands still) or at a new size. Any other paint, of a part or of the whole (a control over
+    // the sky, the window exposed again), shows the last frame again: what the screen holds is
+    // always a frame of the sky's clock, never one drawn at a moment of its own.
+    const bool fresh = frameDue_ || image_.size() != pixels;
     if (fresh || !renderer_) {
         frameDue_ = false;
-        // Reduce Motion set on a window reaches the sky as a repaint; take it up here.
-        state_.setReduceMotion(reduceMotionOf(this));
         lastFrame_ = state_.frame(bounds, drawable, look);
         syncCadence();  // a settle that ended this frame slows the sky down again
     }

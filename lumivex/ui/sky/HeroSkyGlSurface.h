@@ -53,6 +53,9 @@ class HeroSkyGlSurface final : public QWidget {
     }
     // Pushes a host's values, in the order the reactions expect.
     void push(const SkyInputs& inputs, bool reduceMotion);
+    // Asks for a new frame now (the look it is drawn in changed), even while the sky stands
+    // still.
+    void redraw() { askForFrame(); }
 
     const SkyState& state() const { return state_; }
     bool isTimerRunning() const { return timer_.isActive(); }

@@ -186,7 +186,7 @@ void HeroSkyView::setInputs(const SkyInputs& inputs) {
 void HeroSkyView::setHourSource(HourSource hour) {
     hour_ = std::move(hour);
     if (fallback_) fallback_->setHourSource(hour_);
-    if (gl_) gl_->update();
+    if (gl_) gl_->redraw();
 }
 
 void HeroSkyView::pushAll() {

@@ -6,6 +6,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -123,20 +124,28 @@ std::unique_ptr<SkyGlRenderer> SkyGlRenderer::create() {
     return renderer;
 }
 
+bool SkyGlRenderer::Program::build(const QByteArray& defines) {
+    // The defines go right after the source's first line, its version.
+    QByteArray source(shaders::heroSkyFragment);
+    const qsizetype firstLine = source.indexOf('\n') + 1;
+    if (firstLine <= 0) return false;
+    source.insert(firstLine, defines);
+    if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, shaders::heroVertex)) return false;
+    if (!program.addShaderFromSourceCode(QOpenGLShader::Fragment, source)) return false;
+    if (!program.link()) return false;
+    sky = program.uniformLocation("uSky");
+    objects = program.uniformLocation("uObjects");
+    bars = program.uniformLocation("uBars");
+    palette = program.uniformLocation("uPalette");
+    moon = program.uniformLocation("uMoon");
+    return sky >= 0;
+}
+
 bool SkyGlRenderer::build() {
     gl_.initializeOpenGLFunctions();
     const QString name = rendererName();
     software_ = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast");
-    if (!program_.addShaderFromSourceCode(QOpenGLShader::Vertex, shaders::heroVertex)) return false;
-    if (!program_.addShaderFromSourceCode(QOpenGLShader::Fragment, shaders::heroSkyFragment))
-        return false;
-    if (!program_.link()) return false;
-    skyLocation_ = program_.uniformLocation("uSky");
-    objectsLocation_ = program_.uniformLocation("uObjects");
-    barsLocation_ = program_.uniformLocation("uBars");
-    paletteLocation_ = program_.uniformLocation("uPalette");
-    moonLocation_ = program_.uniformLocation("uMoon");
-    if (skyLocation_ < 0) return false;
+    if (!whole_.build({})) return false;
     if (!vao_.create()) return false;
     // Made for each renderer, not kept: the megabyte of pixels goes once the texture has them.
     moon_ = std::make_unique<QOpenGLTexture>(shippedMoonTexture(), QOpenGLTexture::GenerateMipMaps);
@@ -153,30 +162,99 @@ SkyGlRenderer::~SkyGlRenderer() {
     }
 }
 
-void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
-    gl_.glViewport(0, 0, pixels.width(), pixels.height());
-    gl_.glDisable(GL_BLEND);
-    gl_.glDisable(GL_DEPTH_TEST);
-    program_.bind();
+SkyGlRenderer::Program* SkyGlRenderer::partial(bool stars) {
+    const std::size_t i = stars ? 1 : 0;
+    if (!partial_[i] && !partialFailed_[i]) {
+        auto program = std::make_unique<Program>();
+        const QByteArray defines = QByteArray("#define SKY_DISC 0\n#define SKY_OBJECTS 0\n") +
+                                   (stars ? "" : "#define SKY_STARS 0\n");
+        if (program->build(defines)) {
+            partial_[i] = std::move(program);
+        } else {
+            partialFailed_[i] = true;  // the whole program draws everything then
+        }
+    }
+    return partial_[i].get();
+}
+
+void SkyGlRenderer::drawWith(Program& p, const SkyBuffers& buffers) {
+    p.program.bind();
     const auto sky = buffers.uniforms.flat();
     const auto objects = buffers.objects.objects.flat();
     const auto bars = buffers.objects.usedBars();
     const auto palette = buffers.palette.flat();
-    gl_.glUniform4fv(skyLocation_, 12, sky.data());
-    if (objectsLocation_ >= 0) gl_.glUniform4fv(objectsLocation_, 12, objects.data());
-    if (barsLocation_ >= 0 && !bars.empty()) {
+    gl_.glUniform4fv(p.sky, 12, sky.data());
+    if (p.objects >= 0) gl_.glUniform4fv(p.objects, 12, objects.data());
+    if (p.bars >= 0 && !bars.empty()) {
         const auto count = std::min<GLsizei>(GLsizei(bars.size()), GLsizei(HeroSky::kMaxBars));
-        gl_.glUniform4fv(barsLocation_, count, bars.front().data());
+        gl_.glUniform4fv(p.bars, count, bars.front().data());
     }
-    if (paletteLocation_ >= 0) gl_.glUniform4fv(paletteLocation_, 6, palette.data());
+    if (p.palette >= 0) gl_.glUniform4fv(p.palette, 6, palette.data());
+    if (p.moon >= 0) p.program.setUniformValue(p.moon, 0);
+    gl_.glDrawArrays(GL_TRIANGLES, 0, 3);
+    p.program.release();
+}
+
+namespace {
+// The square of drawable pixels (GL's, from the bottom left) holding every pixel of the moon's
+// disc with a pixel to spare, clipped to `pixels`; empty when the disc is off the frame.
+QRect moonSquare(const std::array<float, 48>& sky, QSize pixels) {
+    const double width = std::max(double(sky[0]), 1.0);
+    const double height = std::max(double(sky[1]), 1.0);
+    const double radius = std::max(double(sky[22]), 1e-4) * height + 2;
+    const double x = double(sky[20]) * width;
+    const double y = (1.0 - double(sky[21])) * height;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius))
+        return QRect(QPoint(), pixels);
+    const double left = std::clamp(std::floor(x - radius), 0.0, double(pixels.width()));
+    const double right = std::clamp(std::ceil(x + radius), 0.0, double(pixels.width()));
+    const double bottom = std::clamp(std::floor(y - radius), 0.0, double(pixels.height()));
+    const double top = std::clamp(std::ceil(y + radius), 0.0, double(pixels.height()));
+    return QRect(int(left), int(bottom), int(right - left), int(top - bottom));
+}
+}  // namespace
+
+void SkyGlRenderer::drawWhole(const SkyBuffers& buffers, QSize pixels) {
+    gl_.glViewport(0, 0, pixels.width(), pixels.height());
+    gl_.glDisable(GL_BLEND);
+    gl_.glDisable(GL_DEPTH_TEST);
     gl_.glActiveTexture(GL_TEXTURE0);
     moon_->bind(0);
-    if (moonLocation_ >= 0) program_.setUniformValue(moonLocation_, 0);
     vao_.bind();
-    gl_.glDrawArrays(GL_TRIANGLES, 0, 3);
+    drawWith(whole_, buffers);
     vao_.release();
     moon_->release(0);
-    program_.release();
+}
+
+void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
+    const auto sky = buffers.uniforms.flat();
+    const auto objects = buffers.objects.objects.flat();
+    // The wall (its resolve) or the chart (its pull, with bars) in this frame.
+    const bool withObjects = objects[8] > 0 || (objects[1] > 0 && objects[2] > 0);
+    const QRect moon = moonSquare(sky, pixels);
+    const bool moonIsMost =
+        2 * qint64(moon.width()) * moon.height() > qint64(pixels.width()) * pixels.height();
+    Program* rest = nullptr;
+    if (!withObjects && !moonIsMost) rest = partial(sky[4] > 0.01f && sky[29] < 0.5f);
+    if (!rest) {
+        drawWhole(buffers, pixels);
+        return;
+    }
+    gl_.glViewport(0, 0, pixels.width(), pixels.height());
+    gl_.glDisable(GL_BLEND);
+    gl_.glDisable(GL_DEPTH_TEST);
+    gl_.glActiveTexture(GL_TEXTURE0);
+    moon_->bind(0);
+    vao_.bind();
+    drawWith(*rest, buffers);
+    if (!moon.isEmpty()) {
+        gl_.glEnable(GL_SCISSOR_TEST);
+        gl_.glScissor(moon.x(), moon.y(), moon.width(), moon.height());
+        drawWith(whole_, buffers);
+        gl_.glDisable(GL_SCISSOR_TEST);
+    }
+    vao_.release();
+    moon_->release(0);
 }
 
 Size SkyGlRenderer::drawableSize(Size points, double scale, bool software) {

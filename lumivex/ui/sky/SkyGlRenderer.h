@@ -6,6 +6,7 @@
 #include <QOpenGLVertexArrayObject>
 #include <QSize>
 #include <QSurfaceFormat>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,26 +78,43 @@ class SkyGlRenderer {
     // where the soft sky is drawn at half the resolution and scaled up.
     static Size drawableSize(Size points, double scale, bool software);
 
-    // Draws one frame into the bound framebuffer's `pixels`.
+    // Draws one frame into the bound framebuffer's `pixels`. A frame without the wall and
+    // Review's chart is drawn by a program built without them (and without the stars by day),
+    // all but the moon's square; the whole program draws that square over it. The pixels are
+    // those of the whole program everywhere.
     void draw(const SkyBuffers& buffers, QSize pixels);
-    // The uniform array locations, for checks of what reached the program.
-    GLuint programId() const { return program_.programId(); }
-    int location(const char* name) const { return program_.uniformLocation(name); }
+    // Draws with the whole program only (for comparing with `draw`).
+    void drawWhole(const SkyBuffers& buffers, QSize pixels);
+    // The uniform array locations of the whole program, for checks of what reached it.
+    GLuint programId() const { return whole_.program.programId(); }
+    int location(const char* name) const { return whole_.program.uniformLocation(name); }
     QOpenGLExtraFunctions& gl() { return gl_; }
 
   private:
+    // A program of the sky's source, with its uniform arrays' locations.
+    struct Program {
+        QOpenGLShaderProgram program;
+        int sky = -1;
+        int objects = -1;
+        int bars = -1;
+        int palette = -1;
+        int moon = -1;
+        bool build(const QByteArray& defines);
+    };
+
     SkyGlRenderer() = default;
     bool build();
+    // The program without the moon's disc and the objects, with or without the stars: built at
+    // first use, none when it does not build.
+    Program* partial(bool stars);
+    void drawWith(Program& program, const SkyBuffers& buffers);
 
     QOpenGLExtraFunctions gl_;
-    QOpenGLShaderProgram program_;
+    Program whole_;
+    std::array<std::unique_ptr<Program>, 2> partial_;
+    std::array<bool, 2> partialFailed_{};
     std::unique_ptr<QOpenGLTexture> moon_;
     QOpenGLVertexArrayObject vao_;
-    int skyLocation_ = -1;
-    int objectsLocation_ = -1;
-    int barsLocation_ = -1;
-    int paletteLocation_ = -1;
-    int moonLocation_ = -1;
     bool software_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "lumivex/platform/Clock.h"
@@ -72,6 +73,71 @@ TEST_F(GlSky, TheFourInputsReachTheProgramInTheirDocumentedOrder) {
         EXPECT_EQ(read("uBars[2]"), (std::array<float, 4>{9, 10, 11, 12}));
         EXPECT_EQ(read("uPalette[2]"), HeroSky::duskLook.palette.moonLit);
         EXPECT_EQ(read("uPalette[5]"), HeroSky::duskLook.palette.shape);
+        target.release();
+    }
+    context.doneCurrent();
+}
+
+// A frame without the wall and the chart is drawn by a smaller program, with the moon's square
+// drawn over it by the whole one: its pixels are those of the whole program, by night (stars)
+// and by day, with the moon whole, at the frame's edge or off it, and under a shelter.
+TEST_F(GlSky, AFrameDrawnInPartsHasThePixelsOfTheWholeProgram) {
+    QOffscreenSurface surface;
+    surface.setFormat(SkyGlRenderer::surfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(SkyGlRenderer::surfaceFormat());
+    ASSERT_TRUE(context.create());
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    {
+        auto renderer = SkyGlRenderer::create();
+        ASSERT_NE(renderer, nullptr);
+        struct Case {
+            const char* name;
+            double hour;
+            std::optional<Rect> moon;
+            std::vector<Float4> shelters;
+        };
+        const Case cases[] = {
+            {"night", 23, std::nullopt, {}},
+            {"day", 12, std::nullopt, {}},
+            {"moon at the left edge", 22, Rect(-30, 40, 90, 90), {}},
+            {"moon off the frame", 1, Rect(600, 40, 90, 90), {}},
+            {"moon under a shelter", 2, Rect(200, 100, 120, 120), {{0.3f, 0.2f, 0.8f, 0.7f}}},
+        };
+        const Size points{480, 300};
+        const QSize pixels(240, 150);
+        QOpenGLFramebufferObject target(pixels);
+        ASSERT_TRUE(target.bind());
+        for (const Case& c : cases) {
+            VirtualClock media;
+            SkyState sky(media);
+            sky.setMoon(HeroSkyMoonState{0.6, true, false});
+            sky.setMoonFrame(c.moon);
+            sky.setShelters(c.shelters);
+            media.advance(40);
+            const SkyBuffers frame = sky.frame(points, Size{240, 150}, HeroSky::look(c.hour));
+            renderer->drawWhole(frame, pixels);
+            const QImage whole = target.toImage();
+            renderer->gl().glClearColor(1, 0, 1, 1);
+            renderer->gl().glClear(GL_COLOR_BUFFER_BIT);
+            renderer->draw(frame, pixels);
+            const QImage parts = target.toImage();
+            int differing = 0;
+            int worst = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    const QColor a = whole.pixelColor(x, y);
+                    const QColor b = parts.pixelColor(x, y);
+                    const int d =
+                        std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+                    worst = std::max(worst, d);
+                    if (d > 0) ++differing;
+                }
+            }
+            EXPECT_LE(worst, 1) << c.name << ": " << differing << " pixels differ";
+        }
         target.release();
     }
     context.doneCurrent();
@@ -166,18 +232,26 @@ TEST_F(GlSky, TheFirstPaintShowsTheGroundAndTheContextComesATurnLater) {
     const QImage frame = surface.grab().toImage();
     EXPECT_NE(frame, ground) << "the sky itself";
 
-    // A control over the sky repainting shows the last frame again; a whole repaint draws anew.
-    // (Paused, so no frame of its own comes between.)
+    // A control over the sky repainting, or the whole window drawn again (exposed, or a check
+    // of the screen's pixels), shows the last frame again, at the moment it was drawn: only the
+    // sky's beat or a changed value draws anew. (Paused, so no frame of its own comes between.)
     SkyInputs paused;
     paused.paused = true;
     surface.push(paused, false);
     test::processEvents(3);
     ASSERT_FALSE(surface.isTimerRunning());
     const qint64 last = surface.lastImage().cacheKey();
+    const QImage shown = surface.grab().toImage();
+    media.advance(30);
     surface.repaint(QRect(10, 10, 20, 20));
     EXPECT_EQ(surface.lastImage().cacheKey(), last);
     surface.repaint();
-    EXPECT_NE(surface.lastImage().cacheKey(), last);
+    EXPECT_EQ(surface.lastImage().cacheKey(), last);
+    EXPECT_EQ(surface.grab().toImage(), shown) << "the same pixels";
+    paused.cover = 0.2f;
+    surface.push(paused, false);
+    surface.repaint();
+    EXPECT_NE(surface.lastImage().cacheKey(), last) << "a changed value is drawn while paused";
 }
 
 // Closing a window lets its GL surface go with everything it drew with; showing it again makes
