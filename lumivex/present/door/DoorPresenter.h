@@ -27,6 +27,8 @@
 
 namespace lumivex {
 
+struct DoorWording;
+
 // The door: turns the engine's open door-surface choice into the card to draw, and the person's
 // answers into intervention actions. It never decides when a door is due. It also shows the
 // practice door, whose answer goes to a callback instead of the engine. Main loop only.
@@ -114,6 +116,8 @@ class DoorPresenter {
     // without a card.
     std::string leaveLabel() const;
     std::string leaveDisclosure() const;
+    // Every word of the card or strip shown (`DoorWording.h`); empty without a card.
+    DoorWording wording() const;
     // Told after any of the above changed.
     const Signal<Change>& changed() const { return changed_; }
 
