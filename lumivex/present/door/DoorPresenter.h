@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "lumivex/engine/policy/ContinueStreaks.h"
 #include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/observation/TargetIdentity.h"
 #include "lumivex/platform/Displays.h"
@@ -22,8 +23,6 @@
 #include "lumivex/present/InterventionEngine.h"
 #include "lumivex/present/door/DoorCopy.h"
 #include "lumivex/present/door/DoorOverlay.h"
-#include "lumivex/present/door/GrantStreakClock.h"
-#include "lumivex/present/door/GrantStreakStore.h"
 
 namespace lumivex {
 
@@ -39,7 +38,7 @@ class DoorPresenter {
         MainLoop& loop;  // timers and the wall clock of every answer
         const Localizer& localizer;
         DiagnosticsLog& diagnostics;
-        GrantStreakStore& streaks;
+        ContinueStreaks& streaks;  // the Continue history the door's friction follows
         const Workspace& workspace;
         const ScreenCapture& capture;
         const Displays& displays;
@@ -176,7 +175,6 @@ class DoorPresenter {
     // Leave does not close tabs by key.
     std::optional<TabVerdict> leaveVerdict_;
     bool leavePreviewed_ = false;
-    std::map<std::string, GrantStreakClock> grantClocks_;
     TaskHandle reanchorTimer_;
     TaskHandle chipTimer_;
     Signal<Change> changed_;
