@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         .clock = [&loop, &daysLater] { return loop.now() + daysLater; }}};
     Engine& engine = assembly.engine();
     EngineInterventionAdapter adapter{engine};
-    GrantStreakStore streaks{store};
+    ContinueStreaks streaks{store};
     DoorPresenter presenter{DoorPresenter::Environment{
         adapter, loop, localizer, log, streaks, *desktop.workspace, *desktop.capture, displays}};
     ui::DoorStage stage{

@@ -9,6 +9,7 @@
 #include "lumivex/platform/FileSystem.h"
 #include "lumivex/platform/UserDefaults.h"
 #include "support/CountingFileSystem.h"
+#include "support/TempFolder.h"
 
 namespace lumivex {
 namespace {
@@ -287,9 +288,8 @@ TEST(FileDefaults, OpeningRemovesOnlyOurOwnLeftoverTempFiles) {
 }
 
 TEST(PosixFileSystem, LeftoverTempFilesGoButALinkIsNeitherFollowedNorRemoved) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("lumivex-temp-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const lumivex::testing::TempFolder dirFolder("lumivex-temp");
+    const std::filesystem::path dir = dirFolder.path;
     std::filesystem::create_directories(dir / "outside");
     PosixFileSystem fs;
     const std::string file = (dir / "log.jsonl").string();
@@ -312,10 +312,8 @@ TEST(PosixFileSystem, LeftoverTempFilesGoButALinkIsNeitherFollowedNorRemoved) {
 // The privacy check that guards the classifier's server socket: the runtime folder is used only
 // when it is a real folder of this user's, closed to everyone else.
 TEST(PosixFileSystem, RuntimeFolderOnlyWhenPrivate) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("lumivex-run-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const lumivex::testing::TempFolder dirFolder("lumivex-run");
+    const std::filesystem::path dir = dirFolder.path;
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
     const std::optional<std::string> previous =
         saved ? std::optional<std::string>(saved) : std::nullopt;
@@ -360,10 +358,8 @@ TEST(PosixFileSystem, RuntimeFolderOnlyWhenPrivate) {
 }
 
 TEST(PosixFileSystem, AFileCutShortAfterItWasReadStaysReadable) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("lumivex-cut-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const lumivex::testing::TempFolder dirFolder("lumivex-cut");
+    const std::filesystem::path dir = dirFolder.path;
     PosixFileSystem fs;
     const std::string file = (dir / "model.bin").string();
     ASSERT_FALSE(fs.writeAtomically(file, std::string(1 << 20, 'm'), 0600));
@@ -381,10 +377,8 @@ TEST(PosixFileSystem, AFileCutShortAfterItWasReadStaysReadable) {
 // odd sizes past it, and files whose size says nothing (under /proc the size is 0 but there
 // are bytes to read).
 TEST(PosixFileSystem, AWholeFileIsReadWhateverItsSize) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("lumivex-read-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const lumivex::testing::TempFolder dirFolder("lumivex-read");
+    const std::filesystem::path dir = dirFolder.path;
     PosixFileSystem fs;
     const std::string file = (dir / "log.jsonl").string();
     for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
@@ -405,9 +399,8 @@ TEST(PosixFileSystem, AWholeFileIsReadWhateverItsSize) {
 }
 
 TEST(PosixFileSystem, AtomicWriteAppendAndTrash) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("lumivex-fs-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const lumivex::testing::TempFolder dirFolder("lumivex-fs");
+    const std::filesystem::path dir = dirFolder.path;
     PosixFileSystem fs;
     const std::string folder = (dir / "a" / "b").string();
     ASSERT_FALSE(fs.createDirectories(folder, 0700));
@@ -426,10 +419,8 @@ TEST(PosixFileSystem, AtomicWriteAppendAndTrash) {
 }
 
 TEST(PosixFileSystem, OpeningForAppendWritesNothingCreatesNothingAndFollowsNoLink) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("lumivex-append-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const lumivex::testing::TempFolder dirFolder("lumivex-append");
+    const std::filesystem::path dir = dirFolder.path;
     PosixFileSystem fs;
     const std::string file = (dir / "log").string();
     ASSERT_FALSE(fs.writeAtomically(file, "kept", 0600));

@@ -166,7 +166,7 @@ Simulation::Simulation(Scenario scenario, Output output, Detail detail)
     // The person's view, wired as the app wires it: the card presenter receives the effects and
     // keeps the countdowns, the door shows the engine's door choices and sends the answers.
     adapter_ = std::make_unique<EngineInterventionAdapter>(assembly_->engine());
-    streaks_ = std::make_unique<GrantStreakStore>(*store_);
+    streaks_ = std::make_unique<ContinueStreaks>(*store_);
     card_ = std::make_unique<InterventionPresenter>(InterventionPresenter::Environment{
         *adapter_, loop_, localizer_, countdown_, [] { return std::nullopt; }});
     assembly_->setOnInterventionEffects(

@@ -66,6 +66,10 @@ void InterventionPresenter::setEscapeRefused(bool refused) {
     changed_.emit(Change::state);
 }
 
+CardWording InterventionPresenter::wording() const {
+    return state_ ? CardWording::of(*state_, env_.localizer) : CardWording{};
+}
+
 ContinueGate InterventionPresenter::continueGate(Date now, bool reduceMotion) const {
     return ContinueGate::at(choiceShownAt_, now, reduceMotion, kGrantMinutes, env_.localizer);
 }

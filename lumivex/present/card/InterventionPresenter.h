@@ -12,6 +12,7 @@
 #include "lumivex/platform/Signal.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/InterventionEngine.h"
+#include "lumivex/present/card/CardWording.h"
 #include "lumivex/present/card/ContinueGate.h"
 #include "lumivex/present/card/InterventionSurfaceState.h"
 #include "lumivex/present/card/InterventionWindows.h"
@@ -60,6 +61,8 @@ class InterventionPresenter {
     // When the current choice card's content appeared; none on every other card. Entering the
     // choice card again (Back from the reason card) restarts it.
     const std::optional<Date>& choiceShownAt() const { return choiceShownAt_; }
+    // The words of the card shown; empty without a card.
+    CardWording wording() const;
     // The choice card's Continue at `now`.
     ContinueGate continueGate(Date now, bool reduceMotion) const;
     // Told after any of the above changed.

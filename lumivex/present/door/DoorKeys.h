@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumivex/present/door/GrantStreakClock.h"
+#include "lumivex/engine/policy/GrantStreakClock.h"
 
 namespace lumivex {
 

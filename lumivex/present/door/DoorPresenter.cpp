@@ -177,7 +177,6 @@ void DoorPresenter::refresh() {
     if (card_ && targetOf(*card_).rawValue != choice.target.rawValue) forgetLeavePreview();
     resolveGuardedIdentity();
     const std::string key = env_.engine.ambientKey(choice.target);
-    const std::int64_t n = currentTypedTierCount(key);
     const auto ruleName =
         choice.target.ruleID ? env_.engine.targetRuleName(*choice.target.ruleID) : std::nullopt;
     const std::string subject = DoorCopy::subject(choice.target, ruleName, env_.localizer);
@@ -189,7 +188,8 @@ void DoorPresenter::refresh() {
         if (std::isfinite(left) && left >= 1) heldMinutes = static_cast<std::int64_t>(left);
     }
     setCard(Card{choice.target, std::move(copy.headline), std::move(copy.reasonLine),
-                 choice.target.ruleID.has_value(), kGrantMinutes, frictionFor(n), heldMinutes});
+                 choice.target.ruleID.has_value(), kGrantMinutes,
+                 env_.streaks.friction(key, env_.loop.now()), heldMinutes});
     if (!leavePreviewed_ && !firstLookOver_ && !firstLookTimer_) {
         firstLookTimer_ = env_.loop.postAfter(kFirstLookWait, lifetime_.guard([this] {
             firstLookOver_ = true;
@@ -298,12 +298,8 @@ void DoorPresenter::grant(std::string reason) {
     const InterventionTarget target = context->target;
     const std::string key = env_.engine.ambientKey(target);
     const Date now = env_.loop.now();
-    currentMinutesIndex(key);  // loads the stored streak into a fresh clock
-    auto& clock = grantClocks_[key];
-    clock.recordGrant(now);
-    const std::int64_t index = clock.minutesIndex;
     // The streak is stored before the grant goes out.
-    env_.streaks.persist(index, now, env_.engine.ambientScope(key));
+    env_.streaks.recordGrant(key, env_.engine.ambientScope(key), now);
     setText("");
     env_.engine.handleIntervention(
         InterventionAction::continueIntentionally(std::move(reason), now, kGrantLength));
@@ -379,25 +375,11 @@ void DoorPresenter::teardownSurfaces() {
 // ---- The Continue history ----
 
 std::int64_t DoorPresenter::currentTypedTierCount(const std::string& key) const {
-    const auto it = grantClocks_.find(key);
-    if (it == grantClocks_.end()) return 0;
-    return it->second.currentTypedTierCount(env_.loop.now());
+    return env_.streaks.typedTierCount(key, env_.loop.now());
 }
 
 std::int64_t DoorPresenter::currentMinutesIndex(const std::string& key) {
-    const Date now = env_.loop.now();
-    auto it = grantClocks_.find(key);
-    if (it == grantClocks_.end()) {
-        GrantStreakClock clock;
-        if (const auto stored = env_.streaks.load(env_.engine.ambientScope(key))) {
-            if (now - stored->lastGrantAt <= GrantStreakClock::kStreakGap) {
-                clock.minutesIndex = stored->index;
-                clock.lastGrantAt = stored->lastGrantAt;
-            }
-        }
-        it = grantClocks_.emplace(key, clock).first;
-    }
-    return it->second.currentMinutesIndex(now);
+    return env_.streaks.minutesIndex(key, env_.engine.ambientScope(key), env_.loop.now());
 }
 
 // ---- The grant countdown ----

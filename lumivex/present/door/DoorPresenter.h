@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "lumivex/engine/policy/ContinueStreaks.h"
 #include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/observation/TargetIdentity.h"
 #include "lumivex/platform/Displays.h"
@@ -22,10 +23,10 @@
 #include "lumivex/present/InterventionEngine.h"
 #include "lumivex/present/door/DoorCopy.h"
 #include "lumivex/present/door/DoorOverlay.h"
-#include "lumivex/present/door/GrantStreakClock.h"
-#include "lumivex/present/door/GrantStreakStore.h"
 
 namespace lumivex {
+
+struct DoorWording;
 
 // The door: turns the engine's open door-surface choice into the card to draw, and the person's
 // answers into intervention actions. It never decides when a door is due. It also shows the
@@ -37,7 +38,7 @@ class DoorPresenter {
         MainLoop& loop;  // timers and the wall clock of every answer
         const Localizer& localizer;
         DiagnosticsLog& diagnostics;
-        GrantStreakStore& streaks;
+        ContinueStreaks& streaks;  // the Continue history the door's friction follows
         const Workspace& workspace;
         const ScreenCapture& capture;
         const Displays& displays;
@@ -121,6 +122,8 @@ class DoorPresenter {
     // has not answered (for at most kFirstLookWait), so that the line shown is never one the
     // look is about to change.
     bool leaveDisclosureReady() const;
+    // Every word of the card or strip shown (`DoorWording.h`); empty without a card.
+    DoorWording wording() const;
     // Told after any of the above changed.
     const Signal<Change>& changed() const { return changed_; }
 
@@ -185,7 +188,6 @@ class DoorPresenter {
     bool leavePreviewed_ = false;
     bool firstLookOver_ = false;  // kFirstLookWait passed without an answer
     TaskHandle firstLookTimer_;
-    std::map<std::string, GrantStreakClock> grantClocks_;
     TaskHandle reanchorTimer_;
     TaskHandle chipTimer_;
     Signal<Change> changed_;

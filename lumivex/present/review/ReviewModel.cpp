@@ -69,7 +69,8 @@ void fillCategories(ReviewHoursPage& page, const BetaEventStore& store, Date sta
 
 }  // namespace
 
-ReviewModel::ReviewModel(Environment environment) : env_(std::move(environment)) {
+ReviewModel::ReviewModel(Environment environment)
+    : env_(std::move(environment)), wording_(ReviewWording::of(env_.localizer)) {
     storeSubscription_ = env_.store.onWillChange(lifetime_.guard([this] {
         ++storeVersion_;
         if (storeChangePosted_) return;

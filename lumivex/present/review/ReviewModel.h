@@ -13,6 +13,7 @@
 #include "lumivex/present/Change.h"
 #include "lumivex/present/review/ReviewRange.h"
 #include "lumivex/present/review/ReviewSnapshot.h"
+#include "lumivex/present/review/ReviewWording.h"
 #include "lumivex/theme/NurtureMoon.h"
 #include "lumivex/theme/SkyScene.h"
 
@@ -45,6 +46,8 @@ class ReviewModel {
     void showPage(int page);
 
     const ReviewSnapshot& snapshot();
+    // The pane's fixed words.
+    const ReviewWording& wording() const { return wording_; }
 
     // The moon reading the nights caption describes. The first reading that finds the moon ever
     // lit remembers so under "nurture.firstMarkLanded.v1"; that is the only write Review makes.
@@ -75,6 +78,7 @@ class ReviewModel {
     };
 
     Environment env_;
+    ReviewWording wording_;
     ReviewRange range_ = ReviewRange::thirty;
     int page_ = 0;
     std::uint64_t storeVersion_ = 1;

@@ -76,7 +76,7 @@ AppShell::~AppShell() {
 
 DoorPresenter& AppShell::doorPresenter() {
     if (!doorPresenter_) {
-        grantStreaks_ = std::make_unique<GrantStreakStore>(*store_);
+        grantStreaks_ = std::make_unique<ContinueStreaks>(*store_);
         doorPresenter_ = std::make_unique<DoorPresenter>(DoorPresenter::Environment{
             .engine = *engineAdapter_,
             .loop = env_.loop,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lumivex/engine/assembly/EngineAssembly.h"
+#include "lumivex/engine/policy/ContinueStreaks.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/CommitmentPolicy.h"
 #include "lumivex/model/FocusBoundaryOffer.h"
@@ -30,7 +31,6 @@
 #include "lumivex/present/card/InterventionPresenter.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/door/DoorPresenter.h"
-#include "lumivex/present/door/GrantStreakStore.h"
 #include "lumivex/present/shell/FocusControl.h"
 #include "lumivex/present/shell/ProcessReactions.h"
 #include "lumivex/present/shell/QuitConfirmation.h"
@@ -187,7 +187,7 @@ class AppShell {
     std::unique_ptr<InterventionPresenter> presenter_;
     std::unique_ptr<FocusControl> focus_;
     // Lazy.
-    std::unique_ptr<GrantStreakStore> grantStreaks_;
+    std::unique_ptr<ContinueStreaks> grantStreaks_;
     std::unique_ptr<DoorPresenter> doorPresenter_;
     std::unique_ptr<PermissionCoordinator> permissions_;
     std::unique_ptr<WorkGuardLifecycle> guardLifecycle_;

@@ -104,6 +104,17 @@ MenuBarPanelModel MenuBarPanelModel::make(const MenuBarPanelInputs& in, const Lo
     return m;
 }
 
+MenuBarPanelModel::Wording MenuBarPanelModel::Wording::of(const Localizer& l) {
+    return {l.text("15 minutes", "Menu bar pause length."),
+            l.text("1 hour", "Menu bar pause length."),
+            l.text("Open Lumivex", "Menu bar icon button."),
+            l.text("Settings", "Menu bar icon button."), l.text("Quit", "Menu bar icon button.")};
+}
+
+bool MenuBarPanelModel::prominent(Action action) {
+    return action == Action::startFocus || action == Action::openMain || action == Action::resume;
+}
+
 std::string MenuBarPanelModel::label(Action action, const Localizer& l) {
     switch (action) {
         case Action::dismissChoice:

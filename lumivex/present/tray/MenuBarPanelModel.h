@@ -44,6 +44,18 @@ struct MenuBarPanelModel {
         resume,         // "Resume Focus"
     };
 
+    // The words of the panel's fixed controls: the pause lengths and the three icon buttons.
+    struct Wording {
+        std::string shortPause;
+        std::string longPause;
+        std::string openMain;
+        std::string settings;
+        std::string quit;
+
+        bool operator==(const Wording&) const = default;
+        static Wording of(const Localizer& localizer);
+    };
+
     std::string title;
     std::string detail;
     bool detailWarns = false;  // the detail is a health text, drawn in the warning colour
@@ -53,6 +65,8 @@ struct MenuBarPanelModel {
     static MenuBarPanelModel make(const MenuBarPanelInputs& in, const Localizer& localizer,
                                   const Calendar& calendar);
     static std::string label(Action action, const Localizer& localizer);
+    // Whether the action's button is drawn as the panel's main one.
+    static bool prominent(Action action);
 
     static constexpr double kShortPause = 900;
     static constexpr double kLongPause = 3600;

@@ -16,7 +16,7 @@
 
 #include "lumivex/model/Intent.h"
 #include "lumivex/present/card/CardPanelLayout.h"
-#include "lumivex/present/card/ChoiceWording.h"
+#include "lumivex/present/card/CardWording.h"
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/card/InterventionEscapeMonitor.h"
 #include "lumivex/ui/door/KeyableInterventionPanel.h"
@@ -206,13 +206,12 @@ void InterventionSurfaceView::build() {
     auto* faceLayout = new QVBoxLayout(face_);
     faceLayout->setContentsMargins(0, 0, 0, 0);
     faceLayout->setSpacing(18);
-    const auto mode = std::visit([](const auto& v) { return v.mode; }, shown_->value);
-    if (mode == InterventionRunMode::rehearsal) {
+    wording_ = presenter_.wording();
+    if (wording_.rehearsalMark) {
         QFont font = sans(11, QFont::DemiBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
         faceLayout->addWidget(
-            text(q(localizer_.text("Safe practice", "Card: the rehearsal mark.")).toUpper(), font,
-                 dark(Theme::moveCore), face_));
+            text(q(*wording_.rehearsalMark).toUpper(), font, dark(Theme::moveCore), face_));
     }
     stack_->insertWidget(1, face_);
     if (const auto* choice = shown_->as<InterventionSurfaceState::Choice>()) {
@@ -243,14 +242,13 @@ void InterventionSurfaceView::buildChoice(const InterventionSurfaceState::Choice
     auto* layout = static_cast<QVBoxLayout*>(face_->layout());
     layout->addSpacing(2);
     layout->addWidget(new ApertureRing(!reduceMotionOf(this), face_), 0, Qt::AlignHCenter);
-    layout->addWidget(
-        new TargetPill(choice.target, q(Intent::displayName(choice.target, localizer_)), face_), 0,
-        Qt::AlignHCenter);
+    layout->addWidget(new TargetPill(choice.target, q(wording_.targetName), face_), 0,
+                      Qt::AlignHCenter);
     auto* headline = new QWidget(face_);
     auto* lines = new QVBoxLayout(headline);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(8);
-    const ChoiceWording wording = ChoiceWording::of(choice, localizer_);
+    const ChoiceWording& wording = *wording_.choice;
     if (wording.returnLine) {
         lines->addWidget(text(q(*wording.returnLine), sans(15), dark(Theme::sandCore), headline));
     }
@@ -266,7 +264,7 @@ void InterventionSurfaceView::buildChoice(const InterventionSurfaceState::Choice
     auto* buttons = new QVBoxLayout(block);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(10);
-    auto* leave = tinted(q(localizer_.text("Leave it", "Card: the Leave button.")), block);
+    auto* leave = tinted(q(wording_.leave), block);
     leave->setObjectName("card.leave");
     connect(leave, &QAbstractButton::clicked, this, [this] { presenter_.leave(); });
     buttons->addWidget(leave, 0, Qt::AlignHCenter);
@@ -277,16 +275,12 @@ void InterventionSurfaceView::buildChoice(const InterventionSurfaceState::Choice
     buttons->addWidget(continue_, 0, Qt::AlignHCenter);
     layout->addWidget(block);
 
-    auto* wrong = new LinkButton(
-        q(localizer_.text("Wrong call \u2014 don\u2019t ask about this", "Card: wrong call.")),
-        face_);
+    auto* wrong = new LinkButton(q(wording_.wrongCall), face_);
     wrong->setObjectName("card.wrongCall");
     connect(wrong, &QAbstractButton::clicked, this, [this] { presenter_.wrongCall(); });
     layout->addWidget(wrong, 0, Qt::AlignHCenter);
-    escapeHint_ = text(q(localizer_.text("Esc doesn\u2019t dismiss this \u2014 choose one of the "
-                                         "options",
-                                         "Card: the hint after Escape was refused.")),
-                       toQFont(Theme::Sans::footnote), dark(Theme::sandCore), face_);
+    escapeHint_ =
+        text(q(wording_.escapeHint), toQFont(Theme::Sans::footnote), dark(Theme::sandCore), face_);
     escapeHint_->setObjectName("card.escapeHint");
     // Hidden, it keeps its place, so the card does not jump when it shows.
     QSizePolicy keep = escapeHint_->sizePolicy();
@@ -307,26 +301,13 @@ void InterventionSurfaceView::refreshGate() {
 void InterventionSurfaceView::buildIntentEntry(const InterventionSurfaceState::IntentEntry& entry) {
     auto* layout = static_cast<QVBoxLayout*>(face_->layout());
     layout->setSpacing(15);
-    const std::string word =
-        entry.minutes == 1   ? localizer_.text("One minute", "Card: a length, spelled out.")
-        : entry.minutes == 2 ? localizer_.text("Two minutes", "Card: a length, spelled out.")
-        : entry.minutes == 5 ? localizer_.text("Five minutes", "Card: a length, spelled out.")
-        : entry.minutes == 10
-            ? localizer_.text("Ten minutes", "Card: a length, spelled out.")
-            : localizer_.format("%lld minutes", "Card: a length in minutes.", {entry.minutes});
-    layout->addWidget(text(q(localizer_.format("%@ \u2014 then back to what?",
-                                               "Card: the reason card's title.", {word})),
-                           sans(24, QFont::DemiBold), dark(Theme::textPri), face_));
-    face_->setAccessibleName(q(localizer_.format(
-        "Continue intentionally with %@. %@ \u2014 then back to what?",
-        "Card: spoken summary of the reason card. %1$@ is the category name; %2$@ a spelled-out "
-        "length (\"Ten minutes\").",
-        {Intent::displayName(entry.target, localizer_), word})));
+    layout->addWidget(
+        text(q(wording_.entryTitle), sans(24, QFont::DemiBold), dark(Theme::textPri), face_));
+    face_->setAccessibleName(q(wording_.entrySpoken));
     field_ = new QLineEdit(face_);
     field_->setObjectName("card.reason");
-    field_->setPlaceholderText(
-        q(localizer_.text("e.g. back to the launch brief", "Card: the reason's example.")));
-    field_->setAccessibleName(q(localizer_.text("Reason for continuing", "Card: the field.")));
+    field_->setPlaceholderText(q(wording_.reasonExample));
+    field_->setAccessibleName(q(wording_.reasonName));
     field_->setText(q(presenter_.intentionalUseText()));
     field_->setStyleSheet(
         "QLineEdit { background: rgba(243,240,232,0.08); color: #F3F0E8; border: 1px solid "
@@ -341,23 +322,16 @@ void InterventionSurfaceView::buildIntentEntry(const InterventionSurfaceState::I
         font.setWeight(QFont::Medium);
         auto* refusal = text(q(*entry.validation), font, dark(Theme::sandCore), face_);
         refusal->setObjectName("card.validation");
-        refusal->setAccessibleName(
-            q(localizer_.format("Reason required. %@", "Card: spoken refusal of an empty reason.",
-                                {*entry.validation})));
+        refusal->setAccessibleName(q(wording_.refusalSpoken.value_or(std::string())));
         layout->addWidget(refusal);
     }
     layout->addWidget(new ContinueRow(
-        {q(localizer_.plural("Continue for %lld minutes",
-                             "Card: the Continue button; the grant's length in minutes.",
-                             entry.minutes)),
-         q(localizer_.text("Back", "Card: back to the choice.")),
+        {q(wording_.continueLabel), q(wording_.back),
          PrimeButtonStyle{ButtonSize::standard, std::nullopt, 32.0}, 12, "card"},
         [this] { presenter_.continueIntentionally(); }, [this] { presenter_.backToChoice(); },
         face_));
-    escapeHint_ = text(q(localizer_.text("Esc doesn\u2019t dismiss this \u2014 choose one of the "
-                                         "options",
-                                         "Card: the hint after Escape was refused.")),
-                       toQFont(Theme::Sans::footnote), dark(Theme::sandCore), face_);
+    escapeHint_ =
+        text(q(wording_.escapeHint), toQFont(Theme::Sans::footnote), dark(Theme::sandCore), face_);
     QSizePolicy keep = escapeHint_->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     escapeHint_->setSizePolicy(keep);
@@ -371,12 +345,12 @@ void InterventionSurfaceView::buildTerminal(const std::string& title, const std:
     layout->setSpacing(14);
     layout->addWidget(text(q(title), sans(25, QFont::DemiBold), dark(Theme::textPri), face_));
     layout->addWidget(text(q(message), toQFont(Theme::Sans::callout), dark(Theme::textSec), face_));
-    auto* done = tinted(q(localizer_.text("Done", "Card: closes a finished card.")), face_);
+    auto* done = tinted(q(wording_.done), face_);
     done->setObjectName("card.done");
     done->setFixedWidth(120);
     connect(done, &QAbstractButton::clicked, this, [this] { presenter_.finish(); });
     layout->addWidget(done, 0, Qt::AlignHCenter);
-    face_->setAccessibleName(q(Intent::sentences({title, message}, localizer_)));
+    face_->setAccessibleName(q(wording_.terminalSpoken));
     if (!recovery || reduceMotionOf(this)) return;
     // "Released." fades out 1.35 s after it appears, over 0.45 s; the presenter removes it.
     auto* fade = new QGraphicsOpacityEffect(face_);

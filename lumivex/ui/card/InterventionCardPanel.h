@@ -58,6 +58,7 @@ class InterventionSurfaceView final : public QWidget {
     QLineEdit* field_ = nullptr;
     QWidget* escapeHint_ = nullptr;
     std::optional<InterventionSurfaceState> shown_;
+    CardWording wording_;  // the words of the card shown
     QTimer gateTimer_;
 };
 

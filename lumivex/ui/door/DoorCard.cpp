@@ -9,9 +9,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "lumivex/model/Intent.h"
 #include "lumivex/present/door/DadiSkyPlacement.h"
 #include "lumivex/present/door/DoorCopy.h"
+#include "lumivex/present/door/DoorEntrances.h"
+#include "lumivex/present/door/DoorWording.h"
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/door/HoldToContinueButton.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
@@ -137,8 +138,16 @@ void DoorCardBody::clear() {
     }
 }
 
-QWidget* DoorCardBody::enter(QWidget* element, int arrival, double at) {
-    auto* entrance = DadiEntrance::apply(element, DadiArrival(arrival), at);
+QWidget* DoorCardBody::enter(QWidget* element, DoorEntrance::Element which) {
+    const DoorEntrance& timing = DoorEntrance::of(which);
+    return enter(element,
+                 timing.arrival == DoorEntrance::Arrival::resolve ? DadiArrival::resolve
+                                                                  : DadiArrival::condense,
+                 timing.at);
+}
+
+QWidget* DoorCardBody::enter(QWidget* element, DadiArrival arrival, double at) {
+    auto* entrance = DadiEntrance::apply(element, arrival, at);
     entrance->setFade(fade_);
     if (at <= 0) entrance->finish();
     entrances_.push_back(entrance);
@@ -179,10 +188,11 @@ void DoorCardBody::follow() {
     shownReady_ = ready;
     clear();
     if (!state) return;
+    const DoorWording wording = presenter_.wording();
     if (const auto* card = std::get_if<DoorPresenter::Card>(&*state)) {
-        buildCard(*card);
+        buildCard(*card, wording);
     } else {
-        buildStrip(std::get<DoorPresenter::TypedReason>(*state));
+        buildStrip(std::get<DoorPresenter::TypedReason>(*state), wording);
     }
     layout()->addWidget(face_);
     face_->show();
@@ -190,35 +200,31 @@ void DoorCardBody::follow() {
     adjustSize();
 }
 
-void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
+void DoorCardBody::buildCard(const DoorPresenter::Card& card, const DoorWording& wording) {
+    using E = DoorEntrance::Element;
     QVBoxLayout* stack = nullptr;
     face_ = column(this, &stack);
-    const auto resolve_ = int(DadiArrival::resolve);
-    const auto condense = int(DadiArrival::condense);
     const QColor secondary = dark(Theme::textSec);
 
-    stack->addWidget(enter(categoryIcon(card.target.presentationLabel, face_), resolve_, 0.76));
+    stack->addWidget(enter(categoryIcon(card.target.presentationLabel, face_), E::icon));
     stack->addSpacing(4);
-    stack->addWidget(enter(headline(q(card.headline), face_), resolve_, 0.82));
+    stack->addWidget(enter(headline(q(card.headline), face_), E::headline));
     stack->addSpacing(4);
     stack->addWidget(enter(
-        label(q(card.reasonLine), toQFont(Theme::Sans::reason), secondary, face_), condense, 1.02));
+        label(q(card.reasonLine), toQFont(Theme::Sans::reason), secondary, face_), E::reason));
     stack->addSpacing(42);
 
     auto* row = new QWidget(face_);
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(14);
-    auto* leave =
-        new SymbolButton(card.heldMinutes ? Symbol::checkmark : Symbol::arrowUturnBackward,
-                         q(presenter_.leaveLabel()), PrimeButtonStyle{ButtonSize::notice}, row);
+    auto* leave = new SymbolButton(wording.leaveSymbol, q(wording.leave),
+                                   PrimeButtonStyle{ButtonSize::notice}, row);
     leave->setObjectName("door.leave");
     connect(leave, &QAbstractButton::clicked, this,
             [this] { presenter_.leave(DoorPresenter::InputSource::button); });
     buttons->addWidget(leave, 0, Qt::AlignTop);
-    const QString continueLabel = q(localizer_.plural(
-        "Continue for %lld minutes", "Door and veil: the Continue button. Plural on the minutes.",
-        card.grantMinutes));
+    const QString continueLabel = q(wording.continueLabel);
     if (card.friction == ContinueFriction::hold) {
         auto* hold = new HoldToContinueButton(
             continueLabel, [this] { presenter_.requestContinue(DoorPresenter::InputSource::hold); },
@@ -234,7 +240,7 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
         buttons->addWidget(go);
     }
     buttons->addStretch(1);
-    stack->addWidget(enter(row, condense, 1.26));
+    stack->addWidget(enter(row, E::answers));
     stack->addSpacing(24);
 
     disclosure_ = label(QString(), toQFont(Theme::Sans::callout), secondary, face_);
@@ -245,16 +251,11 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
     keepsPlace.setRetainSizeWhenHidden(true);
     disclosure_->setSizePolicy(keepsPlace);
     if (!shownReady_) disclosure_->hide();
-    stack->addWidget(enter(disclosure_, condense, 1.44));
+    stack->addWidget(enter(disclosure_, E::disclosure));
 
-    if (!presenter_.practicing()) {
+    if (wording.wrongCall) {
         stack->addSpacing(18);
-        const QString title =
-            card.ruleSourced
-                ? q(localizer_.text("This rule is wrong",
-                                    "Door: the wrong-call control on a rule-sourced door."))
-                : q(localizer_.text("Wrong call \u2014 don\u2019t ask about this",
-                                    "Door: the wrong-call control."));
+        const QString title = q(*wording.wrongCall);
         auto* holder = new QWidget(face_);
         auto* holderLayout = new QHBoxLayout(holder);
         holderLayout->setContentsMargins(0, 0, 0, 0);
@@ -263,7 +264,7 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
         connect(link, &QAbstractButton::clicked, this, [this] { presenter_.wrongCall(); });
         holderLayout->addWidget(link);
         holderLayout->addStretch(1);
-        stack->addWidget(enter(holder, condense, 1.5));
+        stack->addWidget(enter(holder, E::wrongCall));
     }
 
     stack->addSpacing(16);
@@ -271,34 +272,24 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card) {
     auto* hintRow = new QHBoxLayout(hint);
     hintRow->setContentsMargins(0, 0, 0, 0);
     hintRow->setSpacing(5);
-    const QString leaveLower = q(presenter_.leaveLabel()).toLower();
-    hintRow->addWidget(new Keycap(
-        q(localizer_.text("Return", "The keycap drawn at a notice for the Return key.")), hint));
-    hintRow->addWidget(
-        label(q(localizer_.text("or", "Between the two keycaps at a notice: Return or Esc.")),
-              toQFont(Theme::Sans::footnote), secondary, hint));
-    hintRow->addWidget(new Keycap(
-        q(localizer_.text("Esc", "The keycap drawn at a notice for the Escape key.")), hint));
-    hintRow->addWidget(label(QString::fromUtf8("\u2014 ") + leaveLower,
-                             toQFont(Theme::Sans::footnote), secondary, hint));
-    QString spoken =
-        q(localizer_.text("Return or Esc \u2014 ", "Door: the spoken keyboard hint.")) + leaveLower;
-    if (card.friction == ContinueFriction::hold) {
-        // The held Continue has a key of its own: Space, held (the door's key monitor).
-        const DoorCopy::HoldKeyHint keys = DoorCopy::holdKeyHint(localizer_);
+    hintRow->addWidget(new Keycap(q(wording.returnKey), hint));
+    hintRow->addWidget(label(q(wording.orWord), toQFont(Theme::Sans::footnote), secondary, hint));
+    hintRow->addWidget(new Keycap(q(wording.escapeKey), hint));
+    hintRow->addWidget(label(q(wording.keysDo), toQFont(Theme::Sans::footnote), secondary, hint));
+    if (wording.holdKeys) {
+        const DoorCopy::HoldKeyHint& keys = *wording.holdKeys;
         hintRow->addSpacing(16);
         hintRow->addWidget(label(q(keys.before), toQFont(Theme::Sans::footnote), secondary, hint));
         hintRow->addWidget(new Keycap(q(keys.key), hint));
         hintRow->addWidget(label(q(keys.after), toQFont(Theme::Sans::footnote), secondary, hint));
-        spoken += QStringLiteral(". ") + q(keys.spoken);
     }
     hintRow->addStretch(1);
-    hint->setAccessibleName(spoken);
+    hint->setAccessibleName(q(wording.hintSpoken));
     AccessibleFacts::of(hint).role(QAccessible::StaticText).leaf();
-    stack->addWidget(enter(hint, condense, 1.56));
+    stack->addWidget(enter(hint, E::keyHint));
 }
 
-void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip) {
+void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip, const DoorWording& wording) {
     QVBoxLayout* stack = nullptr;
     face_ = column(this, &stack);
     stack->setSpacing(15);
@@ -307,20 +298,14 @@ void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip) {
     QFont titleFont = QApplication::font();
     titleFont.setPixelSize(22);
     titleFont.setWeight(QFont::DemiBold);
-    auto* title =
-        label(q(localizer_.plural("Continue for %lld minutes \u2014 then back to what?",
-                                  "Door: the typed-reason strip's title. Plural on the minutes.",
-                                  strip.minutes)),
-              titleFont, primary, face_);
+    auto* title = label(q(wording.stripTitle), titleFont, primary, face_);
     title->setAlignment(Qt::AlignCenter);
     stack->addWidget(title);
 
     field_ = new QLineEdit(face_);
     field_->setObjectName("door.reason");
-    field_->setPlaceholderText(
-        q(localizer_.text("e.g. back to the launch brief", "Door: the reason field's example.")));
-    field_->setAccessibleName(
-        q(localizer_.text("Reason for continuing", "Door: the reason field's spoken label.")));
+    field_->setPlaceholderText(q(wording.reasonExample));
+    field_->setAccessibleName(q(wording.reasonName));
     field_->setMaximumWidth(320);
     field_->setMinimumWidth(320);
     field_->setMinimumHeight(30);
@@ -357,28 +342,20 @@ void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip) {
         text->setObjectName("door.validation");
         rowLayout->addWidget(text);
         rowLayout->addStretch(1);
-        row->setAccessibleName(
-            q(localizer_.text("Reason required. ", "Door: spoken before the refusal.")) +
-            q(*strip.validation));
+        row->setAccessibleName(q(wording.refusalSpoken.value_or(std::string())));
         AccessibleFacts::of(row).role(QAccessible::StaticText).leaf();
         stack->addWidget(row);
     }
 
     stack->addWidget(new ContinueRow(
-        {q(localizer_.plural("Continue for %lld minutes",
-                             "Door and veil: the Continue button. Plural on the minutes.",
-                             strip.minutes)),
-         q(localizer_.text("Back", "Door: leaves the typed-reason strip.")),
-         PrimeButtonStyle{ButtonSize::notice}, 14, "door"},
+        {q(wording.continueLabel), q(wording.back), PrimeButtonStyle{ButtonSize::notice}, 14,
+         "door"},
         [this] { presenter_.confirmTypedContinue(); }, [this] { presenter_.backFromTypedReason(); },
         face_));
 
     // The strip arrives at once; its entrance carries the stage's closing fade.
-    enter(face_, int(DadiArrival::resolve), 0);
-    face_->setAccessibleName(q(localizer_.format(
-        "Continue intentionally with %@. Continue for %lld minutes \u2014 then back to what?",
-        "Door: the typed-reason strip's spoken label.",
-        {Intent::displayName(strip.target.presentationLabel, localizer_), strip.minutes})));
+    enter(face_, DadiArrival::resolve, 0);
+    face_->setAccessibleName(q(wording.stripSpoken));
 }
 
 // ---- Overlay content ----
@@ -436,8 +413,7 @@ DoorCountdownChipView::DoorCountdownChipView(const DoorPresenter& presenter,
 QString DoorCountdownChipView::text() const {
     const auto seconds = presenter_.chipSecondsLeft();
     if (!seconds) return {};
-    return q(localizer_.format("Back in %llds", "Door: the chip of a grant's last seconds.",
-                               {*seconds}));
+    return q(DoorWording::chip(*seconds, localizer_));
 }
 
 void DoorCountdownChipView::paintEvent(QPaintEvent*) {

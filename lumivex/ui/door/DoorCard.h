@@ -7,14 +7,20 @@
 
 #include "lumivex/platform/Localizer.h"
 #include "lumivex/platform/MainLoop.h"
+#include "lumivex/present/door/DoorEntrances.h"
 #include "lumivex/present/door/DoorPresenter.h"
 #include "lumivex/ui/door/DadiStageRoot.h"
 
 class QLineEdit;
 
+namespace lumivex {
+struct DoorWording;
+}
+
 namespace lumivex::ui {
 
 class DadiEntrance;
+enum class DadiArrival;
 
 // The door itself, 620 points wide: the card (icon, headline, reason, Leave and Continue, what
 // Leave does, the wrong-call link, the keyboard hint) or the typed-reason strip, drawn from the
@@ -34,10 +40,12 @@ class DoorCardBody final : public QWidget {
     void follow();
 
   private:
-    void buildCard(const DoorPresenter::Card& card);
-    void buildStrip(const DoorPresenter::TypedReason& strip);
+    void buildCard(const DoorPresenter::Card& card, const DoorWording& wording);
+    void buildStrip(const DoorPresenter::TypedReason& strip, const DoorWording& wording);
     void clear();
-    QWidget* enter(QWidget* element, int arrival, double at);
+    // The element arrives as the door's entrances time it, or `at` seconds after it shows.
+    QWidget* enter(QWidget* element, DoorEntrance::Element which);
+    QWidget* enter(QWidget* element, DadiArrival arrival, double at);
 
     DoorPresenter& presenter_;
     const Localizer& localizer_;

@@ -140,8 +140,7 @@ ReviewView::ReviewView(review::ReviewModel& model, MainLoop& loop, const Localiz
     for (auto range : review::kAllReviewRanges)
         titles.push_back(qs(review::label(range, localizer)));
     picker_ = new ProjectionTermPicker(
-        qs(localizer.text("Range", "Review: VoiceOver name of the range picker (7/30/90 days).")),
-        titles,
+        qs(model_.wording().rangePicker), titles,
         {ink.pri, ink.ter, options_.skyDrawn ? QColor(140, 237, 255) : QColor(Qt::transparent)},
         this);
     picker_->setObjectName("ax.reviewRange");
@@ -150,8 +149,8 @@ ReviewView::ReviewView(review::ReviewModel& model, MainLoop& loop, const Localiz
         model_.setRange(review::kAllReviewRanges[static_cast<std::size_t>(index)]);
     });
 
-    const QString nights = qs(localizer.text("Nights and outcomes", "Review: the first page."));
-    const QString when = qs(localizer.text("When and categories", "Review: the second page."));
+    const QString nights = qs(model_.wording().nightsPage);
+    const QString when = qs(model_.wording().whenPage);
     forward_ = new ClearButton({}, this);
     forward_->setAccessibleName(when);
     back_ = new ClearButton({}, this);
@@ -168,16 +167,12 @@ ReviewView::ReviewView(review::ReviewModel& model, MainLoop& loop, const Localiz
         b->setFixedSize(44, 44);
         connect(b, &QAbstractButton::clicked, this, [this] { model_.showPage(0); });
     }
-    footer_ = new FooterLink(qs(localizer.text("Adjust what\xE2\x80\x99s watched in Rules",
-                                               "Review: the link to Rules.")) +
-                                 QString::fromUtf8(" \xE2\x80\xBA"),
-                             ink.sec, options_.skyDrawn, this);
+    footer_ = new FooterLink(qs(model_.wording().rulesLink), ink.sec, options_.skyDrawn, this);
     footer_->setFont(sans(13));
     footer_->setStyleSheet(
         QString("QPushButton { background: transparent; border: none; color: %1; }")
             .arg(ink.sec.name(QColor::HexArgb)));
-    footer_->setAccessibleName(qs(localizer.text("Adjust what\xE2\x80\x99s watched. Opens Rules",
-                                                 "Review: VoiceOver label of the link to Rules.")));
+    footer_->setAccessibleName(qs(model_.wording().rulesLinkSpoken));
     connect(footer_, &QAbstractButton::clicked, this, [this] {
         if (options_.onOpenRules) options_.onOpenRules();
     });
@@ -185,10 +180,7 @@ ReviewView::ReviewView(review::ReviewModel& model, MainLoop& loop, const Localiz
     moonInfo_ = area({});
     moonInfo_->setObjectName("ax.reviewMoon");
     moonInfo_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    moonInfo_->setToolTip(qs(localizer.text(
-        "The last 30 calendar days, ending yesterday. A lit day uses the moon\xE2\x80\x99s "
-        "recorded-day rule. Days with no Lumivex record are empty.",
-        "Help for Review's calendar strip, distinct from the moon's recorded-day window.")));
+    moonInfo_->setToolTip(qs(model_.wording().stripHelp));
     statsArea_ = area({});
     chartArea_ = area({});
     legendArea_ = area({});
@@ -300,8 +292,7 @@ void ReviewView::layoutChildren() {
         picker_->move(int(one + g.rightMargin - picker_->width()), int(g.captionTop));
     }
     const QFontMetricsF caption(sans(12, Theme::FontWeight::medium));
-    const QString nights =
-        qs(localizer_.text("Last 30 nights", "Review: caption of the strip of nights."));
+    const QString nights = qs(model_.wording().stripCaption);
     place(moonInfo_, history,
           QRectF(one + g.margin + caption.horizontalAdvance(nights) + 6, g.captionTop, 14,
                  caption.height()));
@@ -391,13 +382,11 @@ void ReviewView::paintDays(QPainter& p, double dx) const {
     // The header: title, the comparison or the empty-state line, a storage warning.
     double y = g.headerTop;
     y += leading(p, sans(30, Theme::FontWeight::semibold), ink.pri, {dx + g.margin, y},
-                 qs(localizer_.text("Recent outcomes", "Review: the title.")));
+                 qs(model_.wording().title));
     const double lineWidth = g.rightMargin - g.margin - (s.hasHistory ? 280 : 0);
     std::optional<std::string> subline = s.days.comparison;
     if (!s.hasHistory) {
-        subline = localizer_.text(
-            "Nothing to review yet. Outcomes appear here after Lumivex shows a notice.",
-            "Review: shown before any notice.");
+        subline = model_.wording().empty;
     }
     if (subline) {
         y += g.tight;
@@ -414,8 +403,8 @@ void ReviewView::paintDays(QPainter& p, double dx) const {
     const QFont number = sans(28, Theme::FontWeight::semibold);
     const QFont small = sans(11);
     const std::pair<std::int64_t, std::string> stats[] = {
-        {s.days.rangeTotal, localizer_.text("notices in range", "Review: under the first number.")},
-        {s.days.timesLeft, localizer_.text("times left", "Review: under the second number.")}};
+        {s.days.rangeTotal, model_.wording().rangeTotal},
+        {s.days.timesLeft, model_.wording().timesLeft}};
     double right = dx + g.rightMargin;
     for (int i = 1; i >= 0; --i) {
         const QString value = QString::number(stats[i].first);
@@ -430,7 +419,7 @@ void ReviewView::paintDays(QPainter& p, double dx) const {
 
     // The caption row.
     leading(p, sans(12, Theme::FontWeight::medium), ink.ter, {dx + g.margin, g.captionTop},
-            qs(localizer_.text("Last 30 nights", "Review: caption of the strip of nights.")));
+            qs(model_.wording().stripCaption));
     centred(p, sans(12, Theme::FontWeight::medium), ink.ter,
             QPointF(moonInfo_->geometry().center()), QString::fromUtf8("\xE2\x93\x98"));
 
@@ -516,8 +505,7 @@ void ReviewView::paintHours(QPainter& p, double dx) const {
         p.setPen(ink.sec);
         const double wide = 1.6 * r;
         drawWords(p, QRectF(hx - wide / 2, cy - 40, wide, 80), Qt::AlignCenter | Qt::TextWordWrap,
-                  qs(localizer_.text("Not enough notices yet to show a pattern.",
-                                     "Review: in the hour ring when it has too few notices.")));
+                  qs(model_.wording().noPattern));
     }
     // Its caption and sentence, centred under it.
     p.setFont(sans(12, Theme::FontWeight::medium));
@@ -525,8 +513,7 @@ void ReviewView::paintHours(QPainter& p, double dx) const {
     QRectF used;
     // As wide as the caption needs, up to the room the ring has on either side of its centre,
     // so it keeps to one line where it can ("last 30 days" is not cut in two).
-    const QString caption = qs(localizer_.text("When notices happen \xC2\xB7 last 30 days",
-                                               "Review: caption of the hour ring."));
+    const QString caption = qs(model_.wording().hourCaption);
     const double room = 2 * std::max(R, hx - dx - bx);
     const double captionWidth = std::clamp(
         QFontMetricsF(sans(12, Theme::FontWeight::medium)).horizontalAdvance(caption) + 4, 2 * R,
@@ -562,9 +549,8 @@ void ReviewView::paintHours(QPainter& p, double dx) const {
     // After a leave: four counts over every stored day.
     const double line12 = QFontMetricsF(sans(12, Theme::FontWeight::medium)).lineSpacing();
     double ay = std::max(cy + R + g.snug, g.legendTop - g.step - (5 * line12 + 4 * g.hair));
-    ay += leading(
-        p, sans(12, Theme::FontWeight::medium), ink.ter, {kx - k, ay},
-        qs(localizer_.text("After a leave", "Review: caption of the after-a-leave counts.")));
+    ay += leading(p, sans(12, Theme::FontWeight::medium), ink.ter, {kx - k, ay},
+                  qs(model_.wording().afterLeave));
     const QFont pair = sans(12);
     const QFontMetricsF pm(pair);
     for (const auto& check : s.hours.leaveChecks) {

@@ -185,8 +185,11 @@ QRect SettingsWindow::placement(QSize size, const QRect& available, const QRect&
 }
 
 SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget* parent)
-    : QTabWidget(parent), parts_(std::move(parts)), localizer_(localizer) {
-    setWindowTitle(qs(localizer_.text("Settings", "The Settings window's title.")));
+    : QTabWidget(parent),
+      parts_(std::move(parts)),
+      localizer_(localizer),
+      wording_(SettingsWording::of(localizer)) {
+    setWindowTitle(qs(wording_.windowTitle));
     // Settings wears the app's own dark look, not the desktop's light dialog colours: the sheet
     // colour of the app's panels, its ink and accent, drawn with one style on every desktop.
     applyDarkLook(this);
@@ -215,7 +218,6 @@ SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget*
         scroll->setWidget(inner);
         return std::pair{scroll, inner};
     };
-    const char* tabComment = "A tab of the Settings window.";
     auto [g, gi] = page("ax.settings.general");
     auto [a, ai] = page("ax.settings.access");
     auto [d, di] = page("ax.settings.data");
@@ -226,10 +228,10 @@ SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget*
     aboutPage_ = bi;
     // Each tab shows its symbol before its title, drawn in the tab text's colour.
     const QColor ink = palette().color(QPalette::WindowText);
-    addTab(g, symbolIcon(kTabSymbols[0], ink), qs(localizer_.text("General", tabComment)));
-    addTab(a, symbolIcon(kTabSymbols[1], ink), qs(localizer_.text("Access", tabComment)));
-    addTab(d, symbolIcon(kTabSymbols[2], ink), qs(localizer_.text("Data", tabComment)));
-    addTab(b, symbolIcon(kTabSymbols[3], ink), qs(localizer_.text("About", tabComment)));
+    addTab(g, symbolIcon(kTabSymbols[0], ink), qs(wording_.tabs.general));
+    addTab(a, symbolIcon(kTabSymbols[1], ink), qs(wording_.tabs.access));
+    addTab(d, symbolIcon(kTabSymbols[2], ink), qs(wording_.tabs.data));
+    addTab(b, symbolIcon(kTabSymbols[3], ink), qs(wording_.tabs.about));
 
     auto later = [this](Change) {
         if (refreshing_) return;
@@ -305,29 +307,28 @@ void SettingsWindow::refresh() {
 void SettingsWindow::buildGeneral(QWidget* page) {
     GeneralTab* tab = parts_.general.get();
     if (!tab) return;
-    const char* c = "Settings › General.";
+    const auto& w = wording_.general;
     rebuild(page, [&](QVBoxLayout* v) {
-        auto* launch = section(v, qs(localizer_.text("At launch", c)));
-        auto* login = new QCheckBox(qs(localizer_.text("Open Lumivex at login", c)), page);
+        auto* launch = section(v, qs(w.atLaunch));
+        auto* login = new QCheckBox(qs(w.openAtLogin), page);
         login->setObjectName("ax.settings.login");
         login->setChecked(tab->launchAtLogin());
         connect(login, &QCheckBox::clicked, this, [tab](bool on) { tab->setLaunchAtLogin(on); });
         launch->addWidget(login);
         if (const auto& error = tab->loginItemError()) {
-            auto* w = warningLabel(qs(*error), page);
-            w->setObjectName("ax.settings.loginError");
-            launch->addWidget(w);
+            auto* warning = warningLabel(qs(*error), page);
+            warning->setObjectName("ax.settings.loginError");
+            launch->addWidget(warning);
         }
         v->addWidget(note(qs(tab->launchNote()), secondary(page), page));
         v->addSpacing(10);
 
-        auto* timer = section(v, qs(localizer_.text("Focus timer", c)));
-        auto* chip = new QCheckBox(qs(localizer_.text("Show the timer at the notch", c)), page);
+        auto* timer = section(v, qs(w.focusTimer));
+        auto* chip = new QCheckBox(qs(w.notchTimer), page);
         chip->setObjectName("ax.settings.notchChip");
         chip->setChecked(tab->showNotchChip());
         connect(chip, &QCheckBox::clicked, this, [tab](bool on) { tab->setShowNotchChip(on); });
-        auto* sound =
-            new QCheckBox(qs(localizer_.text("Make a sound when a block or rest ends", c)), page);
+        auto* sound = new QCheckBox(qs(w.boundarySound), page);
         sound->setObjectName("ax.settings.sound");
         sound->setChecked(tab->boundarySound());
         connect(sound, &QCheckBox::clicked, this, [tab](bool on) { tab->setBoundarySound(on); });
@@ -341,9 +342,9 @@ void SettingsWindow::buildGeneral(QWidget* page) {
         v->addWidget(note(qs(tab->timerNote()), secondary(page), page));
         v->addSpacing(10);
 
-        auto* notices = section(v, qs(localizer_.text("Notices", c)));
+        auto* notices = section(v, qs(w.notices));
         auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(qs(localizer_.text("After you dismiss a notice", c)), page));
+        row->addWidget(new QLabel(qs(w.afterDismiss), page));
         row->addStretch(1);
         auto* picker = new QComboBox(page);
         picker->setObjectName("ax.settings.quiet");
@@ -362,9 +363,8 @@ void SettingsWindow::buildGeneral(QWidget* page) {
         v->addWidget(note(qs(tab->noticesNote()), secondary(page), page));
         v->addSpacing(10);
 
-        auto* updates = section(v, qs(localizer_.text("Updates", c)));
-        auto* automatic =
-            new QCheckBox(qs(localizer_.text("Automatically check for updates", c)), page);
+        auto* updates = section(v, qs(w.updates));
+        auto* automatic = new QCheckBox(qs(w.automaticUpdates), page);
         automatic->setObjectName("ax.settings.updates");
         automatic->setChecked(tab->automaticallyChecks());
         automatic->setEnabled(tab->updatesToggleEnabled());
@@ -378,9 +378,9 @@ void SettingsWindow::buildGeneral(QWidget* page) {
 void SettingsWindow::buildAccess(QWidget* page) {
     AccessTab* tab = parts_.access.get();
     if (!tab) return;
-    const char* c = "Settings › Access.";
+    const auto& w = wording_.access;
     rebuild(page, [&](QVBoxLayout* v) {
-        auto* title = new QLabel(qs(localizer_.text("Access", c)), page);
+        auto* title = new QLabel(qs(w.title), page);
         QFont f = title->font();
         f.setPointSizeF(f.pointSizeF() + 4);
         f.setWeight(QFont::DemiBold);
@@ -388,7 +388,7 @@ void SettingsWindow::buildAccess(QWidget* page) {
         v->addWidget(title);
         v->addSpacing(6);
 
-        auto* rows = section(v, qs(localizer_.text("Smart category detection", c)));
+        auto* rows = section(v, qs(w.detection));
         for (const auto& r : tab->permissionRows()) {
             const auto permission = r.permission;
             auto* row = new onboarding::PermissionRow(
@@ -403,7 +403,7 @@ void SettingsWindow::buildAccess(QWidget* page) {
                           tab->settingsFailure() ? sand(page) : secondary(page), page));
         v->addSpacing(10);
 
-        auto* model = section(v, qs(localizer_.text("On-device model", c)));
+        auto* model = section(v, qs(w.model));
         const AccessTab::ModelRow m = tab->modelRow();
         auto* mrow = new QHBoxLayout;
         auto* mtext = new QVBoxLayout;
@@ -442,21 +442,21 @@ void SettingsWindow::buildAccess(QWidget* page) {
                 case AccessTab::BrowserControl::none:
                     break;
                 case AccessTab::BrowserControl::request: {
-                    auto* request = new QPushButton(qs(localizer_.text("Request", c)), row);
+                    auto* request = new QPushButton(qs(w.request), row);
                     connect(request, &QPushButton::clicked, this,
                             [tab, browser] { tab->request(browser); });
                     h->addWidget(request);
                     break;
                 }
                 case AccessTab::BrowserControl::granted:
-                    h->addWidget(new QLabel(qs(localizer_.text("\u2713 Granted", c)), row));
+                    h->addWidget(new QLabel(qs(w.granted), row));
                     break;
                 case AccessTab::BrowserControl::retryAndOpen: {
                     h->addWidget(note(qs(b.stateText), secondary(page), row));
-                    auto* retry = new QPushButton(qs(localizer_.text("Retry", c)), row);
+                    auto* retry = new QPushButton(qs(w.retry), row);
                     connect(retry, &QPushButton::clicked, this,
                             [tab, browser] { tab->retry(browser); });
-                    auto* open = new QPushButton(qs(localizer_.text("Open Settings", c)), row);
+                    auto* open = new QPushButton(qs(w.openSettings), row);
                     connect(open, &QPushButton::clicked, this,
                             [tab, browser] { tab->openBrowserSettings(browser); });
                     h->addWidget(retry);
@@ -476,13 +476,12 @@ void SettingsWindow::buildData(QWidget* page) {
     DataTab* tab = parts_.data.get();
     if (!tab) return;
     const DataTab::Inputs in = parts_.dataInputs ? parts_.dataInputs() : DataTab::Inputs{};
-    const char* c = "Settings › Data.";
+    const auto& w = wording_.data;
     rebuild(page, [&](QVBoxLayout* v) {
-        auto* stored = section(v, qs(localizer_.text("Stored on this computer", c)));
-        stored->addWidget(labelledValue(qs(localizer_.text("Outcome records", c)),
-                                        QString::number(in.outcomeRecords), page));
-        stored->addWidget(labelledValue(qs(localizer_.text("Daily totals", c)),
-                                        QString::number(in.dailyTotals), page));
+        auto* stored = section(v, qs(w.stored));
+        stored->addWidget(
+            labelledValue(qs(w.outcomeRecords), QString::number(in.outcomeRecords), page));
+        stored->addWidget(labelledValue(qs(w.dailyTotals), QString::number(in.dailyTotals), page));
         if (const auto warning = DataTab::warning(in)) {
             stored->addWidget(warningLabel(qs(*warning), page));
         }
@@ -502,11 +501,7 @@ void SettingsWindow::buildData(QWidget* page) {
             // As wide as its words, which it draws at its left.
             deletions->addWidget(b, 0, Qt::AlignLeft);
         }
-        v->addWidget(note(
-            qs(localizer_.text("History, focus text, and target rules each have their own deletion "
-                               "control.",
-                               c)),
-            secondary(page), page));
+        v->addWidget(note(qs(w.deletionNote), secondary(page), page));
     });
 }
 
@@ -522,9 +517,7 @@ void SettingsWindow::openConfirmation(DataTab::Deletion deletion) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     auto* confirm = box->addButton(qs(texts.confirmButton), QMessageBox::DestructiveRole);
     confirm->setObjectName("ax.settings.confirm");
-    auto* cancel =
-        box->addButton(qs(localizer_.text("Cancel", "A button that closes a confirmation.")),
-                       QMessageBox::RejectRole);
+    auto* cancel = box->addButton(qs(wording_.data.cancel), QMessageBox::RejectRole);
     cancel->setObjectName("ax.settings.cancel");
     // Return never deletes: the default and the Escape answer are both Cancel.
     confirm->setAutoDefault(false);
@@ -544,17 +537,15 @@ void SettingsWindow::openConfirmation(DataTab::Deletion deletion) {
 }
 
 void SettingsWindow::buildAbout(QWidget* page) {
-    const char* c = "Settings › About.";
+    const auto& w = wording_.about;
     rebuild(page, [&](QVBoxLayout* v) {
-        auto* about = section(v, "Lumivex");
-        about->addWidget(labelledValue(qs(localizer_.text("Version", c)),
-                                       qs(AboutTab::version(parts_.version)), page));
-        about->addWidget(labelledValue(qs(localizer_.text("Compatibility", c)),
-                                       qs(AboutTab::compatibility(localizer_)), page));
-        about->addWidget(labelledValue(qs(localizer_.text("Browsers", c)),
-                                       qs(AboutTab::browsers(localizer_)), page));
+        auto* about = section(v, qs(w.heading));
+        about->addWidget(labelledValue(qs(w.version), qs(AboutTab::version(parts_.version)), page));
+        about->addWidget(
+            labelledValue(qs(w.compatibility), qs(AboutTab::compatibility(localizer_)), page));
+        about->addWidget(labelledValue(qs(w.browsers), qs(AboutTab::browsers(localizer_)), page));
         v->addSpacing(10);
-        auto* boundary = section(v, qs(localizer_.text("Core boundary", c)));
+        auto* boundary = section(v, qs(w.coreBoundary));
         boundary->addWidget(note(qs(AboutTab::coreBoundary(localizer_)), secondary(page), page));
     });
 }

@@ -14,6 +14,7 @@
 #include "lumivex/present/settings/AccessTab.h"
 #include "lumivex/present/settings/DataTab.h"
 #include "lumivex/present/settings/GeneralTab.h"
+#include "lumivex/present/settings/SettingsWording.h"
 #include "lumivex/theme/Symbol.h"
 
 class QVBoxLayout;
@@ -67,6 +68,7 @@ class SettingsWindow final : public QTabWidget {
 
     Parts parts_;
     const Localizer& localizer_;
+    const SettingsWording wording_;
     QWidget* generalPage_ = nullptr;
     QWidget* accessPage_ = nullptr;
     QWidget* dataPage_ = nullptr;

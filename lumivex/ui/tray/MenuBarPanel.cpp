@@ -99,7 +99,8 @@ QString qs(const std::string& s) {
 MenuBarPanel::MenuBarPanel(Host host, const Localizer& localizer, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       host_(std::move(host)),
-      localizer_(localizer) {
+      localizer_(localizer),
+      wording_(MenuBarPanelModel::Wording::of(localizer)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName("ax.menubar.panel");
     setFixedWidth(kWidth);
@@ -184,16 +185,14 @@ void MenuBarPanel::refresh() {
     actionColumn_->addLayout(actionRow_);
     using A = MenuBarPanelModel::Action;
     for (const A action : m.actions) {
-        const bool prominent =
-            action == A::startFocus || action == A::openMain || action == A::resume;
-        auto* b = textButton(qs(MenuBarPanelModel::label(action, localizer_)), prominent, actions_);
+        auto* b = textButton(qs(MenuBarPanelModel::label(action, localizer_)),
+                             MenuBarPanelModel::prominent(action), actions_);
         if (action == A::pause) {
             auto* menu = new QMenu(b);
-            menu->addAction(qs(localizer_.text("15 minutes", "Menu bar pause length.")), this,
-                            [this] {
-                                if (host_.pause) host_.pause(MenuBarPanelModel::kShortPause);
-                            });
-            menu->addAction(qs(localizer_.text("1 hour", "Menu bar pause length.")), this, [this] {
+            menu->addAction(qs(wording_.shortPause), this, [this] {
+                if (host_.pause) host_.pause(MenuBarPanelModel::kShortPause);
+            });
+            menu->addAction(qs(wording_.longPause), this, [this] {
                 if (host_.pause) host_.pause(MenuBarPanelModel::kLongPause);
             });
             b->setMenu(menu);
@@ -220,20 +219,17 @@ void MenuBarPanel::refresh() {
     }
     actionRow_->addStretch(1);
     if (iconRow != actionRow_) iconRow->addStretch(1);
-    auto* open = iconButton(Symbol::window,
-                            qs(localizer_.text("Open Lumivex", "Menu bar icon button.")), actions_);
+    auto* open = iconButton(Symbol::window, qs(wording_.openMain), actions_);
     connect(open, &QToolButton::clicked, this, [this] {
         hide();
         if (host_.openMain) host_.openMain();
     });
-    auto* settings = iconButton(Symbol::gear,
-                                qs(localizer_.text("Settings", "Menu bar icon button.")), actions_);
+    auto* settings = iconButton(Symbol::gear, qs(wording_.settings), actions_);
     connect(settings, &QToolButton::clicked, this, [this] {
         hide();
         if (host_.openSettings) host_.openSettings();
     });
-    auto* quit =
-        iconButton(Symbol::power, qs(localizer_.text("Quit", "Menu bar icon button.")), actions_);
+    auto* quit = iconButton(Symbol::power, qs(wording_.quit), actions_);
     connect(quit, &QToolButton::clicked, this, [this] {
         hide();
         if (host_.quit) host_.quit();

@@ -43,6 +43,7 @@ class MenuBarPanel final : public QWidget {
   private:
     Host host_;
     const Localizer& localizer_;
+    const MenuBarPanelModel::Wording wording_;
     QColor dotColor_;
     QLabel* title_ = nullptr;
     QLabel* detail_ = nullptr;

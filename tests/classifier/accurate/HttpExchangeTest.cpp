@@ -12,19 +12,12 @@
 
 #include "lumivex/classifier/accurate/HttpExchange.h"
 #include "lumivex/platform/Logs.h"
+#include "support/TempFolder.h"
 
 namespace lumivex {
 namespace {
 
-// A folder of the test's own for socket files.
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        char pattern[] = "/tmp/lumivex-http-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
+using lumivex::testing::TempFolder;
 
 int listenAt(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -16,31 +16,13 @@
 
 #include "lumivex/platform/ProcessLauncher.h"
 #include "lumivex/platform/RealMainLoop.h"
+#include "support/TempFolder.h"
 
 namespace lumivex::testing {
 
 inline std::string standInServer() {
     return std::string(LUMIVEX_BINARY_DIR) + "/tools/embedserver/embedserver";
 }
-
-// A folder of the test's own.
-struct TempFolder {
-    std::string path;
-    explicit TempFolder(const char* name = "lumivex-accurate") {
-        std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string file(const std::string& name, const std::string& content = "") const {
-        const std::string p = path + "/" + name;
-        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            (void)!::write(fd, content.data(), content.size());
-            ::close(fd);
-        }
-        return p;
-    }
-};
 
 // The stand-in's trace, read through a FIFO: the test waits for a line as an event instead of
 // polling a file. The test keeps a write end of its own open, so the FIFO never hangs up.

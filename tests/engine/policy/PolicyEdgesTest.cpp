@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/engine/policy/PolicyReplay.h"
+#include "support/PolicyReplay.h"
 
 namespace lumivex {
 namespace {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "StoreFixture.h"
+#include "support/TempFolder.h"
 
 namespace lumivex::testing {
 namespace {
@@ -270,9 +271,8 @@ TEST_F(StoreTest, ALinkInPlaceOfTheLogIsNeitherReadNorWritten) {
 
 // The real file system: the folder and the file's permissions as the store leaves them.
 TEST(EventStoreOnDisk, WritesReadsAndRepairsARealLog) {
-    const auto root =
-        std::filesystem::temp_directory_path() / ("lumivex-history-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
+    const lumivex::testing::TempFolder rootFolder("lumivex-history");
+    const std::filesystem::path root = rootFolder.path;
     ::setenv("XDG_DATA_HOME", root.c_str(), 1);
     PosixFileSystem fs;
     MemoryDefaults defaults;
@@ -306,9 +306,8 @@ TEST(EventStoreOnDisk, WritesReadsAndRepairsARealLog) {
 }
 
 TEST(EventStoreOnDisk, APipeInPlaceOfTheLogDoesNotHangTheLaunch) {
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("lumivex-history-fifo-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
+    const lumivex::testing::TempFolder rootFolder("lumivex-history-fifo");
+    const std::filesystem::path root = rootFolder.path;
     std::filesystem::create_directories(root / "lumivex");
     ASSERT_EQ(::mkfifo((root / "lumivex" / "beta-events.jsonl").c_str(), 0600), 0);
     ::setenv("XDG_DATA_HOME", root.c_str(), 1);

@@ -68,7 +68,7 @@ class DoorTest : public ::testing::Test, protected lumivex::testing::PresenterWo
         store.reset();
         store = std::make_unique<BetaEventStore>(
             BetaEventStore::Environment{fs, defaults, loop, calendar, systemLog, localizer});
-        streaks = std::make_unique<GrantStreakStore>(*store);
+        streaks = std::make_unique<ContinueStreaks>(*store);
         presenter = std::make_unique<DoorPresenter>(DoorPresenter::Environment{
             engine, loop, localizer, log, *streaks, workspace, capture, displays});
         presenter->setOverlay(&overlay);
@@ -104,7 +104,7 @@ class DoorTest : public ::testing::Test, protected lumivex::testing::PresenterWo
     FakeInterventionEngine engine;
     CountingOverlay overlay;
     std::unique_ptr<BetaEventStore> store;
-    std::unique_ptr<GrantStreakStore> streaks;
+    std::unique_ptr<ContinueStreaks> streaks;
     std::unique_ptr<DoorPresenter> presenter;
 };
 

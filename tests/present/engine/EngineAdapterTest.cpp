@@ -20,7 +20,7 @@ class EngineAdapterTest : public ::testing::Test {
   protected:
     EngineAdapterTest() {
         adapter = std::make_unique<EngineInterventionAdapter>(h.engine());
-        streaks = std::make_unique<GrantStreakStore>(*h.world.store);
+        streaks = std::make_unique<ContinueStreaks>(*h.world.store);
         card = std::make_unique<InterventionPresenter>(InterventionPresenter::Environment{
             *adapter, loop, localizer, countdown, [] { return std::nullopt; }});
         h.onEffects = [this](const std::vector<InterventionEffect>& effects) {
@@ -50,7 +50,7 @@ class EngineAdapterTest : public ::testing::Test {
     SimulatedDisplays displays;
     NotchCountdownSource countdown{loop.clock(), localizer};
     std::unique_ptr<EngineInterventionAdapter> adapter;
-    std::unique_ptr<GrantStreakStore> streaks;
+    std::unique_ptr<ContinueStreaks> streaks;
     std::unique_ptr<InterventionPresenter> card;
     std::unique_ptr<DoorPresenter> door;
 };

@@ -267,6 +267,34 @@ TEST(MenuBarPanelTest, TitleDetailAndActionsPerState) {
     EXPECT_EQ(MenuBarPanelModel::label(A::endFocus, l), "End Focus");
 }
 
+// Every action has its words and the panel's fixed controls theirs; the ways into a Focus are the
+// prominent buttons.
+TEST(MenuBarPanelTest, EveryControlHasItsWords) {
+    CatalogLocalizer l;
+    using A = MenuBarPanelModel::Action;
+    struct Case {
+        A action;
+        const char* label;
+        bool prominent;
+    };
+    const Case cases[] = {
+        {A::dismissChoice, "Dismiss this notice", false},
+        {A::startFocus, "Start a Focus", true},
+        {A::openMain, "Start a Focus", true},
+        {A::endGrant, "End Continue", false},
+        {A::pause, "Pause", false},
+        {A::endFocus, "End Focus", false},
+        {A::resume, "Resume Focus", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MenuBarPanelModel::label(c.action, l), c.label);
+        EXPECT_EQ(MenuBarPanelModel::prominent(c.action), c.prominent) << c.label;
+    }
+    const MenuBarPanelModel::Wording expected{"15 minutes", "1 hour", "Open Lumivex", "Settings",
+                                              "Quit"};
+    EXPECT_EQ(MenuBarPanelModel::Wording::of(l), expected);
+}
+
 }  // namespace
 }  // namespace lumivex
 

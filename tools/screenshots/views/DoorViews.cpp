@@ -85,7 +85,7 @@ struct DoorWorld {
     SimulatedDisplays displays;
     FakeInterventionEngine engine;
     BetaEventStore store{BetaEventStore::Environment{fs, defaults, loop, calendar, log, localizer}};
-    GrantStreakStore streaks{store};
+    ContinueStreaks streaks{store};
     DoorPresenter presenter{DoorPresenter::Environment{engine, loop, localizer, log, streaks,
                                                        workspace, capture, displays}};
     ui::DadiSkyBand sky;

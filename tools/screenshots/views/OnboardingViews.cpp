@@ -84,7 +84,7 @@ class OnboardingWorld final : public QObject {
         accessibility.setTrusted(false);
         store = std::make_unique<BetaEventStore>(
             BetaEventStore::Environment{fs, defaults, loop, calendar, log, localizer});
-        streaks = std::make_unique<GrantStreakStore>(*store);
+        streaks = std::make_unique<ContinueStreaks>(*store);
         door = std::make_unique<DoorPresenter>(DoorPresenter::Environment{
             engine, loop, localizer, diagnostics, *streaks, workspace, capture, displays});
         intent = std::make_unique<Intent>(defaults, loop.clock(), localizer);
@@ -120,7 +120,7 @@ class OnboardingWorld final : public QObject {
     IdleEngine engine;
     bool settingsOpen = true;
     std::unique_ptr<BetaEventStore> store;
-    std::unique_ptr<GrantStreakStore> streaks;
+    std::unique_ptr<ContinueStreaks> streaks;
     std::unique_ptr<DoorPresenter> door;
     std::unique_ptr<Intent> intent;
     std::unique_ptr<PermissionCoordinator> permissions;

@@ -1,4 +1,4 @@
-#include "lumivex/present/door/GrantStreakClock.h"
+#include "lumivex/engine/policy/GrantStreakClock.h"
 
 namespace lumivex {
 

@@ -1,4 +1,4 @@
-#include "lumivex/engine/policy/PolicyReplay.h"
+#include "support/PolicyReplay.h"
 
 #include <charconv>
 #include <cmath>

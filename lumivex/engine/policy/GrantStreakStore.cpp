@@ -1,4 +1,4 @@
-#include "lumivex/present/door/GrantStreakStore.h"
+#include "lumivex/engine/policy/GrantStreakStore.h"
 
 namespace lumivex {
 

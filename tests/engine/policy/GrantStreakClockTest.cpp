@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lumivex/present/door/GrantStreakClock.h"
+#include "lumivex/engine/policy/GrantStreakClock.h"
 
 namespace lumivex {
 namespace {
