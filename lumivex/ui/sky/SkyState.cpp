@@ -17,7 +17,9 @@ bool SkyState::applyCadence() {
     const double now = media_.elapsed();
     const bool settling = now < settleDeadline_;
     cadence_.framesPerSecond = settling ? kSettlingFps : kRunningFps;
-    cadence_.still = standsStill() && !settling;
+    // A host that cannot be seen (covered, minimised) draws nothing, settling or not; a still
+    // sky under Reduce Motion still draws the frames of a settle.
+    cadence_.still = hostPaused_ || (standsStill() && !settling);
     if (standsStill()) {
         clock_.dropLastTick();
         return true;

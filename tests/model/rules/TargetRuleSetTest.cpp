@@ -73,10 +73,6 @@ TEST_F(TargetRuleSetTest, AppRulesUpdateLabelsAndRefuseBadIdentifiers) {
     EXPECT_EQ(set.apps()[1].bundleIdentifier, "org.maker.Tool");
     EXPECT_EQ(set.addApp("org.gnome.nautilus", "lower"),
               TargetRuleMutation::added);  // case is kept apart
-    // Desktop entry ids as this desktop names applications: without a dot, with "_".
-    for (const char* id : {"firefox-esr", "chromium", "code_oss", "Steam"}) {
-        EXPECT_EQ(set.addApp(id, id), TargetRuleMutation::added) << id;
-    }
 
     const std::string label80(80, 'x');
     EXPECT_EQ(set.addApp("org.maker.long", label80), TargetRuleMutation::added);
@@ -88,7 +84,8 @@ TEST_F(TargetRuleSetTest, AppRulesUpdateLabelsAndRefuseBadIdentifiers) {
     EXPECT_EQ(set.addApp("org.maker.längd", "Unicode letters count"), TargetRuleMutation::added);
     // This desktop's names for programs: desktop entry ids, X11 classes and process names, with
     // or without dots.
-    for (const char* identifier : {"steam", "firefox-esr", "chromium", "steam_app_570"}) {
+    for (const char* identifier :
+         {"steam", "Steam", "firefox-esr", "chromium", "code_oss", "steam_app_570"}) {
         EXPECT_EQ(set.addApp(identifier, identifier), TargetRuleMutation::added) << identifier;
     }
 
