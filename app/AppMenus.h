@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/settings/UpdateCheck.h"
 #include "lumivex/present/shell/AppShell.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "QuitDialog.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/shell/AppShell.h"
 
 class QWidget;

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/shell/AppShell.h"
 
 namespace lumivex::ui::tray {

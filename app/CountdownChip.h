@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/chip/FocusChipController.h"
 #include "lumivex/present/shell/AppShell.h"
 

@@ -8,9 +8,9 @@
 
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/observation/PermissionCoordinator.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/present/shell/AppShell.h"
 #include "lumivex/scenario/Scenario.h"
 #include "lumivex/scenario/ScenarioDesktop.h"

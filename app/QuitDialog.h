@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QPushButton>
 
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/shell/QuitConfirmation.h"
 #include "lumivex/theme/Theme.h"
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "lumivex/platform/Clock.h"
+#include "lumivex/platform/time/Clock.h"
 
 namespace lumivex::ui {
 class QtMainLoop;

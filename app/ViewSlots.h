@@ -5,12 +5,12 @@
 #include <functional>
 #include <memory>
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/LoginItem.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/ports/LoginItem.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/card/InterventionWindows.h"
 #include "lumivex/present/door/DoorOverlay.h"
 #include "lumivex/present/settings/UpdateCheck.h"

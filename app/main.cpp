@@ -17,10 +17,10 @@
 #include "lumivex/classifier/DiagnosticsLog.h"
 #include "lumivex/desktop/linux/SessionBusAddress.h"
 #include "lumivex/history/BetaEventStore.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/InstanceLock.h"
-#include "lumivex/platform/Resources.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/InstanceLock.h"
+#include "lumivex/platform/storage/Resources.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
 
 #include <fcntl.h>

@@ -14,8 +14,8 @@
 #include "lumivex/classifier/accurate/EmbeddingsProtocol.h"
 #include "lumivex/classifier/accurate/HttpExchange.h"
 #include "lumivex/classifier/accurate/ServerContract.h"
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/ProcessLauncher.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
+#include "lumivex/platform/storage/Json.h"
 
 namespace lumivex {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lumivex/classifier/TieredClassifier.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 #include "support/ScriptedAccurateTier.h"
 
 namespace lumivex {

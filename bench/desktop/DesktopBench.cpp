@@ -15,8 +15,8 @@
 #include "lumivex/desktop/linux/TesseractRecognizer.h"
 #include "lumivex/desktop/linux/X11ScreenCapture.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
-#include "lumivex/platform/ProcessLauncher.h"
-#include "lumivex/platform/RealMainLoop.h"
+#include "lumivex/platform/loop/RealMainLoop.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
 
 namespace {
 

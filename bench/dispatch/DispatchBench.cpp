@@ -6,7 +6,7 @@
 
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
 #include "lumivex/engine/ladder/LadderMemoryOwner.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
 namespace {

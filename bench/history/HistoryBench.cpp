@@ -13,7 +13,7 @@
 
 #include "lumivex/history/AggregateRebuild.h"
 #include "lumivex/history/BetaEventStore.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
 namespace {

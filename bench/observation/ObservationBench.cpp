@@ -6,8 +6,8 @@
 #include "lumivex/observation/BrowserPayload.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/FocusedWindowMemo.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedAccessibility.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/simulated/SimulatedAccessibility.h"
 
 namespace lumivex {
 namespace {

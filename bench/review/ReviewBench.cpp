@@ -7,7 +7,7 @@
 #include <random>
 
 #include "lumivex/history/BetaEventStore.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/present/review/ReviewModel.h"
 
 namespace lumivex {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 
 namespace lumivex {
 namespace {

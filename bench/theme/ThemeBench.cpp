@@ -2,8 +2,8 @@
 // and the moon reading Home recomputes whenever the aggregates change.
 #include <benchmark/benchmark.h>
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/theme/HeroSky.h"
 #include "lumivex/theme/NurtureMoon.h"
 #include "lumivex/theme/Theme.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lumivex/platform/NativeResult.h"
+#include "lumivex/platform/ports/NativeResult.h"
 
 namespace lumivex {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/NativeResult.h"
+#include "lumivex/platform/ports/NativeResult.h"
 
 namespace lumivex {
 

@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "lumivex/platform/Clock.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/time/Clock.h"
 
 namespace lumivex {
 

@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "lumivex/classifier/ChunkAgreement.h"
-#include "lumivex/platform/AsciiWords.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/HashedSentenceEmbedding.h"
-#include "lumivex/platform/Resources.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Resources.h"
+#include "lumivex/platform/text/AsciiWords.h"
+#include "lumivex/platform/text/HashedSentenceEmbedding.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "lumivex/classifier/ChunkAgreement.h"
 #include "lumivex/classifier/NativeHead.h"
-#include "lumivex/platform/NativeResult.h"
-#include "lumivex/platform/SentenceEmbedding.h"
+#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/text/SentenceEmbedding.h"
 
 namespace lumivex {
 

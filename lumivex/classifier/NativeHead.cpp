@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
 
 namespace lumivex {
 namespace {

@@ -13,11 +13,11 @@
 #include "lumivex/classifier/RestartBackoff.h"
 #include "lumivex/classifier/SingleFlightCoalescer.h"
 #include "lumivex/classifier/VerdictCache.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/NativeResult.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "lumivex/platform/AsciiWords.h"
-#include "lumivex/platform/ShortTextHash.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/AsciiWords.h"
+#include "lumivex/platform/text/ShortTextHash.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 namespace {

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/NativeResult.h"
+#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -6,7 +6,7 @@
 
 #include "lumivex/desktop/DesktopServices.h"
 #include "lumivex/observation/PermissionCoordinator.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Signal.h"
 
 namespace lumivex {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "lumivex/desktop/HealthWording.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
 

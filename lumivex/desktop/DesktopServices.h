@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "lumivex/platform/Accessibility.h"
-#include "lumivex/platform/BrowserScripting.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/ProcessActivity.h"
-#include "lumivex/platform/ScreenCapture.h"
-#include "lumivex/platform/TextRecognizer.h"
-#include "lumivex/platform/WorkQueue.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/ports/Accessibility.h"
+#include "lumivex/platform/ports/BrowserScripting.h"
+#include "lumivex/platform/ports/ProcessActivity.h"
+#include "lumivex/platform/ports/ScreenCapture.h"
+#include "lumivex/platform/ports/TextRecognizer.h"
+#include "lumivex/platform/ports/Workspace.h"
 
 namespace lumivex {
 

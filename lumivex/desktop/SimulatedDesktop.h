@@ -5,11 +5,11 @@
 #include <string>
 
 #include "lumivex/desktop/Desktop.h"
-#include "lumivex/platform/SimulatedAccessibility.h"
-#include "lumivex/platform/SimulatedBrowserScripting.h"
-#include "lumivex/platform/SimulatedScreenCapture.h"
-#include "lumivex/platform/SimulatedTextRecognizer.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/simulated/SimulatedAccessibility.h"
+#include "lumivex/platform/simulated/SimulatedBrowserScripting.h"
+#include "lumivex/platform/simulated/SimulatedScreenCapture.h"
+#include "lumivex/platform/simulated/SimulatedTextRecognizer.h"
+#include "lumivex/platform/simulated/SimulatedWorkspace.h"
 
 namespace lumivex {
 

@@ -4,7 +4,7 @@
 
 #include "lumivex/history/BetaDailyAggregate.h"
 #include "lumivex/history/BetaEvent.h"
-#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/time/Calendar.h"
 
 namespace lumivex {
 

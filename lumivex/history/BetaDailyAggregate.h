@@ -7,8 +7,8 @@
 #include "lumivex/history/BetaEventKind.h"
 #include "lumivex/history/EventScope.h"
 #include "lumivex/history/EventVocabulary.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -8,9 +8,9 @@
 #include "lumivex/history/EventScope.h"
 #include "lumivex/history/EventVocabulary.h"
 #include "lumivex/history/PersistedCapabilitySnapshot.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/text/Uuid.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -17,14 +17,14 @@
 #include "lumivex/history/HistoryWarnings.h"
 #include "lumivex/history/ReviewCounts.h"
 #include "lumivex/history/StoredScopedState.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 
 namespace lumivex {
 

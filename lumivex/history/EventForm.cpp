@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
 
 namespace lumivex::eventform {
 

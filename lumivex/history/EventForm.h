@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/text/Uuid.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex::eventform {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "lumivex/history/BetaEvent.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Result.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Result.h"
 
 namespace lumivex {
 

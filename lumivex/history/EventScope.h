@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/text/Uuid.h"
 
 namespace lumivex {
 

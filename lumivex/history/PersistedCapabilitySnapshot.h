@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "lumivex/history/EventScope.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
 
 namespace lumivex {
 

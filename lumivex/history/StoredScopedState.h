@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "lumivex/history/EventScope.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/text/Uuid.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "lumivex/model/UnreadableValue.h"
-#include "lumivex/platform/Clock.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
+#include "lumivex/platform/time/Clock.h"
 
 namespace lumivex {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "lumivex/model/WorkCommitment.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/time/Calendar.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "lumivex/model/FocusCycleState.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -7,9 +7,9 @@
 #include "lumivex/model/FocusBoundaryOffer.h"
 #include "lumivex/model/FocusIntervalKind.h"
 #include "lumivex/model/FocusStructure.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -6,9 +6,9 @@
 
 #include "lumivex/model/FocusStructure.h"
 #include "lumivex/model/WorkCommitment.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Result.h"
+#include "lumivex/platform/storage/Result.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Date.h"
 
 // Helpers for starting a Focus.
 namespace lumivex::GuardArming {

@@ -11,9 +11,9 @@
 #include "lumivex/model/FocusStructure.h"
 #include "lumivex/model/ScheduleWindow.h"
 #include "lumivex/model/TargetRuleSet.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/time/Calendar.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

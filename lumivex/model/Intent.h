@@ -15,13 +15,13 @@
 #include "lumivex/model/GuardMode.h"
 #include "lumivex/model/ScheduleWindow.h"
 #include "lumivex/model/TargetRuleSet.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Clock.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/UserDefaults.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/text/Uuid.h"
+#include "lumivex/platform/time/Calendar.h"
+#include "lumivex/platform/time/Clock.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

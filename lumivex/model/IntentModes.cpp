@@ -2,7 +2,7 @@
 #include <type_traits>
 
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 // The Focus modes of the Intent store: reading them and every edit.
 

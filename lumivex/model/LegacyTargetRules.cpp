@@ -1,6 +1,6 @@
 #include "lumivex/model/LegacyTargetRules.h"
 
-#include "lumivex/platform/Host.h"
+#include "lumivex/platform/text/Host.h"
 
 namespace lumivex {
 

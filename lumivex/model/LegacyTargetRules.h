@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lumivex/model/TargetRuleSet.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 
 namespace lumivex {
 

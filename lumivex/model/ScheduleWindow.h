@@ -4,10 +4,10 @@
 #include <optional>
 #include <set>
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/text/Uuid.h"
+#include "lumivex/platform/time/Calendar.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -1,6 +1,6 @@
 #include "lumivex/model/TargetRule.h"
 
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/text/Uuid.h"
 
 namespace lumivex {
 

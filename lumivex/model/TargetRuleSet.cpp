@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "lumivex/platform/Host.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Host.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

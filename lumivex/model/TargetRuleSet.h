@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "lumivex/model/TargetRule.h"
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/text/Uuid.h"
 
 namespace lumivex {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 
 namespace lumivex {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lumivex/observation/Characters.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

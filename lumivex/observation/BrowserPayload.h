@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "lumivex/observation/DetectorTables.h"
-#include "lumivex/platform/BrowserScripting.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/ports/BrowserScripting.h"
+#include "lumivex/platform/ports/Workspace.h"
 
 // The front tab of a browser, read over scripting as a payload: the tab's address, one line feed,
 // then its title (possibly empty).

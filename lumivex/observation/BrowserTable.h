@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lumivex/observation/DetectorTables.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/ports/Workspace.h"
 
 namespace lumivex::Detector {
 

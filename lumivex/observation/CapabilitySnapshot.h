@@ -4,8 +4,8 @@
 
 #include "lumivex/observation/CapabilityAvailability.h"
 #include "lumivex/observation/CapabilityID.h"
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Result.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/storage/Result.h"
 
 namespace lumivex {
 

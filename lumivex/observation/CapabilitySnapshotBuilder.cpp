@@ -1,6 +1,6 @@
 #include "lumivex/observation/CapabilitySnapshotBuilder.h"
 
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

@@ -4,7 +4,7 @@
 
 #include "lumivex/observation/CapabilitySnapshot.h"
 #include "lumivex/observation/PermissionCoordinator.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "lumivex/platform/AsciiWords.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/AsciiWords.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::characters {
 

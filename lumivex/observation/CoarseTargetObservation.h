@@ -4,7 +4,7 @@
 
 #include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/observation/TargetPresence.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "lumivex/platform/NativeResult.h"
+#include "lumivex/platform/ports/NativeResult.h"
 
 namespace lumivex::Detector {
 

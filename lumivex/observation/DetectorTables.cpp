@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <iterator>
 
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Host.h"
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Resources.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/storage/Resources.h"
+#include "lumivex/platform/text/Host.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "lumivex/observation/DomainList.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Result.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Result.h"
 
 namespace lumivex {
 

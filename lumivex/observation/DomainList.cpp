@@ -4,7 +4,7 @@
 #include <bit>
 #include <utility>
 
-#include "lumivex/platform/ShortTextHash.h"
+#include "lumivex/platform/text/ShortTextHash.h"
 
 namespace lumivex {
 

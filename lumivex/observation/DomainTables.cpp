@@ -1,7 +1,7 @@
 #include "lumivex/observation/DomainTables.h"
 
-#include "lumivex/platform/Host.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Host.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::Detector {
 

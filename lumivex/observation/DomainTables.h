@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "lumivex/observation/DetectorTables.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/ports/Workspace.h"
 
 // Lookups in the detector's built-in tables.
 namespace lumivex::Detector {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "lumivex/observation/CapabilitySnapshot.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

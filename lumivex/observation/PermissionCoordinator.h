@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "lumivex/observation/PermissionState.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/UserDefaults.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
 

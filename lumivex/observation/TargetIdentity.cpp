@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "lumivex/platform/ScreenCapture.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/ports/ScreenCapture.h"
+#include "lumivex/platform/ports/Workspace.h"
 
 namespace lumivex {
 

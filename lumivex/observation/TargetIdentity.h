@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/Geometry.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/ports/Geometry.h"
 
 namespace lumivex {
 

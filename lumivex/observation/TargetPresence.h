@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Result.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/storage/Result.h"
 
 namespace lumivex {
 

@@ -13,8 +13,8 @@
 #include "lumivex/history/EventScope.h"
 #include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/observation/TargetIdentity.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/text/Uuid.h"
 
 namespace lumivex {
 

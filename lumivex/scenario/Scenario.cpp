@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "lumivex/model/Category.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::sim {
 

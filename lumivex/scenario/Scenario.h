@@ -7,9 +7,9 @@
 
 #include "lumivex/model/FocusBoundaryChoice.h"
 #include "lumivex/model/FocusStructure.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Result.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/storage/Result.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex::sim {
 

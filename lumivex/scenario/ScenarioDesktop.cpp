@@ -1,7 +1,7 @@
 #include "lumivex/scenario/ScenarioDesktop.h"
 
-#include "lumivex/platform/SimulatedAccessibility.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/simulated/SimulatedAccessibility.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::sim {
 

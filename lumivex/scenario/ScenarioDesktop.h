@@ -7,8 +7,8 @@
 
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/scenario/Scenario.h"
 
 namespace lumivex::sim {

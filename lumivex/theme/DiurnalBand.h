@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Calendar.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex::Theme {
 

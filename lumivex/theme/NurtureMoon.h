@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "lumivex/history/BetaDailyAggregate.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
+#include "lumivex/platform/time/Date.h"
 
 // The lit-day reading of the moon. A day is lit when a guard was armed on it, no Always on
 // category was turned off, and the returns to a left target were no more than that day's

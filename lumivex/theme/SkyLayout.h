@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "lumivex/platform/Geometry.h"
+#include "lumivex/platform/ports/Geometry.h"
 #include "lumivex/theme/SkyLook.h"
 
 // Where things sit in the sky, in points from the top-left corner of the view that lays them

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "lumivex/platform/Geometry.h"
+#include "lumivex/platform/ports/Geometry.h"
 #include "lumivex/theme/SkyScene.h"
 
 namespace lumivex {

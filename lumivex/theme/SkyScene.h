@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "lumivex/platform/Geometry.h"
+#include "lumivex/platform/ports/Geometry.h"
 #include "lumivex/theme/SkyLook.h"
 
 namespace lumivex {

@@ -8,8 +8,8 @@
 
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/observation/AccessibilityReader.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
 #include "support/PrivateDesktop.h"
 
 namespace lumivex {

@@ -4,9 +4,9 @@
 #include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
 #include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 #include "lumivex/observation/PermissionCoordinator.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/UserDefaults.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 
 namespace lumivex {
 namespace {

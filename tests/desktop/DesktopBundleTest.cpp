@@ -2,11 +2,11 @@
 
 #include "lumivex/desktop/DesktopHealth.h"
 #include "lumivex/desktop/SimulatedDesktop.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/ProcessActivity.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/ports/ProcessActivity.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "lumivex/desktop/SimulatedDesktop.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 #include "support/RunningApps.h"
 
 namespace lumivex {

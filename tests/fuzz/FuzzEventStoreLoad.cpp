@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lumivex/history/BetaEventStore.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 using namespace lumivex;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 
 using namespace lumivex;
 

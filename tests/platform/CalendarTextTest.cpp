@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/LocaleClock.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/text/Text.h"
+#include "lumivex/platform/time/Calendar.h"
+#include "lumivex/platform/time/LocaleClock.h"
 
 namespace lumivex {
 namespace {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "lumivex/platform/InstanceLock.h"
+#include "lumivex/platform/storage/InstanceLock.h"
 
 namespace lumivex {
 namespace {

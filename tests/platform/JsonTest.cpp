@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
 
 namespace lumivex {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/storage/FileSystem.h"
 
 namespace lumivex {
 namespace {

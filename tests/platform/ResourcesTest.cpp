@@ -1,4 +1,4 @@
-#include "lumivex/platform/Resources.h"
+#include "lumivex/platform/storage/Resources.h"
 
 #include <gtest/gtest.h>
 

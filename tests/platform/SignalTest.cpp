@@ -1,4 +1,4 @@
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Signal.h"
 
 #include <gtest/gtest.h>
 

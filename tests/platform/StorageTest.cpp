@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 #include "support/CountingFileSystem.h"
 #include "support/TempFolder.h"
 

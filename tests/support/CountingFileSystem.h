@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/storage/FileSystem.h"
 
 namespace lumivex::testing {
 

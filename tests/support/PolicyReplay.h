@@ -8,7 +8,7 @@
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionEffect.h"
 #include "lumivex/engine/policy/InterventionPolicy.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

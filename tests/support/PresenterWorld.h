@@ -1,12 +1,12 @@
 #pragma once
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "support/RecordingSound.h"
 #include "support/TestWorld.h"
 

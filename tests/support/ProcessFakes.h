@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
-#include "lumivex/platform/ProcessLauncher.h"
-#include "lumivex/platform/ProcessSignalGuard.h"
-#include "lumivex/platform/ProcessTable.h"
+#include "lumivex/platform/loop/ProcessSignalGuard.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
+#include "lumivex/platform/ports/ProcessTable.h"
 
 namespace lumivex {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/platform/Sound.h"
+#include "lumivex/platform/ports/Sound.h"
 
 namespace lumivex {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/ports/Workspace.h"
 
 namespace lumivex::testing {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lumivex/classifier/AccurateTier.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
 
 namespace lumivex {
 

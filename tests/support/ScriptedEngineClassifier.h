@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "lumivex/engine/core/EngineClassifier.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
 
 namespace lumivex {
 

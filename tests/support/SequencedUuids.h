@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/text/Uuid.h"
 
 namespace lumivex::testing {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/theme/NurtureMoon.h"
 
 namespace lumivex::NurtureMoon {

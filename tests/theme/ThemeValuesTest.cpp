@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/theme/Theme.h"
 
 namespace lumivex::Theme {

@@ -37,9 +37,9 @@
 #include <vector>
 
 #include "lumivex/classifier/NativeClassifier.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/HashedSentenceEmbedding.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/text/HashedSentenceEmbedding.h"
+#include "lumivex/platform/text/Text.h"
 
 using namespace lumivex;
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/storage/FileSystem.h"
 #include "tools/modelfixtures/ModelFixtures.h"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::sim {
 

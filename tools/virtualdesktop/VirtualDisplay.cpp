@@ -1,7 +1,7 @@
 #include "VirtualDisplay.h"
 
 // Before Xlib, whose macros (Status, Bool) would otherwise rename what it declares.
-#include "lumivex/platform/ProcessLauncher.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -8,7 +8,7 @@
 #include "lumivex/classifier/accurate/EmbeddingsProtocol.h"
 #include "lumivex/classifier/accurate/ServerContract.h"
 #include "lumivex/classifier/model/CoarseTail.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::AccurateVerdict {
 

@@ -12,8 +12,8 @@
 #include "lumivex/classifier/accurate/ServerSession.h"
 #include "lumivex/classifier/accurate/ServerTransport.h"
 #include "lumivex/classifier/model/HeadResources.h"
-#include "lumivex/platform/Clock.h"
-#include "lumivex/platform/NativeResult.h"
+#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/time/Clock.h"
 
 // The accurate tier's verdict on one text: windows, one embedding per window from the server
 // within one budget, the linear head on each, agreement between the windows and the coarse

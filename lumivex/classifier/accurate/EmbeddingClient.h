@@ -15,14 +15,14 @@
 #include "lumivex/classifier/accurate/SocketDirectory.h"
 #include "lumivex/classifier/model/GGUFHeader.h"
 #include "lumivex/classifier/model/HeadResources.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/ProcessLauncher.h"
-#include "lumivex/platform/ProcessSignalGuard.h"
-#include "lumivex/platform/ProcessTable.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/ProcessSignalGuard.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
+#include "lumivex/platform/ports/ProcessTable.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 

@@ -1,7 +1,7 @@
 #include "lumivex/classifier/accurate/EmbeddingsProtocol.h"
 
 #include "lumivex/classifier/accurate/ServerContract.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
 
 namespace lumivex::EmbeddingsProtocol {
 

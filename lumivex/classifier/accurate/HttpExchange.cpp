@@ -11,7 +11,7 @@
 #include <climits>
 #include <cstring>
 
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

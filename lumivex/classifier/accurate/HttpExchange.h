@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "lumivex/classifier/accurate/SocketReply.h"
-#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 

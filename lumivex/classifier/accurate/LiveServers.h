@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "lumivex/platform/ProcessLauncher.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
 
 namespace lumivex {
 

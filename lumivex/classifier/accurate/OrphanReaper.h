@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "lumivex/classifier/accurate/LiveServers.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/ProcessTable.h"
+#include "lumivex/platform/ports/ProcessTable.h"
+#include "lumivex/platform/storage/Logs.h"
 
 // Ends the embedding servers that an earlier run of the app left behind.
 //

@@ -1,6 +1,6 @@
 #include "lumivex/classifier/accurate/ServerContract.h"
 
-#include "lumivex/platform/ProcessLauncher.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
 
 namespace lumivex::ServerContract {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "lumivex/platform/ProcessLauncher.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
 
 namespace lumivex {
 

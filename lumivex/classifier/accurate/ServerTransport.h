@@ -6,7 +6,7 @@
 
 #include "lumivex/classifier/accurate/HttpExchange.h"
 #include "lumivex/classifier/accurate/SocketReply.h"
-#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 

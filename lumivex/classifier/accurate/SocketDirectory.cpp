@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/text/Uuid.h"
 
 namespace lumivex {
 

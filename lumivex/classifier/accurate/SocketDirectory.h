@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Result.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Result.h"
 
 namespace lumivex {
 

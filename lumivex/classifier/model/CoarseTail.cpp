@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lumivex/classifier/model/Blake2s.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::CoarseTail {
 

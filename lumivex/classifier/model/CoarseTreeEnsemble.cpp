@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "lumivex/classifier/model/FlatModelData.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
 
 namespace lumivex {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/storage/FileSystem.h"
 
 namespace lumivex {
 

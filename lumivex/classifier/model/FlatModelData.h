@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/storage/FileSystem.h"
 
 // Stateless readers of the numeric model files: flat arrays (a 4-byte element count followed by a
 // raw DEFLATE stream), ZIP archives and NumPy arrays of little-endian 32-bit floats. Every reader

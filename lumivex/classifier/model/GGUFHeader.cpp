@@ -7,7 +7,7 @@
 #include <span>
 
 #include "lumivex/classifier/model/LittleEndian.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/storage/FileSystem.h"
 
 namespace lumivex {
 

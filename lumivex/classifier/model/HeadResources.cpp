@@ -2,7 +2,7 @@
 
 #include "lumivex/classifier/model/FlatModelData.h"
 #include "lumivex/classifier/model/ModelResources.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
 
 namespace lumivex {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lumivex/classifier/model/CoarseTreeEnsemble.h"
-#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/storage/FileSystem.h"
 
 namespace lumivex {
 

@@ -1,6 +1,6 @@
 #include "lumivex/classifier/model/ModelResources.h"
 
-#include "lumivex/platform/Resources.h"
+#include "lumivex/platform/storage/Resources.h"
 
 namespace lumivex::ModelResources {
 

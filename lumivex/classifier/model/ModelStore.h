@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 

@@ -2,7 +2,7 @@
 
 #include "lumivex/classifier/model/FlatModelData.h"
 #include "lumivex/classifier/model/LittleEndian.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::FlatModelData {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "lumivex/desktop/linux/ExecutableSearch.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::accessibilitySettings {
 

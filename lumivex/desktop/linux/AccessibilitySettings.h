@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/platform/ProcessLauncher.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
 
 namespace lumivex::accessibilitySettings {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string_view>
 
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/Sound.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/ports/Sound.h"
+#include "lumivex/platform/storage/Logs.h"
 
 struct ca_context;
 

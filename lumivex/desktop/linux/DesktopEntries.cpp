@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::x11 {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::desktop {
 

@@ -10,11 +10,11 @@
 #include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 #include "lumivex/observation/BrowserTable.h"
 #include "lumivex/observation/DetectorTables.h"
-#include "lumivex/platform/SimulatedAccessibility.h"
-#include "lumivex/platform/SimulatedBrowserScripting.h"
-#include "lumivex/platform/SimulatedScreenCapture.h"
-#include "lumivex/platform/SimulatedTextRecognizer.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/simulated/SimulatedAccessibility.h"
+#include "lumivex/platform/simulated/SimulatedBrowserScripting.h"
+#include "lumivex/platform/simulated/SimulatedScreenCapture.h"
+#include "lumivex/platform/simulated/SimulatedTextRecognizer.h"
+#include "lumivex/platform/simulated/SimulatedWorkspace.h"
 
 #include <unistd.h>
 

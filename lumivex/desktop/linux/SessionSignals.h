@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/ports/Workspace.h"
 
 namespace lumivex {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
 
 namespace lumivex {
 

@@ -16,7 +16,7 @@
 #include <omp.h>
 #endif
 
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

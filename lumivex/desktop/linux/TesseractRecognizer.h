@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/TextRecognizer.h"
+#include "lumivex/platform/ports/TextRecognizer.h"
 
 namespace tesseract {
 class TessBaseAPI;

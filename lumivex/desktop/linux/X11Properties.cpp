@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::x11 {
 

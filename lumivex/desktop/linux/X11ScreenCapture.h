@@ -4,8 +4,8 @@
 #include <string>
 
 #include "lumivex/desktop/linux/X11Connection.h"
-#include "lumivex/platform/ScreenCapture.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/ports/ScreenCapture.h"
 
 namespace lumivex {
 

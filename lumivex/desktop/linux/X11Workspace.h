@@ -11,11 +11,11 @@
 
 #include "lumivex/desktop/linux/DesktopEntries.h"
 #include "lumivex/desktop/linux/X11Connection.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/ProcessLauncher.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
+#include "lumivex/platform/ports/Workspace.h"
 
 struct _XDisplay;
 

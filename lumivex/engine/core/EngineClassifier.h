@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/NativeResult.h"
+#include "lumivex/platform/ports/NativeResult.h"
 
 namespace lumivex {
 

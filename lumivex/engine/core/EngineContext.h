@@ -10,11 +10,11 @@
 #include "lumivex/engine/core/ObservationState.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Accessibility.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/ports/Accessibility.h"
+#include "lumivex/platform/ports/Workspace.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
 

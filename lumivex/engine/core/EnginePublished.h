@@ -11,8 +11,8 @@
 #include "lumivex/model/FocusBoundaryOffer.h"
 #include "lumivex/model/FocusCycleState.h"
 #include "lumivex/observation/CapabilitySnapshot.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "lumivex/engine/core/ConfidencePolicy.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

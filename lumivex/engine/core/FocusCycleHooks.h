@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

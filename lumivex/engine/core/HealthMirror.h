@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lumivex/history/BetaEventStore.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Signal.h"
 
 namespace lumivex {
 

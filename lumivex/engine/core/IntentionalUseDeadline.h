@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -17,8 +17,8 @@
 #include "lumivex/engine/policy/OutcomeTracker.h"
 #include "lumivex/engine/policy/TargetScopes.h"
 #include "lumivex/history/StoredScopedState.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/text/Uuid.h"
 
 namespace lumivex {
 

@@ -10,9 +10,9 @@
 #include "lumivex/engine/core/VerdictSource.h"
 #include "lumivex/history/StoredScopedState.h"
 #include "lumivex/observation/TargetIdentity.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/NativeResult.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/text/Uuid.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

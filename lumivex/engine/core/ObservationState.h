@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "lumivex/engine/core/ObservationGenerationGate.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

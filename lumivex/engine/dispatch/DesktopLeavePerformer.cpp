@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "lumivex/observation/BrowserTable.h"
-#include "lumivex/platform/Host.h"
+#include "lumivex/platform/text/Host.h"
 
 namespace lumivex {
 

@@ -9,9 +9,9 @@
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
 #include "lumivex/engine/dispatch/LeavePerformer.h"
 #include "lumivex/engine/intake/DesktopIdentities.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -11,7 +11,7 @@
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionEffect.h"
 #include "lumivex/observation/InterventionTarget.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

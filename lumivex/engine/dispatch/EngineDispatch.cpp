@@ -1,7 +1,7 @@
 #include "lumivex/engine/dispatch/EngineDispatch.h"
 
 #include "lumivex/observation/BrowserTable.h"
-#include "lumivex/platform/Host.h"
+#include "lumivex/platform/text/Host.h"
 
 namespace lumivex {
 

@@ -10,7 +10,7 @@
 #include "lumivex/engine/dispatch/DispatchLadderHooks.h"
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/WorkQueue.h"
 
 namespace lumivex {
 

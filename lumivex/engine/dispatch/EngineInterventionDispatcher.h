@@ -16,9 +16,9 @@
 #include "lumivex/engine/policy/InterventionPolicy.h"
 #include "lumivex/engine/policy/TargetScopes.h"
 #include "lumivex/history/BetaEventStore.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 

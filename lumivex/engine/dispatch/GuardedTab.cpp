@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "lumivex/platform/Host.h"
+#include "lumivex/platform/text/Host.h"
 
 namespace lumivex::GuardedTab {
 

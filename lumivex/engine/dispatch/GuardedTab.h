@@ -5,8 +5,8 @@
 #include <string>
 
 #include "lumivex/engine/dispatch/TabVerdict.h"
-#include "lumivex/platform/Accessibility.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/ports/Accessibility.h"
+#include "lumivex/platform/ports/Workspace.h"
 
 namespace lumivex {
 

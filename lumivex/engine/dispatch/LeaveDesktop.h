@@ -7,12 +7,12 @@
 #include <string>
 
 #include "lumivex/engine/dispatch/GuardedTab.h"
-#include "lumivex/platform/Accessibility.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/WorkQueue.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/ports/Accessibility.h"
+#include "lumivex/platform/ports/Workspace.h"
+#include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 

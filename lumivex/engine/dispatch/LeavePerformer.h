@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/ports/Workspace.h"
 
 namespace lumivex {
 

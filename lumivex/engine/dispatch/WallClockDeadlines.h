@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
 
 namespace lumivex {
 

@@ -14,9 +14,9 @@
 #include "lumivex/model/FocusCycleState.h"
 #include "lumivex/model/FocusStructure.h"
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -5,8 +5,8 @@
 
 #include "lumivex/model/FocusCycleState.h"
 #include "lumivex/model/FocusStructure.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -3,7 +3,7 @@
 #include "lumivex/engine/intake/ObservationIntake.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/DomainTables.h"
-#include "lumivex/platform/Host.h"
+#include "lumivex/platform/text/Host.h"
 
 namespace lumivex {
 

@@ -7,8 +7,8 @@
 #include "lumivex/observation/BrowserPayload.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/DomainTables.h"
-#include "lumivex/platform/Host.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Host.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

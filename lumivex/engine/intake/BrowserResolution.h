@@ -5,8 +5,8 @@
 #include <string>
 
 #include "lumivex/engine/core/VerdictSource.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/NativeResult.h"
+#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

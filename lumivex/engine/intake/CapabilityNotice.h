@@ -6,7 +6,7 @@
 
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/CapabilitySnapshot.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lumivex/engine/intake/BrowserResolution.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

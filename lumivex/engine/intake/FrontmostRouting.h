@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/text/Uuid.h"
 
 namespace lumivex {
 

@@ -18,10 +18,10 @@
 #include "lumivex/observation/FocusedWindowRead.h"
 #include "lumivex/observation/ObservationLifecycle.h"
 #include "lumivex/observation/ObserveBrowser.h"
-#include "lumivex/platform/Accessibility.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/ports/Accessibility.h"
+#include "lumivex/platform/ports/Workspace.h"
+#include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 

@@ -8,7 +8,7 @@
 
 #include "lumivex/engine/intake/BrowserResolution.h"
 #include "lumivex/engine/intake/IntakeEnvironment.h"
-#include "lumivex/platform/Lifetime.h"
+#include "lumivex/platform/loop/Lifetime.h"
 
 namespace lumivex {
 

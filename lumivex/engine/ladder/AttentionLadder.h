@@ -20,8 +20,8 @@
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Category.h"
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/time/Calendar.h"
 
 namespace lumivex {
 

@@ -9,7 +9,7 @@
 #include "lumivex/engine/ladder/SearchTransitHosts.h"
 #include "lumivex/model/Category.h"
 #include "lumivex/observation/DomainTables.h"
-#include "lumivex/platform/Host.h"
+#include "lumivex/platform/text/Host.h"
 
 namespace lumivex {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Calendar.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -6,8 +6,8 @@
 
 #include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/observation/TargetIdentity.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/ports/Workspace.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

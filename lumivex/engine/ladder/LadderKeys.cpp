@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "lumivex/model/Category.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/text/Uuid.h"
 
 namespace lumivex {
 

@@ -7,7 +7,7 @@
 #include "lumivex/engine/ladder/AttentionRun.h"
 #include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/observation/InterventionTarget.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

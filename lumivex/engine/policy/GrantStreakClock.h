@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

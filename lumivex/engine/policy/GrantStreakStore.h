@@ -5,7 +5,7 @@
 
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/history/EventScope.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lumivex/observation/InterventionTarget.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

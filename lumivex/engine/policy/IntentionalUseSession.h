@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "lumivex/observation/InterventionTarget.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "lumivex/observation/InterventionTarget.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -7,7 +7,7 @@
 #include "lumivex/engine/policy/OutcomeEvent.h"
 #include "lumivex/engine/policy/RecoveryNotice.h"
 #include "lumivex/observation/InterventionTarget.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

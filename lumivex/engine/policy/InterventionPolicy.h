@@ -14,7 +14,7 @@
 #include "lumivex/engine/policy/InterventionPhase.h"
 #include "lumivex/engine/policy/OutcomeTracker.h"
 #include "lumivex/observation/InterventionTarget.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

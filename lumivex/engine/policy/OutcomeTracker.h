@@ -6,8 +6,8 @@
 #include "lumivex/engine/policy/OutcomeEvent.h"
 #include "lumivex/observation/CoarseTargetObservation.h"
 #include "lumivex/observation/InterventionTarget.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -2,7 +2,7 @@
 
 #include "lumivex/engine/policy/InterventionContext.h"
 #include "lumivex/observation/InterventionTarget.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

@@ -6,7 +6,7 @@
 #include "lumivex/history/EventScope.h"
 #include "lumivex/model/TargetRule.h"
 #include "lumivex/observation/InterventionTarget.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/text/Uuid.h"
 
 namespace lumivex {
 

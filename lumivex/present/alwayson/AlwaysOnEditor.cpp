@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 #include "lumivex/present/rules/RuleFeedback.h"
 
 namespace lumivex::alwayson {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/rules/FormNote.h"
 #include "lumivex/present/rules/RunningAppChoice.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/Geometry.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/ports/Geometry.h"
 
 namespace lumivex::CardPanelLayout {
 

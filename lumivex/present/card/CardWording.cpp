@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/card/InterventionSurfaceState.h"
 
 namespace lumivex {

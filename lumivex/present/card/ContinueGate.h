@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

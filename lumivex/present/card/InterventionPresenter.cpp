@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

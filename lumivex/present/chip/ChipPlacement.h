@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Geometry.h"
-#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/ports/Geometry.h"
+#include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 

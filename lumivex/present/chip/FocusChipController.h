@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/chip/ChipPlacement.h"
 #include "lumivex/present/chip/FocusChipModel.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/chip/ChipPlacement.h"
 #include "lumivex/present/chip/FocusChipModel.h"

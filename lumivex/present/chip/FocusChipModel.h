@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 #include "lumivex/present/chip/FocusChipSnapshot.h"
 #include "lumivex/present/countdown/NotchCountdown.h"
 

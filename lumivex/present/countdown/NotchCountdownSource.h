@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Clock.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Clock.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/countdown/NotchCountdown.h"
 

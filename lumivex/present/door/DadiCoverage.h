@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/Geometry.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/ports/Geometry.h"
 
 namespace lumivex::DadiCoverage {
 

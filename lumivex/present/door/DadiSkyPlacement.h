@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "lumivex/platform/Geometry.h"
+#include "lumivex/platform/ports/Geometry.h"
 
 namespace lumivex {
 

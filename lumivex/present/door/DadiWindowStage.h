@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/storage/Logs.h"
 #include "lumivex/present/Change.h"
 
 namespace lumivex {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

@@ -3,8 +3,8 @@
 #include <variant>
 
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 namespace {

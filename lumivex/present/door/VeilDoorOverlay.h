@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/ScreenCapture.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/ports/ScreenCapture.h"
+#include "lumivex/platform/ports/Workspace.h"
+#include "lumivex/platform/storage/Logs.h"
 #include "lumivex/present/InterventionEngine.h"
 #include "lumivex/present/door/DadiWindowStage.h"
 #include "lumivex/present/door/DoorKeys.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/home/HomePort.h"

@@ -9,7 +9,7 @@
 #include "lumivex/model/AppState.h"
 #include "lumivex/model/FocusCycleState.h"
 #include "lumivex/observation/PermissionState.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 #include "lumivex/present/shell/ShellCommands.h"
 
 namespace lumivex::home {

@@ -3,9 +3,9 @@
 #include <functional>
 #include <optional>
 
-#include "lumivex/platform/Geometry.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/ports/Geometry.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/home/HomeMotion.h"
 #include "lumivex/theme/SkyLook.h"

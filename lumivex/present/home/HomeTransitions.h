@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/present/home/HomeMotion.h"
 #include "lumivex/present/home/HomeSituation.h"
 #include "lumivex/present/home/MoonModel.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "lumivex/model/FocusWording.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Geometry.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/ports/Geometry.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/home/HomePort.h"
 #include "lumivex/theme/NurtureMoon.h"

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/home/HomePort.h"
 #include "lumivex/present/home/HomeSituation.h"
 #include "lumivex/theme/NurtureMoon.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Signal.h"
 #include "lumivex/present/home/HomePort.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 #include "lumivex/present/shell/AppShell.h"

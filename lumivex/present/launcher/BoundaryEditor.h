@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lumivex/model/FocusBoundaryOffer.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 
 namespace lumivex::launcher {

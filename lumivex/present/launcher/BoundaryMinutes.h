@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lumivex/model/FocusBoundaryOffer.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 
 // The editable minutes of the offers at a block's edge.

@@ -10,8 +10,8 @@
 #include "lumivex/model/FocusBoundaryOffer.h"
 #include "lumivex/model/FocusCycleState.h"
 #include "lumivex/model/WorkCommitment.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/time/Date.h"
 #include "lumivex/present/Change.h"
 
 namespace lumivex::launcher {

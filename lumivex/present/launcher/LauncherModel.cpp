@@ -1,7 +1,7 @@
 #include "lumivex/present/launcher/LauncherModel.h"
 
 #include "lumivex/model/GuardArming.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 #include "lumivex/present/launcher/ModeWording.h"
 
 namespace lumivex::launcher {

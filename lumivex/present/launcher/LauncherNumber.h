@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "lumivex/model/FocusStructure.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex::launcher {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumivex/platform/Geometry.h"
+#include "lumivex/platform/ports/Geometry.h"
 
 namespace lumivex::launcher {
 

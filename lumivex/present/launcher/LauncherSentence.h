@@ -8,9 +8,9 @@
 
 #include "lumivex/model/FocusStructure.h"
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/launcher/LauncherNumber.h"
 
 namespace lumivex::launcher {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/theme/Motion.h"
 
 namespace lumivex::launcher {

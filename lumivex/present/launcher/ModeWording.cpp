@@ -2,7 +2,7 @@
 
 #include "lumivex/model/Category.h"
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::launcher::ModeWording {
 

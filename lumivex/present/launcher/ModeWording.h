@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lumivex/model/GuardMode.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 // How the launcher words what a Focus mode interrupts. `floor` is always the Always on categories,
 // which every mode interrupts whatever its own choice.

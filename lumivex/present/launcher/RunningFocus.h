@@ -6,7 +6,7 @@
 #include "lumivex/model/AppState.h"
 #include "lumivex/model/FocusCycleState.h"
 #include "lumivex/model/FocusWording.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 #include "lumivex/present/launcher/StructureBar.h"
 
 // Where a running Focus stands, as the readout draws it.

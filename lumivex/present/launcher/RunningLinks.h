@@ -8,7 +8,7 @@
 #include "lumivex/model/AppState.h"
 #include "lumivex/model/FocusBoundaryOffer.h"
 #include "lumivex/model/FocusCycleState.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 
 namespace lumivex::launcher {

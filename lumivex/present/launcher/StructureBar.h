@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "lumivex/model/FocusStructure.h"
-#include "lumivex/platform/Geometry.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/ports/Geometry.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex::launcher {
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/ports/Workspace.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/alwayson/AlwaysOnEditor.h"
 #include "lumivex/present/rules/RunningAppChoice.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lumivex/observation/PermissionState.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex::onboarding {
 

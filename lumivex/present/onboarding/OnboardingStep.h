@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex::onboarding {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "lumivex/observation/PermissionCoordinator.h"
-#include "lumivex/platform/Accessibility.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/ports/Accessibility.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/onboarding/LetItSee.h"
 

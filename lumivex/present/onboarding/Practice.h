@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/door/DoorPresenter.h"
 

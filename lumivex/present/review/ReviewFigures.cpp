@@ -1,6 +1,6 @@
 #include "lumivex/present/review/ReviewFigures.h"
 
-#include "lumivex/platform/LocaleClock.h"
+#include "lumivex/platform/time/LocaleClock.h"
 
 #include <algorithm>
 #include <array>

@@ -10,8 +10,8 @@
 #include "lumivex/history/BetaDailyAggregate.h"
 #include "lumivex/history/BetaEvent.h"
 #include "lumivex/history/ReviewCounts.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/review/ReviewRange.h"
 #include "lumivex/present/review/ReviewSnapshot.h"
 

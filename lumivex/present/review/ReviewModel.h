@@ -5,11 +5,11 @@
 #include <string>
 
 #include "lumivex/history/BetaEventStore.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/review/ReviewRange.h"
 #include "lumivex/present/review/ReviewSnapshot.h"

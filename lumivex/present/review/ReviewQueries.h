@@ -10,7 +10,7 @@
 #include "lumivex/history/BetaEvent.h"
 #include "lumivex/history/EventScope.h"
 #include "lumivex/history/ReviewCounts.h"
-#include "lumivex/platform/Calendar.h"
+#include "lumivex/platform/time/Calendar.h"
 
 namespace lumivex::review {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex::review {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lumivex/history/EventScope.h"
-#include "lumivex/platform/Date.h"
+#include "lumivex/platform/time/Date.h"
 #include "lumivex/present/review/ReviewRange.h"
 
 namespace lumivex::review {

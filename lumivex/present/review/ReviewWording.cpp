@@ -1,6 +1,6 @@
 #include "lumivex/present/review/ReviewWording.h"
 
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex::review {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/ports/Workspace.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/rules/FormNote.h"
 #include "lumivex/present/rules/RuleFeedback.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/theme/Symbol.h"
 
 namespace lumivex::rules {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "lumivex/model/TargetRule.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex::rules {
 

@@ -1,6 +1,6 @@
 #include "lumivex/present/rules/RulesTexts.h"
 
-#include "lumivex/platform/LocaleClock.h"
+#include "lumivex/platform/time/LocaleClock.h"
 
 namespace lumivex::rules {
 

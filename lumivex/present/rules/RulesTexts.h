@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex::rules {
 

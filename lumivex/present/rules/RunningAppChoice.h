@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/ports/Workspace.h"
 
 namespace lumivex::rules {
 

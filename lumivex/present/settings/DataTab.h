@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/LoginItem.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/ports/LoginItem.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/settings/UpdateCheck.h"
 

@@ -1,6 +1,6 @@
 #include "lumivex/present/settings/SettingsWording.h"
 
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/Updater.h"
+#include "lumivex/platform/ports/Updater.h"
+#include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 

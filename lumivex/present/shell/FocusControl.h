@@ -14,11 +14,11 @@
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/CapabilitySnapshot.h"
 #include "lumivex/observation/PermissionCoordinator.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/Sound.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/ports/Sound.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/shell/WorkGuardLifecycle.h"
 
 namespace lumivex {

@@ -7,8 +7,8 @@
 
 #include "lumivex/engine/core/EnginePublished.h"
 #include "lumivex/model/FocusCycleState.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
 #include "lumivex/present/shell/WorkGuardLifecycle.h"
 
 namespace lumivex {

@@ -9,9 +9,9 @@
 
 #include "lumivex/engine/policy/InterventionPhase.h"
 #include "lumivex/model/AppState.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

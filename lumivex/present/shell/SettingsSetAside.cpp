@@ -1,7 +1,7 @@
 #include "lumivex/present/shell/SettingsSetAside.h"
 
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Signal.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
 

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "lumivex/model/WorkCommitment.h"
-#include "lumivex/platform/Date.h"
-#include "lumivex/platform/Lifetime.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Lifetime.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
+#include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
 

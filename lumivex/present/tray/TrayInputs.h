@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/shell/AppShell.h"
 #include "lumivex/present/tray/FocusChipSync.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"

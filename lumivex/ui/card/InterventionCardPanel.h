@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/card/InterventionPresenter.h"
 #include "lumivex/present/card/InterventionWindows.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Signal.h"
 #include "lumivex/present/door/DadiWindowStage.h"
 #include "lumivex/theme/Motion.h"
 #include "lumivex/ui/door/DadiSkyBand.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/door/DoorEntrances.h"
 #include "lumivex/present/door/DoorPresenter.h"
 #include "lumivex/ui/door/DadiStageRoot.h"

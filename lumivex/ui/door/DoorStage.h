@@ -4,12 +4,12 @@
 #include <QWidget>
 #include <memory>
 
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/ScreenCapture.h"
-#include "lumivex/platform/Workspace.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/ports/ScreenCapture.h"
+#include "lumivex/platform/ports/Workspace.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/InterventionEngine.h"
 #include "lumivex/present/door/DadiWindowStage.h"
 #include "lumivex/present/door/DoorOverlay.h"

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/ui/look/KeyboardFocus.h"
 
 namespace lumivex {

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 
 class QLabel;
 class QFrame;

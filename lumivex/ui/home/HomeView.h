@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/home/HomeModel.h"
 #include "lumivex/present/home/HomeSky.h"
 #include "lumivex/theme/SkyScene.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/present/launcher/LauncherModel.h"
 #include "lumivex/ui/launcher/MotionOverlay.h"
 

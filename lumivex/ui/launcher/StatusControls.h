@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/present/launcher/LauncherModel.h"
 
 namespace lumivex::ui::launcher {

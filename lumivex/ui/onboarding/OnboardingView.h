@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "lumivex/platform/Clock.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/time/Clock.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/ui/onboarding/SiteReveal.h"
 #include "lumivex/ui/sky/SkyInputs.h"

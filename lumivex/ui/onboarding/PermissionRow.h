@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/onboarding/LetItSee.h"
 
 class QAbstractButton;

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "lumivex/platform/MainLoop.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/Signal.h"
 #include "lumivex/present/Change.h"
 
 namespace lumivex::ui {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/Displays.h"
+#include "lumivex/platform/ports/Displays.h"
 
 class QScreen;
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
 
 namespace lumivex::ui {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/review/ReviewModel.h"
 #include "lumivex/theme/HeroSky.h"
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/present/rules/RulesModel.h"
 
 class QScrollArea;

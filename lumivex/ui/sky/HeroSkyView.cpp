@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QShowEvent>
 
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/sky/HeroSkyFallback.h"
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"

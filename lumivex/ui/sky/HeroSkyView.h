@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "lumivex/platform/Clock.h"
+#include "lumivex/platform/time/Clock.h"
 #include "lumivex/ui/sky/SkyInputs.h"
 #include "lumivex/ui/sky/SkyState.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "lumivex/platform/Clock.h"
+#include "lumivex/platform/time/Clock.h"
 #include "lumivex/theme/HeroSky.h"
 #include "lumivex/ui/sky/SkyClock.h"
 

@@ -14,9 +14,9 @@
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
 #include "lumivex/observation/AccessibilityReader.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/ProcessLauncher.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
 #include "support/PrivateDesktop.h"
 
 // Xlib last: its macros clash with gtest's names.

@@ -12,11 +12,11 @@
 #include "lumivex/classifier/accurate/ServerContract.h"
 #include "lumivex/classifier/accurate/ServerTransport.h"
 #include "lumivex/classifier/model/HeadResources.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/storage/Logs.h"
 #include "support/ProcessFakes.h"
 
 namespace lumivex::testing {

@@ -4,7 +4,7 @@
 #include "lumivex/classifier/ChunkAgreement.h"
 #include "lumivex/classifier/accurate/AccurateVerdict.h"
 #include "lumivex/classifier/accurate/EmbeddingsProtocol.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "ServerRig.h"
 #include "lumivex/classifier/model/ModelStore.h"
-#include "lumivex/platform/ProcessTable.h"
-#include "lumivex/platform/RealMainLoop.h"
+#include "lumivex/platform/loop/RealMainLoop.h"
+#include "lumivex/platform/ports/ProcessTable.h"
 
 namespace lumivex {
 namespace {

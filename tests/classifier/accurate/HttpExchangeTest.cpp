@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "lumivex/classifier/accurate/HttpExchange.h"
-#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/storage/Logs.h"
 #include "support/TempFolder.h"
 
 namespace lumivex {

@@ -13,7 +13,7 @@
 #include "RealServer.h"
 #include "lumivex/classifier/accurate/EmbeddingClient.h"
 #include "lumivex/classifier/accurate/LiveServers.h"
-#include "lumivex/platform/ProcessTable.h"
+#include "lumivex/platform/ports/ProcessTable.h"
 #include "support/ProcessFakes.h"
 
 extern char** environ;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/ProcessLauncher.h"
-#include "lumivex/platform/RealMainLoop.h"
+#include "lumivex/platform/loop/RealMainLoop.h"
+#include "lumivex/platform/ports/ProcessLauncher.h"
 #include "support/TempFolder.h"
 
 namespace lumivex::testing {

@@ -4,8 +4,8 @@
 
 #include "AccurateFixtures.h"
 #include "RealServer.h"
-#include "lumivex/platform/ProcessTable.h"
-#include "lumivex/platform/RealMainLoop.h"
+#include "lumivex/platform/loop/RealMainLoop.h"
+#include "lumivex/platform/ports/ProcessTable.h"
 
 namespace lumivex::testing {
 

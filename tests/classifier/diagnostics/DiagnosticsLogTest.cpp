@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lumivex/classifier/DiagnosticsLog.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "lumivex/classifier/TieredClassifier.h"
-#include "lumivex/platform/Json.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/storage/Json.h"
 #include "support/ScriptedAccurateTier.h"
 
 namespace lumivex {

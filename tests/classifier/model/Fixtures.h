@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/storage/FileSystem.h"
 #include "tools/modelfixtures/ModelFixtures.h"
 
 namespace lumivex::testing {

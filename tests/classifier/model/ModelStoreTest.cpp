@@ -7,7 +7,7 @@
 
 #include "classifier/model/Fixtures.h"
 #include "classifier/model/ScriptedFileSystem.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
 namespace {

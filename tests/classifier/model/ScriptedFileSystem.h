@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/storage/FileSystem.h"
 
 namespace lumivex::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lumivex/classifier/NativeClassifier.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
 
 namespace lumivex {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "lumivex/classifier/NativeClassifier.h"
-#include "lumivex/platform/HashedSentenceEmbedding.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/HashedSentenceEmbedding.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 namespace {

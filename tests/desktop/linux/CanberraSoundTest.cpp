@@ -3,7 +3,7 @@
 #include <string>
 
 #include "lumivex/desktop/linux/CanberraSound.h"
-#include "lumivex/platform/Logs.h"
+#include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 namespace {

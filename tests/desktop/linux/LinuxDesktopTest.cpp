@@ -24,12 +24,12 @@
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedScreenCapture.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/simulated/SimulatedScreenCapture.h"
+#include "lumivex/platform/simulated/SimulatedWorkspace.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "support/PrivateDesktop.h"
 
 namespace lumivex {

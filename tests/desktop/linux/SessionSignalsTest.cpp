@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "SessionBus.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/simulated/SimulatedWorkspace.h"
 #include "support/PrivateDesktop.h"
 
 namespace lumivex {

@@ -11,9 +11,9 @@
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/StandInComponents.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedAccessibility.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/simulated/SimulatedAccessibility.h"
+#include "lumivex/platform/simulated/SimulatedWorkspace.h"
 #include "support/ScriptedEngineClassifier.h"
 
 namespace lumivex::testing {

@@ -16,12 +16,12 @@
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
 #include "lumivex/engine/ladder/LadderMemoryOwner.h"
 #include "lumivex/history/BetaEventStore.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 
 namespace lumivex {
 inline void PrintTo(const Date& d, std::ostream* os) {

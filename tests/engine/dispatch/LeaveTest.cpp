@@ -5,7 +5,7 @@
 
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "lumivex/engine/focus/FocusCycleRunner.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
 namespace {

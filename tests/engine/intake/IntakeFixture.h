@@ -11,8 +11,8 @@
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/engine/intake/SamplingTickRoutine.h"
 #include "lumivex/engine/ladder/DoorEvidence.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 #include "support/ScriptedEngineClassifier.h"
 
 namespace lumivex::testing {

@@ -8,7 +8,7 @@
 
 #include "../ladder/LadderFixture.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/simulated/SimulatedWorkspace.h"
 
 namespace lumivex::testing {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "lumivex/history/BetaEventStore.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::testing {
 

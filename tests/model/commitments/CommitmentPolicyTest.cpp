@@ -4,9 +4,9 @@
 
 #include "lumivex/model/CommitmentPolicy.h"
 #include "lumivex/model/GuardArming.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 
 namespace lumivex {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Clock.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Clock.h"
 
 namespace lumivex::testing {
 

@@ -6,7 +6,7 @@
 
 #include "lumivex/model/LegacyTargetRules.h"
 #include "lumivex/model/TargetRuleSet.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 
 namespace lumivex {
 namespace {

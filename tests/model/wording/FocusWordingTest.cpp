@@ -2,8 +2,8 @@
 
 #include "lumivex/model/EnglishPluralForms.h"
 #include "lumivex/model/FocusWording.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 
 namespace lumivex {
 namespace {

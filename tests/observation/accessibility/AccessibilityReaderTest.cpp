@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "lumivex/observation/AccessibilityReader.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedAccessibility.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/simulated/SimulatedAccessibility.h"
+#include "lumivex/platform/simulated/SimulatedWorkspace.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 namespace {

@@ -8,7 +8,7 @@
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/observation/BrowserPayload.h"
 #include "lumivex/observation/BrowserTable.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
 namespace {

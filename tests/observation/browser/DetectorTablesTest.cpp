@@ -2,7 +2,7 @@
 
 #include "ExampleTables.h"
 #include "lumivex/observation/DetectorTables.h"
-#include "lumivex/platform/FileSystem.h"
+#include "lumivex/platform/storage/FileSystem.h"
 
 namespace lumivex {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "ExampleTables.h"
 #include "lumivex/observation/DomainTables.h"
-#include "lumivex/platform/Host.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
+#include "lumivex/platform/simulated/SimulatedWorkspace.h"
+#include "lumivex/platform/text/Host.h"
 
 namespace lumivex {
 namespace {

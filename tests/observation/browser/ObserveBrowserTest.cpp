@@ -5,7 +5,7 @@
 #include "ExampleTables.h"
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/observation/ObserveBrowser.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
 namespace {

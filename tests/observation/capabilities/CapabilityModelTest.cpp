@@ -6,7 +6,7 @@
 #include "lumivex/observation/CapabilitySnapshot.h"
 #include "lumivex/observation/CoarseTargetObservation.h"
 #include "lumivex/observation/ObservationLifecycle.h"
-#include "lumivex/platform/Json.h"
+#include "lumivex/platform/storage/Json.h"
 
 namespace lumivex {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "lumivex/observation/CaptureGeometry.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedScreenCapture.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/simulated/SimulatedScreenCapture.h"
 
 namespace lumivex {
 namespace {

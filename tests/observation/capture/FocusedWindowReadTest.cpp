@@ -4,7 +4,7 @@
 
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/observation/FocusedWindowRead.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Host.h"
+#include "lumivex/platform/text/Host.h"
 
 namespace lumivex {
 namespace {

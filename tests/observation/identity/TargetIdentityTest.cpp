@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "lumivex/observation/TargetIdentity.h"
-#include "lumivex/platform/Displays.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedScreenCapture.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/ports/Displays.h"
+#include "lumivex/platform/simulated/SimulatedScreenCapture.h"
+#include "lumivex/platform/simulated/SimulatedWorkspace.h"
 #include "support/RunningApps.h"
 
 namespace lumivex {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "lumivex/observation/CapabilitySnapshotBuilder.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lumivex/observation/PermissionCoordinator.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
 namespace {

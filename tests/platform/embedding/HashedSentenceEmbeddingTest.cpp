@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "lumivex/platform/HashedSentenceEmbedding.h"
+#include "lumivex/platform/text/HashedSentenceEmbedding.h"
 
 namespace lumivex {
 namespace {

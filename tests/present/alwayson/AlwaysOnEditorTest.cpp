@@ -6,10 +6,10 @@
 
 #include "lumivex/model/EnglishPluralForms.h"
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Calendar.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/alwayson/AlwaysOnEditor.h"
 #include "support/PresenterWorld.h"
 

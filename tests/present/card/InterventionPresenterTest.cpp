@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/text/Text.h"
 #include "lumivex/present/card/InterventionPresenter.h"
 #include "support/FakeInterventionEngine.h"
 #include "support/PresenterWorld.h"

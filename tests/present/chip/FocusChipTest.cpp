@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/chip/ChipPlacement.h"
 #include "lumivex/present/chip/FocusChipController.h"
 #include "lumivex/present/chip/FocusChipLook.h"

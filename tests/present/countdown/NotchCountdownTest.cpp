@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "support/PresenterWorld.h"
 

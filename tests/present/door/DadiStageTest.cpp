@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 #include "lumivex/present/door/DadiCoverage.h"
 #include "lumivex/present/door/DadiSkyPlacement.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lumivex/platform/Localizer.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/door/DoorCopy.h"
 
 namespace lumivex {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/text/Text.h"
 #include "lumivex/present/door/DoorEntrances.h"
 #include "lumivex/present/door/DoorWording.h"
 

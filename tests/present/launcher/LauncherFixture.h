@@ -8,7 +8,7 @@
 
 #include "lumivex/model/CommitmentPolicy.h"
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Uuid.h"
+#include "lumivex/platform/text/Uuid.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 #include "lumivex/present/launcher/LauncherModel.h"
 #include "support/PresenterWorld.h"

@@ -7,7 +7,7 @@
 
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/PermissionCoordinator.h"
-#include "lumivex/platform/SimulatedAccessibility.h"
+#include "lumivex/platform/simulated/SimulatedAccessibility.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
 #include "present/door/DoorFixture.h"
 

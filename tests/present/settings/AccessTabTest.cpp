@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/UserDefaults.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/present/settings/AccessTab.h"
 #include "support/PresenterWorld.h"
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "lumivex/platform/FileSystem.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/LoginItem.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/Text.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/ports/LoginItem.h"
+#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/text/Text.h"
 #include "lumivex/present/settings/DataTab.h"
 #include "lumivex/present/settings/GeneralTab.h"
 #include "lumivex/present/settings/UpdateCheck.h"

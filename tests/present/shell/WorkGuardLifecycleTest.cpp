@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 #include "support/PresenterWorld.h"
 
 namespace lumivex {

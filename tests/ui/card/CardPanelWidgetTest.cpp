@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/ui/card/InterventionCardPanel.h"
 #include "lumivex/ui/look/LookButton.h"
 #include "support/FakeInterventionEngine.h"

@@ -5,9 +5,9 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/chip/FocusChipController.h"
 #include "lumivex/ui/chip/FocusChipPanel.h"
 #include "ui/UiTestSupport.h"

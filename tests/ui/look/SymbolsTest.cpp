@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "lumivex/model/Intent.h"
-#include "lumivex/platform/Clock.h"
-#include "lumivex/platform/Localizer.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Clock.h"
 #include "lumivex/present/rules/IconChoices.h"
 #include "lumivex/theme/CategoryLook.h"
 #include "lumivex/theme/Symbol.h"

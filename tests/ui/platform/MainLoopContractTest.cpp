@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
 #include "ui/UiTestSupport.h"
 

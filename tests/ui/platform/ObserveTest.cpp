@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/loop/Signal.h"
 #include "lumivex/ui/platform/Observe.h"
 #include "ui/UiTestSupport.h"
 

@@ -15,9 +15,9 @@
 #include <memory>
 
 #include "lumivex/model/EnglishPluralForms.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/simulated/SimulatedWorkspace.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/rules/AlwaysOnDetail.h"

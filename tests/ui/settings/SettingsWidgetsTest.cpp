@@ -11,11 +11,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "lumivex/platform/LoginItem.h"
-#include "lumivex/platform/Logs.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/UserDefaults.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/ports/LoginItem.h"
+#include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/present/chip/FocusChipController.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
 #include "lumivex/theme/CategoryLook.h"

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/ui/look/CelestialCore.h"
 #include "lumivex/ui/look/ShaderLibrary.h"
 #include "lumivex/ui/look/ThemeQt.h"

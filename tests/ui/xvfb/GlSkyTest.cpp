@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "lumivex/platform/Clock.h"
+#include "lumivex/platform/time/Clock.h"
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"

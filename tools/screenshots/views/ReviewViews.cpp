@@ -4,7 +4,7 @@
 
 #include "Catalogue.h"
 #include "lumivex/history/BetaEventStore.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/review/ReviewView.h"
 #include "lumivex/ui/sky/HeroSkyView.h"

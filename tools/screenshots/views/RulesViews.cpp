@@ -7,9 +7,9 @@
 
 #include "Catalogue.h"
 #include "lumivex/model/EnglishPluralForms.h"
-#include "lumivex/platform/Clock.h"
-#include "lumivex/platform/SimulatedWorkspace.h"
-#include "lumivex/platform/UserDefaults.h"
+#include "lumivex/platform/simulated/SimulatedWorkspace.h"
+#include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/time/Clock.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
 #include "lumivex/ui/rules/FocusForm.h"
 #include "lumivex/ui/rules/FormSection.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "lumivex/platform/Signal.h"
+#include "lumivex/platform/loop/Signal.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 
 namespace lumivex::screenshots {

@@ -13,7 +13,7 @@
 #include "lumivex/desktop/linux/atspi/AtspiBus.h"
 #include "lumivex/desktop/linux/atspi/AtspiRoles.h"
 #include "lumivex/observation/Characters.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "lumivex/platform/Accessibility.h"
-#include "lumivex/platform/MainLoop.h"
+#include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/ports/Accessibility.h"
 
 namespace lumivex {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/Geometry.h"
+#include "lumivex/platform/ports/Geometry.h"
 
 struct DBusConnection;
 struct DBusMessage;

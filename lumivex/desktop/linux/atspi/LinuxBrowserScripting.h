@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumivex/platform/BrowserScripting.h"
+#include "lumivex/platform/ports/BrowserScripting.h"
 
 namespace lumivex {
 

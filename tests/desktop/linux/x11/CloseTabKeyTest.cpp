@@ -16,8 +16,8 @@
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
-#include "lumivex/platform/ManualLoop.h"
-#include "lumivex/platform/RealMainLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/loop/RealMainLoop.h"
 #include "support/PrivateDesktop.h"
 #include "support/ProcessFakes.h"
 

@@ -13,9 +13,9 @@
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
 #include "lumivex/engine/intake/FrontmostRouting.h"
-#include "lumivex/platform/RealMainLoop.h"
-#include "lumivex/platform/SimulatedAccessibility.h"
-#include "lumivex/platform/WorkQueue.h"
+#include "lumivex/platform/loop/RealMainLoop.h"
+#include "lumivex/platform/loop/WorkQueue.h"
+#include "lumivex/platform/simulated/SimulatedAccessibility.h"
 #include "support/ProcessFakes.h"
 
 namespace lumivex {

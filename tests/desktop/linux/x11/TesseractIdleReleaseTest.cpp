@@ -6,7 +6,7 @@
 
 #include "lumivex/desktop/linux/TesseractIdleRelease.h"
 #include "lumivex/desktop/linux/TesseractRecognizer.h"
-#include "lumivex/platform/ManualLoop.h"
+#include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
 namespace {

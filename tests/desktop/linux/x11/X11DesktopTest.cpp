@@ -13,7 +13,7 @@
 #include "lumivex/desktop/linux/TesseractRecognizer.h"
 #include "lumivex/desktop/linux/X11ScreenCapture.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
-#include "lumivex/platform/RealMainLoop.h"
+#include "lumivex/platform/loop/RealMainLoop.h"
 #include "support/ProcessFakes.h"
 
 namespace lumivex {

@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "VirtualDisplay.h"
-#include "lumivex/platform/Text.h"
+#include "lumivex/platform/text/Text.h"
 
 // Xlib last: its macros would rename what the headers above declare.
 #include "lumivex/desktop/linux/X11Properties.h"
