@@ -14,12 +14,14 @@ SkyState::SkyState(const Clock& media, SkyClock& clock) : media_(media), clock_(
 }
 
 bool SkyState::applyCadence() {
+    // A host that cannot be seen (covered, minimised) draws nothing, and a settle it could not
+    // show is over: seen again, the sky runs at its resting rate. A still sky under Reduce
+    // Motion still draws the frames of a settle.
+    if (hostPaused_) settleDeadline_ = 0;
     const double now = media_.elapsed();
     const bool settling = now < settleDeadline_;
     cadence_.framesPerSecond = settling ? kSettlingFps : kRunningFps;
-    // A host that cannot be seen (covered, minimised) draws nothing, settling or not; a still
-    // sky under Reduce Motion still draws the frames of a settle.
-    cadence_.still = hostPaused_ || (standsStill() && !settling);
+    cadence_.still = standsStill() && !settling;
     if (standsStill()) {
         clock_.dropLastTick();
         return true;
