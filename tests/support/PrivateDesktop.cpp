@@ -205,8 +205,10 @@ bool PrivateDesktop::startDisplay() {
                      environment(), fds[1], logFd);
     ::close(fds[1]);
     if (logFd >= 0) ::close(logFd);
+    // Its end closes the pipe and answers at once; the limit only guards against a server that
+    // hangs, and it is long because a loaded machine starts one slowly.
     std::string number;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < end) {
         pollfd p{fds[0], POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) continue;

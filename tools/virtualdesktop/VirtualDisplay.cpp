@@ -31,7 +31,9 @@ double secondsSince(Steady::time_point start) {
     return std::chrono::duration<double>(Steady::now() - start).count();
 }
 
-// Reads one line from `fd` within `seconds`; empty when none came.
+// Reads one line from `fd` within `seconds`; empty when none came. A writer that ends closes
+// the pipe and so answers at once: for a process that says when it is up, `seconds` only guards
+// against one that hangs, and it is long because a loaded machine starts a program slowly.
 std::string readLine(int fd, double seconds) {
     std::string line;
     const auto start = Steady::now();
@@ -51,6 +53,10 @@ std::string readLine(int fd, double seconds) {
         line += c;
     }
 }
+
+// How long a starting program (the X server, a test window) may stay silent while it lives.
+// Beside a loaded build a sanitizer-built window took more than 20 s to say it was up.
+constexpr double kStartLimit = 120;
 
 void endProcess(pid_t pid) {
     if (pid <= 0) return;
@@ -118,7 +124,7 @@ std::string VirtualDisplay::startServer(const std::string& display, const std::s
                 {"-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"});
     server_ = spawn(argv, {}, fds[1], nullptr, log);
     ::close(fds[1]);
-    const std::string number = readLine(fds[0], 15);
+    const std::string number = readLine(fds[0], kStartLimit);
     ::close(fds[0]);
     if (number.empty()) {
         failure_ = "Xvfb did not start";
@@ -179,7 +185,7 @@ VirtualDisplay::Window VirtualDisplay::showWindow(const std::string& className,
     window.pid = spawn(argv, env, -1, &window.output);
     if (window.pid <= 0) return window;
     windows_.push_back(window.pid);
-    const std::string line = readLine(window.output, 20);
+    const std::string line = readLine(window.output, kStartLimit);
     if (line.rfind("ready ", 0) == 0) {
         window.id = static_cast<std::uint32_t>(std::strtoul(line.c_str() + 6, nullptr, 10));
     }
