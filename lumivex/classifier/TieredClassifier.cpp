@@ -15,6 +15,12 @@ std::string seconds(double value) {
     return std::string(buffer, end);
 }
 
+// A reason written as a sentence, made a clause of the log line: without its closing full stop.
+std::string clause(std::string reason) {
+    if (!reason.empty() && reason.back() == '.') reason.pop_back();
+    return reason;
+}
+
 }  // namespace
 
 TieredClassifier::TieredClassifier(MainLoop& loop, WorkQueues& queues, DiagnosticsLog& log,
@@ -71,7 +77,7 @@ void TieredClassifier::settle(const std::shared_ptr<Attempt>& attempt,
             scheduleRestart(outcome.reason);
             break;
         case StartOutcome::Kind::terminal:
-            log_.append("accurate tier not started: " + outcome.reason + ", not retrying");
+            log_.append("accurate tier not started: " + clause(outcome.reason) + ", not retrying");
             break;
         case StartOutcome::Kind::started:
             backoff_.consecutiveFailures = 0;
@@ -85,13 +91,14 @@ void TieredClassifier::scheduleRestart(const std::string& reason) {
         return;
     }
     if (std::holds_alternative<Stopped>(supervision_)) {
-        log_.append("accurate tier not started: " + reason +
+        log_.append("accurate tier not started: " + clause(reason) +
                     ", not retrying after a deliberate stop");
         return;
     }
     const double delay = backoff_.nextDelay();
     backoff_.consecutiveFailures += 1;
-    log_.append("accurate tier not started: " + reason + ", retrying in " + seconds(delay) + "s");
+    log_.append("accurate tier not started: " + clause(reason) + ", retrying in " + seconds(delay) +
+                "s");
     TaskHandle item = loop_.postAfter(delay, lifetime_.guard([this] { beginAttempt(); }));
     supervision_ = WaitingToRetry{item};
 }

@@ -66,7 +66,7 @@ TEST(FrontWiring, ALostServerFallsBackToNativeAndIsRestartedAfterTheBackoff) {
     EXPECT_EQ(rig.embeddingRequests(), 0u);
     EXPECT_TRUE(rig.log->contains("accurate tier lost: process gone, restarting"));
     EXPECT_TRUE(rig.log->contains(
-        "accurate tier not started: The accurate classifier stopped., retrying in 10s"));
+        "accurate tier not started: The accurate classifier stopped, retrying in 10s"));
     EXPECT_EQ(rig.launcher.requests().size(), 1u);
 
     rig.loop.advance(9.9);
@@ -96,7 +96,7 @@ TEST(FrontWiring, AServerThatStopsAnsweringIsRetiredAndRestarted) {
     }
     EXPECT_FALSE(rig.client->ready());
     EXPECT_TRUE(rig.log->contains(
-        "accurate tier not started: The accurate classifier stopped answering., retrying in 10s"));
+        "accurate tier not started: The accurate classifier stopped answering, retrying in 10s"));
     EXPECT_FALSE(rig.launcher.children()[0]->isRunning());
     rig.transport->handler = testing::healthyServer;
     rig.loop.advance(10);
@@ -113,7 +113,7 @@ TEST(FrontWiring, AnAbsentRuntimeLeavesTheNativeTierInCharge) {
     EXPECT_EQ(rig.client->failure(), "The bundled accurate-classifier runtime is missing.");
     EXPECT_TRUE(
         rig.log->contains("accurate tier not started: The bundled accurate-classifier runtime is "
-                          "missing., not retrying"));
+                          "missing, not retrying"));
     rig.ask("topic5");
     EXPECT_FALSE(rig.front->usingGemma());
     rig.loop.advance(700);

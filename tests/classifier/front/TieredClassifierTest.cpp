@@ -207,7 +207,7 @@ TEST_F(TieredClassifierTest, ALostServerHandsRequestsToTheNativeTierAndRestarts)
     EXPECT_FALSE(front->usingGemma());
     EXPECT_EQ(gemma->waitingRequests(), 0u);
     EXPECT_TRUE(log.contains(
-        "accurate tier not started: The accurate classifier stopped answering., retrying in 10s"));
+        "accurate tier not started: The accurate classifier stopped answering, retrying in 10s"));
     EXPECT_TRUE(holds<TieredClassifier::WaitingToRetry>());
 
     // The restart comes after 10 s. A tier lost without a failure text is reported as stopped.
@@ -221,7 +221,7 @@ TEST_F(TieredClassifierTest, ALostServerHandsRequestsToTheNativeTierAndRestarts)
     gemma->answer(std::nullopt);
     loop.runUntilIdle();
     EXPECT_TRUE(log.contains(
-        "accurate tier not started: The accurate classifier stopped., retrying in 10s"));
+        "accurate tier not started: The accurate classifier stopped, retrying in 10s"));
 }
 
 TEST_F(TieredClassifierTest, AnswersWithNothingScoredAreNotTakenOrCached) {
@@ -296,7 +296,7 @@ TEST_F(TieredClassifierTest, ATerminalFailureIsNotRetried) {
     loop.runUntilIdle();
     EXPECT_EQ(log.lines(),
               std::vector<std::string>{
-                  "accurate tier not started: The model file is missing., not retrying"});
+                  "accurate tier not started: The model file is missing, not retrying"});
     EXPECT_TRUE(holds<TieredClassifier::Idle>());
     loop.advance(3600);
     EXPECT_EQ(gemma->startCalls, 1);
@@ -330,7 +330,7 @@ TEST_F(TieredClassifierTest, StopCancelsARestartAndRefusesLaterOnes) {
     gemma->answer(std::nullopt);
     loop.runUntilIdle();
     EXPECT_EQ(log.lines(), std::vector<std::string>{
-                               "accurate tier not started: The accurate classifier stopped., "
+                               "accurate tier not started: The accurate classifier stopped, "
                                "not retrying after a deliberate stop"});
     loop.advance(3600);
     EXPECT_EQ(gemma->startCalls, 1);
