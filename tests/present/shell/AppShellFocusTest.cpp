@@ -103,7 +103,7 @@ TEST_F(FocusStartTest, RefusalsByTargetsAndAccess) {
         EXPECT_EQ(app.focus().startBlockedReason().has_value(), c.refusal == kNothingSelected);
         app.focus().startGuard(withoutTask(), false);
         loop.runUntilIdle();
-        EXPECT_EQ(probes.size(), c.refusal == kNothingSelected ? 0u : 3u);
+        EXPECT_EQ(probes.size(), c.refusal == kNothingSelected ? 0u : 1u);
         if (c.refusal) {
             EXPECT_EQ(app.focus().startError().get(), std::optional<std::string>(c.refusal));
             EXPECT_EQ(state(), AppState::idle);
