@@ -163,7 +163,7 @@ void ScenarioDesktop::apply(const TimelineStep& step) {
     }
     if (step.screenRecording) {
         desktop_.capture->setPermitted(*step.screenRecording);
-        note(std::string("desktop  screen recording ") +
+        note(std::string("desktop  screen capture ") +
              (*step.screenRecording ? "allowed" : "refused"));
     }
     if (step.screen) {
