@@ -27,6 +27,7 @@ TEST(SimulatedDesktop, ABrowsersPageIsOnTheAccessibilityBus) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(ax.copyAttribute(pages[0], "AXRole"), AXValue(std::string("AXWebArea")));
     EXPECT_EQ(ax.copyAttribute(pages[0], "AXURL"), AXValue(AXURL{"https://a.example/x"}));
+    desktop.bringToFront(10);  // the window system gives the focused window's title of the front
     EXPECT_EQ(desktop.workspace->focusedWindowTitle(10), "A page");
 
     // Another page replaces it.

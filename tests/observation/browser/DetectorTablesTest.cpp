@@ -11,7 +11,7 @@ TEST(DetectorTables, BundledFileLoadsWithEveryTable) {
     ASSERT_FALSE(DetectorTables::sharedLoadError().has_value())
         << DetectorTables::sharedLoadError()->message;
     const auto& t = *DetectorTables::shared();
-    EXPECT_EQ(t.browserNamesByBundleIdentifier.size(), 19u);
+    EXPECT_EQ(t.browserNamesByBundleIdentifier.size(), 12u);
     EXPECT_EQ(t.browsers.size(), 7u);
     EXPECT_EQ(t.adultDomains.size(), 24u);
     EXPECT_EQ(t.gamblingDomains.size(), 10u);

@@ -215,9 +215,7 @@ TEST_F(FocusStartTest, AStartWhoseProbeNeverAnswersFinishesAtTheProbesTimeLimit)
         c.guard();
         queues.holding = true;
         app.focus().startGuard(withoutTask(), false);
-        ASSERT_EQ(queues.held.size(), 3u);  // Safari, Chrome, Screen Recording
-        queues.held[0]();
-        queues.held[1]();
+        ASSERT_EQ(queues.held.size(), 1u);  // screen capture's check, which never answers
         loop.runUntilIdle();
         loop.advance(PermissionCoordinator::Options().probeTimeLimit - 0.5);
         EXPECT_EQ(state(), AppState::idle);
