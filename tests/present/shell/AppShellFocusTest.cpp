@@ -194,7 +194,7 @@ TEST_F(FocusStartTest, AStartWhoseProbeNeverAnswersFinishesAtTheProbesTimeLimit)
         const char* refusal;  // none: the Focus starts
     };
     const std::vector<Case> cases = {
-        // Screen Recording would be granted, but its probe never says so.
+        // Screen capture would be granted, but its check never says so.
         {"smart category on the screen", [this] { guardOnly("Social Media"); }, false,
          kNothingObservable},
         // An exact site needs only Accessibility, which is not probed.
@@ -226,7 +226,7 @@ TEST_F(FocusStartTest, AStartWhoseProbeNeverAnswersFinishesAtTheProbesTimeLimit)
         EXPECT_EQ(state(), c.refusal ? AppState::idle : AppState::watching);
         const auto starts = events(BetaEventKind::workGuardStartedWithoutCommitment);
         // The answer that comes after all finishes nothing a second time.
-        queues.held[2]();
+        queues.held[0]();
         loop.runUntilIdle();
         EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), starts);
         EXPECT_EQ(state(), c.refusal ? AppState::idle : AppState::watching);
