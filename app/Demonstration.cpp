@@ -5,7 +5,6 @@
 
 #include <map>
 
-#include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/DetectorTables.h"
 #include "lumivex/present/settings/AccessTab.h"
@@ -57,17 +56,8 @@ std::shared_ptr<DiagnosticsLog> Demonstration::makeDiagnostics(const Clock& cloc
     return std::make_shared<PrintedDiagnostics>(clock);
 }
 
-PermissionCoordinator::Functions Demonstration::permissions(const Localizer& localizer) const {
+PermissionCoordinator::Functions Demonstration::permissions(const Localizer&) const {
     PermissionCoordinator::Functions f;
-    auto granted = std::make_shared<std::vector<std::string>>(scenario_.automation);
-    f.browserProbe = [granted, without = linuxPermissions::browserAutomation(localizer)](
-                         PermissionBrowser browser) {
-        for (const auto& name : *granted) {
-            if (name == toRaw(browser)) return PermissionState::granted();
-        }
-        return without;
-    };
-    f.browserRequest = f.browserProbe;
     const bool screen = scenario_.screenRecording;
     f.screenProbe = [screen] {
         return screen ? PermissionState::granted() : PermissionState::notRequested();

@@ -31,8 +31,7 @@ class Demonstration final : public QObject {
     // sampling interval.
     std::unique_ptr<UserDefaults> makeDefaults() const;
     std::shared_ptr<DiagnosticsLog> makeDiagnostics(const Clock& clock) const;
-    // Access as the scenario grants it; a browser whose automation it does not grant is read as
-    // every browser here is, without automation.
+    // Screen capture as the scenario allows it.
     PermissionCoordinator::Functions permissions(const Localizer& localizer) const;
     // The names of the scenario's browsers, each once, for Settings › Access.
     std::vector<std::string> browserNames() const;

@@ -43,7 +43,7 @@ struct FullIntent {
 
 void BM_JudgeAgainstAFullMode(benchmark::State& state) {
     FullIntent full;
-    const std::optional<std::string> bundle = std::string("com.google.Chrome");
+    const std::optional<std::string> bundle = std::string("chromium");
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             full.intent.judge("News & Media", "https://www.unrelated.net/page", bundle));

@@ -70,7 +70,7 @@ BENCHMARK(BM_CharacterPrefixOfAHugeText)->Unit(benchmark::kMicrosecond);
 void BM_BrowserInputWithAHugeTitle(benchmark::State& state) {
     const std::string payload = "https://news.example/a\n" + std::string(1'000'000, 't');
     for (auto _ : state) {
-        auto input = Detector::browserInput(payload, "Safari");
+        auto input = Detector::browserInput(payload, "Firefox");
         benchmark::DoNotOptimize(input);
     }
 }

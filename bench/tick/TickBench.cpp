@@ -1,6 +1,6 @@
 // The cost of one whole tick of the engine: the timer's fire, the bookkeeping, the routing, the
-// front-tab read of Safari on the simulated desktop, the classification and the verdict's intake,
-// run to the end on the manual loop.
+// read of Firefox's page on the simulated desktop's accessibility bus, the classification and the
+// verdict's intake, run to the end on the manual loop.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,7 +21,7 @@ Scenario browserScenario() {
       "duration": 86400,
       "focus": {"categories": ["Social Media", "Shopping"]},
       "alwaysOn": {"categories": ["Adult"]},
-      "apps": [{"pid": 501, "bundle": "com.apple.Safari", "name": "Safari",
+      "apps": [{"pid": 501, "bundle": "firefox-esr", "name": "Firefox ESR",
                 "tab": {"url": "https://www.instagram.com/explore/",
                         "title": "Instagram: explore photos and reels from friends"}}],
       "timeline": [{"at": 0, "front": 501}]
@@ -83,7 +83,7 @@ void BM_ClassifierAloneAccessibilityText(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassifierAloneAccessibilityText)->Unit(benchmark::kMicrosecond);
 
-// Safari shows the same page every tick: the classifier answers from its verdict cache.
+// Firefox shows the same page every tick: the classifier answers from its verdict cache.
 void BM_TickCachedVerdict(benchmark::State& state) {
     Simulation simulation(browserScenario(), {});
     simulation.setQuiet(true);

@@ -17,7 +17,6 @@ namespace lumivex {
 struct Desktop {
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<Accessibility> accessibility;
-    std::shared_ptr<BrowserScripting> browsers;
     std::shared_ptr<ScreenCapture> capture;
     std::shared_ptr<TextRecognizer> recognizer;
     // What part of the desktop cannot be observed, as one text; none while all of it can.
@@ -30,7 +29,6 @@ struct Desktop {
     DesktopServices services(ProcessActivity& activity, WorkQueues& queues, MainLoop& loop) const {
         return DesktopServices{.workspace = workspace,
                                .accessibility = accessibility,
-                               .browsers = browsers,
                                .capture = capture,
                                .recognizer = recognizer,
                                .processActivity = activity,

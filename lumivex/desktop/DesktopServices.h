@@ -5,7 +5,6 @@
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/ports/Accessibility.h"
-#include "lumivex/platform/ports/BrowserScripting.h"
 #include "lumivex/platform/ports/ProcessActivity.h"
 #include "lumivex/platform/ports/ScreenCapture.h"
 #include "lumivex/platform/ports/TextRecognizer.h"
@@ -19,7 +18,6 @@ namespace lumivex {
 struct DesktopServices {
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<Accessibility> accessibility;
-    std::shared_ptr<BrowserScripting> browsers;
     std::shared_ptr<ScreenCapture> capture;
     std::shared_ptr<TextRecognizer> recognizer;
     ProcessActivity& processActivity;

@@ -6,7 +6,6 @@
 
 #include "lumivex/desktop/Desktop.h"
 #include "lumivex/platform/simulated/SimulatedAccessibility.h"
-#include "lumivex/platform/simulated/SimulatedBrowserScripting.h"
 #include "lumivex/platform/simulated/SimulatedScreenCapture.h"
 #include "lumivex/platform/simulated/SimulatedTextRecognizer.h"
 #include "lumivex/platform/simulated/SimulatedWorkspace.h"
@@ -21,7 +20,6 @@ class SimulatedDesktop {
   public:
     explicit SimulatedDesktop(MainLoop& loop)
         : workspace(std::make_shared<SimulatedWorkspace>()),
-          browsers(std::make_shared<SimulatedBrowserScripting>()),
           accessibility(std::make_shared<SimulatedAccessibility>()),
           capture(std::make_shared<SimulatedScreenCapture>(
               std::make_shared<LoopWorkQueue>(loop, "simulated.screen-capture"))),
@@ -42,19 +40,25 @@ class SimulatedDesktop {
 
     void bringToFront(std::int32_t pid) { workspace->setFrontmost(pid); }
 
-    // A running browser with one window whose front tab shows the address and title.
+    // A running browser whose focused window shows a page (see showPage).
     void addBrowser(std::int32_t pid, std::string bundleIdentifier, std::string name,
                     std::string url, std::string title) {
-        addApplication(pid, bundleIdentifier, std::move(name));
-        SimulatedTab tab;
-        tab.url = std::move(url);
-        tab.title = std::move(title);
-        SimulatedBrowserWindow window;
-        window.tabs.push_back(std::move(tab));
-        SimulatedBrowser browser;
-        browser.bundleIdentifier = std::move(bundleIdentifier);
-        browser.windows.push_back(std::move(window));
-        browsers->setBrowser(pid, std::move(browser));
+        addApplication(pid, std::move(bundleIdentifier), std::move(name));
+        showPage(pid, std::move(url), std::move(title));
+    }
+
+    // The browser's focused window shows a page, as a browser here gives it on the accessibility
+    // bus: the window titled with the page's title, holding the page's document with its address,
+    // and the window's title as the window system gives it.
+    SimulatedAccessibility::NodePtr showPage(std::int32_t pid, std::string url, std::string title) {
+        using AX = SimulatedAccessibility;
+        auto window = AX::element("AXWindow");
+        window->set("AXTitle", title);
+        auto page = window->add(AX::element("AXWebArea"));
+        page->set("AXURL", AXURL{std::move(url)});
+        accessibility->setFocusedWindow(pid, window);
+        workspace->setFocusedWindowTitle(pid, std::move(title));
+        return page;
     }
 
     // A window of the process behind every window added before, with its picture and the lines
@@ -70,7 +74,6 @@ class SimulatedDesktop {
     Desktop desktop() const {
         return Desktop{.workspace = workspace,
                        .accessibility = accessibility,
-                       .browsers = browsers,
                        .capture = capture,
                        .recognizer = recognizer,
                        .health = &health,
@@ -82,7 +85,6 @@ class SimulatedDesktop {
     }
 
     std::shared_ptr<SimulatedWorkspace> workspace;
-    std::shared_ptr<SimulatedBrowserScripting> browsers;
     std::shared_ptr<SimulatedAccessibility> accessibility;
     std::shared_ptr<SimulatedScreenCapture> capture;
     std::shared_ptr<SimulatedTextRecognizer> recognizer;

@@ -7,10 +7,6 @@ namespace lumivex {
 
 std::string_view toRaw(CapabilityID id) {
     switch (id) {
-        case CapabilityID::safariObservation:
-            return "safariObservation";
-        case CapabilityID::chromeObservation:
-            return "chromeObservation";
         case CapabilityID::accessibilityObservation:
             return "accessibilityObservation";
         case CapabilityID::screenObservation:

@@ -15,15 +15,13 @@ std::optional<E> fromRaw(std::string_view raw);
 
 // The observation sources, in their fixed order.
 enum class CapabilityID {
-    safariObservation,         // the front tab's address in Safari
-    chromeObservation,         // the front tab's address in Google Chrome
-    accessibilityObservation,  // the Accessibility text of the focused window
+    accessibilityObservation,  // the Accessibility text of the focused window, a browser's page
+                               // address among it
     screenObservation,         // capture and text recognition of the focused window
     nativeClassifier,          // the on-device classifier
 };
 
-inline constexpr std::array<CapabilityID, 5> kAllCapabilityIDs = {
-    CapabilityID::safariObservation, CapabilityID::chromeObservation,
+inline constexpr std::array<CapabilityID, 3> kAllCapabilityIDs = {
     CapabilityID::accessibilityObservation, CapabilityID::screenObservation,
     CapabilityID::nativeClassifier};
 

@@ -23,12 +23,9 @@ struct CapabilitySnapshot {
         const auto* a = availability(id);
         return a != nullptr && a->isReady();
     }
-    // True when a source that can give a page address is ready: Safari, Chrome or Accessibility.
-    bool addressReady() const {
-        return isReady(CapabilityID::safariObservation) ||
-               isReady(CapabilityID::chromeObservation) ||
-               isReady(CapabilityID::accessibilityObservation);
-    }
+    // True when a source that can give a page address is ready: Accessibility, which reads a
+    // browser's page from the accessibility bus.
+    bool addressReady() const { return isReady(CapabilityID::accessibilityObservation); }
 
     bool operator==(const CapabilitySnapshot&) const = default;
 

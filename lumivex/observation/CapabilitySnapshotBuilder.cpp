@@ -8,13 +8,8 @@ CapabilitySnapshot buildCapabilitySnapshot(const PermissionCoordinator& permissi
                                            bool accessibilityTrusted,
                                            const ClassifierHealth& classifier,
                                            const Localizer& localizer) {
-    using Browser = PermissionBrowser;
     CapabilitySnapshot snapshot;
     auto& states = snapshot.states;
-    states.insert_or_assign(CapabilityID::safariObservation,
-                            capabilityAvailability(permissions.state(Browser::safari)));
-    states.insert_or_assign(CapabilityID::chromeObservation,
-                            capabilityAvailability(permissions.state(Browser::chrome)));
     states.insert_or_assign(CapabilityID::accessibilityObservation,
                             accessibilityTrusted ? CapabilityAvailability::ready()
                                                  : CapabilityAvailability::needsConsent());

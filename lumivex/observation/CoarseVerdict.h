@@ -57,15 +57,6 @@ struct CoarseVerdict {
     bool operator==(const CoarseVerdict&) const = default;
 };
 
-// The result of one browser read: the generation the engine handed in, the front tab's host in
-// normal form and the verdict.
-struct BrowserObservation {
-    std::uint64_t generation = 0;
-    std::string normalizedHost;
-    CoarseVerdict verdict;
-    bool operator==(const BrowserObservation&) const = default;
-};
-
 // The result of one focused-window read; the verdict is always the classifier's.
 struct SemanticObservation {
     std::uint64_t generation = 0;

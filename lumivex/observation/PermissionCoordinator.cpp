@@ -26,11 +26,6 @@ PermissionCoordinator::PermissionCoordinator(MainLoop& loop, WorkQueues& queues,
     const auto missing = [reason = localizer_.text("Not available on this computer",
                                                    "Access state of a permission this app cannot "
                                                    "check")] { return State::unsupported(reason); };
-    if (!functions_.browserProbe)
-        functions_.browserProbe = [missing](Browser) { return missing(); };
-    if (!functions_.browserRequest) {
-        functions_.browserRequest = [missing](Browser) { return missing(); };
-    }
     if (!functions_.screenProbe) functions_.screenProbe = missing;
     if (!functions_.screenRequest) functions_.screenRequest = missing;
     if (!functions_.openSettings) functions_.openSettings = [](Capability) { return false; };
@@ -38,7 +33,6 @@ PermissionCoordinator::PermissionCoordinator(MainLoop& loop, WorkQueues& queues,
     const Options fallback;
     options_.screenGrantWindow = sane(options_.screenGrantWindow, fallback.screenGrantWindow);
     options_.probeTimeLimit = sane(options_.probeTimeLimit, fallback.probeTimeLimit);
-    options_.requestTimeLimit = sane(options_.requestTimeLimit, fallback.requestTimeLimit);
 
     const auto initial = [&](Capability capability) {
         return everGranted(capability)
@@ -48,9 +42,6 @@ PermissionCoordinator::PermissionCoordinator(MainLoop& loop, WorkQueues& queues,
                    : State::notRequested();
     };
     Snapshot first;
-    for (const Browser b : kAllPermissionBrowsers) {
-        first.browserAutomation.insert_or_assign(b, initial(Capability::browserAutomation(b)));
-    }
     first.screenRecording = initial(Capability::screenRecording());
     snapshot_.set(std::move(first));
 }
@@ -62,31 +53,15 @@ PermissionCoordinator::~PermissionCoordinator() {
     }
 }
 
-PermissionState PermissionCoordinator::state(Browser browser) const {
-    const auto& map = snapshot().browserAutomation;
-    const auto it = map.find(browser);
-    if (it != map.end()) return it->second;
-    return State::unsupported(
-        localizer_.text("Unknown browser", "Access state of a browser the app cannot automate"));
-}
-
 // MARK: Probes and requests off the main loop
 
 void PermissionCoordinator::retry(Capability capability, Completion completion) {
-    std::function<State()> work;
-    if (const auto browser = capability.browser()) {
-        work = [probe = functions_.browserProbe, b = *browser] { return probe(b); };
-    } else {
-        work = functions_.screenProbe;
+    // Only Screen Recording is checked here; a browser has nothing to check.
+    if (!capability.isScreenRecording()) {
+        if (completion) loop_.post(std::move(completion));
+        return;
     }
-    start(capability, true, std::move(work), options_.probeTimeLimit, std::move(completion));
-}
-
-void PermissionCoordinator::requestAutomation(Browser browser, Completion completion) {
-    start(
-        Capability::browserAutomation(browser), false,
-        [request = functions_.browserRequest, browser] { return request(browser); },
-        options_.requestTimeLimit, std::move(completion));
+    start(capability, true, functions_.screenProbe, options_.probeTimeLimit, std::move(completion));
 }
 
 void PermissionCoordinator::start(Capability capability, bool retry, std::function<State()> work,
@@ -146,16 +121,9 @@ bool PermissionCoordinator::isLatest(const Operation& op) const {
     return it != latest_.end() && it->second == op.sequence;
 }
 
-std::string PermissionCoordinator::timeoutReason(Capability capability) const {
-    if (const auto browser = capability.browser()) {
-        return localizer_.format(
-            "%@ access check timed out",
-            "Access state when checking a browser's automation permission took too long; %@ is "
-            "the browser",
-            {std::string(toRaw(*browser))});
-    }
-    return localizer_.text("Screen Recording check timed out",
-                           "Access state when checking Screen Recording took too long");
+std::string PermissionCoordinator::timeoutReason(Capability) const {
+    return localizer_.text("Screen capture check timed out",
+                           "Access state when checking screen capture took too long");
 }
 
 // MARK: Screen Recording on the main loop
@@ -232,31 +200,8 @@ std::vector<PermissionCapability> PermissionCoordinator::lostCapabilities() cons
             lost.push_back(capability);
         }
     };
-    for (const Browser b : kAllPermissionBrowsers) {
-        consider(Capability::browserAutomation(b), state(b));
-    }
     consider(Capability::screenRecording(), snapshot().screenRecording);
     return lost;
-}
-
-std::vector<std::string> PermissionCoordinator::browserNote(const std::vector<State>& states,
-                                                            const Localizer& localizer) {
-    const auto any = [&](auto predicate) {
-        return std::any_of(states.begin(), states.end(), predicate);
-    };
-    std::vector<std::string> notes;
-    if (any([](const State& s) { return s.is(Kind::notRequested); })) {
-        notes.push_back(localizer.text("Lumivex asks a browser only when you press Request.",
-                                       "Note under the browser rows of the Access settings"));
-    }
-    if (any([](const State& s) { return s.is(Kind::denied) || s.is(Kind::degraded); })) {
-        notes.push_back(localizer.text(
-            "A denial affects only that browser. Allow it again with Open Settings; Retry only "
-            "checks its state.",
-            "Note under the browser rows of the Access settings when a browser is denied or "
-            "unsettled"));
-    }
-    return notes;
 }
 
 // MARK: Ever-granted flags and the snapshot
@@ -282,12 +227,9 @@ void PermissionCoordinator::markEverGranted(Capability capability) {
 }
 
 void PermissionCoordinator::store(Capability capability, State state) {
+    if (!capability.isScreenRecording()) return;
     Snapshot next = snapshot();
-    if (const auto browser = capability.browser()) {
-        next.browserAutomation.insert_or_assign(*browser, std::move(state));
-    } else {
-        next.screenRecording = std::move(state);
-    }
+    next.screenRecording = std::move(state);
     snapshot_.setIfChanged(std::move(next));
 }
 

@@ -18,12 +18,14 @@
 
 namespace lumivex {
 
-// Knows the state of the permissions granted per source besides Accessibility: automation of each
-// supported browser and Screen Recording. Probes and asks for them, watches for a Screen Recording
-// grant after asking, and remembers in user defaults that a permission was granted once.
+// Knows the state of the permission granted per source besides Accessibility: Screen Recording
+// (screen capture). Probes and asks for it, watches for a grant after asking, and remembers in user
+// defaults that it was granted once. A browser's page is read from the accessibility bus here, so
+// no browser has a permission of its own; the ever-granted flags of browsers stored by earlier
+// copies stay in the settings untouched.
 //
-// Used on the main loop only. Probes and automation requests run on the shared user-initiated
-// queue, because they may block; each has a time limit, and one that does not answer in time
+// Used on the main loop only. Probes run on the shared user-initiated queue, because they may
+// block; each has a time limit, and one that does not answer in time
 // leaves the permission `degraded` with the reason (its answer, when it comes later, still counts).
 class PermissionCoordinator {
   public:
@@ -33,7 +35,6 @@ class PermissionCoordinator {
     using Completion = std::function<void()>;
 
     struct Snapshot {
-        std::map<Browser, State> browserAutomation;
         State screenRecording = State::notRequested();
         bool operator==(const Snapshot&) const = default;
     };
@@ -48,8 +49,6 @@ class PermissionCoordinator {
     // by the Screen Recording watch, and `screenRequest` and `openSettings` only there: those must
     // answer at once.
     struct Functions {
-        std::function<State(Browser)> browserProbe;    // checks automation without asking
-        std::function<State(Browser)> browserRequest;  // asks for automation
         std::function<State()> screenProbe;
         std::function<State()> screenRequest;
         std::function<bool(Capability)> openSettings;
@@ -58,10 +57,8 @@ class PermissionCoordinator {
     struct Options {
         // How long the watch after a Screen Recording request waits for a grant.
         TimeInterval screenGrantWindow = 180.0;
-        // How long a probe without asking, and an automation request (which may launch the browser
-        // and wait on the consent prompt), may take before the permission shows as degraded.
+        // How long a probe without asking may take before the permission shows as degraded.
         TimeInterval probeTimeLimit = 10.0;
-        TimeInterval requestTimeLimit = 60.0;
     };
 
     static constexpr std::string_view kEverGrantedPrefix = "capabilityEverGranted.";
@@ -84,13 +81,8 @@ class PermissionCoordinator {
         return snapshot_.subscribe(std::move(observer));
     }
 
-    // The browser's automation state; `unsupported` ("Unknown browser") when it has none.
-    State state(Browser browser) const;
-
     // Probes one capability again without asking. `completion` runs on the main loop when done.
     void retry(Capability capability, Completion completion = {});
-    // Asks for automation of one browser (may start the browser and wait on the consent prompt).
-    void requestAutomation(Browser browser, Completion completion = {});
     // Asks for Screen Recording, here on the main loop; unless granted at once or unsupported on
     // this desktop (which no later grant can change), watches for a grant every second for
     // `screenGrantWindow` and ends `denied` when none comes. A new request while a watch runs
@@ -100,13 +92,12 @@ class PermissionCoordinator {
 
     // `ask` when Screen Recording was never requested nor granted; `systemSettings` otherwise.
     ScreenRecordingRemedy screenRecordingRemedy() const;
-    // Permissions granted once and now `notRequested` or `denied`: Safari, Chrome, Screen
-    // Recording.
+    // Permissions granted once and now `notRequested` or `denied`: Screen Recording.
     std::vector<Capability> lostCapabilities() const;
-    // The notes under the browser rows of Settings for these states, in order.
-    static std::vector<std::string> browserNote(const std::vector<State>& states,
-                                                const Localizer& localizer);
 
+    // The settings key that remembers a capability was granted once; a browser's is the key
+    // earlier copies wrote for its automation
+    // ("capabilityEverGranted.automation.com.apple.Safari"), never written here.
     static std::string everGrantedKey(Capability capability);
     bool everGranted(Capability capability) const;
     bool screenWatchRunning() const { return watch_.has_value(); }

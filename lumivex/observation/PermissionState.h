@@ -14,8 +14,8 @@ namespace lumivex {
 template <class E>
 std::optional<E> fromRaw(std::string_view raw);
 
-// The browsers whose front tab can be read over automation. The raw value is also the name the
-// texts show.
+// The browsers whose automation earlier copies of the app checked, kept only for the ever-granted
+// flags those copies stored (see bundleIdentifier): nothing asks for such a permission here.
 enum class PermissionBrowser { safari, chrome };
 
 inline constexpr std::array<PermissionBrowser, 2> kAllPermissionBrowsers = {
@@ -65,7 +65,8 @@ class PermissionState {
 
 std::string_view caseName(PermissionState::Kind kind);
 
-// A permission the person grants per source: automation of one browser, or Screen Recording.
+// A permission the person grants per source: Screen Recording. A browser's automation names
+// only the ever-granted flag earlier copies stored for it.
 class PermissionCapability {
   public:
     static PermissionCapability browserAutomation(PermissionBrowser browser) {

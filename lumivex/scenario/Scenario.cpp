@@ -325,9 +325,9 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
             const Json& t = (*timeline)[i];
             const std::string where = "scenario.timeline[" + std::to_string(i) + "]";
             if (!r.only(t, where,
-                        {"at", "front", "tab", "window", "scripting", "accessibility",
-                         "screenRecording", "door", "reason", "screen", "pause", "resume",
-                         "startFocus", "edge", "minutes", "endFocus"})) {
+                        {"at", "front", "tab", "window", "accessibility", "screenRecording", "door",
+                         "reason", "screen", "pause", "resume", "startFocus", "edge", "minutes",
+                         "endFocus"})) {
                 return failed();
             }
             TimelineStep step;
@@ -360,16 +360,6 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
                 if (!step.windowPid) return Error{22, where + ".window.pid: required"};
                 step.window = std::move(window);
             }
-            if (const Json* sc = r.member(t, "scripting")) {
-                std::optional<bool> fails;
-                if (!r.only(*sc, where + ".scripting", {"pid", "fails"}) ||
-                    !r.pid(*sc, "pid", where + ".scripting", step.scriptingPid) ||
-                    !r.boolean(*sc, "fails", where + ".scripting", fails)) {
-                    return failed();
-                }
-                if (!step.scriptingPid) return Error{22, where + ".scripting.pid: required"};
-                step.scriptingFails = fails.value_or(true);
-            }
             if (!r.boolean(t, "accessibility", where, step.accessibilityTrusted) ||
                 !r.boolean(t, "screenRecording", where, step.screenRecording)) {
                 return failed();
@@ -377,8 +367,7 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
             // Every process a step names is one of the scenario's applications.
             for (const auto& [key, pid] :
                  {std::pair{"front", step.front}, std::pair{"tab.pid", step.tabPid},
-                  std::pair{"window.pid", step.windowPid},
-                  std::pair{"scripting.pid", step.scriptingPid}}) {
+                  std::pair{"window.pid", step.windowPid}}) {
                 if (!pid) continue;
                 bool known = false;
                 for (const auto& app : s.apps) known = known || app.pid == *pid;
@@ -402,11 +391,9 @@ Result<Scenario> Scenario::fromJson(const Json& json) {
     }
     if (const Json* access = r.member(json, "access")) {
         std::optional<bool> ax, screen;
-        if (!r.only(*access, "scenario.access",
-                    {"accessibility", "screenRecording", "automation"}) ||
+        if (!r.only(*access, "scenario.access", {"accessibility", "screenRecording"}) ||
             !r.boolean(*access, "accessibility", "scenario.access", ax) ||
-            !r.boolean(*access, "screenRecording", "scenario.access", screen) ||
-            !r.strings(*access, "automation", "scenario.access", s.automation)) {
+            !r.boolean(*access, "screenRecording", "scenario.access", screen)) {
             return failed();
         }
         s.accessibilityTrusted = ax.value_or(s.accessibilityTrusted);

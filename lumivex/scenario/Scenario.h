@@ -29,7 +29,8 @@ struct AppScript {
     std::string name;
     // The category the application's bundle declares ("public.app-category.games").
     std::optional<std::string> declaredCategory;
-    // The front tab of a scriptable browser.
+    // The page a browser shows in front: its window shows this address and title (over the
+    // window's own, when one is given).
     std::optional<std::string> tabURL;
     std::optional<std::string> tabTitle;
     std::optional<WindowScript> window;
@@ -45,8 +46,6 @@ struct TimelineStep {
     std::optional<std::string> tabTitle;
     std::optional<std::int32_t> windowPid;  // changes that application's window
     std::optional<WindowScript> window;
-    std::optional<std::int32_t> scriptingPid;  // that browser stops or starts answering
-    bool scriptingFails = false;
     std::optional<bool> accessibilityTrusted;
     std::optional<bool> screenRecording;
 
@@ -95,7 +94,6 @@ struct Scenario {
     GuardScript alwaysOn;
     bool accessibilityTrusted = true;
     bool screenRecording = true;
-    std::vector<std::string> automation = {"Safari", "Google Chrome"};
     bool nativeClassifier = true;
     std::vector<ClassifierRule> classifierRules;
 

@@ -50,18 +50,14 @@ void ScenarioDesktop::addApplication(const AppScript& app) {
         desktop_.workspace->setBundleInfoValue(*running.bundleLocation, "LSApplicationCategoryType",
                                                Json(*app.declaredCategory));
     }
+    // A browser's page in front is shown in its window, as the accessibility bus gives it.
+    std::optional<WindowScript> window = app.window;
     if (app.tabURL || app.tabTitle) {
-        SimulatedTab tab;
-        tab.url = app.tabURL;
-        tab.title = app.tabTitle;
-        SimulatedBrowserWindow window;
-        window.tabs.push_back(std::move(tab));
-        SimulatedBrowser browser;
-        browser.bundleIdentifier = app.bundleIdentifier.value_or("");
-        browser.windows.push_back(std::move(window));
-        desktop_.browsers->setBrowser(app.pid, std::move(browser));
+        if (!window) window.emplace();
+        if (app.tabURL) window->url = app.tabURL;
+        if (app.tabTitle) window->title = *app.tabTitle;
     }
-    if (app.window) showWindow(app.pid, *app.window);
+    if (window) showWindow(app.pid, *window);
 }
 
 void ScenarioDesktop::takeCloseTabKeys(MainLoop& loop) {
@@ -82,12 +78,6 @@ void ScenarioDesktop::closeFrontTab(std::int32_t pid, std::uint32_t window) {
     note("desktop  " +
          (app && app->localizedName ? shown(*app->localizedName) : std::to_string(pid)) +
          " takes its close-tab key: the tab \"" + shown(it->second.title) + "\" closes");
-    desktop_.browsers->edit(pid, [](SimulatedBrowser& browser) {
-        if (browser.windows.empty() || browser.windows[0].tabs.empty()) return;
-        auto& tab = browser.windows[0].tabs[0];
-        tab.url.reset();
-        tab.title = kNewTabTitle;
-    });
     showWindow(pid, WindowScript{kNewTabTitle, {}, std::nullopt, {}});
 }
 
@@ -136,20 +126,12 @@ void ScenarioDesktop::showWindow(std::int32_t pid, const WindowScript& window) {
 }
 
 void ScenarioDesktop::showTab(std::int32_t pid, const std::string& url, const std::string& title) {
-    desktop_.browsers->edit(pid, [&](SimulatedBrowser& browser) {
-        if (browser.windows.empty()) browser.windows.emplace_back();
-        auto& tabs = browser.windows[0].tabs;
-        if (tabs.empty()) tabs.emplace_back();
-        tabs[0].url = url;
-        tabs[0].title = title;
-    });
-    // The browser's window shows the new tab: its address and title follow.
-    if (auto it = windows_.find(pid); it != windows_.end()) {
-        WindowScript window = it->second;
-        window.url = url;
-        window.title = title;
-        showWindow(pid, window);
-    }
+    // The browser's window shows the new page: its address and title follow.
+    WindowScript window;
+    if (auto it = windows_.find(pid); it != windows_.end()) window = it->second;
+    window.url = url;
+    window.title = title;
+    showWindow(pid, window);
 }
 
 void ScenarioDesktop::apply(const TimelineStep& step) {
@@ -174,18 +156,6 @@ void ScenarioDesktop::apply(const TimelineStep& step) {
         note("desktop  window of " + std::to_string(*step.windowPid) + ": \"" +
              shown(step.window->title) + "\"");
     }
-    if (step.scriptingPid) {
-        const bool fails = step.scriptingFails;
-        desktop_.browsers->edit(*step.scriptingPid, [fails](SimulatedBrowser& browser) {
-            if (fails) {
-                browser.eventFailure = BrowserScripting::kTimedOut;
-            } else {
-                browser.eventFailure.reset();
-            }
-        });
-        note(std::string("desktop  scripting of ") + std::to_string(*step.scriptingPid) +
-             (fails ? " stops answering" : " answers again"));
-    }
     if (step.accessibilityTrusted) {
         desktop_.accessibility->setTrusted(*step.accessibilityTrusted);
         note(std::string("desktop  accessibility ") +
@@ -193,7 +163,7 @@ void ScenarioDesktop::apply(const TimelineStep& step) {
     }
     if (step.screenRecording) {
         desktop_.capture->setPermitted(*step.screenRecording);
-        note(std::string("desktop  screen recording ") +
+        note(std::string("desktop  screen capture ") +
              (*step.screenRecording ? "allowed" : "refused"));
     }
     if (step.screen) {

@@ -539,9 +539,9 @@ TEST_F(HomeOnTheBus, HomeTheLauncherAndRulesReadAsTheirTablesSay) {
 constexpr const char* kDoorScenario = R"({
   "duration": 900, "interval": 2,
   "focus": {"categories": ["Social Media"]},
-  "access": {"accessibility": true, "screenRecording": true, "automation": ["Safari"]},
+  "access": {"accessibility": true, "screenRecording": true},
   "classifier": {"native": true},
-  "apps": [{"pid": 501, "bundle": "com.apple.Safari", "name": "Safari",
+  "apps": [{"pid": 501, "bundle": "firefox-esr", "name": "Firefox ESR",
     "tab": {"url": "https://www.instagram.com/explore/",
             "title": "Instagram: explore photos and reels from friends"},
     "window": {"title": "Instagram", "url": "https://www.instagram.com/explore/",

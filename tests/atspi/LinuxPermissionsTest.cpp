@@ -1,7 +1,6 @@
 // The permission answers of a Linux desktop, and the coordinator running on them.
 #include <gtest/gtest.h>
 
-#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
 #include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 #include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/platform/loop/ManualLoop.h"
@@ -36,7 +35,7 @@ TEST(LinuxPermissions, ScreenCaptureFollowsTheSession) {
     }
 }
 
-TEST(LinuxPermissions, AccessibilityAndBrowsersTellTheTruth) {
+TEST(LinuxPermissions, AccessibilityTellsTheTruth) {
     const CatalogLocalizer l;
     EXPECT_EQ(linuxPermissions::accessibility(true, l),
               (linuxPermissions::AccessibilityAnswer{PermissionState::granted(), ""}));
@@ -45,14 +44,9 @@ TEST(LinuxPermissions, AccessibilityAndBrowsersTellTheTruth) {
     EXPECT_EQ(off.howToTurnOn,
               "Turn on accessibility for your session in your desktop's Accessibility settings, "
               "then sign out and back in.");
-    EXPECT_EQ(linuxPermissions::browserAutomation(l).kind(), Kind::unsupported);
-
-    LinuxBrowserScripting scripting;
-    EXPECT_EQ(scripting.application(1234), nullptr);
-    EXPECT_NE(scripting.permissionToAutomate("firefox-esr", true), BrowserScripting::kGranted);
 }
 
-TEST(LinuxPermissions, TheCoordinatorShowsEveryBrowserUnsupportedAndCaptureBySession) {
+TEST(LinuxPermissions, TheCoordinatorShowsCaptureBySession) {
     for (const bool x11 : {true, false}) {
         ManualLoop loop;
         LoopWorkQueues queues(loop);
@@ -62,15 +56,9 @@ TEST(LinuxPermissions, TheCoordinatorShowsEveryBrowserUnsupportedAndCaptureBySes
         PermissionCoordinator coordinator(loop, queues, defaults, l,
                                           linuxPermissions::coordinatorFunctions(session, l));
         coordinator.retry(PermissionCapability::screenRecording());
-        for (const auto browser : kAllPermissionBrowsers) {
-            coordinator.retry(PermissionCapability::browserAutomation(browser));
-        }
         loop.runUntilIdle();
         EXPECT_EQ(coordinator.snapshot().screenRecording,
                   linuxPermissions::screenCapture(session, l));
-        for (const auto browser : kAllPermissionBrowsers) {
-            EXPECT_EQ(coordinator.state(browser), linuxPermissions::browserAutomation(l));
-        }
         // Asking changes nothing and opens nothing: the views give their own instructions.
         bool done = false;
         coordinator.requestScreenRecording([&] { done = true; });

@@ -23,7 +23,6 @@ TEST(SimulatedDesktop, OffersTheSameBundleAsTheRealDesktop) {
     const Desktop desktop = simulated.desktop();
     EXPECT_EQ(desktop.workspace, simulated.workspace);
     EXPECT_EQ(desktop.accessibility, simulated.accessibility);
-    EXPECT_EQ(desktop.browsers, simulated.browsers);
     EXPECT_EQ(desktop.capture, simulated.capture);
     EXPECT_EQ(desktop.recognizer, simulated.recognizer);
     ASSERT_EQ(desktop.health, &simulated.health);
@@ -32,7 +31,6 @@ TEST(SimulatedDesktop, OffersTheSameBundleAsTheRealDesktop) {
     EXPECT_EQ(desktop.health->get(), "No display.");
     ASSERT_TRUE(desktop.permissions.screenProbe);
     EXPECT_TRUE(desktop.permissions.screenProbe().is(PermissionState::Kind::granted));
-    EXPECT_FALSE(desktop.permissions.browserProbe);
 
     const DesktopServices services = simulated.services(activity, queues, loop);
     EXPECT_EQ(services.workspace, simulated.workspace);

@@ -9,56 +9,32 @@
 namespace lumivex {
 namespace {
 
-// The scripted browsers behave like scripting dictionaries: tabs by index, closes that shift the
-// later tabs, failed events counted on the application object that sent them.
-TEST(SimulatedBrowserScripting, ClosesTabsAndCountsFailedEvents) {
+// A browser's page is on the accessibility bus as a browser here gives it: the focused window
+// titled with the page, holding the page's document with its address; and the window system
+// gives the window's title.
+TEST(SimulatedDesktop, ABrowsersPageIsOnTheAccessibilityBus) {
     ManualLoop loop;
     SimulatedDesktop desktop(loop);
-    desktop.addBrowser(10, "com.google.Chrome", "Google Chrome", "https://a.example", "A");
-    desktop.browsers->edit(10, [](SimulatedBrowser& b) {
-        b.windows[0].tabs.push_back(SimulatedTab{"https://b.example", "B"});
-        b.windows[0].tabs[1].closeFails = true;
-    });
+    desktop.addBrowser(10, "firefox-esr", "Firefox ESR", "https://a.example/x", "A page");
+    auto& ax = *desktop.accessibility;
+    const auto window = ax.copyAttribute(ax.applicationElement(10), "AXFocusedWindow");
+    ASSERT_TRUE(window && std::holds_alternative<AXElement>(*window));
+    const AXElement& w = std::get<AXElement>(*window);
+    EXPECT_EQ(ax.copyAttribute(w, "AXTitle"), AXValue(std::string("A page")));
+    const auto children = ax.copyAttribute(w, "AXChildren");
+    ASSERT_TRUE(children && std::holds_alternative<std::vector<AXElement>>(*children));
+    const auto& pages = std::get<std::vector<AXElement>>(*children);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(ax.copyAttribute(pages[0], "AXRole"), AXValue(std::string("AXWebArea")));
+    EXPECT_EQ(ax.copyAttribute(pages[0], "AXURL"), AXValue(AXURL{"https://a.example/x"}));
+    desktop.bringToFront(10);  // the window system gives the focused window's title of the front
+    EXPECT_EQ(desktop.workspace->focusedWindowTitle(10), "A page");
 
-    auto app = desktop.browsers->application(10);
-    ASSERT_TRUE(app);
-    const auto windows = app->get("windows");
-    ASSERT_EQ(windows.list.size(), 1u);
-    auto* window = windows.list[0].asObject();
-    ASSERT_NE(window, nullptr);
-    const auto tabs = window->get("tabs");
-    ASSERT_EQ(tabs.list.size(), 2u);
-    EXPECT_EQ(*tabs.list[1].asObject()->get("URL").asText(), "https://b.example");
-
-    tabs.list[1].asObject()->send("close");  // refused
-    EXPECT_EQ(app->failedEvents(), 1);
-    tabs.list[0].asObject()->send("close");
-    EXPECT_EQ(app->failedEvents(), 1);
-    ASSERT_EQ(desktop.browsers->browser(10)->windows[0].tabs.size(), 1u);
-    EXPECT_EQ(desktop.browsers->browser(10)->windows[0].tabs[0].url, "https://b.example");
-    // The reference to the second tab now points past the end.
-    EXPECT_EQ(tabs.list[1].asObject()->get("URL").kind, ScriptingValue::Kind::missing);
-    EXPECT_EQ(app->failedEvents(), 2);
-    EXPECT_EQ(app->firstFailureCode(), -1708);
-
-    desktop.browsers->edit(
-        10, [](SimulatedBrowser& b) { b.eventFailure = BrowserScripting::kTimedOut; });
-    auto other = desktop.browsers->application(10);
-    EXPECT_EQ(other->get("windows").kind, ScriptingValue::Kind::missing);
-    EXPECT_EQ(other->firstFailureCode(), BrowserScripting::kTimedOut);
-    EXPECT_EQ(desktop.browsers->application(99), nullptr);
-}
-
-TEST(SimulatedBrowserScripting, PermissionChangesOnlyThroughThePrompt) {
-    SimulatedBrowserScripting scripting;
-    scripting.setPermission("com.apple.Safari", BrowserScripting::kWouldRequireConsent);
-    scripting.setPermissionAfterPrompt("com.apple.Safari", BrowserScripting::kGranted);
-    EXPECT_EQ(scripting.permissionToAutomate("com.apple.Safari", false),
-              BrowserScripting::kWouldRequireConsent);
-    EXPECT_EQ(scripting.permissionToAutomate("com.apple.Safari", true), BrowserScripting::kGranted);
-    EXPECT_EQ(scripting.permissionToAutomate("com.apple.Safari", false),
-              BrowserScripting::kGranted);
-    EXPECT_EQ(scripting.permissionChecks().size(), 3u);
+    // Another page replaces it.
+    desktop.showPage(10, "https://b.example/", "B");
+    const auto next = ax.copyAttribute(ax.applicationElement(10), "AXFocusedWindow");
+    ASSERT_TRUE(next && std::holds_alternative<AXElement>(*next));
+    EXPECT_EQ(ax.copyAttribute(std::get<AXElement>(*next), "AXTitle"), AXValue(std::string("B")));
 }
 
 TEST(SimulatedWorkspace, FrontmostHidingAndRefusals) {

@@ -352,16 +352,8 @@ void Simulation::write(const std::string& what, bool always) {
 }
 
 CapabilitySnapshot Simulation::snapshot() const {
-    auto automation = [this](const char* name) {
-        for (const auto& granted : scenario_.automation) {
-            if (granted == name) return CapabilityAvailability::ready();
-        }
-        return CapabilityAvailability::needsConsent();
-    };
     CapabilitySnapshot s;
     s.states = {
-        {CapabilityID::safariObservation, automation("Safari")},
-        {CapabilityID::chromeObservation, automation("Google Chrome")},
         {CapabilityID::accessibilityObservation, desktop_.accessibility->isProcessTrusted()
                                                      ? CapabilityAvailability::ready()
                                                      : CapabilityAvailability::needsConsent()},

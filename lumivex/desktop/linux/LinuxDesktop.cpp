@@ -6,12 +6,10 @@
 #include "lumivex/desktop/linux/X11ScreenCapture.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
-#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
 #include "lumivex/desktop/linux/atspi/LinuxPermissions.h"
 #include "lumivex/observation/BrowserTable.h"
 #include "lumivex/observation/DetectorTables.h"
 #include "lumivex/platform/simulated/SimulatedAccessibility.h"
-#include "lumivex/platform/simulated/SimulatedBrowserScripting.h"
 #include "lumivex/platform/simulated/SimulatedScreenCapture.h"
 #include "lumivex/platform/simulated/SimulatedTextRecognizer.h"
 #include "lumivex/platform/simulated/SimulatedWorkspace.h"
@@ -36,7 +34,6 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
     auto untrusted = std::make_shared<SimulatedAccessibility>();
     untrusted->setTrusted(false);
     accessibility = std::move(untrusted);
-    browsers = std::make_shared<SimulatedBrowserScripting>();
     useAccessibilityBus();
     std::string failure;
     std::shared_ptr<X11Workspace> x11 = X11Workspace::open(loop, launcher_, {}, &failure);
@@ -96,7 +93,6 @@ LinuxDesktop::LinuxDesktop(MainLoop& loop, WorkQueues& queues, const Localizer& 
 }
 
 void LinuxDesktop::useAccessibilityBus() {
-    browsers = std::make_shared<LinuxBrowserScripting>();
     auto bus = std::make_shared<AtspiAccessibility>(loop_);
     accessibility = bus;
     // Without the bus, window text is read from the window's picture only: say so, and how to
@@ -189,7 +185,6 @@ void LinuxDesktop::listenToSession() {
 Desktop LinuxDesktop::desktop() const {
     return Desktop{.workspace = workspace,
                    .accessibility = accessibility,
-                   .browsers = browsers,
                    .capture = capture,
                    .recognizer = recognizer,
                    .health = &health_.text(),

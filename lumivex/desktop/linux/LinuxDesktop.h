@@ -15,7 +15,6 @@
 #include "lumivex/platform/loop/Signal.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/ports/Accessibility.h"
-#include "lumivex/platform/ports/BrowserScripting.h"
 #include "lumivex/platform/ports/ProcessLauncher.h"
 #include "lumivex/platform/ports/ScreenCapture.h"
 #include "lumivex/platform/ports/TextRecognizer.h"
@@ -30,8 +29,8 @@ class TesseractIdleRelease;
 // The desktop of this session as the app observes it when no scenario is given: the X11
 // workspace, window capture and Tesseract when an X11 display opens (XWayland included); when
 // none opens, stand-ins that observe nothing, and a health text saying so. Accessibility comes
-// from the session's accessibility bus (its absence is a health text too), browsers are never
-// scriptable here, and sleep, lock and session end come from logind and the screensaver as the
+// from the session's accessibility bus (its absence is a health text too), a browser's page among
+// it, and sleep, lock and session end come from logind and the screensaver as the
 // workspace's signals. Main loop only; the services themselves follow their interfaces.
 //
 // The app makes one when no scenario is given and hands its bundle (`desktop()`) on, as it
@@ -53,12 +52,11 @@ class LinuxDesktop {
 
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<Accessibility> accessibility;
-    std::shared_ptr<BrowserScripting> browsers;
     std::shared_ptr<ScreenCapture> capture;
     std::shared_ptr<TextRecognizer> recognizer;
 
-    // The permission coordinator's checks for this desktop: browsers unsupported, capture where
-    // the X11 display is, nothing to prompt or open.
+    // The permission coordinator's checks for this desktop: capture where the X11 display is,
+    // nothing to prompt or open.
     PermissionCoordinator::Functions permissions() const;
     // Whether Leave can close a browser tab here: no browser takes commands, but the workspace
     // can send the browser its close-tab key.

@@ -17,9 +17,8 @@ EngineAssembly::EngineAssembly(Environment environment) : intent_(environment.in
         desktop.loop);
 
     IntakeServices intake;
-    intake.detector =
-        Detector::Services::make(desktop.loop, desktop.queues, desktop.workspace, desktop.browsers,
-                                 desktop.capture, desktop.recognizer);
+    intake.detector = Detector::Services::make(desktop.loop, desktop.queues, desktop.workspace,
+                                               desktop.capture, desktop.recognizer);
     intake.accessibilityReader = reader_;
     intake.advanceFocusCycleIfNeeded = [this](Date at) {
         if (focus_) focus_->runner().advanceFocusCycleIfNeeded(at);

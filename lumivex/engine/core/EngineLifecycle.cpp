@@ -34,10 +34,6 @@ CapabilitySnapshot Engine::currentSnapshot() const {
 
 CapabilitySnapshot Engine::firstSnapshot() const {
     CapabilitySnapshot snapshot;
-    snapshot.states.insert_or_assign(CapabilityID::safariObservation,
-                                     CapabilityAvailability::needsConsent());
-    snapshot.states.insert_or_assign(CapabilityID::chromeObservation,
-                                     CapabilityAvailability::needsConsent());
     snapshot.states.insert_or_assign(CapabilityID::accessibilityObservation,
                                      accessibility_.isProcessTrusted()
                                          ? CapabilityAvailability::ready()

@@ -75,7 +75,10 @@ void ObservationIntake::consumeAccessibility(const Readout& readout, const std::
         }
     }
 
-    std::string text = readout.title.empty() ? readout.text : readout.title + " " + readout.text;
+    // The window's title, then the text: a page with no text of its own is judged by its title.
+    std::string text = readout.title.empty()  ? readout.text
+                       : readout.text.empty() ? readout.title
+                                              : readout.title + " " + readout.text;
     env_.classifier.classify(
         std::move(text), host,
         lifetime_.guard([this, generation, trackedExactAbsenceWasRecorded,

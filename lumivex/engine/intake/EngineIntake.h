@@ -21,8 +21,7 @@ struct IntakeServices {
     // the active mode guards.
     std::function<void(Date)> advanceFocusCycleIfNeeded = {};
     std::function<std::optional<std::string>()> gatingModeID = {};
-    // Stand-ins for tests and the simulator; the detector's own reads when empty.
-    Detector::BrowserReader browserReader = {};
+    // A stand-in for tests and the simulator; the detector's own capture when empty.
     std::function<void(std::optional<Detector::BrowserWindowHint>, Detector::TextCompletion)>
         focusedWindowText = {};
 };

@@ -1,4 +1,3 @@
-#include "lumivex/engine/intake/DoubtCache.h"
 #include "lumivex/engine/intake/ObservationIntake.h"
 #include "lumivex/observation/BrowserTable.h"
 
@@ -113,16 +112,6 @@ void ObservationIntake::consumeFocusedWindow(const Detector::SemanticObservation
     const double floor = env_.published.confidenceFloor.get();
     const bool adverse = isGuarded(semantic->category) && semantic->confidence >= floor;
     noteFocusedWindowCadence(app, bundleIdentifier, adverse);
-    if (!host.empty() && semantic->confidence >= floor && semantic->confirmed) {
-        doubtCache::store(browserDoubtResolved_, host,
-                          BrowserResolution{.at = capturedAt,
-                                            .label = semantic->category,
-                                            .conf = semantic->confidence,
-                                            .confirmed = true,
-                                            .probs = semantic->probs,
-                                            .coarse = semantic->coarse,
-                                            .source = VerdictSource::ocr});
-    }
     recordVerdict(LadderVerdict::make(VerdictSource::ocr, semantic->result(), seen));
 }
 

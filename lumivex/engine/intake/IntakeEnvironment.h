@@ -17,7 +17,6 @@
 #include "lumivex/observation/DetectorServices.h"
 #include "lumivex/observation/FocusedWindowRead.h"
 #include "lumivex/observation/ObservationLifecycle.h"
-#include "lumivex/observation/ObserveBrowser.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/ports/Accessibility.h"
 #include "lumivex/platform/ports/Workspace.h"
@@ -49,13 +48,10 @@ struct IntakeEnvironment {
     Workspace& workspace;
     Accessibility& accessibility;  // the trust check
     DiagnosticsLog& diagnostics;   // the diagnostics line log
-    // The detector's reads: browser front tabs, captures and recognition, the tables.
+    // The detector's reads: captures and recognition, the tables.
     Detector::Services detector;
     // Reads the focused window of a process through Accessibility; answers on the main loop.
     std::function<void(std::int32_t pid, ReadoutDone done)> readAccessibility;
-    // Reads a browser's front-tab payload on the utility queue; the detector's own reader when
-    // empty.
-    Detector::BrowserReader browserReader = {};
     // Captures and recognises the focused window; the detector's capture when empty.
     std::function<void(std::optional<Detector::BrowserWindowHint>, Detector::TextCompletion)>
         focusedWindowText = {};

@@ -15,7 +15,6 @@ ObservationIntake::ObservationIntake(IntakeEnvironment environment) : env_(std::
             return capture && capture->preflight();
         };
     }
-    browserClassifier_ = std::make_shared<const Detector::Classifier>(classifierFunction());
 }
 
 // ---- Shared machinery ----

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/engine/intake/BrowserResolution.h"
 #include "lumivex/engine/intake/IntakeEnvironment.h"
 #include "lumivex/platform/loop/Lifetime.h"
 
@@ -14,14 +13,13 @@ namespace lumivex {
 
 // The engine's observation intake: turns the frontmost window into verdicts. It stamps every read
 // with a new observation generation and drops results that an older read or another process
-// produced; reads Accessibility text, browsers' front tabs and captures of the focused window;
-// paces captures; keeps the browsers' scripting capability and the doubt cache; and hands
-// verdicts to the ladder's `record` and outcome observations to the policy.
+// produced; reads Accessibility text (a browser's page among it) and captures of the focused
+// window; paces captures; and hands verdicts to the ladder's `record` and outcome observations to
+// the policy.
 //
-// It keeps its own state (the capture pacing, the browsers' retry gates and the doubt cache) and
-// shares the observation state (generation, source process, the in-flight stamp) with the
-// engine. Every completion holds the intake weakly and does nothing once it is gone. Main loop
-// only.
+// It keeps its own state (the capture pacing) and shares the observation state (generation, source
+// process, the in-flight stamp) with the engine. Every completion holds the intake weakly and does
+// nothing once it is gone. Main loop only.
 class ObservationIntake {
   public:
     using Readout = AccessibilityReader::Readout;
@@ -36,8 +34,6 @@ class ObservationIntake {
     static constexpr TimeInterval kFirstCaptureInterval = 4;
     static constexpr TimeInterval kCaptureIntervalStep = 4;
     static constexpr TimeInterval kLongestCaptureInterval = 12;
-    static constexpr TimeInterval kBrowserReadTimeout = 1.5;
-    static constexpr TimeInterval kBrowserRetryGap = 60;
 
     explicit ObservationIntake(IntakeEnvironment environment);
     ObservationIntake(const ObservationIntake&) = delete;
@@ -52,12 +48,6 @@ class ObservationIntake {
     TimeInterval focusedWindowInterval() const { return focusedWindowInterval_; }
     const std::optional<std::string>& focusedWindowRunKey() const { return focusedWindowRunKey_; }
     int focusedWindowBenignRun() const { return focusedWindowBenignRun_; }
-    // When a browser whose tabs could not be read is tried again, by browser name.
-    const std::map<std::string, Date>& browserRetryAfter() const { return browserRetryAfter_; }
-    // What a page read answered for a host whose address left the verdict in doubt.
-    const std::map<std::string, BrowserResolution>& browserDoubtResolved() const {
-        return browserDoubtResolved_;
-    }
 
     // ---- Shared machinery ----
     // Whether a result of `generation` still counts: it must be the current generation and, when
@@ -119,48 +109,12 @@ class ObservationIntake {
                                   const std::string& localizedName,
                                   const std::optional<std::string>& bundleIdentifier, Date now,
                                   bool trackedExactAbsenceWasRecorded);
-    // Takes a front-tab observation of the read whose generation was accepted just before (the
-    // caller checks it, with the front process, and hands over only an observation of it).
-    void consume(const Detector::BrowserObservation& observation, std::string app,
-                 std::optional<std::string> bundleIdentifier, Date capturedAt, Date receivedAt);
-    bool browserCapabilityIsReady(const std::string& name) const;
-    void markBrowserCapabilityReady(const std::string& name);
-    void markBrowserCapabilityDegraded(const std::string& name);
-    void escalateBrowserDoubt(const std::string& host, const std::string& app,
-                              const std::optional<std::string>& bundleIdentifier, Date now);
-
-    // The message a browser whose front tab could not be read is marked failed with.
-    static std::string degradedMessage(const std::string& name);
 
   private:
-    // How a front-tab read ended, besides its observation.
-    enum class BrowserReadEnd {
-        observed,    // an observation came back
-        notWebPage,  // the tab was read, but its address is no web page
-        failed,      // the browser did not answer, had no window or tab, or no address
-    };
-    enum class BrowserCompletion { normal, retry };
-
-    void startBrowserRead(const std::string& name, std::uint64_t generation,
-                          std::optional<std::int32_t> pid,
-                          const std::optional<std::string>& bundleIdentifier, Date now,
-                          bool trackedExactAbsenceWasRecorded, BrowserCompletion completion);
-    void completeBrowserRead(BrowserCompletion completion,
-                             const std::optional<Detector::BrowserObservation>& observation,
-                             BrowserReadEnd end, std::uint64_t generation, std::string name,
-                             std::optional<std::string> bundleIdentifier, Date now,
-                             bool trackedExactAbsenceWasRecorded);
     void completeBrowserPage(const std::optional<Readout>& readout, std::uint64_t generation,
                              const std::string& name,
                              const std::optional<std::string>& bundleIdentifier, Date now,
                              bool trackedExactAbsenceWasRecorded);
-    void completeDoubtRead(const std::optional<Readout>& readout, std::uint64_t generation,
-                           const std::string& app,
-                           const std::optional<std::string>& bundleIdentifier, Date now,
-                           const std::string& host);
-    void unknownBrowserVerdict(const Detector::BrowserObservation& observation,
-                               const std::optional<std::string>& bundleIdentifier, Date capturedAt,
-                               Date receivedAt);
     // A capture started on a path that has nothing else to read; an unobservable target when
     // screen observation is not ready (unless an exact-app presence was already sent).
     void captureOrUnobservable(const std::string& app,
@@ -188,11 +142,6 @@ class ObservationIntake {
     TimeInterval focusedWindowInterval_ = kFirstCaptureInterval;
     std::optional<std::string> focusedWindowRunKey_;
     int focusedWindowBenignRun_ = 0;
-    std::map<std::string, Date> browserRetryAfter_;
-    std::map<std::string, BrowserResolution> browserDoubtResolved_;
-    // The classifier function, made once (it holds nothing that changes) and shared by the
-    // browser reads.
-    std::shared_ptr<const Detector::Classifier> browserClassifier_;
     Lifetime lifetime_;  // last: completions see the intake gone before anything else goes
 };
 

@@ -83,19 +83,13 @@ const char* const kResumedNotice = "Your Focus came back on when Lumivex started
 const char* const kResumedWaitingNotice = "Your Focus came back on, still waiting for your answer.";
 
 BannerAction recoveryAction(const PermissionCapability& capability, const Localizer& localizer) {
-    BannerAction action{BannerActionKind::recoverAccess, {}, capability};
-    if (capability.isScreenRecording()) {
-        action.title = localizer.text("Allow Screen Capture…",
-                                      "Button on Home's lost-access banner: asks again to capture "
-                                      "the screen.");
-    } else {
-        action.title =
-            localizer.format("Allow %@ Again",
-                             "Button on Home's lost-access banner: asks again to read a browser's "
-                             "tabs. %@ is the browser.",
-                             {std::string(toRaw(*capability.browser()))});
-    }
-    return action;
+    // Screen capture is the only access granted per source here: a browser's page is read from
+    // the accessibility bus, which the accessibility banner covers.
+    return BannerAction{BannerActionKind::recoverAccess,
+                        localizer.text("Allow Screen Capture…",
+                                       "Button on Home's lost-access banner: asks again to capture "
+                                       "the screen."),
+                        capability};
 }
 
 }  // namespace

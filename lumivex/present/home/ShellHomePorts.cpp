@@ -20,10 +20,8 @@ void ShellHomePort::requestAccessibility() {
 }
 
 void ShellHomePort::recoverAccess(const PermissionCapability& capability) {
-    if (capability.isScreenRecording())
-        shell_.permissions().openSettings(capability);
-    else
-        shell_.permissions().requestAutomation(*capability.browser());
+    // Only screen capture can be lost here; a browser has no access of its own to recover.
+    if (capability.isScreenRecording()) shell_.permissions().openSettings(capability);
 }
 
 void ShellHomePort::endIntentionalUse() {

@@ -1,7 +1,6 @@
 #include "lumivex/present/settings/AccessTab.h"
 
 #include "lumivex/classifier/accurate/AccurateModelState.h"
-#include "lumivex/model/Intent.h"
 
 #include <set>
 
@@ -19,12 +18,6 @@ AccessTab::AccessTab(Services services, const Localizer& localizer)
 void AccessTab::refresh() {
     accessibilityTrusted_ = services_.accessibilityTrusted && services_.accessibilityTrusted();
     services_.coordinator.retry(PermissionCapability::screenRecording());
-    // This desktop's browsers are read as the coordinator's check says; one that has not run yet
-    // (the first session, right after onboarding) would show them as not requested.
-    if (services_.desktopBrowsers) {
-        services_.coordinator.retry(
-            PermissionCapability::browserAutomation(kAllPermissionBrowsers.front()));
-    }
     changed_.emit(Change::state);
 }
 
@@ -95,36 +88,6 @@ std::string AccessTab::permissionNote() const {
     return onboarding::audioNote(localizer_);
 }
 
-PermissionState AccessTab::browserState(PermissionBrowser browser) const {
-    const auto& table = services_.coordinator.snapshot().browserAutomation;
-    const auto it = table.find(browser);
-    if (it != table.end()) return it->second;
-    return PermissionState::unsupported(localizer_.text(
-        "Unknown browser", "The access status of a browser the app does not know."));
-}
-
-std::string AccessTab::permissionDescription(const PermissionState& state, const Localizer& l) {
-    std::string line;
-    switch (state.kind()) {
-        case PermissionState::Kind::unsupported:
-        case PermissionState::Kind::degraded:
-            line = state.reason();
-            break;
-        case PermissionState::Kind::notRequested:
-            line = l.text("Not requested", "Settings › Access: a browser's automation state.");
-            break;
-        case PermissionState::Kind::denied:
-            line = l.text("Denied \xE2\x80\x94 Open Settings remains available",
-                          "Settings › Access: a browser's automation state.");
-            break;
-        case PermissionState::Kind::granted:
-            line = l.text("Reads the active page address locally",
-                          "Settings › Access: a browser's automation state.");
-            break;
-    }
-    return l.format("%@.", "A status line made one sentence. %@ is the line.", {line});
-}
-
 AccessTab::ModelRow AccessTab::modelRow() const {
     const char* comment = "Settings › Access: the on-device model row.";
     ModelRow row{localizer_.text("Full-power category model", comment), {}, {}, true};
@@ -148,64 +111,27 @@ AccessTab::ModelRow AccessTab::modelRow() const {
 }
 
 std::string AccessTab::browsersHeading() const {
-    const char* comment = "Settings › Access: the heading over the browser rows.";
-    // This desktop's browsers are read without automation: the heading does not promise it.
-    if (services_.desktopBrowsers) return localizer_.text("Browsers", comment);
-    return localizer_.text("Browser automation", comment);
+    return localizer_.text("Browsers", "Settings › Access: the heading over the browser rows.");
 }
 
 std::vector<AccessTab::BrowserRow> AccessTab::browserRows() const {
     std::vector<BrowserRow> rows;
+    // Every browser here is read the same way: its page's address and text from the accessibility
+    // bus, else from a capture of its window.
+    const std::string description = localizer_.text(
+        "Read from its window on this desktop.",
+        "Settings › Access: how a browser's page is read here, under the browser's name.");
     if (services_.desktopBrowsers) {
-        // This desktop's own browsers; none of them answers automation, so each is read as the
-        // coordinator says every browser is read here.
-        const PermissionState state = browserState(kAllPermissionBrowsers.front());
-        const std::string description = permissionDescription(state, localizer_);
         for (auto& name : services_.desktopBrowsers()) {
-            rows.push_back(BrowserRow{kAllPermissionBrowsers.front(),
-                                      std::move(name),
-                                      description,
-                                      BrowserControl::none,
-                                      {}});
+            rows.push_back(BrowserRow{std::move(name), description});
         }
-        if (rows.empty()) {
-            rows.push_back(BrowserRow{
-                kAllPermissionBrowsers.front(),
-                localizer_.text("No browser found",
-                                "Settings › Access: this computer has no browser Lumivex knows."),
-                localizer_.text("Lumivex reads a browser once one is installed.",
-                                "Settings › Access: under \"No browser found\"."),
-                BrowserControl::none,
-                {}});
-        }
-        return rows;
     }
-    for (const auto browser : kAllPermissionBrowsers) {
-        const PermissionState state = browserState(browser);
-        BrowserRow row{browser,
-                       std::string(toRaw(browser)),
-                       permissionDescription(state, localizer_),
-                       BrowserControl::none,
-                       {}};
-        switch (state.kind()) {
-            case PermissionState::Kind::unsupported:
-                break;
-            case PermissionState::Kind::notRequested:
-                row.control = BrowserControl::request;
-                break;
-            case PermissionState::Kind::granted:
-                row.control = BrowserControl::granted;
-                break;
-            case PermissionState::Kind::denied:
-                row.control = BrowserControl::retryAndOpen;
-                row.stateText = localizer_.text("Not allowed", "Settings › Access: beside Retry.");
-                break;
-            case PermissionState::Kind::degraded:
-                row.control = BrowserControl::retryAndOpen;
-                row.stateText = localizer_.text("Not checked", "Settings › Access: beside Retry.");
-                break;
-        }
-        rows.push_back(std::move(row));
+    if (rows.empty()) {
+        rows.push_back(BrowserRow{
+            localizer_.text("No browser found",
+                            "Settings › Access: this computer has no browser Lumivex knows."),
+            localizer_.text("Lumivex reads a browser once one is installed.",
+                            "Settings › Access: under \"No browser found\".")});
     }
     return rows;
 }
@@ -218,29 +144,6 @@ std::vector<std::string> AccessTab::installedBrowserNames(
         if (!names.contains(name) && installed(identifier)) names.insert(name);
     }
     return {names.begin(), names.end()};
-}
-
-void AccessTab::request(PermissionBrowser browser) {
-    services_.coordinator.requestAutomation(browser, lifetime_.guard([this] { completed(); }));
-}
-
-void AccessTab::retry(PermissionBrowser browser) {
-    services_.coordinator.retry(PermissionCapability::browserAutomation(browser),
-                                lifetime_.guard([this] { completed(); }));
-}
-
-void AccessTab::openBrowserSettings(PermissionBrowser browser) {
-    (void)services_.coordinator.openSettings(PermissionCapability::browserAutomation(browser));
-}
-
-std::optional<std::string> AccessTab::browserNote() const {
-    // The note speaks of Request and Retry, which this desktop's rows do not have.
-    if (services_.desktopBrowsers) return std::nullopt;
-    std::vector<PermissionState> states;
-    for (const auto browser : kAllPermissionBrowsers) states.push_back(browserState(browser));
-    const auto notes = PermissionCoordinator::browserNote(states, localizer_);
-    if (notes.empty()) return std::nullopt;
-    return Intent::sentences(notes, localizer_);
 }
 
 void AccessTab::completed() {

@@ -16,21 +16,18 @@
 
 namespace lumivex {
 
-// Settings › Access: the two system permissions the observation sources rely on, the on-device
-// model, and each browser's automation state with its actions. The states belong to the
-// permission coordinator; the tab reads them and asks it to act. Main loop only.
+// Settings › Access: the two permissions the observation sources rely on, the on-device model, and
+// the browsers this desktop has, each with how its page is read. The permission states belong to
+// the permission coordinator; the tab reads them and asks it to act. Main loop only.
 class AccessTab {
   public:
     // The permission rows are onboarding's, with this tab's texts.
     using Permission = onboarding::LetItSeePermission;
     using Row = onboarding::LetItSeeRow;
-    enum class BrowserControl { none, request, granted, retryAndOpen };
     struct BrowserRow {
-        PermissionBrowser browser;
         std::string name;
         std::string description;
-        BrowserControl control = BrowserControl::none;
-        std::string stateText;  // "Not allowed" or "Not checked" beside Retry and Open Settings
+        bool operator==(const BrowserRow&) const = default;
     };
     struct Services {
         PermissionCoordinator& coordinator;
@@ -43,7 +40,7 @@ class AccessTab {
         // The accurate on-device model: none while it runs, else why it does not (not installed,
         // failed its check). Unset: the model is taken as included.
         std::function<std::optional<std::string>()> accurateModelProblem = {};
-        // The browsers this desktop has, by name. Unset: the coordinator's browsers are listed.
+        // The browsers this desktop has, by name. Unset: none.
         std::function<std::vector<std::string>()> desktopBrowsers = {};
         // While the bus is on: what it does not reach (a browser that is not on it), said in
         // place of the Accessibility row's line; none when it reaches everything in front.
@@ -76,20 +73,12 @@ class AccessTab {
 
     ModelRow modelRow() const;
 
-    // One row per browser: those this desktop has (each with how it is read here), or the
-    // coordinator's browsers with their automation states.
+    // One row per browser this desktop has, each with how its page is read here; one row that
+    // says so when it has none.
     std::vector<BrowserRow> browserRows() const;
-    // The heading over them: "Browsers" for this desktop's, "Browser automation" for the
-    // coordinator's.
+    // The heading over them: "Browsers".
     std::string browsersHeading() const;
-    void request(PermissionBrowser browser);
-    void retry(PermissionBrowser browser);
-    void openBrowserSettings(PermissionBrowser browser);
-    // The footnote under the browser rows; none when there is nothing to say.
-    std::optional<std::string> browserNote() const;
 
-    static std::string permissionDescription(const PermissionState& state,
-                                             const Localizer& localizer);
     // The names of the known browsers (identifier → name) that `installed` finds, each once, in
     // alphabetical order.
     static std::vector<std::string> installedBrowserNames(
@@ -97,7 +86,6 @@ class AccessTab {
         const std::function<bool(std::string_view identifier)>& installed);
 
   private:
-    PermissionState browserState(PermissionBrowser browser) const;
     void completed();
 
     Services services_;

@@ -26,10 +26,6 @@ SettingsWording SettingsWording::of(const Localizer& l) {
     w.access.title = l.text("Access", c);
     w.access.detection = l.text("Smart category detection", c);
     w.access.model = l.text("On-device model", c);
-    w.access.request = l.text("Request", c);
-    w.access.granted = l.text("\u2713 Granted", c);
-    w.access.retry = l.text("Retry", c);
-    w.access.openSettings = l.text("Open Settings", c);
 
     c = "Settings › Data.";
     w.data.stored = l.text("Stored on this computer", c);

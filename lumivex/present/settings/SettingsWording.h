@@ -23,7 +23,6 @@ struct SettingsWording {
     } general;
     struct Access {
         std::string title, detection, model;
-        std::string request, granted, retry, openSettings;  // a browser row's controls
         bool operator==(const Access&) const = default;
     } access;
     struct Data {

@@ -191,10 +191,7 @@ void AppShell::prepareOnce() {
     doorPresenter();
 
     if (didOnboard()) {
-        auto& coordinator = permissions();
-        coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::safari));
-        coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::chrome));
-        coordinator.retry(PermissionCapability::screenRecording());
+        permissions().retry(PermissionCapability::screenRecording());
         refreshCapabilities();
         capabilityRefresh_ = env_.loop.postAfter(
             kCapabilityRefreshDelay, lifetime_.guard([this] { refreshCapabilities(); }));

@@ -167,15 +167,11 @@ void FocusControl::startGuard(const CommitmentCommand& command, bool silent) {
                silent);
         return;
     }
-    // Three probes together; the last to answer finishes the start, whatever their order.
-    auto remaining = std::make_shared<int>(3);
-    auto done = lifetime_.guard([this, remaining, command, silent, generation] {
-        if (--*remaining == 0) finishStart(command, silent, generation);
-    });
-    auto& coordinator = env_.permissions();
-    coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::safari), done);
-    coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::chrome), done);
-    coordinator.retry(PermissionCapability::screenRecording(), done);
+    // Screen capture is checked again; its answer finishes the start.
+    env_.permissions().retry(PermissionCapability::screenRecording(),
+                             lifetime_.guard([this, command, silent, generation] {
+                                 finishStart(command, silent, generation);
+                             }));
 }
 
 void FocusControl::finishStart(const CommitmentCommand& command, bool silent,

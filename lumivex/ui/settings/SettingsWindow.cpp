@@ -437,37 +437,7 @@ void SettingsWindow::buildAccess(QWidget* page) {
             d->setContentsMargins(0, 0, 0, 0);
             text->addWidget(d);
             h->addLayout(text, 1);
-            const auto browser = b.browser;
-            switch (b.control) {
-                case AccessTab::BrowserControl::none:
-                    break;
-                case AccessTab::BrowserControl::request: {
-                    auto* request = new QPushButton(qs(w.request), row);
-                    connect(request, &QPushButton::clicked, this,
-                            [tab, browser] { tab->request(browser); });
-                    h->addWidget(request);
-                    break;
-                }
-                case AccessTab::BrowserControl::granted:
-                    h->addWidget(new QLabel(qs(w.granted), row));
-                    break;
-                case AccessTab::BrowserControl::retryAndOpen: {
-                    h->addWidget(note(qs(b.stateText), secondary(page), row));
-                    auto* retry = new QPushButton(qs(w.retry), row);
-                    connect(retry, &QPushButton::clicked, this,
-                            [tab, browser] { tab->retry(browser); });
-                    auto* open = new QPushButton(qs(w.openSettings), row);
-                    connect(open, &QPushButton::clicked, this,
-                            [tab, browser] { tab->openBrowserSettings(browser); });
-                    h->addWidget(retry);
-                    h->addWidget(open);
-                    break;
-                }
-            }
             browsers->addWidget(row);
-        }
-        if (const auto browserNote = tab->browserNote()) {
-            v->addWidget(note(qs(*browserNote), secondary(page), page));
         }
     });
 }

@@ -23,7 +23,6 @@
 #include "lumivex/desktop/linux/X11ScreenCapture.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
-#include "lumivex/desktop/linux/atspi/LinuxBrowserScripting.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/simulated/SimulatedScreenCapture.h"
@@ -70,7 +69,6 @@ TEST(LinuxDesktop, WithoutADisplayOrAccessibilityBusItAssemblesStandInsAndSaysWh
     EXPECT_FALSE(capture->preflight());
     EXPECT_NE(dynamic_cast<AtspiAccessibility*>(desktop.accessibility.get()), nullptr);
     EXPECT_FALSE(desktop.accessibility->isProcessTrusted());
-    EXPECT_NE(dynamic_cast<LinuxBrowserScripting*>(desktop.browsers.get()), nullptr);
     EXPECT_FALSE(desktop.closesTabs());
 
     const auto health = desktop.health().get();
@@ -84,8 +82,6 @@ TEST(LinuxDesktop, WithoutADisplayOrAccessibilityBusItAssemblesStandInsAndSaysWh
 
     const auto permissions = desktop.permissions();
     EXPECT_TRUE(permissions.screenProbe().is(PermissionState::Kind::unsupported));
-    EXPECT_TRUE(
-        permissions.browserProbe(PermissionBrowser::chrome).is(PermissionState::Kind::unsupported));
     EXPECT_FALSE(permissions.openSettings(PermissionCapability::screenRecording()));
 }
 
@@ -121,7 +117,6 @@ TEST(LinuxDesktop, OnAnX11DisplayTheBundleCarriesTheRealServices) {
         const Desktop bundle = desktop.desktop();
         EXPECT_EQ(bundle.workspace, desktop.workspace);
         EXPECT_EQ(bundle.accessibility, desktop.accessibility);
-        EXPECT_EQ(bundle.browsers, desktop.browsers);
         EXPECT_EQ(bundle.capture, desktop.capture);
         EXPECT_EQ(bundle.recognizer, desktop.recognizer);
         EXPECT_EQ(bundle.health, &desktop.health());

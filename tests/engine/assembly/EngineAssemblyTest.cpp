@@ -8,13 +8,11 @@
 namespace lumivex::testing {
 namespace {
 
-constexpr std::int32_t kSafari = 501;
+constexpr std::int32_t kFirefox = 501;
 
-CapabilitySnapshot browsersReady() {
+CapabilitySnapshot sourcesReady() {
     CapabilitySnapshot snapshot;
     snapshot.states = {
-        {CapabilityID::safariObservation, CapabilityAvailability::ready()},
-        {CapabilityID::chromeObservation, CapabilityAvailability::ready()},
         {CapabilityID::accessibilityObservation, CapabilityAvailability::ready()},
         {CapabilityID::nativeClassifier, CapabilityAvailability::ready()},
     };
@@ -25,16 +23,17 @@ class EngineAssemblyTest : public ::testing::Test {
   protected:
     explicit EngineAssemblyTest(TestWorld::Options options = {}) : h(options) {}
 
-    // A Focus that interrupts Social Media and blocks instagram.com, with Safari in front.
+    // A Focus that interrupts Social Media and blocks instagram.com, with Firefox in front: its
+    // page is read from the accessibility bus.
     void watch(const std::string& url, const std::string& title) {
         auto& intent = *h.world.intent;
         const std::string mode = intent.activeModeID();
         intent.setPolicy(CategoryPolicy::interrupt, "Social Media", mode);
         intent.addBlockedDomain("instagram.com", mode);
-        h.world.desktop.addBrowser(kSafari, "com.apple.Safari", "Safari", url, title);
-        h.world.desktop.bringToFront(kSafari);
+        h.world.desktop.addBrowser(kFirefox, "firefox-esr", "Firefox ESR", url, title);
+        h.world.desktop.bringToFront(kFirefox);
         h.engine().start();
-        h.engine().beginObservation(browsersReady());
+        h.engine().beginObservation(sourcesReady());
     }
     int count(BetaEventKind kind) const {
         return static_cast<int>(std::count_if(h.events.begin(), h.events.end(),
@@ -219,7 +218,7 @@ class GrantEndTest : public EngineAssemblyTest {
             h.world.desktop.bringToFront(kEditor);
             h.world.loop.advance(awayFor);
             EXPECT_FALSE(h.published().interventionPhase.get().isChoosing());
-            h.world.desktop.bringToFront(kSafari);
+            h.world.desktop.bringToFront(kFirefox);
         }
         EXPECT_TRUE(doorWithin(20));
         EXPECT_EQ(count(BetaEventKind::doorRaisedAfterLeave), 1);
@@ -253,7 +252,7 @@ TEST_F(GrantEndTest, AFocusEndedDuringAGrantGuardsAgainWhenStartedAgain) {
     h.world.loop.runUntilIdle();
     EXPECT_FALSE(h.published().intentionalUseStatus.get());
     h.engine().start();
-    h.engine().beginObservation(browsersReady());
+    h.engine().beginObservation(sourcesReady());
     EXPECT_TRUE(doorWithin(20));
 }
 

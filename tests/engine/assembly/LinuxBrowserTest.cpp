@@ -1,5 +1,5 @@
-// A browser of a Linux desktop: named by its desktop file id, never scriptable, its page read
-// through the accessibility interface (the window's title and the web document's address).
+// A browser of a Linux desktop: named by its desktop file id, its page read through the
+// accessibility interface (the window's title and the web document's address).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +11,10 @@ namespace {
 
 constexpr std::int32_t kFirefox = 733;
 
-// What this desktop's permissions give: no browser automation, the accessibility bus on.
+// What this desktop's permissions give: the accessibility bus on.
 CapabilitySnapshot linuxCapabilities() {
     CapabilitySnapshot snapshot;
     snapshot.states = {
-        {CapabilityID::safariObservation, CapabilityAvailability::unavailable()},
-        {CapabilityID::chromeObservation, CapabilityAvailability::unavailable()},
         {CapabilityID::accessibilityObservation, CapabilityAvailability::ready()},
         {CapabilityID::nativeClassifier, CapabilityAvailability::ready()},
     };
@@ -53,7 +51,6 @@ TEST(LinuxBrowser, APageReadThroughAccessibilityMeetsTheSiteRuleAndLeaveClosesNo
     EXPECT_EQ(h.verdicts.back().app, "Firefox");
     const auto* choice = h.published().interventionPhase.get().choice();
     ASSERT_TRUE(choice);
-    EXPECT_EQ(desktop.browsers->applicationRequests(), 0U);  // never scripted
 
     // Where the desktop sends no close-tab key, Leave closes nothing and hides nothing for a
     // site.

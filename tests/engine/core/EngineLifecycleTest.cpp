@@ -22,11 +22,7 @@ TEST_F(EngineTest, StartPreparesTheFirstSnapshotInstallsObserversAndStartsTheTim
     EXPECT_EQ(state(), AppState::idle);
     EXPECT_EQ(lifecycle(), Kind::prepared);
     const auto& snapshot = published().activeCapabilities.get();
-    EXPECT_EQ(snapshot.states.size(), 4u);
-    EXPECT_EQ(*snapshot.availability(CapabilityID::safariObservation),
-              Availability::needsConsent());
-    EXPECT_EQ(*snapshot.availability(CapabilityID::chromeObservation),
-              Availability::needsConsent());
+    EXPECT_EQ(snapshot.states.size(), 2u);
     EXPECT_EQ(*snapshot.availability(CapabilityID::accessibilityObservation),
               Availability::ready());
     EXPECT_EQ(*snapshot.availability(CapabilityID::nativeClassifier), Availability::ready());
@@ -135,7 +131,7 @@ TEST_F(EngineTest, StopKeepsAlwaysOnObservingWithTheCurrentSources) {
     engine.start();
     engine.beginObservation();
     auto sources = published().activeCapabilities.get();
-    sources.states.insert_or_assign(CapabilityID::safariObservation, Availability::ready());
+    sources.states.insert_or_assign(CapabilityID::screenObservation, Availability::ready());
     engine.updateCapabilities(sources);
 
     engine.stop();
@@ -148,7 +144,7 @@ TEST_F(EngineTest, StopKeepsAlwaysOnObservingWithTheCurrentSources) {
     EXPECT_EQ(published().activeCapabilities.get(), sources);
 
     // Capability changes keep reaching the lifecycle after the Focus ended.
-    const auto later = snapshotWith(CapabilityID::chromeObservation, Availability::ready());
+    const auto later = snapshotWith(CapabilityID::screenObservation, Availability::denied());
     engine.updateCapabilities(later);
     EXPECT_EQ(*engine.observationLifecycle().snapshot(), later);
     // And the next Focus begins from it.

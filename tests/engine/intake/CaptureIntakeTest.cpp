@@ -74,7 +74,7 @@ TEST_F(CaptureIntakeTest, AlternatingApplicationsAndBrowsersNeverBackOff) {
     }
     EXPECT_EQ(intake().focusedWindowInterval(), 4);
     for (int i = 0; i < 8; ++i) {
-        intake().noteFocusedWindowCadence("Arc", "company.thebrowser.Browser", false);
+        intake().noteFocusedWindowCadence("Brave Browser", "brave-browser", false);
     }
     EXPECT_EQ(intake().focusedWindowInterval(), 4);
     // Without a bundle identifier the name stands in for it.
@@ -166,19 +166,15 @@ TEST_F(CaptureIntakeTest, ShortRecognisedTextIsAFailureNotAVerdict) {
     EXPECT_EQ(observationLog.back(), "ocr: 9 chars \xE2\x80\x94 below floor, no verdict");
 }
 
-TEST_F(CaptureIntakeTest, ConfirmedPageCaptureOfAHostFillsTheDoubtCache) {
+TEST_F(CaptureIntakeTest, APageCaptureOfAHostIsRecordedWithTheHost) {
     classifier.verdicts[*capturedText] = verdict("Social Media", 0.8);
     const Date captured = loop.now();
-    front(kSafariPid);
-    const auto g = intake().stampRead(kSafariPid);
+    front(kFirefoxPid);
+    const auto g = intake().stampRead(kFirefoxPid);
     Detector::SemanticObservation observation{
         g, Detector::CoarseVerdict::semantic(verdict("Social Media", 0.8))};
-    intake().consumeFocusedWindow(observation, "Safari", "social.example", "com.apple.Safari", true,
+    intake().consumeFocusedWindow(observation, "Firefox", "social.example", "firefox-esr", true,
                                   captured, captured + 1);
-    const auto& cache = intake().browserDoubtResolved();
-    ASSERT_TRUE(cache.contains("social.example"));
-    EXPECT_EQ(cache.at("social.example").source, VerdictSource::ocr);
-    EXPECT_EQ(cache.at("social.example").at, captured);
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].source, VerdictSource::ocr);
     EXPECT_EQ(verdicts[0].domain, "social.example");

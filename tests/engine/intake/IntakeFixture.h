@@ -19,9 +19,9 @@ namespace lumivex::testing {
 
 inline constexpr double kStart = 1'800'000'000;
 
-inline constexpr std::int32_t kSafariPid = 10;
-inline constexpr std::int32_t kChromePid = 11;
-inline constexpr std::int32_t kArcPid = 12;
+inline constexpr std::int32_t kFirefoxPid = 10;
+inline constexpr std::int32_t kChromiumPid = 11;
+inline constexpr std::int32_t kBravePid = 12;
 inline constexpr std::int32_t kEditorPid = 42;
 inline constexpr std::int32_t kGamePid = 43;
 inline constexpr std::int32_t kNotesPid = 44;
@@ -53,11 +53,9 @@ class IntakeTest : public ::testing::Test {
         defaults.set(Intent::Keys::ambientCategories, Json::array());
         intent = std::make_unique<Intent>(defaults, loop.clock(), localizer);
 
-        desktop.addBrowser(kSafariPid, "com.apple.Safari", "Safari", "https://example.com/",
-                           "Example");
-        desktop.addBrowser(kChromePid, "com.google.Chrome", "Google Chrome", "https://example.com/",
-                           "Example");
-        desktop.addApplication(kArcPid, "company.thebrowser.Browser", "Arc");
+        desktop.addApplication(kFirefoxPid, "firefox-esr", "Firefox ESR");
+        desktop.addApplication(kChromiumPid, "chromium", "Chromium");
+        desktop.addApplication(kBravePid, "brave-browser", "Brave Browser");
         desktop.addApplication(kEditorPid, "com.example.editor", "Editor");
         desktop.addApplication(kGamePid, "com.example.game", "Game");
         desktop.workspace->setBundleInfoValue("/Applications/Game.app", "LSApplicationCategoryType",
@@ -68,9 +66,7 @@ class IntakeTest : public ::testing::Test {
 
         published.confidenceFloor.set(0.45);
         published.interval.set(2.0);
-        setCapabilities({{CapabilityID::safariObservation, CapabilityAvailability::ready()},
-                         {CapabilityID::chromeObservation, CapabilityAvailability::ready()},
-                         {CapabilityID::accessibilityObservation, CapabilityAvailability::ready()},
+        setCapabilities({{CapabilityID::accessibilityObservation, CapabilityAvailability::ready()},
                          {CapabilityID::screenObservation, CapabilityAvailability::ready()},
                          {CapabilityID::nativeClassifier, CapabilityAvailability::ready()}});
         rebuild();
@@ -96,8 +92,8 @@ class IntakeTest : public ::testing::Test {
     }
 
     IntakeEnvironment environment() {
-        Detector::Services detector = Detector::Services::make(
-            loop, queues, desktop.workspace, desktop.browsers, desktop.capture, desktop.recognizer);
+        Detector::Services detector = Detector::Services::make(loop, queues, desktop.workspace,
+                                                               desktop.capture, desktop.recognizer);
         detector.observationLogSink = [this](const std::string& line) {
             observationLog.push_back(line);
         };
@@ -123,7 +119,6 @@ class IntakeTest : public ::testing::Test {
                     if (auto it = readouts.find(pid); it != readouts.end()) readout = it->second;
                     loop.post([done = std::move(done), readout] { done(readout); });
                 },
-            .browserReader = {},
             .focusedWindowText =
                 [this](std::optional<Detector::BrowserWindowHint> hint,
                        Detector::TextCompletion done) {

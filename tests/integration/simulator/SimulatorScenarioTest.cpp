@@ -47,8 +47,9 @@ std::vector<std::string> containing(const std::vector<std::string>& lines,
     return found;
 }
 
-// A Focus guarding Social Media; Safari shows a social site whose title the classifier is sure
-// of, then a page whose address leaves it in doubt and whose page text settles it.
+// A Focus guarding Social Media; Firefox shows a social site whose title the classifier is sure
+// of, then another page whose text settles it. Each is read from the accessibility bus: the
+// window's title, the page's address and its text.
 const char* const kBrowserScenario = R"({
   "duration": 21,
   "focus": {"categories": ["Social Media"]},
@@ -58,7 +59,7 @@ const char* const kBrowserScenario = R"({
     {"contains": "Untitled", "label": "Other", "conf": 0.6}
   ]},
   "apps": [
-    {"pid": 501, "bundle": "com.apple.Safari", "name": "Safari",
+    {"pid": 501, "bundle": "firefox-esr", "name": "Firefox ESR",
      "tab": {"url": "https://social.example/feed", "title": "Friends feed"},
      "window": {"title": "Friends feed", "url": "https://social.example/feed",
                 "text": "photos from friends and the latest posts from everyone you follow, with comments and likes and many more posts further below"}},
@@ -74,15 +75,14 @@ TEST(SimulatorScenarioTest, BrowserOnAGuardedSiteRecordsTheVerdicts) {
     const auto lines = run(kBrowserScenario);
     const auto verdicts = containing(lines, "verdict  ");
     ASSERT_FALSE(verdicts.empty());
-    // The address decides while the title is clear.
-    EXPECT_NE(verdicts.front().find("url  Social Media  0.92  app=Safari  host=social.example"),
+    // The page's title and text with its host.
+    EXPECT_NE(verdicts.front().find("ax  Social Media  0.92  app=Firefox  host=social.example"),
               std::string::npos)
         << verdicts.front();
-    // A doubtful address: the "url" verdict, then the page read through Accessibility.
-    EXPECT_FALSE(containing(lines, "url  Other  0.60  app=Safari  host=photos.example").empty());
+    // Another page: its own host, judged by its own title and text.
     EXPECT_FALSE(
-        containing(lines, "ax  Social Media  0.81  app=Safari  host=photos.example").empty());
-    // Within 12 s the page's answer is reused instead of reading the page again.
+        containing(lines, "ax  Social Media  0.81  app=Firefox  host=photos.example").empty());
+    // Every look reads the page again.
     const auto reused = containing(lines, "ax  Social Media  0.81");
     EXPECT_GE(reused.size(), 2u);
     // The attention ladder raises the door on the first contact with the guarded category.
@@ -90,29 +90,8 @@ TEST(SimulatorScenarioTest, BrowserOnAGuardedSiteRecordsTheVerdicts) {
     EXPECT_FALSE(containing(lines, "doorRaisedOnFirstContact  scope=socialMedia").empty());
     const auto end = containing(lines, "end      state=watching");
     ASSERT_EQ(end.size(), 1u);
-    EXPECT_NE(end[0].find("lastApp=Safari"), std::string::npos);
+    EXPECT_NE(end[0].find("lastApp=Firefox"), std::string::npos);
     EXPECT_NE(end[0].find("lastLabel=Social Media"), std::string::npos);
-}
-
-TEST(SimulatorScenarioTest, BrowserThatStopsAnsweringDegradesAndRecovers) {
-    const auto lines = run(R"({
-      "duration": 70,
-      "focus": {"categories": ["Shopping"]},
-      "classifier": {"native": false, "rules": [
-        {"contains": "Cart", "label": "Shopping", "conf": 0.9}]},
-      "apps": [{"pid": 503, "bundle": "com.google.Chrome", "name": "Google Chrome",
-                "tab": {"url": "https://shop.example/cart", "title": "Cart"},
-                "window": {"title": "Cart", "text": "Your Cart holds three items"}}],
-      "timeline": [
-        {"at": 0, "front": 503},
-        {"at": 4, "scripting": {"pid": 503, "fails": true}},
-        {"at": 30, "scripting": {"pid": 503, "fails": false}}
-      ]
-    })");
-    EXPECT_EQ(containing(lines, "Google Chrome: scripting unavailable").size(), 1u);
-    EXPECT_EQ(containing(lines, "Google Chrome: scripting recovered").size(), 1u);
-    EXPECT_FALSE(containing(lines, "chromeObservation = failed").empty());
-    EXPECT_FALSE(containing(lines, "chromeObservation = ready").empty());
 }
 
 TEST(SimulatorScenarioTest, ScenarioErrorsNameTheirPlace) {
@@ -133,8 +112,11 @@ TEST(SimulatorScenarioTest, ScenarioErrorsNameTheirPlace) {
           Case{R"({"apps": [{"pid": 5, "nmae": "x"}]})", "scenario.apps[0].nmae: unknown key"},
           Case{R"({"apps": [{"pid": 5, "tab": {"url": "a", "titel": "b"}}]})",
                "scenario.apps[0].tab.titel: unknown key"},
-          Case{R"({"timeline": [{"at": 0, "scripting": {"pid": 5, "fail": true}}]})",
-               "scenario.timeline[0].scripting.fail: unknown key"},
+          // No browser here is scripted: a scenario cannot ask for it.
+          Case{R"({"timeline": [{"at": 0, "scripting": {"pid": 5, "fails": true}}]})",
+               "scenario.timeline[0].scripting: unknown key"},
+          Case{R"({"access": {"automation": ["Safari"]}})",
+               "scenario.access.automation: unknown key"},
           Case{R"({"classifier": {"rules": [{"contains": "a", "label": "b",
                                    "conf": 1, "sure": true}]}})",
                "scenario.classifier.rules[0].sure: unknown key"},
@@ -185,12 +167,12 @@ const char* const kDoorsScenario = R"({
     {"contains": "report", "label": "Other", "conf": 0.9}
   ]},
   "apps": [
-    {"pid": 501, "bundle": "com.apple.Safari", "name": "Safari",
+    {"pid": 501, "bundle": "firefox-esr", "name": "Firefox ESR",
      "tab": {"url": "https://social.example/feed", "title": "Friends feed"},
      "window": {"title": "Friends feed", "url": "https://social.example/feed", "text": "Friends feed"}},
     {"pid": 502, "bundle": "com.example.editor", "name": "Editor",
      "window": {"title": "report.md", "text": "The quarterly report"}},
-    {"pid": 503, "bundle": "com.google.Chrome", "name": "Google Chrome",
+    {"pid": 503, "bundle": "chromium", "name": "Chromium",
      "tab": {"url": "https://shop.example/cart", "title": "Cart"},
      "window": {"title": "Cart", "url": "https://shop.example/cart", "text": "Your Cart"}}
   ],
@@ -248,7 +230,7 @@ TEST(SimulatorScenarioTest, ThirdContinueAsksForATypedReason) {
       "duration": 1300,
       "focus": {"categories": ["Shopping"]},
       "classifier": {"native": false, "rules": [{"contains": "Cart", "label": "Shopping", "conf": 0.9}]},
-      "apps": [{"pid": 503, "bundle": "com.google.Chrome", "name": "Google Chrome",
+      "apps": [{"pid": 503, "bundle": "chromium", "name": "Chromium",
                 "tab": {"url": "https://shop.example/cart", "title": "Cart"}}],
       "timeline": [
         {"at": 0, "front": 503},
@@ -332,7 +314,7 @@ TEST(SimulatorScenarioTest, LockSleepAndPauseStopAndResumeTheGuard) {
       "duration": 200,
       "focus": {"categories": ["Shopping"]},
       "classifier": {"native": false, "rules": [{"contains": "Cart", "label": "Shopping", "conf": 0.9}]},
-      "apps": [{"pid": 503, "bundle": "com.google.Chrome", "name": "Google Chrome",
+      "apps": [{"pid": 503, "bundle": "chromium", "name": "Chromium",
                 "tab": {"url": "https://shop.example/cart", "title": "Cart"}}],
       "timeline": [
         {"at": 0, "screen": "lock"},
@@ -378,8 +360,8 @@ TEST(SimulatorScenarioTest, ScenarioTextIsEscapedInTheOutput) {
       "duration": 10,
       "focus": {"categories": ["Shopping"]},
       "classifier": {"native": false},
-      "apps": [{"pid": 501, "bundle": "com.apple.Safari",
-                "name": "Safari\n[    9.0s] event    forged\u001b[31m",
+      "apps": [{"pid": 501, "bundle": "firefox-esr",
+                "name": "Firefox\n[    9.0s] event    forged\u001b[31m",
                 "tab": {"url": "https://a.example/", "title": "T"},
                 "window": {"title": "Home\r\n[    9.0s] end      state=idle", "text": "x"}}],
       "timeline": [
@@ -394,7 +376,7 @@ TEST(SimulatorScenarioTest, ScenarioTextIsEscapedInTheOutput) {
         EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
         EXPECT_EQ(line.find("\u2028"), std::string::npos) << line;
     }
-    EXPECT_NE(all.find("desktop  front: Safari\\n[    9.0s] event    forged\\x1b[31m"),
+    EXPECT_NE(all.find("desktop  front: Firefox\\n[    9.0s] event    forged\\x1b[31m"),
               std::string::npos)
         << all;
     EXPECT_NE(all.find("desktop  tab: https://b.example/\\u2028x  \"Page\\nTwo\""),

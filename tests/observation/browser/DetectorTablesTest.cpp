@@ -11,8 +11,8 @@ TEST(DetectorTables, BundledFileLoadsWithEveryTable) {
     ASSERT_FALSE(DetectorTables::sharedLoadError().has_value())
         << DetectorTables::sharedLoadError()->message;
     const auto& t = *DetectorTables::shared();
-    EXPECT_EQ(t.browserNamesByBundleIdentifier.size(), 19u);
-    EXPECT_EQ(t.browsers.size(), 10u);
+    EXPECT_EQ(t.browserNamesByBundleIdentifier.size(), 12u);
+    EXPECT_EQ(t.browsers.size(), 7u);
     EXPECT_EQ(t.adultDomains.size(), 24u);
     EXPECT_EQ(t.gamblingDomains.size(), 10u);
     EXPECT_EQ(t.moderatedPlatforms.size(), 12u);
@@ -20,8 +20,9 @@ TEST(DetectorTables, BundledFileLoadsWithEveryTable) {
     EXPECT_EQ(t.moderatedAppNames.size(), 19u);
     EXPECT_EQ(t.applicationCategoryMap.size(), 23u);
     EXPECT_EQ(t.titleSuffixes, (std::vector<std::string>{" - YouTube", " / X", " | Reddit"}));
-    EXPECT_EQ(t.browserNamesByBundleIdentifier.at("com.google.Chrome"), "Google Chrome");
-    // A Linux desktop names applications by their desktop file id.
+    // A Linux desktop names applications by their desktop file id; no other desktop's are listed.
+    EXPECT_FALSE(t.browserNamesByBundleIdentifier.contains("com.google.Chrome"));
+    EXPECT_FALSE(t.browsers.contains("Safari"));
     EXPECT_EQ(t.browserNamesByBundleIdentifier.at("firefox-esr"), "Firefox");
     EXPECT_EQ(t.browserNamesByBundleIdentifier.at("google-chrome"), "Chrome");
     EXPECT_EQ(t.applicationCategoryMap.at("public.app-category.casino-games"), "Gambling");

@@ -10,7 +10,7 @@ namespace lumivex::testing {
 inline const DetectorTables& exampleTables() {
     static const DetectorTables tables = [] {
         auto parsed = DetectorTables::parse(R"({
-          "browsers": {"com.apple.Safari": "Safari", "com.google.Chrome": "Google Chrome",
+          "browsers": {"firefox-esr": "Firefox", "chromium": "Chromium",
                        "org.example.browser": "Example Browser"},
           "adultDomains": ["adult.example", "both.example"],
           "gamblingDomains": ["casino.example", "both.example"],

@@ -20,8 +20,7 @@ Json parsed(std::string_view text) {
 }
 
 TEST(CapabilityID, RawValuesInOrderAndNothingElse) {
-    const std::vector<std::string> raws = {"safariObservation", "chromeObservation",
-                                           "accessibilityObservation", "screenObservation",
+    const std::vector<std::string> raws = {"accessibilityObservation", "screenObservation",
                                            "nativeClassifier"};
     ASSERT_EQ(kAllCapabilityIDs.size(), raws.size());
     for (std::size_t i = 0; i < raws.size(); ++i) {
@@ -30,7 +29,7 @@ TEST(CapabilityID, RawValuesInOrderAndNothingElse) {
         EXPECT_EQ(json::dump(toJson(kAllCapabilityIDs[i])), "\"" + raws[i] + "\"");
         EXPECT_EQ(*capabilityIDFromJson(Json(raws[i])), kAllCapabilityIDs[i]);
     }
-    for (const char* bad : {"", "SafariObservation", "safariObservation ", "stale"}) {
+    for (const char* bad : {"", "ScreenObservation", "screenObservation ", "stale"}) {
         EXPECT_FALSE(fromRaw<CapabilityID>(bad)) << bad;
         EXPECT_FALSE(capabilityIDFromJson(Json(bad)).ok()) << bad;
     }
@@ -120,31 +119,26 @@ TEST(CapabilitySnapshot, AddressReadyOnlyForSourcesThatGiveAnAddress) {
     EXPECT_FALSE((CapabilitySnapshot{{{CapabilityID::screenObservation, A::ready()},
                                       {CapabilityID::nativeClassifier, A::ready()}}})
                      .addressReady());
-    EXPECT_TRUE((CapabilitySnapshot{{{CapabilityID::safariObservation, A::ready()},
-                                     {CapabilityID::chromeObservation, A::denied()}}})
-                    .addressReady());
-    EXPECT_TRUE(
-        (CapabilitySnapshot{{{CapabilityID::chromeObservation, A::ready()}}}).addressReady());
     EXPECT_TRUE((CapabilitySnapshot{{{CapabilityID::accessibilityObservation, A::ready()}}})
                     .addressReady());
-    EXPECT_FALSE((CapabilitySnapshot{{{CapabilityID::safariObservation, A::failed("x")},
+    EXPECT_FALSE((CapabilitySnapshot{{{CapabilityID::screenObservation, A::ready()},
                                       {CapabilityID::accessibilityObservation, A::needsConsent()}}})
                      .addressReady());
 }
 
 TEST(CapabilitySnapshot, EqualityIsMapEquality) {
     using A = CapabilityAvailability;
-    const CapabilitySnapshot a{{{CapabilityID::safariObservation, A::failed("x")}}};
-    EXPECT_EQ(a, (CapabilitySnapshot{{{CapabilityID::safariObservation, A::failed("x")}}}));
-    EXPECT_NE(a, (CapabilitySnapshot{{{CapabilityID::safariObservation, A::failed("y")}}}));
+    const CapabilitySnapshot a{{{CapabilityID::accessibilityObservation, A::failed("x")}}};
+    EXPECT_EQ(a, (CapabilitySnapshot{{{CapabilityID::accessibilityObservation, A::failed("x")}}}));
+    EXPECT_NE(a, (CapabilitySnapshot{{{CapabilityID::accessibilityObservation, A::failed("y")}}}));
     EXPECT_NE(a, CapabilitySnapshot{});
-    EXPECT_NE(a, (CapabilitySnapshot{{{CapabilityID::safariObservation, A::failed("x")},
+    EXPECT_NE(a, (CapabilitySnapshot{{{CapabilityID::accessibilityObservation, A::failed("x")},
                                       {CapabilityID::nativeClassifier, A::ready()}}}));
 }
 
 TEST(CapabilitySnapshot, JsonIsAnArrayOfAlternatingKeysAndValues) {
     using A = CapabilityAvailability;
-    const CapabilitySnapshot snapshot{{{CapabilityID::safariObservation, A::ready()},
+    const CapabilitySnapshot snapshot{{{CapabilityID::accessibilityObservation, A::ready()},
                                        {CapabilityID::nativeClassifier, A::failed("no model")}}};
     const Json written = snapshot.toJson();
     ASSERT_TRUE(written.contains("states"));
@@ -159,22 +153,23 @@ TEST(CapabilitySnapshot, JsonIsAnArrayOfAlternatingKeysAndValues) {
     EXPECT_EQ(json::dump(CapabilitySnapshot{}.toJson()), R"({"states":[]})");
 
     const auto read = CapabilitySnapshot::fromJson(parsed(
-        R"({"states":["screenObservation",{"denied":{}},"chromeObservation",{"failed":{"_0":"z"}}],"other":1})"));
+        R"({"states":["screenObservation",{"denied":{}},"nativeClassifier",{"failed":{"_0":"z"}}],"other":1})"));
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(*read, (CapabilitySnapshot{{{CapabilityID::screenObservation, A::denied()},
-                                          {CapabilityID::chromeObservation, A::failed("z")}}}));
+                                          {CapabilityID::nativeClassifier, A::failed("z")}}}));
 }
 
 TEST(CapabilitySnapshot, ReadingRejectsMalformedStates) {
     for (const char* bad : {
              R"({})",
              R"({"states":{}})",
-             R"({"states":["safariObservation"]})",
-             R"({"states":["safariObservation",{"ready":{}},"chromeObservation"]})",
+             R"({"states":["screenObservation"]})",
+             R"({"states":["screenObservation",{"ready":{}},"nativeClassifier"]})",
+             R"({"states":["safariObservation",{"ready":{}}]})",
              R"({"states":["operaObservation",{"ready":{}}]})",
              R"({"states":[1,{"ready":{}}]})",
-             R"({"states":["safariObservation",{"ready":{},"denied":{}}]})",
-             R"({"states":["safariObservation","ready"]})",
+             R"({"states":["screenObservation",{"ready":{},"denied":{}}]})",
+             R"({"states":["screenObservation","ready"]})",
              R"([])",
          }) {
         EXPECT_FALSE(CapabilitySnapshot::fromJson(parsed(bad)).ok()) << bad;
@@ -205,8 +200,8 @@ TEST(CoarseTargetObservation, EqualityIgnoresTargetLabelAndRule) {
 
 TEST(ObservationLifecycle, EqualityComparesKindAndPayload) {
     using A = CapabilityAvailability;
-    const CapabilitySnapshot s1{{{CapabilityID::safariObservation, A::ready()}}};
-    const CapabilitySnapshot s2{{{CapabilityID::safariObservation, A::denied()}}};
+    const CapabilitySnapshot s1{{{CapabilityID::accessibilityObservation, A::ready()}}};
+    const CapabilitySnapshot s2{{{CapabilityID::accessibilityObservation, A::denied()}}};
     const Date at = Date::fromUnix(1'800'000'000);
 
     EXPECT_EQ(ObservationLifecycle(), ObservationLifecycle::unprepared());

@@ -24,8 +24,8 @@ const Answers kNone{std::nullopt};
 class FocusedWindowRead : public ::testing::Test {
   protected:
     FocusedWindowRead() {
-        services = Detector::Services::make(loop, queues, desktop.workspace, desktop.browsers,
-                                            desktop.capture, desktop.recognizer);
+        services = Detector::Services::make(loop, queues, desktop.workspace, desktop.capture,
+                                            desktop.recognizer);
         services.observationLogSink = [this](const std::string& line) { log.push_back(line); };
         desktop.addApplication(kReader, "com.example.Reader", "Reader");
         desktop.addApplication(kOther, "com.example.Other", "Other");

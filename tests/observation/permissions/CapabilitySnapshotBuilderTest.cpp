@@ -16,8 +16,8 @@ TEST(PermissionStateMapping, EachStateHasOneAvailability) {
         {State::granted(), A::ready()},
         {State::notRequested(), A::needsConsent()},
         {State::denied(), A::denied()},
-        {State::unsupported("Google Chrome is not installed"), A::unavailable()},
-        {State::degraded("Open Safari, then retry"), A::failed("Open Safari, then retry")},
+        {State::unsupported("No display to capture"), A::unavailable()},
+        {State::degraded("Checking access"), A::failed("Checking access")},
     };
     for (const auto& [state, availability] : table) {
         EXPECT_EQ(capabilityAvailability(state), availability) << caseName(state.kind());
@@ -27,9 +27,6 @@ TEST(PermissionStateMapping, EachStateHasOneAvailability) {
 class CapabilitySnapshotBuilderTest : public ::testing::Test {
   protected:
     CapabilitySnapshotBuilderTest() {
-        functions.browserProbe = [this](PermissionBrowser b) {
-            return b == PermissionBrowser::safari ? safari : chrome;
-        };
         functions.screenProbe = [this] { return screen; };
     }
 
@@ -38,23 +35,17 @@ class CapabilitySnapshotBuilderTest : public ::testing::Test {
     MemoryDefaults defaults;
     CatalogLocalizer localizer;
     PermissionCoordinator::Functions functions;
-    State safari = State::granted();
-    State chrome = State::unsupported("Google Chrome is not installed");
     State screen = State::notRequested();
 };
 
 TEST_F(CapabilitySnapshotBuilderTest, MapsEverySource) {
     PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
-    coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::safari));
-    coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::chrome));
     coordinator.retry(PermissionCapability::screenRecording());
     loop.runUntilIdle();
 
     const auto snapshot =
         buildCapabilitySnapshot(coordinator, true, ClassifierHealth{true, ""}, localizer);
     EXPECT_EQ(snapshot, (CapabilitySnapshot{{
-                            {CapabilityID::safariObservation, A::ready()},
-                            {CapabilityID::chromeObservation, A::unavailable()},
                             {CapabilityID::accessibilityObservation, A::ready()},
                             {CapabilityID::screenObservation, A::needsConsent()},
                             {CapabilityID::nativeClassifier, A::ready()},
@@ -64,6 +55,7 @@ TEST_F(CapabilitySnapshotBuilderTest, MapsEverySource) {
     const auto untrusted =
         buildCapabilitySnapshot(coordinator, false, ClassifierHealth{true, ""}, localizer);
     EXPECT_EQ(*untrusted.availability(CapabilityID::accessibilityObservation), A::needsConsent());
+    EXPECT_FALSE(untrusted.addressReady());
 }
 
 TEST_F(CapabilitySnapshotBuilderTest, ClassifierFailureCarriesTheClassifiersOwnReason) {

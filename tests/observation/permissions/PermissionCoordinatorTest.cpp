@@ -16,38 +16,22 @@ using State = PermissionState;
 using Capability = PermissionCapability;
 using Remedy = PermissionCoordinator::ScreenRecordingRemedy;
 using Strings = std::vector<std::string>;
-constexpr auto kSafari = PermissionBrowser::safari;
-constexpr auto kChrome = PermissionBrowser::chrome;
-const Capability kSafariCap = Capability::browserAutomation(kSafari);
-const Capability kChromeCap = Capability::browserAutomation(kChrome);
+const Capability kSafariCap = Capability::browserAutomation(PermissionBrowser::safari);
+const Capability kChromeCap = Capability::browserAutomation(PermissionBrowser::chrome);
 const Capability kScreenCap = Capability::screenRecording();
 const std::string kSafariKey = "capabilityEverGranted.automation.com.apple.Safari";
 const std::string kChromeKey = "capabilityEverGranted.automation.com.google.Chrome";
 const std::string kScreenKey = "capabilityEverGranted.screenRecording";
-const std::string kRequestNote = "Lumivex asks a browser only when you press Request.";
-const std::string kDenialNote =
-    "A denial affects only that browser. Allow it again with Open Settings; Retry only checks its "
-    "state.";
 
 // Answers the coordinator's system functions from a script and counts the calls.
 struct Script {
-    std::map<PermissionBrowser, State> probe{{kSafari, State::notRequested()},
-                                             {kChrome, State::notRequested()}};
-    std::map<PermissionBrowser, State> request{{kSafari, State::granted()},
-                                               {kChrome, State::denied()}};
     State screenProbe = State::notRequested();
     State screenRequest = State::notRequested();
     int screenProbes = 0;
     int screenRequests = 0;
-    int browserRequests = 0;
 
     PermissionCoordinator::Functions functions() {
         return {
-            [this](PermissionBrowser b) { return probe.at(b); },
-            [this](PermissionBrowser b) {
-                ++browserRequests;
-                return request.at(b);
-            },
             [this] {
                 ++screenProbes;
                 return screenProbe;
@@ -78,14 +62,9 @@ class PermissionCoordinatorTest : public ::testing::Test {
 
 TEST_F(PermissionCoordinatorTest, FreshInstallAsksForEverythingAndHasLostNothing) {
     auto coordinator = make();
-    EXPECT_EQ(coordinator->state(kSafari), State::notRequested());
-    EXPECT_EQ(coordinator->state(kChrome), State::notRequested());
     EXPECT_EQ(coordinator->snapshot().screenRecording, State::notRequested());
     EXPECT_TRUE(coordinator->lostCapabilities().empty());
     EXPECT_EQ(coordinator->screenRecordingRemedy(), Remedy::ask);
-    EXPECT_EQ(PermissionCoordinator::browserNote(
-                  {coordinator->state(kSafari), coordinator->state(kChrome)}, localizer),
-              Strings{kRequestNote});
     EXPECT_FALSE(coordinator->screenWatchRunning());
     // Nothing was probed or written.
     loop.runUntilIdle();
@@ -94,18 +73,34 @@ TEST_F(PermissionCoordinatorTest, FreshInstallAsksForEverythingAndHasLostNothing
 }
 
 TEST_F(PermissionCoordinatorTest, StartsFromTheStoredFlags) {
-    defaults.setBool(kSafariKey, true);
     defaults.setBool(kScreenKey, true);
-    defaults.setString(kChromeKey, "yes");  // not a Bool: counts as never granted
     auto coordinator = make();
-    const State checking = State::degraded("Checking access");
-    EXPECT_EQ(coordinator->state(kSafari), checking);
-    EXPECT_EQ(coordinator->state(kChrome), State::notRequested());
-    EXPECT_EQ(coordinator->snapshot().screenRecording, checking);
+    EXPECT_EQ(coordinator->snapshot().screenRecording, State::degraded("Checking access"));
     EXPECT_TRUE(coordinator->lostCapabilities().empty());
     EXPECT_EQ(coordinator->screenRecordingRemedy(), Remedy::systemSettings);
-    EXPECT_EQ(PermissionCoordinator::browserNote({coordinator->state(kSafari)}, localizer),
-              Strings{kDenialNote});
+
+    defaults.setString(kScreenKey, "yes");  // not a Bool: counts as never granted
+    EXPECT_EQ(make()->snapshot().screenRecording, State::notRequested());
+}
+
+// The flags earlier copies stored for the browsers' automation are left in the settings as they
+// are: read with the rest, never asked for, changed or removed, and no browser check runs.
+TEST_F(PermissionCoordinatorTest, TheBrowsersStoredFlagsAreCarriedThroughUntouched) {
+    defaults.setBool(kSafariKey, true);
+    defaults.setBool(kChromeKey, false);
+    auto coordinator = make();
+    int completions = 0;
+    coordinator->retry(kSafariCap, [&] { ++completions; });
+    coordinator->retry(kChromeCap, [&] { ++completions; });
+    loop.runUntilIdle();
+    EXPECT_EQ(completions, 2);  // answered at once: there is nothing to check
+    EXPECT_EQ(script.screenProbes, 0);
+    EXPECT_EQ(coordinator->snapshot(), PermissionCoordinator::Snapshot{});
+    EXPECT_TRUE(coordinator->lostCapabilities().empty());
+    EXPECT_TRUE(coordinator->everGranted(kSafariCap));
+    EXPECT_EQ(keys(), (Strings{kSafariKey, kChromeKey}));
+    EXPECT_EQ(defaults.boolean(kSafariKey), true);
+    EXPECT_EQ(defaults.boolean(kChromeKey), false);
 }
 
 TEST_F(PermissionCoordinatorTest, RetryStoresTheProbeAndWritesOnlyTrue) {
@@ -114,81 +109,50 @@ TEST_F(PermissionCoordinatorTest, RetryStoresTheProbeAndWritesOnlyTrue) {
     std::vector<PermissionCoordinator::Snapshot> published;
     auto subscription = coordinator->subscribe([&](const auto& s) { published.push_back(s); });
 
-    script.probe.insert_or_assign(kSafari, State::denied());
-    coordinator->retry(kSafariCap, [&] { ++completions; });
+    script.screenProbe = State::denied();
+    coordinator->retry(kScreenCap, [&] { ++completions; });
     EXPECT_EQ(completions, 0);  // the probe runs off the main loop
     loop.runUntilIdle();
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(coordinator->state(kSafari), State::denied());
+    EXPECT_EQ(coordinator->snapshot().screenRecording, State::denied());
     EXPECT_TRUE(keys().empty());                           // false is never written
     EXPECT_TRUE(coordinator->lostCapabilities().empty());  // never granted: not a loss
     ASSERT_EQ(published.size(), 1u);
-    EXPECT_EQ(published[0].browserAutomation.at(kSafari), State::denied());
+    EXPECT_EQ(published[0].screenRecording, State::denied());
 
-    script.probe.insert_or_assign(kSafari, State::granted());
-    coordinator->retry(kSafariCap);
+    script.screenProbe = State::granted();
+    coordinator->retry(kScreenCap);
     loop.runUntilIdle();
-    EXPECT_EQ(coordinator->state(kSafari), State::granted());
-    EXPECT_EQ(defaults.boolean(kSafariKey), true);
-    EXPECT_EQ(keys(), Strings{kSafariKey});
+    EXPECT_EQ(coordinator->snapshot().screenRecording, State::granted());
+    EXPECT_EQ(defaults.boolean(kScreenKey), true);
+    EXPECT_EQ(keys(), Strings{kScreenKey});
 
-    // Granted once, now refused: a loss. Unsupported or degraded is not.
-    script.probe.insert_or_assign(kSafari, State::denied());
-    coordinator->retry(kSafariCap);
+    // Granted once, now not requested: a loss. Unsupported or degraded is not.
+    script.screenProbe = State::notRequested();
+    coordinator->retry(kScreenCap);
     loop.runUntilIdle();
-    EXPECT_EQ(coordinator->lostCapabilities(), std::vector<Capability>{kSafariCap});
-    for (const State& notLost : {State::unsupported("Safari is not installed"),
-                                 State::degraded("Open Safari, then retry"), State::granted()}) {
-        script.probe.insert_or_assign(kSafari, notLost);
-        coordinator->retry(kSafariCap);
+    EXPECT_EQ(coordinator->lostCapabilities(), std::vector<Capability>{kScreenCap});
+    for (const State& notLost : {State::unsupported("No display to capture"),
+                                 State::degraded("Checking access"), State::granted()}) {
+        script.screenProbe = notLost;
+        coordinator->retry(kScreenCap);
         loop.runUntilIdle();
         EXPECT_TRUE(coordinator->lostCapabilities().empty()) << caseName(notLost.kind());
     }
-    EXPECT_EQ(defaults.boolean(kSafariKey), true);  // never cleared
-}
-
-TEST_F(PermissionCoordinatorTest, LostCapabilitiesInFixedOrder) {
-    for (const auto& key : {kSafariKey, kChromeKey, kScreenKey}) defaults.setBool(key, true);
-    auto coordinator = make();
-    script.probe.insert_or_assign(kSafari, State::notRequested());
-    script.probe.insert_or_assign(kChrome, State::denied());
-    script.screenProbe = State::notRequested();
-    coordinator->retry(kScreenCap);
-    coordinator->retry(kChromeCap);
-    coordinator->retry(kSafariCap);
-    loop.runUntilIdle();
-    EXPECT_EQ(coordinator->lostCapabilities(),
-              (std::vector<Capability>{kSafariCap, kChromeCap, kScreenCap}));
-}
-
-TEST_F(PermissionCoordinatorTest, RequestAutomationStoresTheAnswerAndFlagsAGrant) {
-    auto coordinator = make();
-    int completions = 0;
-    coordinator->requestAutomation(kSafari, [&] { ++completions; });
-    coordinator->requestAutomation(kChrome, [&] { ++completions; });
-    loop.runUntilIdle();
-    EXPECT_EQ(completions, 2);
-    EXPECT_EQ(script.browserRequests, 2);
-    EXPECT_EQ(coordinator->state(kSafari), State::granted());
-    EXPECT_EQ(coordinator->state(kChrome), State::denied());
-    EXPECT_EQ(keys(), Strings{kSafariKey});
-    loop.advance(120);  // the time limits were disarmed by the answers
-    EXPECT_EQ(completions, 2);
-    EXPECT_EQ(coordinator->state(kSafari), State::granted());
+    EXPECT_EQ(defaults.boolean(kScreenKey), true);  // never cleared
 }
 
 TEST_F(PermissionCoordinatorTest, AnswerAfterTheCoordinatorIsGoneStillCompletes) {
     auto coordinator = make();
     int completions = 0;
-    script.probe.insert_or_assign(kSafari, State::granted());
-    coordinator->retry(kSafariCap, [&] { ++completions; });
-    coordinator->requestAutomation(kChrome, [&] { ++completions; });
+    script.screenProbe = State::granted();
+    coordinator->retry(kScreenCap, [&] { ++completions; });
     coordinator.reset();
     loop.runUntilIdle();
-    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(completions, 1);
     EXPECT_TRUE(keys().empty());  // the answer was dropped
     loop.advance(120);
-    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(PermissionCoordinatorTest, ScreenRecordingRetryKeepsADenialAgainstNotRequested) {
@@ -312,33 +276,12 @@ TEST_F(PermissionCoordinatorTest, WatchStopsQuietlyWhenTheCoordinatorIsGone) {
     EXPECT_EQ(loop.pendingCount(), 0u);
 }
 
-TEST_F(PermissionCoordinatorTest, BrowserNoteCombinations) {
-    struct Row {
-        std::vector<State> states;
-        Strings notes;
-    };
-    const std::vector<Row> table = {
-        {{}, {}},
-        {{State::granted(), State::unsupported("Google Chrome is not installed")}, {}},
-        {{State::notRequested(), State::granted()}, {kRequestNote}},
-        {{State::degraded("Checking access")}, {kDenialNote}},
-        {{State::denied(), State::granted()}, {kDenialNote}},
-        {{State::denied(), State::notRequested()}, {kRequestNote, kDenialNote}},
-    };
-    for (const auto& row : table) {
-        EXPECT_EQ(PermissionCoordinator::browserNote(row.states, localizer), row.notes)
-            << row.states.size();
-    }
-}
-
 TEST_F(PermissionCoordinatorTest, EverGrantedKeysAndOpenSettings) {
     EXPECT_EQ(PermissionCoordinator::everGrantedKey(kSafariCap), kSafariKey);
     EXPECT_EQ(PermissionCoordinator::everGrantedKey(kChromeCap), kChromeKey);
     EXPECT_EQ(PermissionCoordinator::everGrantedKey(kScreenCap), kScreenKey);
     auto coordinator = make();
     EXPECT_TRUE(coordinator->openSettings(kScreenCap));
-    EXPECT_EQ(coordinator->state(static_cast<PermissionBrowser>(7)),
-              State::unsupported("Unknown browser"));
 }
 
 // Work held until the test runs it, in whatever order the test picks: probes on other threads
@@ -363,20 +306,17 @@ class HeldWorkQueue final : public WorkQueue, public WorkQueues {
 // Two quick Retry presses: the first probe saw the permission denied, the second (after the person
 // allowed it) granted, and the first answers last. The newer answer stands.
 TEST(PermissionCoordinatorOrder, AnOlderProbeAnsweringLateNeverOverwritesANewerOne) {
-    for (const bool screen : {false, true}) {
+    {
         ManualLoop loop;
         HeldWorkQueue queue;
         MemoryDefaults defaults;
         CatalogLocalizer localizer;
         State answer = State::denied();
-        PermissionCoordinator::Functions functions{
-            [&](PermissionBrowser) { return answer; }, [&](PermissionBrowser) { return answer; },
-            [&] { return answer; }, [&] { return answer; }, [](Capability) { return true; }};
+        PermissionCoordinator::Functions functions{[&] { return answer; }, [&] { return answer; },
+                                                   [](Capability) { return true; }};
         PermissionCoordinator coordinator(loop, queue, defaults, localizer, functions);
-        const Capability capability = screen ? kScreenCap : kSafariCap;
-        const auto current = [&] {
-            return screen ? coordinator.snapshot().screenRecording : coordinator.state(kSafari);
-        };
+        const Capability capability = kScreenCap;
+        const auto current = [&] { return coordinator.snapshot().screenRecording; };
         int completions = 0;
         coordinator.retry(capability, [&] { ++completions; });
         coordinator.retry(capability, [&] { ++completions; });
@@ -389,7 +329,7 @@ TEST(PermissionCoordinatorOrder, AnOlderProbeAnsweringLateNeverOverwritesANewerO
         answer = State::denied();
         queue.held[0]();  // then the older one, with what it saw before
         loop.runUntilIdle();
-        EXPECT_EQ(current(), State::granted()) << (screen ? "screen" : "browser");
+        EXPECT_EQ(current(), State::granted());
         EXPECT_EQ(completions, 2);
     }
 }
@@ -407,7 +347,7 @@ TEST(PermissionCoordinatorTimeLimit, ProbeThatDoesNotAnswerInTimeEndsDegraded) {
     std::shared_future<void> released = answer.get_future().share();
     std::promise<void> asked;
     PermissionCoordinator::Functions functions;
-    functions.browserProbe = [released, &asked](PermissionBrowser) {
+    functions.screenProbe = [released, &asked] {
         asked.set_value();
         released.wait();
         return State::granted();
@@ -418,23 +358,24 @@ TEST(PermissionCoordinatorTimeLimit, ProbeThatDoesNotAnswerInTimeEndsDegraded) {
     PermissionCoordinator coordinator(loop, queues, defaults, localizer, std::move(functions),
                                       options);
     int completions = 0;
-    coordinator.retry(kSafariCap, [&] { ++completions; });
+    coordinator.retry(kScreenCap, [&] { ++completions; });
     asked.get_future().wait();
 
     loop.advance(9.9);
     EXPECT_EQ(completions, 0);
-    EXPECT_EQ(coordinator.state(kSafari), State::notRequested());
+    EXPECT_EQ(coordinator.snapshot().screenRecording, State::notRequested());
     loop.advance(0.1);
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(coordinator.state(kSafari), State::degraded("Safari access check timed out"));
+    EXPECT_EQ(coordinator.snapshot().screenRecording,
+              State::degraded("Screen capture check timed out"));
 
     answer.set_value();
     std::promise<void> drained;
     queues.userInitiated()->async([&] { drained.set_value(); });
     drained.get_future().wait();  // the probe has answered and posted its result
     loop.runUntilIdle();
-    EXPECT_EQ(coordinator.state(kSafari), State::granted());
-    EXPECT_EQ(defaults.boolean(kSafariKey), true);
+    EXPECT_EQ(coordinator.snapshot().screenRecording, State::granted());
+    EXPECT_EQ(defaults.boolean(kScreenKey), true);
     EXPECT_EQ(completions, 1);
 }
 

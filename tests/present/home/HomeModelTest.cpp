@@ -108,10 +108,9 @@ TEST_F(HomeTest, BannerActionsReachThePort) {
     EXPECT_EQ(port.accessibilityRequests, 1);
     m.perform({BannerActionKind::endContinue, "End Continue", std::nullopt});
     EXPECT_EQ(port.grantsEnded, 1);
-    m.perform({BannerActionKind::recoverAccess, "",
-               PermissionCapability::browserAutomation(PermissionBrowser::chrome)});
+    m.perform({BannerActionKind::recoverAccess, "", PermissionCapability::screenRecording()});
     ASSERT_EQ(port.recovered.size(), 1u);
-    EXPECT_EQ(port.recovered[0].browser(), PermissionBrowser::chrome);
+    EXPECT_TRUE(port.recovered[0].isScreenRecording());
     m.perform({BannerActionKind::dismissSettingsWarning, "Dismiss", std::nullopt});
     EXPECT_EQ(port.settingsWarningsDismissed, 1);
     EXPECT_EQ(port.noticesDismissed, 0);

@@ -137,8 +137,7 @@ TEST_F(HomeWordingTest, BannersShowInOrderWhileTheirConditionsHold) {
     EXPECT_EQ(kinds(s, false), std::vector<BannerKind>{});
     s.state = AppState::watching;
     s.notice = "Something & more";
-    s.lostAccess = {PermissionCapability::browserAutomation(PermissionBrowser::safari),
-                    PermissionCapability::screenRecording()};
+    s.lostAccess = {PermissionCapability::screenRecording()};
     s.health = "Event history could not be saved.";
     EXPECT_EQ(kinds(s, false), (std::vector<BannerKind>{BannerKind::notice, BannerKind::lostAccess,
                                                         BannerKind::health, BannerKind::capability,
@@ -149,9 +148,8 @@ TEST_F(HomeWordingTest, BannersShowInOrderWhileTheirConditionsHold) {
     EXPECT_EQ(rows[0].text, "Something & more");
     EXPECT_EQ(rows[0].symbol, Symbol::exclamationmarkArrowCirclepath);
     EXPECT_EQ(rows[0].tone, BannerTone::warning);
-    ASSERT_EQ(rows[1].actions.size(), 2u);
-    EXPECT_EQ(rows[1].actions[0].title, "Allow Safari Again");
-    EXPECT_EQ(rows[1].actions[1].title, "Allow Screen Capture\xE2\x80\xA6");
+    ASSERT_EQ(rows[1].actions.size(), 1u);
+    EXPECT_EQ(rows[1].actions[0].title, "Allow Screen Capture\xE2\x80\xA6");
     EXPECT_EQ(rows[4].actions.at(0).kind, BannerActionKind::endContinue);
     EXPECT_EQ(rows[4].actions.at(0).title, "End Continue");
 

@@ -23,18 +23,15 @@ class OnboardingTest : public DoorTest {
         intent = std::make_unique<Intent>(defaults, loop.clock(), localizer);
         permissions = std::make_unique<PermissionCoordinator>(
             loop, queues, defaults, localizer,
-            PermissionCoordinator::Functions{
-                [](PermissionBrowser) { return PermissionState::notRequested(); },
-                [](PermissionBrowser) { return PermissionState::notRequested(); },
-                [this] { return screenProbe; },
-                [this] {
-                    ++screenRequests;
-                    return screenRequest;
-                },
-                [this](PermissionCapability) {
-                    ++settingsOpened;
-                    return settingsOpen;
-                }});
+            PermissionCoordinator::Functions{[this] { return screenProbe; },
+                                             [this] {
+                                                 ++screenRequests;
+                                                 return screenRequest;
+                                             },
+                                             [this](PermissionCapability) {
+                                                 ++settingsOpened;
+                                                 return settingsOpen;
+                                             }});
         makeModel();
     }
     ~OnboardingTest() override {

@@ -16,10 +16,6 @@ using State = PermissionState;
 class AccessTabTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     AccessTabTest() {
-        functions.browserProbe = [this](PermissionBrowser b) {
-            return b == PermissionBrowser::safari ? safari : chrome;
-        };
-        functions.browserRequest = functions.browserProbe;
         functions.screenProbe = [this] { return screen; };
         functions.screenRequest = [this] {
             ++screenRequests;
@@ -30,16 +26,8 @@ class AccessTabTest : public ::testing::Test, protected lumivex::testing::Presen
             return settingsOpen;
         };
     }
-    void probeBrowsers(PermissionCoordinator& c) {
-        c.retry(PermissionCapability::browserAutomation(PermissionBrowser::safari));
-        c.retry(PermissionCapability::browserAutomation(PermissionBrowser::chrome));
-        loop.runUntilIdle();
-    }
-
     LoopWorkQueues queues{loop};
     PermissionCoordinator::Functions functions;
-    State safari = State::notRequested();
-    State chrome = State::denied();
     State screen = State::notRequested();
     bool trusted = false;
     bool settingsOpen = true;
@@ -113,29 +101,6 @@ TEST_F(AccessTabTest, TheAccessibilityRowSaysWhatTheBusDoesNotReach) {
     EXPECT_EQ(tab.permissionRows()[0].status, onboarding::LetItSeeStatus::on());
 }
 
-TEST_F(AccessTabTest, BrowserRowsAndNote) {
-    PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
-    AccessTab tab({coordinator, loop, [] { return true; }, [] { return true; }, [] {}, {}},
-                  localizer);
-    probeBrowsers(coordinator);
-    auto rows = tab.browserRows();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].control, AccessTab::BrowserControl::request);
-    EXPECT_EQ(rows[0].description, "Not requested.");
-    EXPECT_EQ(rows[1].control, AccessTab::BrowserControl::retryAndOpen);
-    EXPECT_EQ(rows[1].stateText, "Not allowed");
-    const auto both = tab.browserNote();
-    ASSERT_TRUE(both);
-    const auto notes = PermissionCoordinator::browserNote({safari, chrome}, localizer);
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(both->find(notes[0]), 0u);  // the Request sentence first
-
-    safari = chrome = State::granted();
-    probeBrowsers(coordinator);
-    EXPECT_EQ(tab.browserRows()[1].control, AccessTab::BrowserControl::granted);
-    EXPECT_EQ(tab.browserNote(), std::nullopt);
-}
-
 }  // namespace
 }  // namespace lumivex
 
@@ -143,12 +108,10 @@ namespace lumivex {
 namespace {
 
 // The model row and the browser rows say what is true on this computer: the accurate model as it
-// stands, and the browsers this desktop has, each read as every browser is read here.
+// stands, and the browsers this desktop has, each read as every browser is read here, from the
+// first time the tab is shown.
 TEST_F(AccessTabTest, TheModelRowAndTheDesktopsBrowsersAreWhatThisComputerHas) {
-    safari = State::unsupported("Read from its window on this desktop, without automation");
-    chrome = safari;
     PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
-    probeBrowsers(coordinator);
     std::optional<std::string> problem = "The accurate on-device model is not installed.";
     std::vector<std::string> browsers = {"Chromium", "Firefox"};
     AccessTab::Services services{coordinator, loop, [] { return true; }, [] { return false; }, {}};
@@ -174,31 +137,13 @@ TEST_F(AccessTabTest, TheModelRowAndTheDesktopsBrowsersAreWhatThisComputerHas) {
     EXPECT_EQ(rows[0].name, "Chromium");
     EXPECT_EQ(rows[1].name, "Firefox");
     for (const auto& row : rows) {
-        EXPECT_EQ(row.description, "Read from its window on this desktop, without automation.");
-        EXPECT_EQ(row.control, AccessTab::BrowserControl::none);
+        EXPECT_EQ(row.description, "Read from its window on this desktop.");
     }
     EXPECT_EQ(tab.browsersHeading(), "Browsers");
-    EXPECT_EQ(tab.browserNote(), std::nullopt);
     browsers.clear();
     rows = tab.browserRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "No browser found");
-}
-
-// Shown in the first session, before the launch's checks have run (right after onboarding): the
-// tab runs the check itself rather than showing this desktop's browsers as not requested.
-TEST_F(AccessTabTest, TheDesktopsBrowsersAreCheckedWhenTheTabIsShown) {
-    safari = State::unsupported("Read from its window on this desktop, without automation");
-    chrome = safari;
-    PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
-    AccessTab::Services services{coordinator, loop, [] { return true; }, [] { return false; }, {}};
-    services.desktopBrowsers = [] { return std::vector<std::string>{"Firefox"}; };
-    AccessTab tab(std::move(services), localizer);
-    EXPECT_EQ(tab.browserRows()[0].description, "Not requested.");
-    tab.refresh();
-    loop.runUntilIdle();
-    EXPECT_EQ(tab.browserRows()[0].description,
-              "Read from its window on this desktop, without automation.");
 }
 
 TEST(AccessTabBrowsersTest, InstalledBrowsersAreNamedOnceEach) {

@@ -103,7 +103,7 @@ TEST_F(FocusStartTest, RefusalsByTargetsAndAccess) {
         EXPECT_EQ(app.focus().startBlockedReason().has_value(), c.refusal == kNothingSelected);
         app.focus().startGuard(withoutTask(), false);
         loop.runUntilIdle();
-        EXPECT_EQ(probes.size(), c.refusal == kNothingSelected ? 0u : 3u);
+        EXPECT_EQ(probes.size(), c.refusal == kNothingSelected ? 0u : 1u);
         if (c.refusal) {
             EXPECT_EQ(app.focus().startError().get(), std::optional<std::string>(c.refusal));
             EXPECT_EQ(state(), AppState::idle);
@@ -194,7 +194,7 @@ TEST_F(FocusStartTest, AStartWhoseProbeNeverAnswersFinishesAtTheProbesTimeLimit)
         const char* refusal;  // none: the Focus starts
     };
     const std::vector<Case> cases = {
-        // Screen Recording would be granted, but its probe never says so.
+        // Screen capture would be granted, but its check never says so.
         {"smart category on the screen", [this] { guardOnly("Social Media"); }, false,
          kNothingObservable},
         // An exact site needs only Accessibility, which is not probed.
@@ -215,9 +215,7 @@ TEST_F(FocusStartTest, AStartWhoseProbeNeverAnswersFinishesAtTheProbesTimeLimit)
         c.guard();
         queues.holding = true;
         app.focus().startGuard(withoutTask(), false);
-        ASSERT_EQ(queues.held.size(), 3u);  // Safari, Chrome, Screen Recording
-        queues.held[0]();
-        queues.held[1]();
+        ASSERT_EQ(queues.held.size(), 1u);  // screen capture's check, which never answers
         loop.runUntilIdle();
         loop.advance(PermissionCoordinator::Options().probeTimeLimit - 0.5);
         EXPECT_EQ(state(), AppState::idle);
@@ -228,7 +226,7 @@ TEST_F(FocusStartTest, AStartWhoseProbeNeverAnswersFinishesAtTheProbesTimeLimit)
         EXPECT_EQ(state(), c.refusal ? AppState::idle : AppState::watching);
         const auto starts = events(BetaEventKind::workGuardStartedWithoutCommitment);
         // The answer that comes after all finishes nothing a second time.
-        queues.held[2]();
+        queues.held[0]();
         loop.runUntilIdle();
         EXPECT_EQ(events(BetaEventKind::workGuardStartedWithoutCommitment), starts);
         EXPECT_EQ(state(), c.refusal ? AppState::idle : AppState::watching);

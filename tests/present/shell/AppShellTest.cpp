@@ -24,12 +24,12 @@ TEST_F(AppShellTest, PreparationRunsItsStepsInOrderOnlyOnce) {
     EXPECT_EQ(classifier->starts, 1);  // the engine started
     EXPECT_TRUE(app.scheduleTimerRunning());
     loop.runUntilIdle();
-    EXPECT_EQ(probes, (std::vector<std::string>{"Safari", "Google Chrome", "Screen Recording"}));
+    EXPECT_EQ(probes, (std::vector<std::string>{"Screen Recording"}));
 
     app.prepareOnce();
     loop.runUntilIdle();
     EXPECT_EQ(platform.calls, kPreparationSteps);
-    EXPECT_EQ(probes.size(), 3u);
+    EXPECT_EQ(probes.size(), 1u);
     EXPECT_EQ(classifier->starts, 1);
 }
 

@@ -98,11 +98,6 @@ class ShellFixture : public ::testing::Test, protected PresenterWorld {
     AppShell& make(bool onboarded = true) {
         defaults.setBool(AppShell::Keys::didOnboard, onboarded);
         PermissionCoordinator::Functions f;
-        f.browserProbe = [this](PermissionBrowser b) {
-            probes.push_back(std::string(toRaw(b)));
-            return automation;
-        };
-        f.browserRequest = f.browserProbe;
         f.screenProbe = [this] {
             probes.push_back("Screen Recording");
             return screen;
@@ -147,7 +142,6 @@ class ShellFixture : public ::testing::Test, protected PresenterWorld {
     std::shared_ptr<ScriptedEngineClassifier> classifier =
         std::make_shared<ScriptedEngineClassifier>(loop);
     RecordingPlatform platform;
-    PermissionState automation = PermissionState::notRequested();
     PermissionState screen = PermissionState::notRequested();
     std::vector<std::string> probes;
     std::unique_ptr<AppShell> shell;

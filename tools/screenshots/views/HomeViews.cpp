@@ -174,8 +174,7 @@ const Registration noticeOther("home-banner-notice-other", [](const Shot& s) {
 });
 const Registration lost("home-banner-lost-access", [](const Shot& s) {
     return homeShot(s, [](HomeWorld&, home::HomeState& st) {
-        st.lostAccess = {PermissionCapability::browserAutomation(PermissionBrowser::safari),
-                         PermissionCapability::screenRecording()};
+        st.lostAccess = {PermissionCapability::screenRecording()};
     });
 });
 const Registration health("home-banner-health", [](const Shot& s) {
@@ -200,7 +199,7 @@ const Registration all("home-banner-all", [](const Shot& s) {
     return homeShot(s, [](HomeWorld& w, home::HomeState& st) {
         running(w, st);
         st.notice = "Your Focus came back on when Lumivex started again.";
-        st.lostAccess = {PermissionCapability::browserAutomation(PermissionBrowser::chrome)};
+        st.lostAccess = {PermissionCapability::screenRecording()};
         st.health = "Event history could not be saved. Core protection is still available.";
         st.capabilityNotice = "Browser addresses are not readable.";
         st.intentionalUseEndsAt = w.loop.now() + 300;

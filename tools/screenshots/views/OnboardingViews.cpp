@@ -91,10 +91,9 @@ class OnboardingWorld final : public QObject {
         permissions = std::make_unique<PermissionCoordinator>(
             loop, queues, defaults, localizer,
             PermissionCoordinator::Functions{
-                [](PermissionBrowser) { return PermissionState::notRequested(); },
-                [](PermissionBrowser) { return PermissionState::notRequested(); },
-                [] { return PermissionState::notRequested(); },
-                [] { return PermissionState::notRequested(); },
+                // Windows are captured without a grant in an X11 session.
+                [] { return PermissionState::granted(); },
+                [] { return PermissionState::granted(); },
                 [this](PermissionCapability) { return settingsOpen; }});
         model = std::make_unique<ob::OnboardingModel>(ob::OnboardingModel::Environment{
             *intent, *permissions, *door, accessibility, workspace, defaults, loop, localizer,

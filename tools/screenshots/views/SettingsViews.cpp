@@ -113,18 +113,13 @@ class SettingsShot : public Backdrop {
   public:
     explicit SettingsShot(int tab, bool failures) {
         PermissionCoordinator::Functions f;
-        // Every browser here is read from its window, as on the desktop.
-        f.browserProbe = [](PermissionBrowser) {
-            return PermissionState::unsupported(
-                "Read from its window on this desktop, without automation");
-        };
-        f.screenProbe = [] { return PermissionState::notRequested(); };
-        f.screenRequest = [] { return PermissionState::notRequested(); };
+        // Windows are captured without a grant in an X11 session, as on the desktop.
+        f.screenProbe = [] { return PermissionState::granted(); };
+        f.screenRequest = f.screenProbe;
         f.openSettings = [](PermissionCapability) { return false; };
         coordinator_ =
             std::make_unique<PermissionCoordinator>(loop_, queues_, defaults_, localizer_, f);
-        coordinator_->retry(PermissionCapability::browserAutomation(PermissionBrowser::safari));
-        coordinator_->retry(PermissionCapability::browserAutomation(PermissionBrowser::chrome));
+        coordinator_->retry(PermissionCapability::screenRecording());
         loop_.runUntilIdle();
         if (failures) loginItem_.registerFailure = Error{30, "Read-only file system"};
         ui::settings::SettingsWindow::Parts parts;

@@ -31,13 +31,6 @@ PermissionState screenCapture(const DesktopSession& session, const Localizer& l)
     return PermissionState::unsupported(l.text("No display to capture", comment));
 }
 
-PermissionState browserAutomation(const Localizer& l) {
-    return PermissionState::unsupported(
-        l.text("Read from its window on this desktop, without automation",
-               "Settings › Access: a browser's automation state where no browser can be "
-               "scripted."));
-}
-
 AccessibilityAnswer accessibility(bool busReachable, const Localizer& l) {
     if (busReachable) return {PermissionState::granted(), {}};
     return {PermissionState::denied(),
@@ -48,11 +41,8 @@ AccessibilityAnswer accessibility(bool busReachable, const Localizer& l) {
 
 PermissionCoordinator::Functions coordinatorFunctions(const DesktopSession& session,
                                                       const Localizer& localizer) {
-    const PermissionState browsers = browserAutomation(localizer);
     const PermissionState screen = screenCapture(session, localizer);
     PermissionCoordinator::Functions f;
-    f.browserProbe = [browsers](PermissionBrowser) { return browsers; };
-    f.browserRequest = f.browserProbe;
     f.screenProbe = [screen] { return screen; };
     f.screenRequest = f.screenProbe;
     f.openSettings = [](PermissionCapability) { return false; };

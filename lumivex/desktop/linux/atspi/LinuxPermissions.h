@@ -23,9 +23,6 @@ namespace linuxPermissions {
 // XWayland gives none to any program, and then the reason says what to do.
 PermissionState screenCapture(const DesktopSession& session, const Localizer& localizer);
 
-// No browser here takes scripted reads: automation is unsupported for every browser.
-PermissionState browserAutomation(const Localizer& localizer);
-
 // Accessibility is granted while the session's accessibility bus answers, and denied otherwise,
 // with how to turn it on.
 struct AccessibilityAnswer {
