@@ -143,6 +143,115 @@ TEST_F(GlSky, AFrameDrawnInPartsHasThePixelsOfTheWholeProgram) {
     context.doneCurrent();
 }
 
+// The clouds' noise is read from a field texture drawn now and then, slid by the drift: its
+// pixels are those of the noise drawn pixel by pixel, by night, at dusk and by day, and after the
+// clouds have drifted on. The field is read bilinearly at ten texels or more per cell of its
+// finest layer and kept in half floats, so it is within about 0.003 of the exact noise; through
+// the clouds' edge (0.22 of the field wide) and their colours that is a level or two at most.
+TEST_F(GlSky, CloudsReadFromTheFieldLookAsTheNoiseDrawnPixelByPixel) {
+    QOffscreenSurface surface;
+    surface.setFormat(SkyGlRenderer::surfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(SkyGlRenderer::surfaceFormat());
+    ASSERT_TRUE(context.create());
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    {
+        auto renderer = SkyGlRenderer::create();
+        ASSERT_NE(renderer, nullptr);
+        if (!renderer->cachesField()) GTEST_SKIP() << "no float target for the field here";
+        const Size points{480, 300};
+        const QSize pixels(240, 150);
+        QOpenGLFramebufferObject target(pixels);
+        ASSERT_TRUE(target.bind());
+        struct Case {
+            const char* name;
+            double hour;
+            int drifted;  // frames since the field was drawn
+        };
+        for (const Case c : {Case{"night", 23, 0}, Case{"dusk", 19, 0}, Case{"day", 12, 0},
+                             Case{"day, drifted on", 12, 300}}) {
+            VirtualClock media;
+            SkyState sky(media);
+            sky.setMoon(HeroSkyMoonState{0.6, true, false});
+            sky.setCover(0.8f);
+            renderer->draw(sky.frame(points, Size{240, 150}, HeroSky::look(c.hour)), pixels);
+            for (int i = 0; i < c.drifted; ++i) {
+                media.advance(0.1);
+                (void)sky.frame(points, Size{240, 150}, HeroSky::look(c.hour));
+            }
+            const SkyBuffers frame = sky.frame(points, Size{240, 150}, HeroSky::look(c.hour));
+            renderer->drawReference(frame, pixels);
+            const QImage exact = target.toImage();
+            renderer->draw(frame, pixels);
+            const QImage cached = target.toImage();
+            int worst = 0;
+            int apart = 0;
+            for (int y = 0; y < exact.height(); ++y) {
+                for (int x = 0; x < exact.width(); ++x) {
+                    const QRgb a = exact.pixel(x, y);
+                    const QRgb b = cached.pixel(x, y);
+                    const int d =
+                        std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                    worst = std::max(worst, d);
+                    if (d > 1) ++apart;
+                }
+            }
+            EXPECT_LE(worst, 2) << c.name;
+            EXPECT_LT(apart, exact.width() * exact.height() / 100) << c.name;
+        }
+        target.release();
+    }
+    context.doneCurrent();
+}
+
+// The field is drawn again only when the drift would read past its margin (about 40 s of drift
+// at night), in another shape of the clouds or at another size: not on every frame.
+TEST_F(GlSky, TheFieldIsDrawnAgainOnlyWhenTheCloudsHaveDriftedPastIt) {
+    QOffscreenSurface surface;
+    surface.setFormat(SkyGlRenderer::surfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(SkyGlRenderer::surfaceFormat());
+    ASSERT_TRUE(context.create());
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    {
+        auto renderer = SkyGlRenderer::create();
+        ASSERT_NE(renderer, nullptr);
+        if (!renderer->cachesField()) GTEST_SKIP() << "no float target for the field here";
+        QOpenGLFramebufferObject target(QSize(120, 80));
+        ASSERT_TRUE(target.bind());
+        VirtualClock media;
+        SkyState sky(media);
+        auto draw = [&](double hour, QSize pixels) {
+            renderer->draw(
+                sky.frame(Size{240, 160}, Size{double(pixels.width()), double(pixels.height())},
+                          HeroSky::look(hour)),
+                pixels);
+        };
+        draw(23, QSize(120, 80));
+        EXPECT_EQ(renderer->fieldDrawings(), 1);
+        int frames = 0;
+        while (renderer->fieldDrawings() == 1 && frames < 1000) {
+            media.advance(0.1);
+            draw(23, QSize(120, 80));
+            ++frames;
+        }
+        EXPECT_GE(frames, 350) << "half a minute and more of frames read the same field";
+        EXPECT_LE(frames, 450) << "drifted past its margin";
+        EXPECT_EQ(renderer->fieldDrawings(), 2);
+        draw(19, QSize(120, 80));
+        EXPECT_EQ(renderer->fieldDrawings(), 3) << "the clouds' shape at dusk";
+        draw(19, QSize(100, 80));
+        EXPECT_EQ(renderer->fieldDrawings(), 4) << "another size";
+        draw(19, QSize(100, 80));
+        EXPECT_EQ(renderer->fieldDrawings(), 4);
+        target.release();
+    }
+    context.doneCurrent();
+}
+
 TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
     const auto lit = moonGlyphImage(HeroSkyMoonState{1.0, true, true}, HeroSky::nightLook, 36, 2);
     ASSERT_TRUE(lit.has_value());
@@ -187,6 +296,7 @@ TEST_F(GlSky, EachBandOfTheDayDrawsItsZenith) {
         const QImage frame = sky.glSurface()->grab().toImage();
         ASSERT_EQ(frame.size(), QSize(480, 300));
         EXPECT_EQ(sky.glSurface()->lastImage().size(), QSize(240, 150)) << "a quarter of the area";
+        EXPECT_EQ(sky.glSurface()->shownImage().size(), QSize(480, 300)) << "shown at 1:1";
         const HeroSky::Look look = HeroSky::look(band.hour);
         // The median colour of the top rows between x0 and x1.
         auto topColour = [&](int x0, int x1) {
