@@ -10,19 +10,6 @@
 // A program may be built without the parts a frame does not show, each set to 0 before this
 // source: SKY_STARS (the stars), SKY_DISC (the moon's disc), SKY_OBJECTS (the wall and Review's
 // chart). A software renderer runs every branch for every pixel, taken or not.
-//
-// The clouds' noise is the costliest part of a pixel. With SKY_FIELD 1 the sky reads it from
-// uField, a texture of its two layers drawn now and then by the same source built with
-// SKY_FIELD_PASS 1: the layers are still patterns that the drift slides across the view, each at
-// its own pace, so a frame only slides its reading by the drift since the texture was drawn.
-//   uFieldMap[0]  the texture's extent: origin x, y and size x, y in units of the view's height
-//   uFieldMap[1]  the sky time it was drawn at, then the shape (uPalette[5].xy) it was drawn with
-#ifndef SKY_FIELD
-#define SKY_FIELD 0
-#endif
-#ifndef SKY_FIELD_PASS
-#define SKY_FIELD_PASS 0
-#endif
 #ifndef SKY_STARS
 #define SKY_STARS 1
 #endif
@@ -38,8 +25,6 @@ uniform vec4 uObjects[12];
 uniform vec4 uBars[90];
 uniform vec4 uPalette[6];
 uniform sampler2D uMoon;
-uniform sampler2D uField;
-uniform vec4 uFieldMap[2];
 
 out vec4 fragColor;
 
@@ -66,21 +51,6 @@ float fbm(vec2 p) {
         a *= 0.5;
     }
     return v;
-}
-
-// Where the clouds' noise is read: p in units of the view's height scaled by the shape, slid
-// by the drift.
-vec2 cloudPoint(vec2 p, vec2 shape, float time) {
-    return vec2(p.x * 1.1, p.y * shape.y * 0.55) * shape.x * 1.4 + vec2(time * 0.012, time * 0.002);
-}
-
-const mat2 kDetailTurn = mat2(0.6, 0.8, -0.8, 0.6);
-
-// The two layers of the clouds' field at cp (the drift at `time` in it): the body, and the
-// detail that drifts at its own pace.
-vec2 cloudLayers(vec2 cp, float time) {
-    vec2 drift = vec2(time * 0.012, time * 0.002);
-    return vec2(fbm(cp), noise(kDetailTurn * cp * 5.4 - drift * 2.0));
 }
 
 // Inside a rectangle given as (min x, min y, max x, max y) of the view, feathered: whole from
@@ -111,16 +81,6 @@ float insideSky(vec2 p, vec4 r, float soft) {
     return 1.0 - smoothstep(-soft, soft, max(d.x, d.y));
 }
 
-#if SKY_FIELD_PASS
-// The field texture: each texel holds the two layers at its point of the view, as they stood at
-// the time and in the shape of uFieldMap[1].
-void main() {
-    vec2 at = gl_FragCoord.xy / max(uSky[0].xy, vec2(1.0));
-    vec2 p = uFieldMap[0].xy + at * uFieldMap[0].zw;
-    float time = uFieldMap[1].x;
-    fragColor = vec4(cloudLayers(cloudPoint(p, uFieldMap[1].yz, time), time), 0.0, 1.0);
-}
-#else
 void main() {
     vec2 res = max(uSky[0].xy, vec2(1.0));
     float time = uSky[0].z;
@@ -181,25 +141,13 @@ void main() {
 
     // Clouds: a drifting field, thickest low in the sky, parting around the moon.
     vec4 shape = uPalette[5];
+    vec2 drift = vec2(time * 0.012, time * 0.002);
+    vec2 cp = vec2(p.x * 1.1, p.y * shape.y * 0.55) * shape.x * 1.4 + drift;
     float band = smoothstep(0.12, 0.55, g) * (1.0 - smoothstep(0.92, 1.02, g) * 0.3);
     float threshold = mix(0.72, 0.38, cover);
     float field = 0.0;
     if (band > 0.0 && still < 0.5) {
-#if SKY_FIELD
-        // The body slides by the drift since the texture was drawn; the detail, which drifts
-        // against its own turn, by its share of it.
-        vec2 k = vec2(1.1, shape.y * 0.55) * shape.x * 1.4;
-        vec2 moved = vec2(time - uFieldMap[1].x) * vec2(0.012, 0.002);
-        vec2 body = p + moved / k;
-        vec2 detail = p + (moved - (2.0 / 5.4) * (transpose(kDetailTurn) * moved)) / k;
-        vec2 from = uFieldMap[0].xy;
-        vec2 across = max(uFieldMap[0].zw, vec2(1e-4));
-        field = texture(uField, (body - from) / across).x * 0.8 +
-                texture(uField, (detail - from) / across).y * 0.2;
-#else
-        vec2 layers = cloudLayers(cloudPoint(p, shape.xy, time), time);
-        field = layers.x * 0.8 + layers.y * 0.2;
-#endif
+        field = fbm(cp) * 0.8 + noise(mat2(0.6, 0.8, -0.8, 0.6) * cp * 5.4 - drift * 2.0) * 0.2;
     }
     float cloud = smoothstep(threshold, threshold + 0.22, field) * band;
     float parting = smoothstep(1.15, 2.6, d);
@@ -385,4 +333,3 @@ void main() {
         fragColor = vec4(col, 1.0);
     }
 }
-#endif

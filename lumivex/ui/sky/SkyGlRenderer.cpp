@@ -138,8 +138,6 @@ bool SkyGlRenderer::Program::build(const QByteArray& defines) {
     bars = program.uniformLocation("uBars");
     palette = program.uniformLocation("uPalette");
     moon = program.uniformLocation("uMoon");
-    field = program.uniformLocation("uField");
-    fieldMap = program.uniformLocation("uFieldMap");
     return sky >= 0;
 }
 
@@ -147,9 +145,8 @@ bool SkyGlRenderer::build() {
     gl_.initializeOpenGLFunctions();
     const QString name = rendererName();
     software_ = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast");
+    if (!whole_.build({})) return false;
     if (!vao_.create()) return false;
-    fieldCached_ = makeField() && fieldPass_.build("#define SKY_FIELD_PASS 1\n");
-    if (!whole_.build(baseDefines())) return false;
     // Made for each renderer, not kept: the megabyte of pixels goes once the texture has them.
     moon_ = std::make_unique<QOpenGLTexture>(shippedMoonTexture(), QOpenGLTexture::GenerateMipMaps);
     moon_->setMinificationFilter(QOpenGLTexture::LinearMipMapLinear);
@@ -162,117 +159,14 @@ SkyGlRenderer::~SkyGlRenderer() {
     if (QOpenGLContext::currentContext()) {
         moon_.reset();
         vao_.destroy();
-        if (fieldTarget_ != 0) gl_.glDeleteFramebuffers(1, &fieldTarget_);
-        if (fieldTexture_ != 0) gl_.glDeleteTextures(1, &fieldTexture_);
     }
-}
-
-QByteArray SkyGlRenderer::baseDefines() const {
-    return fieldCached_ ? QByteArray("#define SKY_FIELD 1\n") : QByteArray();
-}
-
-bool SkyGlRenderer::makeField() {
-    gl_.glGenTextures(1, &fieldTexture_);
-    gl_.glBindTexture(GL_TEXTURE_2D, fieldTexture_);
-    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RG16F, 4, 4, 0, GL_RG, GL_FLOAT, nullptr);
-    gl_.glBindTexture(GL_TEXTURE_2D, 0);
-    fieldSize_ = QSize(4, 4);
-    GLint previous = 0;
-    gl_.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    gl_.glGenFramebuffers(1, &fieldTarget_);
-    gl_.glBindFramebuffer(GL_FRAMEBUFFER, fieldTarget_);
-    gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fieldTexture_,
-                               0);
-    const bool complete = gl_.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl_.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    return complete;
-}
-
-namespace {
-// How far (in units of the view's height) the field reaches beyond the view on every side: the
-// drift slides the clouds across it for half a minute or more before it is drawn again.
-constexpr double kFieldMargin = 0.25;
-// The field's texels per unit of the view's height, as a share of the drawable's height: the
-// finest layer's cells are then ten texels or more wide.
-constexpr double kFieldDensity = 0.5;
-}  // namespace
-
-bool SkyGlRenderer::prepareField(const SkyBuffers& buffers) {
-    if (!fieldCached_) return true;
-    const auto sky = buffers.uniforms.flat();
-    const auto palette = buffers.palette.flat();
-    const double width = std::max(double(sky[0]), 1.0);
-    const double height = std::max(double(sky[1]), 1.0);
-    const double time = sky[2];
-    const double aspect = width / height;
-    const float shapeX = palette[20];
-    const float shapeY = palette[21];
-    if (sky[29] > 0.5f || !std::isfinite(time)) return true;  // no clouds in this frame
-    // How far this frame reads from where the field was drawn, as the shader slides it.
-    const double kx = 1.1 * shapeX * 1.4;
-    const double ky = shapeY * 0.55 * shapeX * 1.4;
-    const double dt = time - double(fieldMap_[4]);
-    const double mx = dt * 0.012;
-    const double my = dt * 0.002;
-    // The detail's turn, transposed: (0.6 x + 0.8 y, -0.8 x + 0.6 y).
-    const double tx = 0.6 * mx + 0.8 * my;
-    const double ty = -0.8 * mx + 0.6 * my;
-    const double reach =
-        std::max({std::abs(mx / kx), std::abs(my / ky), std::abs((mx - 2.0 / 5.4 * tx) / kx),
-                  std::abs((my - 2.0 / 5.4 * ty) / ky)});
-    const double perUnit = std::max(16.0, height * kFieldDensity);
-    const QSize size(std::clamp(int(std::ceil((aspect + 2 * kFieldMargin) * perUnit)), 4, 4096),
-                     std::clamp(int(std::ceil((1 + 2 * kFieldMargin) * perUnit)), 4, 4096));
-    const bool fits = fieldDrawings_ > 0 && dt >= 0 && reach <= kFieldMargin &&
-                      fieldMap_[5] == shapeX && fieldMap_[6] == shapeY &&
-                      std::abs(fieldAspect_ - aspect) < 1e-6 && size == fieldSize_;
-    if (fits) return true;
-    if (!(std::isfinite(kx) && std::isfinite(ky)) || kx <= 0 || ky <= 0) return true;
-    fieldMap_ = {float(-kFieldMargin),
-                 float(-kFieldMargin),
-                 float(aspect + 2 * kFieldMargin),
-                 float(1 + 2 * kFieldMargin),
-                 float(time),
-                 shapeX,
-                 shapeY,
-                 0};
-    fieldAspect_ = aspect;
-    GLint previous = 0;
-    gl_.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    if (size != fieldSize_) {
-        gl_.glBindTexture(GL_TEXTURE_2D, fieldTexture_);
-        gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RG16F, size.width(), size.height(), 0, GL_RG,
-                         GL_FLOAT, nullptr);
-        gl_.glBindTexture(GL_TEXTURE_2D, 0);
-        fieldSize_ = size;
-    }
-    gl_.glBindFramebuffer(GL_FRAMEBUFFER, fieldTarget_);
-    gl_.glViewport(0, 0, size.width(), size.height());
-    gl_.glDisable(GL_BLEND);
-    gl_.glDisable(GL_DEPTH_TEST);
-    gl_.glDisable(GL_SCISSOR_TEST);
-    vao_.bind();
-    fieldPass_.program.bind();
-    const std::array<float, 4> target{float(size.width()), float(size.height()), 0, 0};
-    gl_.glUniform4fv(fieldPass_.sky, 1, target.data());
-    gl_.glUniform4fv(fieldPass_.fieldMap, 2, fieldMap_.data());
-    gl_.glDrawArrays(GL_TRIANGLES, 0, 3);
-    fieldPass_.program.release();
-    vao_.release();
-    gl_.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    ++fieldDrawings_;
-    return true;
 }
 
 SkyGlRenderer::Program* SkyGlRenderer::partial(bool stars, bool disc) {
     const std::size_t i = (stars ? 1 : 0) + (disc ? 2 : 0);
     if (!partial_[i] && !partialFailed_[i]) {
         auto program = std::make_unique<Program>();
-        const QByteArray defines = baseDefines() + "#define SKY_OBJECTS 0\n" +
+        const QByteArray defines = QByteArray("#define SKY_OBJECTS 0\n") +
                                    (disc ? "" : "#define SKY_DISC 0\n") +
                                    (stars ? "" : "#define SKY_STARS 0\n");
         if (program->build(defines)) {
@@ -298,8 +192,6 @@ void SkyGlRenderer::drawWith(Program& p, const SkyBuffers& buffers) {
     }
     if (p.palette >= 0) gl_.glUniform4fv(p.palette, 6, palette.data());
     if (p.moon >= 0) p.program.setUniformValue(p.moon, 0);
-    if (p.field >= 0) p.program.setUniformValue(p.field, 1);
-    if (p.fieldMap >= 0) gl_.glUniform4fv(p.fieldMap, 2, fieldMap_.data());
     gl_.glDrawArrays(GL_TRIANGLES, 0, 3);
     p.program.release();
 }
@@ -323,41 +215,16 @@ QRect moonSquare(const std::array<float, 48>& sky, QSize pixels) {
 }
 }  // namespace
 
-void SkyGlRenderer::begin(QSize pixels) {
+void SkyGlRenderer::drawWhole(const SkyBuffers& buffers, QSize pixels) {
     gl_.glViewport(0, 0, pixels.width(), pixels.height());
     gl_.glDisable(GL_BLEND);
     gl_.glDisable(GL_DEPTH_TEST);
-    gl_.glActiveTexture(GL_TEXTURE1);
-    gl_.glBindTexture(GL_TEXTURE_2D, fieldTexture_);
     gl_.glActiveTexture(GL_TEXTURE0);
     moon_->bind(0);
     vao_.bind();
-}
-
-void SkyGlRenderer::end() {
+    drawWith(whole_, buffers);
     vao_.release();
     moon_->release(0);
-    gl_.glActiveTexture(GL_TEXTURE1);
-    gl_.glBindTexture(GL_TEXTURE_2D, 0);
-    gl_.glActiveTexture(GL_TEXTURE0);
-}
-
-void SkyGlRenderer::drawWhole(const SkyBuffers& buffers, QSize pixels) {
-    prepareField(buffers);
-    begin(pixels);
-    drawWith(whole_, buffers);
-    end();
-}
-
-void SkyGlRenderer::drawReference(const SkyBuffers& buffers, QSize pixels) {
-    if (!reference_) {
-        auto program = std::make_unique<Program>();
-        if (!program->build({})) return;
-        reference_ = std::move(program);
-    }
-    begin(pixels);
-    drawWith(*reference_, buffers);
-    end();
 }
 
 void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
@@ -378,8 +245,12 @@ void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
     // The moon's square: without the wall and the chart, which this frame does not show.
     Program* square = partial(stars, true);
     if (!square) square = &whole_;
-    prepareField(buffers);
-    begin(pixels);
+    gl_.glViewport(0, 0, pixels.width(), pixels.height());
+    gl_.glDisable(GL_BLEND);
+    gl_.glDisable(GL_DEPTH_TEST);
+    gl_.glActiveTexture(GL_TEXTURE0);
+    moon_->bind(0);
+    vao_.bind();
     drawWith(*rest, buffers);
     if (!moon.isEmpty()) {
         gl_.glEnable(GL_SCISSOR_TEST);
@@ -387,7 +258,8 @@ void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
         drawWith(*square, buffers);
         gl_.glDisable(GL_SCISSOR_TEST);
     }
-    end();
+    vao_.release();
+    moon_->release(0);
 }
 
 Size SkyGlRenderer::drawableSize(Size points, double scale, bool software) {

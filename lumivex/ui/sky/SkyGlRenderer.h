@@ -85,12 +85,6 @@ class SkyGlRenderer {
     void draw(const SkyBuffers& buffers, QSize pixels);
     // Draws with the whole program only (for comparing with `draw`).
     void drawWhole(const SkyBuffers& buffers, QSize pixels);
-    // Draws with the whole program reading the clouds' noise pixel by pixel instead of from the
-    // field texture (for comparing with `draw`).
-    void drawReference(const SkyBuffers& buffers, QSize pixels);
-    // Whether the clouds' noise is read from a field texture; how many times it was drawn.
-    bool cachesField() const { return fieldCached_; }
-    int fieldDrawings() const { return fieldDrawings_; }
     // The uniform array locations of the whole program, for checks of what reached it.
     GLuint programId() const { return whole_.program.programId(); }
     int location(const char* name) const { return whole_.program.uniformLocation(name); }
@@ -105,8 +99,6 @@ class SkyGlRenderer {
         int bars = -1;
         int palette = -1;
         int moon = -1;
-        int field = -1;
-        int fieldMap = -1;
         bool build(const QByteArray& defines);
     };
 
@@ -116,31 +108,12 @@ class SkyGlRenderer {
     // the moon's disc: built at first use, none when it does not build.
     Program* partial(bool stars, bool disc);
     void drawWith(Program& program, const SkyBuffers& buffers);
-    // The defines every program of the sky is built with.
-    QByteArray baseDefines() const;
-    // Makes the field texture and its framebuffer; false where the driver cannot draw into it.
-    bool makeField();
-    // Draws the field texture anew when this frame would read past its margin, in another shape
-    // or at another size; false when it cannot. Leaves the caller's framebuffer bound.
-    bool prepareField(const SkyBuffers& buffers);
-    void begin(QSize pixels);
-    void end();
 
     QOpenGLExtraFunctions gl_;
     Program whole_;
     std::array<std::unique_ptr<Program>, 4> partial_;
     std::array<bool, 4> partialFailed_{};
     std::unique_ptr<QOpenGLTexture> moon_;
-    // The clouds' field: two layers of noise over the view and a margin around it.
-    bool fieldCached_ = false;
-    Program fieldPass_;
-    std::unique_ptr<Program> reference_;
-    GLuint fieldTexture_ = 0;
-    GLuint fieldTarget_ = 0;
-    QSize fieldSize_;
-    std::array<float, 8> fieldMap_{};  // uFieldMap as drawn
-    double fieldAspect_ = 0;
-    int fieldDrawings_ = 0;
     QOpenGLVertexArrayObject vao_;
     bool software_ = false;
 };
