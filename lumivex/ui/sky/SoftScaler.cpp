@@ -32,22 +32,25 @@ void SoftScaler::prepare(QSize source, QSize target) {
     };
     make(source.width(), target.width(), across_);
     make(source.height(), target.height(), down_);
-    upper_.assign(std::size_t(target.width()) * 4, 0);
-    lower_.assign(std::size_t(target.width()) * 4, 0);
+    upper_.assign(std::size_t(target.width()), 0);
+    lower_.assign(std::size_t(target.width()), 0);
 }
 
-void SoftScaler::spread(const QImage& source, int y, std::vector<std::uint16_t>& row) const {
+namespace {
+// Between two 32-bit pixels, `w` 256ths of the way from `a` to `b`: two channels at a time.
+inline std::uint32_t between(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t rb = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ag =
+        (((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+}  // namespace
+
+void SoftScaler::spread(const QImage& source, int y, std::vector<std::uint32_t>& row) const {
     const auto* line = reinterpret_cast<const std::uint32_t*>(source.constScanLine(y));
-    std::uint16_t* out = row.data();
-    for (const Tap& t : across_) {
-        const std::uint32_t a = line[t.first];
-        const std::uint32_t b = line[t.second];
-        const std::uint32_t wb = t.weight;
-        const std::uint32_t wa = 256 - wb;
-        for (int shift = 0; shift < 32; shift += 8) {
-            *out++ = std::uint16_t(((a >> shift) & 0xFF) * wa + ((b >> shift) & 0xFF) * wb);
-        }
-    }
+    std::uint32_t* out = row.data();
+    for (const Tap& t : across_) *out++ = between(line[t.first], line[t.second], t.weight);
 }
 
 void SoftScaler::scale(const QImage& source, QImage& target) {
@@ -56,6 +59,7 @@ void SoftScaler::scale(const QImage& source, QImage& target) {
     prepare(source.size(), target.size());
     int upperRow = -1;
     int lowerRow = -1;
+    const std::size_t width = std::size_t(target_.width());
     for (int y = 0; y < target_.height(); ++y) {
         const Tap& t = down_[std::size_t(y)];
         if (t.first != upperRow) {
@@ -71,21 +75,11 @@ void SoftScaler::scale(const QImage& source, QImage& target) {
             spread(source, t.second, lower_);
             lowerRow = t.second;
         }
-        const std::uint32_t wb = t.weight;
-        const std::uint32_t wa = 256 - wb;
         auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
-        const std::uint16_t* a = upper_.data();
-        const std::uint16_t* b = lower_.data();
-        for (int x = 0; x < target_.width(); ++x, a += 4, b += 4) {
-            std::uint32_t pixel = 0;
-            for (int c = 0; c < 4; ++c) {
-                // 8.8 × 0.8 fixed point: back to 8 bits, rounded.
-                const std::uint32_t v =
-                    (std::uint32_t(a[c]) * wa + std::uint32_t(b[c]) * wb + 0x8000) >> 16;
-                pixel |= v << (8 * c);
-            }
-            out[x] = pixel;
-        }
+        const std::uint32_t* a = upper_.data();
+        const std::uint32_t* b = lower_.data();
+        const std::uint32_t w = t.weight;
+        for (std::size_t x = 0; x < width; ++x) out[x] = between(a[x], b[x], w);
     }
 }
 

@@ -23,15 +23,15 @@ class SoftScaler {
         std::uint32_t weight = 0;  // of `second`, in 256ths
     };
     void prepare(QSize source, QSize target);
-    // The source row `y` scaled across to the target's width, as four 8.8 channels a pixel.
-    void spread(const QImage& source, int y, std::vector<std::uint16_t>& row) const;
+    // The source row `y` scaled across to the target's width.
+    void spread(const QImage& source, int y, std::vector<std::uint32_t>& row) const;
 
     QSize source_;
     QSize target_;
     std::vector<Tap> across_;
     std::vector<Tap> down_;
-    std::vector<std::uint16_t> upper_;
-    std::vector<std::uint16_t> lower_;
+    std::vector<std::uint32_t> upper_;
+    std::vector<std::uint32_t> lower_;
 };
 
 }  // namespace lumivex::ui
