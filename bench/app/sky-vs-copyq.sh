@@ -5,7 +5,7 @@
 # machine without GL: "beta.heroSky" false):
 #   - the window open at Home in front (Always on armed: the guard dot breathes), after 8 s of
 #     settling: CPU (from /proc, user + system, as % of one core), wake-ups (context switches of
-#     all threads) and what reaches the X server in the window (xframes: image puts a second and
+#     all threads, and of Qt's thread pool among them) and what reaches the X server in the window (xframes: image puts a second and
 #     megapixels a second, from the server's DAMAGE reports);
 #   - minimised (xdotool windowminimize), 8 s later: resident memory and CPU;
 #   - brought back (xdotool windowmap): whether the window draws again, and its puts a second.
@@ -38,14 +38,30 @@ switches() {
     cat /proc/"$1"/task/*/status 2>/dev/null |
         awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
 }
-# CPU (% of a core) and wake-ups a second of a process over the time between two samples.
-sample() { echo "$(cpu_ticks "$1") $(switches "$1") $(date +%s.%N)"; }
+# Context switches of each thread of Qt's global thread pool (the raster engine's helpers), as
+# thread=count pairs joined by commas: the pool lets an idle thread go after half a minute, so
+# the rate counts only threads seen at both samples and those that came between them.
+pooled() {
+    local t out="x"
+    for t in /proc/"$1"/task/*; do
+        [ "$(cat "$t/comm" 2>/dev/null)" = "Thread (pooled)" ] || continue
+        out="$out,${t##*/}=$(awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n + 0}' "$t/status" 2>/dev/null || echo 0)"
+    done
+    echo "$out"
+}
+# CPU (% of a core) and wake-ups a second of a process over the time between two samples, with
+# those of Qt's thread pool.
+sample() { echo "$(cpu_ticks "$1") $(switches "$1") $(date +%s.%N) $(pooled "$1")"; }
 rate() {
     local before="$1" after="$2" hz
     hz="$(getconf CLK_TCK)"
     awk -v b="$before" -v a="$after" -v hz="$hz" 'BEGIN {
         split(b, x, " "); split(a, y, " "); s = y[3] - x[3];
-        printf "CPU %5.1f %%, %6.1f wake-ups/s", 100 * (y[1] - x[1]) / hz / s, (y[2] - x[2]) / s }'
+        n = split(x[4], was, ","); for (i = 2; i <= n; ++i) { split(was[i], kv, "="); old[kv[1]] = kv[2] }
+        n = split(y[4], now, ","); pool = 0;
+        for (i = 2; i <= n; ++i) { split(now[i], kv, "="); pool += kv[2] - ((kv[1] in old) ? old[kv[1]] : 0) }
+        printf "CPU %5.1f %%, %6.1f wake-ups/s (Qt pool %.1f)", 100 * (y[1] - x[1]) / hz / s,
+            (y[2] - x[2]) / s, pool / s }'
 }
 main_window() {
     local w

@@ -54,17 +54,20 @@ float fbm(vec2 p) {
 }
 
 // Inside a rectangle given as (min x, min y, max x, max y) of the view, feathered: whole from
-// `soft` inside its edge, fading out to three times `soft` beyond it, round at the corners, in
-// units of the view's height so the feather is as wide on every side. A rectangle cut with a hard
-// edge out of the clouds reads as a panel of its own; feathered, the clouds only thin round the
-// words.
+// `soft` inside the edge of the ellipse through the rectangle's corners, fading out to three
+// times `soft` beyond it, in units of the view's height so the feather is as wide on every side.
+// A rectangle cut out of the clouds, however soft its edge, shows its straight sides where a lit
+// cloud passes it; round, the clouds only thin round the words.
 float insideBox(vec2 uv, vec4 box, float soft, float aspect) {
     if (box.z < box.x) return 0.0;
     vec2 scale = vec2(aspect, 1.0);
     vec2 centre = 0.5 * (box.xy + box.zw) * scale;
-    vec2 extent = 0.5 * (box.zw - box.xy) * scale;
-    vec2 q = abs(uv * scale - centre) - extent;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+    vec2 axes = max(0.5 * (box.zw - box.xy) * scale * 1.41421356, vec2(1e-4));
+    vec2 q = uv * scale - centre;
+    // The distance to the ellipse, near enough: its level over the length of its gradient.
+    float k1 = length(q / axes);
+    float k2 = max(length(q / (axes * axes)), 1e-4);
+    float d = k1 * (k1 - 1.0) / k2;
     return 1.0 - smoothstep(-soft, 3.0 * soft, d);
 }
 

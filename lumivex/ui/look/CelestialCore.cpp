@@ -109,10 +109,27 @@ QSize CelestialCore::sizeHint() const {
 }
 
 void CelestialCore::paintEvent(QPaintEvent*) {
-    QPainter p(this);
     const Theme::Appearance appearance = appearanceOf(this);
-    paint(p, QRectF(rect()).center(), diameter_, light_, resolve(tint_, appearance), appearance,
-          daylight_, duskWarmth_);
+    const QColor tint = resolve(tint_, appearance);
+    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (pixels.isEmpty()) return;
+    // The orb is drawn once per change of what it shows and put at 1:1 on every other paint:
+    // over a sky that moves ten times a second it is painted as often, and its gradients, drawn
+    // anew, would wake the raster engine's thread pool each time.
+    const Drawn now{pixels,      ratio,      diameter_, light_,
+                    tint.rgba(), appearance, daylight_, duskWarmth_};
+    if (!(now == drawn_) || image_.isNull()) {
+        image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image_.setDevicePixelRatio(ratio);
+        image_.fill(Qt::transparent);
+        QPainter orb(&image_);
+        paint(orb, QRectF(rect()).center(), diameter_, light_, tint, appearance, daylight_,
+              duskWarmth_);
+        drawn_ = now;
+    }
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), image_);
 }
 
 void CelestialCore::paint(QPainter& p, QPointF centre, double diameter, const Light& light,

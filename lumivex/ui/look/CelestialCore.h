@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -61,6 +62,21 @@ class CelestialCore : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // What the kept image shows.
+    struct Drawn {
+        QSize pixels;
+        double ratio = 0;
+        double diameter = 0;
+        Light light;
+        QRgb tint = 0;
+        Theme::Appearance appearance{};
+        double daylight = 0;
+        double duskWarmth = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+
+    Drawn drawn_;
+    QImage image_;
     Light light_;
     Light from_;
     Light to_;

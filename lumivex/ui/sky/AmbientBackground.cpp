@@ -70,18 +70,18 @@ AmbientArguments ambientArguments(double width, double height, double time, doub
     return a;
 }
 
-void paintAmbient(QPainter& painter, const QRect& target, const AmbientArguments& a,
-                  Theme::Appearance appearance) {
-    if (!hasShaderFunction("ambient")) {
-        painter.fillRect(target, resolve(Theme::ink900, appearance));
-        return;
-    }
-    const int w = std::max(1, target.width() / kDownscale);
-    const int h = std::max(1, target.height() / kDownscale);
-    QImage field(w, h, QImage::Format_RGB32);
-    {
-        QPainter p(&field);
-        p.setRenderHint(QPainter::Antialiasing);
+namespace {
+// Rows of the field painted by one pass: the raster engine hands a fill of more rows than this
+// to its thread pool, whose threads would then wake on every frame for a few thousand pixels.
+constexpr int kBandRows = 64;
+
+void paintField(QImage& field, const AmbientArguments& a) {
+    const int w = field.width();
+    const int h = field.height();
+    QPainter p(&field);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int top = 0; top < h; top += kBandRows) {
+        p.setClipRect(0, top, w, std::min(kBandRows, h - top));
         // Ground: the first two colours from top to bottom.
         QLinearGradient base(0, 0, 0, h);
         base.setColorAt(0, fromLinear(a.grounds[0]));
@@ -116,10 +116,39 @@ void paintAmbient(QPainter& painter, const QRect& target, const AmbientArguments
         shade.setColorAt(1, QColor(0, 0, 0, 0));
         p.fillRect(field.rect(), shade);
     }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, field);
-    painter.restore();
+}
+
+QSize fieldSize(QSize target) {
+    return QSize(std::max(1, target.width() / kDownscale),
+                 std::max(1, target.height() / kDownscale));
+}
+}  // namespace
+
+void AmbientFrame::paint(QPainter& painter, const QRect& target, const AmbientArguments& a,
+                         Theme::Appearance appearance) {
+    if (!hasShaderFunction("ambient")) {
+        painter.fillRect(target, resolve(Theme::ink900, appearance));
+        return;
+    }
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(int(std::lround(target.width() * ratio)),
+                       int(std::lround(target.height() * ratio)));
+    if (pixels.isEmpty()) return;
+    if (!(a == drawn_) || shown_.size() != pixels) {
+        const QSize small = fieldSize(target.size());
+        if (field_.size() != small) field_ = QImage(small, QImage::Format_RGB32);
+        paintField(field_, a);
+        if (shown_.size() != pixels) shown_ = QImage(pixels, QImage::Format_RGB32);
+        scaler_.scale(field_, shown_);
+        shown_.setDevicePixelRatio(ratio);
+        drawn_ = a;
+    }
+    painter.drawImage(target.topLeft(), shown_);
+}
+
+void paintAmbient(QPainter& painter, const QRect& target, const AmbientArguments& arguments,
+                  Theme::Appearance appearance) {
+    AmbientFrame().paint(painter, target, arguments, appearance);
 }
 
 AmbientBackground::AmbientBackground(double energy, bool diurnal, QWidget* parent)
@@ -157,7 +186,7 @@ AmbientArguments AmbientBackground::currentArguments() const {
 void AmbientBackground::paintEvent(QPaintEvent*) {
     syncTimer();
     QPainter p(this);
-    paintAmbient(p, rect(), currentArguments(), appearanceOf(this));
+    frame_.paint(p, rect(), currentArguments(), appearanceOf(this));
 }
 
 void AmbientBackground::useHostBeat() {

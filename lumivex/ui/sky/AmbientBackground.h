@@ -7,6 +7,7 @@
 
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/sky/SkyInputs.h"
+#include "lumivex/ui/sky/SoftScaler.h"
 
 namespace lumivex::ui {
 
@@ -36,6 +37,22 @@ double ambientTime(double unixSeconds);
 // ink900 fill where it is missing). The field is soft, so it is painted small and scaled up.
 void paintAmbient(QPainter& painter, const QRect& target, const AmbientArguments& arguments,
                   Theme::Appearance appearance);
+
+// The backdrop's frames as one view paints them: the field painted small and scaled up once per
+// change of its arguments, then put at 1:1, so a repaint of part of the view (a control over
+// it) or of a frame that did not move costs a copy. No painting of a frame wakes the raster
+// engine's thread pool.
+class AmbientFrame {
+  public:
+    void paint(QPainter& painter, const QRect& target, const AmbientArguments& arguments,
+               Theme::Appearance appearance);
+
+  private:
+    AmbientArguments drawn_;
+    QImage field_;
+    QImage shown_;
+    SoftScaler scaler_;
+};
 
 // The animated backdrop: four ground colours that follow the hour (or the appearance's fixed
 // palette) and drift while the window is active, at most ten times a second. With Reduce Motion
@@ -75,6 +92,7 @@ class AmbientBackground : public QWidget {
     bool drifting_ = false;
     bool hostBeat_ = false;
     QTimer timer_;
+    AmbientFrame frame_;
 };
 
 }  // namespace lumivex::ui

@@ -26,7 +26,42 @@ class AureoleLayer final : public QWidget {
         const double w = r.width();
         if (!(w > 0)) return;
         const QPointF centre(r.minX() + w / 2, r.minY() + r.height() / 2);
-        QColor ink = resolve(Theme::moonInk, appearanceOf(this));
+        const QColor ink = resolve(Theme::moonInk, appearanceOf(this));
+        const QRect bounds =
+            QRectF(centre.x() - 1.2 * w, centre.y() - 1.2 * w, 2.4 * w, 2.4 * w).toAlignedRect() &
+            rect();
+        const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+        const QSize pixels(int(std::ceil(bounds.width() * ratio)),
+                           int(std::ceil(bounds.height() * ratio)));
+        if (pixels.isEmpty()) return;
+        // Drawn once per change and put at 1:1 on the sky's other frames: a large gradient
+        // drawn anew on every frame would wake the raster engine's thread pool each time.
+        const Drawn now{pixels, ratio, aureole, centre, w, ink.rgba()};
+        if (!(now == drawn_) || image_.isNull()) {
+            image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            image_.setDevicePixelRatio(ratio);
+            image_.fill(Qt::transparent);
+            QPainter glow(&image_);
+            glow.translate(-bounds.topLeft());
+            paintGlow(glow, aureole, centre, w, ink);
+            drawn_ = now;
+        }
+        QPainter p(this);
+        p.drawImage(bounds.topLeft(), image_);
+    }
+
+  private:
+    struct Drawn {
+        QSize pixels;
+        double ratio = 0;
+        double aureole = 0;
+        QPointF centre;
+        double width = 0;
+        QRgb ink = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+
+    static void paintGlow(QPainter& p, double aureole, QPointF centre, double w, QColor ink) {
         QRadialGradient g(centre, 0.95 * w);
         auto at = [&](double opacity) {
             QColor c = ink;
@@ -38,12 +73,12 @@ class AureoleLayer final : public QWidget {
         g.setColorAt(start, at(aureole * 0.16));
         g.setColorAt((start + 1) / 2, at(aureole * 0.04));
         g.setColorAt(1, at(0));
-        QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(QRectF(centre.x() - 1.2 * w, centre.y() - 1.2 * w, 2.4 * w, 2.4 * w), g);
     }
 
-  private:
+    Drawn drawn_;
+    QImage image_;
     const SkyInputs* inputs_;
     std::function<Rect()> moon_;
 };

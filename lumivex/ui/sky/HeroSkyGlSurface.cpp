@@ -224,8 +224,18 @@ void HeroSkyGlSurface::paintEvent(QPaintEvent*) {
         syncCadence();  // a settle that ended this frame slows the sky down again
     }
     if (drawing_ && (!fresh || drawImage(pixels))) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, pixels != full);
-        painter.drawImage(QRectF(rect()), image_);
+        if (pixels == full) {
+            painter.drawImage(QRectF(rect()), image_);
+            return;
+        }
+        // The soft sky drawn small is scaled up here, once a frame, and put at 1:1: a scaled
+        // draw would wake the raster engine's threads on every paint.
+        if (fresh || scaled_.size() != full) {
+            if (scaled_.size() != full) scaled_ = QImage(full, QImage::Format_RGB32);
+            scaler_.scale(image_, scaled_);
+            scaled_.setDevicePixelRatio(scale);
+        }
+        painter.drawImage(QPointF(0, 0), scaled_);
         return;
     }
     paintSkyGround(painter, rect(), look, state_.exposure());

@@ -8,6 +8,7 @@
 
 #include "lumivex/ui/sky/SkyInputs.h"
 #include "lumivex/ui/sky/SkyState.h"
+#include "lumivex/ui/sky/SoftScaler.h"
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -67,8 +68,11 @@ class HeroSkyGlSurface final : public QWidget {
     bool hasContext() const { return context_ != nullptr; }
     // The buffers of the last frame drawn.
     const SkyBuffers& lastFrame() const { return lastFrame_; }
-    // The pixels of the last frame drawn with GL, upright (none before the first).
+    // The pixels of the last frame drawn with GL, upright, at the drawable's size (none before
+    // the first).
     const QImage& lastImage() const { return image_; }
+    // The last frame as it is shown, at the widget's pixels (none before the first).
+    const QImage& shownImage() const { return scaled_.isNull() ? image_ : scaled_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -99,6 +103,8 @@ class HeroSkyGlSurface final : public QWidget {
     std::unique_ptr<SkyGlRenderer> renderer_;
     std::unique_ptr<QOpenGLFramebufferObject> target_;
     QImage image_;
+    QImage scaled_;  // image_ scaled up to the widget's pixels, when drawn smaller
+    SoftScaler scaler_;
     SkyBuffers lastFrame_;
 };
 

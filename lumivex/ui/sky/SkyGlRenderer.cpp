@@ -162,11 +162,12 @@ SkyGlRenderer::~SkyGlRenderer() {
     }
 }
 
-SkyGlRenderer::Program* SkyGlRenderer::partial(bool stars) {
-    const std::size_t i = stars ? 1 : 0;
+SkyGlRenderer::Program* SkyGlRenderer::partial(bool stars, bool disc) {
+    const std::size_t i = (stars ? 1 : 0) + (disc ? 2 : 0);
     if (!partial_[i] && !partialFailed_[i]) {
         auto program = std::make_unique<Program>();
-        const QByteArray defines = QByteArray("#define SKY_DISC 0\n#define SKY_OBJECTS 0\n") +
+        const QByteArray defines = QByteArray("#define SKY_OBJECTS 0\n") +
+                                   (disc ? "" : "#define SKY_DISC 0\n") +
                                    (stars ? "" : "#define SKY_STARS 0\n");
         if (program->build(defines)) {
             partial_[i] = std::move(program);
@@ -234,12 +235,16 @@ void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
     const QRect moon = moonSquare(sky, pixels);
     const bool moonIsMost =
         2 * qint64(moon.width()) * moon.height() > qint64(pixels.width()) * pixels.height();
+    const bool stars = sky[4] > 0.01f && sky[29] < 0.5f;
     Program* rest = nullptr;
-    if (!withObjects && !moonIsMost) rest = partial(sky[4] > 0.01f && sky[29] < 0.5f);
+    if (!withObjects && !moonIsMost) rest = partial(stars, false);
     if (!rest) {
         drawWhole(buffers, pixels);
         return;
     }
+    // The moon's square: without the wall and the chart, which this frame does not show.
+    Program* square = partial(stars, true);
+    if (!square) square = &whole_;
     gl_.glViewport(0, 0, pixels.width(), pixels.height());
     gl_.glDisable(GL_BLEND);
     gl_.glDisable(GL_DEPTH_TEST);
@@ -250,7 +255,7 @@ void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
     if (!moon.isEmpty()) {
         gl_.glEnable(GL_SCISSOR_TEST);
         gl_.glScissor(moon.x(), moon.y(), moon.width(), moon.height());
-        drawWith(whole_, buffers);
+        drawWith(*square, buffers);
         gl_.glDisable(GL_SCISSOR_TEST);
     }
     vao_.release();

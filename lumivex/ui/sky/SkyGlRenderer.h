@@ -79,9 +79,9 @@ class SkyGlRenderer {
     static Size drawableSize(Size points, double scale, bool software);
 
     // Draws one frame into the bound framebuffer's `pixels`. A frame without the wall and
-    // Review's chart is drawn by a program built without them (and without the stars by day),
-    // all but the moon's square; the whole program draws that square over it. The pixels are
-    // those of the whole program everywhere.
+    // Review's chart is drawn by programs built without them (and without the stars by day):
+    // all but the moon's square without the moon's disc, and that square with it. The pixels
+    // are those of the whole program everywhere.
     void draw(const SkyBuffers& buffers, QSize pixels);
     // Draws with the whole program only (for comparing with `draw`).
     void drawWhole(const SkyBuffers& buffers, QSize pixels);
@@ -104,15 +104,15 @@ class SkyGlRenderer {
 
     SkyGlRenderer() = default;
     bool build();
-    // The program without the moon's disc and the objects, with or without the stars: built at
-    // first use, none when it does not build.
-    Program* partial(bool stars);
+    // The program without the objects (the wall and the chart), with or without the stars and
+    // the moon's disc: built at first use, none when it does not build.
+    Program* partial(bool stars, bool disc);
     void drawWith(Program& program, const SkyBuffers& buffers);
 
     QOpenGLExtraFunctions gl_;
     Program whole_;
-    std::array<std::unique_ptr<Program>, 2> partial_;
-    std::array<bool, 2> partialFailed_{};
+    std::array<std::unique_ptr<Program>, 4> partial_;
+    std::array<bool, 4> partialFailed_{};
     std::unique_ptr<QOpenGLTexture> moon_;
     QOpenGLVertexArrayObject vao_;
     bool software_ = false;

@@ -187,6 +187,7 @@ TEST_F(GlSky, EachBandOfTheDayDrawsItsZenith) {
         const QImage frame = sky.glSurface()->grab().toImage();
         ASSERT_EQ(frame.size(), QSize(480, 300));
         EXPECT_EQ(sky.glSurface()->lastImage().size(), QSize(240, 150)) << "a quarter of the area";
+        EXPECT_EQ(sky.glSurface()->shownImage().size(), QSize(480, 300)) << "shown at 1:1";
         const HeroSky::Look look = HeroSky::look(band.hour);
         // The median colour of the top rows between x0 and x1.
         auto topColour = [&](int x0, int x1) {
