@@ -38,6 +38,7 @@
 #include "MainWindow.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
+#include "lumivex/ui/onboarding/OnboardingView.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
 #include "lumivex/ui/review/ReviewView.h"
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
@@ -236,6 +237,10 @@ QJsonObject describe(QWidget* w) {
     if (const auto* sky = dynamic_cast<const ui::HeroSkyGlSurface*>(w);
         sky && (!sky->hasRenderer() ||
                 sky->state().cadence().framesPerSecond == ui::SkyState::kSettlingFps))
+        entry["arriving"] = true;
+    // The first run while its moon travels, settles or wanes, a step comes in or the front goes.
+    if (const auto* onboarding = dynamic_cast<const ui::onboarding::OnboardingView*>(w);
+        onboarding && onboarding->moving())
         entry["arriving"] = true;
     if (covered(w)) entry["covered"] = true;
     if (auto* label = qobject_cast<QLabel*>(w)) {

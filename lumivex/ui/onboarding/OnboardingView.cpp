@@ -1,17 +1,15 @@
 #include "lumivex/ui/onboarding/OnboardingView.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
-#include <cmath>
 
 #include "lumivex/present/onboarding/AlwaysOnChoice.h"
 #include "lumivex/present/onboarding/Permissions.h"
@@ -46,7 +44,11 @@ QString q(const std::string& s) {
 
 OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Options options,
                                QWidget* parent)
-    : QWidget(parent), model_(model), loop_(loop), options_(std::move(options)) {
+    : QWidget(parent),
+      model_(model),
+      loop_(loop),
+      options_(std::move(options)),
+      motion_(model_, loop_) {
     setObjectName("onboarding");
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(760, 620);
@@ -113,7 +115,10 @@ OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Optio
     frontLayout->addWidget(footer_);
 
     auto* observation = observeChanges(this, loop_, model_.changed(), [this] { refresh(); });
-    (void)observation;
+    // The motion's frames draw only what moves.
+    observation->keep(motion_.changed().subscribe([this](Change change) {
+        if (change == Change::motion) drawFrame();
+    }));
     refresh();
     model_.alwaysOn().refreshRunningApps();
 }
@@ -143,7 +148,14 @@ void OnboardingView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The view holds the focus, so Return reaches the forward button rather than Quit.
     if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+    motion_.setDrawn(true);
     updateShelters();
+}
+
+void OnboardingView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Nothing moves on screen while the view cannot be seen; shown again, it catches up.
+    motion_.setDrawn(false);
 }
 
 void OnboardingView::resizeEvent(QResizeEvent* event) {
@@ -186,8 +198,7 @@ void OnboardingView::refresh() {
         setQuietScrollBar(scroll_->verticalScrollBar(), resolve(Theme::textSec, scheme));
     }
     if (!built_ || schemeChanged || model_.step() != shownStep_) {
-        const bool animated = built_ && model_.step() != shownStep_;
-        rebuildStep(animated);
+        rebuildStep();
         if (model_.step() == Step::letItSee) model_.permissions().shown();
         rebuildFooter();
         // A new step starts with the focus on the view, so Return means the forward button.
@@ -207,68 +218,58 @@ void OnboardingView::refresh() {
         for (QWidget* inside : front_->findChildren<QWidget*>()) {
             if (inside->graphicsEffect()) inside->setGraphicsEffect(nullptr);
         }
-        auto* effect = new QGraphicsOpacityEffect(front_);
-        front_->setGraphicsEffect(effect);
-        auto* fade = new QPropertyAnimation(effect, "opacity", front_);
-        fade->setDuration(250);
-        fade->setEasingCurve(QEasingCurve::OutCubic);
-        fade->setStartValue(1.0);
-        fade->setEndValue(0.0);
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        frontFade_ = new QGraphicsOpacityEffect(front_);
+        front_->setGraphicsEffect(frontFade_);
         front_->setEnabled(false);
         front_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    animate(progressAnimation_, progress_, model_.progress(), model_.progressMotion());
-    animate(settleAnimation_, settle_, model_.settle(), model_.settleMotion());
-    animate(waneAnimation_, wane_, model_.wane(), model_.waneMotion());
-    updateSky();
+    drawFrame();
     updateShelters();
 }
 
-void OnboardingView::animate(QVariantAnimation*& animation, double& value, double target,
-                             const lumivex::onboarding::OnboardingModel::SkyMotion& motion) {
-    if (animation && animation->endValue().toDouble() == target) return;
-    if (!animation && value == target) return;
-    if (animation) animation->stop();
-    if (motion.instant || !isVisible()) {
-        delete animation;
-        animation = nullptr;
-        value = target;
-        return;
+void OnboardingView::drawFrame() {
+    const ob::OnboardingNumbers n = motion_.numbers();
+    if (frontFade_ && frontFade_->opacity() != n.frontOpacity)
+        frontFade_->setOpacity(n.frontOpacity);
+    // Once the front fades as one picture, nothing inside it is drawn through an effect of its
+    // own: the step still coming in shows whole.
+    drawStepEntrance(committedShown_ ? 1 : n.stepOpacity, n.stepRise);
+    updateSky();
+}
+
+void OnboardingView::drawStepEntrance(double opacity, double rise) {
+    if (!stepArea_) return;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(stepArea_->graphicsEffect());
+    if (opacity < 1) {
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(stepArea_);
+            stepArea_->setGraphicsEffect(effect);
+        }
+        if (effect->opacity() != opacity) effect->setOpacity(opacity);
+    } else if (effect) {
+        // In place, the step is drawn as it is, not through a picture of it.
+        stepArea_->setGraphicsEffect(nullptr);
     }
-    if (!animation) {
-        // Connected once, when made: the animation is reused for every later target.
-        animation = new QVariantAnimation(this);
-        connect(animation, &QVariantAnimation::valueChanged, this,
-                [this, &value](const QVariant& v) {
-                    value = v.toDouble();
-                    updateSky();
-                });
-    }
-    animation->setStartValue(value);
-    animation->setEndValue(target);
-    animation->setDuration(int(std::lround(motion.duration * 1000)));
-    using Curve = lumivex::onboarding::OnboardingModel::SkyMotion::Curve;
-    animation->setEasingCurve(motion.curve == Curve::backOut ? QEasingCurve::OutBack
-                                                             : QEasingCurve::InOutCubic);
-    animation->start();
+    // Whole points, the part of a point still to go dropped.
+    const int top = int(rise);
+    if (stepAreaLayout_->contentsMargins().top() != top)
+        stepAreaLayout_->setContentsMargins(0, top, 0, 0);
 }
 
 void OnboardingView::settleAnimations() {
-    for (auto* a : {progressAnimation_, settleAnimation_, waneAnimation_}) {
-        if (a && a->state() == QAbstractAnimation::Running) a->setCurrentTime(a->duration());
-    }
+    motion_.settle();
+    // The steps' own small motions (a permission row turning on, a tile's toggle).
     for (auto* a : findChildren<QAbstractAnimation*>()) {
         if (a->state() == QAbstractAnimation::Running) a->setCurrentTime(a->totalDuration());
     }
-    updateSky();
+    drawFrame();
 }
 
 void OnboardingView::updateSky() {
     if (!sky_) return;
+    const ob::OnboardingNumbers n = motion_.numbers();
     SkyInputs inputs = sky_->inputs();
-    inputs.reading =
-        HeroSkyMoonState{ob::OnboardingModel::moonPhase(progress_, wane_), true, false};
+    inputs.reading = HeroSkyMoonState{n.moonPhase(), true, false};
     inputs.pane.reset();
     // The sky stands still while the window is not the active one.
     inputs.paused = window()->isVisible() && !window()->isActiveWindow();
@@ -277,7 +278,7 @@ void OnboardingView::updateSky() {
     inputs.aureole = 0;
     inputs.exposure = 1;
     inputs.haloGain = 1;
-    inputs.moon = HeroSky::onboardingMoonFrame(Size(width(), height()), progress_, settle_);
+    inputs.moon = HeroSky::onboardingMoonFrame(Size(width(), height()), n.progress, n.settle);
     inputs.scene = SkyScene{};
     sky_->setInputs(inputs);
 }
@@ -305,7 +306,7 @@ void OnboardingView::updateShelters() {
 
 // ---- Steps ----
 
-void OnboardingView::rebuildStep(bool animated) {
+void OnboardingView::rebuildStep() {
     // Keep the site field's typing across a rebuild.
     QLineEdit* field = siteField();
     const bool fieldFocused = field && field->hasFocus();
@@ -338,8 +339,8 @@ void OnboardingView::rebuildStep(bool animated) {
     QWidget* content = buildStep();
     stepArea_->setAccessibleName(q(model_.stepLabel()));
     stepArea_->setMaximumWidth(700);
-    auto* areaLayout = column(stepArea_, 0);
-    areaLayout->addWidget(content);
+    stepAreaLayout_ = column(stepArea_, 0);
+    stepAreaLayout_->addWidget(content);
     // At most 700 wide, centred in the full width, the content centred vertically.
     stepArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* centred = new QHBoxLayout;
@@ -358,35 +359,9 @@ void OnboardingView::rebuildStep(bool animated) {
             siteField()->setCursorPosition(cursor);
         }
     }
-    if (animated) {
-        const bool reduce = model_.reduceMotion();
-        auto* effect = new QGraphicsOpacityEffect(stepArea_);
-        effect->setOpacity(0);
-        stepArea_->setGraphicsEffect(effect);
-        auto* fade = new QPropertyAnimation(effect, "opacity", stepArea_);
-        fade->setDuration(reduce ? 120 : 200);
-        fade->setEasingCurve(QEasingCurve::OutCubic);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        connect(fade, &QAbstractAnimation::finished, stepArea_,
-                [area = QPointer<QWidget>(stepArea_)] {
-                    if (area) area->setGraphicsEffect(nullptr);
-                });
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-        if (!reduce) {
-            // Rises 8 points into place.
-            auto* rise = new QVariantAnimation(stepArea_);
-            rise->setDuration(200);
-            rise->setEasingCurve(QEasingCurve::OutCubic);
-            rise->setStartValue(8);
-            rise->setEndValue(0);
-            connect(rise, &QVariantAnimation::valueChanged, stepArea_,
-                    [layout = areaLayout](const QVariant& v) {
-                        layout->setContentsMargins(0, v.toInt(), 0, 0);
-                    });
-            rise->start(QAbstractAnimation::DeleteWhenStopped);
-        }
-    }
+    // A new step comes in as the motion has it: faded and a little below its place.
+    const ob::OnboardingNumbers n = motion_.numbers();
+    drawStepEntrance(committedShown_ ? 1 : n.stepOpacity, n.stepRise);
 }
 
 QWidget* OnboardingView::buildStep() {
@@ -432,7 +407,7 @@ void OnboardingView::refreshStep() {
         const auto button = model_.practice().button();
         const QString signature = q(title.title + "\n" + title.detail + "\n" + button.title) +
                                   (button.enabled ? "1" : "0");
-        if (signature != stepSignature_) rebuildStep(false);
+        if (signature != stepSignature_) rebuildStep();
     }
 }
 

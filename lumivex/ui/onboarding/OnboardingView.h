@@ -9,6 +9,7 @@
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/time/Clock.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
+#include "lumivex/present/onboarding/OnboardingSky.h"
 #include "lumivex/ui/onboarding/SiteReveal.h"
 #include "lumivex/ui/sky/SkyInputs.h"
 
@@ -16,9 +17,9 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QGraphicsOpacityEffect;
 class QScrollArea;
 class QToolButton;
-class QVariantAnimation;
 class QVBoxLayout;
 
 namespace lumivex::ui {
@@ -79,22 +80,27 @@ class OnboardingView : public QWidget {
     const std::vector<PermissionRow*>& permissionRows() const;
     // Finish the running transitions at once.
     void settleAnimations();
+    // Whether the sky, the step or the front is still moving.
+    bool moving() const { return motion_.animating(); }
+    const lumivex::onboarding::OnboardingSky& motion() const { return motion_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void refresh();
-    void rebuildStep(bool animated);
+    void rebuildStep();
     void refreshStep();
     void rebuildFooter();
+    // Draws a frame of the motion: the sky's numbers, the step coming in, the front going.
+    void drawFrame();
     void updateSky();
     void updateShelters();
-    void animate(QVariantAnimation*& animation, double& value, double target,
-                 const lumivex::onboarding::OnboardingModel::SkyMotion& motion);
+    void drawStepEntrance(double opacity, double rise);
     QWidget* buildStep();
     void revealAdded();
     void revealPending();
@@ -112,6 +118,7 @@ class OnboardingView : public QWidget {
     QWidget* stepHolder_ = nullptr;
     QVBoxLayout* stepHolderLayout_ = nullptr;
     QWidget* stepArea_ = nullptr;
+    QVBoxLayout* stepAreaLayout_ = nullptr;
     QWidget* footer_ = nullptr;
     QVBoxLayout* footerLayout_ = nullptr;
     QAbstractButton* back_ = nullptr;
@@ -132,12 +139,9 @@ class OnboardingView : public QWidget {
     QString footerSignature_;  // what the footer showed when it was built
     int appearance_ = -1;
     bool committedShown_ = false;
-    double progress_ = 0;
-    double settle_ = 0;
-    double wane_ = 0;
-    QVariantAnimation* progressAnimation_ = nullptr;
-    QVariantAnimation* settleAnimation_ = nullptr;
-    QVariantAnimation* waneAnimation_ = nullptr;
+    QGraphicsOpacityEffect* frontFade_ = nullptr;
+    // The motion, on the main loop's time; made after the model, gone before it.
+    lumivex::onboarding::OnboardingSky motion_;
 };
 
 }  // namespace lumivex::ui::onboarding

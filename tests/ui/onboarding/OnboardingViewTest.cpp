@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QBackingStore>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -17,6 +19,7 @@
 
 #include "lumivex/present/onboarding/AlwaysOnChoice.h"
 #include "lumivex/present/onboarding/Permissions.h"
+#include "lumivex/theme/SkyLayout.h"
 #include "lumivex/theme/SkyLook.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
@@ -117,6 +120,63 @@ TEST_F(OnboardingWidgets, ReturnWalksForwardUntilThePracticeStepWhichHasOnlyBack
     EXPECT_EQ(view->pageDots()->mapTo(view.get(), QPoint()).x(), dotsX);
     click(view->quitButton());
     EXPECT_EQ(quits, 1);
+}
+
+// The moon travels to its next place as the steps go by, overshooting a little on its way, and the
+// new step fades and rises in, all on the loop's time; under Reduce Motion the moon jumps and the
+// step only fades. While anything moves the view says so (the test hooks report it as arriving).
+TEST_F(OnboardingWidgets, TheMoonAndTheStepMoveOnTheLoopsTime) {
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "full motion");
+        if (reduce) {
+            view.reset();
+            defaults.setInteger(ob::OnboardingModel::kStepKey, 0);
+            makeModel(true);
+            show();
+        }
+        const QSize size = view->size();
+        const auto frameAt = [&](double progress) {
+            return HeroSky::onboardingMoonFrame(Size(size.width(), size.height()), progress, 0);
+        };
+        ASSERT_EQ(view->skyInputs().moon, frameAt(0));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        loop.runUntilIdle();
+        ASSERT_EQ(model->step(), Step::layers);
+        EXPECT_TRUE(view->moving());
+
+        // Half way between the fifth frame and the sixth: the view shows the fifth.
+        loop.advance(5.5 * ob::OnboardingSky::kFrame);
+        const double drawnAt = 5 * ob::OnboardingSky::kFrame;
+        const auto eased = [drawnAt](double duration, Ease ease) {
+            return Timing{{}, duration, 0, ease}.progress(drawnAt / duration);
+        };
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(view->stepArea()->graphicsEffect());
+        ASSERT_TRUE(fade) << "the step fades in";
+        auto* stepLayout = view->stepArea()->layout();
+        if (reduce) {
+            EXPECT_NEAR(fade->opacity(), eased(0.12, Ease::cubicOut), 1e-9);
+            EXPECT_EQ(stepLayout->contentsMargins().top(), 0) << "no rise";
+            EXPECT_EQ(view->skyInputs().moon, frameAt(0.25)) << "the moon jumps";
+        } else {
+            EXPECT_NEAR(fade->opacity(), eased(0.2, Ease::cubicOut), 1e-9);
+            // 8 × (1 − 0.8015), in whole points.
+            EXPECT_EQ(stepLayout->contentsMargins().top(), 1) << "on its way up";
+            const double progress = 0.25 * eased(0.9, Ease::backOut);
+            EXPECT_NEAR(view->skyInputs().reading.phase,
+                        ob::OnboardingModel::moonPhase(progress, 0), 1e-9);
+            const Rect moon = view->skyInputs().moon.value_or(Rect{});
+            EXPECT_NEAR(moon.origin.x, frameAt(progress).origin.x, 1e-6);
+            EXPECT_NEAR(moon.origin.y, frameAt(progress).origin.y, 1e-6);
+            EXPECT_NE(moon, frameAt(0.25)) << "on its way";
+        }
+
+        loop.advance(1);
+        EXPECT_FALSE(view->moving());
+        EXPECT_FALSE(view->stepArea()->graphicsEffect()) << "in place, drawn as it is";
+        EXPECT_EQ(stepLayout->contentsMargins().top(), 0);
+        EXPECT_NEAR(view->skyInputs().reading.phase, 0.375, 1e-9);
+        EXPECT_EQ(view->skyInputs().moon, frameAt(0.25));
+    }
 }
 
 // A change the footer does not show leaves its buttons as they are: a button made anew took a
@@ -297,9 +357,12 @@ TEST_F(OnboardingWidgets, ScrollingTheAlwaysOnStepLeavesNoCopiesBehind) {
     };
     for (int by : {17, 23, -11, 40}) {
         bar->setValue(std::clamp(bar->value() + by, 0, bar->maximum()));
-        // The window's repaint comes on its next frame; copies left behind never go.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return differ() < 20; }, 2000))
-            << "scrolled by " << by << ": " << differ() << " pixels differ";
+        // The window's repaint, which would come on its next frame, drawn now: what the scroll
+        // left dirty, not the whole window again. Copies left behind would stay.
+        test::processEvents();
+        QEvent repaint(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(view.get(), &repaint);
+        EXPECT_LT(differ(), 20) << "scrolled by " << by;
     }
 }
 
