@@ -192,9 +192,18 @@ void AppShell::prepareOnce() {
 
     if (didOnboard()) {
         auto& coordinator = permissions();
-        coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::safari));
-        coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::chrome));
-        coordinator.retry(PermissionCapability::screenRecording());
+        // Each probe's answer reaches the engine as it lands. A change of the capabilities
+        // starts a new observation generation, which drops a read then under way: left to the
+        // refresh below, the answers (here in a few milliseconds) would come in while the
+        // first tick's read of the window in front is still being recognised, and a guarded
+        // window there would wait a tick longer for its door. The refresh below then finds
+        // nothing new.
+        const auto refreshed = lifetime_.guard([this] { refreshCapabilities(); });
+        coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::safari),
+                          refreshed);
+        coordinator.retry(PermissionCapability::browserAutomation(PermissionBrowser::chrome),
+                          refreshed);
+        coordinator.retry(PermissionCapability::screenRecording(), refreshed);
         refreshCapabilities();
         capabilityRefresh_ = env_.loop.postAfter(
             kCapabilityRefreshDelay, lifetime_.guard([this] { refreshCapabilities(); }));
