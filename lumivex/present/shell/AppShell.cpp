@@ -191,7 +191,13 @@ void AppShell::prepareOnce() {
     doorPresenter();
 
     if (didOnboard()) {
-        permissions().retry(PermissionCapability::screenRecording());
+        // The probe's answer reaches the engine as it lands. A change of the capabilities starts
+        // a new observation generation, which drops a read then under way: left to the refresh
+        // below, the answer (here in a few milliseconds) would come in while the first tick's
+        // read of the window in front is still being recognised, and a guarded window there
+        // would wait a tick longer for its door. The refresh below then finds nothing new.
+        permissions().retry(PermissionCapability::screenRecording(),
+                            lifetime_.guard([this] { refreshCapabilities(); }));
         refreshCapabilities();
         capabilityRefresh_ = env_.loop.postAfter(
             kCapabilityRefreshDelay, lifetime_.guard([this] { refreshCapabilities(); }));

@@ -113,6 +113,46 @@ TEST_F(AppShellTest, AGuardedApplicationInFrontAtTheStartGetsItsDoorOnTheFirstTi
     EXPECT_EQ(app.published().lastApp.get(), "Store");
 }
 
+// A window that is read by recognising its picture needs Screen Recording, which the engine
+// knows only once the preparation's probe has answered. The probe's answer reaches the engine as
+// it lands: a store's window in front at the start, whose category Always on guards, gets its
+// door on the first tick, not on the tick after the later refresh of the capabilities.
+TEST_F(AppShellTest, AWindowReadFromItsPictureGetsItsDoorOnTheFirstTickAfterTheProbes) {
+    constexpr std::int32_t kStore = 4242;
+    const std::string page = "STORE Featured & Recommended Special Offers Top Sellers";
+    desktop.addApplication(kStore, "com.example.store", "Store");
+    desktop.addWindow(kStore, 7, Rect{0, 0, 1000, 600}, Image::filled(24, 24, 90), {page});
+    desktop.bringToFront(kStore);
+    screen = PermissionState::granted();
+    NativeResult games;
+    games.label = "Games & Gaming";
+    games.conf = 0.9;
+    games.confirmed = true;
+    classifier->verdicts[page] = games;
+    defaults.set(Intent::Keys::ambientCategories, Json::array({"Games & Gaming"}));
+    AppShell& app = make(true);
+
+    app.prepareOnce();
+    loop.runUntilIdle();
+    const auto* state =
+        app.published().activeCapabilities.get().availability(CapabilityID::screenObservation);
+    ASSERT_TRUE(state && state->kind() == CapabilityAvailability::Kind::ready)
+        << "the probe's answer reached the engine before any tick";
+    EXPECT_FALSE(app.published().interventionPhase.get().choice()) << "nothing judged yet";
+
+    // The tick's timer may fire up to a fifth of its interval late: still before the refresh.
+    static_assert(EngineSettings::kDefaultInterval * 1.2 < AppShell::kCapabilityRefreshDelay);
+    loop.advance(EngineSettings::kDefaultInterval * 1.2);
+    loop.runUntilIdle();
+    const auto* choice = app.published().interventionPhase.get().choice();
+    ASSERT_TRUE(choice) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(choice->target.rawValue, "Games & Gaming");
+
+    // The later refresh finds nothing new: the door stays.
+    loop.advance(AppShell::kCapabilityRefreshDelay);
+    EXPECT_TRUE(app.published().interventionPhase.get().choice());
+}
+
 TEST_F(AppShellTest, SleepPausesOnlyAWatchingEngineAndWakeResumesThatPause) {
     AppShell& app = make(true);
     app.prepareOnce();

@@ -38,12 +38,11 @@ TEST_F(HomeInputsTest, TheCapabilityBannerFollowsTheChoiceAndTheEnginesSources) 
     guardSocialAndGambling();
     loop.runUntilIdle();
 
-    // Idle: the engine has not probed the screen yet, so text is missing too; Home shows no
-    // banner for it.
+    // Idle: the screen's probe has answered, so only the Gambling sentence is left; Home shows
+    // no banner for it while no Focus watches.
     const auto idle = home::homeState(app, localizer);
     ASSERT_TRUE(idle.capabilityNotice);
-    EXPECT_NE(idle.capabilityNotice->find("Category text observation is unavailable."),
-              std::string::npos);
+    EXPECT_EQ(*idle.capabilityNotice, kGamblingUnobserved);
     EXPECT_FALSE(capabilityBanner());
 
     app.focus().startGuard({WorkGuardContext::withoutCommitment(loop.now(), loop.now() + 3600)},
