@@ -56,6 +56,9 @@ class EngineInterventionAdapter final : public InterventionEngine {
     EventScope ambientScope(const std::string& key) const override {
         return lumivex::ambientScope(key);
     }
+    std::int64_t continueTypedTierCount(const std::string& key) const override {
+        return engine_.dispatcher().continueTypedTierCount(key, engine_.now());
+    }
     std::optional<TargetIdentity> interruptionIdentity() const override {
         return engine_.interruptionIdentity();
     }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "lumivex/engine/assembly/EngineAssembly.h"
-#include "lumivex/engine/policy/ContinueStreaks.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/CommitmentPolicy.h"
 #include "lumivex/model/FocusBoundaryOffer.h"
@@ -187,7 +186,6 @@ class AppShell {
     std::unique_ptr<InterventionPresenter> presenter_;
     std::unique_ptr<FocusControl> focus_;
     // Lazy.
-    std::unique_ptr<ContinueStreaks> grantStreaks_;
     std::unique_ptr<DoorPresenter> doorPresenter_;
     std::unique_ptr<PermissionCoordinator> permissions_;
     std::unique_ptr<WorkGuardLifecycle> guardLifecycle_;
