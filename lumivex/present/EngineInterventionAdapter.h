@@ -5,6 +5,7 @@
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/InterventionEngine.h"
 
 namespace lumivex {

@@ -17,6 +17,7 @@
 #include "LumivexApplication.h"
 #include "QuitDialog.h"
 #include "TestHooks.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/storage/Logs.h"

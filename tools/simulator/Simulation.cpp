@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/text/Text.h"
 
 namespace lumivex::sim {

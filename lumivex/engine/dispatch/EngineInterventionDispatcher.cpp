@@ -2,6 +2,7 @@
 
 #include "lumivex/engine/ladder/DoorBookkeeping.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/text/Text.h"
 
 namespace lumivex {

@@ -16,12 +16,14 @@
 #include "lumivex/engine/policy/HoldStatus.h"
 #include "lumivex/engine/policy/InterventionPolicy.h"
 #include "lumivex/engine/policy/TargetScopes.h"
-#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/history/BetaEvent.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/Signal.h"
 #include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
+
+class BetaEventStore;
 
 // The one way the engine steps the intervention policy, and everything that follows a step: a
 // grant at the door counted toward the friction of its next Continue (its streak stored before

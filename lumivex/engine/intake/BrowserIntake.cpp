@@ -4,6 +4,7 @@
 
 #include "lumivex/engine/intake/DoubtCache.h"
 #include "lumivex/engine/intake/ObservationIntake.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/observation/BrowserPayload.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/DomainTables.h"

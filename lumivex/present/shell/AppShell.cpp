@@ -1,4 +1,6 @@
 #include "lumivex/present/shell/AppShell.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 
 #include <algorithm>
 #include <variant>

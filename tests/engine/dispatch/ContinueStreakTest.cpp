@@ -79,7 +79,7 @@ TEST_F(ContinueStreakTest, OnlyDoorGrantsThePolicyTakesAreCounted) {
 TEST_F(ContinueStreakTest, TheStreakSurvivesARelaunchButTheDaysCountDoesNot) {
     openDoor(kSocial);
     grantAt(InterventionPresentationSurface::door);
-    loop.advance(60);
+    loop.advance(601);  // the grant has run out: a door may rise again
     openDoor(kSocial);
     grantAt(InterventionPresentationSurface::door);
     ASSERT_EQ(streakRows().front().count, 2);
@@ -120,7 +120,7 @@ TEST_F(ContinueStreakTest, AStreakThatCannotBeStoredLeavesAWarningAndTheGrantSta
 
     // A later write that lands stores the streak.
     fs.failures().rename = false;
-    loop.advance(60);
+    loop.advance(601);
     openDoor(kSocial);
     grantAt(InterventionPresentationSurface::door);
     ASSERT_EQ(streakRows().size(), 1u);

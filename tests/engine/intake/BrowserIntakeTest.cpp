@@ -1,5 +1,6 @@
 #include "IntakeFixture.h"
 #include "lumivex/engine/intake/DoubtCache.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::testing {
 namespace {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/present/EngineInterventionAdapter.h"
 #include "lumivex/present/card/InterventionPresenter.h"
 #include "lumivex/present/door/DoorPresenter.h"
