@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/tray/TrayActions.h"
 #include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/ui/tray/MenuBarGlyph.h"

@@ -5,6 +5,8 @@
 #include <QResizeEvent>
 
 #include "BuildIdentity.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/home/HomeInputs.h"
 #include "lumivex/present/home/HomePresenters.h"
 #include "lumivex/present/home/ShellHomePorts.h"

@@ -5,6 +5,8 @@
 
 #include "HomeScreen.h"
 #include "lumivex/classifier/accurate/AccurateModelState.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/onboarding/OnboardingModel.h"
 #include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/theme/NurtureMoon.h"

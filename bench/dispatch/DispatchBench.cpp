@@ -6,6 +6,7 @@
 
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
 #include "lumivex/engine/ladder/LadderMemoryOwner.h"
+#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {

@@ -126,9 +126,8 @@ int main(int argc, char** argv) {
         .clock = [&loop, &daysLater] { return loop.now() + daysLater; }}};
     Engine& engine = assembly.engine();
     EngineInterventionAdapter adapter{engine};
-    ContinueStreaks streaks{store};
     DoorPresenter presenter{DoorPresenter::Environment{
-        adapter, loop, localizer, log, streaks, *desktop.workspace, *desktop.capture, displays}};
+        adapter, loop, localizer, log, *desktop.workspace, *desktop.capture, displays}};
     ui::DoorStage stage{
         ui::DoorStage::Environment{presenter, adapter, loop, displays, *desktop.workspace,
                                    *desktop.capture, log, localizer},

@@ -17,6 +17,8 @@ constexpr std::pair<const char*, const char*> kSingulars[] = {
     {"Continue for %lld minutes", "Continue for %lld minute"},
     {"Continue for %lld minutes \u2014 then back to what?",
      "Continue for %lld minute \u2014 then back to what?"},
+    {"Continue intentionally with %@. Continue for %lld minutes \u2014 then back to what?",
+     "Continue intentionally with %@. Continue for %lld minute \u2014 then back to what?"},
     {"You were here %lld minutes ago.", "You were here %lld minute ago."},
     {"%@ is held for %lld more minutes.", "%@ is held for %lld more minute."},
     {"Leave closes this tab and holds %@ for %lld minutes.",
@@ -55,6 +57,21 @@ void addEnglishPluralForms(CatalogLocalizer& catalog) {
     for (const auto& [other, one] : kSingulars) {
         catalog.addPlural(other, {{"one", one}, {"other", other}});
     }
+}
+
+std::string countedText(const Localizer& localizer, std::string_view key, std::string_view comment,
+                        std::int64_t count, std::vector<FormatArg> args) {
+    std::string pattern = localizer.pluralText(key, comment, count);
+    if (count == 1 && pattern == key) {
+        for (const auto& [other, one] : kSingulars) {
+            if (key == other) {
+                pattern = one;
+                break;
+            }
+        }
+    }
+    if (args.empty()) args.emplace_back(count);
+    return Localizer::substitute(pattern, args);
 }
 
 }  // namespace lumivex

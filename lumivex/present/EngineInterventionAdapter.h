@@ -48,13 +48,12 @@ class EngineInterventionAdapter final : public InterventionEngine {
         return engine_.ladder().mayPresentDoor(alreadyVisible);
     }
 
-    std::string ambientKey(const InterventionTarget& target) const override {
-        const Intent& intent = engine_.intent();
-        return lumivex::ambientKey(target,
-                                   [&intent](const Uuid& id) { return intent.targetRuleKind(id); });
-    }
+    std::string ambientKey(const InterventionTarget& target) const override;
     EventScope ambientScope(const std::string& key) const override {
         return lumivex::ambientScope(key);
+    }
+    std::int64_t continueTypedTierCount(const std::string& key) const override {
+        return engine_.dispatcher().continueTypedTierCount(key, engine_.now());
     }
     std::optional<TargetIdentity> interruptionIdentity() const override {
         return engine_.interruptionIdentity();
@@ -63,9 +62,7 @@ class EngineInterventionAdapter final : public InterventionEngine {
         std::optional<TargetIdentity>&) const override {
         return engine_.interruptionIdentityInPlace();
     }
-    std::optional<std::string> targetRuleName(const Uuid& ruleID) const override {
-        return engine_.intent().targetRuleName(ruleID);
-    }
+    std::optional<std::string> targetRuleName(const Uuid& ruleID) const override;
     void previewLeave(std::function<void(std::optional<TabVerdict>)> done) override {
         engine_.dispatcher().previewLeave(std::move(done));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ class InterventionEngine {
     // The ladder key of a target and the scope its events and rows carry.
     virtual std::string ambientKey(const InterventionTarget& target) const = 0;
     virtual EventScope ambientScope(const std::string& key) const = 0;
+    // The grants at the door on a ladder key in its current day's window, which set what the
+    // door's next Continue asks (`frictionFor`). The engine counts a door's grant as it takes it.
+    virtual std::int64_t continueTypedTierCount(const std::string& key) const = 0;
     // The identity of the window the current door interrupts, as recorded when it was raised.
     virtual std::optional<TargetIdentity> interruptionIdentity() const = 0;
     // The same identity read where the engine keeps it, or, for an engine that keeps none to

@@ -1,4 +1,5 @@
 #include "lumivex/scenario/ScenarioDesktop.h"
+#include "lumivex/model/Intent.h"
 
 #include "lumivex/platform/simulated/SimulatedAccessibility.h"
 #include "lumivex/platform/text/Text.h"

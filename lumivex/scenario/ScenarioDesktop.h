@@ -6,10 +6,13 @@
 #include <string>
 
 #include "lumivex/desktop/SimulatedDesktop.h"
-#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/scenario/Scenario.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::sim {
 

@@ -1,4 +1,5 @@
 #include "lumivex/scenario/ShellPerson.h"
+#include "lumivex/model/Intent.h"
 
 #include <type_traits>
 #include <variant>

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -18,6 +17,7 @@
 #include "LumivexApplication.h"
 #include "QuitDialog.h"
 #include "TestHooks.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/storage/Logs.h"
@@ -32,6 +32,7 @@
 #include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/onboarding/OnboardingView.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
+#include "support/TempFolder.h"
 #include "ui/UiTestSupport.h"
 
 namespace lumivex::app {
@@ -42,9 +43,9 @@ class AppWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ui::test::application();
-        ASSERT_TRUE(home.isValid());
-        setenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8().constData(), 1);
-        setenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8().constData(), 1);
+        ASSERT_FALSE(home.path.empty());
+        setenv("XDG_CONFIG_HOME", (home.path + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.path + "/data").c_str(), 1);
     }
     void onboarded(bool value) {
         PosixFileSystem fs;
@@ -60,7 +61,7 @@ class AppWindowTest : public ::testing::Test {
         return app;
     }
 
-    QTemporaryDir home;
+    testing::TempFolder home{"lumivex-app"};
 };
 
 TEST_F(AppWindowTest, AFirstRunShowsOnboardingAndFinishingItTurnsTheWindowToHome) {

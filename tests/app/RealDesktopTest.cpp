@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "VirtualDisplay.h"
+#include "support/TempFolder.h"
 
 // Xlib's macros clash with gtest's names: its headers come last.
 #include <X11/Xatom.h>
@@ -145,15 +146,13 @@ class RealDesktop : public ::testing::Test {
     void SetUp() override {
         display_ = std::make_unique<VirtualDisplay>();
         ASSERT_EQ(display_->failure(), "");
-        home_ = fs::temp_directory_path() / ("lumivex-realdesk-" + std::to_string(::getpid()));
-        fs::remove_all(home_);
+        ASSERT_FALSE(home_.empty());
         x_ = XOpenDisplay(display_->name().c_str());
         ASSERT_NE(x_, nullptr);
     }
     void TearDown() override {
         if (x_) XCloseDisplay(x_);
         display_.reset();
-        fs::remove_all(home_);
     }
 
     // The ICCCM state of a window: 1 normal, 3 iconic, 0 when it has none.
@@ -235,7 +234,8 @@ class RealDesktop : public ::testing::Test {
     }
 
     std::unique_ptr<VirtualDisplay> display_;
-    fs::path home_;
+    testing::TempFolder temp_{"lumivex-realdesk"};
+    fs::path home_ = temp_.path;
     Display* x_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "lumivex/platform/storage/InstanceLock.h"
+#include "support/TempFolder.h"
 
 namespace lumivex {
 namespace {
@@ -20,19 +21,16 @@ namespace fs = std::filesystem;
 
 // One person's files (data and settings folders) and two runtime folders, as two login sessions
 // of that person would have.
-class InstanceLockTest : public testing::Test {
+class InstanceLockTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "instance-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_FALSE(root.empty());
         guarded = {root + "/data/lumivex", root + "/config/lumivex"};
         for (const char* name : {runA, runB}) {
             fs::create_directory(root + name);
             ::chmod((root + name).c_str(), 0700);
         }
     }
-    void TearDown() override { fs::remove_all(root); }
 
     std::string run(const std::string& which) const { return root + which; }
 
@@ -63,7 +61,8 @@ class InstanceLockTest : public testing::Test {
     static constexpr const char* runA = "/runA";
     static constexpr const char* runB = "/runB";
     PosixFileSystem files;
-    std::string root;
+    testing::TempFolder folder{"instance"};
+    std::string root = folder.path;
     std::vector<std::string> guarded;
 };
 

@@ -1,4 +1,5 @@
 #include "support/EngineHarness.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex::testing {
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/platform/text/Text.h"
 #include "lumivex/present/InterventionEngine.h"
 
 namespace lumivex {
@@ -37,6 +40,10 @@ class FakeInterventionEngine final : public InterventionEngine {
     // Whether the door may be drawn; every question is noted with its `alreadyVisible`.
     bool doorEligible = true;
     mutable std::vector<bool> eligibilityQuestions;
+    // The door's grants per ladder key, the count the door's friction follows. Like the engine,
+    // it counts a grant at the door that the policy would take (a choice open, a reason given)
+    // before `reply` sees it; it keeps no day window. Tests may set counts.
+    std::map<std::string, std::int64_t> doorGrants;
 
     void publishPhase(InterventionPhase phase) {
         phase_ = std::move(phase);
@@ -63,6 +70,12 @@ class FakeInterventionEngine final : public InterventionEngine {
     }
     std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override {
         actions.push_back(action);
+        const auto* grant = action.as<InterventionAction::ContinueIntentionally>();
+        const auto* choice = phase_.choice();
+        if (grant && choice && grant->surface == InterventionPresentationSurface::door &&
+            !text::trim(grant->intent).empty()) {
+            ++doorGrants[ambientKey(choice->target)];
+        }
         auto effects = reply ? reply(action) : std::vector<InterventionEffect>{};
         if (effectsHandler) effectsHandler(effects);
         return effects;
@@ -79,6 +92,10 @@ class FakeInterventionEngine final : public InterventionEngine {
     }
     EventScope ambientScope(const std::string& key) const override {
         return lumivex::ambientScope(key);
+    }
+    std::int64_t continueTypedTierCount(const std::string& key) const override {
+        const auto it = doorGrants.find(key);
+        return it == doorGrants.end() ? 0 : it->second;
     }
     std::optional<TargetIdentity> interruptionIdentity() const override { return identity; }
     std::optional<std::string> targetRuleName(const Uuid&) const override { return ruleName; }

@@ -121,26 +121,22 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds dead
 }
 
 PrivateDesktop::PrivateDesktop() {
-    char pattern[] = "/tmp/lumivex-atspi-XXXXXX";
-    if (const char* made = ::mkdtemp(pattern)) folder_ = made;
     // Nothing of the machine's own session may be found: no bus in a runtime folder, no display.
-    ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", folder_.path.c_str(), 1);
     ::unsetenv("AT_SPI_BUS_ADDRESS");
     ::unsetenv("DISPLAY");
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder_ + "/no-bus").c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder_.path + "/no-bus").c_str(), 1);
 }
 
 PrivateDesktop::~PrivateDesktop() {
     xserver_.reset();
     launcher_.reset();
     sessionBus_.reset();
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
 std::vector<std::string> PrivateDesktop::environment() const {
     auto env = baseEnvironment();
-    env.push_back("XDG_RUNTIME_DIR=" + folder_);
+    env.push_back("XDG_RUNTIME_DIR=" + folder_.path);
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     if (!sessionAddress_.empty()) env.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionAddress_);
     if (!display_.empty()) env.push_back("DISPLAY=" + display_);
@@ -148,8 +144,8 @@ std::vector<std::string> PrivateDesktop::environment() const {
 }
 
 bool PrivateDesktop::startSessionBus() {
-    const std::string socket = folder_ + "/session-bus";
-    const std::string config = folder_ + "/session.conf";
+    const std::string socket = folder_.path + "/session-bus";
+    const std::string config = folder_.path + "/session.conf";
     std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
                              "Configuration 1.0//EN\" "
                              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -198,7 +194,7 @@ bool PrivateDesktop::startDisplay() {
     // Xvfb picks the first display number nobody listens on and says which (-displayfd). On its
     // way it reports every number it found taken: that is not a failure, so what it says is kept
     // apart and shown only when it did not start.
-    const std::string log = folder_ + "/xvfb.log";
+    const std::string log = folder_.path + "/xvfb.log";
     const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     xserver_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                       "1024x768x24", "-nolisten", "tcp"},

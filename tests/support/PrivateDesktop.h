@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace lumivex::testing {
 
 // A child process in a process group of its own; the whole group is ended when this goes away.
@@ -49,7 +51,7 @@ class PrivateDesktop {
     void stopAccessibilityBus();
     bool startDisplay();
 
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path; }
     const std::string& sessionAddress() const { return sessionAddress_; }
     const std::string& display() const { return display_; }
     const std::string& why() const { return why_; }
@@ -57,7 +59,7 @@ class PrivateDesktop {
     std::vector<std::string> environment() const;
 
   private:
-    std::string folder_;
+    TempFolder folder_{"lumivex-atspi"};  // removed after the processes below have ended
     std::string sessionAddress_;
     std::string display_;
     std::string why_;

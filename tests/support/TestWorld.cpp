@@ -1,4 +1,6 @@
 #include "support/TestWorld.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::testing {
 

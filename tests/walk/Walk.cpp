@@ -618,8 +618,6 @@ bool App::repaint() {
 
 Walk::Walk(const std::string& flow, Profile profile)
     : flow_(flow), profile_(profile), started_(std::chrono::steady_clock::now()) {
-    char pattern[] = "/tmp/lumivex-walk-XXXXXX";
-    if (const char* made = ::mkdtemp(pattern)) home_ = made;
     // Several worktrees may walk at once: LUMIVEX_WALK_SHOTS names a folder of one's own.
     const char* shots = std::getenv("LUMIVEX_WALK_SHOTS");
     shots_ = fs::path(shots && *shots ? shots : "/tmp/shots-walk") / (flow + "-" + name(profile));
@@ -647,11 +645,10 @@ Walk::~Walk() {
     }
     app_.reset();
     desktop_.reset();
-    std::error_code ignored;
-    if (!::testing::Test::HasFailure())
-        fs::remove_all(home_, ignored);
-    else
+    if (::testing::Test::HasFailure()) {
+        temp_.keep();
         std::printf("walk: the profile stays in %s\n", home_.c_str());
+    }
 }
 
 bool Walk::launch(App::Setup setup) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 typedef struct _XDisplay Display;
 
 namespace lumivex::testing {
@@ -232,7 +234,8 @@ class Walk {
 
     std::string flow_;
     Profile profile_;
-    fs::path home_;
+    TempFolder temp_{"lumivex-walk"};  // the app's home; kept when the walk failed
+    fs::path home_ = temp_.path;
     fs::path shots_;
     int shot_ = 0;
     std::string failure_;

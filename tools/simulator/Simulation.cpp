@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/text/Text.h"
 
 namespace lumivex::sim {
@@ -166,14 +168,13 @@ Simulation::Simulation(Scenario scenario, Output output, Detail detail)
     // The person's view, wired as the app wires it: the card presenter receives the effects and
     // keeps the countdowns, the door shows the engine's door choices and sends the answers.
     adapter_ = std::make_unique<EngineInterventionAdapter>(assembly_->engine());
-    streaks_ = std::make_unique<ContinueStreaks>(*store_);
     card_ = std::make_unique<InterventionPresenter>(InterventionPresenter::Environment{
         *adapter_, loop_, localizer_, countdown_, [] { return std::nullopt; }});
     assembly_->setOnInterventionEffects(
         [this](const std::vector<InterventionEffect>& effects) { card_->consume(effects); });
     door_ = std::make_unique<DoorPresenter>(
-        DoorPresenter::Environment{*adapter_, loop_, localizer_, *diagnostics_, *streaks_,
-                                   *desktop_.workspace, *desktop_.capture, displays_});
+        DoorPresenter::Environment{*adapter_, loop_, localizer_, *diagnostics_, *desktop_.workspace,
+                                   *desktop_.capture, displays_});
     observeEngine();
     observePresenters();
 }

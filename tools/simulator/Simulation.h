@@ -118,7 +118,6 @@ class Simulation {
     // The person's view: the door and the card over the engine, the countdowns of holds and grants.
     NotchCountdownSource countdown_{loop_.clock(), localizer_};
     std::unique_ptr<EngineInterventionAdapter> adapter_;
-    std::unique_ptr<ContinueStreaks> streaks_;
     std::unique_ptr<InterventionPresenter> card_;
     std::unique_ptr<DoorPresenter> door_;
     std::optional<DoorPresenter::CardState> shownCard_;

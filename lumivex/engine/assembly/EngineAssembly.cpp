@@ -7,6 +7,7 @@
 #include "lumivex/engine/focus/EngineFocusCycle.h"
 #include "lumivex/engine/intake/EngineIntake.h"
 #include "lumivex/engine/ladder/EngineLadder.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex {
 

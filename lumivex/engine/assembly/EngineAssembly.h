@@ -10,8 +10,7 @@
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineClassifier.h"
 #include "lumivex/engine/focus/FocusCycleRunner.h"
-#include "lumivex/history/BetaEventStore.h"
-#include "lumivex/model/Intent.h"
+#include "lumivex/history/BetaEvent.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/loop/Signal.h"
@@ -26,6 +25,10 @@
 #include "lumivex/platform/time/Calendar.h"
 
 namespace lumivex {
+
+class BetaEventStore;
+
+class Intent;
 
 class AttentionLadder;
 class EngineDispatch;

@@ -13,6 +13,8 @@
 #include "lumivex/engine/core/StandInComponents.h"
 #include "lumivex/engine/dispatch/EngineDispatch.h"
 #include "lumivex/engine/policy/TargetScopes.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex {
 
@@ -102,6 +104,14 @@ Engine::Engine(Environment environment)
 
     historyDeletionHook_ = store_.addDeletionHook(lifetime_.guard(
         [this](const std::set<StoredScopedState::Kind>& kinds) { historyDeleted(kinds); }));
+}
+
+const Signal<BetaEvent>& Engine::eventRecorded() const {
+    return store_.eventRecorded();
+}
+
+UserDefaults& Engine::settings() const {
+    return store_.preferences();
 }
 
 Engine::~Engine() {

@@ -17,8 +17,8 @@
 #include "lumivex/engine/core/PartOutputs.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionEffect.h"
-#include "lumivex/history/BetaEventStore.h"
-#include "lumivex/model/Intent.h"
+#include "lumivex/history/BetaEvent.h"
+#include "lumivex/history/StoredScopedState.h"
 #include "lumivex/observation/DetectorServices.h"
 #include "lumivex/observation/ObservationLifecycle.h"
 #include "lumivex/observation/TargetIdentity.h"
@@ -30,9 +30,14 @@
 #include "lumivex/platform/ports/ProcessActivity.h"
 #include "lumivex/platform/ports/Workspace.h"
 #include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
+
+class BetaEventStore;
+
+class Intent;
 
 struct EngineContext;
 class FocusCycleHooks;
@@ -189,7 +194,7 @@ class Engine {
     // Every Always on sample checked, before the ladder decides on it.
     const Signal<AmbientSample>& ambientSampleChecked() const { return ambientSampleChecked_; }
     // Every event the event store records, after it is recorded.
-    const Signal<BetaEvent>& eventRecorded() const { return store_.eventRecorded(); }
+    const Signal<BetaEvent>& eventRecorded() const;
     // The current observation generation: a verdict carrying another one is dropped.
     std::uint64_t observationGeneration() const { return observation_.generation.current; }
     // Removes the first stored row of `kind` whose scope equals `scope`.
@@ -205,7 +210,7 @@ class Engine {
     std::optional<std::int32_t> frontmostProcessID() const { return frontmostProcessID_(); }
     BetaEventStore& eventStore() const { return store_; }
     Intent& intent() const { return intent_; }
-    UserDefaults& settings() const { return store_.preferences(); }
+    UserDefaults& settings() const;
     EngineClassifier& classifier() const { return *classifier_; }
     InterventionDispatcher& dispatcher() const { return *dispatcher_; }
     LadderHooks& ladder() const { return *ladder_; }

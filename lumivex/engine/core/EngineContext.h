@@ -8,8 +8,6 @@
 #include "lumivex/engine/core/EnginePublished.h"
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/core/ObservationState.h"
-#include "lumivex/history/BetaEventStore.h"
-#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/ports/Accessibility.h"
 #include "lumivex/platform/ports/Workspace.h"
@@ -17,6 +15,9 @@
 #include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
+
+class BetaEventStore;
+class Intent;
 
 class Engine;
 

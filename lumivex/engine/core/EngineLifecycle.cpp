@@ -4,6 +4,8 @@
 #include "lumivex/engine/core/FocusCycleHooks.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/core/SamplingTick.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex {
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "lumivex/engine/core/PartOutputs.h"
@@ -57,6 +58,14 @@ class InterventionDispatcher {
     // called on the main loop, possibly later.
     virtual void previewLeave(std::function<void(std::optional<TabVerdict>)> done) {
         done(std::nullopt);
+    }
+
+    // The door's grants on the ladder key `key` in its current day's window at `now`, which set
+    // what the door's next Continue asks; none where grants are not counted.
+    virtual std::int64_t continueTypedTierCount(const std::string& key, Date now) const {
+        (void)key;
+        (void)now;
+        return 0;
     }
 
     // ---- What it owns ----

@@ -1,6 +1,7 @@
 #include "lumivex/engine/core/StandInComponents.h"
 
 #include "lumivex/engine/core/Engine.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex {
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex {
 

@@ -1,5 +1,6 @@
 #include "lumivex/engine/dispatch/EngineDispatch.h"
 
+#include "lumivex/model/Intent.h"
 #include "lumivex/observation/BrowserTable.h"
 #include "lumivex/platform/text/Host.h"
 

@@ -1,11 +1,14 @@
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
 
 #include "lumivex/engine/ladder/DoorBookkeeping.h"
+#include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 
 EngineInterventionDispatcher::EngineInterventionDispatcher(Environment environment)
-    : env_(std::move(environment)) {
+    : env_(std::move(environment)), streaks_(env_.store) {
     if (env_.wake) {
         wakeSubscription_ = env_.wake->subscribe(lifetime_.guard([this] { recheckDeadlines(); }));
     }
@@ -18,6 +21,7 @@ std::vector<InterventionEffect> EngineInterventionDispatcher::handleIntervention
     const InterventionPhase phaseBefore = policy.phase;
     const std::optional<IntentionalUseSession> grantBefore = policy.intentionalUseSession;
 
+    countDoorGrant(action);
     // The door evidence follows the action before the policy takes it.
     env_.ladder.beforeStep(action, env_.observationGeneration());
     if (DoorBookkeeping::endsObservation(action)) env_.state.observationSourcePid.reset();
@@ -50,6 +54,16 @@ std::vector<InterventionEffect> EngineInterventionDispatcher::endIntentionalUse(
     if (!status) return {};
     const InterventionTarget target = status->target;
     return handleIntervention(InterventionAction::intentionalUseEnded(target, now()));
+}
+
+void EngineInterventionDispatcher::countDoorGrant(const InterventionAction& action) {
+    const auto* grant = action.as<InterventionAction::ContinueIntentionally>();
+    if (!grant || grant->surface != InterventionPresentationSurface::door) return;
+    // Only a grant the policy takes counts: one with a choice open and a reason given.
+    const auto* choice = policy().phase.choice();
+    if (!choice || text::trim(grant->intent).empty()) return;
+    const std::string key = ambientKey(choice->target);
+    streaks_.recordGrant(key, ambientScope(key), grant->at);
 }
 
 std::string EngineInterventionDispatcher::ambientKey(const InterventionTarget& target) const {

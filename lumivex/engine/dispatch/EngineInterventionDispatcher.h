@@ -12,22 +12,27 @@
 #include "lumivex/engine/core/PartOutputs.h"
 #include "lumivex/engine/dispatch/DispatchLadderHooks.h"
 #include "lumivex/engine/dispatch/LeavePerformer.h"
+#include "lumivex/engine/policy/ContinueStreaks.h"
 #include "lumivex/engine/policy/HoldStatus.h"
 #include "lumivex/engine/policy/InterventionPolicy.h"
 #include "lumivex/engine/policy/TargetScopes.h"
-#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/history/BetaEvent.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/Signal.h"
 #include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
 
-// The one way the engine steps the intervention policy, and everything that follows a step: the
-// door evidence adjusted to the action, the phase published, what the person did and what
-// followed written as events (only while the history generation read at the start of the step
-// still holds), the outcome window, grant and holds mirrored into scoped-state rows, the grant
-// and hold deadlines re-armed and published, Leave carried out, the ladder's bookkeeping for
-// grants and holds, and the effect list handed to the surfaces' callback. Main loop only.
+class BetaEventStore;
+
+// The one way the engine steps the intervention policy, and everything that follows a step: a
+// grant at the door counted toward the friction of its next Continue (its streak stored before
+// the policy takes the grant), the door evidence adjusted to the action, the phase published, what
+// the person did and what followed written as events (only while the history generation read at the
+// start of the step still holds), the outcome window, grant and holds mirrored into scoped-state
+// rows, the grant and hold deadlines re-armed and published, Leave carried out, the ladder's
+// bookkeeping for grants and holds, and the effect list handed to the surfaces' callback. Main loop
+// only.
 class EngineInterventionDispatcher {
   public:
     using Effects = std::vector<InterventionEffect>;
@@ -117,12 +122,21 @@ class EngineInterventionDispatcher {
     // id in lower case.
     std::string ambientKey(const InterventionTarget& target) const;
 
+    // ---- The rising friction of Continue at the door ----
+    // The door's grants on `key` in its current day's window at `now` (`frictionFor` turns it
+    // into what the next Continue asks). Kept in memory: a relaunch starts it from zero.
+    std::int64_t continueTypedTierCount(const std::string& key, Date now) const {
+        return streaks_.typedTierCount(key, now);
+    }
+
   private:
     Date now() const { return env_.clock(); }
     InterventionPolicy& policy() const { return env_.state.policy; }
     // Appends one event while `generation` holds.
     void record(const BetaEventFields& fields, std::uint64_t generation);
 
+    // Counts a grant at the door that the policy is about to take, storing its streak first.
+    void countDoorGrant(const InterventionAction& action);
     void persistAcceptedAction(const InterventionAction& action, const InterventionPhase& before,
                                const Effects& effects, std::uint64_t generation);
     void persistOutcomeEvent(const OutcomeEvent& event, std::uint64_t generation);
@@ -134,6 +148,7 @@ class EngineInterventionDispatcher {
     void holdDeadlineFired();
 
     Environment env_;
+    ContinueStreaks streaks_;
     std::uint64_t intentionalUseDeadlineGeneration_ = 0;
     std::shared_ptr<EngineIntentionalUseDeadline> intentionalUseDeadline_;
     std::optional<IntentionalUseStatus> scheduledIntentionalUseStatus_;

@@ -1,4 +1,5 @@
 #include "lumivex/engine/focus/EngineFocusCycle.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex {
 

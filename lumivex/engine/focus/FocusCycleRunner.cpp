@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "lumivex/model/Intent.h"
 #include "lumivex/model/UnreadableValue.h"
 
 namespace lumivex {

@@ -13,12 +13,13 @@
 #include "lumivex/model/FocusBoundaryOffer.h"
 #include "lumivex/model/FocusCycleState.h"
 #include "lumivex/model/FocusStructure.h"
-#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/Signal.h"
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
+
+class Intent;
 
 // Runs a Focus made of work blocks and rests: starts the cycle (or picks up the stored one of the
 // same Focus), moves it to a block's edge when a block or rest runs out, moves it on when the

@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "lumivex/engine/intake/ObservationIntake.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/DomainTables.h"
 #include "lumivex/platform/text/Host.h"

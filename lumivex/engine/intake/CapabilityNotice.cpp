@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "lumivex/model/Category.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::capabilityNotice {
 

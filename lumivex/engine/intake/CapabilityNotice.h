@@ -4,11 +4,12 @@
 #include <set>
 #include <string>
 
-#include "lumivex/model/Intent.h"
 #include "lumivex/observation/CapabilitySnapshot.h"
 #include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {
+
+class Intent;
 
 // The sentence that tells the views which selected categories or exact sites cannot be observed
 // with the access granted; none when nothing is missing.

@@ -12,7 +12,6 @@
 #include "lumivex/engine/core/PartOutputs.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionPolicy.h"
-#include "lumivex/model/Intent.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/observation/DetectorServices.h"
 #include "lumivex/observation/FocusedWindowRead.h"
@@ -23,6 +22,8 @@
 #include "lumivex/platform/storage/Logs.h"
 
 namespace lumivex {
+
+class Intent;
 
 // Everything the observation intake needs from the engine and the desktop, given explicitly so
 // the intake can be made and tested without the whole engine. The references live as long as the

@@ -1,6 +1,7 @@
 #include "lumivex/engine/intake/ObservationIntake.h"
 
 #include "lumivex/engine/core/ConfidencePolicy.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex {
 

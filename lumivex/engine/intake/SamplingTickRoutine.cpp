@@ -1,7 +1,9 @@
 #include "lumivex/engine/intake/SamplingTickRoutine.h"
 
 #include "lumivex/engine/policy/TargetScopes.h"
+#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Category.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/observation/BrowserTable.h"
 #include "lumivex/observation/DomainTables.h"
 

@@ -9,9 +9,10 @@
 #include "lumivex/engine/core/SamplingTick.h"
 #include "lumivex/engine/intake/FrontmostRouting.h"
 #include "lumivex/engine/intake/ObservationIntake.h"
-#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex {
+
+class BetaEventStore;
 
 // What one tick needs besides the intake's environment.
 struct TickEnvironment {

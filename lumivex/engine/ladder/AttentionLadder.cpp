@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex {
 

@@ -17,13 +17,17 @@
 #include "lumivex/engine/ladder/LadderDispatcher.h"
 #include "lumivex/engine/ladder/LadderMemory.h"
 #include "lumivex/engine/ladder/LadderRows.h"
-#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/history/BetaEvent.h"
+#include "lumivex/history/StoredScopedState.h"
 #include "lumivex/model/Category.h"
-#include "lumivex/model/Intent.h"
 #include "lumivex/platform/storage/Logs.h"
 #include "lumivex/platform/time/Calendar.h"
 
 namespace lumivex {
+
+class BetaEventStore;
+
+class Intent;
 
 // Categories of the vocabulary, in its order, each at most once: held in place, so that reading a
 // mode's categories on every verdict allocates nothing.

@@ -3,6 +3,7 @@
 
 #include "lumivex/engine/ladder/AttentionLadder.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex {
 

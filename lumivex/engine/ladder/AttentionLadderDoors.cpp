@@ -4,6 +4,7 @@
 #include "lumivex/engine/ladder/AttentionLadder.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/engine/policy/TargetScopes.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex {
 

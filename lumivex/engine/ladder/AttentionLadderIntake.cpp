@@ -8,6 +8,7 @@
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/engine/ladder/SearchTransitHosts.h"
 #include "lumivex/model/Category.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/observation/DomainTables.h"
 #include "lumivex/platform/text/Host.h"
 

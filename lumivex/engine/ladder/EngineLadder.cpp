@@ -1,5 +1,6 @@
 #include "lumivex/engine/ladder/EngineLadder.h"
 #include "lumivex/engine/core/EngineContext.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex {
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex {
 
@@ -107,6 +108,10 @@ std::optional<StoredScopedState> LadderRows::findExemption(std::string_view exem
     auto hash = stableIdentityHash(exemption);
     if (hash.empty()) return std::nullopt;
     return find(Kind::doorExemption, EventScope(EventScope::Kind::category, std::move(hash)));
+}
+
+bool LadderRows::remove(const Uuid& id) {
+    return store_.removeScopedState(id);
 }
 
 bool LadderRows::remove(Kind kind, const EventScope& scope) {

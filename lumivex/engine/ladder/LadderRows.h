@@ -9,10 +9,12 @@
 
 #include "lumivex/engine/ladder/LadderMemory.h"
 #include "lumivex/engine/policy/TargetScopes.h"
-#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/history/EventScope.h"
 #include "lumivex/history/StoredScopedState.h"
 
 namespace lumivex {
+
+class BetaEventStore;
 
 // The ladder's scoped-state rows in the event store, so that its memory survives a relaunch:
 //   leaveMemory    scope of the key          the last ladder event, for an hour
@@ -68,7 +70,7 @@ class LadderRows {
 
     // Removes the first row found as `find` finds it; true when there was one.
     bool remove(Kind kind, const EventScope& scope);
-    bool remove(const Uuid& id) { return store_.removeScopedState(id); }
+    bool remove(const Uuid& id);
 
     // The launch restore of the ladder's memory, run once before anything else uses it:
     // - a leaveMemory row still ahead of `now` stamps `lastLadderEventAt[key]` with its start;

@@ -1,4 +1,5 @@
 #include "lumivex/engine/policy/ContinueStreaks.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex {
 

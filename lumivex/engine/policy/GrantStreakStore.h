@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/history/EventScope.h"
 #include "lumivex/platform/time/Date.h"
 
 namespace lumivex {
+
+class BetaEventStore;
 
 // The grant streak of each target as one `continueGrantStreak` row of the event store's scoped
 // state, so that it survives a relaunch.

@@ -44,11 +44,14 @@ struct InterventionAction {
         Date at;
         bool operator==(const Leave&) const = default;
     };
-    // The person chose Continue with a typed or default reason for `duration` seconds.
+    // The person chose Continue with a typed or default reason for `duration` seconds, on the
+    // card (`dadi`) or at the door. Only the door's grants raise the friction of its next
+    // Continue; the policy treats both alike.
     struct ContinueIntentionally {
         std::string intent;
         Date at;
         TimeInterval duration = 0;
+        InterventionPresentationSurface surface = InterventionPresentationSurface::dadi;
         bool operator==(const ContinueIntentionally&) const = default;
     };
     // The person reported the choice as a wrong call.
@@ -125,9 +128,10 @@ struct InterventionAction {
     static InterventionAction leave(std::optional<InterventionTarget> target, Date at) {
         return {Leave{std::move(target), at}};
     }
-    static InterventionAction continueIntentionally(std::string intent, Date at,
-                                                    TimeInterval duration) {
-        return {ContinueIntentionally{std::move(intent), at, duration}};
+    static InterventionAction continueIntentionally(
+        std::string intent, Date at, TimeInterval duration,
+        InterventionPresentationSurface surface = InterventionPresentationSurface::dadi) {
+        return {ContinueIntentionally{std::move(intent), at, duration, surface}};
     }
     static InterventionAction wrongCall(Date at) { return {WrongCall{at}}; }
     static InterventionAction manualRecovery(Date at) { return {ManualRecovery{at}}; }

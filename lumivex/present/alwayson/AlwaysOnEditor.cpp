@@ -1,4 +1,5 @@
 #include "lumivex/present/alwayson/AlwaysOnEditor.h"
+#include "lumivex/model/Intent.h"
 
 #include <algorithm>
 

@@ -6,13 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/model/Intent.h"
+#include "lumivex/model/TargetRule.h"
 #include "lumivex/platform/loop/Signal.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/Change.h"
 #include "lumivex/present/rules/FormNote.h"
 #include "lumivex/present/rules/RunningAppChoice.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::alwayson {
 

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "lumivex/model/EnglishPluralForms.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/text/Localizer.h"
 
@@ -57,9 +58,9 @@ CardWording CardWording::of(const InterventionSurfaceState& state, const Localiz
                 localizer.format("Reason required. %@", "Card: spoken refusal of an empty reason.",
                                  {*entry->validation});
         }
-        w.continueLabel = localizer.plural(
-            "Continue for %lld minutes",
-            "Card: the Continue button; the grant's length in minutes.", entry->minutes);
+        w.continueLabel = countedText(localizer, "Continue for %lld minutes",
+                                      "Card: the Continue button; the grant's length in minutes.",
+                                      entry->minutes);
         w.back = localizer.text("Back", "Card: back to the choice.");
     } else {
         const auto terminal = [&](const std::string& title, const std::string& message) {

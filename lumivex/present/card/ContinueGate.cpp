@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lumivex/model/EnglishPluralForms.h"
+
 namespace lumivex {
 
 ContinueGate ContinueGate::at(std::optional<Date> shownAt, Date now, bool reduceMotion,
@@ -14,9 +16,9 @@ ContinueGate ContinueGate::at(std::optional<Date> shownAt, Date now, bool reduce
     gate.gated = left >= 1;
     gate.seconds = std::max<std::int64_t>(left, 0);
     if (reduceMotion || !gate.gated) {
-        gate.label = localizer.plural("Continue for %lld minutes",
-                                      "Card: the Continue button; the grant's length in minutes.",
-                                      grantMinutes);
+        gate.label =
+            countedText(localizer, "Continue for %lld minutes",
+                        "Card: the Continue button; the grant's length in minutes.", grantMinutes);
     } else {
         gate.label = localizer.format("Breathe \u2014 continue in %lld",
                                       "Card: the Continue button while it waits; seconds left.",

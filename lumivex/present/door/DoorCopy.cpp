@@ -1,6 +1,7 @@
 #include "lumivex/present/door/DoorCopy.h"
 
 #include "lumivex/engine/policy/InterventionPolicy.h"
+#include "lumivex/model/EnglishPluralForms.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/BrowserTable.h"
 
@@ -58,89 +59,79 @@ Copy cardCopy(const DadiReason& reason, const std::string& subject, const Locali
         return {headline, localizer.text("You were just here.",
                                          "Door reason line on a return within the minute.")};
     }
-    return {headline,
-            localizer.plural("You were here %lld minutes ago.",
-                             "Door reason line on a return; the minutes since the last door.",
-                             reason.minutesAgo)};
+    return {headline, countedText(localizer, "You were here %lld minutes ago.",
+                                  "Door reason line on a return; the minutes since the last door.",
+                                  reason.minutesAgo)};
 }
 
 std::string leaveDisclosure(const std::string& targetName, std::optional<std::int64_t> heldMinutes,
                             bool practicing, LeaveAction action, const Localizer& localizer) {
     if (practicing && action == LeaveAction::closesTab) {
-        return localizer.plural(
+        return countedText(
+            localizer,
             "Once Lumivex is watching, Leave closes the tab and holds the site for %lld minutes.",
             "Practice door: what Leave will do once protection runs; the hold in minutes.",
             holdMinutes());
     }
     if (practicing) {
-        return localizer.plural(
+        return countedText(
+            localizer,
             "Once Lumivex is watching, Leave holds the site for %lld minutes. Browsers here "
             "can't be told to close a tab, so you close it yourself.",
             "Practice door on a desktop where no browser takes commands: what Leave will do once "
             "protection runs; the hold in minutes.",
             holdMinutes());
     }
-    // Texts with several insertions are filled from their plural form directly, with the
-    // count given once to choose the form and again among the insertions.
+    // Texts with several insertions are given the count once to choose the form and again
+    // among the insertions.
     if (heldMinutes) {
-        return Localizer::substitute(
-            localizer.pluralText("%@ is held for %lld more minutes.",
-                                 "Door: the target's Leave hold is still running; the name and "
-                                 "the minutes left.",
-                                 *heldMinutes),
-            {targetName, *heldMinutes});
+        return countedText(localizer, "%@ is held for %lld more minutes.",
+                           "Door: the target's Leave hold is still running; the name and "
+                           "the minutes left.",
+                           *heldMinutes, {targetName, *heldMinutes});
     }
     if (action == LeaveAction::closesTab) {
-        return Localizer::substitute(
-            localizer.pluralText("Leave closes this tab and holds %@ for %lld minutes.",
-                                 "Door: what Leave does to a browser page; the name and the hold "
-                                 "in minutes.",
-                                 holdMinutes()),
-            {targetName, holdMinutes()});
+        return countedText(localizer, "Leave closes this tab and holds %@ for %lld minutes.",
+                           "Door: what Leave does to a browser page; the name and the hold "
+                           "in minutes.",
+                           holdMinutes(), {targetName, holdMinutes()});
     }
     if (action == LeaveAction::holdsLastTab) {
-        return Localizer::substitute(
-            localizer.pluralText("This is the window's last tab, so Leave leaves it open and "
-                                 "holds %@ for %lld minutes.",
-                                 "Door: Leave will not close a browser window's only tab (that "
-                                 "would close the browser); the name and the hold in minutes.",
-                                 holdMinutes()),
-            {targetName, holdMinutes()});
+        return countedText(localizer,
+                           "This is the window's last tab, so Leave leaves it open and "
+                           "holds %@ for %lld minutes.",
+                           "Door: Leave will not close a browser window's only tab (that "
+                           "would close the browser); the name and the hold in minutes.",
+                           holdMinutes(), {targetName, holdMinutes()});
     }
     if (action == LeaveAction::holdsTabsUnknown) {
-        return Localizer::substitute(
-            localizer.pluralText("Leave can't count this window's tabs, so it leaves this tab "
-                                 "open and holds %@ for %lld minutes.",
-                                 "Door: the browser does not tell its tabs (it is not on the "
-                                 "accessibility bus); the name and the hold in minutes.",
-                                 holdMinutes()),
-            {targetName, holdMinutes()});
+        return countedText(localizer,
+                           "Leave can't count this window's tabs, so it leaves this tab "
+                           "open and holds %@ for %lld minutes.",
+                           "Door: the browser does not tell its tabs (it is not on the "
+                           "accessibility bus); the name and the hold in minutes.",
+                           holdMinutes(), {targetName, holdMinutes()});
     }
     if (action == LeaveAction::holdsPageChanged) {
-        return Localizer::substitute(
-            localizer.pluralText("This tab shows another page now, so Leave leaves it open and "
-                                 "holds %@ for %lld minutes.",
-                                 "Door: the page changed under the door; the name and the hold "
-                                 "in minutes.",
-                                 holdMinutes()),
-            {targetName, holdMinutes()});
+        return countedText(localizer,
+                           "This tab shows another page now, so Leave leaves it open and "
+                           "holds %@ for %lld minutes.",
+                           "Door: the page changed under the door; the name and the hold "
+                           "in minutes.",
+                           holdMinutes(), {targetName, holdMinutes()});
     }
     if (action == LeaveAction::holdsSite) {
-        return Localizer::substitute(
-            localizer.pluralText(
-                "Leave holds %@ for %lld minutes. Close this tab yourself: the "
-                "browser can't be told to.",
-                "Door: what Leave does to a page in a browser it cannot close tabs "
-                "in; the name and the hold in minutes.",
-                holdMinutes()),
-            {targetName, holdMinutes()});
+        return countedText(localizer,
+                           "Leave holds %@ for %lld minutes. Close this tab yourself: the "
+                           "browser can't be told to.",
+                           "Door: what Leave does to a page in a browser it cannot close tabs "
+                           "in; the name and the hold in minutes.",
+                           holdMinutes(), {targetName, holdMinutes()});
     }
-    return Localizer::substitute(
-        localizer.pluralText("Leave hides this app and holds %@ for %lld minutes.",
-                             "Door: what Leave does to an application; the name and the hold in "
-                             "minutes.",
-                             holdMinutes()),
-        {targetName, holdMinutes()});
+    return countedText(localizer, "Leave hides this app and holds %@ for %lld minutes.",
+                       "Door: what Leave does to an application; the name and the hold in "
+                       "minutes.",
+                       holdMinutes(), {targetName, holdMinutes()});
 }
 
 std::string leaveLabel(std::optional<std::int64_t> heldMinutes, const Localizer& localizer) {

@@ -189,7 +189,7 @@ void DoorPresenter::refresh() {
     }
     setCard(Card{choice.target, std::move(copy.headline), std::move(copy.reasonLine),
                  choice.target.ruleID.has_value(), kGrantMinutes,
-                 env_.streaks.friction(key, env_.loop.now()), heldMinutes});
+                 frictionFor(currentTypedTierCount(key)), heldMinutes});
     if (!leavePreviewed_ && !firstLookOver_ && !firstLookTimer_) {
         firstLookTimer_ = env_.loop.postAfter(kFirstLookWait, lifetime_.guard([this] {
             firstLookOver_ = true;
@@ -295,14 +295,10 @@ void DoorPresenter::backFromTypedReason() {
 void DoorPresenter::grant(std::string reason) {
     const auto* context = currentContext();
     if (!context) return;
-    const InterventionTarget target = context->target;
-    const std::string key = env_.engine.ambientKey(target);
-    const Date now = env_.loop.now();
-    // The streak is stored before the grant goes out.
-    env_.streaks.recordGrant(key, env_.engine.ambientScope(key), now);
     setText("");
-    env_.engine.handleIntervention(
-        InterventionAction::continueIntentionally(std::move(reason), now, kGrantLength));
+    // The engine counts the door's grant toward the friction of its next Continue.
+    env_.engine.handleIntervention(InterventionAction::continueIntentionally(
+        std::move(reason), env_.loop.now(), kGrantLength, InterventionPresentationSurface::door));
 }
 
 void DoorPresenter::wrongCall() {
@@ -375,11 +371,7 @@ void DoorPresenter::teardownSurfaces() {
 // ---- The Continue history ----
 
 std::int64_t DoorPresenter::currentTypedTierCount(const std::string& key) const {
-    return env_.streaks.typedTierCount(key, env_.loop.now());
-}
-
-std::int64_t DoorPresenter::currentMinutesIndex(const std::string& key) {
-    return env_.streaks.minutesIndex(key, env_.engine.ambientScope(key), env_.loop.now());
+    return env_.engine.continueTypedTierCount(key);
 }
 
 // ---- The grant countdown ----

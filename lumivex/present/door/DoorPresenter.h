@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "lumivex/engine/policy/ContinueStreaks.h"
+#include "lumivex/engine/policy/GrantStreakClock.h"
 #include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/observation/TargetIdentity.h"
 #include "lumivex/platform/loop/Lifetime.h"
@@ -38,7 +38,6 @@ class DoorPresenter {
         MainLoop& loop;  // timers and the wall clock of every answer
         const Localizer& localizer;
         DiagnosticsLog& diagnostics;
-        ContinueStreaks& streaks;  // the Continue history the door's friction follows
         const Workspace& workspace;
         const ScreenCapture& capture;
         const Displays& displays;
@@ -144,10 +143,8 @@ class DoorPresenter {
     void teardownSurfaces();
 
     // ---- The Continue history ----
+    // The door's grants on the key in the current day's window, as the engine counts them.
     std::int64_t currentTypedTierCount(const std::string& key) const;
-    // Loads the key's clock from the stored streak (filed under the key's scope) when it has none
-    // in memory.
-    std::int64_t currentMinutesIndex(const std::string& key);
 
   private:
     const InterventionContext* currentContext() const;

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "lumivex/model/EnglishPluralForms.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/text/Text.h"
@@ -10,8 +11,8 @@ namespace lumivex {
 namespace {
 
 std::string continueFor(std::int64_t minutes, const Localizer& localizer) {
-    return localizer.plural("Continue for %lld minutes",
-                            "Door and veil: the Continue button. Plural on the minutes.", minutes);
+    return countedText(localizer, "Continue for %lld minutes",
+                       "Door and veil: the Continue button. Plural on the minutes.", minutes);
 }
 
 }  // namespace
@@ -47,8 +48,8 @@ DoorWording DoorWording::of(const DoorPresenter::CardState& state, bool practici
     const auto& strip = std::get<DoorPresenter::TypedReason>(state);
     w.continueLabel = continueFor(strip.minutes, l);
     w.stripTitle =
-        l.plural("Continue for %lld minutes \u2014 then back to what?",
-                 "Door: the typed-reason strip's title. Plural on the minutes.", strip.minutes);
+        countedText(l, "Continue for %lld minutes \u2014 then back to what?",
+                    "Door: the typed-reason strip's title. Plural on the minutes.", strip.minutes);
     w.reasonExample = l.text("e.g. back to the launch brief", "Door: the reason field's example.");
     w.reasonName = l.text("Reason for continuing", "Door: the reason field's spoken label.");
     if (strip.validation) {
@@ -56,9 +57,9 @@ DoorWording DoorWording::of(const DoorPresenter::CardState& state, bool practici
             l.text("Reason required. ", "Door: spoken before the refusal.") + *strip.validation;
     }
     w.back = l.text("Back", "Door: leaves the typed-reason strip.");
-    w.stripSpoken = l.format(
-        "Continue intentionally with %@. Continue for %lld minutes \u2014 then back to what?",
-        "Door: the typed-reason strip's spoken label.",
+    w.stripSpoken = countedText(
+        l, "Continue intentionally with %@. Continue for %lld minutes \u2014 then back to what?",
+        "Door: the typed-reason strip's spoken label. Plural on the minutes.", strip.minutes,
         {Intent::displayName(strip.target.presentationLabel, l), strip.minutes});
     return w;
 }

@@ -1,4 +1,5 @@
 #include "lumivex/present/home/HomeInputs.h"
+#include "lumivex/model/Intent.h"
 
 #include "lumivex/engine/intake/CapabilityNotice.h"
 #include "lumivex/present/door/DoorCopy.h"

@@ -4,10 +4,13 @@
 #include <memory>
 
 #include "lumivex/model/CommitmentPolicy.h"
-#include "lumivex/model/Intent.h"
 #include "lumivex/present/home/HomeModel.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 #include "lumivex/present/launcher/LauncherModel.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::home {
 

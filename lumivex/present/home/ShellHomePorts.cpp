@@ -1,4 +1,5 @@
 #include "lumivex/present/home/ShellHomePorts.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex::home {
 

@@ -1,10 +1,15 @@
 #include "lumivex/present/launcher/LauncherModel.h"
 
 #include "lumivex/model/GuardArming.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/text/Text.h"
 #include "lumivex/present/launcher/ModeWording.h"
 
 namespace lumivex::launcher {
+
+const GuardMode& LauncherModel::activeMode() const {
+    return env_.intent.activeMode();
+}
 
 LauncherModel::LauncherModel(Environment environment)
     : env_(environment),

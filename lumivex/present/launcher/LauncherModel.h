@@ -7,7 +7,7 @@
 
 #include "lumivex/model/CommitmentPolicy.h"
 #include "lumivex/model/FocusWording.h"
-#include "lumivex/model/Intent.h"
+#include "lumivex/model/GuardMode.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/loop/Signal.h"
@@ -23,6 +23,10 @@
 #include "lumivex/present/launcher/RunningLinks.h"
 #include "lumivex/present/launcher/RunningReadout.h"
 #include "lumivex/present/launcher/StructureBar.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::launcher {
 
@@ -91,7 +95,7 @@ class LauncherModel {
     AppState engineState() const { return env_.host.state(); }
 
     // ---- Heading and modes ----
-    const GuardMode& activeMode() const { return env_.intent.activeMode(); }
+    const GuardMode& activeMode() const;
     // The host's running name while a Focus runs, else the selected mode's.
     std::string headingName() const;
     // The contract line, and the "Rules" link after it while idle.

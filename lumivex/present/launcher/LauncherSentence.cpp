@@ -3,9 +3,14 @@
 #include "lumivex/present/launcher/LauncherSentence.h"
 
 #include "lumivex/model/FocusWording.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/launcher/StructureBar.h"
 
 namespace lumivex::launcher {
+
+const GuardMode& LauncherSentence::activeMode() const {
+    return env_.intent.activeMode();
+}
 
 std::vector<LauncherSentence::Piece> LauncherSentence::pieces() const {
     const auto& s = activeMode().structure;

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "lumivex/model/FocusStructure.h"
-#include "lumivex/model/Intent.h"
+#include "lumivex/model/GuardMode.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/launcher/LauncherNumber.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::launcher {
 
@@ -73,7 +77,7 @@ class LauncherSentence {
     void launcherClosed();
 
   private:
-    const GuardMode& activeMode() const { return env_.intent.activeMode(); }
+    const GuardMode& activeMode() const;
 
     Environment env_;
     std::optional<LauncherNumber> editing_;

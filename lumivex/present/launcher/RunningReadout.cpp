@@ -1,4 +1,5 @@
 #include "lumivex/present/launcher/RunningReadout.h"
+#include "lumivex/model/Intent.h"
 
 #include "lumivex/present/launcher/RunningFocus.h"
 

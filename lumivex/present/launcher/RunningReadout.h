@@ -7,13 +7,16 @@
 
 #include "lumivex/model/FocusStructure.h"
 #include "lumivex/model/FocusWording.h"
-#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/launcher/LauncherHost.h"
 #include "lumivex/present/launcher/RunningLinks.h"
 #include "lumivex/present/launcher/StructureBar.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::launcher {
 

@@ -1,4 +1,5 @@
 #include "lumivex/present/onboarding/AlwaysOnChoice.h"
+#include "lumivex/model/Intent.h"
 
 #include "lumivex/present/rules/RuleFeedback.h"
 #include "lumivex/theme/Theme.h"

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/loop/Signal.h"
@@ -15,6 +14,10 @@
 #include "lumivex/present/Change.h"
 #include "lumivex/present/alwayson/AlwaysOnEditor.h"
 #include "lumivex/present/rules/RunningAppChoice.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::onboarding {
 

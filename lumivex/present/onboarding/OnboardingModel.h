@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/model/Intent.h"
 #include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
@@ -21,6 +20,10 @@
 #include "lumivex/present/door/DoorPresenter.h"
 #include "lumivex/present/onboarding/OnboardingStep.h"
 #include "lumivex/theme/Theme.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::onboarding {
 

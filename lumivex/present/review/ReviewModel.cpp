@@ -1,4 +1,5 @@
 #include "lumivex/present/review/ReviewModel.h"
+#include "lumivex/history/BetaEventStore.h"
 
 #include <algorithm>
 

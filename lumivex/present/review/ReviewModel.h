@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/loop/Signal.h"
@@ -16,6 +15,10 @@
 #include "lumivex/present/review/ReviewWording.h"
 #include "lumivex/theme/NurtureMoon.h"
 #include "lumivex/theme/SkyScene.h"
+
+namespace lumivex {
+class BetaEventStore;
+}  // namespace lumivex
 
 namespace lumivex::review {
 

@@ -1,4 +1,5 @@
 #include "lumivex/present/rules/FocusExactRules.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::rules {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/model/Intent.h"
+#include "lumivex/model/GuardMode.h"
 #include "lumivex/platform/loop/Signal.h"
 #include "lumivex/platform/ports/Workspace.h"
 #include "lumivex/platform/text/Localizer.h"
@@ -14,6 +14,10 @@
 #include "lumivex/present/rules/FormNote.h"
 #include "lumivex/present/rules/RuleFeedback.h"
 #include "lumivex/present/rules/RunningAppChoice.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::rules {
 

@@ -1,4 +1,5 @@
 #include "lumivex/present/rules/FocusRest.h"
+#include "lumivex/model/Intent.h"
 
 #include <optional>
 

@@ -5,8 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/model/Intent.h"
+#include "lumivex/model/GuardMode.h"
 #include "lumivex/platform/text/Localizer.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::rules {
 

@@ -1,4 +1,5 @@
 #include "lumivex/present/rules/FocusSchedules.h"
+#include "lumivex/model/Intent.h"
 
 #include <algorithm>
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/model/Intent.h"
+#include "lumivex/model/GuardMode.h"
+#include "lumivex/model/ScheduleWindow.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/loop/Signal.h"
 #include "lumivex/platform/text/Localizer.h"
@@ -14,6 +15,10 @@
 #include "lumivex/present/Change.h"
 #include "lumivex/present/rules/FormNote.h"
 #include "lumivex/present/rules/ScheduleEditing.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::rules {
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/rules/RuleFeedback.h"
 #include "lumivex/present/rules/RulesModel.h"
 

@@ -1,4 +1,5 @@
 #include "lumivex/present/rules/RulesModel.h"
+#include "lumivex/model/Intent.h"
 
 #include <utility>
 

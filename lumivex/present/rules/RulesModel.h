@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivex/model/Intent.h"
+#include "lumivex/model/GuardMode.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/loop/Signal.h"
@@ -24,6 +24,10 @@
 #include "lumivex/present/rules/RuleFeedback.h"
 #include "lumivex/present/rules/RulesTexts.h"
 #include "lumivex/theme/SkyLook.h"
+
+namespace lumivex {
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::alwayson {
 class AlwaysOnEditor;

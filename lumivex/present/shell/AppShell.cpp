@@ -1,4 +1,6 @@
 #include "lumivex/present/shell/AppShell.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 
 #include <algorithm>
 #include <variant>
@@ -76,13 +78,11 @@ AppShell::~AppShell() {
 
 DoorPresenter& AppShell::doorPresenter() {
     if (!doorPresenter_) {
-        grantStreaks_ = std::make_unique<ContinueStreaks>(*store_);
         doorPresenter_ = std::make_unique<DoorPresenter>(DoorPresenter::Environment{
             .engine = *engineAdapter_,
             .loop = env_.loop,
             .localizer = env_.localizer,
             .diagnostics = env_.diagnostics,
-            .streaks = *grantStreaks_,
             .workspace = *env_.desktop.workspace,
             .capture = *env_.desktop.capture,
             .displays = env_.displays,

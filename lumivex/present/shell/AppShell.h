@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "lumivex/engine/assembly/EngineAssembly.h"
-#include "lumivex/engine/policy/ContinueStreaks.h"
-#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/CommitmentPolicy.h"
 #include "lumivex/model/FocusBoundaryOffer.h"
-#include "lumivex/model/Intent.h"
 #include "lumivex/observation/CapabilitySnapshot.h"
 #include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/platform/loop/Lifetime.h"
@@ -39,6 +36,10 @@
 #include "lumivex/present/shell/WorkGuardLifecycle.h"
 
 namespace lumivex {
+
+class BetaEventStore;
+
+class Intent;
 
 // The application object without its windows: it makes the long-lived objects once, in order,
 // and owns them for the life of the process; runs the one-time preparation at start-up; follows
@@ -187,7 +188,6 @@ class AppShell {
     std::unique_ptr<InterventionPresenter> presenter_;
     std::unique_ptr<FocusControl> focus_;
     // Lazy.
-    std::unique_ptr<ContinueStreaks> grantStreaks_;
     std::unique_ptr<DoorPresenter> doorPresenter_;
     std::unique_ptr<PermissionCoordinator> permissions_;
     std::unique_ptr<WorkGuardLifecycle> guardLifecycle_;

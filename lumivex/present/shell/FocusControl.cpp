@@ -4,7 +4,9 @@
 #include <variant>
 
 #include "lumivex/engine/ladder/CategoryTables.h"
+#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/GuardArming.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/observation/CapabilitySnapshotBuilder.h"
 #include "lumivex/present/shell/FocusControl.h"
 

@@ -8,10 +8,8 @@
 #include <string_view>
 
 #include "lumivex/engine/assembly/EngineAssembly.h"
-#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/CommitmentPolicy.h"
 #include "lumivex/model/FocusBoundaryOffer.h"
-#include "lumivex/model/Intent.h"
 #include "lumivex/observation/CapabilitySnapshot.h"
 #include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/platform/loop/Lifetime.h"
@@ -22,6 +20,10 @@
 #include "lumivex/present/shell/WorkGuardLifecycle.h"
 
 namespace lumivex {
+
+class BetaEventStore;
+
+class Intent;
 
 // Starting and ending a Focus: the start's checks of targets and access (and its refusals), the
 // guard's planned end and its moves (rests skipped or taken, extensions, answers at a block's

@@ -1,4 +1,5 @@
 #include "lumivex/present/tray/TrayInputs.h"
+#include "lumivex/model/Intent.h"
 
 #include "lumivex/engine/intake/CapabilityNotice.h"
 #include "lumivex/engine/ladder/CategoryTables.h"

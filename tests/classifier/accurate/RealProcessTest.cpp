@@ -255,14 +255,14 @@ TEST(RealServers, OrphansOfTheServerBinaryAreReapedAndOwnChildrenAreNot) {
 // ends the app through SIGTERM.
 TEST(RealServersDeathTest, TheTerminationGuardStopsTheServersAndEndsThroughTheSignal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string marker = "/tmp/lumivex-guard-test-" + std::to_string(::getpid());
+    const TempFolder folder("lumivex-guard-test", "LUMIVEX_GUARD_TEST_FOLDER");
+    ASSERT_FALSE(folder.path.empty());
+    const std::string marker = folder.path + "/stopped";
     const std::string pidFile = marker + ".pid";
-    ::unlink(marker.c_str());
-    ::unlink(pidFile.c_str());
 
     EXPECT_EXIT(
         {
-            const std::string base = "/tmp/lumivex-guard-test-" + std::to_string(::getppid());
+            const std::string& base = marker;
             auto live = LiveServers::shared();
             EmbeddingClient::installTerminationGuard(PosixSignalGuard::shared(), live);
             // A fake child records that it was told to stop; a real server runs beside it.
@@ -289,7 +289,6 @@ TEST(RealServersDeathTest, TheTerminationGuardStopsTheServersAndEndsThroughTheSi
     const std::string pidText = readFile(pidFile);
     ASSERT_FALSE(pidText.empty());
     EXPECT_TRUE(testing::waitForEnd(static_cast<pid_t>(std::stol(pidText))));
-    for (const char* suffix : {"", ".pid", ".model", ".sock"}) ::unlink((marker + suffix).c_str());
 }
 
 }  // namespace

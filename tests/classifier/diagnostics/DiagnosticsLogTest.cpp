@@ -10,6 +10,7 @@
 
 #include "lumivex/classifier/DiagnosticsLog.h"
 #include "lumivex/platform/text/Text.h"
+#include "support/TempFolder.h"
 
 namespace lumivex {
 namespace {
@@ -53,17 +54,15 @@ class SandboxFileSystem final : public FileSystem {
     PosixFileSystem real_;
 };
 
-class PosixDiagnosticsLogTest : public testing::Test {
+class PosixDiagnosticsLogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "diaglog-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_FALSE(root.empty());
         fs = std::make_unique<SandboxFileSystem>(root);
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
-    std::string root;
+    testing::TempFolder folder{"diaglog"};
+    std::string root = folder.path;
     std::unique_ptr<SandboxFileSystem> fs;
     VirtualClock clock{Date::fromUnix(1'772'356'502.75)};  // 2026-03-01T09:15:02.75Z
 };

@@ -8,6 +8,7 @@
 #include "classifier/model/Fixtures.h"
 #include "classifier/model/ScriptedFileSystem.h"
 #include "lumivex/platform/loop/ManualLoop.h"
+#include "support/TempFolder.h"
 
 namespace lumivex {
 namespace {
@@ -221,9 +222,9 @@ TEST_F(RetiredDownloadsTest, AFailedDeletionFreesNothing) {
 }
 
 TEST(RetiredDownloadsOnDisk, LinksAreNeverFollowed) {
-    char base[] = "/tmp/lumivex-modelstore-XXXXXX";
-    ASSERT_NE(::mkdtemp(base), nullptr);
-    const std::string root = base;
+    const testing::TempFolder temp("lumivex-modelstore");
+    ASSERT_FALSE(temp.path.empty());
+    const std::string root = temp.path;
     const std::string folder = root + "/model";
     const std::string outside = root + "/outside";
     PosixFileSystem fs;
@@ -246,8 +247,6 @@ TEST(RetiredDownloadsOnDisk, LinksAreNeverFollowed) {
     ASSERT_EQ(::symlink(outside.c_str(), folder.c_str()), 0);
     EXPECT_EQ(store.removeModelTreeIfPresent(folder), std::nullopt);
     EXPECT_TRUE(fs.exists(outside + "/keep.bin"));
-
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "lumivex/desktop/linux/AccessibilitySettings.h"
 #include "support/ProcessFakes.h"
+#include "support/TempFolder.h"
 
 namespace lumivex {
 namespace {
@@ -84,8 +85,8 @@ TEST(AccessibilitySettingsTest, OpenedOnlyWhenAnInstalledProgramStarted) {
 }
 
 TEST(AccessibilitySettingsTest, FindsOnlyExecutableFilesInAbsoluteFolders) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("lumivex-a11y-" + std::to_string(::getpid()));
+    const testing::TempFolder temp("lumivex-a11y");
+    const std::filesystem::path folder = temp.path;
     std::filesystem::create_directories(folder / "bin");
     const auto write = [&](const std::string& name, bool executable) {
         std::ofstream(folder / "bin" / name) << "#!/bin/sh\n";
@@ -101,7 +102,6 @@ TEST(AccessibilitySettingsTest, FindsOnlyExecutableFilesInAbsoluteFolders) {
     EXPECT_FALSE(find("cinnamon-settings"));
     EXPECT_FALSE(find("../bin/xfce4-accessibility-settings"));
     EXPECT_FALSE(find(""));
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

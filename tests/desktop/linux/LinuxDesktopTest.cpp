@@ -30,6 +30,7 @@
 #include "lumivex/platform/storage/Logs.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "support/PrivateDesktop.h"
+#include "support/TempFolder.h"
 
 namespace lumivex {
 namespace {
@@ -167,9 +168,8 @@ TEST(LinuxDesktop, TheSessionsLockReachesItsWorkspace) {
 // for a global menu only where this finds a bus.
 TEST(LinuxDesktop, TheSessionBusIsTheNamedOneOrTheRuntimeFoldersSocketAndNeverOneStarted) {
     namespace fs = std::filesystem;
-    const fs::path folder =
-        fs::temp_directory_path() / ("lumivex-bus-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
+    const testing::TempFolder temp("lumivex-bus");
+    const fs::path folder = temp.path;
     fs::create_directories(folder / "with-socket");
     fs::create_directories(folder / "with-file");
     fs::create_directories(folder / "empty");
@@ -231,7 +231,6 @@ TEST(LinuxDesktop, TheSessionBusIsTheNamedOneOrTheRuntimeFoldersSocketAndNeverOn
         ::unsetenv("XDG_RUNTIME_DIR");
     }
     ::close(listening);
-    fs::remove_all(folder);
 }
 
 }  // namespace

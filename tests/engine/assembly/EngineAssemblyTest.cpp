@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 #include "support/EngineHarness.h"
 
 namespace lumivex::testing {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "lumivex/model/Intent.h"
 #include "support/EngineHarness.h"
 
 namespace lumivex::testing {

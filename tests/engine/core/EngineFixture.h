@@ -11,6 +11,8 @@
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/StandInComponents.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/simulated/SimulatedAccessibility.h"
 #include "lumivex/platform/simulated/SimulatedWorkspace.h"

@@ -1,6 +1,7 @@
 // The events a dispatcher step writes, their order and the conditions on each, the ladder's
 // answer operations, the history generation and storage failures.
 #include "DispatchFixture.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex::testing {
 namespace {

@@ -109,7 +109,7 @@ class DispatchTest : public ::testing::Test {
         fields = std::make_unique<DispatchFields>();
         hooks = std::make_unique<RecordingLadderHooks>(ruleKindLookup());
         store = std::make_unique<BetaEventStore>(
-            BetaEventStore::Environment{fs, defaults, loop, calendar, systemLog, localizer});
+            BetaEventStore::Environment{fs, *storeDefaults, loop, calendar, systemLog, localizer});
         auto& f = *fields;
         dispatcher = std::make_unique<EngineInterventionDispatcher>(
             EngineInterventionDispatcher::Environment{
@@ -196,6 +196,8 @@ class DispatchTest : public ::testing::Test {
     ManualLoop loop{Date::fromUnix(kStart)};
     MemoryFileSystem fs;
     MemoryDefaults defaults;
+    // Where the store keeps its rows; a test may put others in place before `relaunch()`.
+    UserDefaults* storeDefaults = &defaults;
     Calendar calendar{"UTC"};
     MemoryLog systemLog;
     MemoryLog diagnostics;

@@ -1,6 +1,7 @@
 // The scoped-state rows that mirror the outcome window, the grant and the Leave holds, and
 // resuming from them after a relaunch.
 #include "DispatchFixture.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex::testing {
 namespace {

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "lumivex/engine/dispatch/EngineDispatch.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 #include "support/EngineHarness.h"
 #include "support/SequencedUuids.h"
 

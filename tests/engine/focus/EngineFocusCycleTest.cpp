@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lumivex/history/BetaEventStore.h"
 #include "support/EngineHarness.h"
 
 namespace lumivex {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lumivex/engine/focus/FocusCycleRunner.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/platform/text/Localizer.h"

@@ -1,4 +1,5 @@
 #include "IntakeFixture.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::testing {
 namespace {

@@ -11,6 +11,8 @@
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/engine/intake/SamplingTickRoutine.h"
 #include "lumivex/engine/ladder/DoorEvidence.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "support/ScriptedEngineClassifier.h"

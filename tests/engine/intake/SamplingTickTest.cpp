@@ -1,6 +1,8 @@
 #include "IntakeFixture.h"
 #include "lumivex/engine/intake/CapabilityNotice.h"
 #include "lumivex/engine/intake/FrontmostRouting.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::testing {
 namespace {

@@ -7,6 +7,7 @@
 #include "lumivex/engine/ladder/CategoryTables.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/engine/ladder/SearchTransitHosts.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::testing {
 namespace {

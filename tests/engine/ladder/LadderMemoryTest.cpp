@@ -2,6 +2,8 @@
 
 #include "LadderFixture.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 #include "support/CountingFileSystem.h"
 
 namespace lumivex::testing {

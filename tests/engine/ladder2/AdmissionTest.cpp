@@ -1,5 +1,6 @@
 // Strong-sample admission: contacts, owed doors, the Leave settling window, freshness.
 #include "DoorFixture.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::testing {
 namespace {

@@ -1,6 +1,7 @@
 // The Always on check and the verdict intake: guarded sets, rescues, exact rules, moderated
 // platforms and the Focus observation.
 #include "DoorFixture.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::testing {
 namespace {

@@ -1,5 +1,6 @@
 // The ladder tick, discharge and the three answers at the door.
 #include "DoorFixture.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex::testing {
 namespace {

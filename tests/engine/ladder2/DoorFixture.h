@@ -8,6 +8,7 @@
 
 #include "../ladder/LadderFixture.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/simulated/SimulatedWorkspace.h"
 
 namespace lumivex::testing {

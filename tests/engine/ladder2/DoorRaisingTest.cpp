@@ -1,5 +1,7 @@
 // Door raising: the latch, the runaway fuse and the escalation's refusals.
 #include "DoorFixture.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::testing {
 namespace {

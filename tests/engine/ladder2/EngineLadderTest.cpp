@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 #include "support/EngineHarness.h"
 #include "support/SequencedUuids.h"
 

@@ -1,6 +1,8 @@
 // A door that cannot be seen: it never keeps another guarded target from its own door, and a door
 // whose window a hold has just put away does not stay open unseen.
 #include "DoorFixture.h"
+#include "lumivex/history/BetaEventStore.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::testing {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lumivex/history/AggregateRebuild.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex::testing {
 namespace {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "StoreFixture.h"
+#include "lumivex/history/BetaEventStore.h"
 #include "support/TempFolder.h"
 
 namespace lumivex::testing {

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "StoreFixture.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex::testing {
 namespace {

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "lumivex/history/BetaEventStore.h"
 
 namespace lumivex::testing {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "IntentFixture.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "IntentFixture.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex {
 namespace {

@@ -61,8 +61,8 @@ TEST(CardWordingTest, EachCardCarriesItsOwnWords) {
     }
 }
 
-// The reason card spells out the usual lengths and counts the others; Continue counts them all
-// (its singular comes from the catalogue, which this localizer has not loaded).
+// The reason card spells out the usual lengths and counts the others; Continue counts them all,
+// in the singular for one even though this localizer has no table loaded.
 TEST(CardWordingTest, TheReasonCardSpellsTheUsualLengths) {
     CatalogLocalizer localizer;
     struct Case {
@@ -71,7 +71,7 @@ TEST(CardWordingTest, TheReasonCardSpellsTheUsualLengths) {
         const char* continueLabel;
     };
     const Case cases[] = {
-        {1, "One minute \u2014 then back to what?", nullptr},
+        {1, "One minute \u2014 then back to what?", "Continue for 1 minute"},
         {2, "Two minutes \u2014 then back to what?", "Continue for 2 minutes"},
         {5, "Five minutes \u2014 then back to what?", "Continue for 5 minutes"},
         {10, "Ten minutes \u2014 then back to what?", "Continue for 10 minutes"},
@@ -82,9 +82,7 @@ TEST(CardWordingTest, TheReasonCardSpellsTheUsualLengths) {
             State{State::IntentEntry{"Sports", std::nullopt, InterventionRunMode::live, c.minutes}},
             localizer);
         EXPECT_EQ(w.entryTitle, c.title) << c.minutes;
-        if (c.continueLabel) {
-            EXPECT_EQ(w.continueLabel, c.continueLabel) << c.minutes;
-        }
+        EXPECT_EQ(w.continueLabel, c.continueLabel) << c.minutes;
         EXPECT_FALSE(w.refusalSpoken) << c.minutes;
         EXPECT_FALSE(w.rehearsalMark) << c.minutes;
     }

@@ -24,6 +24,8 @@ TEST(DoorCopyTest, HeadlineAndReasonLine) {
          "You were here 4 minutes ago."},
         {"Social Media", std::nullopt, DadiReason::recentContact(0), "Back again?",
          "You were just here."},
+        {"Social Media", std::nullopt, DadiReason::recentContact(1), "Back again?",
+         "You were here 1 minute ago."},
         {{"site:x", "Blocked site", kRule},
          std::nullopt,
          DadiReason::firstContact(),
@@ -64,6 +66,8 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
         "told to.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Social Media", 15, false, A::closesTab, localizer),
               "Social Media is held for 15 more minutes.");
+    EXPECT_EQ(DoorCopy::leaveDisclosure("Social Media", 1, false, A::closesTab, localizer),
+              "Social Media is held for 1 more minute.");
     EXPECT_EQ(
         DoorCopy::leaveDisclosure("Flagged site", std::nullopt, true, A::closesTab, localizer),
         "Once Lumivex is watching, Leave closes the tab and holds the site for 15 minutes.");

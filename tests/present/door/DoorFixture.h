@@ -35,9 +35,9 @@ class CountingOverlay final : public DoorOverlay {
     int teardowns = 0;
 };
 
-// A door presenter over a scripted engine, an event store on in-memory storage and a scripted
-// desktop. `relaunch()` makes a new store and presenter over the same storage. The engine closes
-// the choice (publishes watching) on every Leave, Wrong call and accepted Continue.
+// A door presenter over a scripted engine and a scripted desktop. The engine closes the choice
+// (publishes watching) on every Leave, Wrong call and accepted Continue, and counts the door's
+// grants as the real one does.
 class DoorTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     DoorTest() {
@@ -58,23 +58,16 @@ class DoorTest : public ::testing::Test, protected lumivex::testing::PresenterWo
     }
     ~DoorTest() override {
         presenter.reset();
-        store.reset();
         UuidSource::setShared(nullptr);
     }
 
     void launch() {
         presenter.reset();
-        streaks.reset();
-        store.reset();
-        store = std::make_unique<BetaEventStore>(
-            BetaEventStore::Environment{fs, defaults, loop, calendar, systemLog, localizer});
-        streaks = std::make_unique<ContinueStreaks>(*store);
-        presenter = std::make_unique<DoorPresenter>(DoorPresenter::Environment{
-            engine, loop, localizer, log, *streaks, workspace, capture, displays});
+        presenter = std::make_unique<DoorPresenter>(
+            DoorPresenter::Environment{engine, loop, localizer, log, workspace, capture, displays});
         presenter->setOverlay(&overlay);
         loop.runUntilIdle();
     }
-    void relaunch() { launch(); }
 
     Date at(double seconds) const { return Date::fromUnix(kStart + seconds); }
     void advanceTo(double seconds) { loop.advanceTo(at(seconds)); }
@@ -94,17 +87,11 @@ class DoorTest : public ::testing::Test, protected lumivex::testing::PresenterWo
         const auto& state = presenter->card();
         return state ? std::get_if<DoorPresenter::TypedReason>(&*state) : nullptr;
     }
-    std::vector<StoredScopedState> streakRows() const {
-        return store->scopedStates(StoredScopedState::Kind::continueGrantStreak);
-    }
 
-    MemoryLog systemLog;
     SimulatedWorkspace workspace;
     SimulatedScreenCapture capture{std::make_shared<LoopWorkQueue>(loop, "capture")};
     FakeInterventionEngine engine;
     CountingOverlay overlay;
-    std::unique_ptr<BetaEventStore> store;
-    std::unique_ptr<ContinueStreaks> streaks;
     std::unique_ptr<DoorPresenter> presenter;
 };
 

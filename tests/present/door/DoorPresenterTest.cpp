@@ -178,25 +178,27 @@ TEST_F(DoorTest, TheLeaveLineWaitsForTheFirstLookAtTheBrowser) {
     EXPECT_TRUE(presenter->leaveDisclosureReady());
 }
 
-TEST_F(DoorTest, FrictionRisesWithGrantsInADayAndTheTypedReasonIsChecked) {
-    // 0 h: a click grants at once with the default reason.
+TEST_F(DoorTest, FrictionFollowsTheEnginesCountAndTheTypedReasonIsChecked) {
+    // No grant yet: a click grants at once with the default reason, as the door's grant.
     openDoor(kSocial);
     EXPECT_EQ(card()->friction, ContinueFriction::click);
     presenter->requestContinue(Source::button);
     ASSERT_TRUE(lastGrant(engine));
     EXPECT_EQ(*lastGrant(engine),
-              (InterventionAction::ContinueIntentionally{"continued", at(0), 600}));
+              (InterventionAction::ContinueIntentionally{"continued", at(0), 600,
+                                                         InterventionPresentationSurface::door}));
     EXPECT_TRUE(log.contains("door: Continue pressed via button"));
     EXPECT_TRUE(log.contains("door: Continue accepted \u2014 granting 10 min, no reason required"));
+    EXPECT_EQ(engine.doorGrants["Social Media"], 1) << "the door itself counts nothing";
 
-    // 5 h: a hold.
+    // One grant: a hold.
     advanceTo(5 * 3600);
     openDoor(kSocial);
     EXPECT_EQ(card()->friction, ContinueFriction::hold);
     presenter->requestContinue(Source::hold);
     ASSERT_EQ(engine.actions.size(), 2u);
 
-    // 23 h: the typed reason; Continue opens the strip and sends nothing.
+    // Two: the typed reason; Continue opens the strip and sends nothing.
     advanceTo(23 * 3600);
     openDoor(kSocial);
     EXPECT_EQ(card()->friction, ContinueFriction::typed);
@@ -212,8 +214,7 @@ TEST_F(DoorTest, FrictionRisesWithGrantsInADayAndTheTypedReasonIsChecked) {
     ASSERT_TRUE(strip());
     EXPECT_EQ(strip()->validation, "Say what you\u2019ll go back to.");
     EXPECT_EQ(engine.actions.size(), 2u);
-    EXPECT_EQ(streakRows().front().startedAt, at(5 * 3600))
-        << "a refused reason does not move the streak";
+    EXPECT_EQ(engine.doorGrants["Social Media"], 2) << "a refused reason is no grant";
 
     // Back restores the card and clears the field.
     presenter->setIntentionalUseText("half a thought");
@@ -227,66 +228,19 @@ TEST_F(DoorTest, FrictionRisesWithGrantsInADayAndTheTypedReasonIsChecked) {
     presenter->confirmTypedContinue();
     ASSERT_TRUE(lastGrant(engine));
     EXPECT_EQ(lastGrant(engine)->intent, "back to the launch brief");
+    EXPECT_EQ(lastGrant(engine)->surface, InterventionPresentationSurface::door);
     EXPECT_EQ(presenter->intentionalUseText(), "");
     EXPECT_TRUE(log.contains("door: typed reason submitted (24 chars) \u2014 granting 10 min"));
 
-    // 24 h 0 min 1 s after the window opened: a click again, and the grant opens a new window.
-    advanceTo(24 * 3600 + 1);
+    // The engine's day window closed: a click again.
+    engine.doorGrants["Social Media"] = 0;
     openDoor(kSocial);
     EXPECT_EQ(card()->friction, ContinueFriction::click);
-    presenter->requestContinue(Source::button);
-    EXPECT_EQ(presenter->currentTypedTierCount("Social Media"), 1);
 
     // Another target has its own count.
+    engine.doorGrants["Social Media"] = 3;
     openDoor("Shopping");
     EXPECT_EQ(card()->friction, ContinueFriction::click);
-}
-
-TEST_F(DoorTest, StreakIsStoredBeforeTheGrantIsSent) {
-    std::vector<StoredScopedState> rowsWhenSent;
-    engine.reply = [&](const InterventionAction&) {
-        rowsWhenSent = streakRows();
-        return std::vector<InterventionEffect>{};
-    };
-    openDoor(kSocial);
-    presenter->requestContinue(Source::button);
-    ASSERT_EQ(rowsWhenSent.size(), 1u);
-    const StoredScopedState row = rowsWhenSent.front();
-    EXPECT_EQ(row.scope, EventScope::category(CoarseCategoryID::socialMedia));
-    EXPECT_EQ(row.count, 1);
-    EXPECT_EQ(row.startedAt, at(0));
-    EXPECT_EQ(row.checkpointAt, at(0));
-    EXPECT_EQ(row.expiresAt, at(0));
-
-    // The next grant replaces the row under the same id.
-    advanceTo(600);
-    presenter->requestContinue(Source::hold);
-    ASSERT_EQ(streakRows().size(), 1u);
-    EXPECT_EQ(streakRows().front().id, row.id);
-    EXPECT_EQ(streakRows().front().count, 2);
-}
-
-TEST_F(DoorTest, StreakSurvivesARelaunchButTheDaysCountDoesNot) {
-    openDoor(kSocial);
-    presenter->requestContinue(Source::button);
-    advanceTo(60);
-    openDoor(kSocial);
-    presenter->requestContinue(Source::hold);
-    ASSERT_EQ(streakRows().front().count, 2);
-
-    advanceTo(60 + 600);
-    relaunch();
-    openDoor(kSocial);
-    EXPECT_EQ(card()->friction, ContinueFriction::click);
-    presenter->requestContinue(Source::button);
-    EXPECT_EQ(streakRows().front().count, 3);
-
-    // More than an hour later a relaunch finds the streak run out.
-    advanceTo(660 + 3601);
-    relaunch();
-    openDoor(kSocial);
-    presenter->requestContinue(Source::button);
-    EXPECT_EQ(streakRows().front().count, 1);
 }
 
 TEST_F(DoorTest, ChipCountsTheLastTenSecondsOfAGrant) {
@@ -339,7 +293,7 @@ TEST_F(DoorTest, AnswersGoToTheEngineWithTheirLogLines) {
     presenter->requestContinue(Source::button);
     presenter->confirmTypedContinue();
     EXPECT_EQ(engine.actions.size(), 2u);
-    EXPECT_TRUE(streakRows().empty());
+    EXPECT_TRUE(engine.doorGrants.empty());
 }
 
 TEST_F(DoorTest, ReanchoringFollowsTheGuardedApplicationWhileTheDoorIsUp) {

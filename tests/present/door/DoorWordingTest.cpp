@@ -89,6 +89,46 @@ TEST(DoorWordingTest, TheStripSpeaksItsTargetAndRefusal) {
     EXPECT_EQ(DoorWording::chip(7, l), "Back in 7s");
 }
 
+// One minute is said in the singular by a localizer with no table loaded, and by one whose table
+// has its own forms; other counts keep the plural.
+TEST(DoorWordingTest, OneMinuteIsSingularWithOrWithoutATable) {
+    CatalogLocalizer plain;
+    CatalogLocalizer german("de_DE");
+    german.addPlural("Continue for %lld minutes",
+                     {{"one", "%lld Minute weiter"}, {"other", "%lld Minuten weiter"}});
+    struct Case {
+        const Localizer& l;
+        std::int64_t minutes;
+        const char* continueLabel;
+        const char* stripTitle;
+        const char* stripSpoken;
+    };
+    const Case cases[] = {
+        {plain, 1, "Continue for 1 minute", "Continue for 1 minute \u2014 then back to what?",
+         "Continue intentionally with Sports. Continue for 1 minute \u2014 then back to what?"},
+        {plain, 2, "Continue for 2 minutes", "Continue for 2 minutes \u2014 then back to what?",
+         "Continue intentionally with Sports. Continue for 2 minutes \u2014 then back to what?"},
+        {plain, 0, "Continue for 0 minutes", "Continue for 0 minutes \u2014 then back to what?",
+         "Continue intentionally with Sports. Continue for 0 minutes \u2014 then back to what?"},
+        {german, 1, "1 Minute weiter", "Continue for 1 minute \u2014 then back to what?",
+         "Continue intentionally with Sports. Continue for 1 minute \u2014 then back to what?"},
+        {german, 3, "3 Minuten weiter", "Continue for 3 minutes \u2014 then back to what?",
+         "Continue intentionally with Sports. Continue for 3 minutes \u2014 then back to what?"},
+    };
+    for (const Case& c : cases) {
+        Strip strip;
+        strip.target = "Sports";
+        strip.minutes = c.minutes;
+        const DoorWording w = DoorWording::of(strip, false, "", c.l);
+        EXPECT_EQ(w.continueLabel, c.continueLabel) << c.minutes;
+        EXPECT_EQ(w.stripTitle, c.stripTitle) << c.minutes;
+        EXPECT_EQ(w.stripSpoken, c.stripSpoken) << c.minutes;
+        Card one = card(ContinueFriction::click, false, std::nullopt);
+        one.grantMinutes = c.minutes;
+        EXPECT_EQ(DoorWording::of(one, false, "Leave it", c.l).continueLabel, c.continueLabel);
+    }
+}
+
 // The card's elements arrive one after another, each once, from the icon to the keyboard hint.
 TEST(DoorEntrancesTest, ElementsArriveInTurnEachOnce) {
     using E = DoorEntrance::Element;

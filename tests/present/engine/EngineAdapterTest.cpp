@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/present/EngineInterventionAdapter.h"
 #include "lumivex/present/card/InterventionPresenter.h"
 #include "lumivex/present/door/DoorPresenter.h"
@@ -20,14 +21,13 @@ class EngineAdapterTest : public ::testing::Test {
   protected:
     EngineAdapterTest() {
         adapter = std::make_unique<EngineInterventionAdapter>(h.engine());
-        streaks = std::make_unique<ContinueStreaks>(*h.world.store);
         card = std::make_unique<InterventionPresenter>(InterventionPresenter::Environment{
             *adapter, loop, localizer, countdown, [] { return std::nullopt; }});
         h.onEffects = [this](const std::vector<InterventionEffect>& effects) {
             card->consume(effects);
         };
         door = std::make_unique<DoorPresenter>(DoorPresenter::Environment{
-            *adapter, loop, localizer, h.world.diagnostics, *streaks, *h.world.desktop.workspace,
+            *adapter, loop, localizer, h.world.diagnostics, *h.world.desktop.workspace,
             *h.world.desktop.capture, displays});
         loop.runUntilIdle();
     }
@@ -50,7 +50,6 @@ class EngineAdapterTest : public ::testing::Test {
     SimulatedDisplays displays;
     NotchCountdownSource countdown{loop.clock(), localizer};
     std::unique_ptr<EngineInterventionAdapter> adapter;
-    std::unique_ptr<ContinueStreaks> streaks;
     std::unique_ptr<InterventionPresenter> card;
     std::unique_ptr<DoorPresenter> door;
 };
@@ -66,7 +65,11 @@ TEST_F(EngineAdapterTest, DoorChoiceIsGrantedAndCountedDown) {
               "Continuing Social Media \u00B7 10:00");
     loop.runUntilIdle();
     EXPECT_FALSE(door->card());
-    EXPECT_EQ(h.world.store->scopedStates(StoredScopedState::Kind::continueGrantStreak).size(), 1u);
+    // The engine counted the door's grant once, and its next Continue there is held.
+    const auto streak = h.world.store->scopedStates(StoredScopedState::Kind::continueGrantStreak);
+    ASSERT_EQ(streak.size(), 1u);
+    EXPECT_EQ(streak.front().count, 1);
+    EXPECT_EQ(adapter->continueTypedTierCount("Social Media"), 1);
 
     // The door's chip counts the grant's last seconds, then the engine ends it.
     loop.advance(591);
@@ -75,6 +78,14 @@ TEST_F(EngineAdapterTest, DoorChoiceIsGrantedAndCountedDown) {
     EXPECT_FALSE(adapter->intentionalUseStatus());
     EXPECT_FALSE(countdown.grant());
     EXPECT_EQ(door->chipSecondsLeft(), std::nullopt);
+
+    // The next door on the target asks a held Continue, and that grant is counted too.
+    raise(InterventionPresentationSurface::door);
+    ASSERT_TRUE(door->card());
+    EXPECT_EQ(std::get<DoorPresenter::Card>(*door->card()).friction, ContinueFriction::hold);
+    door->requestContinue(DoorPresenter::InputSource::hold);
+    loop.runUntilIdle();
+    EXPECT_EQ(adapter->continueTypedTierCount("Social Media"), 2);
 }
 
 TEST_F(EngineAdapterTest, CardChoiceRunsReentrantlyThroughThePolicy) {
@@ -93,6 +104,8 @@ TEST_F(EngineAdapterTest, CardChoiceRunsReentrantlyThroughThePolicy) {
     EXPECT_FALSE(card->state());
     EXPECT_TRUE(adapter->interventionPhase().isWatching());
     ASSERT_TRUE(countdown.grant());
+    EXPECT_EQ(adapter->continueTypedTierCount("Social Media"), 0) << "the card's grants count not";
+    EXPECT_TRUE(h.world.store->scopedStates(StoredScopedState::Kind::continueGrantStreak).empty());
 
     // A wrong call recovers on the card and finishes on its own.
     loop.advance(700);

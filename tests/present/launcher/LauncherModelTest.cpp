@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lumivex/model/Intent.h"
 #include "tests/present/launcher/LauncherFixture.h"
 
 namespace lumivex::launcher::testing {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "lumivex/model/Intent.h"
 #include "tests/present/launcher/LauncherFixture.h"
 
 namespace lumivex::launcher::testing {

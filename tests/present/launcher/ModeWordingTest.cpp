@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/launcher/ModeListing.h"
 #include "lumivex/present/launcher/ModeWording.h"
 #include "tests/present/launcher/LauncherFixture.h"

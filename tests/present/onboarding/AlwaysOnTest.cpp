@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/onboarding/AlwaysOnChoice.h"
 #include "present/onboarding/OnboardingFixture.h"
 #include "support/RunningApps.h"

@@ -1,4 +1,5 @@
 #include "ReviewFixture.h"
+#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/present/review/ReviewFigures.h"
 
 namespace lumivex::testing {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RulesFixture.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/alwayson/AlwaysOnEditor.h"
 
 namespace lumivex::rules {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RulesFixture.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/rules/RuleFeedback.h"
 #include "lumivex/present/rules/RulesTexts.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RulesFixture.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::rules {
 namespace {

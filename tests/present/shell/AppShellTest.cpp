@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "lumivex/engine/core/EngineSettings.h"
 #include "lumivex/engine/intake/DesktopIdentities.h"
+#include "lumivex/model/Intent.h"
 
 namespace lumivex::testing {
 namespace {

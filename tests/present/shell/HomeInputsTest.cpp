@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "lumivex/engine/intake/CapabilityNotice.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/home/HomeInputs.h"
 #include "lumivex/present/home/HomeWording.h"

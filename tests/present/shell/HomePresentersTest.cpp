@@ -1,6 +1,7 @@
 // Home's presenters over the application object, as the app wires them, without Qt: the Home
 // model and the launcher answered by ShellHomePort and ShellLauncherHost.
 #include "ShellFixture.h"
+#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/present/home/HomeInputs.h"
 #include "lumivex/present/home/HomePresenters.h"
 #include "lumivex/present/home/ShellHomePorts.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumivex/desktop/SimulatedDesktop.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/ports/Displays.h"

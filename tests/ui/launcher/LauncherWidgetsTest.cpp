@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/launcher/LauncherPlacement.h"
 #include "lumivex/ui/launcher/EditableNumber.h"
 #include "lumivex/ui/launcher/HeadingBox.h"

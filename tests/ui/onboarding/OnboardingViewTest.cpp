@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "lumivex/model/Intent.h"
 #include "lumivex/present/onboarding/AlwaysOnChoice.h"
 #include "lumivex/present/onboarding/Permissions.h"
 #include "lumivex/theme/SkyLayout.h"

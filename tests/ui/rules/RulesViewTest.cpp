@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "lumivex/model/EnglishPluralForms.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/simulated/SimulatedWorkspace.h"
 #include "lumivex/platform/storage/UserDefaults.h"

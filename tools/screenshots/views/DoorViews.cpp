@@ -5,15 +5,11 @@
 #include <QPainter>
 
 #include "Catalogue.h"
-#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/simulated/SimulatedScreenCapture.h"
 #include "lumivex/platform/simulated/SimulatedWorkspace.h"
-#include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/storage/Logs.h"
-#include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/platform/text/Localizer.h"
-#include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/card/InterventionPresenter.h"
 #include "lumivex/present/door/DoorPresenter.h"
 #include "lumivex/ui/card/InterventionCardPanel.h"
@@ -75,19 +71,14 @@ struct DoorWorld {
     }
 
     ui::QtMainLoop loop;
-    MemoryFileSystem fs;
-    MemoryDefaults defaults;
-    Calendar calendar{"UTC"};
     MemoryLog log;
     CatalogLocalizer localizer;
     SimulatedWorkspace workspace;
     SimulatedScreenCapture capture{std::make_shared<LoopWorkQueue>(loop, "capture")};
     SimulatedDisplays displays;
     FakeInterventionEngine engine;
-    BetaEventStore store{BetaEventStore::Environment{fs, defaults, loop, calendar, log, localizer}};
-    ContinueStreaks streaks{store};
-    DoorPresenter presenter{DoorPresenter::Environment{engine, loop, localizer, log, streaks,
-                                                       workspace, capture, displays}};
+    DoorPresenter presenter{
+        DoorPresenter::Environment{engine, loop, localizer, log, workspace, capture, displays}};
     ui::DadiSkyBand sky;
     std::unique_ptr<ui::DoorStage> stage;
 };

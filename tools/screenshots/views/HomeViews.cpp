@@ -5,6 +5,7 @@
 
 #include "Catalogue.h"
 #include "lumivex/model/CommitmentPolicy.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/simulated/SimulatedWorkspace.h"
 #include "lumivex/platform/storage/Logs.h"

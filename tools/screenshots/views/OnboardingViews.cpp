@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "Catalogue.h"
-#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/platform/loop/ManualLoop.h"
@@ -13,7 +12,6 @@
 #include "lumivex/platform/simulated/SimulatedAccessibility.h"
 #include "lumivex/platform/simulated/SimulatedScreenCapture.h"
 #include "lumivex/platform/simulated/SimulatedWorkspace.h"
-#include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/storage/Logs.h"
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/present/door/DoorPresenter.h"
@@ -55,6 +53,7 @@ class IdleEngine final : public InterventionEngine {
         return target.rawValue;
     }
     EventScope ambientScope(const std::string&) const override { return EventScope::product(); }
+    std::int64_t continueTypedTierCount(const std::string&) const override { return 0; }
     std::optional<TargetIdentity> interruptionIdentity() const override { return std::nullopt; }
     std::optional<std::string> targetRuleName(const Uuid&) const override { return std::nullopt; }
 
@@ -82,11 +81,8 @@ class OnboardingWorld final : public QObject {
         workspace.addApplication(app(3, "org.example.Browser", "Web Browser"));
         workspace.addApplication(app(4, "org.example.Terminal", "Terminal"));
         accessibility.setTrusted(false);
-        store = std::make_unique<BetaEventStore>(
-            BetaEventStore::Environment{fs, defaults, loop, calendar, log, localizer});
-        streaks = std::make_unique<ContinueStreaks>(*store);
         door = std::make_unique<DoorPresenter>(DoorPresenter::Environment{
-            engine, loop, localizer, diagnostics, *streaks, workspace, capture, displays});
+            engine, loop, localizer, diagnostics, workspace, capture, displays});
         intent = std::make_unique<Intent>(defaults, loop.clock(), localizer);
         permissions = std::make_unique<PermissionCoordinator>(
             loop, queues, defaults, localizer,
@@ -105,10 +101,8 @@ class OnboardingWorld final : public QObject {
     }
 
     ManualLoop loop{Date::fromUnix(1'800'000'000)};
-    MemoryFileSystem fs;
     MemoryDefaults defaults;
     Calendar calendar{"UTC"};
-    MemoryLog log;
     MemoryLog diagnostics;
     CatalogLocalizer localizer;
     SimulatedWorkspace workspace;
@@ -118,8 +112,6 @@ class OnboardingWorld final : public QObject {
     LoopWorkQueues queues{loop};
     IdleEngine engine;
     bool settingsOpen = true;
-    std::unique_ptr<BetaEventStore> store;
-    std::unique_ptr<ContinueStreaks> streaks;
     std::unique_ptr<DoorPresenter> door;
     std::unique_ptr<Intent> intent;
     std::unique_ptr<PermissionCoordinator> permissions;

@@ -7,6 +7,7 @@
 
 #include "Catalogue.h"
 #include "lumivex/model/EnglishPluralForms.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/platform/simulated/SimulatedWorkspace.h"
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/platform/time/Clock.h"

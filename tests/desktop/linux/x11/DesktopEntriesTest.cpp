@@ -8,6 +8,7 @@
 
 #include "lumivex/desktop/linux/X11ScreenCapture.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
+#include "support/TempFolder.h"
 
 namespace lumivex::x11 {
 namespace {
@@ -15,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DesktopEntries, AnApplicationIsInstalledByItsDesktopFileId) {
-    const auto folder =
-        fs::temp_directory_path() / ("lumivex-installed-" + std::to_string(::getpid()));
+    const testing::TempFolder temp("lumivex-installed");
+    const fs::path folder = temp.path;
     fs::create_directories(folder / "applications");
     std::ofstream(folder / "applications" / "firefox-esr.desktop") << "[Desktop Entry]\n";
     fs::create_directories(folder / "applications" / "secret.desktop");
@@ -28,7 +29,6 @@ TEST(DesktopEntries, AnApplicationIsInstalledByItsDesktopFileId) {
         EXPECT_FALSE(isInstalled(id, folders)) << id;
     }
     EXPECT_FALSE(isInstalled("firefox-esr", {}));
-    fs::remove_all(folder);
 }
 
 TEST(DesktopEntries, ExecSplitsLikeTheDesktopEntryFormat) {
@@ -92,20 +92,17 @@ TEST(DesktopEntries, GamesDeclareTheGameCategories) {
 class DesktopFolders : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("lumivex-entries-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root_ / "home/applications/vendor");
         fs::create_directories(root_ / "system/applications");
     }
-    void TearDown() override { fs::remove_all(root_); }
     void write(const std::string& relative, const std::string& text) {
         std::ofstream(root_ / relative) << text;
     }
     std::vector<std::string> folders() const {
         return {(root_ / "home").string(), (root_ / "system").string()};
     }
-    fs::path root_;
+    testing::TempFolder temp_{"lumivex-entries"};
+    fs::path root_ = temp_.path;
 };
 
 TEST_F(DesktopFolders, AWindowFindsItsEntryByClassIdOrProgram) {

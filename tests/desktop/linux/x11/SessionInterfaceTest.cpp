@@ -17,6 +17,7 @@
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/simulated/SimulatedAccessibility.h"
 #include "support/ProcessFakes.h"
+#include "support/TempFolder.h"
 
 namespace lumivex {
 namespace {
@@ -29,7 +30,6 @@ class SessionInterface : public ::testing::Test {
     void SetUp() override {
         display_ = std::make_unique<VirtualDisplay>();
         ASSERT_EQ(display_->failure(), "");
-        data_ = fs::temp_directory_path() / ("lumivex-session-" + std::to_string(::getpid()));
         fs::create_directories(data_ / "applications");
         // GNOME's settings application, matched to its window by its class.
         std::ofstream(data_ / "applications/org.gnome.Settings.desktop")
@@ -61,7 +61,6 @@ class SessionInterface : public ::testing::Test {
         leaveDesktop_.reset();
         workspace_.reset();
         display_.reset();
-        fs::remove_all(data_);
     }
 
     std::optional<RunningApplication> front() { return workspace_->frontmostApplication(); }
@@ -81,7 +80,8 @@ class SessionInterface : public ::testing::Test {
     }
 
     std::unique_ptr<VirtualDisplay> display_;
-    fs::path data_;
+    testing::TempFolder temp_{"lumivex-session"};
+    fs::path data_ = temp_.path;
     RealMainLoop loop_;
     std::thread thread_;
     FakeProcessLauncher launcher_;

@@ -15,6 +15,7 @@
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/platform/loop/RealMainLoop.h"
 #include "support/ProcessFakes.h"
+#include "support/TempFolder.h"
 
 namespace lumivex {
 namespace {
@@ -66,9 +67,6 @@ class X11Desktop : public ::testing::Test {
     void SetUp() override {
         display_ = std::make_unique<VirtualDisplay>();
         ASSERT_EQ(display_->failure(), "");
-        data_ = fs::temp_directory_path() /
-                ("lumivex-x11-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(data_ / "applications");
         std::ofstream(data_ / "applications/org.example.Alpha.desktop")
             << "[Desktop Entry]\nType=Application\nName=Alpha Arcade\nExec=alpha\n"
@@ -80,7 +78,6 @@ class X11Desktop : public ::testing::Test {
         workspace_.reset();
         loop_.stop();
         display_.reset();
-        fs::remove_all(data_);
     }
 
     X11Workspace& workspace() {
@@ -123,7 +120,8 @@ class X11Desktop : public ::testing::Test {
     }
 
     std::unique_ptr<VirtualDisplay> display_;
-    fs::path data_;
+    testing::TempFolder temp_{"lumivex-x11"};
+    fs::path data_ = temp_.path;
     LoopThread loop_;
     FakeProcessLauncher launcher_;
     std::shared_ptr<WorkQueue> queue_ = std::make_shared<ThreadWorkQueue>("test.capture");
@@ -418,10 +416,8 @@ TEST(X11Failures, NoDisplayIsAClearFailure) {
 }
 
 TEST(X11Failures, MissingTesseractDataIsReportedAndRecognisesNothing) {
-    const auto empty =
-        fs::temp_directory_path() / ("lumivex-tessdata-" + std::to_string(::getpid()));
-    fs::create_directories(empty);
-    TesseractRecognizer recognizer({empty.string(), {}});
+    const testing::TempFolder empty("lumivex-tessdata");
+    TesseractRecognizer recognizer({empty.path, {}});
     const auto failure = recognizer.start();
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->find("\"eng\" is missing"), std::string::npos) << *failure;
@@ -432,7 +428,6 @@ TEST(X11Failures, MissingTesseractDataIsReportedAndRecognisesNothing) {
     // A language asked for that is not installed is named too.
     TesseractRecognizer klingon({TesseractRecognizer::systemDataFolder(), {"eng", "tlh"}});
     EXPECT_NE(klingon.start().value_or("").find("\"tlh\""), std::string::npos);
-    fs::remove_all(empty);
 }
 
 // Tesseract is not started by making the recognizer or by checking its data: only a picture to
@@ -453,16 +448,13 @@ TEST(X11Failures, TesseractStartsWhenTheFirstPictureIsRead) {
     EXPECT_EQ(starts[0], std::nullopt);
 
     // Missing data is found without a start, in the words the start would use.
-    const auto empty =
-        fs::temp_directory_path() / ("lumivex-tessdata-check-" + std::to_string(::getpid()));
-    fs::create_directories(empty);
-    TesseractRecognizer none({empty.string(), {}});
+    const testing::TempFolder empty("lumivex-tessdata-check");
+    TesseractRecognizer none({empty.path, {}});
     const auto missing = none.checkData();
     ASSERT_TRUE(missing);
     EXPECT_NE(missing->find("\"eng\" is missing"), std::string::npos) << *missing;
     EXPECT_FALSE(none.started());
     EXPECT_EQ(none.start(), missing);
-    fs::remove_all(empty);
 }
 
 TEST(X11Failures, OpeningGoesThroughTheLauncherWithTheAddressAsOneArgument) {
@@ -483,11 +475,11 @@ TEST(X11Failures, OpeningGoesThroughTheLauncherWithTheAddressAsOneArgument) {
               std::vector<std::string>{"https://example.org/?q=$(id)&r=`id`;id"});
 
     // An application starts from its entry's Exec line, field codes dropped.
-    const auto entry =
-        fs::temp_directory_path() / ("lumivex-open-" + std::to_string(::getpid()) + ".desktop");
-    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=T\nExec=/bin/true --x %U\n";
+    const testing::TempFolder folder("lumivex-open");
+    const std::string entry = folder.file(
+        "t.desktop", "[Desktop Entry]\nType=Application\nName=T\nExec=/bin/true --x %U\n");
     std::vector<bool> started;
-    workspace->openApplication(entry.string(), false, [&](bool s) { started.push_back(s); });
+    workspace->openApplication(entry, false, [&](bool s) { started.push_back(s); });
     workspace->openApplication("/no/such/entry.desktop", false,
                                [&](bool s) { started.push_back(s); });
     loop.post([&] { loop.quit(); });
@@ -496,7 +488,6 @@ TEST(X11Failures, OpeningGoesThroughTheLauncherWithTheAddressAsOneArgument) {
     ASSERT_EQ(launcher.requests().size(), 2u);
     EXPECT_EQ(launcher.requests()[1].executable, "/bin/true");
     EXPECT_EQ(launcher.requests()[1].arguments, std::vector<std::string>{"--x"});
-    fs::remove(entry);
 }
 
 }  // namespace
