@@ -2,12 +2,9 @@
 // whole verdict of a 3,000-character text (8 windows, 8 exchanges). The in-process variants
 // isolate what the app itself spends (windows, JSON, normalisation, the head, agreement).
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <thread>
 
 #include "lumivex/classifier/accurate/AccurateVerdict.h"
@@ -16,6 +13,7 @@
 #include "lumivex/classifier/accurate/ServerContract.h"
 #include "lumivex/platform/ports/ProcessLauncher.h"
 #include "lumivex/platform/storage/Json.h"
+#include "support/TempFolder.h"
 
 namespace lumivex {
 namespace {
@@ -41,17 +39,15 @@ std::string text3000() {
 
 // The stand-in server, started once for the whole run.
 struct StandIn {
-    std::string folder;
+    testing::TempFolder folder{"lumivex-bench"};  // removed after the server has ended
     std::string socket;
     std::shared_ptr<ChildProcess> child;
     PosixProcessLauncher launcher;
 
     StandIn() {
-        char pattern[] = "/tmp/lumivex-bench-XXXXXX";
-        folder = ::mkdtemp(pattern);
-        const std::string model = folder + "/model.gguf";
-        std::system(("printf GGUF > '" + model + "'").c_str());
-        socket = folder + "/s.sock";
+        if (folder.path.empty()) return;
+        const std::string model = folder.file("model.gguf", "GGUF");
+        socket = folder.path + "/s.sock";
         auto launched =
             launcher.launch({std::string(LUMIVEX_BINARY_DIR) + "/tools/embedserver/embedserver",
                              ServerContract::arguments(model, socket, false),
@@ -66,7 +62,6 @@ struct StandIn {
     }
     ~StandIn() {
         if (child) child->terminate();
-        std::system(("rm -rf '" + folder + "'").c_str());
     }
     static StandIn& shared() {
         static StandIn server;

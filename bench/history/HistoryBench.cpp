@@ -2,11 +2,13 @@
 //
 //   bench_history [--benchmark_filter=...]
 //
-// The log is written to $TMPDIR/lumivex-bench-history/lumivex/beta-events.jsonl and left there,
-// so its I/O floor can be taken with `wc -l` on the same file.
+// The log is written to <folder>/lumivex/beta-events.jsonl. The folder is the one named by
+// LUMIVEX_BENCH_HISTORY_DIR, left there for whoever named it (load-vs-wc.sh takes the log's I/O
+// floor with `wc -l` on the same file); without it, one of the run's own, removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -14,6 +16,7 @@
 #include "lumivex/history/AggregateRebuild.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/loop/ManualLoop.h"
+#include "support/TempFolder.h"
 
 namespace lumivex {
 namespace {
@@ -59,9 +62,12 @@ std::vector<BetaEvent> monthOfEvents() {
 
 struct Fixture {
     Fixture() {
-        root = std::filesystem::temp_directory_path() / "lumivex-bench-history";
-        std::filesystem::create_directories(root / "lumivex");
-        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+        if (folder.path.empty()) {
+            std::fprintf(stderr, "bench_history: no folder for the log\n");
+            std::exit(1);
+        }
+        std::filesystem::create_directories(std::filesystem::path(folder.path) / "lumivex");
+        ::setenv("XDG_DATA_HOME", folder.path.c_str(), 1);
         events = monthOfEvents();
         for (const auto& e : events) appendEventLine(clean, e);
         // A few unreadable lines spread through the file, so that loading has to repair it.
@@ -76,7 +82,7 @@ struct Fixture {
         return {fs, defaults, loop, calendar, log, localizer};
     }
 
-    std::filesystem::path root;
+    testing::TempFolder folder{"lumivex-bench-history", "LUMIVEX_BENCH_HISTORY_DIR"};
     PosixFileSystem fs;
     MemoryDefaults defaults;
     ManualLoop loop{Date::fromUnix(kNow)};

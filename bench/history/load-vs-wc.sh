@@ -5,8 +5,8 @@
 #   bench/history/load-vs-wc.sh [build folder]
 #
 # The build folder defaults to build/release; bench_history is built there when missing. The
-# benchmark writes the log to $TMPDIR/lumivex-bench-history/lumivex/beta-events.jsonl (so it is
-# in the page cache for both), and `wc -l` is timed as a command, process start included, like
+# benchmark writes the log into a folder of this run's own (so it is in the page cache for both),
+# removed at the end, and `wc -l` is timed as a command, process start included, like
 # `time wc -l` would. Each figure is the median of several runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -16,7 +16,10 @@ if [ ! -x "$bench" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_TESTS=OFF >/dev/null
     cmake --build "$build" --target bench_history >/dev/null
 fi
-log="${TMPDIR:-/tmp}/lumivex-bench-history/lumivex/beta-events.jsonl"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export LUMIVEX_BENCH_HISTORY_DIR="$work"
+log="$work/lumivex/beta-events.jsonl"
 
 # The median wall time of `wc -l` on the log, in milliseconds, over 21 runs.
 wc_median() {

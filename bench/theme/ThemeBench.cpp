@@ -2,6 +2,7 @@
 // and the moon reading Home recomputes whenever the aggregates change.
 #include <benchmark/benchmark.h>
 
+#include "lumivex/history/BetaDailyAggregate.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
 #include "lumivex/theme/HeroSky.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lumivex/platform/time/Calendar.h"
+#include "lumivex/platform/time/Date.h"
 #include "lumivex/theme/Color.h"
 
 namespace lumivex::Theme {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "lumivex/platform/time/Calendar.h"
-#include "lumivex/platform/time/Date.h"
+namespace lumivex {
+class Calendar;
+class Date;
+}  // namespace lumivex
 
 namespace lumivex::Theme {
 

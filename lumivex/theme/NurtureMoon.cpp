@@ -4,6 +4,11 @@
 #include <limits>
 #include <map>
 
+#include "lumivex/history/BetaDailyAggregate.h"
+#include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/time/Calendar.h"
+#include "lumivex/platform/time/Date.h"
+
 namespace lumivex::NurtureMoon {
 namespace {
 

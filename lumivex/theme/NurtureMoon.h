@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/history/BetaDailyAggregate.h"
-#include "lumivex/platform/text/Localizer.h"
-#include "lumivex/platform/time/Calendar.h"
-#include "lumivex/platform/time/Date.h"
+namespace lumivex {
+struct BetaDailyAggregate;
+class Calendar;
+class Date;
+class Localizer;
+}  // namespace lumivex
 
 // The lit-day reading of the moon. A day is lit when a guard was armed on it, no Always on
 // category was turned off, and the returns to a left target were no more than that day's

@@ -8,7 +8,7 @@
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
 #include "support/RecordingSound.h"
-#include "support/TestWorld.h"
+#include "support/WorldStart.h"
 
 namespace lumivex::testing {
 

@@ -12,23 +12,24 @@
 
 namespace lumivex::testing {
 
-// A fresh folder of the test's own under /tmp, named `<name>-XXXXXX` (short enough for a socket
-// path), removed with all it holds when the test is done unless it is to be kept. `path` is empty
-// if it could not be made.
+// A fresh folder of the test's or benchmark's own under /tmp, named `<name>-XXXXXX` (short
+// enough for a socket path), removed with all it holds when it is done unless it is to be kept.
+// `path` is empty if it could not be made.
 struct TempFolder {
     std::string path;
 
-    explicit TempFolder(const std::string& name = "lumivex-test") { make(name); }
-    // A folder shared with a child that runs the test again (a death test in the "threadsafe"
-    // style): the test's own process makes it and names it in the environment variable
-    // `variable`; the child finds it named there, uses it and leaves it to the parent.
+    explicit TempFolder(const std::string& name = "lumivex-test") { make("/tmp", name); }
+    // A folder shared with another process through the environment variable `variable`. When the
+    // variable names a folder (made by the parent of a death test in the "threadsafe" style, or
+    // by the script that runs a benchmark), that folder is used and left to whoever made it;
+    // otherwise a fresh one is made, named in the variable for the children, and removed.
     TempFolder(const std::string& name, const char* variable) {
         if (const char* given = std::getenv(variable); given && *given) {
             path = given;
             kept_ = true;
             return;
         }
-        make(name);
+        make("/tmp", name);
         if (!path.empty()) {
             variable_ = variable;
             ::setenv(variable, path.c_str(), 1);
@@ -42,6 +43,11 @@ struct TempFolder {
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
+
+    // A fresh folder made under `base` rather than /tmp (on the disk a benchmark measures, say).
+    static TempFolder under(const std::string& base, const std::string& name) {
+        return TempFolder(Under{}, base, name);
+    }
 
     // Leaves the folder with all it holds in place when this goes away (a failed run's files,
     // to be looked at).
@@ -59,8 +65,11 @@ struct TempFolder {
     }
 
   private:
-    void make(const std::string& name) {
-        std::string pattern = "/tmp/" + name + "-XXXXXX";
+    struct Under {};
+    TempFolder(Under, const std::string& base, const std::string& name) { make(base, name); }
+
+    void make(const std::string& base, const std::string& name) {
+        std::string pattern = base + "/" + name + "-XXXXXX";
         if (::mkdtemp(pattern.data())) path = pattern;
     }
 

@@ -3,8 +3,6 @@
 #include <memory>
 
 #include "lumivex/desktop/SimulatedDesktop.h"
-#include "lumivex/history/BetaEventStore.h"
-#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/ports/ProcessActivity.h"
@@ -14,11 +12,14 @@
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
 #include "support/CountingFileSystem.h"
+#include "support/WorldStart.h"
+
+namespace lumivex {
+class BetaEventStore;
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::testing {
-
-// 2027-01-15T08:00:00Z
-inline constexpr double kWorldStart = 1'800'000'000;
 
 // Everything the engine stands on, in memory and in virtual time: the manual loop and its work
 // queues, an in-memory file system behind a counting one, user defaults, the calendar (UTC), the

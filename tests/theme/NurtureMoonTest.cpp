@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "lumivex/history/BetaDailyAggregate.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
 #include "lumivex/theme/NurtureMoon.h"

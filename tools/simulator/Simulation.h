@@ -8,8 +8,6 @@
 #include "lumivex/classifier/TieredClassifier.h"
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/engine/assembly/EngineAssembly.h"
-#include "lumivex/history/BetaEventStore.h"
-#include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/ports/ProcessActivity.h"
@@ -23,6 +21,11 @@
 #include "lumivex/present/door/DoorPresenter.h"
 #include "lumivex/scenario/Scenario.h"
 #include "lumivex/scenario/ScenarioDesktop.h"
+
+namespace lumivex {
+class BetaEventStore;
+class Intent;
+}  // namespace lumivex
 
 namespace lumivex::sim {
 

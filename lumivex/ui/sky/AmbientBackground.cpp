@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 #include <cmath>
 
+#include "lumivex/platform/time/Date.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/ShaderLibrary.h"
 #include "lumivex/ui/look/ThemeQt.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/ports/Displays.h"
