@@ -1,7 +1,9 @@
-// One frame of the sky at the sizes of a laptop screen and of its doubled backing store.
-//     xvfb-run -a -s "-screen 0 1920x1080x24" bench_ui
-// CPU time is the whole process's (Mesa's software renderer draws on several threads); at 10
-// frames a second the sky costs ten times one frame's CPU time per second.
+// One frame of the sky at the size of the main window, of a laptop screen and of its doubled
+// backing store.
+//     xvfb-run -a -s "-screen 0 1920x1080x24" env LP_NUM_THREADS=0 bench_ui
+// (LP_NUM_THREADS=0: one render thread, as the app asks of Mesa's software renderer.) CPU time
+// is the whole process's; at 10 frames a second the sky costs ten times one frame's CPU time
+// per second.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
