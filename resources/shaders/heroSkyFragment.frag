@@ -10,6 +10,16 @@
 // A program may be built without the parts a frame does not show, each set to 0 before this
 // source: SKY_STARS (the stars), SKY_DISC (the moon's disc), SKY_OBJECTS (the wall and Review's
 // chart). A software renderer runs every branch for every pixel, taken or not.
+//
+// SKY_LAYER splits the sky in two for a software renderer, where every pixel costs processor
+// time: 0 draws it whole; 1 draws the soft layer alone (the gradient and glow, the clouds, the
+// clearing, the halo and aureole), small, into a target of its own, with in its alpha how much
+// of the starlight shows through it; 2 draws at the shown size what must stay sharp over it (the
+// stars, the moon's disc, the wall and chart, the grain), reading the soft layer from uSoft. The
+// stars lie under the clouds and the clearing, both mixes, so the layered sky is the whole one.
+#ifndef SKY_LAYER
+#define SKY_LAYER 0
+#endif
 #ifndef SKY_STARS
 #define SKY_STARS 1
 #endif
@@ -25,6 +35,8 @@ uniform vec4 uObjects[12];
 uniform vec4 uBars[90];
 uniform vec4 uPalette[6];
 uniform sampler2D uMoon;
+uniform sampler2D uSoft;  // the soft layer, for SKY_LAYER 2
+uniform vec2 uSoftScale;  // drawable pixels per pixel of the soft layer, for SKY_LAYER 1
 
 out vec4 fragColor;
 
@@ -101,20 +113,16 @@ void main() {
     float still = uSky[7].y;
     float seed = uSky[7].z;
 
+#if SKY_LAYER == 1
+    vec2 frag = gl_FragCoord.xy * uSoftScale;
+#else
+    vec2 frag = gl_FragCoord.xy;
+#endif
     // Top-left origin, as the layout works; p is in units of the view's height.
-    vec2 uv = vec2(gl_FragCoord.x / res.x, 1.0 - gl_FragCoord.y / res.y);
+    vec2 uv = vec2(frag.x / res.x, 1.0 - frag.y / res.y);
     float aspect = res.x / res.y;
     vec2 p = vec2(uv.x * aspect, uv.y);
-
-    // Sheltered panels keep clouds and glow off.
-    float shelter = 0.0;
-    for (int i = 8; i < 12; ++i) shelter = max(shelter, insideBox(uv, uSky[i], 0.025, aspect));
-
-    // Sky gradient and the aura low on the horizon.
     float g = clamp(uv.y, 0.0, 1.0);
-    vec3 col = mix(zenith, horizon, smoothstep(0.05, 1.0, g) * (0.55 + 0.45 * g));
-    float auraGlow = horizonWeight * smoothstep(0.35, 1.05, g);
-    col += aura * auraGlow * 1.2 * (1.0 - 0.5 * shelter);
 
     // The moon.
     vec2 mc = vec2(uSky[5].x * aspect, uSky[5].y);
@@ -124,20 +132,24 @@ void main() {
     vec3 moonLit = uPalette[2].rgb;
     vec3 moonDark = uPalette[3].rgb;
 
-    // Stars by night, twinkling with time, hidden near the moon.
-#if SKY_STARS
-    if (night > 0.01 && still < 0.5) {
-        // A star in a few cells of a grid of 300 a view height, a soft dot whatever the drawable.
-        vec2 grid = p * 300.0;
-        vec2 cell = floor(grid);
-        float h = hash12(cell + 71.0);
-        float dot = 1.0 - smoothstep(0.12, 0.42, length(fract(grid) - 0.5));
-        float star = step(0.9965, h) * dot * (0.55 + 0.45 * sin(time * (1.0 + 3.0 * hash12(cell)) + h * 40.0)) * 1.6;
-        float clearOfMoon = smoothstep(1.3, 3.0, d);
-        float low = 1.0 - smoothstep(0.35, 0.95, g);
-        col += vec3(0.85, 0.88, 1.0) * star * night * night * clearOfMoon * (1.0 - 0.85 * shelter) * low;
-    }
-#endif
+#if SKY_LAYER == 2
+    vec4 soft = texture(uSoft, frag / res);
+    vec3 col = soft.rgb;
+    float starsShow = soft.a;
+#else
+    // Sheltered panels keep clouds and glow off.
+    float shelter = 0.0;
+    for (int i = 8; i < 12; ++i) shelter = max(shelter, insideBox(uv, uSky[i], 0.025, aspect));
+
+    // Sky gradient and the aura low on the horizon.
+    vec3 col = mix(zenith, horizon, smoothstep(0.05, 1.0, g) * (0.55 + 0.45 * g));
+    float auraGlow = horizonWeight * smoothstep(0.35, 1.05, g);
+    col += aura * auraGlow * 1.2 * (1.0 - 0.5 * shelter);
+
+    // How much of a star shows: hidden near the moon, under a shelter, low in the sky, and by
+    // the clouds and the clearing below.
+    float starsShow = smoothstep(1.3, 3.0, d) * (1.0 - 0.85 * shelter) *
+                      (1.0 - smoothstep(0.35, 0.95, g));
 
     // Clouds: a drifting field, thickest low in the sky, parting around the moon.
     vec4 shape = uPalette[5];
@@ -157,7 +169,9 @@ void main() {
     float cloudAlpha = cloud * mix(max(uPalette[1].a, 0.35), uPalette[0].a, lightSide);
     col = mix(col, cloudCol, cloudAlpha);
     // The clearing tints the sky around the moon.
-    col = mix(col, uPalette[4].rgb, uPalette[4].a * (1.0 - parting));
+    float clearing = uPalette[4].a * (1.0 - parting);
+    col = mix(col, uPalette[4].rgb, clearing);
+    starsShow *= (1.0 - cloudAlpha) * (1.0 - clearing);
 
     // Halo and aureole around the moon.
     float rim = max(d - 1.0, 0.0);
@@ -166,6 +180,25 @@ void main() {
     halo *= (1.0 + fullMonth * 0.35) * (1.0 + openTerm * 4.0);
     col += moonLit * halo;  // under the disc too, so its soft edge blends into the glow
     col += moonLit * aureole * 0.22 * exp(-abs(d - 1.35) * 3.0);
+#endif
+
+#if SKY_LAYER == 1
+    fragColor = vec4(col, starsShow);
+    return;
+#endif
+
+    // Stars by night, twinkling with time, under the clouds.
+#if SKY_STARS
+    if (night > 0.01 && still < 0.5) {
+        // A star in a few cells of a grid of 300 a view height, a soft dot whatever the drawable.
+        vec2 grid = p * 300.0;
+        vec2 cell = floor(grid);
+        float h = hash12(cell + 71.0);
+        float dot = 1.0 - smoothstep(0.12, 0.42, length(fract(grid) - 0.5));
+        float star = step(0.9965, h) * dot * (0.55 + 0.45 * sin(time * (1.0 + 3.0 * hash12(cell)) + h * 40.0)) * 1.6;
+        col += vec3(0.85, 0.88, 1.0) * star * night * night * starsShow;
+    }
+#endif
 
     // The disc: the texture on a sphere, lit from the side the phase gives.
     float disc = 1.0 - smoothstep(1.0 - 1.6 / (mr * res.y), 1.0, d);
@@ -324,6 +357,13 @@ void main() {
 
     col *= exposure;
     // A little grain against banding, moving with the seed.
+#if SKY_LAYER == 2
+    // Drawn in software (the still image is never drawn in layers): a pattern of a dot product
+    // and two fractions a pixel in place of the hash, as fine and as even.
+    col += (fract(52.9829189 * fract(dot(gl_FragCoord.xy + seed, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
+    fragColor = vec4(clamp(col, 0.0, 1.0), 1.0);
+    return;
+#endif
     col += (hash12(gl_FragCoord.xy + seed) - 0.5) / 255.0;
     col = clamp(col, 0.0, 1.0);
     if (still > 0.5) {

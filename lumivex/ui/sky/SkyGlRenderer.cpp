@@ -138,6 +138,8 @@ bool SkyGlRenderer::Program::build(const QByteArray& defines) {
     bars = program.uniformLocation("uBars");
     palette = program.uniformLocation("uPalette");
     moon = program.uniformLocation("uMoon");
+    soft = program.uniformLocation("uSoft");
+    softScale = program.uniformLocation("uSoftScale");
     return sky >= 0;
 }
 
@@ -159,6 +161,8 @@ SkyGlRenderer::~SkyGlRenderer() {
     if (QOpenGLContext::currentContext()) {
         moon_.reset();
         vao_.destroy();
+        if (softFramebuffer_ != 0) gl_.glDeleteFramebuffers(1, &softFramebuffer_);
+        if (softTexture_ != 0) gl_.glDeleteTextures(1, &softTexture_);
     }
 }
 
@@ -178,7 +182,68 @@ SkyGlRenderer::Program* SkyGlRenderer::partial(bool stars, bool disc) {
     return partial_[i].get();
 }
 
-void SkyGlRenderer::drawWith(Program& p, const SkyBuffers& buffers) {
+SkyGlRenderer::Program* SkyGlRenderer::softLayer() {
+    if (!soft_ && !softFailed_) {
+        auto program = std::make_unique<Program>();
+        if (program->build("#define SKY_LAYER 1\n#define SKY_OBJECTS 0\n#define SKY_DISC 0\n"
+                           "#define SKY_STARS 0\n")) {
+            soft_ = std::move(program);
+        } else {
+            softFailed_ = true;
+        }
+    }
+    return soft_.get();
+}
+
+SkyGlRenderer::Program* SkyGlRenderer::sharpLayer(bool stars, bool disc, bool objects) {
+    const std::size_t i = (stars ? 1 : 0) + (disc ? 2 : 0) + (objects ? 4 : 0);
+    if (!sharp_[i] && !sharpFailed_[i]) {
+        auto program = std::make_unique<Program>();
+        const QByteArray defines =
+            QByteArray("#define SKY_LAYER 2\n") + (objects ? "" : "#define SKY_OBJECTS 0\n") +
+            (disc ? "" : "#define SKY_DISC 0\n") + (stars ? "" : "#define SKY_STARS 0\n");
+        if (program->build(defines)) {
+            sharp_[i] = std::move(program);
+        } else {
+            sharpFailed_[i] = true;
+        }
+    }
+    return sharp_[i].get();
+}
+
+bool SkyGlRenderer::softTarget(QSize size) {
+    if (softTargetFailed_) return false;
+    if (softFramebuffer_ != 0 && softSize_ == size) return true;
+    if (softTexture_ == 0) gl_.glGenTextures(1, &softTexture_);
+    if (softFramebuffer_ == 0) gl_.glGenFramebuffers(1, &softFramebuffer_);
+    gl_.glBindTexture(GL_TEXTURE_2D, softTexture_);
+    gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, size.width(), size.height(), 0, GL_RGBA,
+                     GL_HALF_FLOAT, nullptr);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.glBindTexture(GL_TEXTURE_2D, 0);
+    GLint draw = 0;
+    GLint read = 0;
+    gl_.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    gl_.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    gl_.glBindFramebuffer(GL_FRAMEBUFFER, softFramebuffer_);
+    gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, softTexture_,
+                               0);
+    const bool complete = gl_.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    if (!complete) {
+        // Drawn whole from now on.
+        softTargetFailed_ = true;
+        return false;
+    }
+    softSize_ = size;
+    return true;
+}
+
+void SkyGlRenderer::drawWith(Program& p, const SkyBuffers& buffers, float scaleX, float scaleY) {
     p.program.bind();
     const auto sky = buffers.uniforms.flat();
     const auto objects = buffers.objects.objects.flat();
@@ -192,6 +257,8 @@ void SkyGlRenderer::drawWith(Program& p, const SkyBuffers& buffers) {
     }
     if (p.palette >= 0) gl_.glUniform4fv(p.palette, 6, palette.data());
     if (p.moon >= 0) p.program.setUniformValue(p.moon, 0);
+    if (p.soft >= 0) p.program.setUniformValue(p.soft, 1);
+    if (p.softScale >= 0) gl_.glUniform2f(p.softScale, scaleX, scaleY);
     gl_.glDrawArrays(GL_TRIANGLES, 0, 3);
     p.program.release();
 }
@@ -227,11 +294,73 @@ void SkyGlRenderer::drawWhole(const SkyBuffers& buffers, QSize pixels) {
     moon_->release(0);
 }
 
-void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
+namespace {
+// Whether a frame shows the wall (its resolve) or the chart (its pull, with bars).
+bool showsObjects(const std::array<float, 48>& objects) {
+    return objects[8] > 0 || (objects[1] > 0 && objects[2] > 0);
+}
+}  // namespace
+
+bool SkyGlRenderer::drawLayered(const SkyBuffers& buffers, QSize pixels, int divisor) {
+    if (pixels.isEmpty() || divisor < 1) return false;
     const auto sky = buffers.uniforms.flat();
-    const auto objects = buffers.objects.objects.flat();
-    // The wall (its resolve) or the chart (its pull, with bars) in this frame.
-    const bool withObjects = objects[8] > 0 || (objects[1] > 0 && objects[2] > 0);
+    const bool withObjects = showsObjects(buffers.objects.objects.flat());
+    const bool stars = sky[4] > 0.01f && sky[29] < 0.5f;
+    // With the wall or the chart, which may pass over the moon, one program draws all that is
+    // sharp; otherwise the moon's disc only in its square.
+    Program* soft = softLayer();
+    Program* rest = sharpLayer(stars, withObjects, withObjects);
+    Program* square = withObjects ? rest : sharpLayer(stars, true, false);
+    const QSize small((pixels.width() + divisor - 1) / divisor,
+                      (pixels.height() + divisor - 1) / divisor);
+    if (!soft || !rest || !square || !softTarget(small)) return false;
+
+    GLint draw = 0;
+    GLint read = 0;
+    gl_.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    gl_.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    gl_.glDisable(GL_BLEND);
+    gl_.glDisable(GL_DEPTH_TEST);
+    gl_.glDisable(GL_SCISSOR_TEST);
+    vao_.bind();
+    gl_.glBindFramebuffer(GL_FRAMEBUFFER, softFramebuffer_);
+    gl_.glViewport(0, 0, small.width(), small.height());
+    drawWith(*soft, buffers, float(pixels.width()) / float(small.width()),
+             float(pixels.height()) / float(small.height()));
+    gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+
+    gl_.glViewport(0, 0, pixels.width(), pixels.height());
+    gl_.glActiveTexture(GL_TEXTURE1);
+    gl_.glBindTexture(GL_TEXTURE_2D, softTexture_);
+    gl_.glActiveTexture(GL_TEXTURE0);
+    moon_->bind(0);
+    drawWith(*rest, buffers);
+    const QRect moon = withObjects ? QRect() : moonSquare(sky, pixels);
+    if (!moon.isEmpty()) {
+        gl_.glEnable(GL_SCISSOR_TEST);
+        gl_.glScissor(moon.x(), moon.y(), moon.width(), moon.height());
+        drawWith(*square, buffers);
+        gl_.glDisable(GL_SCISSOR_TEST);
+    }
+    moon_->release(0);
+    gl_.glActiveTexture(GL_TEXTURE1);
+    gl_.glBindTexture(GL_TEXTURE_2D, 0);
+    gl_.glActiveTexture(GL_TEXTURE0);
+    vao_.release();
+    return true;
+}
+
+void SkyGlRenderer::draw(const SkyBuffers& buffers, QSize pixels) {
+    // A still frame (the moon image) has no clouds to spare: it is drawn as on a GPU.
+    const bool still = buffers.uniforms.flat()[29] > 0.5f;
+    if (software_ && !still && drawLayered(buffers, pixels, kSoftLayerDivisor)) return;
+    drawInParts(buffers, pixels);
+}
+
+void SkyGlRenderer::drawInParts(const SkyBuffers& buffers, QSize pixels) {
+    const auto sky = buffers.uniforms.flat();
+    const bool withObjects = showsObjects(buffers.objects.objects.flat());
     const QRect moon = moonSquare(sky, pixels);
     const bool moonIsMost =
         2 * qint64(moon.width()) * moon.height() > qint64(pixels.width()) * pixels.height();

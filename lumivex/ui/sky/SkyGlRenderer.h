@@ -78,13 +78,26 @@ class SkyGlRenderer {
     // where the soft sky is drawn at half the resolution and scaled up.
     static Size drawableSize(Size points, double scale, bool software);
 
-    // Draws one frame into the bound framebuffer's `pixels`. A frame without the wall and
-    // Review's chart is drawn by programs built without them (and without the stars by day):
-    // all but the moon's square without the moon's disc, and that square with it. The pixels
-    // are those of the whole program everywhere.
+    // Draws one frame into the bound framebuffer's `pixels`: on a GPU, and in software for the
+    // still moon image, in parts (`drawInParts`); in software otherwise in two layers
+    // (`drawLayered`, the soft one at a third of the size each way).
     void draw(const SkyBuffers& buffers, QSize pixels);
+    // A frame without the wall and Review's chart is drawn by programs built without them (and
+    // without the stars by day): all but the moon's square without the moon's disc, and that
+    // square with it. The pixels are those of the whole program everywhere.
+    void drawInParts(const SkyBuffers& buffers, QSize pixels);
     // Draws with the whole program only (for comparing with `draw`).
     void drawWhole(const SkyBuffers& buffers, QSize pixels);
+    // Draws the sky in two layers: the soft one (the gradient and glow, the clouds, the halo and
+    // aureole) at 1/`divisor` of `pixels` each way into a target of its own, then, at `pixels`
+    // into the bound framebuffer, that layer scaled up with what must stay sharp over it (the
+    // stars, the moon's disc, the wall and chart, the grain). The noise of the clouds, most of
+    // a frame's work, is then computed for a ninth of the pixels at a divisor of 3. At a
+    // divisor of 1 the pixels are those of the whole program. False when its programs or its
+    // target cannot be made here: nothing is drawn then.
+    bool drawLayered(const SkyBuffers& buffers, QSize pixels, int divisor);
+    // The divisor `draw` gives the soft layer in software.
+    static constexpr int kSoftLayerDivisor = 3;
     // The uniform array locations of the whole program, for checks of what reached it.
     GLuint programId() const { return whole_.program.programId(); }
     int location(const char* name) const { return whole_.program.uniformLocation(name); }
@@ -99,6 +112,8 @@ class SkyGlRenderer {
         int bars = -1;
         int palette = -1;
         int moon = -1;
+        int soft = -1;
+        int softScale = -1;
         bool build(const QByteArray& defines);
     };
 
@@ -107,12 +122,26 @@ class SkyGlRenderer {
     // The program without the objects (the wall and the chart), with or without the stars and
     // the moon's disc: built at first use, none when it does not build.
     Program* partial(bool stars, bool disc);
-    void drawWith(Program& program, const SkyBuffers& buffers);
+    // The layers' programs, built at first use; none when one does not build.
+    Program* softLayer();
+    Program* sharpLayer(bool stars, bool disc, bool objects);
+    // The soft layer's target at `size` (a half-float texture, so the glow above 1 and the
+    // dark sky's fine steps survive to the exposure and the grain); false when it cannot be made.
+    bool softTarget(QSize size);
+    void drawWith(Program& program, const SkyBuffers& buffers, float scaleX = 1, float scaleY = 1);
 
     QOpenGLExtraFunctions gl_;
     Program whole_;
     std::array<std::unique_ptr<Program>, 4> partial_;
     std::array<bool, 4> partialFailed_{};
+    std::unique_ptr<Program> soft_;
+    bool softFailed_ = false;
+    std::array<std::unique_ptr<Program>, 8> sharp_;
+    std::array<bool, 8> sharpFailed_{};
+    GLuint softFramebuffer_ = 0;
+    GLuint softTexture_ = 0;
+    QSize softSize_;
+    bool softTargetFailed_ = false;
     std::unique_ptr<QOpenGLTexture> moon_;
     QOpenGLVertexArrayObject vao_;
     bool software_ = false;

@@ -47,6 +47,51 @@ inline std::uint32_t between(std::uint32_t a, std::uint32_t b, std::uint32_t w) 
 }
 }  // namespace
 
+namespace {
+// Three quarters of `near` and a quarter of `far`, rounded, two channels at a time (each sum
+// stays within its 16 bits).
+inline std::uint32_t quarter(std::uint32_t near, std::uint32_t far) {
+    constexpr std::uint32_t kLow = 0x00FF00FFu;
+    const std::uint32_t rb = (((near & kLow) * 3 + (far & kLow) + 0x00020002u) >> 2) & kLow;
+    const std::uint32_t ag =
+        ((((near >> 8) & kLow) * 3 + ((far >> 8) & kLow) + 0x00020002u) << 6) & ~kLow;
+    return rb | ag;
+}
+}  // namespace
+
+void SoftScaler::scaleTwice(const QImage& source, QImage& target) {
+    const int width = source.width();
+    const int height = source.height();
+    upper_.resize(std::size_t(target.width()));
+    lower_.resize(std::size_t(target.width()));
+    // A source row doubled across, held at the edges.
+    auto widen = [&](int y, std::vector<std::uint32_t>& row) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(source.constScanLine(y));
+        std::uint32_t* out = row.data();
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t here = in[x];
+            out[2 * x] = quarter(here, in[std::max(x - 1, 0)]);
+            out[2 * x + 1] = quarter(here, in[std::min(x + 1, width - 1)]);
+        }
+    };
+    const std::size_t across = std::size_t(target.width());
+    auto blend = [&](int y, const std::vector<std::uint32_t>& near,
+                     const std::vector<std::uint32_t>& far) {
+        auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        for (std::size_t x = 0; x < across; ++x) out[x] = quarter(near[x], far[x]);
+    };
+    // upper_ holds source row y - 1 doubled across (row 0 at the top edge), lower_ row y.
+    widen(0, lower_);
+    upper_ = lower_;
+    for (int y = 0; y < height; ++y) {
+        blend(2 * y, lower_, upper_);
+        std::swap(upper_, lower_);
+        widen(std::min(y + 1, height - 1), lower_);
+        // Target row 2y + 1: three quarters of row y (now upper_), a quarter of row y + 1.
+        blend(2 * y + 1, upper_, lower_);
+    }
+}
+
 void SoftScaler::spread(const QImage& source, int y, std::vector<std::uint32_t>& row) const {
     const auto* line = reinterpret_cast<const std::uint32_t*>(source.constScanLine(y));
     std::uint32_t* out = row.data();
@@ -56,6 +101,10 @@ void SoftScaler::spread(const QImage& source, int y, std::vector<std::uint32_t>&
 void SoftScaler::scale(const QImage& source, QImage& target) {
     if (source.isNull() || target.isNull() || !thirtyTwoBit(source) || !thirtyTwoBit(target))
         return;
+    if (target.size() == source.size() * 2) {
+        scaleTwice(source, target);
+        return;
+    }
     prepare(source.size(), target.size());
     int upperRow = -1;
     int lowerRow = -1;

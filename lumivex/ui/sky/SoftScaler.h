@@ -23,6 +23,9 @@ class SoftScaler {
         std::uint32_t weight = 0;  // of `second`, in 256ths
     };
     void prepare(QSize source, QSize target);
+    // The common case of a sky drawn at half the size each way: every target sample is three
+    // quarters of the nearer source sample and a quarter of the other, without tables.
+    void scaleTwice(const QImage& source, QImage& target);
     // The source row `y` scaled across to the target's width.
     void spread(const QImage& source, int y, std::vector<std::uint32_t>& row) const;
 

@@ -27,16 +27,16 @@ QImage softPicture(QSize size) {
 }
 
 // The sky drawn small is scaled up with the filter of a smooth draw, at 2× (the software
-// renderer's sky) and at an uneven ratio (a capped drawable), upright and to the edges; a
-// second frame of the same sizes uses the same tables.
+// renderer's sky, with a way of its own) and at an uneven ratio (a capped drawable), upright and
+// to the edges; a second frame of the same sizes uses the same tables.
 TEST(SoftScaler, ScalesAsASmoothDrawDoes) {
     test::application();
     struct Case {
         QSize from;
         QSize to;
     };
-    for (const Case c :
-         {Case{{60, 40}, {120, 80}}, Case{{45, 31}, {128, 77}}, Case{{1, 1}, {9, 5}}}) {
+    for (const Case c : {Case{{60, 40}, {120, 80}}, Case{{45, 31}, {90, 62}}, Case{{1, 1}, {2, 2}},
+                         Case{{45, 31}, {128, 77}}, Case{{1, 1}, {9, 5}}}) {
         const QImage source = softPicture(c.from);
         QImage expected(c.to, QImage::Format_RGB32);
         {

@@ -57,7 +57,7 @@ TEST_F(GlSky, TheFourInputsReachTheProgramInTheirDocumentedOrder) {
         buffers.objects.bars[2] = {9, 10, 11, 12};
         buffers.objects.barCount = 3;
         buffers.palette = HeroSky::duskLook.palette;
-        renderer->draw(buffers, QSize(8, 8));
+        renderer->drawWhole(buffers, QSize(8, 8));
 
         auto read = [&](const char* name) {
             std::array<float, 4> v{};
@@ -78,10 +78,44 @@ TEST_F(GlSky, TheFourInputsReachTheProgramInTheirDocumentedOrder) {
     context.doneCurrent();
 }
 
-// A frame without the wall and the chart is drawn by a smaller program, with the moon's square
-// drawn over it by the whole one: its pixels are those of the whole program, by night (stars)
-// and by day, with the moon whole, at the frame's edge or off it, and under a shelter.
-TEST_F(GlSky, AFrameDrawnInPartsHasThePixelsOfTheWholeProgram) {
+namespace {
+// How far two images of one size differ: the largest difference of a channel, the mean of the
+// pixels' largest differences, and the number of pixels that differ.
+struct Difference {
+    int worst = 0;
+    double mean = 0;
+    int differing = 0;
+};
+
+Difference difference(const QImage& a, const QImage& b) {
+    Difference out;
+    long total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int d = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                    std::abs(p.blue() - q.blue())});
+            out.worst = std::max(out.worst, d);
+            total += d;
+            if (d > 0) ++out.differing;
+        }
+    }
+    out.mean = double(total) / std::max(1, a.width() * a.height());
+    return out;
+}
+}  // namespace
+
+// A frame is drawn by smaller programs than the whole one: on a GPU, a frame without the wall
+// and the chart by a program without them, with the moon's square drawn over it with the disc;
+// in software, in two layers. Drawn in parts, and in layers of one size, its pixels are those
+// of the whole program (but for the grain's pattern in layers), by night (stars) and by day, with
+// the moon whole, at the frame's edge or off it, under a shelter, and with the wall. With the soft
+// layer drawn at a third of the size each way and scaled up, the sky reads the same: the clouds'
+// curves are followed in straight steps between the layer's pixels, which moves a pixel by half a
+// level on the mean and by 11 levels at most at the edge of a cloud (of 255, in these frames); a
+// layer upside down, or without its clouds or its glow, differs by far more.
+TEST_F(GlSky, AFrameDrawnInPartsOrLayersHasThePixelsOfTheWholeProgram) {
     QOffscreenSurface surface;
     surface.setFormat(SkyGlRenderer::surfaceFormat());
     surface.create();
@@ -97,6 +131,7 @@ TEST_F(GlSky, AFrameDrawnInPartsHasThePixelsOfTheWholeProgram) {
             double hour;
             std::optional<Rect> moon;
             std::vector<Float4> shelters;
+            bool wall = false;
         };
         const Case cases[] = {
             {"night", 23, std::nullopt, {}},
@@ -104,11 +139,18 @@ TEST_F(GlSky, AFrameDrawnInPartsHasThePixelsOfTheWholeProgram) {
             {"moon at the left edge", 22, Rect(-30, 40, 90, 90), {}},
             {"moon off the frame", 1, Rect(600, 40, 90, 90), {}},
             {"moon under a shelter", 2, Rect(200, 100, 120, 120), {{0.3f, 0.2f, 0.8f, 0.7f}}},
+            {"the wall over the moon", 21, Rect(200, 100, 120, 120), {}, true},
         };
         const Size points{480, 300};
         const QSize pixels(240, 150);
         QOpenGLFramebufferObject target(pixels);
         ASSERT_TRUE(target.bind());
+        auto drawn = [&](auto&& draw) {
+            renderer->gl().glClearColor(1, 0, 1, 1);
+            renderer->gl().glClear(GL_COLOR_BUFFER_BIT);
+            draw();
+            return target.toImage();
+        };
         for (const Case& c : cases) {
             VirtualClock media;
             SkyState sky(media);
@@ -116,27 +158,29 @@ TEST_F(GlSky, AFrameDrawnInPartsHasThePixelsOfTheWholeProgram) {
             sky.setMoonFrame(c.moon);
             sky.setShelters(c.shelters);
             media.advance(40);
-            const SkyBuffers frame = sky.frame(points, Size{240, 150}, HeroSky::look(c.hour));
-            renderer->drawWhole(frame, pixels);
-            const QImage whole = target.toImage();
-            renderer->gl().glClearColor(1, 0, 1, 1);
-            renderer->gl().glClear(GL_COLOR_BUFFER_BIT);
-            renderer->draw(frame, pixels);
-            const QImage parts = target.toImage();
-            int differing = 0;
-            int worst = 0;
-            for (int y = 0; y < whole.height(); ++y) {
-                for (int x = 0; x < whole.width(); ++x) {
-                    const QColor a = whole.pixelColor(x, y);
-                    const QColor b = parts.pixelColor(x, y);
-                    const int d =
-                        std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                  std::abs(a.blue() - b.blue())});
-                    worst = std::max(worst, d);
-                    if (d > 0) ++differing;
-                }
+            SkyBuffers frame = sky.frame(points, Size{240, 150}, HeroSky::look(c.hour));
+            if (c.wall) {
+                frame.objects.objects.wall0 = {0.5f, 0.45f, 0.35f, 0.25f};
+                frame.objects.objects.wall1 = {1, 0, 0, 0};
             }
-            EXPECT_LE(worst, 1) << c.name << ": " << differing << " pixels differ";
+            const QImage whole = drawn([&] { renderer->drawWhole(frame, pixels); });
+            const QImage parts = drawn([&] { renderer->drawInParts(frame, pixels); });
+            const Difference inParts = difference(whole, parts);
+            EXPECT_LE(inParts.worst, 1) << c.name << ": " << inParts.differing << " pixels differ";
+
+            const QImage sameSize =
+                drawn([&] { ASSERT_TRUE(renderer->drawLayered(frame, pixels, 1)); });
+            const Difference layered = difference(whole, sameSize);
+            // The grain's pattern is another in layers: half a level either way, each.
+            EXPECT_LE(layered.worst, 2)
+                << c.name << " in layers: " << layered.differing << " pixels differ";
+
+            const QImage small = drawn([&] {
+                ASSERT_TRUE(renderer->drawLayered(frame, pixels, SkyGlRenderer::kSoftLayerDivisor));
+            });
+            const Difference scaled = difference(whole, small);
+            EXPECT_LE(scaled.mean, 1.0) << c.name << ", the soft layer small";
+            EXPECT_LE(scaled.worst, 16) << c.name << ", the soft layer small";
         }
         target.release();
     }
