@@ -1,0 +1,186 @@
+#include "lumivex/ui/sky/SkyRenderThread.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
+
+#include "lumivex/ui/sky/SkyGlRenderer.h"
+
+namespace lumivex::ui {
+
+struct SkyRenderThread::Gl {
+    std::unique_ptr<QOpenGLContext> context;
+    std::unique_ptr<SkyGlRenderer> renderer;
+    std::unique_ptr<QOpenGLFramebufferObject> target;
+};
+
+SkyRenderThread::SkyRenderThread(QOffscreenSurface& surface, bool threaded, Listeners listeners)
+    : surface_(surface), threaded_(threaded), listeners_(std::move(listeners)) {}
+
+SkyRenderThread::~SkyRenderThread() {
+    if (thread_.joinable()) {
+        {
+            const std::lock_guard hold(lock_);
+            stopping_ = true;
+            waiting_.reset();
+        }
+        wake_.notify_all();
+        thread_.join();
+    } else {
+        dropGl();
+    }
+}
+
+void SkyRenderThread::start() {
+    if (started_ || thread_.joinable()) return;
+    if (threaded_) {
+        thread_ = std::thread([this] { run(); });
+        return;
+    }
+    started_ = true;
+    const bool ok = makeGl();
+    if (listeners_.started) listeners_.started(ok, ok && gl_->renderer->isSoftware());
+}
+
+void SkyRenderThread::run() {
+    const bool ok = makeGl();
+    {
+        const std::lock_guard hold(lock_);
+        started_ = true;
+    }
+    wake_.notify_all();
+    if (listeners_.started) listeners_.started(ok, ok && gl_->renderer->isSoftware());
+    SkyFrameImage work;
+    for (;;) {
+        SkyFrameJob job;
+        {
+            std::unique_lock hold(lock_);
+            wake_.wait(hold, [this] { return stopping_ || waiting_.has_value(); });
+            if (stopping_) break;
+            job = std::move(*waiting_);
+            waiting_.reset();
+            busy_ = true;
+            if (work.drawn.isNull() && !spare_.drawn.isNull()) work = std::move(spare_);
+        }
+        const bool drawn = ok && draw(job, work);
+        {
+            const std::lock_guard hold(lock_);
+            busy_ = false;
+            if (drawn) {
+                // An earlier frame not yet taken is simply passed over.
+                if (finished_) spare_ = std::move(*finished_);
+                finished_ = std::move(work);
+                work = SkyFrameImage{};
+            }
+        }
+        wake_.notify_all();
+        if (drawn && listeners_.finished) listeners_.finished();
+    }
+    dropGl();
+}
+
+bool SkyRenderThread::makeGl() {
+    gl_ = std::make_unique<Gl>();
+    gl_->context = std::make_unique<QOpenGLContext>();
+    if (SkyGlRenderer::makeCurrentOn(surface_, *gl_->context)) {
+        gl_->renderer = SkyGlRenderer::create();
+        gl_->context->doneCurrent();
+    }
+    if (gl_->renderer) return true;
+    gl_.reset();
+    return false;
+}
+
+void SkyRenderThread::dropGl() {
+    if (!gl_) return;
+    if (displayLost_) {
+        // The driver cannot be asked to let go on a broken connection; the process is about to
+        // end or start again anyway.
+        (void)gl_->target.release();
+        (void)gl_->renderer.release();
+        (void)gl_->context.release();
+    } else if (gl_->context->makeCurrent(&surface_)) {
+        gl_->target.reset();
+        gl_->renderer.reset();
+        gl_->context->doneCurrent();
+    }
+    gl_.reset();
+}
+
+bool SkyRenderThread::draw(const SkyFrameJob& job, SkyFrameImage& into) {
+    if (!gl_ || job.pixels.isEmpty() || !gl_->context->makeCurrent(&surface_)) return false;
+    auto& target = gl_->target;
+    if (!target || target->size() != job.pixels) {
+        target.reset();
+        target = std::make_unique<QOpenGLFramebufferObject>(job.pixels);
+    }
+    const bool drawn = target->isValid() && target->bind();
+    if (drawn) {
+        gl_->renderer->draw(job.buffers, job.pixels);
+        // Read straight into the kept image, whose 32-bit pixels are GL's BGRA words; the sky is
+        // opaque.
+        QImage& image = into.drawn;
+        if (image.size() != job.pixels || image.format() != QImage::Format_RGB32)
+            image = QImage(job.pixels, QImage::Format_RGB32);
+        auto& gl = gl_->renderer->gl();
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.glReadPixels(0, 0, job.pixels.width(), job.pixels.height(), GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, image.bits());
+        target->release();
+        // GL's rows run from the bottom up.
+        image.mirror(false, true);
+    }
+    gl_->context->doneCurrent();
+    if (!drawn) return false;
+    if (job.pixels == job.full) {
+        into.drawn.setDevicePixelRatio(job.scale);
+        into.scaled = QImage();
+    } else {
+        // The soft sky drawn small is scaled up here, once a frame, so the widget puts it at
+        // 1:1: a scaled draw would wake the raster engine's threads on every paint.
+        into.drawn.setDevicePixelRatio(1);
+        if (into.scaled.size() != job.full || into.scaled.format() != QImage::Format_RGB32)
+            into.scaled = QImage(job.full, QImage::Format_RGB32);
+        scaler_.scale(into.drawn, into.scaled);
+        into.scaled.setDevicePixelRatio(job.scale);
+    }
+    into.full = job.full;
+    into.serial = job.serial;
+    return true;
+}
+
+void SkyRenderThread::request(SkyFrameJob job) {
+    if (!threaded_) {
+        if (!started_ || !gl_) return;
+        SkyFrameImage work = std::move(spare_);
+        spare_ = SkyFrameImage{};
+        if (!draw(job, work)) return;
+        finished_ = std::move(work);
+        if (listeners_.finished) listeners_.finished();
+        return;
+    }
+    {
+        const std::lock_guard hold(lock_);
+        waiting_ = std::move(job);
+    }
+    wake_.notify_all();
+}
+
+std::optional<SkyFrameImage> SkyRenderThread::take() {
+    const std::lock_guard hold(lock_);
+    return std::exchange(finished_, std::nullopt);
+}
+
+void SkyRenderThread::giveBack(SkyFrameImage image) {
+    const std::lock_guard hold(lock_);
+    if (spare_.drawn.isNull()) spare_ = std::move(image);
+}
+
+void SkyRenderThread::waitUntilDrawn() {
+    if (!threaded_) return;
+    std::unique_lock hold(lock_);
+    wake_.wait(hold, [this] { return stopping_ || (started_ && !busy_ && !waiting_); });
+}
+
+}  // namespace lumivex::ui
