@@ -82,12 +82,11 @@ void HeroSkyGlSurface::resizeEvent(QResizeEvent* event) {
 
 HeroSkyGlSurface::~HeroSkyGlSurface() {
     if (renderThread_) {
-        const bool lost = SkyGlRenderer::displayLost();
-        if (lost) renderThread_->setDisplayLost();
-        // Stops and joins the thread, whose context goes on it: no frame comes after this, and
-        // a finished frame's announcement still queued goes with this widget.
-        renderThread_.reset();
-        if (lost) (void)offscreen_.release();
+        if (SkyGlRenderer::displayLost()) renderThread_->setDisplayLost();
+        // No frame is announced after this, and one whose announcement is still queued goes with
+        // this widget. The thread lets its context go on its own, after the frame it may be
+        // drawing: this thread (the guard's ticks, the door) does not wait for that.
+        SkyRenderThread::retire(std::move(renderThread_), std::move(offscreen_));
     }
     offscreen_.reset();
     // The last sky gone: what the driver leaves behind goes back a little later.

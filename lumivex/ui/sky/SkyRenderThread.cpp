@@ -1,9 +1,12 @@
 #include "lumivex/ui/sky/SkyRenderThread.h"
 
+#include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
+#include <utility>
+#include <vector>
 
 #include "lumivex/ui/sky/SkyGlRenderer.h"
 
@@ -43,6 +46,78 @@ void SkyRenderThread::start() {
     if (listeners_.started) listeners_.started(ok, ok && gl_->renderer->isSoftware());
 }
 
+void SkyRenderThread::tell(const std::function<void()>& call) {
+    const std::lock_guard hold(listenersLock_);
+    call();
+}
+
+void SkyRenderThread::detach() {
+    {
+        const std::lock_guard hold(listenersLock_);
+        listeners_ = {};
+    }
+    {
+        const std::lock_guard hold(lock_);
+        stopping_ = true;
+        waiting_.reset();
+    }
+    wake_.notify_all();
+}
+
+namespace {
+struct Retired {
+    std::unique_ptr<SkyRenderThread> thread;
+    std::unique_ptr<QOffscreenSurface> surface;
+    bool displayLost = false;
+};
+
+std::vector<Retired>& retiredThreads() {
+    static std::vector<Retired> retired;
+    return retired;
+}
+
+void letGo(Retired& retired) {
+    retired.thread.reset();
+    // A surface on a broken connection is left to the process, as its context was.
+    if (retired.displayLost) (void)retired.surface.release();
+    retired.surface.reset();
+}
+}  // namespace
+
+void SkyRenderThread::retire(std::unique_ptr<SkyRenderThread> thread,
+                             std::unique_ptr<QOffscreenSurface> surface) {
+    auto& retired = retiredThreads();
+    // Those that have stopped since the last time are joined now, which waits for nothing.
+    std::erase_if(retired, [](Retired& r) {
+        bool done = false;
+        {
+            const std::lock_guard hold(r.thread->lock_);
+            done = r.thread->done_;
+        }
+        if (done) letGo(r);
+        return done;
+    });
+    if (!thread) return;
+    thread->detach();
+    Retired entry{std::move(thread), std::move(surface), false};
+    entry.displayLost = entry.thread->displayLost_;
+    if (!entry.thread->threaded_) {
+        letGo(entry);
+        return;
+    }
+    if (retired.empty()) {
+        static bool routine = false;
+        if (!std::exchange(routine, true)) qAddPostRoutine([] { joinRetired(); });
+    }
+    retired.push_back(std::move(entry));
+}
+
+void SkyRenderThread::joinRetired() {
+    auto& retired = retiredThreads();
+    for (Retired& r : retired) letGo(r);
+    retired.clear();
+}
+
 void SkyRenderThread::run() {
     const bool ok = makeGl();
     {
@@ -50,7 +125,10 @@ void SkyRenderThread::run() {
         started_ = true;
     }
     wake_.notify_all();
-    if (listeners_.started) listeners_.started(ok, ok && gl_->renderer->isSoftware());
+    const bool software = ok && gl_->renderer->isSoftware();
+    tell([&] {
+        if (listeners_.started) listeners_.started(ok, software);
+    });
     SkyFrameImage work;
     for (;;) {
         SkyFrameJob job;
@@ -75,9 +153,15 @@ void SkyRenderThread::run() {
             }
         }
         wake_.notify_all();
-        if (drawn && listeners_.finished) listeners_.finished();
+        if (drawn) {
+            tell([&] {
+                if (listeners_.finished) listeners_.finished();
+            });
+        }
     }
     dropGl();
+    const std::lock_guard hold(lock_);
+    done_ = true;
 }
 
 bool SkyRenderThread::makeGl() {

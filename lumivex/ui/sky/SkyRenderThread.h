@@ -79,6 +79,16 @@ class SkyRenderThread {
     void setDisplayLost() { displayLost_ = true; }
     bool threaded() const { return threaded_; }
 
+    // Lets a sky's thread go without waiting for it: its listeners are dropped at once (none is
+    // called after this returns), and the thread stops after the frame it is drawing, a program
+    // it is building included, which a software renderer takes seconds over on a busy machine:
+    // the window's thread does not wait for that. Threads that have stopped are joined at the
+    // next retirement, the rest when the application ends. `surface` goes with it.
+    static void retire(std::unique_ptr<SkyRenderThread> thread,
+                       std::unique_ptr<QOffscreenSurface> surface);
+    // Joins every retired thread (the application's end).
+    static void joinRetired();
+
   private:
     // The GL objects of the sky, on the thread that draws.
     struct Gl;
@@ -86,9 +96,13 @@ class SkyRenderThread {
     bool makeGl();
     bool draw(const SkyFrameJob& job, SkyFrameImage& into);
     void dropGl();
+    // Calls a listener unless the listeners were dropped.
+    void tell(const std::function<void()>& call);
+    void detach();
 
     QOffscreenSurface& surface_;
     const bool threaded_;
+    std::mutex listenersLock_;
     Listeners listeners_;
     std::unique_ptr<Gl> gl_;
     SoftScaler scaler_;
@@ -102,6 +116,7 @@ class SkyRenderThread {
     bool busy_ = false;
     bool started_ = false;
     bool stopping_ = false;
+    bool done_ = false;  // the thread has let its GL go and ends
     std::thread thread_;
 };
 

@@ -352,8 +352,9 @@ TEST_F(GlSky, AFrameAskedWhileOneIsDrawnReplacesTheOneWaiting) {
     EXPECT_EQ(drawn, (std::vector<std::uint64_t>{1, 4})) << "the two between were never drawn";
 }
 
-// A sky destroyed while a frame is being drawn for it stops its thread and lets its context go
-// there; the frame is never delivered (the sanitizers watch the rest).
+// A sky destroyed while a frame is being drawn for it, or while its program is being built, lets
+// its thread go without waiting: the thread stops after what it is drawing and lets its context
+// go there; nothing is delivered to the widget (the sanitizers watch the rest).
 TEST_F(GlSky, ASkyDestroyedWithAFrameInFlightGoesCleanly) {
     QWidget window;
     window.resize(320, 200);
@@ -371,7 +372,15 @@ TEST_F(GlSky, ASkyDestroyedWithAFrameInFlightGoesCleanly) {
     EXPECT_TRUE(surface->framePending());
     delete surface;
     test::processEvents(5);
-    SUCCEED();
+
+    // One let go while its thread still builds the program: the thread finishes on its own.
+    auto* early = new HeroSkyGlSurface([] { return HeroSky::nightLook; }, media, &window);
+    early->resize(320, 200);
+    early->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return early->hasContext(); }, 10000));
+    delete early;
+    test::processEvents(5);
+    SkyRenderThread::joinRetired();
 }
 
 // A hidden sky asks for no frames and shows none: its timer stops, and a frame finished as it
