@@ -71,9 +71,11 @@ struct Retired {
     bool displayLost = false;
 };
 
+// Never destroyed with the process's statics: the GL and Qt objects it may still hold go only
+// while the application lives (joinRetired).
 std::vector<Retired>& retiredThreads() {
-    static std::vector<Retired> retired;
-    return retired;
+    static auto* retired = new std::vector<Retired>;
+    return *retired;
 }
 
 void letGo(Retired& retired) {

@@ -42,6 +42,8 @@ class GlSky : public ::testing::Test {
             GTEST_SKIP() << "no GL context on this platform";
         }
     }
+    // The render threads of the skies let go during the test end while the application lives.
+    void TearDown() override { SkyRenderThread::joinRetired(); }
 };
 
 TEST_F(GlSky, TheFourInputsReachTheProgramInTheirDocumentedOrder) {
