@@ -5,6 +5,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -80,8 +81,9 @@ std::vector<Retired>& retiredThreads() {
 
 void letGo(Retired& retired) {
     retired.thread.reset();
-    // A surface on a broken connection is left to the process, as its context was.
-    if (retired.displayLost) (void)retired.surface.release();
+    // A surface on a broken connection is left to the process, as its context was, and so is
+    // one whose application is already gone.
+    if (retired.displayLost || !QCoreApplication::instance()) (void)retired.surface.release();
     retired.surface.reset();
 }
 }  // namespace
@@ -107,9 +109,13 @@ void SkyRenderThread::retire(std::unique_ptr<SkyRenderThread> thread,
         letGo(entry);
         return;
     }
-    if (retired.empty()) {
-        static bool routine = false;
-        if (!std::exchange(routine, true)) qAddPostRoutine([] { joinRetired(); });
+    static bool registered = false;
+    if (!std::exchange(registered, true)) {
+        // Whichever comes first: the application's end, or the process's when the application
+        // is never destroyed (a thread still building its program when the process ends would
+        // take the driver down under it).
+        qAddPostRoutine([] { joinRetired(); });
+        std::atexit([] { joinRetired(); });
     }
     retired.push_back(std::move(entry));
 }
