@@ -56,7 +56,11 @@ void HeroSkyGlSurface::setUp() {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (frameListener_) frameListener_();
+        if (drawing_ && shown_) {
+            beatDue_ = true;
+        } else if (frameListener_) {
+            frameListener_();
+        }
         askForFrame(true);
     });
     syncCadence();
@@ -230,6 +234,7 @@ void HeroSkyGlSurface::frameFinished() {
     if (!finished || finished->serial <= shownSerial_) return;
     renderThread_->giveBack(std::exchange(frame_, std::move(*finished)));
     shownSerial_ = frame_.serial;
+    if (std::exchange(beatDue_, false) && frameListener_) frameListener_();
     update();
 }
 

@@ -42,8 +42,9 @@ class HeroSkyGlSurface final : public QWidget {
     ~HeroSkyGlSurface() override;
 
     void setLookProvider(LookProvider provider) { lookProvider_ = std::move(provider); }
-    // Called at every beat of the frame timer, just before the frame is asked for: what else
-    // moves in the window moves on the sky's frames.
+    // Called at every beat of the frame timer: what else moves in the window moves on the sky's
+    // frames. Once the sky draws, it is called as the beat's frame comes back from the render
+    // thread, so what moves and the sky reach the screen in one paint.
     void setFrameListener(std::function<void()> listener) { frameListener_ = std::move(listener); }
     // Called once, a turn later, when no context can be made or the program cannot be built in
     // it.
@@ -110,6 +111,7 @@ class HeroSkyGlSurface final : public QWidget {
     bool drawing_ = false;   // frames are drawn with GL
     bool software_ = false;  // by a software renderer, at a quarter of the area
     bool frameDue_ = true;   // a new frame is wanted, not merely the last one painted again
+    bool beatDue_ = false;   // the frame listener waits for the beat's frame
     std::uint64_t askedSerial_ = 0;
     std::uint64_t shownSerial_ = 0;
     std::uint64_t awaitedSerial_ = 0;  // the last frame asked outside the beat
