@@ -508,8 +508,11 @@ void TestHooks::readRequests() {
                 // old); until it is on the screen, the sky reads as arriving.
                 for (QWidget* top : QApplication::topLevelWidgets()) {
                     if (!top->isVisible()) continue;
-                    for (auto* surface : top->findChildren<ui::HeroSkyGlSurface*>()) {
-                        surface->redraw();
+                    // The surface has no meta-object of its own: found by its C++ type.
+                    for (QWidget* child : top->findChildren<QWidget*>()) {
+                        if (auto* surface = dynamic_cast<ui::HeroSkyGlSurface*>(child)) {
+                            surface->redraw();
+                        }
                     }
                     top->update();
                 }

@@ -48,7 +48,12 @@ void settle(int passes) {
 // The GL skies draw on threads of their own: each waits for its renderer (a software one takes
 // a while to build the program) and then draws the frame the picture shows, here.
 void drawSkies(QWidget& view) {
-    for (QPointer<ui::HeroSkyGlSurface> sky : view.findChildren<ui::HeroSkyGlSurface*>()) {
+    // The surface has no meta-object of its own: found by its C++ type.
+    QList<QPointer<ui::HeroSkyGlSurface>> skies;
+    for (QWidget* child : view.findChildren<QWidget*>()) {
+        if (auto* sky = dynamic_cast<ui::HeroSkyGlSurface*>(child)) skies.append(sky);
+    }
+    for (const QPointer<ui::HeroSkyGlSurface>& sky : skies) {
         const QDeadlineTimer limit(60000);
         while (sky && sky->hasContext() && !sky->hasRenderer() && !limit.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
