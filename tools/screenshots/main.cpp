@@ -47,15 +47,16 @@ void settle(int passes) {
 
 // The GL skies draw on threads of their own: each waits for its renderer (a software one takes
 // a while to build the program) and then draws the frame the picture shows, here.
-void drawSkies(QWidget& view) {
+void drawSkies() {
     // The surface has no meta-object of its own: found by its C++ type.
     QList<QPointer<ui::HeroSkyGlSurface>> skies;
-    for (QWidget* child : view.findChildren<QWidget*>()) {
+    // The door's sky stands in a window of its own: every sky of the application.
+    for (QWidget* child : QApplication::allWidgets()) {
         if (auto* sky = dynamic_cast<ui::HeroSkyGlSurface*>(child)) skies.append(sky);
     }
     for (const QPointer<ui::HeroSkyGlSurface>& sky : skies) {
         const QDeadlineTimer limit(60000);
-        while (sky && sky->hasContext() && !sky->hasRenderer() && !limit.hasExpired()) {
+        while (sky && sky->isVisible() && !sky->hasRenderer() && !limit.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         if (sky && sky->drawNow()) QCoreApplication::processEvents();
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
         view->resize(shot.size);
         view->show();
         settle(12);
-        drawSkies(*view);
+        drawSkies();
         const QImage image = view->grab().toImage();
         const QString file = QString("%1/%2-%3x%4-h%5.png")
                                  .arg(out, QString::fromStdString(name))
