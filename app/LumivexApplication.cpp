@@ -23,6 +23,7 @@
 #include "lumivex/ui/settings/SettingsWindow.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
+#include "lumivex/ui/sky/SkyRenderThread.h"
 
 namespace lumivex::app {
 
@@ -173,6 +174,8 @@ LumivexApplication::~LumivexApplication() {
     shell().presenter().setWindows(nullptr);
     doorOverlay_.reset();
     cardWindows_.reset();
+    // The skies' render threads that were let go end here, while the application still lives.
+    ui::SkyRenderThread::joinRetired();
 }
 
 void LumivexApplication::launch() {

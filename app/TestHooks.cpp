@@ -232,10 +232,11 @@ QJsonObject describe(QWidget* w) {
         entry["arriving"] = true;
     // A view that comes in while the one before it fades out over it.
     if (hiddenByLeaving(w) > 0) entry["arriving"] = true;
-    // The sky before its first frame (its ground shows while the GL driver starts) and while a
+    // The sky before its first frame (its ground shows while the GL driver starts), while a
+    // frame asked for is still being drawn (the screen holds the one before it), and while a
     // change of its layout settles (the moon on its way to a new place).
     if (const auto* sky = dynamic_cast<const ui::HeroSkyGlSurface*>(w);
-        sky && (!sky->hasRenderer() ||
+        sky && (sky->framePending() ||
                 sky->state().cadence().framesPerSecond == ui::SkyState::kSettlingFps))
         entry["arriving"] = true;
     // The first run while its moon travels, settles or wanes, a step comes in or the front goes.
@@ -503,8 +504,17 @@ void TestHooks::readRequests() {
                 sky.dropLastTick();
                 for (double t = 0; t <= seconds; t += 0.5) sky.tick(t);
                 sky.dropLastTick();
+                // Every sky draws a frame at the moved time (the last one shown was drawn at the
+                // old); until it is on the screen, the sky reads as arriving.
                 for (QWidget* top : QApplication::topLevelWidgets()) {
-                    if (top->isVisible()) top->update();
+                    if (!top->isVisible()) continue;
+                    // The surface has no meta-object of its own: found by its C++ type.
+                    for (QWidget* child : top->findChildren<QWidget*>()) {
+                        if (auto* surface = dynamic_cast<ui::HeroSkyGlSurface*>(child)) {
+                            surface->redraw();
+                        }
+                    }
+                    top->update();
                 }
             }
             answer(number, QJsonDocument(QJsonObject{{"skyTime", ui::SkyClock::shared().skyTime()}})

@@ -14,12 +14,9 @@ struct KnownFault {
     const char* fault;
 };
 
+// None at present; the empty entry keeps the table a table.
 constexpr KnownFault kKnownFaults[] = {
-    // At the sky's moments (the sky's own clock moved by the test hooks), drawing the window
-    // again once drew a later frame of the clouds over the one on screen: beside busy processes,
-    // one run in two, at the last moment of the onboarding step scrolled at night.
-    {"*-sky-[0-9]/stale",
-     "a redraw at a moved sky clock can draw a later frame of the clouds than the one on screen"},
+    {"", ""},
 };
 
 }  // namespace

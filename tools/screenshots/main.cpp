@@ -4,9 +4,11 @@
 // Run it under a virtual X server (xvfb-run) to see the GL sky as a person would; with the
 // offscreen platform it shows the fallback. Files are named <view>-<width>x<height>-h<hour>.png.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "Catalogue.h"
 #include "lumivex/theme/HeroSky.h"
 #include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/sky/HeroSkyGlSurface.h"
 
 using namespace lumivex;
 
@@ -39,6 +42,24 @@ void settle(int passes) {
                  : QApplication::topLevelWidgets().first()->findChildren<QOpenGLWidget*>()) {
             gl->update();
         }
+    }
+}
+
+// The GL skies draw on threads of their own: each waits for its renderer (a software one takes
+// a while to build the program) and then draws the frame the picture shows, here.
+void drawSkies() {
+    // The surface has no meta-object of its own: found by its C++ type.
+    QList<QPointer<ui::HeroSkyGlSurface>> skies;
+    // The door's sky stands in a window of its own: every sky of the application.
+    for (QWidget* child : QApplication::allWidgets()) {
+        if (auto* sky = dynamic_cast<ui::HeroSkyGlSurface*>(child)) skies.append(sky);
+    }
+    for (const QPointer<ui::HeroSkyGlSurface>& sky : skies) {
+        const QDeadlineTimer limit(60000);
+        while (sky && sky->isVisible() && !sky->hasRenderer() && !limit.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        if (sky && sky->drawNow()) QCoreApplication::processEvents();
     }
 }
 
@@ -126,6 +147,7 @@ int main(int argc, char** argv) {
         view->resize(shot.size);
         view->show();
         settle(12);
+        drawSkies();
         const QImage image = view->grab().toImage();
         const QString file = QString("%1/%2-%3x%4-h%5.png")
                                  .arg(out, QString::fromStdString(name))

@@ -168,6 +168,9 @@ class Engine {
     const std::optional<Date>& focusCyclePausedAt() const { return focusCyclePausedAt_; }
     // One fire of the timer: the sampling tick component.
     void tickDetect();
+    // One tick on the loop's next turn, when the timer runs and no tick has run yet: the first
+    // judgement after the start does not wait out the timer's interval.
+    void tickFirstSoon();
     // Holds the process activity exactly while a timer runs, sampling is not suspended and
     // sampling is permitted; true when it is held afterwards.
     bool syncSamplingActivity();

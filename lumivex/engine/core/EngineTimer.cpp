@@ -36,6 +36,13 @@ void Engine::tickDetect() {
     tick_->tick();
 }
 
+void Engine::tickFirstSoon() {
+    if (lastTickAt_ || timers_.empty()) return;
+    loop_.post(lifetime_.guard([this] {
+        if (!lastTickAt_ && !timers_.empty()) tickDetect();
+    }));
+}
+
 bool Engine::syncSamplingActivity() {
     const bool wanted = !timers_.empty() && !samplingSuspended_ && samplingPermitted();
     auto& activity = samplingActivity_;

@@ -196,8 +196,12 @@ void AppShell::prepareOnce() {
         // below, the answer (here in a few milliseconds) would come in while the first tick's
         // read of the window in front is still being recognised, and a guarded window there
         // would wait a tick longer for its door. The refresh below then finds nothing new.
-        permissions().retry(PermissionCapability::screenRecording(),
-                            lifetime_.guard([this] { refreshCapabilities(); }));
+        // With the answer in, the engine can judge the window in front: its first tick comes at
+        // once rather than after the timer's interval.
+        permissions().retry(PermissionCapability::screenRecording(), lifetime_.guard([this] {
+            refreshCapabilities();
+            engine().tickFirstSoon();
+        }));
         refreshCapabilities();
         capabilityRefresh_ = env_.loop.postAfter(
             kCapabilityRefreshDelay, lifetime_.guard([this] { refreshCapabilities(); }));

@@ -3,10 +3,9 @@
 #include <QLinearGradient>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLExtraFunctions>
-#include <QOpenGLFramebufferObject>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -57,8 +56,12 @@ void HeroSkyGlSurface::setUp() {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (frameListener_) frameListener_();
-        askForFrame();
+        if (drawing_ && shown_) {
+            beatDue_ = true;
+        } else if (frameListener_) {
+            frameListener_();
+        }
+        askForFrame(true);
     });
     syncCadence();
 }
@@ -82,28 +85,29 @@ void HeroSkyGlSurface::resizeEvent(QResizeEvent* event) {
 }
 
 HeroSkyGlSurface::~HeroSkyGlSurface() {
-    if (context_ && SkyGlRenderer::displayLost()) {
-        // The driver cannot be asked to let go on a broken connection; the process is about to
-        // end or start again anyway.
-        (void)target_.release();
-        (void)renderer_.release();
-        (void)context_.release();
-        (void)offscreen_.release();
-    } else if (context_ && context_->makeCurrent(offscreen_.get())) {
-        target_.reset();
-        renderer_.reset();
-        context_->doneCurrent();
+    if (renderThread_) {
+        if (SkyGlRenderer::displayLost()) renderThread_->setDisplayLost();
+        // No frame is announced after this, and one whose announcement is still queued goes with
+        // this widget. The thread lets its context go on its own, after the frame it may be
+        // drawing: this thread (the guard's ticks, the door) does not wait for that.
+        SkyRenderThread::retire(std::move(renderThread_), std::move(offscreen_));
     }
-    target_.reset();
-    renderer_.reset();
-    context_.reset();
     offscreen_.reset();
     // The last sky gone: what the driver leaves behind goes back a little later.
     glSurfaceDestroyed();
 }
 
-void HeroSkyGlSurface::askForFrame() {
+bool HeroSkyGlSurface::drawsOnItsOwnThread() const {
+    return renderThread_ && renderThread_->threaded();
+}
+
+void HeroSkyGlSurface::askForFrame(bool beat) {
     frameDue_ = true;
+    if (drawing_ && shown_) {
+        // Straight to the render thread: the screen is touched once, when the frame is back.
+        submitFrame(beat);
+        return;
+    }
     update();
 }
 
@@ -139,9 +143,9 @@ void HeroSkyGlSurface::syncCadence() {
 }
 
 void HeroSkyGlSurface::makeContext() {
-    if (context_ || !isVisible()) {
+    if (renderThread_ || !isVisible()) {
         // Hidden meanwhile: the next paint asks again.
-        contextAsked_ = context_ != nullptr;
+        contextAsked_ = renderThread_ != nullptr;
         return;
     }
     if (SkyGlRenderer::driverLoading()) {
@@ -150,94 +154,132 @@ void HeroSkyGlSurface::makeContext() {
         QTimer::singleShot(kDriverPollMs, this, [this] { makeContext(); });
         return;
     }
+    // The surface is made here, on the window's thread; the context, the program and every
+    // frame on the render thread. The program's first frame, which a software renderer compiles
+    // for seconds on a busy machine, holds nothing here. Where a context cannot live on another
+    // thread, it is made and draws here, as one.
     offscreen_ = std::make_unique<QOffscreenSurface>();
-    context_ = std::make_unique<QOpenGLContext>();
-    if (SkyGlRenderer::makeContextCurrent(*offscreen_, *context_)) {
-        renderer_ = SkyGlRenderer::create();
-        context_->doneCurrent();
+    const bool prepared = SkyGlRenderer::prepareSurface(*offscreen_);
+    QPointer<HeroSkyGlSurface> self(this);
+    SkyRenderThread::Listeners listeners{
+        .started =
+            [self](bool ok, bool software) {
+                if (!self) return;
+                QMetaObject::invokeMethod(
+                    self.data(), [self, ok, software] { self->started(ok, software); },
+                    Qt::QueuedConnection);
+            },
+        .finished =
+            [self] {
+                if (!self) return;
+                QMetaObject::invokeMethod(
+                    self.data(), [self] { self->frameFinished(); }, Qt::QueuedConnection);
+            },
+    };
+    renderThread_ = std::make_unique<SkyRenderThread>(
+        *offscreen_, prepared && QOpenGLContext::supportsThreadedOpenGL(), std::move(listeners));
+    if (!prepared) {
+        QMetaObject::invokeMethod(
+            this, [this] { started(false, false); }, Qt::QueuedConnection);
+        return;
     }
-    if (renderer_) {
-        // The first frame builds the shader's code, a good while in software: it comes a turn
-        // later, after what was already waiting for this context (the app's guard starts then).
-        QTimer::singleShot(0, this, [this] {
-            drawing_ = true;
-            askForFrame();
-        });
+    renderThread_->start();
+}
+
+void HeroSkyGlSurface::started(bool ok, bool software) {
+    if (!renderThread_ || drawing_) return;
+    if (ok) {
+        drawing_ = true;
+        software_ = software;
+        askForFrame();
         return;
     }
     // No sky here after all: what was made goes, and the host is told.
-    context_.reset();
+    renderThread_.reset();
     offscreen_.reset();
-    if (failureListener_) {
-        QTimer::singleShot(0, this, [this] {
-            if (failureListener_) failureListener_();
-        });
-    }
+    if (failureListener_) failureListener_();
 }
 
-bool HeroSkyGlSurface::drawImage(QSize pixels) {
-    if (!context_->makeCurrent(offscreen_.get())) return false;
-    if (!target_ || target_->size() != pixels) {
-        target_.reset();
-        target_ = std::make_unique<QOpenGLFramebufferObject>(pixels);
-    }
-    bool drawn = target_->isValid() && target_->bind();
-    if (drawn) {
-        renderer_->draw(lastFrame_, pixels);
-        // Read straight into the kept image, whose 32-bit pixels are GL's BGRA words; the sky is
-        // opaque.
-        if (image_.size() != pixels) image_ = QImage(pixels, QImage::Format_RGB32);
-        auto& gl = renderer_->gl();
-        gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        gl.glReadPixels(0, 0, pixels.width(), pixels.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                        image_.bits());
-        target_->release();
-        // GL's rows run from the bottom up.
-        image_.mirror(false, true);
-    }
-    context_->doneCurrent();
-    return drawn;
+QSize HeroSkyGlSurface::fullPixels() const {
+    const double scale = devicePixelRatioF() > 0 ? devicePixelRatioF() : 2.0;
+    return QSize(int(std::lround(width() * scale)), int(std::lround(height() * scale)));
+}
+
+void HeroSkyGlSurface::submitFrame(bool beat) {
+    frameDue_ = false;
+    const HeroSky::Look look = lookProvider_ ? lookProvider_() : HeroSky::nightLook;
+    const Size bounds{double(width()), double(height())};
+    const double scale = devicePixelRatioF() > 0 ? devicePixelRatioF() : 2.0;
+    const Size drawable = SkyGlRenderer::drawableSize(bounds, scale, software_);
+    // Reduce Motion set on a window reaches the sky as a repaint or with its values; take it up
+    // here.
+    if (state_.reduceMotion() != reduceMotionOf(this)) state_.setReduceMotion(reduceMotionOf(this));
+    lastFrame_ = state_.frame(bounds, drawable, look);
+    syncCadence();  // a settle that ended this frame slows the sky down again
+    SkyFrameJob job;
+    job.pixels = QSize(int(drawable.width), int(drawable.height));
+    job.full = fullPixels();
+    if (job.pixels.isEmpty() || job.full.isEmpty()) return;
+    job.buffers = lastFrame_;
+    job.scale = scale;
+    job.serial = ++askedSerial_;
+    if (!beat) awaitedSerial_ = job.serial;
+    askedFull_ = job.full;
+    renderThread_->request(std::move(job));
+}
+
+void HeroSkyGlSurface::frameFinished() {
+    if (!renderThread_) return;
+    auto finished = renderThread_->take();
+    if (!finished || finished->serial <= shownSerial_) return;
+    renderThread_->giveBack(std::exchange(frame_, std::move(*finished)));
+    shownSerial_ = frame_.serial;
+    if (std::exchange(beatDue_, false) && frameListener_) frameListener_();
+    update();
+}
+
+bool HeroSkyGlSurface::drawNow() {
+    if (!drawing_ || !renderThread_) return false;
+    submitFrame();
+    renderThread_->waitUntilDrawn();
+    frameFinished();
+    return shownSerial_ == askedSerial_;
 }
 
 void HeroSkyGlSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const HeroSky::Look look = lookProvider_ ? lookProvider_() : HeroSky::nightLook;
-    const Size bounds{double(width()), double(height())};
-    const double scale = devicePixelRatioF() > 0 ? devicePixelRatioF() : 2.0;
-    const Size drawable =
-        SkyGlRenderer::drawableSize(bounds, scale, renderer_ && renderer_->isSoftware());
-    const QSize full(int(std::lround(width() * scale)), int(std::lround(height() * scale)));
-    const QSize pixels(int(drawable.width), int(drawable.height));
     // Reduce Motion set on a window reaches the sky as a repaint; take it up here.
     if (state_.reduceMotion() != reduceMotionOf(this)) {
         state_.setReduceMotion(reduceMotionOf(this));
         frameDue_ = true;
     }
-    // A new frame is drawn only at the sky's own beat, on a request (a value changed while it
-    // stands still) or at a new size. Any other paint, of a part or of the whole (a control over
-    // the sky, the window exposed again), shows the last frame again: what the screen holds is
-    // always a frame of the sky's clock, never one drawn at a moment of its own.
-    const bool fresh = frameDue_ || image_.size() != pixels;
-    if (fresh || !renderer_) {
-        frameDue_ = false;
-        lastFrame_ = state_.frame(bounds, drawable, look);
-        syncCadence();  // a settle that ended this frame slows the sky down again
-    }
-    if (drawing_ && (!fresh || drawImage(pixels))) {
-        if (pixels == full) {
-            painter.drawImage(QRectF(rect()), image_);
+    if (drawing_) {
+        // A new frame is drawn only at the sky's own beat, on a request (a value changed while
+        // it stands still) or at a new size. Any other paint, of a part or of the whole (a
+        // control over the sky, the window exposed again), shows the last frame again: what the
+        // screen holds is always a frame of the sky's clock, never one drawn at a moment of its
+        // own. The new frame shows once it is back from the render thread.
+        if (frameDue_ || askedFull_ != fullPixels()) submitFrame();
+        const QImage& shown = frame_.shown();
+        if (!shown.isNull()) {
+            if (frame_.full == fullPixels()) {
+                painter.drawImage(QPointF(0, 0), shown);
+            } else {
+                // Resized meanwhile: the last frame stretched over the new size until the frame
+                // of that size is back, rather than the bare ground.
+                painter.drawImage(QRectF(rect()), shown);
+            }
             return;
         }
-        // The soft sky drawn small is scaled up here, once a frame, and put at 1:1: a scaled
-        // draw would wake the raster engine's threads on every paint.
-        if (fresh || scaled_.size() != full) {
-            if (scaled_.size() != full) scaled_ = QImage(full, QImage::Format_RGB32);
-            scaler_.scale(image_, scaled_);
-            scaled_.setDevicePixelRatio(scale);
-        }
-        painter.drawImage(QPointF(0, 0), scaled_);
-        return;
+    } else {
+        const HeroSky::Look look = lookProvider_ ? lookProvider_() : HeroSky::nightLook;
+        const Size bounds{double(width()), double(height())};
+        const double scale = devicePixelRatioF() > 0 ? devicePixelRatioF() : 2.0;
+        frameDue_ = false;
+        lastFrame_ = state_.frame(bounds, SkyGlRenderer::drawableSize(bounds, scale, false), look);
+        syncCadence();
     }
+    const HeroSky::Look look = lookProvider_ ? lookProvider_() : HeroSky::nightLook;
     paintSkyGround(painter, rect(), look, state_.exposure());
     if (contextAsked_) return;
     // The context comes a turn after this paint, which reaches the screen without waiting for

@@ -7,17 +7,13 @@
 #include <memory>
 
 #include "lumivex/ui/sky/SkyInputs.h"
+#include "lumivex/ui/sky/SkyRenderThread.h"
 #include "lumivex/ui/sky/SkyState.h"
-#include "lumivex/ui/sky/SoftScaler.h"
 
 class QOffscreenSurface;
-class QOpenGLContext;
-class QOpenGLFramebufferObject;
 class QPainter;
 
 namespace lumivex::ui {
-
-class SkyGlRenderer;
 
 // The ground the sky stands on before its first frame: its colours from zenith to horizon, at
 // `exposure`.
@@ -29,10 +25,12 @@ void paintSkyGround(QPainter& painter, const QRect& rect, const HeroSky::Look& l
 // drawable never exceeds 2,400,000 pixels; a larger view is drawn smaller and scaled up. Its
 // timer runs only while the widget is shown: a hidden sky costs nothing.
 //
-// It draws in a GL context of its own, off-screen, and paints each frame as an image: the window
-// it stands in stays a plain one, composed without GL. The context is made a turn after the
-// first paint, which shows the sky's ground meanwhile: neither the window's first frame nor its
-// mapping waits for the GL driver.
+// It draws in a GL context of its own, off-screen, on a render thread of its own, and paints each
+// finished frame as an image: the window it stands in stays a plain one, composed without GL, and
+// its thread only works out each frame's inputs and puts the finished image on the screen. The
+// context is made a turn after the first paint, which shows the sky's ground meanwhile: neither
+// the window's first frame nor its mapping, nor anything else on the window's thread (the guard's
+// ticks, the door), waits for the GL driver or for a frame.
 class HeroSkyGlSurface final : public QWidget {
   public:
     using LookProvider = std::function<HeroSky::Look()>;
@@ -44,8 +42,9 @@ class HeroSkyGlSurface final : public QWidget {
     ~HeroSkyGlSurface() override;
 
     void setLookProvider(LookProvider provider) { lookProvider_ = std::move(provider); }
-    // Called at every beat of the frame timer, just before the frame is asked for: what else
-    // moves in the window moves on the sky's frames.
+    // Called at every beat of the frame timer: what else moves in the window moves on the sky's
+    // frames. Once the sky draws, it is called as the beat's frame comes back from the render
+    // thread, so what moves and the sky reach the screen in one paint.
     void setFrameListener(std::function<void()> listener) { frameListener_ = std::move(listener); }
     // Called once, a turn later, when no context can be made or the program cannot be built in
     // it.
@@ -54,25 +53,33 @@ class HeroSkyGlSurface final : public QWidget {
     }
     // Pushes a host's values, in the order the reactions expect.
     void push(const SkyInputs& inputs, bool reduceMotion);
-    // Asks for a new frame now (the look it is drawn in changed), even while the sky stands
-    // still.
+    // Asks for a new frame now (the look it is drawn in changed, the sky's clock moved), even
+    // while the sky stands still.
     void redraw() { askForFrame(); }
+    // Draws a frame now and waits for it (pictures and tests; the live sky never waits): false
+    // when the sky has no renderer (yet).
+    bool drawNow();
 
     const SkyState& state() const { return state_; }
     bool isTimerRunning() const { return timer_.isActive(); }
     int timerInterval() const { return timer_.interval(); }
-    // Whether GL objects could be made in this widget's context and it draws with them (false
-    // before its first paint, and for a turn after the context is made).
-    bool hasRenderer() const { return renderer_ != nullptr && drawing_; }
-    // Whether a GL context of its own lives.
-    bool hasContext() const { return context_ != nullptr; }
-    // The buffers of the last frame drawn.
+    // Whether the context and the program are made and the sky draws with them (false before
+    // its first paint, and for a turn after the context is made).
+    bool hasRenderer() const { return drawing_; }
+    // Whether a GL context of its own lives (or is being made).
+    bool hasContext() const { return renderThread_ != nullptr; }
+    // Whether the frames are drawn on a thread of their own (else on this one).
+    bool drawsOnItsOwnThread() const;
+    // Whether a frame asked for has yet to reach the screen: before the first frame, and while
+    // one asked outside the sky's beat (a changed value, a new size, a redraw) is being drawn.
+    bool framePending() const { return !drawing_ || shownSerial_ < awaitedSerial_; }
+    // The buffers of the last frame asked for.
     const SkyBuffers& lastFrame() const { return lastFrame_; }
-    // The pixels of the last frame drawn with GL, upright, at the drawable's size (none before
-    // the first).
-    const QImage& lastImage() const { return image_; }
+    // The pixels of the last frame drawn with GL and shown, upright, at the drawable's size
+    // (none before the first).
+    const QImage& lastImage() const { return frame_.drawn; }
     // The last frame as it is shown, at the widget's pixels (none before the first).
-    const QImage& shownImage() const { return scaled_.isNull() ? image_ : scaled_; }
+    const QImage& shownImage() const { return frame_.shown(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,10 +91,15 @@ class HeroSkyGlSurface final : public QWidget {
     void setUp();
     void react(bool redraw);
     void syncCadence();
-    void askForFrame();
+    // `beat`: at the frame timer's beat, which the screen need not wait for.
+    void askForFrame(bool beat = false);
     void makeContext();
-    // Draws lastFrame_ at `pixels` and reads it into image_.
-    bool drawImage(QSize pixels);
+    void started(bool ok, bool software);
+    // Works out the next frame's inputs and hands them to the render thread.
+    void submitFrame(bool beat = false);
+    // Takes the frame the render thread finished and puts it on the screen.
+    void frameFinished();
+    QSize fullPixels() const;
 
     LookProvider lookProvider_;
     std::function<void()> frameListener_;
@@ -96,15 +108,17 @@ class HeroSkyGlSurface final : public QWidget {
     QTimer timer_;
     bool shown_ = false;  // between a show and a hide (minimised included)
     bool contextAsked_ = false;
-    bool drawing_ = false;  // frames are drawn with GL
-    bool frameDue_ = true;  // a new frame is wanted, not merely the last one painted again
+    bool drawing_ = false;   // frames are drawn with GL
+    bool software_ = false;  // by a software renderer, at a quarter of the area
+    bool frameDue_ = true;   // a new frame is wanted, not merely the last one painted again
+    bool beatDue_ = false;   // the frame listener waits for the beat's frame
+    std::uint64_t askedSerial_ = 0;
+    std::uint64_t shownSerial_ = 0;
+    std::uint64_t awaitedSerial_ = 0;  // the last frame asked outside the beat
+    QSize askedFull_;                  // the widget's pixels when the last frame was asked for
     std::unique_ptr<QOffscreenSurface> offscreen_;
-    std::unique_ptr<QOpenGLContext> context_;
-    std::unique_ptr<SkyGlRenderer> renderer_;
-    std::unique_ptr<QOpenGLFramebufferObject> target_;
-    QImage image_;
-    QImage scaled_;  // image_ scaled up to the widget's pixels, when drawn smaller
-    SoftScaler scaler_;
+    std::unique_ptr<SkyRenderThread> renderThread_;
+    SkyFrameImage frame_;  // the frame on the screen
     SkyBuffers lastFrame_;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 #include "lumivex/ui/look/ShaderLibrary.h"
@@ -21,9 +22,28 @@
 namespace lumivex::ui {
 
 namespace {
+// Whether GL can draw the sky here, once known. The render threads of the skies give the answer
+// too, so it is read and written under a lock.
+std::mutex& availabilityLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 std::optional<bool>& availability() {
     static std::optional<bool> known;
     return known;
+}
+
+std::optional<bool> knownAvailability() {
+    const std::lock_guard hold(availabilityLock());
+    return availability();
+}
+
+bool noteAvailability(bool serves) {
+    const std::lock_guard hold(availabilityLock());
+    auto& known = availability();
+    if (!known) known = serves;
+    return *known;
 }
 
 std::function<void()>& beforeFirstContext() {
@@ -70,19 +90,26 @@ bool SkyGlRenderer::displayLost() {
 }
 
 bool SkyGlRenderer::makeContextCurrent(QOffscreenSurface& surface, QOpenGLContext& context) {
+    return prepareSurface(surface) && makeCurrentOn(surface, context);
+}
+
+bool SkyGlRenderer::prepareSurface(QOffscreenSurface& surface) {
     if (auto wait = std::exchange(beforeFirstContext(), nullptr)) wait();
     if (displayLost()) return false;
     surface.setFormat(surfaceFormat());
     surface.create();
+    return surface.isValid();
+}
+
+bool SkyGlRenderer::makeCurrentOn(QOffscreenSurface& surface, QOpenGLContext& context) {
     context.setFormat(surfaceFormat());
     const bool current = surface.isValid() && context.create() && context.makeCurrent(&surface);
-    auto& known = availability();
-    if (!known) known = current && contextServes();
+    noteAvailability(current && contextServes());
     return current;
 }
 
 bool SkyGlRenderer::mayBeAvailable() {
-    if (const auto& known = availability()) return *known;
+    if (const auto known = knownAvailability()) return *known;
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
         return true;
@@ -397,17 +424,15 @@ Size SkyGlRenderer::drawableSize(Size points, double scale, bool software) {
 }
 
 bool SkyGlRenderer::available() {
-    auto& known = availability();
-    if (!known) {
-        // The program itself is built once, by the view that draws the sky: here only the
-        // context is asked.
-        OwnContext own;
-        known = own.current && contextServes();
-    }
-    return *known;
+    if (const auto known = knownAvailability()) return *known;
+    // The program itself is built once, by the view that draws the sky: here only the context is
+    // asked.
+    OwnContext own;
+    return noteAvailability(own.current && contextServes());
 }
 
 void SkyGlRenderer::forgetAvailability() {
+    const std::lock_guard hold(availabilityLock());
     availability().reset();
 }
 

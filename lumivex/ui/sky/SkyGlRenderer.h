@@ -43,6 +43,11 @@ class SkyGlRenderer {
     // makes it current. The first context of the process lets the driver's warm-up finish first
     // (setBeforeFirstContext), and until `available` knows its answer, this context gives it.
     static bool makeContextCurrent(QOffscreenSurface& surface, QOpenGLContext& context);
+    // The two halves of `makeContextCurrent`, for a context that lives on a thread of its own:
+    // the surface is created on the GUI thread (after the driver's warm-up, when the display is
+    // still there), the context then made current on it on the thread that draws.
+    static bool prepareSurface(QOffscreenSurface& surface);
+    static bool makeCurrentOn(QOffscreenSurface& surface, QOpenGLContext& context);
     // Whether the connection to the display has broken (the X server went away), asked of the
     // server (one round trip): no context is to be made or let go then, as the driver reads
     // answers that never come and fails on them. Qt ends or restarts the process soon after,

@@ -93,7 +93,7 @@ TEST_F(AppShellTest, AnApplicationBroughtForwardBeforeTheGuardStartsIsJudgedOnTh
 
 // The guard starts as soon as the engine can judge, with nothing of the window or its sky to
 // wait for: a blocked application already in front when the app prepares and a Focus starts gets
-// its door on the guard's first tick.
+// its door on the guard's first tick, which does not wait for the timer's interval.
 TEST_F(AppShellTest, AGuardedApplicationInFrontAtTheStartGetsItsDoorOnTheFirstTick) {
     constexpr std::int32_t kStore = 4242;
     desktop.addApplication(kStore, "com.example.store", "Store");
@@ -106,9 +106,8 @@ TEST_F(AppShellTest, AGuardedApplicationInFrontAtTheStartGetsItsDoorOnTheFirstTi
     app.focus().startGuard({WorkGuardContext::withoutCommitment(loop.now(), loop.now() + 3600)},
                            false);
     EXPECT_FALSE(app.published().interventionPhase.get().choice()) << "nothing judged yet";
-    // The tick's timer may fire up to a fifth of its interval late.
-    loop.advance(EngineSettings::kDefaultInterval * 1.2);
-    loop.runUntilIdle();
+    // Not an interval later: the first tick runs as soon as the engine can judge.
+    loop.advance(EngineSettings::kDefaultInterval * 0.25);
     ASSERT_TRUE(app.published().interventionPhase.get().choice())
         << ::testing::PrintToString(log.lines());
     EXPECT_EQ(app.published().lastApp.get(), "Store");
@@ -116,8 +115,9 @@ TEST_F(AppShellTest, AGuardedApplicationInFrontAtTheStartGetsItsDoorOnTheFirstTi
 
 // A window that is read by recognising its picture needs Screen Recording, which the engine
 // knows only once the preparation's probe has answered. The probe's answer reaches the engine as
-// it lands: a store's window in front at the start, whose category Always on guards, gets its
-// door on the first tick, not on the tick after the later refresh of the capabilities.
+// it lands, and the first tick comes with it, not after the timer's interval: a store's window in
+// front at the start, whose category Always on guards, gets its door at once, and the timer's
+// own ticks then keep their interval.
 TEST_F(AppShellTest, AWindowReadFromItsPictureGetsItsDoorOnTheFirstTickAfterTheProbes) {
     constexpr std::int32_t kStore = 4242;
     const std::string page = "STORE Featured & Recommended Special Offers Top Sellers";
@@ -133,21 +133,29 @@ TEST_F(AppShellTest, AWindowReadFromItsPictureGetsItsDoorOnTheFirstTickAfterTheP
     defaults.set(Intent::Keys::ambientCategories, Json::array({"Games & Gaming"}));
     AppShell& app = make(true);
 
+    const Date start = loop.now();
     app.prepareOnce();
-    loop.runUntilIdle();
     const auto* state =
         app.published().activeCapabilities.get().availability(CapabilityID::screenObservation);
-    ASSERT_TRUE(state && state->kind() == CapabilityAvailability::Kind::ready)
-        << "the probe's answer reached the engine before any tick";
     EXPECT_FALSE(app.published().interventionPhase.get().choice()) << "nothing judged yet";
+    EXPECT_FALSE(app.engine().lastTickAt());
 
-    // The tick's timer may fire up to a fifth of its interval late: still before the refresh.
-    static_assert(EngineSettings::kDefaultInterval * 1.2 < AppShell::kCapabilityRefreshDelay);
-    loop.advance(EngineSettings::kDefaultInterval * 1.2);
-    loop.runUntilIdle();
+    // Well before the timer's first fire: what the recognition takes in virtual time only.
+    loop.advance(EngineSettings::kDefaultInterval * 0.25);
+    state = app.published().activeCapabilities.get().availability(CapabilityID::screenObservation);
+    ASSERT_TRUE(state && state->kind() == CapabilityAvailability::Kind::ready)
+        << "the probe's answer reached the engine";
+    ASSERT_TRUE(app.engine().lastTickAt());
+    EXPECT_EQ(*app.engine().lastTickAt(), start) << "the first tick ran on the probe's answer";
     const auto* choice = app.published().interventionPhase.get().choice();
     ASSERT_TRUE(choice) << ::testing::PrintToString(log.lines());
     EXPECT_EQ(choice->target.rawValue, "Games & Gaming");
+
+    // One early tick only: the next is the timer's, an interval after the start.
+    loop.advance(EngineSettings::kDefaultInterval * 0.5);
+    EXPECT_EQ(*app.engine().lastTickAt(), start);
+    loop.advance(EngineSettings::kDefaultInterval * 0.45);
+    EXPECT_GE(*app.engine().lastTickAt(), start + EngineSettings::kDefaultInterval);
 
     // The later refresh finds nothing new: the door stays.
     loop.advance(AppShell::kCapabilityRefreshDelay);

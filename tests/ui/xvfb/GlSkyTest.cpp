@@ -7,7 +7,11 @@
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -15,12 +19,19 @@
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
+#include "lumivex/ui/sky/SkyRenderThread.h"
 #include "ui/UiTestSupport.h"
 
 // The sky drawn by GL, on a virtual X server with Mesa's software renderer.
 
 namespace lumivex::ui {
 namespace {
+
+// Waits for a surface's first frame to reach the screen; the frames are drawn on a thread of
+// their own, the first one (the program's compilation in software) taking a while.
+bool firstFrameShown(const HeroSkyGlSurface* surface) {
+    return QTest::qWaitFor([&] { return surface && !surface->shownImage().isNull(); }, 30000);
+}
 
 class GlSky : public ::testing::Test {
   protected:
@@ -31,6 +42,8 @@ class GlSky : public ::testing::Test {
             GTEST_SKIP() << "no GL context on this platform";
         }
     }
+    // The render threads of the skies let go during the test end while the application lives.
+    void TearDown() override { SkyRenderThread::joinRetired(); }
 };
 
 TEST_F(GlSky, TheFourInputsReachTheProgramInTheirDocumentedOrder) {
@@ -226,8 +239,8 @@ TEST_F(GlSky, EachBandOfTheDayDrawsItsZenith) {
         window.resize(480, 300);
         sky.resize(480, 300);
         window.show();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return sky.glSurface() && sky.glSurface()->hasRenderer(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface(); }, 10000));
+        ASSERT_TRUE(firstFrameShown(sky.glSurface()));
         const QImage frame = sky.glSurface()->grab().toImage();
         ASSERT_EQ(frame.size(), QSize(480, 300));
         EXPECT_EQ(sky.glSurface()->lastImage().size(), QSize(240, 150)) << "a quarter of the area";
@@ -273,7 +286,12 @@ TEST_F(GlSky, TheFirstPaintShowsTheGroundAndTheContextComesATurnLater) {
     EXPECT_FALSE(surface.hasContext()) << "not on the first paint's path";
     EXPECT_EQ(ground.pixelColor(160, 0).rgb(),
               QColor::fromRgb(QRgb(HeroSky::dayLook.zenithHex)).rgb());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return surface.hasRenderer(); }, 10000));
+    ASSERT_TRUE(firstFrameShown(&surface));
+    EXPECT_TRUE(surface.hasRenderer());
+    EXPECT_EQ(surface.drawsOnItsOwnThread(), QOpenGLContext::supportsThreadedOpenGL());
+    if (std::getenv("LUMIVEX_EXPECT_GL")) {
+        EXPECT_TRUE(surface.drawsOnItsOwnThread()) << "Mesa's GLX draws on other threads";
+    }
     const QImage frame = surface.grab().toImage();
     EXPECT_NE(frame, ground) << "the sky itself";
 
@@ -283,6 +301,7 @@ TEST_F(GlSky, TheFirstPaintShowsTheGroundAndTheContextComesATurnLater) {
     SkyInputs paused;
     paused.paused = true;
     surface.push(paused, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !surface.framePending(); }, 30000));
     test::processEvents(3);
     ASSERT_FALSE(surface.isTimerRunning());
     const qint64 last = surface.lastImage().cacheKey();
@@ -295,8 +314,140 @@ TEST_F(GlSky, TheFirstPaintShowsTheGroundAndTheContextComesATurnLater) {
     EXPECT_EQ(surface.grab().toImage(), shown) << "the same pixels";
     paused.cover = 0.2f;
     surface.push(paused, false);
+    EXPECT_TRUE(surface.framePending()) << "asked of the render thread";
     surface.repaint();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !surface.framePending(); }, 30000));
     EXPECT_NE(surface.lastImage().cacheKey(), last) << "a changed value is drawn while paused";
+    EXPECT_NE(surface.grab().toImage(), shown);
+}
+
+// The frames come from the render thread: a frame asked while another is being drawn replaces
+// the one waiting, so the thread never falls behind the sky's beat, and what it finishes last
+// is what was asked last.
+TEST_F(GlSky, AFrameAskedWhileOneIsDrawnReplacesTheOneWaiting) {
+    if (!QOpenGLContext::supportsThreadedOpenGL()) GTEST_SKIP() << "no GL on other threads";
+    QOffscreenSurface surface;
+    ASSERT_TRUE(SkyGlRenderer::prepareSurface(surface));
+    std::mutex lock;
+    std::condition_variable wake;
+    bool started = false;
+    bool ok = false;
+    bool holding = true;
+    std::vector<std::uint64_t> drawn;
+    SkyRenderThread* self = nullptr;
+    SkyRenderThread thread(surface, true,
+                           {.started =
+                                [&](bool made, bool) {
+                                    const std::lock_guard hold(lock);
+                                    started = true;
+                                    ok = made;
+                                    wake.notify_all();
+                                },
+                            .finished =
+                                [&] {
+                                    // On the render thread: the first frame holds it until three
+                                    // more are asked.
+                                    auto frame = self->take();
+                                    std::unique_lock hold(lock);
+                                    if (frame) drawn.push_back(frame->serial);
+                                    wake.notify_all();
+                                    wake.wait(hold, [&] { return !holding; });
+                                }});
+    self = &thread;
+    // However the test ends, the render thread is let go before it is joined.
+    const std::shared_ptr<void> release(nullptr, [&](void*) {
+        {
+            const std::lock_guard hold(lock);
+            holding = false;
+        }
+        wake.notify_all();
+    });
+    thread.start();
+    {
+        std::unique_lock hold(lock);
+        ASSERT_TRUE(wake.wait_for(hold, std::chrono::seconds(30), [&] { return started; }));
+    }
+    ASSERT_TRUE(ok);
+    VirtualClock media;
+    SkyState sky(media);
+    auto job = [&](std::uint64_t serial) {
+        SkyFrameJob j;
+        j.buffers = sky.frame(Size{64, 40}, Size{64, 40}, HeroSky::nightLook);
+        j.pixels = QSize(64, 40);
+        j.full = QSize(128, 80);
+        j.scale = 2;
+        j.serial = serial;
+        return j;
+    };
+    thread.request(job(1));
+    {
+        std::unique_lock hold(lock);
+        ASSERT_TRUE(wake.wait_for(hold, std::chrono::seconds(30), [&] { return !drawn.empty(); }));
+    }
+    thread.request(job(2));
+    thread.request(job(3));
+    thread.request(job(4));
+    {
+        const std::lock_guard hold(lock);
+        holding = false;
+    }
+    wake.notify_all();
+    thread.waitUntilDrawn();
+    std::unique_lock hold(lock);
+    wake.wait_for(hold, std::chrono::seconds(30), [&] { return drawn.size() >= 2; });
+    EXPECT_EQ(drawn, (std::vector<std::uint64_t>{1, 4})) << "the two between were never drawn";
+}
+
+// A sky destroyed while a frame is being drawn for it, or while its program is being built, lets
+// its thread go without waiting: the thread stops after what it is drawing and lets its context
+// go there; nothing is delivered to the widget (the sanitizers watch the rest).
+TEST_F(GlSky, ASkyDestroyedWithAFrameInFlightGoesCleanly) {
+    QWidget window;
+    window.resize(320, 200);
+    VirtualClock media;
+    auto* surface = new HeroSkyGlSurface([] { return HeroSky::nightLook; }, media, &window);
+    surface->resize(320, 200);
+    window.show();
+    ASSERT_TRUE(firstFrameShown(surface));
+    for (int i = 0; i < 3; ++i) {
+        SkyInputs inputs;
+        inputs.cover = 0.1f * float(i + 1);
+        surface->push(inputs, false);
+        surface->redraw();
+    }
+    EXPECT_TRUE(surface->framePending());
+    delete surface;
+    test::processEvents(5);
+
+    // One let go while its thread still builds the program: the thread finishes on its own.
+    auto* early = new HeroSkyGlSurface([] { return HeroSky::nightLook; }, media, &window);
+    early->resize(320, 200);
+    early->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return early->hasContext(); }, 10000));
+    delete early;
+    test::processEvents(5);
+    SkyRenderThread::joinRetired();
+}
+
+// A hidden sky asks for no frames and shows none: its timer stops, and a frame finished as it
+// was hidden is the last it shows.
+TEST_F(GlSky, AHiddenSkyDrawsNoFrames) {
+    QWidget window;
+    window.resize(320, 200);
+    VirtualClock media;
+    HeroSkyGlSurface surface([] { return HeroSky::nightLook; }, media, &window);
+    surface.resize(320, 200);
+    window.show();
+    ASSERT_TRUE(firstFrameShown(&surface));
+    window.hide();
+    EXPECT_FALSE(surface.isTimerRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !surface.framePending(); }, 30000));
+    const qint64 last = surface.lastImage().cacheKey();
+    media.advance(5);
+    surface.redraw();
+    test::processEvents(10);
+    EXPECT_FALSE(surface.framePending()) << "nothing asked";
+    EXPECT_EQ(surface.lastImage().cacheKey(), last);
 }
 
 // Closing a window lets its GL surface go with everything it drew with; showing it again makes
@@ -314,7 +465,7 @@ TEST_F(GlSky, AHiddenSkyLetsItsSurfaceGoAndAShownOneDrawsAgain) {
     QPointer<HeroSkyGlSurface> first = sky.glSurface();
     ASSERT_TRUE(first);
     EXPECT_TRUE(sky.framesRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first && first->hasRenderer(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first && first->hasRenderer(); }, 30000));
 
     window.hide();
     test::processEvents(2);
@@ -327,9 +478,8 @@ TEST_F(GlSky, AHiddenSkyLetsItsSurfaceGoAndAShownOneDrawsAgain) {
     window.show();
     ASSERT_TRUE(sky.glSurface());
     EXPECT_TRUE(sky.framesRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface()->hasRenderer(); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sky.glSurface()->lastImage().isNull(); }, 10000))
-        << "it draws";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface()->hasRenderer(); }, 30000));
+    EXPECT_TRUE(firstFrameShown(sky.glSurface())) << "it draws";
 }
 
 // A minimised window draws nothing: its sky lets the GL surface go as a closed one does (the
@@ -343,7 +493,7 @@ TEST_F(GlSky, AMinimisedSkyLetsItsSurfaceGoAndDrawsAgainWhenRestored) {
     window.show();
     QPointer<HeroSkyGlSurface> first = sky.glSurface();
     ASSERT_TRUE(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first && first->hasRenderer(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first && first->hasRenderer(); }, 30000));
 
     window.showMinimized();
     test::processEvents(2);
@@ -356,9 +506,8 @@ TEST_F(GlSky, AMinimisedSkyLetsItsSurfaceGoAndDrawsAgainWhenRestored) {
     test::processEvents(2);
     ASSERT_TRUE(sky.glSurface());
     EXPECT_TRUE(sky.framesRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface()->hasRenderer(); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sky.glSurface()->lastImage().isNull(); }, 10000))
-        << "it draws";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface()->hasRenderer(); }, 30000));
+    EXPECT_TRUE(firstFrameShown(sky.glSurface())) << "it draws";
     EXPECT_EQ(sky.glSurface()->geometry(), sky.rect()) << "over the whole view";
 }
 
