@@ -144,22 +144,7 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) : screen_(screen) {
     name_ = ":" + number;
     control_ = x11::Connection::open(name_, &failure_);
     if (!control_) return;
-    windowManager_ = spawn({LUMIVEX_OPENBOX, "--sm-disable"}, {"DISPLAY=" + name_}, -1, nullptr);
-    Display* d = control_->display();
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    const bool managed = waitUntil([&] {
-        std::lock_guard lock(control_->mutex());
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
-                           &items, &after, &data);
-        if (data) XFree(data);
-        return type == XA_WINDOW && items == 1;
-    });
-    if (!managed) failure_ = "openbox did not start";
+    if (!startWindowManager()) failure_ = "openbox did not start";
 }
 
 VirtualDisplay::~VirtualDisplay() {
@@ -272,8 +257,35 @@ bool VirtualDisplay::restartServer() {
     if (":" + startServer(name_, screen_) != name_) return false;
     control_ = x11::Connection::open(name_, &failure_);
     if (!control_) return false;
-    windowManager_ = spawn({LUMIVEX_OPENBOX, "--sm-disable"}, {"DISPLAY=" + name_}, -1, nullptr);
-    return true;
+    return startWindowManager();
+}
+
+bool VirtualDisplay::startWindowManager() {
+    // Openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK) well before it is done
+    // starting, and a window mapped in between can stay unmapped for good: on a loaded machine
+    // a test window then never drew. Openbox runs its start-up command once it is up, so that
+    // command's mark is what is waited for, for as long as openbox lives.
+    char folder[] = "/tmp/lumivex-wm-XXXXXX";
+    if (!::mkdtemp(folder)) return false;
+    const std::string mark = std::string(folder) + "/up";
+    windowManager_ = spawn({LUMIVEX_OPENBOX, "--sm-disable", "--startup", "touch " + mark},
+                           {"DISPLAY=" + name_}, -1, nullptr);
+    const auto start = Steady::now();
+    bool up = false;
+    while (windowManager_ > 0 && secondsSince(start) < kStartLimit) {
+        if (::access(mark.c_str(), F_OK) == 0) {
+            up = true;
+            break;
+        }
+        if (::waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
+            windowManager_ = 0;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::unlink(mark.c_str());
+    ::rmdir(folder);
+    return up;
 }
 
 std::string VirtualDisplay::nextLine(const Window& window, double seconds) {

@@ -69,6 +69,8 @@ class VirtualDisplay {
     // Starts Xvfb (on `display`, or on a free number it picks when empty) and returns the number
     // it took, empty when it did not start (with what it said in failure_).
     std::string startServer(const std::string& display, const std::string& screen);
+    // Starts openbox and returns once it is up (false when it ended or never came up).
+    bool startWindowManager();
 
     std::string failure_;
     std::string name_;
