@@ -239,6 +239,9 @@ QJsonObject describe(QWidget* w) {
         sky && (sky->framePending() ||
                 sky->state().cadence().framesPerSecond == ui::SkyState::kSettlingFps))
         entry["arriving"] = true;
+    // Which of the sky's frames the screen shows: two pictures of the same frame can be compared.
+    if (const auto* sky = dynamic_cast<const ui::HeroSkyGlSurface*>(w))
+        entry["skyFrame"] = double(sky->shownFrame());
     // The first run while its moon travels, settles or wanes, a step comes in or the front goes.
     if (const auto* onboarding = dynamic_cast<const ui::onboarding::OnboardingView*>(w);
         onboarding && onboarding->moving())

@@ -936,8 +936,21 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
         // Widgets that moved or faded between the two pictures (a demonstration going on) make
         // what the redraw changed no proof of old pixels.
         bool moved = false;
+        bool skyMoved = false;
         if (const auto after = app_->snapshot()) {
             moved = signature(*after) != signature(snap);
+            // A new frame of the sky between the two pictures (a slow frame of a sky that
+            // moves on its own can leave the screen still for a moment) is no proof either.
+            const auto skyFrames = [](const Snapshot& s) {
+                std::vector<std::string> out;
+                for (const auto& w : s.widgets())
+                    if (w.json.contains("skyFrame")) out.push_back(w.json["skyFrame"].dump());
+                return out;
+            };
+            if (!moved && skyFrames(*after) != skyFrames(snap)) {
+                skyMoved = true;
+                moved = true;
+            }
             const auto textsOf = [](const Snapshot& s) {
                 std::vector<std::string> out;
                 for (const auto& w : s.widgets()) out.push_back(w.text() + "\n" + w.accessible());
@@ -961,8 +974,8 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
                                [&](const Rect& r) { return r.contains(x, y); });
         };
         if (moved)
-            std::printf("walk: %s moved while drawn again; not judged for old pixels\n",
-                        prefix.c_str());
+            std::printf("walk: %s %s while drawn again; not judged for old pixels\n",
+                        prefix.c_str(), skyMoved ? "showed a new frame of the sky" : "moved");
         for (const auto& w : snap.widgets()) {
             if (moved) break;
             if (!w.json.contains("windowId") || !w.windowActive) continue;

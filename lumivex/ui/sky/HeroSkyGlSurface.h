@@ -73,6 +73,9 @@ class HeroSkyGlSurface final : public QWidget {
     // Whether a frame asked for has yet to reach the screen: before the first frame, and while
     // one asked outside the sky's beat (a changed value, a new size, a redraw) is being drawn.
     bool framePending() const { return !drawing_ || shownSerial_ < awaitedSerial_; }
+    // How many frames have come back to be shown so far: a number that changes whenever the
+    // screen is to show a new frame of the sky.
+    std::uint64_t shownFrame() const { return shownSerial_; }
     // The buffers of the last frame asked for.
     const SkyBuffers& lastFrame() const { return lastFrame_; }
     // The pixels of the last frame drawn with GL and shown, upright, at the drawable's size
