@@ -26,17 +26,23 @@ using namespace lumivex::ui;
 
 namespace {
 
-void frameGl(benchmark::State& state) {
-    const Size points{double(state.range(0)), double(state.range(1))};
-    QOffscreenSurface surface;
+// Makes a context in the sky's format current on `surface`; tells the benchmark why not.
+bool makeCurrent(QOffscreenSurface& surface, QOpenGLContext& context, benchmark::State& state) {
     surface.setFormat(SkyGlRenderer::surfaceFormat());
     surface.create();
-    QOpenGLContext context;
     context.setFormat(SkyGlRenderer::surfaceFormat());
     if (!context.create() || !context.makeCurrent(&surface)) {
         state.SkipWithError("no GL context: run under xvfb-run");
-        return;
+        return false;
     }
+    return true;
+}
+
+void frameGl(benchmark::State& state) {
+    const Size points{double(state.range(0)), double(state.range(1))};
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    if (!makeCurrent(surface, context, state)) return;
     {
         auto renderer = SkyGlRenderer::create();
         if (!renderer) {
@@ -83,14 +89,8 @@ void frameGl(benchmark::State& state) {
 void frameReadAndScale(benchmark::State& state) {
     const QSize full(int(state.range(0)), int(state.range(1)));
     QOffscreenSurface surface;
-    surface.setFormat(SkyGlRenderer::surfaceFormat());
-    surface.create();
     QOpenGLContext context;
-    context.setFormat(SkyGlRenderer::surfaceFormat());
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        state.SkipWithError("no GL context: run under xvfb-run");
-        return;
-    }
+    if (!makeCurrent(surface, context, state)) return;
     {
         const QSize pixels = full / 2;
         QOpenGLFramebufferObject target(pixels);
