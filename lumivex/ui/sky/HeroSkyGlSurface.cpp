@@ -214,6 +214,11 @@ void HeroSkyGlSurface::submitFrame(bool beat) {
     // Reduce Motion set on a window reaches the sky as a repaint or with its values; take it up
     // here.
     if (state_.reduceMotion() != reduceMotionOf(this)) state_.setReduceMotion(reduceMotionOf(this));
+    // A frame of a settle (a new layout or scene on its way), the one that ends it included,
+    // is awaited like a frame asked outside the beat: the settle's time can run out before its
+    // frames are back (a program the new scene needs is still being built), and until the
+    // last of them is on the screen the screen shows the sky as it was.
+    const bool settling = state_.cadence().framesPerSecond == SkyState::kSettlingFps;
     lastFrame_ = state_.frame(bounds, drawable, look);
     syncCadence();  // a settle that ended this frame slows the sky down again
     SkyFrameJob job;
@@ -223,7 +228,7 @@ void HeroSkyGlSurface::submitFrame(bool beat) {
     job.buffers = lastFrame_;
     job.scale = scale;
     job.serial = ++askedSerial_;
-    if (!beat) awaitedSerial_ = job.serial;
+    if (!beat || settling) awaitedSerial_ = job.serial;
     askedFull_ = job.full;
     renderThread_->request(std::move(job));
 }

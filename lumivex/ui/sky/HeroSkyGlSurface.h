@@ -71,7 +71,8 @@ class HeroSkyGlSurface final : public QWidget {
     // Whether the frames are drawn on a thread of their own (else on this one).
     bool drawsOnItsOwnThread() const;
     // Whether a frame asked for has yet to reach the screen: before the first frame, and while
-    // one asked outside the sky's beat (a changed value, a new size, a redraw) is being drawn.
+    // one asked outside the sky's beat (a changed value, a new size, a redraw) or one of a
+    // settle is being drawn.
     bool framePending() const { return !drawing_ || shownSerial_ < awaitedSerial_; }
     // How many frames have come back to be shown so far: a number that changes whenever the
     // screen is to show a new frame of the sky.
