@@ -9,7 +9,7 @@ namespace lumivex {
 VeilDoorOverlay::VeilDoorOverlay(Environment environment) : env_(environment) {}
 
 VeilDoorOverlay::~VeilDoorOverlay() {
-    spaceHold_.cancel();
+    cancelSpaceHold();
     recheck_.cancel();
 }
 
@@ -136,7 +136,7 @@ bool VeilDoorOverlay::handleKey(const DoorKeyEvent& event) {
         case DoorKeyAction::passOn:
             break;
         case DoorKeyAction::cancelHoldPassOn:
-            cancelSpaceHold();
+            releaseSpaceHold();
             break;
         case DoorKeyAction::leave:
             cancelSpaceHold();
@@ -150,16 +150,41 @@ bool VeilDoorOverlay::handleKey(const DoorKeyEvent& event) {
 }
 
 void VeilDoorOverlay::startSpaceHold() {
+    if (spaceReleased_.isActive()) {
+        // The release was half of a key repeat: the hold goes on from where it was.
+        spaceReleased_.cancel();
+        spaceReleased_ = {};
+        if (spaceHoldDue_) completeSpaceHold();
+        return;
+    }
     if (spaceHold_.isActive()) return;
     spaceHold_ = env_.loop.postAfter(kSpaceHold, lifetime_.guard([this] {
         spaceHold_ = {};
-        env_.presenter.requestContinue(DoorPresenter::InputSource::space);
+        if (spaceReleased_.isActive()) {
+            spaceHoldDue_ = true;  // completes only if the key turns out to be still down
+            return;
+        }
+        completeSpaceHold();
     }));
+}
+
+void VeilDoorOverlay::releaseSpaceHold() {
+    if (!spaceHold_.isActive() || spaceReleased_.isActive()) return;
+    spaceReleased_ =
+        env_.loop.postAfter(kSpaceReleaseGrace, lifetime_.guard([this] { cancelSpaceHold(); }));
+}
+
+void VeilDoorOverlay::completeSpaceHold() {
+    cancelSpaceHold();
+    env_.presenter.requestContinue(DoorPresenter::InputSource::space);
 }
 
 void VeilDoorOverlay::cancelSpaceHold() {
     spaceHold_.cancel();
     spaceHold_ = {};
+    spaceReleased_.cancel();
+    spaceReleased_ = {};
+    spaceHoldDue_ = false;
 }
 
 void VeilDoorOverlay::showChip() {

@@ -52,6 +52,11 @@ class VeilDoorOverlay final : public DoorOverlay {
     // pace and can keep falling between them.
     static constexpr TimeInterval kUndrawnRecheck = 0.25;
     static constexpr TimeInterval kSpaceHold = 1.0;
+    // A Space release unmarked as a repeat ends the hold only when no press follows this soon.
+    // X11 repeats a held key as a release and a press a few milliseconds apart, and the toolkit
+    // marks the pair as a repeat only when both have arrived as it reads the release: on a busy
+    // machine it often has not.
+    static constexpr TimeInterval kSpaceReleaseGrace = 0.1;
     static constexpr double kChipWidth = 140;
     static constexpr double kChipHeight = 34;
     static constexpr double kChipInset = 20;
@@ -66,7 +71,9 @@ class VeilDoorOverlay final : public DoorOverlay {
     bool handleKey(const DoorKeyEvent& event);
 
     bool presenting() const { return presenting_; }
-    bool spaceHoldRunning() const { return spaceHold_.isActive(); }
+    bool spaceHoldRunning() const {
+        return spaceHold_.isActive() || spaceReleased_.isActive() || spaceHoldDue_;
+    }
     const std::optional<Date>& hiddenAt() const { return hiddenAt_; }
 
     // Where the chip goes on `screen`: 20 points in from the top right of its visible area.
@@ -79,7 +86,9 @@ class VeilDoorOverlay final : public DoorOverlay {
     void showChip();
     void closeChip();
     void startSpaceHold();
+    void releaseSpaceHold();
     void cancelSpaceHold();
+    void completeSpaceHold();
     std::optional<ScreenInfo> guardedScreen() const;
     std::string identityText(bool nilWithoutIdentity) const;
     void log(const std::string& line) const { env_.diagnostics.append(line); }
@@ -87,6 +96,8 @@ class VeilDoorOverlay final : public DoorOverlay {
     Environment env_;
     bool presenting_ = false;
     TaskHandle spaceHold_;
+    TaskHandle spaceReleased_;   // a release waiting out the grace
+    bool spaceHoldDue_ = false;  // the second passed while a release waited
     TaskHandle recheck_;
     std::optional<Date> shownAt_;
     std::optional<Date> hiddenAt_;

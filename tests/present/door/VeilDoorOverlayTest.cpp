@@ -211,6 +211,54 @@ TEST_F(VeilDoorTest, SpaceHeldForASecondContinuesOnAHoldCard) {
     EXPECT_TRUE(log.contains("door: Continue pressed via space"));
 }
 
+// On a busy X11 desktop the toolkit often reads a repeat's release before its press has
+// arrived and marks neither as a repeat: a press within moments of a release keeps the hold.
+TEST_F(VeilDoorTest, SpaceHoldSurvivesRepeatsTheToolkitDidNotMark) {
+    grantOnce();
+    openDoor(kSocial);
+    ASSERT_EQ(card()->friction, ContinueFriction::hold);
+    const auto before = engine.actions.size();
+
+    EXPECT_TRUE(press(Type::keyDown, Key::space));
+    loop.advance(0.5);
+    for (int i = 0; i < 12; ++i) {
+        press(Type::keyUp, Key::space);
+        loop.advance(0.004);
+        press(Type::keyDown, Key::space);
+        loop.advance(0.036);
+    }
+    EXPECT_TRUE(veil.spaceHoldRunning());
+    EXPECT_EQ(engine.actions.size(), before) << "not yet a second";
+    loop.advance(0.05);
+    ASSERT_EQ(engine.actions.size(), before + 1) << "a second held, every repeat unmarked";
+    EXPECT_TRUE(engine.actions.back().as<InterventionAction::ContinueIntentionally>());
+}
+
+TEST_F(VeilDoorTest, SpaceReleasedJustBeforeTheSecondDoesNotContinue) {
+    grantOnce();
+    openDoor(kSocial);
+    const auto before = engine.actions.size();
+
+    // Released 0.05 s before the second; the second passes while the release waits out its
+    // grace, and no press follows.
+    EXPECT_TRUE(press(Type::keyDown, Key::space));
+    loop.advance(0.95);
+    press(Type::keyUp, Key::space);
+    loop.advance(0.5);
+    EXPECT_EQ(engine.actions.size(), before);
+    EXPECT_FALSE(veil.spaceHoldRunning());
+
+    // The same, but the key was still down: its press comes in just after the second.
+    EXPECT_TRUE(press(Type::keyDown, Key::space));
+    loop.advance(0.98);
+    press(Type::keyUp, Key::space);
+    loop.advance(0.03);
+    EXPECT_EQ(engine.actions.size(), before) << "the second passed with the key seemingly up";
+    press(Type::keyDown, Key::space);
+    ASSERT_EQ(engine.actions.size(), before + 1);
+    EXPECT_FALSE(veil.spaceHoldRunning());
+}
+
 TEST_F(VeilDoorTest, ChipShowsTheGrantsLastSecondsWhileNoDoorIsUp) {
     engine.publishGrant(IntentionalUseStatus{kSocial, at(12)});
     loop.runUntilIdle();
