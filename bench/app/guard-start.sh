@@ -38,7 +38,7 @@ store_up() {
 Special Offers: Top Sellers in Action RPG games
 Add to Cart   Buy Now   Play Game" --size 1000x600 --font 22 > "$1" 2>&1 &
     sid=$!; pids+=("$sid")
-    for _ in $(seq 2000); do grep -q "^ready " "$1" && return 0; sleep 0.01; done
+    for _ in $(seq 2000); do grep -q "^ready " "$1" 2>/dev/null && return 0; sleep 0.01; done
     return 1
 }
 
@@ -56,16 +56,17 @@ for round in $(seq "$rounds"); do
         else
             hidden=()
         fi
+        applog="$work/app-$round-${kind// /-}.log"
         t0="$(now_ms)"
-        start_in "$dir" "$app" "${hidden[@]}" > "$work/app-$round.log" 2>&1 &
+        start_in "$dir" "$app" "${hidden[@]}" > "$applog" 2>&1 &
         ours=$!
         shown=""; ready=""
         for _ in $(seq 6000); do
-            [ -z "$shown" ] && grep -q "window shown at" "$work/app-$round.log" && shown="$(since "$t0")"
-            grep -q "lumivex: ready" "$work/app-$round.log" && { ready="$(since "$t0")"; break; }
+            [ -z "$shown" ] && grep -q "window shown at" "$applog" 2>/dev/null && shown="$(since "$t0")"
+            grep -q "lumivex: ready" "$applog" 2>/dev/null && { ready="$(since "$t0")"; break; }
             sleep 0.01
         done
-        [ -n "$ready" ] || { echo "the app did not get ready"; cat "$work/app-$round.log"; exit 1; }
+        [ -n "$ready" ] || { echo "the app did not get ready"; cat "$applog"; exit 1; }
         if [ "$kind" = "after ready" ]; then
             store_up "$work/store-$round.log" && front="$(since "$t0")"
         else
