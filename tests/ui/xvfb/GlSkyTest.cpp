@@ -200,6 +200,64 @@ TEST_F(GlSky, AFrameDrawnInPartsOrLayersHasThePixelsOfTheWholeProgram) {
     context.doneCurrent();
 }
 
+// The stars by night at the size of the main window's sky in software: drawn apart in layers, each
+// in its cell, they light the very pixels the whole program lights, as brightly. A star is a pixel
+// well above the mean of its four neighbours; the clouds and the gradient never are.
+TEST_F(GlSky, TheStarsInLayersLightThePixelsOfTheWholeProgram) {
+    QOffscreenSurface surface;
+    surface.setFormat(SkyGlRenderer::surfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(SkyGlRenderer::surfaceFormat());
+    ASSERT_TRUE(context.create());
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    {
+        auto renderer = SkyGlRenderer::create();
+        ASSERT_NE(renderer, nullptr);
+        const QSize pixels(550, 380);
+        QOpenGLFramebufferObject target(pixels);
+        ASSERT_TRUE(target.bind());
+        auto drawn = [&](auto&& draw) {
+            renderer->gl().glClearColor(1, 0, 1, 1);
+            renderer->gl().glClear(GL_COLOR_BUFFER_BIT);
+            draw();
+            return target.toImage();
+        };
+        auto stars = [](const QImage& image) {
+            std::vector<QPoint> found;
+            auto level = [&](int x, int y) {
+                const QColor c = image.pixelColor(x, y);
+                return std::max({c.red(), c.green(), c.blue()});
+            };
+            for (int y = 1; y + 1 < image.height(); ++y) {
+                for (int x = 1; x + 1 < image.width(); ++x) {
+                    const int around =
+                        (level(x - 1, y) + level(x + 1, y) + level(x, y - 1) + level(x, y + 1)) / 4;
+                    if (level(x, y) > around + 24) found.emplace_back(x, y);
+                }
+            }
+            return found;
+        };
+        for (const double seconds : {40.0, 1234.5}) {
+            VirtualClock media;
+            SkyState sky(media);
+            sky.setMoon(HeroSkyMoonState{0.6, true, false});
+            sky.setMoonFrame(Rect(900, 40, 90, 90));
+            media.advance(seconds);
+            const SkyBuffers frame = sky.frame(Size{1100, 760}, Size{550, 380}, HeroSky::look(23));
+            const QImage whole = drawn([&] { renderer->drawWhole(frame, pixels); });
+            const QImage layered =
+                drawn([&] { ASSERT_TRUE(renderer->drawLayered(frame, pixels, 1)); });
+            EXPECT_GE(stars(whole).size(), 100u) << "a night with stars";
+            const Difference apart = difference(whole, layered);
+            // Added over the sharp layer, a star's light is rounded once more: a level at most.
+            EXPECT_LE(apart.worst, 2) << seconds << " s: " << apart.differing << " pixels differ";
+        }
+        target.release();
+    }
+    context.doneCurrent();
+}
+
 TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
     const auto lit = moonGlyphImage(HeroSkyMoonState{1.0, true, true}, HeroSky::nightLook, 36, 2);
     ASSERT_TRUE(lit.has_value());
