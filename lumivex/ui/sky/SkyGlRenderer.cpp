@@ -462,10 +462,26 @@ bool SkyGlRenderer::drawLayered(const SkyBuffers& buffers, QSize pixels, int div
     gl_.glBindTexture(GL_TEXTURE_2D, softTexture_);
     gl_.glActiveTexture(GL_TEXTURE0);
     moon_->bind(0);
-    drawWith(*rest, buffers);
     const QRect moon = withObjects ? QRect() : moonSquare(sky, pixels);
-    if (!moon.isEmpty()) {
+    if (moon.isEmpty()) {
+        drawWith(*rest, buffers);
+    } else {
+        // The rest around the moon's square, in the bands below, above and beside it, and the
+        // square: every pixel drawn once.
         gl_.glEnable(GL_SCISSOR_TEST);
+        const QRect bands[] = {
+            QRect(0, 0, pixels.width(), moon.y()),
+            QRect(0, moon.y() + moon.height(), pixels.width(),
+                  pixels.height() - moon.y() - moon.height()),
+            QRect(0, moon.y(), moon.x(), moon.height()),
+            QRect(moon.x() + moon.width(), moon.y(), pixels.width() - moon.x() - moon.width(),
+                  moon.height()),
+        };
+        for (const QRect& band : bands) {
+            if (band.width() <= 0 || band.height() <= 0) continue;
+            gl_.glScissor(band.x(), band.y(), band.width(), band.height());
+            drawWith(*rest, buffers);
+        }
         gl_.glScissor(moon.x(), moon.y(), moon.width(), moon.height());
         drawWith(*square, buffers);
         gl_.glDisable(GL_SCISSOR_TEST);
