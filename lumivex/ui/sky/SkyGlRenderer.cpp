@@ -330,9 +330,14 @@ bool SkyGlRenderer::starsApart(float width, float height) {
     if (complete) {
         hashes.resize(std::size_t(cols) * kRows * 4);
         gl_.glViewport(0, 0, cols, kRows);
+        gl_.glDisable(GL_BLEND);
+        gl_.glDisable(GL_DEPTH_TEST);
+        gl_.glDisable(GL_SCISSOR_TEST);
+        vao_.bind();
         starCells_->program.bind();
         gl_.glDrawArrays(GL_TRIANGLES, 0, 3);
         starCells_->program.release();
+        vao_.release();
         gl_.glPixelStorei(GL_PACK_ALIGNMENT, 4);
         gl_.glReadPixels(0, 0, cols, kRows, GL_RGBA, GL_FLOAT, hashes.data());
     }

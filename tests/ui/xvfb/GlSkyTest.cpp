@@ -245,9 +245,10 @@ TEST_F(GlSky, TheStarsInLayersLightThePixelsOfTheWholeProgram) {
             sky.setMoonFrame(Rect(900, 40, 90, 90));
             media.advance(seconds);
             const SkyBuffers frame = sky.frame(Size{1100, 760}, Size{550, 380}, HeroSky::look(23));
-            const QImage whole = drawn([&] { renderer->drawWhole(frame, pixels); });
+            // Layered first, as a view's first frame is: nothing drawn before sets up the state.
             const QImage layered =
                 drawn([&] { ASSERT_TRUE(renderer->drawLayered(frame, pixels, 1)); });
+            const QImage whole = drawn([&] { renderer->drawWhole(frame, pixels); });
             EXPECT_GE(stars(whole).size(), 100u) << "a night with stars";
             const Difference apart = difference(whole, layered);
             // Added over the sharp layer, a star's light is rounded once more: a level at most.
