@@ -117,6 +117,23 @@ Difference difference(const QImage& a, const QImage& b) {
     out.mean = double(total) / std::max(1, a.width() * a.height());
     return out;
 }
+// The pixels of stars in a sky: those well above the mean of their four neighbours, which the
+// clouds and the gradient never are.
+std::vector<QPoint> starPixels(const QImage& image) {
+    std::vector<QPoint> found;
+    auto level = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::max({c.red(), c.green(), c.blue()});
+    };
+    for (int y = 1; y + 1 < image.height(); ++y) {
+        for (int x = 1; x + 1 < image.width(); ++x) {
+            const int around =
+                (level(x - 1, y) + level(x + 1, y) + level(x, y - 1) + level(x, y + 1)) / 4;
+            if (level(x, y) > around + 24) found.emplace_back(x, y);
+        }
+    }
+    return found;
+}
 }  // namespace
 
 // A frame is drawn by smaller programs than the whole one: on a GPU, a frame without the wall
@@ -223,21 +240,6 @@ TEST_F(GlSky, TheStarsInLayersLightThePixelsOfTheWholeProgram) {
             draw();
             return target.toImage();
         };
-        auto stars = [](const QImage& image) {
-            std::vector<QPoint> found;
-            auto level = [&](int x, int y) {
-                const QColor c = image.pixelColor(x, y);
-                return std::max({c.red(), c.green(), c.blue()});
-            };
-            for (int y = 1; y + 1 < image.height(); ++y) {
-                for (int x = 1; x + 1 < image.width(); ++x) {
-                    const int around =
-                        (level(x - 1, y) + level(x + 1, y) + level(x, y - 1) + level(x, y + 1)) / 4;
-                    if (level(x, y) > around + 24) found.emplace_back(x, y);
-                }
-            }
-            return found;
-        };
         for (const double seconds : {40.0, 1234.5}) {
             VirtualClock media;
             SkyState sky(media);
@@ -249,7 +251,7 @@ TEST_F(GlSky, TheStarsInLayersLightThePixelsOfTheWholeProgram) {
             const QImage layered =
                 drawn([&] { ASSERT_TRUE(renderer->drawLayered(frame, pixels, 1)); });
             const QImage whole = drawn([&] { renderer->drawWhole(frame, pixels); });
-            EXPECT_GE(stars(whole).size(), 100u) << "a night with stars";
+            EXPECT_GE(starPixels(whole).size(), 100u) << "a night with stars";
             const Difference apart = difference(whole, layered);
             // Added over the sharp layer, a star's light is rounded once more: a level at most.
             EXPECT_LE(apart.worst, 2) << seconds << " s: " << apart.differing << " pixels differ";
@@ -281,6 +283,24 @@ TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
 
 // One frame of the live sky per band of the day, as the widget paints it: upright (the top of
 // the sky is the look's zenith) and filling the widget, though software draws it at half size.
+// The main window's sky by night, drawn on its own thread as the app draws it, from its first
+// frame: it has its stars.
+TEST_F(GlSky, TheMainWindowsSkyByNightHasItsStarsFromItsFirstFrame) {
+    QWidget window;
+    HeroSkyView sky(&window);
+    ASSERT_TRUE(sky.usesGl());
+    sky.setHourSource([] { return 23.0; });
+    SkyInputs inputs;
+    inputs.reading = HeroSkyMoonState{0.5, true, false};
+    sky.setInputs(inputs);
+    window.resize(1100, 760);
+    sky.resize(1100, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface(); }, 10000));
+    ASSERT_TRUE(firstFrameShown(sky.glSurface()));
+    EXPECT_GE(starPixels(sky.glSurface()->lastImage()).size(), 100u);
+}
+
 TEST_F(GlSky, EachBandOfTheDayDrawsItsZenith) {
     struct Band {
         double hour;
