@@ -283,9 +283,9 @@ TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
 
 // One frame of the live sky per band of the day, as the widget paints it: upright (the top of
 // the sky is the look's zenith) and filling the widget, though software draws it at half size.
-// The main window's sky by night, drawn on its own thread as the app draws it, from its first
-// frame: it has its stars.
-TEST_F(GlSky, TheMainWindowsSkyByNightHasItsStarsFromItsFirstFrame) {
+// The main window's sky by night, drawn on its own thread as the app draws it, has its stars
+// (once its exposure has come up: a frame drawn while the sky fades in shows them faintly).
+TEST_F(GlSky, TheMainWindowsSkyByNightHasItsStars) {
     QWidget window;
     HeroSkyView sky(&window);
     ASSERT_TRUE(sky.usesGl());
@@ -298,7 +298,9 @@ TEST_F(GlSky, TheMainWindowsSkyByNightHasItsStarsFromItsFirstFrame) {
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface(); }, 10000));
     ASSERT_TRUE(firstFrameShown(sky.glSurface()));
-    EXPECT_GE(starPixels(sky.glSurface()->lastImage()).size(), 100u);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return starPixels(sky.glSurface()->lastImage()).size() >= 100; }, 10000))
+        << starPixels(sky.glSurface()->lastImage()).size() << " star pixels";
 }
 
 TEST_F(GlSky, EachBandOfTheDayDrawsItsZenith) {
