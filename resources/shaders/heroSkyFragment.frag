@@ -17,6 +17,11 @@
 // of the starlight shows through it; 2 draws at the shown size what must stay sharp over it (the
 // stars, the moon's disc, the wall and chart, the grain), reading the soft layer from uSoft. The
 // stars lie under the clouds and the clearing, both mixes, so the layered sky is the whole one.
+//
+// In software the stars may be drawn apart from the sharp layer, where only a few pixels hold one:
+// SKY_LAYER 3 draws the grid's two hashes a texel a cell, once for a grid, so the stars are found
+// with the very numbers each pixel of the whole program computes; SKY_LAYER 4 draws one star's
+// cell (vStar: its column, row and hashes), its light to be added to the sharp layer.
 #ifndef SKY_LAYER
 #define SKY_LAYER 0
 #endif
@@ -39,6 +44,9 @@ uniform sampler2D uSoft;  // the soft layer, for SKY_LAYER 2
 uniform vec2 uSoftScale;  // drawable pixels per pixel of the soft layer, for SKY_LAYER 1
 
 out vec4 fragColor;
+#if SKY_LAYER == 4
+flat in vec4 vStar;
+#endif
 
 float hash12(vec2 p) {
     vec3 p3 = fract(vec3(p.xyx) * 0.1031);
@@ -94,6 +102,11 @@ float insideSky(vec2 p, vec4 r, float soft) {
 }
 
 void main() {
+#if SKY_LAYER == 3
+    vec2 starCell = floor(gl_FragCoord.xy);
+    fragColor = vec4(hash12(starCell + 71.0), hash12(starCell), 0.0, 1.0);
+    return;
+#endif
     vec2 res = max(uSky[0].xy, vec2(1.0));
     float time = uSky[0].z;
     float cover = clamp(uSky[0].w, 0.0, 1.0);
@@ -131,6 +144,18 @@ void main() {
     float d = length(q);
     vec3 moonLit = uPalette[2].rgb;
     vec3 moonDark = uPalette[3].rgb;
+
+#if SKY_LAYER == 4
+    // A star as the whole program draws it, through the exposure; the sharp layer holds the rest.
+    vec2 starGrid = p * 300.0;
+    float shown = floor(starGrid) == vStar.xy ? texture(uSoft, frag / res).a : 0.0;
+    // Kept off the moon's disc, as the disc drawn over the stars keeps them.
+    shown *= smoothstep(1.0 - 1.6 / (mr * res.y), 1.0, d);
+    float starDot = 1.0 - smoothstep(0.12, 0.42, length(fract(starGrid) - 0.5));
+    float twinkle = 0.55 + 0.45 * sin(time * (1.0 + 3.0 * vStar.w) + vStar.z * 40.0);
+    fragColor = vec4(vec3(0.85, 0.88, 1.0) * starDot * twinkle * 1.6 * night * night * shown * exposure, 0.0);
+    return;
+#endif
 
 #if SKY_LAYER == 2
     vec4 soft = texture(uSoft, frag / res);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "lumivex/ui/look/ShaderLibrary.h"
 #include "lumivex/ui/sky/MoonTexture.h"
@@ -151,14 +152,25 @@ std::unique_ptr<SkyGlRenderer> SkyGlRenderer::create() {
     return renderer;
 }
 
-bool SkyGlRenderer::Program::build(const QByteArray& defines) {
-    // The defines go right after the source's first line, its version.
-    QByteArray source(shaders::heroSkyFragment);
+namespace {
+// A shader's source with `defines` right after its first line, its version.
+std::optional<QByteArray> withDefines(const char* text, const QByteArray& defines) {
+    QByteArray source(text);
     const qsizetype firstLine = source.indexOf('\n') + 1;
-    if (firstLine <= 0) return false;
+    if (firstLine <= 0) return std::nullopt;
     source.insert(firstLine, defines);
-    if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, shaders::heroVertex)) return false;
-    if (!program.addShaderFromSourceCode(QOpenGLShader::Fragment, source)) return false;
+    return source;
+}
+}  // namespace
+
+bool SkyGlRenderer::Program::build(const QByteArray& defines, const QByteArray& vertexDefines,
+                                   bool readsSky) {
+    const auto fragment = withDefines(shaders::heroSkyFragment, defines);
+    const auto vertex = withDefines(shaders::heroVertex, vertexDefines);
+    if (!fragment || !vertex) return false;
+    if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, *vertex)) return false;
+    if (!program.addShaderFromSourceCode(QOpenGLShader::Fragment, *fragment)) return false;
+    program.bindAttributeLocation("aStar", 0);
     if (!program.link()) return false;
     sky = program.uniformLocation("uSky");
     objects = program.uniformLocation("uObjects");
@@ -167,7 +179,7 @@ bool SkyGlRenderer::Program::build(const QByteArray& defines) {
     moon = program.uniformLocation("uMoon");
     soft = program.uniformLocation("uSoft");
     softScale = program.uniformLocation("uSoftScale");
-    return sky >= 0;
+    return sky >= 0 || !readsSky;
 }
 
 bool SkyGlRenderer::build() {
@@ -190,6 +202,7 @@ SkyGlRenderer::~SkyGlRenderer() {
         vao_.destroy();
         if (softFramebuffer_ != 0) gl_.glDeleteFramebuffers(1, &softFramebuffer_);
         if (softTexture_ != 0) gl_.glDeleteTextures(1, &softTexture_);
+        if (starBuffer_ != 0) gl_.glDeleteBuffers(1, &starBuffer_);
     }
 }
 
@@ -270,7 +283,95 @@ bool SkyGlRenderer::softTarget(QSize size) {
     return true;
 }
 
-void SkyGlRenderer::drawWith(Program& p, const SkyBuffers& buffers, float scaleX, float scaleY) {
+bool SkyGlRenderer::starsApart(float width, float height) {
+    if (starsFailed_) return false;
+    // The grid has 300 cells a view height; a pixel's cell is never past these.
+    const double columns =
+        std::ceil(300.0 * double(std::max(width, 1.0f)) / double(std::max(height, 1.0f))) + 1;
+    constexpr int kRows = 301;
+    // A grid wider than this (a view more than ten times as wide as high) is drawn with the
+    // stars in the sharp layer: its cells would ask for too large a target.
+    constexpr double kMaxColumns = 3000;
+    if (!std::isfinite(columns) || columns > kMaxColumns) return false;
+    const int cols = int(columns);
+    if (cols == starColumns_) return true;
+
+    if (!starCells_ && !starQuads_) {
+        auto cells = std::make_unique<Program>();
+        auto quads = std::make_unique<Program>();
+        if (!cells->build("#define SKY_LAYER 3\n", {}, false) ||
+            !quads->build("#define SKY_LAYER 4\n#define SKY_OBJECTS 0\n#define SKY_DISC 0\n",
+                          "#define SKY_STAR_QUADS 1\n")) {
+            starsFailed_ = true;
+            return false;
+        }
+        starCells_ = std::move(cells);
+        starQuads_ = std::move(quads);
+    }
+
+    // The hashes, drawn into a float target of a texel a cell and read back.
+    GLint draw = 0;
+    GLint read = 0;
+    gl_.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    gl_.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    gl_.glGenTextures(1, &texture);
+    gl_.glBindTexture(GL_TEXTURE_2D, texture);
+    gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, cols, kRows, 0, GL_RGBA, GL_FLOAT, nullptr);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_.glBindTexture(GL_TEXTURE_2D, 0);
+    gl_.glGenFramebuffers(1, &framebuffer);
+    gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    std::vector<float> hashes;
+    const bool complete = gl_.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        hashes.resize(std::size_t(cols) * kRows * 4);
+        gl_.glViewport(0, 0, cols, kRows);
+        gl_.glDisable(GL_BLEND);
+        gl_.glDisable(GL_DEPTH_TEST);
+        gl_.glDisable(GL_SCISSOR_TEST);
+        vao_.bind();
+        starCells_->program.bind();
+        gl_.glDrawArrays(GL_TRIANGLES, 0, 3);
+        starCells_->program.release();
+        vao_.release();
+        gl_.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl_.glReadPixels(0, 0, cols, kRows, GL_RGBA, GL_FLOAT, hashes.data());
+    }
+    gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    gl_.glDeleteFramebuffers(1, &framebuffer);
+    gl_.glDeleteTextures(1, &texture);
+    if (!complete) {
+        starsFailed_ = true;
+        return false;
+    }
+
+    // A star in each cell whose first hash passes the threshold of the whole program.
+    std::vector<float> vertices;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < cols; ++column) {
+            const float* texel = &hashes[(std::size_t(row) * cols + column) * 4];
+            if (!(texel[0] >= 0.9965f)) continue;
+            for (int corner = 0; corner < 6; ++corner)
+                vertices.insert(vertices.end(), {float(column), float(row), texel[0], texel[1]});
+        }
+    }
+    if (starBuffer_ == 0) gl_.glGenBuffers(1, &starBuffer_);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, starBuffer_);
+    gl_.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)),
+                     vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    starVertices_ = GLsizei(vertices.size() / 4);
+    starColumns_ = cols;
+    return true;
+}
+
+void SkyGlRenderer::drawWith(Program& p, const SkyBuffers& buffers, float scaleX, float scaleY,
+                             GLsizei vertices) {
     p.program.bind();
     const auto sky = buffers.uniforms.flat();
     const auto objects = buffers.objects.objects.flat();
@@ -286,7 +387,7 @@ void SkyGlRenderer::drawWith(Program& p, const SkyBuffers& buffers, float scaleX
     if (p.moon >= 0) p.program.setUniformValue(p.moon, 0);
     if (p.soft >= 0) p.program.setUniformValue(p.soft, 1);
     if (p.softScale >= 0) gl_.glUniform2f(p.softScale, scaleX, scaleY);
-    gl_.glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl_.glDrawArrays(GL_TRIANGLES, 0, vertices);
     p.program.release();
 }
 
@@ -333,11 +434,15 @@ bool SkyGlRenderer::drawLayered(const SkyBuffers& buffers, QSize pixels, int div
     const auto sky = buffers.uniforms.flat();
     const bool withObjects = showsObjects(buffers.objects.objects.flat());
     const bool stars = sky[4] > 0.01f && sky[29] < 0.5f;
+    // Without the wall and the chart, which lie over the stars, the stars are drawn apart, each
+    // in its cell, rather than asked of every pixel of the sharp layer.
+    const bool apart = stars && !withObjects && starsApart(sky[0], sky[1]);
+    const bool sharpStars = stars && !apart;
     // With the wall or the chart, which may pass over the moon, one program draws all that is
     // sharp; otherwise the moon's disc only in its square.
     Program* soft = softLayer();
-    Program* rest = sharpLayer(stars, withObjects, withObjects);
-    Program* square = withObjects ? rest : sharpLayer(stars, true, false);
+    Program* rest = sharpLayer(sharpStars, withObjects, withObjects);
+    Program* square = withObjects ? rest : sharpLayer(sharpStars, true, false);
     const QSize small((pixels.width() + divisor - 1) / divisor,
                       (pixels.height() + divisor - 1) / divisor);
     if (!soft || !rest || !square || !softTarget(small)) return false;
@@ -362,13 +467,42 @@ bool SkyGlRenderer::drawLayered(const SkyBuffers& buffers, QSize pixels, int div
     gl_.glBindTexture(GL_TEXTURE_2D, softTexture_);
     gl_.glActiveTexture(GL_TEXTURE0);
     moon_->bind(0);
-    drawWith(*rest, buffers);
     const QRect moon = withObjects ? QRect() : moonSquare(sky, pixels);
-    if (!moon.isEmpty()) {
+    if (moon.isEmpty()) {
+        drawWith(*rest, buffers);
+    } else {
+        // The rest around the moon's square, in the bands below, above and beside it, and the
+        // square: every pixel drawn once.
         gl_.glEnable(GL_SCISSOR_TEST);
+        const QRect bands[] = {
+            QRect(0, 0, pixels.width(), moon.y()),
+            QRect(0, moon.y() + moon.height(), pixels.width(),
+                  pixels.height() - moon.y() - moon.height()),
+            QRect(0, moon.y(), moon.x(), moon.height()),
+            QRect(moon.x() + moon.width(), moon.y(), pixels.width() - moon.x() - moon.width(),
+                  moon.height()),
+        };
+        for (const QRect& band : bands) {
+            if (band.width() <= 0 || band.height() <= 0) continue;
+            gl_.glScissor(band.x(), band.y(), band.width(), band.height());
+            drawWith(*rest, buffers);
+        }
         gl_.glScissor(moon.x(), moon.y(), moon.width(), moon.height());
         drawWith(*square, buffers);
         gl_.glDisable(GL_SCISSOR_TEST);
+    }
+    if (apart && starVertices_ > 0) {
+        // Each star's light added to what lies under it.
+        gl_.glBindBuffer(GL_ARRAY_BUFFER, starBuffer_);
+        gl_.glEnableVertexAttribArray(0);
+        gl_.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        gl_.glEnable(GL_BLEND);
+        gl_.glBlendEquation(GL_FUNC_ADD);
+        gl_.glBlendFunc(GL_ONE, GL_ONE);
+        drawWith(*starQuads_, buffers, 1, 1, starVertices_);
+        gl_.glDisable(GL_BLEND);
+        gl_.glDisableVertexAttribArray(0);
+        gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
     moon_->release(0);
     gl_.glActiveTexture(GL_TEXTURE1);

@@ -119,7 +119,10 @@ class SkyGlRenderer {
         int moon = -1;
         int soft = -1;
         int softScale = -1;
-        bool build(const QByteArray& defines);
+        // `defines` go into the fragment shader, `vertexDefines` into the vertex shader; a
+        // program that reads no uSky is asked for with `readsSky` false.
+        bool build(const QByteArray& defines, const QByteArray& vertexDefines = {},
+                   bool readsSky = true);
     };
 
     SkyGlRenderer() = default;
@@ -133,7 +136,13 @@ class SkyGlRenderer {
     // The soft layer's target at `size` (a half-float texture, so the glow above 1 and the
     // dark sky's fine steps survive to the exposure and the grain); false when it cannot be made.
     bool softTarget(QSize size);
-    void drawWith(Program& program, const SkyBuffers& buffers, float scaleX = 1, float scaleY = 1);
+    // The stars of a view `res` wide and high, for drawing them apart over the sharp layer: their
+    // cells and hashes, found once for a grid by the program's own hash on this renderer, in
+    // `starBuffer_`. False where they cannot be (a grid too wide, a program or target that cannot
+    // be made): the sharp layer draws the stars then.
+    bool starsApart(float width, float height);
+    void drawWith(Program& program, const SkyBuffers& buffers, float scaleX = 1, float scaleY = 1,
+                  GLsizei vertices = 3);
 
     QOpenGLExtraFunctions gl_;
     Program whole_;
@@ -147,6 +156,12 @@ class SkyGlRenderer {
     GLuint softTexture_ = 0;
     QSize softSize_;
     bool softTargetFailed_ = false;
+    std::unique_ptr<Program> starCells_;
+    std::unique_ptr<Program> starQuads_;
+    bool starsFailed_ = false;
+    GLuint starBuffer_ = 0;
+    GLsizei starVertices_ = 0;
+    int starColumns_ = 0;  // the grid's width that `starBuffer_` holds the stars of
     std::unique_ptr<QOpenGLTexture> moon_;
     QOpenGLVertexArrayObject vao_;
     bool software_ = false;

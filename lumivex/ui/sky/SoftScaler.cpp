@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace lumivex::ui {
 
 namespace {
@@ -57,6 +61,28 @@ inline std::uint32_t quarter(std::uint32_t near, std::uint32_t far) {
         ((((near >> 8) & kLow) * 3 + ((far >> 8) & kLow) + 0x00020002u) << 6) & ~kLow;
     return rb | ag;
 }
+#ifdef __SSE2__
+// `quarter` for four pixels at a time, each channel in 16 bits: the same sums, the same rounding.
+inline __m128i quarter4(__m128i near, __m128i far) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i two = _mm_set1_epi16(2);
+    auto half = [&](__m128i n, __m128i f) {
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(n, _mm_slli_epi16(n, 1)), f);
+        return _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
+    };
+    const __m128i low = half(_mm_unpacklo_epi8(near, zero), _mm_unpacklo_epi8(far, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(near, zero), _mm_unpackhi_epi8(far, zero));
+    return _mm_packus_epi16(low, high);
+}
+
+inline __m128i load4(const std::uint32_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+inline void store4(std::uint32_t* at, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+}
+#endif
 }  // namespace
 
 void SoftScaler::scaleTwice(const QImage& source, QImage& target) {
@@ -68,7 +94,23 @@ void SoftScaler::scaleTwice(const QImage& source, QImage& target) {
     auto widen = [&](int y, std::vector<std::uint32_t>& row) {
         const auto* in = reinterpret_cast<const std::uint32_t*>(source.constScanLine(y));
         std::uint32_t* out = row.data();
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#ifdef __SSE2__
+        // Four source pixels at a time where both neighbours lie inside the row; the edges below.
+        if (width > 0) {
+            out[0] = quarter(in[0], in[0]);
+            out[1] = quarter(in[0], in[std::min(1, width - 1)]);
+            x = 1;
+        }
+        for (; x + 5 <= width; x += 4) {
+            const __m128i here = load4(in + x);
+            const __m128i left = quarter4(here, load4(in + x - 1));
+            const __m128i right = quarter4(here, load4(in + x + 1));
+            store4(out + 2 * x, _mm_unpacklo_epi32(left, right));
+            store4(out + 2 * x + 4, _mm_unpackhi_epi32(left, right));
+        }
+#endif
+        for (; x < width; ++x) {
             const std::uint32_t here = in[x];
             out[2 * x] = quarter(here, in[std::max(x - 1, 0)]);
             out[2 * x + 1] = quarter(here, in[std::min(x + 1, width - 1)]);
@@ -78,7 +120,12 @@ void SoftScaler::scaleTwice(const QImage& source, QImage& target) {
     auto blend = [&](int y, const std::vector<std::uint32_t>& near,
                      const std::vector<std::uint32_t>& far) {
         auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
-        for (std::size_t x = 0; x < across; ++x) out[x] = quarter(near[x], far[x]);
+        std::size_t x = 0;
+#ifdef __SSE2__
+        for (; x + 4 <= across; x += 4)
+            store4(out + x, quarter4(load4(near.data() + x), load4(far.data() + x)));
+#endif
+        for (; x < across; ++x) out[x] = quarter(near[x], far[x]);
     };
     // upper_ holds source row y - 1 doubled across (row 0 at the top edge), lower_ row y.
     widen(0, lower_);

@@ -36,6 +36,7 @@ TEST(SoftScaler, ScalesAsASmoothDrawDoes) {
         QSize to;
     };
     for (const Case c : {Case{{60, 40}, {120, 80}}, Case{{45, 31}, {90, 62}}, Case{{1, 1}, {2, 2}},
+                         Case{{2, 3}, {4, 6}}, Case{{5, 2}, {10, 4}}, Case{{6, 1}, {12, 2}},
                          Case{{45, 31}, {128, 77}}, Case{{1, 1}, {9, 5}}}) {
         const QImage source = softPicture(c.from);
         QImage expected(c.to, QImage::Format_RGB32);

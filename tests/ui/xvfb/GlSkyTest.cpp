@@ -117,6 +117,23 @@ Difference difference(const QImage& a, const QImage& b) {
     out.mean = double(total) / std::max(1, a.width() * a.height());
     return out;
 }
+// The pixels of stars in a sky: those well above the mean of their four neighbours, which the
+// clouds and the gradient never are.
+std::vector<QPoint> starPixels(const QImage& image) {
+    std::vector<QPoint> found;
+    auto level = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::max({c.red(), c.green(), c.blue()});
+    };
+    for (int y = 1; y + 1 < image.height(); ++y) {
+        for (int x = 1; x + 1 < image.width(); ++x) {
+            const int around =
+                (level(x - 1, y) + level(x + 1, y) + level(x, y - 1) + level(x, y + 1)) / 4;
+            if (level(x, y) > around + 24) found.emplace_back(x, y);
+        }
+    }
+    return found;
+}
 }  // namespace
 
 // A frame is drawn by smaller programs than the whole one: on a GPU, a frame without the wall
@@ -200,6 +217,50 @@ TEST_F(GlSky, AFrameDrawnInPartsOrLayersHasThePixelsOfTheWholeProgram) {
     context.doneCurrent();
 }
 
+// The stars by night at the size of the main window's sky in software: drawn apart in layers, each
+// in its cell, they light the very pixels the whole program lights, as brightly. A star is a pixel
+// well above the mean of its four neighbours; the clouds and the gradient never are.
+TEST_F(GlSky, TheStarsInLayersLightThePixelsOfTheWholeProgram) {
+    QOffscreenSurface surface;
+    surface.setFormat(SkyGlRenderer::surfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(SkyGlRenderer::surfaceFormat());
+    ASSERT_TRUE(context.create());
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    {
+        auto renderer = SkyGlRenderer::create();
+        ASSERT_NE(renderer, nullptr);
+        const QSize pixels(550, 380);
+        QOpenGLFramebufferObject target(pixels);
+        ASSERT_TRUE(target.bind());
+        auto drawn = [&](auto&& draw) {
+            renderer->gl().glClearColor(1, 0, 1, 1);
+            renderer->gl().glClear(GL_COLOR_BUFFER_BIT);
+            draw();
+            return target.toImage();
+        };
+        for (const double seconds : {40.0, 1234.5}) {
+            VirtualClock media;
+            SkyState sky(media);
+            sky.setMoon(HeroSkyMoonState{0.6, true, false});
+            sky.setMoonFrame(Rect(900, 40, 90, 90));
+            media.advance(seconds);
+            const SkyBuffers frame = sky.frame(Size{1100, 760}, Size{550, 380}, HeroSky::look(23));
+            // Layered first, as a view's first frame is: nothing drawn before sets up the state.
+            const QImage layered =
+                drawn([&] { ASSERT_TRUE(renderer->drawLayered(frame, pixels, 1)); });
+            const QImage whole = drawn([&] { renderer->drawWhole(frame, pixels); });
+            EXPECT_GE(starPixels(whole).size(), 100u) << "a night with stars";
+            const Difference apart = difference(whole, layered);
+            // Added over the sharp layer, a star's light is rounded once more: a level at most.
+            EXPECT_LE(apart.worst, 2) << seconds << " s: " << apart.differing << " pixels differ";
+        }
+        target.release();
+    }
+    context.doneCurrent();
+}
+
 TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
     const auto lit = moonGlyphImage(HeroSkyMoonState{1.0, true, true}, HeroSky::nightLook, 36, 2);
     ASSERT_TRUE(lit.has_value());
@@ -222,6 +283,26 @@ TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
 
 // One frame of the live sky per band of the day, as the widget paints it: upright (the top of
 // the sky is the look's zenith) and filling the widget, though software draws it at half size.
+// The main window's sky by night, drawn on its own thread as the app draws it, has its stars
+// (once its exposure has come up: a frame drawn while the sky fades in shows them faintly).
+TEST_F(GlSky, TheMainWindowsSkyByNightHasItsStars) {
+    QWidget window;
+    HeroSkyView sky(&window);
+    ASSERT_TRUE(sky.usesGl());
+    sky.setHourSource([] { return 23.0; });
+    SkyInputs inputs;
+    inputs.reading = HeroSkyMoonState{0.5, true, false};
+    sky.setInputs(inputs);
+    window.resize(1100, 760);
+    sky.resize(1100, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface(); }, 10000));
+    ASSERT_TRUE(firstFrameShown(sky.glSurface()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return starPixels(sky.glSurface()->lastImage()).size() >= 100; }, 10000))
+        << starPixels(sky.glSurface()->lastImage()).size() << " star pixels";
+}
+
 TEST_F(GlSky, EachBandOfTheDayDrawsItsZenith) {
     struct Band {
         double hour;
