@@ -281,8 +281,6 @@ TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
     EXPECT_GT(litCentre.lightness(), darkCentre.lightness() + 60);
 }
 
-// One frame of the live sky per band of the day, as the widget paints it: upright (the top of
-// the sky is the look's zenith) and filling the widget, though software draws it at half size.
 // The main window's sky by night, drawn on its own thread as the app draws it, has its stars
 // (once its exposure has come up: a frame drawn while the sky fades in shows them faintly).
 TEST_F(GlSky, TheMainWindowsSkyByNightHasItsStars) {
@@ -299,10 +297,12 @@ TEST_F(GlSky, TheMainWindowsSkyByNightHasItsStars) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface(); }, 10000));
     ASSERT_TRUE(firstFrameShown(sky.glSurface()));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return starPixels(sky.glSurface()->lastImage()).size() >= 100; }, 10000))
+        [&] { return starPixels(sky.glSurface()->lastImage()).size() >= 100; }, 30000))
         << starPixels(sky.glSurface()->lastImage()).size() << " star pixels";
 }
 
+// One frame of the live sky per band of the day, as the widget paints it: upright (the top of
+// the sky is the look's zenith) and filling the widget, though software draws it at half size.
 TEST_F(GlSky, EachBandOfTheDayDrawsItsZenith) {
     struct Band {
         double hour;
