@@ -54,6 +54,13 @@ float hash12(vec2 p) {
     return fract((p3.x + p3.y) * p3.z);
 }
 
+// The light of a star at `grid` (the view in cells of 300 a view height), whose cell's hashes are
+// h (which also says whether the cell holds a star) and h2: a soft dot, twinkling with time.
+vec3 starLight(vec2 grid, float h, float h2, float time) {
+    float glow = 1.0 - smoothstep(0.12, 0.42, length(fract(grid) - 0.5));
+    return vec3(0.85, 0.88, 1.0) * glow * (0.55 + 0.45 * sin(time * (1.0 + 3.0 * h2) + h * 40.0)) * 1.6;
+}
+
 float noise(vec2 p) {
     vec2 i = floor(p);
     vec2 f = fract(p);
@@ -151,9 +158,7 @@ void main() {
     float shown = floor(starGrid) == vStar.xy ? texture(uSoft, frag / res).a : 0.0;
     // Kept off the moon's disc, as the disc drawn over the stars keeps them.
     shown *= smoothstep(1.0 - 1.6 / (mr * res.y), 1.0, d);
-    float starDot = 1.0 - smoothstep(0.12, 0.42, length(fract(starGrid) - 0.5));
-    float twinkle = 0.55 + 0.45 * sin(time * (1.0 + 3.0 * vStar.w) + vStar.z * 40.0);
-    fragColor = vec4(vec3(0.85, 0.88, 1.0) * starDot * twinkle * 1.6 * night * night * shown * exposure, 0.0);
+    fragColor = vec4(starLight(starGrid, vStar.z, vStar.w, time) * night * night * shown * exposure, 0.0);
     return;
 #endif
 
@@ -219,9 +224,7 @@ void main() {
         vec2 grid = p * 300.0;
         vec2 cell = floor(grid);
         float h = hash12(cell + 71.0);
-        float dot = 1.0 - smoothstep(0.12, 0.42, length(fract(grid) - 0.5));
-        float star = step(0.9965, h) * dot * (0.55 + 0.45 * sin(time * (1.0 + 3.0 * hash12(cell)) + h * 40.0)) * 1.6;
-        col += vec3(0.85, 0.88, 1.0) * star * night * night * starsShow;
+        col += step(0.9965, h) * starLight(grid, h, hash12(cell), time) * night * night * starsShow;
     }
 #endif
 
