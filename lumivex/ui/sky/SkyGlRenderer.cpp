@@ -280,7 +280,29 @@ bool SkyGlRenderer::softTarget(QSize size) {
         return false;
     }
     softSize_ = size;
+    softDrawn_.valid = false;
     return true;
+}
+
+bool SkyGlRenderer::softLayerHolds(const std::array<float, 48>& sky,
+                                   const std::array<float, 24>& palette, QSize size) {
+    // The slots the soft layer does not read or that move on with every frame: the time (2) and
+    // the grain's seed (30).
+    constexpr std::size_t kTime = 2;
+    constexpr std::size_t kSeed = 30;
+    auto& drawn = softDrawn_;
+    const float later = sky[kTime] - drawn.sky[kTime];
+    bool holds = drawn.valid && !drawn.shownAgain && drawn.size == size &&
+                 drawn.palette == palette && later >= 0 && later <= kSoftLayerHold;
+    for (std::size_t i = 0; holds && i < sky.size(); ++i) {
+        if (i != kTime && i != kSeed && sky[i] != drawn.sky[i]) holds = false;
+    }
+    if (holds) {
+        drawn.shownAgain = true;
+        return true;
+    }
+    drawn = SoftLayerDrawn{sky, palette, size, true, false};
+    return false;
 }
 
 bool SkyGlRenderer::starsApart(float width, float height) {
@@ -455,12 +477,17 @@ bool SkyGlRenderer::drawLayered(const SkyBuffers& buffers, QSize pixels, int div
     gl_.glDisable(GL_DEPTH_TEST);
     gl_.glDisable(GL_SCISSOR_TEST);
     vao_.bind();
-    gl_.glBindFramebuffer(GL_FRAMEBUFFER, softFramebuffer_);
-    gl_.glViewport(0, 0, small.width(), small.height());
-    drawWith(*soft, buffers, float(pixels.width()) / float(small.width()),
-             float(pixels.height()) / float(small.height()));
-    gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
-    gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    if (softLayerHolds(sky, buffers.palette.flat(), small)) {
+        ++softReuses_;
+    } else {
+        ++softDraws_;
+        gl_.glBindFramebuffer(GL_FRAMEBUFFER, softFramebuffer_);
+        gl_.glViewport(0, 0, small.width(), small.height());
+        drawWith(*soft, buffers, float(pixels.width()) / float(small.width()),
+                 float(pixels.height()) / float(small.height()));
+        gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+        gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    }
 
     gl_.glViewport(0, 0, pixels.width(), pixels.height());
     gl_.glActiveTexture(GL_TEXTURE1);

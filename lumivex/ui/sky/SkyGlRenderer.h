@@ -103,6 +103,14 @@ class SkyGlRenderer {
     bool drawLayered(const SkyBuffers& buffers, QSize pixels, int divisor);
     // The divisor `draw` gives the soft layer in software.
     static constexpr int kSoftLayerDivisor = 3;
+    // The soft layer moves at rest only with the clouds' drift, less than a pixel of the view in
+    // a beat: a frame that differs from the one before it by the time alone, at most this much
+    // later, shows the soft layer drawn for that frame, and the next frame draws it again. At 10
+    // frames a second the clouds then move five times a second and the rest as before.
+    static constexpr float kSoftLayerHold = 0.15f;
+    // How many frames of `drawLayered` drew the soft layer, and how many showed it again.
+    int softLayersDrawn() const { return softDraws_; }
+    int softLayersShownAgain() const { return softReuses_; }
     // The uniform array locations of the whole program, for checks of what reached it.
     GLuint programId() const { return whole_.program.programId(); }
     int location(const char* name) const { return whole_.program.uniformLocation(name); }
@@ -136,6 +144,10 @@ class SkyGlRenderer {
     // The soft layer's target at `size` (a half-float texture, so the glow above 1 and the
     // dark sky's fine steps survive to the exposure and the grain); false when it cannot be made.
     bool softTarget(QSize size);
+    // Whether the soft layer in its target may be shown again for a frame drawn from `sky` and
+    // `palette`; otherwise notes them as what it is drawn from next.
+    bool softLayerHolds(const std::array<float, 48>& sky, const std::array<float, 24>& palette,
+                        QSize size);
     // The stars of a view `res` wide and high, for drawing them apart over the sharp layer: their
     // cells and hashes, found once for a grid by the program's own hash on this renderer, in
     // `starBuffer_`. False where they cannot be (a grid too wide, a program or target that cannot
@@ -156,6 +168,16 @@ class SkyGlRenderer {
     GLuint softTexture_ = 0;
     QSize softSize_;
     bool softTargetFailed_ = false;
+    // What the soft layer in its target was drawn from, and whether a frame showed it again.
+    struct SoftLayerDrawn {
+        std::array<float, 48> sky{};
+        std::array<float, 24> palette{};
+        QSize size;
+        bool valid = false;
+        bool shownAgain = false;
+    } softDrawn_;
+    int softDraws_ = 0;
+    int softReuses_ = 0;
     std::unique_ptr<Program> starCells_;
     std::unique_ptr<Program> starQuads_;
     bool starsFailed_ = false;

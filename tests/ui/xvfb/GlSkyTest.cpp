@@ -17,6 +17,7 @@
 
 #include "lumivex/platform/time/Clock.h"
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
+#include "lumivex/ui/sky/SkyClock.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
 #include "lumivex/ui/sky/SkyRenderThread.h"
@@ -256,6 +257,87 @@ TEST_F(GlSky, TheStarsInLayersLightThePixelsOfTheWholeProgram) {
             // Added over the sharp layer, a star's light is rounded once more: a level at most.
             EXPECT_LE(apart.worst, 2) << seconds << " s: " << apart.differing << " pixels differ";
         }
+        target.release();
+    }
+    context.doneCurrent();
+}
+
+// At rest the soft layer of a frame that differs from the one before only by the clouds' beat is
+// shown again, once, and the next frame draws it anew; a frame that changed anything else, a beat
+// too late or a clock set back draws it. Shown again, the frame reads as one drawn whole: the
+// clouds are a tenth of a second behind, well under a pixel.
+TEST_F(GlSky, AtRestTheSoftLayerIsDrawnForEveryOtherFrame) {
+    QOffscreenSurface surface;
+    surface.setFormat(SkyGlRenderer::surfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(SkyGlRenderer::surfaceFormat());
+    ASSERT_TRUE(context.create());
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    {
+        auto renderer = SkyGlRenderer::create();
+        ASSERT_NE(renderer, nullptr);
+        const QSize pixels(550, 380);
+        QOpenGLFramebufferObject target(pixels);
+        ASSERT_TRUE(target.bind());
+        const Size points{1100, 760};
+        const Size drawable{550, 380};
+        // Each sky on a clock of its own: the shared one never goes back.
+        VirtualClock media;
+        SkyClock clock;
+        SkyState sky(media, clock);
+        sky.setMoon(HeroSkyMoonState{0.6, true, false});
+        media.advance(40);
+        const auto look = HeroSky::look(23);
+        auto draw = [&](const SkyBuffers& frame) {
+            const int before = renderer->softLayersDrawn();
+            EXPECT_TRUE(renderer->drawLayered(frame, pixels, SkyGlRenderer::kSoftLayerDivisor));
+            return renderer->softLayersDrawn() > before;
+        };
+        struct Step {
+            const char* name;
+            double advance;
+            std::optional<Rect> moon;
+            bool drawsSoft;
+        };
+        const Step steps[] = {
+            {"the first frame", 0, std::nullopt, true},
+            {"a beat later", 0.1, std::nullopt, false},
+            {"the beat after", 0.1, std::nullopt, true},
+            {"a beat later again", 0.1, std::nullopt, false},
+            {"the moon moved", 0.1, Rect(300, 60, 90, 90), true},
+            {"at rest again", 0.1, Rect(300, 60, 90, 90), false},
+            {"the beat after that", 0.1, Rect(300, 60, 90, 90), true},
+            {"half a second later", 0.5, Rect(300, 60, 90, 90), true},
+        };
+        for (const Step& step : steps) {
+            media.advance(step.advance);
+            sky.setMoonFrame(step.moon);
+            EXPECT_EQ(draw(sky.frame(points, drawable, look)), step.drawsSoft) << step.name;
+        }
+
+        // Shown again, against the same frame drawn with a soft layer of its own.
+        VirtualClock earlier;
+        SkyClock heldClock;
+        SkyState held(earlier, heldClock);
+        held.setMoon(HeroSkyMoonState{0.6, true, false});
+        earlier.advance(100);
+        EXPECT_TRUE(draw(held.frame(points, drawable, look)));
+        earlier.advance(0.1);
+        const SkyBuffers next = held.frame(points, drawable, look);
+        EXPECT_FALSE(draw(next));
+        const QImage shownAgain = target.toImage();
+        EXPECT_TRUE(renderer->drawLayered(next, pixels, 1));  // another size: drawn anew
+        EXPECT_TRUE(renderer->drawLayered(next, pixels, SkyGlRenderer::kSoftLayerDivisor));
+        const Difference behind = difference(target.toImage(), shownAgain);
+        EXPECT_LE(behind.mean, 0.5);
+        EXPECT_LE(behind.worst, 8) << behind.differing << " pixels differ";
+
+        // A clock set back draws the layer anew.
+        SkyClock backClock;
+        SkyState back(earlier, backClock);
+        back.setMoon(HeroSkyMoonState{0.6, true, false});
+        EXPECT_TRUE(draw(back.frame(points, drawable, look)));
         target.release();
     }
     context.doneCurrent();
