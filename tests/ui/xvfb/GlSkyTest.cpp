@@ -17,8 +17,8 @@
 
 #include "lumivex/platform/time/Clock.h"
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
-#include "lumivex/ui/sky/SkyClock.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
+#include "lumivex/ui/sky/SkyClock.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
 #include "lumivex/ui/sky/SkyRenderThread.h"
 #include "ui/UiTestSupport.h"
@@ -44,17 +44,38 @@ class GlSky : public ::testing::Test {
         }
     }
     // The render threads of the skies let go during the test end while the application lives.
-    void TearDown() override { SkyRenderThread::joinRetired(); }
+    void TearDown() override {
+        if (context_ && QOpenGLContext::currentContext() == context_.get()) context_->doneCurrent();
+        SkyRenderThread::joinRetired();
+    }
+
+    // A context in the sky's format, current on an offscreen surface until the test ends.
+    void makeContextCurrent() {
+        surface_ = std::make_unique<QOffscreenSurface>();
+        surface_->setFormat(SkyGlRenderer::surfaceFormat());
+        surface_->create();
+        context_ = std::make_unique<QOpenGLContext>();
+        context_->setFormat(SkyGlRenderer::surfaceFormat());
+        ASSERT_TRUE(context_->create());
+        ASSERT_TRUE(context_->makeCurrent(surface_.get()));
+    }
+
+    // The pixels of `target` after it is cleared to magenta and `draw` has drawn into it.
+    template <typename Draw>
+    static QImage drawnInto(QOpenGLFramebufferObject& target, SkyGlRenderer& renderer,
+                            Draw&& draw) {
+        renderer.gl().glClearColor(1, 0, 1, 1);
+        renderer.gl().glClear(GL_COLOR_BUFFER_BIT);
+        draw();
+        return target.toImage();
+    }
+
+    std::unique_ptr<QOffscreenSurface> surface_;
+    std::unique_ptr<QOpenGLContext> context_;
 };
 
 TEST_F(GlSky, TheFourInputsReachTheProgramInTheirDocumentedOrder) {
-    QOffscreenSurface surface;
-    surface.setFormat(SkyGlRenderer::surfaceFormat());
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(SkyGlRenderer::surfaceFormat());
-    ASSERT_TRUE(context.create());
-    ASSERT_TRUE(context.makeCurrent(&surface));
+    ASSERT_NO_FATAL_FAILURE(makeContextCurrent());
     {
         auto renderer = SkyGlRenderer::create();
         ASSERT_NE(renderer, nullptr);
@@ -89,7 +110,6 @@ TEST_F(GlSky, TheFourInputsReachTheProgramInTheirDocumentedOrder) {
         EXPECT_EQ(read("uPalette[5]"), HeroSky::duskLook.palette.shape);
         target.release();
     }
-    context.doneCurrent();
 }
 
 namespace {
@@ -147,13 +167,7 @@ std::vector<QPoint> starPixels(const QImage& image) {
 // level on the mean and by 11 levels at most at the edge of a cloud (of 255, in these frames); a
 // layer upside down, or without its clouds or its glow, differs by far more.
 TEST_F(GlSky, AFrameDrawnInPartsOrLayersHasThePixelsOfTheWholeProgram) {
-    QOffscreenSurface surface;
-    surface.setFormat(SkyGlRenderer::surfaceFormat());
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(SkyGlRenderer::surfaceFormat());
-    ASSERT_TRUE(context.create());
-    ASSERT_TRUE(context.makeCurrent(&surface));
+    ASSERT_NO_FATAL_FAILURE(makeContextCurrent());
     {
         auto renderer = SkyGlRenderer::create();
         ASSERT_NE(renderer, nullptr);
@@ -176,12 +190,7 @@ TEST_F(GlSky, AFrameDrawnInPartsOrLayersHasThePixelsOfTheWholeProgram) {
         const QSize pixels(240, 150);
         QOpenGLFramebufferObject target(pixels);
         ASSERT_TRUE(target.bind());
-        auto drawn = [&](auto&& draw) {
-            renderer->gl().glClearColor(1, 0, 1, 1);
-            renderer->gl().glClear(GL_COLOR_BUFFER_BIT);
-            draw();
-            return target.toImage();
-        };
+        auto drawn = [&](auto&& draw) { return drawnInto(target, *renderer, draw); };
         for (const Case& c : cases) {
             VirtualClock media;
             SkyState sky(media);
@@ -215,32 +224,20 @@ TEST_F(GlSky, AFrameDrawnInPartsOrLayersHasThePixelsOfTheWholeProgram) {
         }
         target.release();
     }
-    context.doneCurrent();
 }
 
 // The stars by night at the size of the main window's sky in software: drawn apart in layers, each
 // in its cell, they light the very pixels the whole program lights, as brightly. A star is a pixel
 // well above the mean of its four neighbours; the clouds and the gradient never are.
 TEST_F(GlSky, TheStarsInLayersLightThePixelsOfTheWholeProgram) {
-    QOffscreenSurface surface;
-    surface.setFormat(SkyGlRenderer::surfaceFormat());
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(SkyGlRenderer::surfaceFormat());
-    ASSERT_TRUE(context.create());
-    ASSERT_TRUE(context.makeCurrent(&surface));
+    ASSERT_NO_FATAL_FAILURE(makeContextCurrent());
     {
         auto renderer = SkyGlRenderer::create();
         ASSERT_NE(renderer, nullptr);
         const QSize pixels(550, 380);
         QOpenGLFramebufferObject target(pixels);
         ASSERT_TRUE(target.bind());
-        auto drawn = [&](auto&& draw) {
-            renderer->gl().glClearColor(1, 0, 1, 1);
-            renderer->gl().glClear(GL_COLOR_BUFFER_BIT);
-            draw();
-            return target.toImage();
-        };
+        auto drawn = [&](auto&& draw) { return drawnInto(target, *renderer, draw); };
         for (const double seconds : {40.0, 1234.5}) {
             VirtualClock media;
             SkyState sky(media);
@@ -259,7 +256,6 @@ TEST_F(GlSky, TheStarsInLayersLightThePixelsOfTheWholeProgram) {
         }
         target.release();
     }
-    context.doneCurrent();
 }
 
 // At rest the soft layer of a frame that differs from the one before only by the clouds' beat is
@@ -267,13 +263,7 @@ TEST_F(GlSky, TheStarsInLayersLightThePixelsOfTheWholeProgram) {
 // too late or a clock set back draws it. Shown again, the frame reads as one drawn whole: the
 // clouds are a tenth of a second behind, well under a pixel.
 TEST_F(GlSky, AtRestTheSoftLayerIsDrawnForEveryOtherFrame) {
-    QOffscreenSurface surface;
-    surface.setFormat(SkyGlRenderer::surfaceFormat());
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(SkyGlRenderer::surfaceFormat());
-    ASSERT_TRUE(context.create());
-    ASSERT_TRUE(context.makeCurrent(&surface));
+    ASSERT_NO_FATAL_FAILURE(makeContextCurrent());
     {
         auto renderer = SkyGlRenderer::create();
         ASSERT_NE(renderer, nullptr);
@@ -340,7 +330,6 @@ TEST_F(GlSky, AtRestTheSoftLayerIsDrawnForEveryOtherFrame) {
         EXPECT_TRUE(draw(back.frame(points, drawable, look)));
         target.release();
     }
-    context.doneCurrent();
 }
 
 TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
