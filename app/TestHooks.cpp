@@ -41,6 +41,7 @@
 #include "lumivex/ui/onboarding/OnboardingView.h"
 #include "lumivex/ui/platform/QtMainLoop.h"
 #include "lumivex/ui/review/ReviewView.h"
+#include "lumivex/ui/rules/RulesView.h"
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
 #include "lumivex/ui/sky/SkyClock.h"
 
@@ -242,6 +243,10 @@ QJsonObject describe(QWidget* w) {
     // Which of the sky's frames the screen shows: two pictures of the same frame can be compared.
     if (const auto* sky = dynamic_cast<const ui::HeroSkyGlSurface*>(w))
         entry["skyFrame"] = double(sky->shownFrame());
+    // Rules while the still moon of its Always on header is drawn (its vector moon shows).
+    if (const auto* rules = dynamic_cast<const ui::rules::RulesView*>(w);
+        rules && rules->moonArriving())
+        entry["arriving"] = true;
     // The first run while its moon travels, settles or wanes, a step comes in or the front goes.
     if (const auto* onboarding = dynamic_cast<const ui::onboarding::OnboardingView*>(w);
         onboarding && onboarding->moving())

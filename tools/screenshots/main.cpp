@@ -18,6 +18,7 @@
 #include "Catalogue.h"
 #include "lumivex/theme/HeroSky.h"
 #include "lumivex/ui/look/ThemeQt.h"
+#include "lumivex/ui/rules/RulesView.h"
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
 
 using namespace lumivex;
@@ -60,6 +61,17 @@ void drawSkies() {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         if (sky && sky->drawNow()) QCoreApplication::processEvents();
+    }
+    // Rules' still moon is drawn on a thread of its own too.
+    QList<QPointer<ui::rules::RulesView>> panes;
+    for (QWidget* child : QApplication::allWidgets()) {
+        if (auto* rules = dynamic_cast<ui::rules::RulesView*>(child)) panes.append(rules);
+    }
+    for (const QPointer<ui::rules::RulesView>& rules : panes) {
+        const QDeadlineTimer limit(60000);
+        while (rules && rules->moonArriving() && !limit.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/Symbols.h"
@@ -40,6 +41,27 @@ class InfinityMark : public QWidget {
 
 }  // namespace
 
+QWidget* AlwaysOnDetail::stillMoon(const QImage& image, QWidget* parent) {
+    auto* still = new QLabel(parent);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(std::max(1.0, image.width() / 36.0));
+    still->setPixmap(pixmap);
+    still->setScaledContents(true);
+    still->setFixedSize(36, 36);
+    AccessibleFacts::of(still).hidden();
+    return still;
+}
+
+void AlwaysOnDetail::setMoonImage(const QImage& image) {
+    if (image.isNull() || !moon_ || qobject_cast<QLabel*>(moon_)) return;
+    QWidget* header = moon_->parentWidget();
+    QWidget* still = stillMoon(image, header);
+    if (auto* stack = header ? header->layout() : nullptr)
+        delete stack->replaceWidget(moon_, still);
+    delete std::exchange(moon_, still);
+    still->show();
+}
+
 AlwaysOnDetail::AlwaysOnDetail(RulesModel& rules, alwayson::AlwaysOnEditor& editor,
                                const std::optional<QImage>& moonImage, QWidget* parent)
     : QWidget(parent), rules_(rules), editor_(editor) {
@@ -54,17 +76,12 @@ AlwaysOnDetail::AlwaysOnDetail(RulesModel& rules, alwayson::AlwaysOnEditor& edit
     stack->setContentsMargins(0, 8, 0, 8);
     stack->setSpacing(5);
     if (moonImage && !moonImage->isNull()) {
-        auto* still = new QLabel(header);
-        QPixmap pixmap = QPixmap::fromImage(*moonImage);
-        pixmap.setDevicePixelRatio(std::max(1.0, moonImage->width() / 36.0));
-        still->setPixmap(pixmap);
-        still->setScaledContents(true);
-        moon_ = still;
+        moon_ = stillMoon(*moonImage, header);
     } else {
         moon_ = new HeroSkyMoonGlyph(rules_.moon(), 36, false, header);
+        moon_->setFixedSize(36, 36);
+        AccessibleFacts::of(moon_).hidden();
     }
-    moon_->setFixedSize(36, 36);
-    AccessibleFacts::of(moon_).hidden();
     stack->addWidget(moon_, 0, Qt::AlignHCenter);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(10);

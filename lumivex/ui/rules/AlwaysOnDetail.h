@@ -30,6 +30,8 @@ class AlwaysOnDetail : public QWidget {
                    const std::optional<QImage>& moonImage, QWidget* parent = nullptr);
     // The moon of the header: the still image or the vector glyph, 36 points square.
     QWidget* moon() const { return moon_; }
+    // The still image come after all: it takes the vector glyph's place.
+    void setMoonImage(const QImage& image);
     ~AlwaysOnDetail() override;
     void refresh();
 
@@ -39,6 +41,8 @@ class AlwaysOnDetail : public QWidget {
     ExactRulesSections<lumivex::alwayson::AlwaysOnEditor>& exactRules() const { return *exact_; }
 
   private:
+    // The still image as the header shows it: 36 points square, hidden from assistive tools.
+    static QWidget* stillMoon(const QImage& image, QWidget* parent);
     struct Row {
         std::string category;
         CategoryRow* toggle = nullptr;

@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "lumivex/theme/HeroSky.h"
 #include "lumivex/ui/look/QuietScrollBar.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
@@ -18,7 +17,7 @@
 #include "lumivex/ui/rules/FocusForm.h"
 #include "lumivex/ui/rules/RulesControls.h"
 #include "lumivex/ui/rules/RulesSidebar.h"
-#include "lumivex/ui/sky/SkyGlRenderer.h"
+#include "lumivex/ui/sky/MoonStillImage.h"
 
 namespace lumivex::ui::rules {
 
@@ -41,8 +40,11 @@ RulesView::RulesView(lumivex::rules::RulesModel& model, MainLoop& loop, QWidget*
     : QWidget(parent), model_(model) {
     applyThemePalette(this);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    moonImage_ = moonGlyphImage(model_.moon(), HeroSky::look(model_.skyHour()), 36,
-                                screen ? screen->devicePixelRatio() : 2);
+    moonImage_ = std::make_unique<MoonStillImage>(
+        MoonStillKey{model_.moon(), model_.skyHour(), 36, screen ? screen->devicePixelRatio() : 2},
+        [this](const QImage& image) {
+            if (alwaysOn_) alwaysOn_->setMoonImage(image);
+        });
     setFont(sansFont(13));
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
@@ -77,6 +79,12 @@ RulesView::RulesView(lumivex::rules::RulesModel& model, MainLoop& loop, QWidget*
     refresh();
 }
 
+RulesView::~RulesView() = default;
+
+bool RulesView::moonArriving() const {
+    return moonImage_ && moonImage_->arriving();
+}
+
 void RulesView::refresh() {
     sidebar_->refresh();
     // Another row's detail opens at its top, not where the previous one was scrolled to.
@@ -86,7 +94,7 @@ void RulesView::refresh() {
     if (auto* editor = model_.alwaysOnEditor()) {
         if (!alwaysOn_ || alwaysOnFor_ != editor) {
             delete alwaysOn_;
-            alwaysOn_ = new AlwaysOnDetail(model_, *editor, moonImage_, detail_);
+            alwaysOn_ = new AlwaysOnDetail(model_, *editor, moonImage_->image(), detail_);
             alwaysOnFor_ = editor;
             detail_->layout()->addWidget(alwaysOn_);
         }

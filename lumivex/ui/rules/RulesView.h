@@ -4,12 +4,16 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
-#include <optional>
+#include <memory>
 
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/present/rules/RulesModel.h"
 
 class QScrollArea;
+
+namespace lumivex::ui {
+class MoonStillImage;
+}
 
 namespace lumivex::ui::rules {
 
@@ -23,6 +27,7 @@ class RulesSidebar;
 class RulesView : public QWidget {
   public:
     RulesView(lumivex::rules::RulesModel& model, MainLoop& loop, QWidget* parent = nullptr);
+    ~RulesView() override;
     // Draws the model as it stands now (also run after every change it announces).
     void refresh();
 
@@ -30,6 +35,8 @@ class RulesView : public QWidget {
     FocusForm* focusForm() const { return form_; }
     AlwaysOnDetail* alwaysOnDetail() const { return alwaysOn_; }
     QMessageBox* deleteConfirmation() const { return confirmation_; }
+    // Whether the Always on header's still moon is still being drawn (its vector moon shows).
+    bool moonArriving() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,8 +52,9 @@ class RulesView : public QWidget {
     AlwaysOnDetail* alwaysOn_ = nullptr;
     const lumivex::alwayson::AlwaysOnEditor* alwaysOnFor_ = nullptr;
     std::string shownID_;  // the row whose detail shows
-    // Rendered once when the pane is made, at the screen's scale; none without a sky renderer.
-    std::optional<QImage> moonImage_;
+    // The Always on header's still moon, asked for when the pane is made, at the screen's
+    // scale; none comes without a sky renderer.
+    std::unique_ptr<MoonStillImage> moonImage_;
     QPointer<QMessageBox> confirmation_;
 };
 

@@ -209,13 +209,19 @@ bool SkyRenderThread::draw(const SkyFrameJob& job, SkyFrameImage& into) {
     }
     const bool drawn = target->isValid() && target->bind();
     if (drawn) {
+        auto& gl = gl_->renderer->gl();
+        if (job.transparent) {
+            gl.glClearColor(0, 0, 0, 0);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+        }
         gl_->renderer->draw(job.buffers, job.pixels);
         // Read straight into the kept image, whose 32-bit pixels are GL's BGRA words; the sky is
-        // opaque.
+        // opaque, a still image premultiplied.
         QImage& image = into.drawn;
-        if (image.size() != job.pixels || image.format() != QImage::Format_RGB32)
-            image = QImage(job.pixels, QImage::Format_RGB32);
-        auto& gl = gl_->renderer->gl();
+        const QImage::Format format =
+            job.transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        if (image.size() != job.pixels || image.format() != format)
+            image = QImage(job.pixels, format);
         gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
         gl.glReadPixels(0, 0, job.pixels.width(), job.pixels.height(), GL_BGRA,
                         GL_UNSIGNED_INT_8_8_8_8_REV, image.bits());

@@ -28,6 +28,8 @@ struct SkyFrameJob {
     QSize full;    // the widget's pixels
     double scale = 1;
     std::uint64_t serial = 0;
+    // A still image on a clear ground (premultiplied alpha) rather than the opaque sky.
+    bool transparent = false;
 };
 
 // One frame drawn: the pixels read back (upright, at the drawable's size) and, when the drawable

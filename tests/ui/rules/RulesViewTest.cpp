@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -384,6 +385,33 @@ TEST_F(RulesViewTest, CategoriesSitesAndTheRefusedSchedule) {
     click(row->dayButton(4));
     EXPECT_EQ(intent.mode("work")->schedule[0].days, (std::set<int>{1, 2, 3, 5, 6, 7}));
     EXPECT_EQ(rulesChanged, 2);
+}
+
+// The header shows its vector moon until the still image comes from its thread, which then takes
+// its place, at its size, and as hidden from assistive tools.
+TEST_F(RulesViewTest, TheStillMoonTakesTheVectorMoonsPlaceWhenItComes) {
+    RulesView& v = open();
+    click(v.sidebar()->row("__ambient__"));
+    AlwaysOnDetail* detail = v.alwaysOnDetail();
+    ASSERT_NE(detail, nullptr);
+    QPointer<QWidget> vector = detail->moon();
+    if (qobject_cast<QLabel*>(vector)) GTEST_SKIP() << "the still image was drawn already here";
+    settle();
+    const QRect place = vector->geometry();
+    QImage image(72, 72, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    detail->setMoonImage(image);
+    auto* still = qobject_cast<QLabel*>(detail->moon());
+    ASSERT_NE(still, nullptr);
+    EXPECT_FALSE(still->pixmap().isNull());
+    EXPECT_EQ(still->size(), QSize(36, 36));
+    settle();
+    EXPECT_EQ(still->geometry(), place);
+    EXPECT_TRUE(still->isVisible());
+    EXPECT_TRUE(vector.isNull()) << "the vector moon went";
+    // A second image changes nothing.
+    detail->setMoonImage(image);
+    EXPECT_EQ(detail->moon(), still);
 }
 
 TEST_F(RulesViewTest, AlwaysOnPendingTurnOffAndKeepItOn) {

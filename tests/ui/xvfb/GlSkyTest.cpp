@@ -18,6 +18,7 @@
 #include "lumivex/platform/time/Clock.h"
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
+#include "lumivex/ui/sky/MoonStillImage.h"
 #include "lumivex/ui/sky/SkyClock.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
 #include "lumivex/ui/sky/SkyRenderThread.h"
@@ -32,6 +33,15 @@ namespace {
 // their own, the first one (the program's compilation in software) taking a while.
 bool firstFrameShown(const HeroSkyGlSurface* surface) {
     return QTest::qWaitFor([&] { return surface && !surface->shownImage().isNull(); }, 30000);
+}
+
+// The still moon image for `key`, drawn on its thread; none when none could be.
+std::optional<QImage> stillMoon(const MoonStillKey& key) {
+    MoonStillImage::forgetKept();
+    MoonStillImage still(key, [](const QImage&) {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !still.arriving(); }, 30000))
+        << "the still moon never came";
+    return still.image();
 }
 
 class GlSky : public ::testing::Test {
@@ -333,23 +343,60 @@ TEST_F(GlSky, AtRestTheSoftLayerIsDrawnForEveryOtherFrame) {
 }
 
 TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
-    const auto lit = moonGlyphImage(HeroSkyMoonState{1.0, true, true}, HeroSky::nightLook, 36, 2);
+    const auto lit = stillMoon(MoonStillKey{HeroSkyMoonState{1.0, true, true}, 23, 36, 2});
     ASSERT_TRUE(lit.has_value());
     EXPECT_EQ(lit->size(), QSize(72, 72));
     EXPECT_DOUBLE_EQ(lit->devicePixelRatio(), 2.0);
     EXPECT_EQ(lit->deviceIndependentSize(), QSizeF(36, 36));
-    const auto tiny = moonGlyphImage(HeroSkyMoonState{}, HeroSky::nightLook, 0.5, 2);
+    const auto tiny = stillMoon(MoonStillKey{HeroSkyMoonState{}, 23, 0.5, 2});
     ASSERT_TRUE(tiny.has_value());
     EXPECT_EQ(tiny->size(), QSize(2, 2));
 
-    const auto dark =
-        moonGlyphImage(HeroSkyMoonState{0.7, false, false}, HeroSky::nightLook, 36, 2);
+    const auto dark = stillMoon(MoonStillKey{HeroSkyMoonState{0.7, false, false}, 23, 36, 2});
     ASSERT_TRUE(dark.has_value());
     const QColor litCentre = lit->pixelColor(36, 36);
     const QColor darkCentre = dark->pixelColor(36, 36);
     EXPECT_GT(litCentre.alpha(), 200) << "the moon fills its image";
     EXPECT_EQ(lit->pixelColor(0, 0).alpha(), 0) << "and only the moon";
     EXPECT_GT(litCentre.lightness(), darkCentre.lightness() + 60);
+}
+
+// The still moon is drawn on a thread of its own: asking for it returns at once, with the image
+// still to come; it arrives on the asking thread. The last image is kept, so the next view asking
+// for the same moon has it at once; one that goes before its image has come hears nothing.
+TEST_F(GlSky, TheStillMoonComesFromAThreadOfItsOwnAndTheLastIsKept) {
+    MoonStillImage::forgetKept();
+    const MoonStillKey key{HeroSkyMoonState{0.6, true, false}, 12, 36, 1};
+    int gone = 0;
+    auto early = std::make_unique<MoonStillImage>(key, [&](const QImage&) { ++gone; });
+    EXPECT_TRUE(early->arriving());
+    early.reset();
+
+    int arrived = 0;
+    QImage image;
+    MoonStillImage first(key, [&](const QImage& drawn) {
+        ++arrived;
+        image = drawn;
+    });
+    EXPECT_TRUE(first.arriving()) << "nothing drawn on the asking thread";
+    EXPECT_FALSE(first.image());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived > 0; }, 30000));
+    EXPECT_EQ(arrived, 1);
+    EXPECT_FALSE(first.arriving());
+    ASSERT_TRUE(first.image());
+    EXPECT_EQ(image.size(), QSize(36, 36));
+    EXPECT_GT(image.pixelColor(18, 18).alpha(), 200);
+
+    MoonStillImage again(key, [&](const QImage&) { ++arrived; });
+    EXPECT_FALSE(again.arriving());
+    ASSERT_TRUE(again.image());
+    EXPECT_EQ(again.image()->cacheKey(), image.cacheKey());
+
+    MoonStillImage night(MoonStillKey{key.moon, 23, 36, 1}, [&](const QImage&) { ++arrived; });
+    EXPECT_TRUE(night.arriving()) << "another look is drawn anew";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !night.arriving(); }, 30000));
+    EXPECT_EQ(arrived, 2);
+    EXPECT_EQ(gone, 0);
 }
 
 // The main window's sky by night, drawn on its own thread as the app draws it, has its stars
