@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "lumivex/theme/HeroSky.h"
 #include "lumivex/ui/look/QuietScrollBar.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
@@ -41,7 +42,8 @@ RulesView::RulesView(lumivex::rules::RulesModel& model, MainLoop& loop, QWidget*
     applyThemePalette(this);
     const QScreen* screen = QGuiApplication::primaryScreen();
     moonImage_ = std::make_unique<MoonStillImage>(
-        MoonStillKey{model_.moon(), model_.skyHour(), 36, screen ? screen->devicePixelRatio() : 2},
+        MoonStillKey{model_.moon(), HeroSky::look(model_.skyHour()), 36,
+                     screen ? screen->devicePixelRatio() : 2},
         [this](const QImage& image) {
             if (alwaysOn_) alwaysOn_->setMoonImage(image);
         });

@@ -68,7 +68,7 @@ void MoonStillImage::started(bool ok) {
         letGo();
         return;
     }
-    const HeroSky::Look look = HeroSky::look(key_.hour);
+    const HeroSky::Look& look = key_.look;
     const int side = HeroSky::moonGlyphSide(key_.diameter, key_.scale);
     SkyFrameJob job;
     job.buffers.uniforms = HeroSky::moonGlyphUniforms(key_.moon, look, key_.diameter, key_.scale);

@@ -14,10 +14,10 @@ namespace lumivex::ui {
 
 class SkyRenderThread;
 
-// What a still moon image shows: the moon, the hour whose look lights it, and its size.
+// What a still moon image shows: the moon, the sky's look that lights it, and its size.
 struct MoonStillKey {
     HeroSkyMoonState moon;
-    double hour = 0;
+    HeroSky::Look look;
     double diameter = 0;
     double scale = 1;
     bool operator==(const MoonStillKey&) const = default;

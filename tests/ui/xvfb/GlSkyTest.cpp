@@ -343,16 +343,18 @@ TEST_F(GlSky, AtRestTheSoftLayerIsDrawnForEveryOtherFrame) {
 }
 
 TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
-    const auto lit = stillMoon(MoonStillKey{HeroSkyMoonState{1.0, true, true}, 23, 36, 2});
+    const auto lit =
+        stillMoon(MoonStillKey{HeroSkyMoonState{1.0, true, true}, HeroSky::nightLook, 36, 2});
     ASSERT_TRUE(lit.has_value());
     EXPECT_EQ(lit->size(), QSize(72, 72));
     EXPECT_DOUBLE_EQ(lit->devicePixelRatio(), 2.0);
     EXPECT_EQ(lit->deviceIndependentSize(), QSizeF(36, 36));
-    const auto tiny = stillMoon(MoonStillKey{HeroSkyMoonState{}, 23, 0.5, 2});
+    const auto tiny = stillMoon(MoonStillKey{HeroSkyMoonState{}, HeroSky::nightLook, 0.5, 2});
     ASSERT_TRUE(tiny.has_value());
     EXPECT_EQ(tiny->size(), QSize(2, 2));
 
-    const auto dark = stillMoon(MoonStillKey{HeroSkyMoonState{0.7, false, false}, 23, 36, 2});
+    const auto dark =
+        stillMoon(MoonStillKey{HeroSkyMoonState{0.7, false, false}, HeroSky::nightLook, 36, 2});
     ASSERT_TRUE(dark.has_value());
     const QColor litCentre = lit->pixelColor(36, 36);
     const QColor darkCentre = dark->pixelColor(36, 36);
@@ -366,7 +368,7 @@ TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
 // for the same moon has it at once; one that goes before its image has come hears nothing.
 TEST_F(GlSky, TheStillMoonComesFromAThreadOfItsOwnAndTheLastIsKept) {
     MoonStillImage::forgetKept();
-    const MoonStillKey key{HeroSkyMoonState{0.6, true, false}, 12, 36, 1};
+    const MoonStillKey key{HeroSkyMoonState{0.6, true, false}, HeroSky::dayLook, 36, 1};
     int gone = 0;
     auto early = std::make_unique<MoonStillImage>(key, [&](const QImage&) { ++gone; });
     EXPECT_TRUE(early->arriving());
@@ -392,7 +394,8 @@ TEST_F(GlSky, TheStillMoonComesFromAThreadOfItsOwnAndTheLastIsKept) {
     ASSERT_TRUE(again.image());
     EXPECT_EQ(again.image()->cacheKey(), image.cacheKey());
 
-    MoonStillImage night(MoonStillKey{key.moon, 23, 36, 1}, [&](const QImage&) { ++arrived; });
+    MoonStillImage night(MoonStillKey{key.moon, HeroSky::nightLook, 36, 1},
+                         [&](const QImage&) { ++arrived; });
     EXPECT_TRUE(night.arriving()) << "another look is drawn anew";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !night.arriving(); }, 30000));
     EXPECT_EQ(arrived, 2);
