@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,10 +71,24 @@ constexpr const char* kDisplayReturnVariable = "LUMIVEX_AWAIT_DISPLAY";
 std::vector<std::string> launchArguments;
 QtMessageHandler qtMessages = nullptr;
 
+#ifdef LUMIVEX_X11_DISPLAY
+// The connection that found the display, held until Qt has made its own: an X server whose last
+// client leaves resets itself (Xvfb does unless told -noreset), and refuses a connection made
+// while it does, which would be Qt's.
+std::unique_ptr<lumivex::x11::Connection> heldDisplay;
+#endif
+
+void letTheDisplayGo() {
+#ifdef LUMIVEX_X11_DISPLAY
+    heldDisplay.reset();
+#endif
+}
+
 bool displayOpens(const char* name = std::getenv("DISPLAY")) {
 #ifdef LUMIVEX_X11_DISPLAY
     if (!name || !*name) return false;
-    return lumivex::x11::Connection::open(name) != nullptr;
+    heldDisplay = lumivex::x11::Connection::open(name);
+    return heldDisplay != nullptr;
 #else
     (void)name;
     return true;
@@ -207,6 +222,7 @@ int main(int argc, char** argv) {
     }
     startMessages = qInstallMessageHandler(leaveWithoutPlatform);
     QApplication qt(argc, argv);
+    letTheDisplayGo();
     qInstallMessageHandler(startMessages);
     if (QGuiApplication::platformName() == "xcb") {
         qtMessages = qInstallMessageHandler(watchForBrokenDisplay);
