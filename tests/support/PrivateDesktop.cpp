@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <thread>
 
 extern char** environ;
@@ -59,7 +61,32 @@ std::vector<std::string> baseEnvironment() {
     return env;
 }
 
+// The process groups `spawn` started that have not been ended. Never destroyed: they are read on
+// the way out of the process, after its statics may be gone.
+struct LiveGroups {
+    std::mutex lock;
+    std::set<pid_t> groups;
+};
+
+LiveGroups& liveGroups() {
+    static auto* const live = new LiveGroups;
+    return *live;
+}
+
+void forget(pid_t group) {
+    auto& live = liveGroups();
+    const std::lock_guard hold(live.lock);
+    live.groups.erase(group);
+}
+
 }  // namespace
+
+void endAllChildren() {
+    auto& live = liveGroups();
+    const std::lock_guard hold(live.lock);
+    for (const pid_t group : live.groups) ::kill(-group, SIGKILL);
+    live.groups.clear();
+}
 
 Child::~Child() {
     stop();
@@ -74,6 +101,7 @@ void Child::stop() {
     }
     // Whatever the group left behind goes too.
     ::kill(-pid_, SIGKILL);
+    forget(pid_);
     pid_ = -1;
 }
 
@@ -105,6 +133,16 @@ std::unique_ptr<Child> spawn(const std::vector<std::string>& argv,
         ::_exit(127);
     }
     ::setpgid(pid, pid);
+    {
+        auto& live = liveGroups();
+        const std::lock_guard hold(live.lock);
+        live.groups.insert(pid);
+    }
+    // A process that leaves through exit() without unwinding (Xlib does so when its X server
+    // goes) ends the groups too: a child's own children (the accessibility bus's daemon) do not
+    // die with their parent, and would hold the test's output open.
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(endAllChildren); });
     return std::make_unique<Child>(pid);
 }
 

@@ -33,6 +33,10 @@ std::unique_ptr<Child> spawn(const std::vector<std::string>& argv,
                              const std::vector<std::string>& environment, int keepFd = -1,
                              int errorFd = -1);
 
+// Ends every process group `spawn` started that has not been ended yet, at once: for a test
+// process on its way out without unwinding. Runs by itself when the process calls exit().
+void endAllChildren();
+
 // Waits until `done` holds, calling `step` (when given) between looks; false at the deadline.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline,
                const std::function<void()>& step = {});

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -274,7 +276,21 @@ void Picture::pixel(int x, int y, int& r, int& g, int& b) const {
 
 // ---- Desktop ----
 
+namespace {
+
+// Xlib ends the process when a connection's server goes. The walk says which, and ends what it
+// started at once rather than through exit(), whose unwinding of statics may wait on them.
+int serverLost(Display* display) {
+    std::fprintf(stderr, "walk: the X server of %s went away; the walk cannot go on\n",
+                 DisplayString(display));
+    endAllChildren();
+    std::_Exit(1);
+}
+
+}  // namespace
+
 Desktop::Desktop() {
+    XSetIOErrorHandler(serverLost);
     bus_ = std::make_unique<PrivateDesktop>();
     if (!bus_->startSessionBus() || !bus_->startAccessibilityBus()) {
         failure_ = bus_->why();
@@ -497,8 +513,13 @@ App::App(Desktop& desktop, const fs::path& home, Setup setup)
     set("LUMIVEX_TEST_CLOCK_OFFSET", std::to_string(static_cast<long long>(setup.clockOffset)));
 
     const std::string out = (home / "app.out").string();
+    const pid_t walk = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
+        // The app ends with the walk, however the walk ends: left running, it would wait for its
+        // display and come back on the next walk's X server of the same number.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != walk) ::_exit(127);
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (fd >= 0) {
             ::dup2(fd, 1);
