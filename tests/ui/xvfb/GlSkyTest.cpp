@@ -53,14 +53,19 @@ class GlSky : public ::testing::Test {
             GTEST_SKIP() << "no GL context on this platform";
         }
     }
-    // The render threads of the skies let go during the test end while the application lives.
+    // The render threads of the skies let go during the test end while the application lives;
+    // the test's renderer and target go first, on their context.
     void TearDown() override {
+        if (target_) target_->release();
+        target_.reset();
+        renderer_.reset();
         if (context_ && QOpenGLContext::currentContext() == context_.get()) context_->doneCurrent();
         SkyRenderThread::joinRetired();
     }
 
-    // A context in the sky's format, current on an offscreen surface until the test ends.
-    void makeContextCurrent() {
+    // A renderer drawing into a target of `pixels`, bound, on a context in the sky's format
+    // current on an offscreen surface until the test ends.
+    void startDrawing(QSize pixels) {
         surface_ = std::make_unique<QOffscreenSurface>();
         surface_->setFormat(SkyGlRenderer::surfaceFormat());
         surface_->create();
@@ -68,58 +73,55 @@ class GlSky : public ::testing::Test {
         context_->setFormat(SkyGlRenderer::surfaceFormat());
         ASSERT_TRUE(context_->create());
         ASSERT_TRUE(context_->makeCurrent(surface_.get()));
+        renderer_ = SkyGlRenderer::create();
+        ASSERT_NE(renderer_, nullptr);
+        target_ = std::make_unique<QOpenGLFramebufferObject>(pixels);
+        ASSERT_TRUE(target_->bind());
     }
 
-    // The pixels of `target` after it is cleared to magenta and `draw` has drawn into it.
+    // The pixels of the target after it is cleared to magenta and `draw` has drawn into it.
     template <typename Draw>
-    static QImage drawnInto(QOpenGLFramebufferObject& target, SkyGlRenderer& renderer,
-                            Draw&& draw) {
-        renderer.gl().glClearColor(1, 0, 1, 1);
-        renderer.gl().glClear(GL_COLOR_BUFFER_BIT);
+    QImage drawn(Draw&& draw) {
+        renderer_->gl().glClearColor(1, 0, 1, 1);
+        renderer_->gl().glClear(GL_COLOR_BUFFER_BIT);
         draw();
-        return target.toImage();
+        return target_->toImage();
     }
 
     std::unique_ptr<QOffscreenSurface> surface_;
     std::unique_ptr<QOpenGLContext> context_;
+    std::unique_ptr<SkyGlRenderer> renderer_;
+    std::unique_ptr<QOpenGLFramebufferObject> target_;
 };
 
 TEST_F(GlSky, TheFourInputsReachTheProgramInTheirDocumentedOrder) {
-    ASSERT_NO_FATAL_FAILURE(makeContextCurrent());
-    {
-        auto renderer = SkyGlRenderer::create();
-        ASSERT_NE(renderer, nullptr);
-        QOpenGLFramebufferObject target(8, 8);
-        target.bind();
-        SkyBuffers buffers;
-        for (std::size_t i = 0; i < 12; ++i)
-            for (std::size_t j = 0; j < 4; ++j)
-                buffers.uniforms.slots[i][j] = float(i * 4 + j) + 0.25f;
-        buffers.objects.objects.flags = {1, 0.5f, 3, 0.75f};
-        buffers.objects.objects.plane0 = {11, 12, 13, 14};
-        buffers.objects.bars[0] = {1, 2, 3, 4};
-        buffers.objects.bars[1] = {5, 6, 7, 8};
-        buffers.objects.bars[2] = {9, 10, 11, 12};
-        buffers.objects.barCount = 3;
-        buffers.palette = HeroSky::duskLook.palette;
-        renderer->drawWhole(buffers, QSize(8, 8));
+    ASSERT_NO_FATAL_FAILURE(startDrawing(QSize(8, 8)));
+    auto& renderer = renderer_;
+    SkyBuffers buffers;
+    for (std::size_t i = 0; i < 12; ++i)
+        for (std::size_t j = 0; j < 4; ++j) buffers.uniforms.slots[i][j] = float(i * 4 + j) + 0.25f;
+    buffers.objects.objects.flags = {1, 0.5f, 3, 0.75f};
+    buffers.objects.objects.plane0 = {11, 12, 13, 14};
+    buffers.objects.bars[0] = {1, 2, 3, 4};
+    buffers.objects.bars[1] = {5, 6, 7, 8};
+    buffers.objects.bars[2] = {9, 10, 11, 12};
+    buffers.objects.barCount = 3;
+    buffers.palette = HeroSky::duskLook.palette;
+    renderer->drawWhole(buffers, QSize(8, 8));
 
-        auto read = [&](const char* name) {
-            std::array<float, 4> v{};
-            renderer->gl().glGetUniformfv(renderer->programId(), renderer->location(name),
-                                          v.data());
-            return v;
-        };
-        EXPECT_EQ(read("uSky[0]"), buffers.uniforms.slots[0]);
-        EXPECT_EQ(read("uSky[5]"), buffers.uniforms.slots[5]);
-        EXPECT_EQ(read("uSky[11]"), buffers.uniforms.slots[11]);
-        EXPECT_EQ(read("uObjects[0]"), buffers.objects.objects.flags);
-        EXPECT_EQ(read("uObjects[11]"), buffers.objects.objects.plane0);
-        EXPECT_EQ(read("uBars[2]"), (std::array<float, 4>{9, 10, 11, 12}));
-        EXPECT_EQ(read("uPalette[2]"), HeroSky::duskLook.palette.moonLit);
-        EXPECT_EQ(read("uPalette[5]"), HeroSky::duskLook.palette.shape);
-        target.release();
-    }
+    auto read = [&](const char* name) {
+        std::array<float, 4> v{};
+        renderer->gl().glGetUniformfv(renderer->programId(), renderer->location(name), v.data());
+        return v;
+    };
+    EXPECT_EQ(read("uSky[0]"), buffers.uniforms.slots[0]);
+    EXPECT_EQ(read("uSky[5]"), buffers.uniforms.slots[5]);
+    EXPECT_EQ(read("uSky[11]"), buffers.uniforms.slots[11]);
+    EXPECT_EQ(read("uObjects[0]"), buffers.objects.objects.flags);
+    EXPECT_EQ(read("uObjects[11]"), buffers.objects.objects.plane0);
+    EXPECT_EQ(read("uBars[2]"), (std::array<float, 4>{9, 10, 11, 12}));
+    EXPECT_EQ(read("uPalette[2]"), HeroSky::duskLook.palette.moonLit);
+    EXPECT_EQ(read("uPalette[5]"), HeroSky::duskLook.palette.shape);
 }
 
 namespace {
@@ -177,62 +179,55 @@ std::vector<QPoint> starPixels(const QImage& image) {
 // level on the mean and by 11 levels at most at the edge of a cloud (of 255, in these frames); a
 // layer upside down, or without its clouds or its glow, differs by far more.
 TEST_F(GlSky, AFrameDrawnInPartsOrLayersHasThePixelsOfTheWholeProgram) {
-    ASSERT_NO_FATAL_FAILURE(makeContextCurrent());
-    {
-        auto renderer = SkyGlRenderer::create();
-        ASSERT_NE(renderer, nullptr);
-        struct Case {
-            const char* name;
-            double hour;
-            std::optional<Rect> moon;
-            std::vector<Float4> shelters;
-            bool wall = false;
-        };
-        const Case cases[] = {
-            {"night", 23, std::nullopt, {}},
-            {"day", 12, std::nullopt, {}},
-            {"moon at the left edge", 22, Rect(-30, 40, 90, 90), {}},
-            {"moon off the frame", 1, Rect(600, 40, 90, 90), {}},
-            {"moon under a shelter", 2, Rect(200, 100, 120, 120), {{0.3f, 0.2f, 0.8f, 0.7f}}},
-            {"the wall over the moon", 21, Rect(200, 100, 120, 120), {}, true},
-        };
-        const Size points{480, 300};
-        const QSize pixels(240, 150);
-        QOpenGLFramebufferObject target(pixels);
-        ASSERT_TRUE(target.bind());
-        auto drawn = [&](auto&& draw) { return drawnInto(target, *renderer, draw); };
-        for (const Case& c : cases) {
-            VirtualClock media;
-            SkyState sky(media);
-            sky.setMoon(HeroSkyMoonState{0.6, true, false});
-            sky.setMoonFrame(c.moon);
-            sky.setShelters(c.shelters);
-            media.advance(40);
-            SkyBuffers frame = sky.frame(points, Size{240, 150}, HeroSky::look(c.hour));
-            if (c.wall) {
-                frame.objects.objects.wall0 = {0.5f, 0.45f, 0.35f, 0.25f};
-                frame.objects.objects.wall1 = {1, 0, 0, 0};
-            }
-            const QImage whole = drawn([&] { renderer->drawWhole(frame, pixels); });
-            const QImage parts = drawn([&] { renderer->drawInParts(frame, pixels); });
-            const Difference inParts = difference(whole, parts);
-            EXPECT_LE(inParts.worst, 1) << c.name << ": " << inParts.differing << " pixels differ";
-
-            const QImage sameSize =
-                drawn([&] { ASSERT_TRUE(renderer->drawLayered(frame, pixels, 1)); });
-            const Difference layered = difference(whole, sameSize);
-            // The grain's pattern is another in layers: half a level either way, each.
-            EXPECT_LE(layered.worst, 2)
-                << c.name << " in layers: " << layered.differing << " pixels differ";
-
-            const QImage small = drawn([&] {
-                ASSERT_TRUE(renderer->drawLayered(frame, pixels, SkyGlRenderer::kSoftLayerDivisor));
-            });
-            const Difference scaled = difference(whole, small);
-            EXPECT_LE(scaled.mean, 1.0) << c.name << ", the soft layer small";
-            EXPECT_LE(scaled.worst, 16) << c.name << ", the soft layer small";
+    const QSize pixels(240, 150);
+    ASSERT_NO_FATAL_FAILURE(startDrawing(pixels));
+    auto& renderer = renderer_;
+    struct Case {
+        const char* name;
+        double hour;
+        std::optional<Rect> moon;
+        std::vector<Float4> shelters;
+        bool wall = false;
+    };
+    const Case cases[] = {
+        {"night", 23, std::nullopt, {}},
+        {"day", 12, std::nullopt, {}},
+        {"moon at the left edge", 22, Rect(-30, 40, 90, 90), {}},
+        {"moon off the frame", 1, Rect(600, 40, 90, 90), {}},
+        {"moon under a shelter", 2, Rect(200, 100, 120, 120), {{0.3f, 0.2f, 0.8f, 0.7f}}},
+        {"the wall over the moon", 21, Rect(200, 100, 120, 120), {}, true},
+    };
+    const Size points{480, 300};
+    for (const Case& c : cases) {
+        VirtualClock media;
+        SkyState sky(media);
+        sky.setMoon(HeroSkyMoonState{0.6, true, false});
+        sky.setMoonFrame(c.moon);
+        sky.setShelters(c.shelters);
+        media.advance(40);
+        SkyBuffers frame = sky.frame(points, Size{240, 150}, HeroSky::look(c.hour));
+        if (c.wall) {
+            frame.objects.objects.wall0 = {0.5f, 0.45f, 0.35f, 0.25f};
+            frame.objects.objects.wall1 = {1, 0, 0, 0};
         }
-        target.release();
+        const QImage whole = drawn([&] { renderer->drawWhole(frame, pixels); });
+        const QImage parts = drawn([&] { renderer->drawInParts(frame, pixels); });
+        const Difference inParts = difference(whole, parts);
+        EXPECT_LE(inParts.worst, 1) << c.name << ": " << inParts.differing << " pixels differ";
+
+        const QImage sameSize =
+            drawn([&] { ASSERT_TRUE(renderer->drawLayered(frame, pixels, 1)); });
+        const Difference layered = difference(whole, sameSize);
+        // The grain's pattern is another in layers: half a level either way, each.
+        EXPECT_LE(layered.worst, 2)
+            << c.name << " in layers: " << layered.differing << " pixels differ";
+
+        const QImage small = drawn([&] {
+            ASSERT_TRUE(renderer->drawLayered(frame, pixels, SkyGlRenderer::kSoftLayerDivisor));
+        });
+        const Difference scaled = difference(whole, small);
+        EXPECT_LE(scaled.mean, 1.0) << c.name << ", the soft layer small";
+        EXPECT_LE(scaled.worst, 16) << c.name << ", the soft layer small";
     }
 }
 
@@ -240,31 +235,23 @@ TEST_F(GlSky, AFrameDrawnInPartsOrLayersHasThePixelsOfTheWholeProgram) {
 // in its cell, they light the very pixels the whole program lights, as brightly. A star is a pixel
 // well above the mean of its four neighbours; the clouds and the gradient never are.
 TEST_F(GlSky, TheStarsInLayersLightThePixelsOfTheWholeProgram) {
-    ASSERT_NO_FATAL_FAILURE(makeContextCurrent());
-    {
-        auto renderer = SkyGlRenderer::create();
-        ASSERT_NE(renderer, nullptr);
-        const QSize pixels(550, 380);
-        QOpenGLFramebufferObject target(pixels);
-        ASSERT_TRUE(target.bind());
-        auto drawn = [&](auto&& draw) { return drawnInto(target, *renderer, draw); };
-        for (const double seconds : {40.0, 1234.5}) {
-            VirtualClock media;
-            SkyState sky(media);
-            sky.setMoon(HeroSkyMoonState{0.6, true, false});
-            sky.setMoonFrame(Rect(900, 40, 90, 90));
-            media.advance(seconds);
-            const SkyBuffers frame = sky.frame(Size{1100, 760}, Size{550, 380}, HeroSky::look(23));
-            // Layered first, as a view's first frame is: nothing drawn before sets up the state.
-            const QImage layered =
-                drawn([&] { ASSERT_TRUE(renderer->drawLayered(frame, pixels, 1)); });
-            const QImage whole = drawn([&] { renderer->drawWhole(frame, pixels); });
-            EXPECT_GE(starPixels(whole).size(), 100u) << "a night with stars";
-            const Difference apart = difference(whole, layered);
-            // Added over the sharp layer, a star's light is rounded once more: a level at most.
-            EXPECT_LE(apart.worst, 2) << seconds << " s: " << apart.differing << " pixels differ";
-        }
-        target.release();
+    const QSize pixels(550, 380);
+    ASSERT_NO_FATAL_FAILURE(startDrawing(pixels));
+    auto& renderer = renderer_;
+    for (const double seconds : {40.0, 1234.5}) {
+        VirtualClock media;
+        SkyState sky(media);
+        sky.setMoon(HeroSkyMoonState{0.6, true, false});
+        sky.setMoonFrame(Rect(900, 40, 90, 90));
+        media.advance(seconds);
+        const SkyBuffers frame = sky.frame(Size{1100, 760}, Size{550, 380}, HeroSky::look(23));
+        // Layered first, as a view's first frame is: nothing drawn before sets up the state.
+        const QImage layered = drawn([&] { ASSERT_TRUE(renderer->drawLayered(frame, pixels, 1)); });
+        const QImage whole = drawn([&] { renderer->drawWhole(frame, pixels); });
+        EXPECT_GE(starPixels(whole).size(), 100u) << "a night with stars";
+        const Difference apart = difference(whole, layered);
+        // Added over the sharp layer, a star's light is rounded once more: a level at most.
+        EXPECT_LE(apart.worst, 2) << seconds << " s: " << apart.differing << " pixels differ";
     }
 }
 
@@ -273,73 +260,68 @@ TEST_F(GlSky, TheStarsInLayersLightThePixelsOfTheWholeProgram) {
 // too late or a clock set back draws it. Shown again, the frame reads as one drawn whole: the
 // clouds are a tenth of a second behind, well under a pixel.
 TEST_F(GlSky, AtRestTheSoftLayerIsDrawnForEveryOtherFrame) {
-    ASSERT_NO_FATAL_FAILURE(makeContextCurrent());
-    {
-        auto renderer = SkyGlRenderer::create();
-        ASSERT_NE(renderer, nullptr);
-        const QSize pixels(550, 380);
-        QOpenGLFramebufferObject target(pixels);
-        ASSERT_TRUE(target.bind());
-        const Size points{1100, 760};
-        const Size drawable{550, 380};
-        // Each sky on a clock of its own: the shared one never goes back.
-        VirtualClock media;
-        SkyClock clock;
-        SkyState sky(media, clock);
-        sky.setMoon(HeroSkyMoonState{0.6, true, false});
-        media.advance(40);
-        const auto look = HeroSky::look(23);
-        auto draw = [&](const SkyBuffers& frame) {
-            const int before = renderer->softLayersDrawn();
-            EXPECT_TRUE(renderer->drawLayered(frame, pixels, SkyGlRenderer::kSoftLayerDivisor));
-            return renderer->softLayersDrawn() > before;
-        };
-        struct Step {
-            const char* name;
-            double advance;
-            std::optional<Rect> moon;
-            bool drawsSoft;
-        };
-        const Step steps[] = {
-            {"the first frame", 0, std::nullopt, true},
-            {"a beat later", 0.1, std::nullopt, false},
-            {"the beat after", 0.1, std::nullopt, true},
-            {"a beat later again", 0.1, std::nullopt, false},
-            {"the moon moved", 0.1, Rect(300, 60, 90, 90), true},
-            {"at rest again", 0.1, Rect(300, 60, 90, 90), false},
-            {"the beat after that", 0.1, Rect(300, 60, 90, 90), true},
-            {"half a second later", 0.5, Rect(300, 60, 90, 90), true},
-        };
-        for (const Step& step : steps) {
-            media.advance(step.advance);
-            sky.setMoonFrame(step.moon);
-            EXPECT_EQ(draw(sky.frame(points, drawable, look)), step.drawsSoft) << step.name;
-        }
-
-        // Shown again, against the same frame drawn with a soft layer of its own.
-        VirtualClock earlier;
-        SkyClock heldClock;
-        SkyState held(earlier, heldClock);
-        held.setMoon(HeroSkyMoonState{0.6, true, false});
-        earlier.advance(100);
-        EXPECT_TRUE(draw(held.frame(points, drawable, look)));
-        earlier.advance(0.1);
-        const SkyBuffers next = held.frame(points, drawable, look);
-        EXPECT_FALSE(draw(next));
-        const QImage shownAgain = target.toImage();
-        EXPECT_TRUE(renderer->drawLayered(next, pixels, 1));  // another size: drawn anew
-        EXPECT_TRUE(renderer->drawLayered(next, pixels, SkyGlRenderer::kSoftLayerDivisor));
-        const Difference behind = difference(target.toImage(), shownAgain);
-        EXPECT_LE(behind.mean, 0.5);
-        EXPECT_LE(behind.worst, 8) << behind.differing << " pixels differ";
-
-        // A clock set back draws the layer anew.
-        SkyClock backClock;
-        SkyState back(earlier, backClock);
-        back.setMoon(HeroSkyMoonState{0.6, true, false});
-        EXPECT_TRUE(draw(back.frame(points, drawable, look)));
-        target.release();
+    const QSize pixels(550, 380);
+    ASSERT_NO_FATAL_FAILURE(startDrawing(pixels));
+    auto& renderer = renderer_;
+    auto& target = *target_;
+    const Size points{1100, 760};
+    const Size drawable{550, 380};
+    // Each sky on a clock of its own: the shared one never goes back.
+    VirtualClock media;
+    SkyClock clock;
+    SkyState sky(media, clock);
+    sky.setMoon(HeroSkyMoonState{0.6, true, false});
+    media.advance(40);
+    const auto look = HeroSky::look(23);
+    auto draw = [&](const SkyBuffers& frame) {
+        const int before = renderer->softLayersDrawn();
+        EXPECT_TRUE(renderer->drawLayered(frame, pixels, SkyGlRenderer::kSoftLayerDivisor));
+        return renderer->softLayersDrawn() > before;
+    };
+    struct Step {
+        const char* name;
+        double advance;
+        std::optional<Rect> moon;
+        bool drawsSoft;
+    };
+    const Step steps[] = {
+        {"the first frame", 0, std::nullopt, true},
+        {"a beat later", 0.1, std::nullopt, false},
+        {"the beat after", 0.1, std::nullopt, true},
+        {"a beat later again", 0.1, std::nullopt, false},
+        {"the moon moved", 0.1, Rect(300, 60, 90, 90), true},
+        {"at rest again", 0.1, Rect(300, 60, 90, 90), false},
+        {"the beat after that", 0.1, Rect(300, 60, 90, 90), true},
+        {"half a second later", 0.5, Rect(300, 60, 90, 90), true},
+    };
+    for (const Step& step : steps) {
+        media.advance(step.advance);
+        sky.setMoonFrame(step.moon);
+        EXPECT_EQ(draw(sky.frame(points, drawable, look)), step.drawsSoft) << step.name;
     }
+
+    // Shown again, against the same frame drawn with a soft layer of its own.
+    VirtualClock earlier;
+    SkyClock heldClock;
+    SkyState held(earlier, heldClock);
+    held.setMoon(HeroSkyMoonState{0.6, true, false});
+    earlier.advance(100);
+    EXPECT_TRUE(draw(held.frame(points, drawable, look)));
+    earlier.advance(0.1);
+    const SkyBuffers next = held.frame(points, drawable, look);
+    EXPECT_FALSE(draw(next));
+    const QImage shownAgain = target.toImage();
+    EXPECT_TRUE(renderer->drawLayered(next, pixels, 1));  // another size: drawn anew
+    EXPECT_TRUE(renderer->drawLayered(next, pixels, SkyGlRenderer::kSoftLayerDivisor));
+    const Difference behind = difference(target.toImage(), shownAgain);
+    EXPECT_LE(behind.mean, 0.5);
+    EXPECT_LE(behind.worst, 8) << behind.differing << " pixels differ";
+
+    // A clock set back draws the layer anew.
+    SkyClock backClock;
+    SkyState back(earlier, backClock);
+    back.setMoon(HeroSkyMoonState{0.6, true, false});
+    EXPECT_TRUE(draw(back.frame(points, drawable, look)));
 }
 
 TEST_F(GlSky, TheStillMoonImageHasTheAskedSizeAndShowsAMoonNeverLitDark) {
