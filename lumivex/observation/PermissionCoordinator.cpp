@@ -56,11 +56,6 @@ PermissionCoordinator::~PermissionCoordinator() {
 // MARK: Probes and requests off the main loop
 
 void PermissionCoordinator::retry(Capability capability, Completion completion) {
-    // Only Screen Recording is checked here; a browser has nothing to check.
-    if (!capability.isScreenRecording()) {
-        if (completion) loop_.post(std::move(completion));
-        return;
-    }
     start(capability, true, functions_.screenProbe, options_.probeTimeLimit, std::move(completion));
 }
 
@@ -96,8 +91,7 @@ void PermissionCoordinator::settle(const std::shared_ptr<Operation>& op, State r
     // An answer that arrives after a newer probe of the same permission started tells nothing the
     // newer one will not; a late answer to the newest one replaces its time-out state.
     if (isLatest(*op)) {
-        const bool keepDenied = op->retry && op->capability.isScreenRecording() &&
-                                snapshot().screenRecording.is(Kind::denied) &&
+        const bool keepDenied = op->retry && snapshot().screenRecording.is(Kind::denied) &&
                                 result.is(Kind::notRequested);
         if (!keepDenied) store(op->capability, std::move(result));
     }
@@ -206,15 +200,8 @@ std::vector<PermissionCapability> PermissionCoordinator::lostCapabilities() cons
 
 // MARK: Ever-granted flags and the snapshot
 
-std::string PermissionCoordinator::everGrantedKey(Capability capability) {
-    std::string key(kEverGrantedPrefix);
-    if (const auto browser = capability.browser()) {
-        key += "automation.";
-        key += bundleIdentifier(*browser);
-    } else {
-        key += "screenRecording";
-    }
-    return key;
+std::string PermissionCoordinator::everGrantedKey(Capability) {
+    return std::string(kEverGrantedPrefix) + "screenRecording";
 }
 
 bool PermissionCoordinator::everGranted(Capability capability) const {
@@ -226,8 +213,7 @@ void PermissionCoordinator::markEverGranted(Capability capability) {
     if (!everGranted(capability)) defaults_.setBool(everGrantedKey(capability), true);
 }
 
-void PermissionCoordinator::store(Capability capability, State state) {
-    if (!capability.isScreenRecording()) return;
+void PermissionCoordinator::store(Capability, State state) {
     Snapshot next = snapshot();
     next.screenRecording = std::move(state);
     snapshot_.setIfChanged(std::move(next));

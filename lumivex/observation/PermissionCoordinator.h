@@ -21,15 +21,13 @@ namespace lumivex {
 // Knows the state of the permission granted per source besides Accessibility: Screen Recording
 // (screen capture). Probes and asks for it, watches for a grant after asking, and remembers in user
 // defaults that it was granted once. A browser's page is read from the accessibility bus here, so
-// no browser has a permission of its own; the ever-granted flags of browsers stored by earlier
-// copies stay in the settings untouched.
+// no browser has a permission of its own.
 //
 // Used on the main loop only. Probes run on the shared user-initiated queue, because they may
 // block; each has a time limit, and one that does not answer in time
 // leaves the permission `degraded` with the reason (its answer, when it comes later, still counts).
 class PermissionCoordinator {
   public:
-    using Browser = PermissionBrowser;
     using State = PermissionState;
     using Capability = PermissionCapability;
     using Completion = std::function<void()>;
@@ -95,9 +93,7 @@ class PermissionCoordinator {
     // Permissions granted once and now `notRequested` or `denied`: Screen Recording.
     std::vector<Capability> lostCapabilities() const;
 
-    // The settings key that remembers a capability was granted once; a browser's is the key
-    // earlier copies wrote for its automation
-    // ("capabilityEverGranted.automation.com.apple.Safari"), never written here.
+    // The settings key that remembers a capability was granted once.
     static std::string everGrantedKey(Capability capability);
     bool everGranted(Capability capability) const;
     bool screenWatchRunning() const { return watch_.has_value(); }

@@ -2,34 +2,6 @@
 
 namespace lumivex {
 
-std::string_view toRaw(PermissionBrowser browser) {
-    switch (browser) {
-        case PermissionBrowser::safari:
-            return "Safari";
-        case PermissionBrowser::chrome:
-            return "Google Chrome";
-    }
-    return "";
-}
-
-template <>
-std::optional<PermissionBrowser> fromRaw<PermissionBrowser>(std::string_view raw) {
-    for (const auto b : kAllPermissionBrowsers) {
-        if (toRaw(b) == raw) return b;
-    }
-    return std::nullopt;
-}
-
-std::string_view bundleIdentifier(PermissionBrowser browser) {
-    switch (browser) {
-        case PermissionBrowser::safari:
-            return "com.apple.Safari";
-        case PermissionBrowser::chrome:
-            return "com.google.Chrome";
-    }
-    return "";
-}
-
 std::string_view caseName(PermissionState::Kind kind) {
     switch (kind) {
         case PermissionState::Kind::unsupported:

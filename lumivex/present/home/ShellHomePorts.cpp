@@ -21,8 +21,8 @@ void ShellHomePort::requestAccessibility() {
 }
 
 void ShellHomePort::recoverAccess(const PermissionCapability& capability) {
-    // Only screen capture can be lost here; a browser has no access of its own to recover.
-    if (capability.isScreenRecording()) shell_.permissions().openSettings(capability);
+    // Only screen capture can be lost here: a browser has no access of its own to recover.
+    shell_.permissions().openSettings(capability);
 }
 
 void ShellHomePort::endIntentionalUse() {

@@ -16,11 +16,7 @@ using State = PermissionState;
 using Capability = PermissionCapability;
 using Remedy = PermissionCoordinator::ScreenRecordingRemedy;
 using Strings = std::vector<std::string>;
-const Capability kSafariCap = Capability::browserAutomation(PermissionBrowser::safari);
-const Capability kChromeCap = Capability::browserAutomation(PermissionBrowser::chrome);
 const Capability kScreenCap = Capability::screenRecording();
-const std::string kSafariKey = "capabilityEverGranted.automation.com.apple.Safari";
-const std::string kChromeKey = "capabilityEverGranted.automation.com.google.Chrome";
 const std::string kScreenKey = "capabilityEverGranted.screenRecording";
 
 // Answers the coordinator's system functions from a script and counts the calls.
@@ -83,24 +79,22 @@ TEST_F(PermissionCoordinatorTest, StartsFromTheStoredFlags) {
     EXPECT_EQ(make()->snapshot().screenRecording, State::notRequested());
 }
 
-// The flags earlier copies stored for the browsers' automation are left in the settings as they
-// are: read with the rest, never asked for, changed or removed, and no browser check runs.
-TEST_F(PermissionCoordinatorTest, TheBrowsersStoredFlagsAreCarriedThroughUntouched) {
-    defaults.setBool(kSafariKey, true);
-    defaults.setBool(kChromeKey, false);
+// Other keys in the settings, flags of this prefix the coordinator does not know among them, are
+// left as they are: never changed or removed, and they grant nothing.
+TEST_F(PermissionCoordinatorTest, FlagsItDoesNotKnowAreCarriedThroughUntouched) {
+    const std::string otherTrue = "capabilityEverGranted.automation.elsewhere";
+    const std::string otherFalse = "capabilityEverGranted.somethingElse";
+    defaults.setBool(otherTrue, true);
+    defaults.setBool(otherFalse, false);
     auto coordinator = make();
-    int completions = 0;
-    coordinator->retry(kSafariCap, [&] { ++completions; });
-    coordinator->retry(kChromeCap, [&] { ++completions; });
     loop.runUntilIdle();
-    EXPECT_EQ(completions, 2);  // answered at once: there is nothing to check
     EXPECT_EQ(script.screenProbes, 0);
     EXPECT_EQ(coordinator->snapshot(), PermissionCoordinator::Snapshot{});
     EXPECT_TRUE(coordinator->lostCapabilities().empty());
-    EXPECT_TRUE(coordinator->everGranted(kSafariCap));
-    EXPECT_EQ(keys(), (Strings{kSafariKey, kChromeKey}));
-    EXPECT_EQ(defaults.boolean(kSafariKey), true);
-    EXPECT_EQ(defaults.boolean(kChromeKey), false);
+    EXPECT_FALSE(coordinator->everGranted(kScreenCap));
+    EXPECT_EQ(keys(), (Strings{otherTrue, otherFalse}));
+    EXPECT_EQ(defaults.boolean(otherTrue), true);
+    EXPECT_EQ(defaults.boolean(otherFalse), false);
 }
 
 TEST_F(PermissionCoordinatorTest, RetryStoresTheProbeAndWritesOnlyTrue) {
@@ -277,8 +271,6 @@ TEST_F(PermissionCoordinatorTest, WatchStopsQuietlyWhenTheCoordinatorIsGone) {
 }
 
 TEST_F(PermissionCoordinatorTest, EverGrantedKeysAndOpenSettings) {
-    EXPECT_EQ(PermissionCoordinator::everGrantedKey(kSafariCap), kSafariKey);
-    EXPECT_EQ(PermissionCoordinator::everGrantedKey(kChromeCap), kChromeKey);
     EXPECT_EQ(PermissionCoordinator::everGrantedKey(kScreenCap), kScreenKey);
     auto coordinator = make();
     EXPECT_TRUE(coordinator->openSettings(kScreenCap));

@@ -110,7 +110,7 @@ TEST_F(HomeTest, BannerActionsReachThePort) {
     EXPECT_EQ(port.grantsEnded, 1);
     m.perform({BannerActionKind::recoverAccess, "", PermissionCapability::screenRecording()});
     ASSERT_EQ(port.recovered.size(), 1u);
-    EXPECT_TRUE(port.recovered[0].isScreenRecording());
+    EXPECT_EQ(port.recovered[0], PermissionCapability::screenRecording());
     m.perform({BannerActionKind::dismissSettingsWarning, "Dismiss", std::nullopt});
     EXPECT_EQ(port.settingsWarningsDismissed, 1);
     EXPECT_EQ(port.noticesDismissed, 0);
