@@ -57,6 +57,7 @@ void DadiWindowStage::present(const DadiStageClaim& claim) {
     } else if (model_.closing()) {
         ++closeToken_;  // the pending close finds a stale token
         closeTask_.cancel();
+        closeDue_ = false;
         model_.setClosing(false);
         model_.setClaim(claim);
     }
@@ -130,12 +131,24 @@ void DadiWindowStage::beginClose() {
         env_.displays.reduceMotion() ? kReducedMotionCloseDelay : kCloseDelay;
     closeTask_.cancel();
     closeTask_ = env_.loop.postAfter(delay, lifetime_.guard([this, token] {
-        if (closeToken_ == token && model_.closing()) teardown();
+        if (closeToken_ != token || !model_.closing()) return;
+        if (keyboardKept_) {
+            closeDue_ = true;
+            return;
+        }
+        teardown();
     }));
+}
+
+void DadiWindowStage::keepKeyboard(bool keep) {
+    keyboardKept_ = keep;
+    if (keep || !std::exchange(closeDue_, false)) return;
+    if (current_ && model_.closing()) teardown();
 }
 
 void DadiWindowStage::teardown() {
     closeTask_.cancel();
+    closeDue_ = false;
     auto screenfuls = std::move(screenfuls_);
     screenfuls_.clear();
     for (auto& screenful : screenfuls) {

@@ -112,6 +112,11 @@ class DadiWindowStage {
     void release(DadiSurfaceKind kind);
     // Closes every panel at once.
     void teardown();
+    // While kept, a close whose farewell has ended waits with its panels (faded out, taking no
+    // clicks) and the keyboard, and ends when the keyboard is let go: a key still held from the
+    // door's answer repeats into the stage, not into the window behind.
+    void keepKeyboard(bool keep);
+    bool keyboardKept() const { return keyboardKept_; }
 
     // The hero display's panel; failing that the first; none without panels.
     StagePanel* heroWindow() const;
@@ -138,6 +143,8 @@ class DadiWindowStage {
     std::optional<DadiSurfaceKind> current_;
     std::optional<DadiSurfaceKind> armedClose_;
     std::uint64_t closeToken_ = 0;
+    bool keyboardKept_ = false;
+    bool closeDue_ = false;  // the farewell ended while the keyboard was kept
     TaskHandle closeTask_;
     Lifetime lifetime_;  // last: dies first, so no posted release or close outlives the stage
 };

@@ -15,6 +15,9 @@ struct DoorEntrance {
     Arrival arrival;
     double at;  // seconds after the card first shows
 
+    // With Reduce Motion every element fades in this soon after the card first shows.
+    static constexpr double kReducedMotionAt = 0.2;
+
     // The entrance of one element.
     static const DoorEntrance& of(Element element);
 };

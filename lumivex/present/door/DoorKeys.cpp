@@ -2,6 +2,27 @@
 
 namespace lumivex::DoorKeys {
 
+DoorKeyAction returnAction(DoorControl focus) {
+    switch (focus) {
+        case DoorControl::continueButton:
+            return DoorKeyAction::continueByKey;
+        case DoorControl::wrongCall:
+            return DoorKeyAction::wrongCall;
+        case DoorControl::hold:
+            // As a click on it: the button says to press and hold.
+            return DoorKeyAction::passOn;
+        case DoorControl::none:
+        case DoorControl::leave:
+            break;
+    }
+    return DoorKeyAction::leave;
+}
+
+bool answers(DoorKeyAction action) {
+    return action == DoorKeyAction::leave || action == DoorKeyAction::continueByKey ||
+           action == DoorKeyAction::wrongCall;
+}
+
 DoorKeyAction route(const DoorKeyEvent& event, bool presenting, DoorFace face,
                     ContinueFriction friction) {
     using Type = DoorKeyEvent::Type;
@@ -15,7 +36,11 @@ DoorKeyAction route(const DoorKeyEvent& event, bool presenting, DoorFace face,
     if (event.type != Type::keyDown) return DoorKeyAction::passOn;
     // Every key on the typed-reason strip, Return included, belongs to its text field.
     if (face == DoorFace::typedReason) return DoorKeyAction::passOn;
-    if (event.key == Key::returnKey) return DoorKeyAction::leave;
+    if (event.key == Key::returnKey) {
+        // One press, one answer: a held Return's repeats do nothing more.
+        if (event.autoRepeat) return DoorKeyAction::swallow;
+        return returnAction(event.focus);
+    }
     if (event.key == Key::space && !event.autoRepeat && face == DoorFace::card &&
         friction == ContinueFriction::hold) {
         return DoorKeyAction::startSpaceHold;

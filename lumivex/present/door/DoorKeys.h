@@ -4,6 +4,9 @@
 
 namespace lumivex {
 
+// The card's control that holds the keyboard focus, as far as the door's keys care.
+enum class DoorControl { none, leave, continueButton, hold, wrongCall };
+
 // One key event as the door's key monitor sees it.
 struct DoorKeyEvent {
     enum class Type { keyDown, keyUp, other };
@@ -13,6 +16,10 @@ struct DoorKeyEvent {
     bool autoRepeat = false;
     // The event belongs to one of the stage's panels.
     bool onStagePanel = true;
+    // The control the keyboard is on.
+    DoorControl focus = DoorControl::none;
+    // Tells one key from another (the toolkit's key code); 0 names the key by `key` alone.
+    int code = 0;
 };
 
 // What the door makes of a key event.
@@ -20,7 +27,10 @@ enum class DoorKeyAction {
     passOn,            // the event goes on unchanged
     cancelHoldPassOn,  // a running Space hold ends; the event goes on
     leave,             // Leave from the Return key; the event is swallowed
+    continueByKey,     // Return on the focused Continue: what a click does; swallowed
+    wrongCall,         // Return on the focused wrong call; swallowed
     startSpaceHold,    // Space held on a hold card; the event is swallowed
+    swallow,           // taken and dropped (a held Return's repeats)
 };
 
 // The face of the door the event meets.
@@ -28,13 +38,23 @@ enum class DoorFace { none, card, typedReason };
 
 namespace DoorKeys {
 
-// The door's key table. Escape is not here: the stage panel hands it to its own handler, so it
-// leaves from the card and the typed-reason strip alike.
+// The door's key table. Return acts on the control the keyboard is on, as Space does: Leave
+// (where the door opens, and when no control has the keyboard), Continue, the wrong call; on the
+// held Continue it goes to the button, which says how to continue. Escape is not here: the stage
+// panel hands it to its own handler, so it leaves from the card and the typed-reason strip alike.
+// Which keys the door takes at all (none before its answers have appeared, none held from before,
+// the answering key's repeats) is the overlay's.
 DoorKeyAction route(const DoorKeyEvent& event, bool presenting, DoorFace face,
                     ContinueFriction friction);
 
+// What Return does with the keyboard on `focus`, on a card.
+DoorKeyAction returnAction(DoorControl focus);
+
+// Whether the action answers the door.
+bool answers(DoorKeyAction action);
+
 inline bool swallows(DoorKeyAction action) {
-    return action == DoorKeyAction::leave || action == DoorKeyAction::startSpaceHold;
+    return action != DoorKeyAction::passOn && action != DoorKeyAction::cancelHoldPassOn;
 }
 
 }  // namespace DoorKeys

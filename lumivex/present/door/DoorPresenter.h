@@ -22,6 +22,7 @@
 #include "lumivex/present/Change.h"
 #include "lumivex/present/InterventionEngine.h"
 #include "lumivex/present/door/DoorCopy.h"
+#include "lumivex/present/door/DoorKeys.h"
 #include "lumivex/present/door/DoorOverlay.h"
 
 namespace lumivex {
@@ -121,8 +122,9 @@ class DoorPresenter {
     // has not answered (for at most kFirstLookWait), so that the line shown is never one the
     // look is about to change.
     bool leaveDisclosureReady() const;
-    // Every word of the card or strip shown (`DoorWording.h`); empty without a card.
-    DoorWording wording() const;
+    // Every word of the card or strip shown (`DoorWording.h`), with the keyboard hint for the
+    // control the keyboard is on; empty without a card.
+    DoorWording wording(DoorControl focus = DoorControl::none) const;
     // Told after any of the above changed.
     const Signal<Change>& changed() const { return changed_; }
 

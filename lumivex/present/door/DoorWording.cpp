@@ -18,7 +18,7 @@ std::string continueFor(std::int64_t minutes, const Localizer& localizer) {
 }  // namespace
 
 DoorWording DoorWording::of(const DoorPresenter::CardState& state, bool practicing,
-                            const std::string& leaveLabel, const Localizer& l) {
+                            const std::string& leaveLabel, const Localizer& l, DoorControl focus) {
     DoorWording w;
     if (const auto* card = std::get_if<DoorPresenter::Card>(&state)) {
         if (card->heldMinutes) w.leaveSymbol = Symbol::checkmark;
@@ -36,8 +36,47 @@ DoorWording DoorWording::of(const DoorPresenter::CardState& state, bool practici
         w.escapeKey = l.text("Esc", "The keycap drawn at a notice for the Escape key.");
         const std::string leaveLower = text::lowercase(leaveLabel);
         w.keysDo = "\u2014 " + leaveLower;
-        w.hintSpoken =
-            l.text("Return or Esc \u2014 ", "Door: the spoken keyboard hint.") + leaveLower;
+        // Return acts on the control the keyboard is on, as Space does.
+        std::string returnDoes;
+        switch (DoorKeys::returnAction(focus)) {
+            case DoorKeyAction::continueByKey:
+                returnDoes = text::lowercase(w.continueLabel);
+                break;
+            case DoorKeyAction::wrongCall:
+                returnDoes = card->ruleSourced
+                                 ? l.text("this rule is wrong",
+                                          "Door: the keyboard hint while the wrong-call control of "
+                                          "a rule-sourced door has the keyboard: Return says so.")
+                                 : l.text("wrong call",
+                                          "Door: the keyboard hint while the wrong-call control "
+                                          "has the keyboard: Return reports it.");
+                break;
+            case DoorKeyAction::leave:
+                break;
+            default:
+                w.returnLeaves = false;  // the held Continue: Return only shows how
+                break;
+        }
+        if (!returnDoes.empty()) {
+            w.returnLeaves = false;
+            w.returnDoes = "\u2014 " + returnDoes;
+        }
+        if (w.returnLeaves) {
+            w.hintSpoken =
+                l.text("Return or Esc \u2014 ", "Door: the spoken keyboard hint.") + leaveLower;
+        } else {
+            const std::string escape =
+                l.text("Esc \u2014 ",
+                       "Door: the spoken keyboard hint while Return does something else than "
+                       "leave.") +
+                leaveLower;
+            w.hintSpoken = returnDoes.empty()
+                               ? escape
+                               : l.text("Return \u2014 ",
+                                        "Door: the spoken keyboard hint, before what Return does "
+                                        "to the control the keyboard is on.") +
+                                     returnDoes + ". " + escape;
+        }
         if (card->friction == ContinueFriction::hold) {
             // The held Continue has a key of its own: Space, held (the door's key monitor).
             w.holdKeys = DoorCopy::holdKeyHint(l);
@@ -64,9 +103,9 @@ DoorWording DoorWording::of(const DoorPresenter::CardState& state, bool practici
     return w;
 }
 
-DoorWording DoorPresenter::wording() const {
+DoorWording DoorPresenter::wording(DoorControl focus) const {
     if (!card_) return {};
-    return DoorWording::of(*card_, practicing(), leaveLabel(), env_.localizer);
+    return DoorWording::of(*card_, practicing(), leaveLabel(), env_.localizer, focus);
 }
 
 std::string DoorWording::chip(std::int64_t secondsLeft, const Localizer& localizer) {

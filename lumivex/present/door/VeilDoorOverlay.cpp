@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lumivex/present/door/DadiCoverage.h"
+#include "lumivex/present/door/DoorEntrances.h"
 
 namespace lumivex {
 
@@ -11,6 +12,18 @@ VeilDoorOverlay::VeilDoorOverlay(Environment environment) : env_(environment) {}
 VeilDoorOverlay::~VeilDoorOverlay() {
     cancelSpaceHold();
     recheck_.cancel();
+    answerReleased_.cancel();
+    answerLimit_.cancel();
+}
+
+TimeInterval VeilDoorOverlay::keysAfter(bool reduceMotion) {
+    return reduceMotion ? DoorEntrance::kReducedMotionAt
+                        : DoorEntrance::of(DoorEntrance::Element::answers).at;
+}
+
+bool VeilDoorOverlay::takesKeys() const {
+    return presenting_ && shownAt_ &&
+           env_.loop.now() - *shownAt_ >= keysAfter(env_.displays.reduceMotion());
 }
 
 Rect VeilDoorOverlay::chipFrame(const ScreenInfo& screen) {
@@ -104,6 +117,9 @@ void VeilDoorOverlay::show(const std::optional<ScreenInfo>& screen) {
     log("door panel: hero=" + hero + " anchor=" + identityText(false));
     shownAt_ = env_.loop.now();
     hiddenAt_.reset();
+    // A new door: what is down now was pressed before it, and is told apart as it comes.
+    staleKeys_.clear();
+    endAnswerKey();
 }
 
 void VeilDoorOverlay::hide(bool immediate) {
@@ -121,6 +137,28 @@ void VeilDoorOverlay::hide(bool immediate) {
 }
 
 bool VeilDoorOverlay::handleKey(const DoorKeyEvent& event) {
+    if (!event.onStagePanel) return false;
+    const int code = event.code != 0 ? event.code : -1 - static_cast<int>(event.key);
+    // The key that answered stays the door's until it is released, also as the door leaves.
+    if (answerKey_ && *answerKey_ == code) {
+        answerKeyEvent(event);
+        return true;
+    }
+    if (!presenting_) return false;
+    if (!takesKeys()) {
+        // Before the answers have appeared every key is swallowed, Escape too (the panel asks
+        // this monitor first): it was meant for the window the door covers.
+        if (event.type == DoorKeyEvent::Type::keyDown) {
+            staleKeys_[code] = std::nullopt;
+        } else if (event.type == DoorKeyEvent::Type::keyUp && !event.autoRepeat) {
+            if (const auto it = staleKeys_.find(code); it != staleKeys_.end()) {
+                it->second = env_.loop.now();
+            }
+        }
+        return true;
+    }
+    if (staleKey(event, code)) return true;
+
     DoorFace face = DoorFace::none;
     ContinueFriction friction = ContinueFriction::click;
     if (const auto& card = env_.presenter.card()) {
@@ -132,21 +170,82 @@ bool VeilDoorOverlay::handleKey(const DoorKeyEvent& event) {
         }
     }
     const auto action = DoorKeys::route(event, presenting_, face, friction);
+    if (DoorKeys::answers(action)) {
+        cancelSpaceHold();
+        keepAnswerKey(code);
+    }
     switch (action) {
         case DoorKeyAction::passOn:
+        case DoorKeyAction::swallow:
             break;
         case DoorKeyAction::cancelHoldPassOn:
             releaseSpaceHold();
             break;
         case DoorKeyAction::leave:
-            cancelSpaceHold();
             env_.presenter.leave(DoorPresenter::InputSource::returnKey);
             break;
+        case DoorKeyAction::continueByKey:
+            env_.presenter.requestContinue(DoorPresenter::InputSource::returnKey);
+            break;
+        case DoorKeyAction::wrongCall:
+            env_.presenter.wrongCall();
+            break;
         case DoorKeyAction::startSpaceHold:
+            spaceCode_ = code;
             startSpaceHold();
             break;
     }
     return DoorKeys::swallows(action);
+}
+
+bool VeilDoorOverlay::staleKey(const DoorKeyEvent& event, int code) {
+    const auto it = staleKeys_.find(code);
+    if (it == staleKeys_.end()) return false;
+    const Date now = env_.loop.now();
+    if (event.type == DoorKeyEvent::Type::keyDown) {
+        // A press within the grace after its release is the second half of a repeat the toolkit
+        // did not mark: the key is still down.
+        if (it->second && now - *it->second > kSpaceReleaseGrace) {
+            staleKeys_.erase(it);
+            return false;
+        }
+        it->second.reset();
+        return true;
+    }
+    if (event.type == DoorKeyEvent::Type::keyUp && !event.autoRepeat) it->second = now;
+    return true;
+}
+
+void VeilDoorOverlay::keepAnswerKey(int code) {
+    answerKey_ = code;
+    answerReleased_.cancel();
+    answerReleased_ = {};
+    answerLimit_.cancel();
+    answerLimit_ =
+        env_.loop.postAfter(kAnswerKeyLimit, lifetime_.guard([this] { endAnswerKey(); }));
+    env_.stage.keepKeyboard(true);
+}
+
+void VeilDoorOverlay::answerKeyEvent(const DoorKeyEvent& event) {
+    if (event.type == DoorKeyEvent::Type::keyDown) {
+        // Still down: a repeat, marked or not.
+        answerReleased_.cancel();
+        answerReleased_ = {};
+        return;
+    }
+    if (event.type != DoorKeyEvent::Type::keyUp || event.autoRepeat) return;
+    if (answerReleased_.isActive()) return;
+    answerReleased_ =
+        env_.loop.postAfter(kSpaceReleaseGrace, lifetime_.guard([this] { endAnswerKey(); }));
+}
+
+void VeilDoorOverlay::endAnswerKey() {
+    answerReleased_.cancel();
+    answerReleased_ = {};
+    answerLimit_.cancel();
+    answerLimit_ = {};
+    if (!std::exchange(answerKey_, std::nullopt)) return;
+    env_.stage.keepKeyboard(false);
 }
 
 void VeilDoorOverlay::startSpaceHold() {
@@ -176,6 +275,8 @@ void VeilDoorOverlay::releaseSpaceHold() {
 
 void VeilDoorOverlay::completeSpaceHold() {
     cancelSpaceHold();
+    // Still down as the door goes: its repeats stay with the door until it is released.
+    keepAnswerKey(spaceCode_ != 0 ? spaceCode_ : -1 - static_cast<int>(DoorKeyEvent::Key::space));
     env_.presenter.requestContinue(DoorPresenter::InputSource::space);
 }
 
@@ -204,6 +305,7 @@ void VeilDoorOverlay::closeChip() {
 }
 
 void VeilDoorOverlay::teardown() {
+    endAnswerKey();
     missedAnchors_ = 0;
     shownAt_.reset();
     hiddenAt_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,13 @@ class VeilDoorOverlay final : public DoorOverlay {
     // marks the pair as a repeat only when both have arrived as it reads the release: on a busy
     // machine it often has not.
     static constexpr TimeInterval kSpaceReleaseGrace = 0.1;
+    // The door takes keys once its answers have appeared (DoorEntrances.h): a key pressed as it
+    // comes up was meant for the window it covers.
+    static TimeInterval keysAfter(bool reduceMotion);
+    // How long a key that answered the door is swallowed at most while it stays down: the stage
+    // keeps the keyboard (and stays, faded out) until the key is released, so that no repeat
+    // reaches the window behind.
+    static constexpr TimeInterval kAnswerKeyLimit = 10;
     static constexpr double kChipWidth = 140;
     static constexpr double kChipHeight = 34;
     static constexpr double kChipInset = 20;
@@ -71,6 +79,10 @@ class VeilDoorOverlay final : public DoorOverlay {
     bool handleKey(const DoorKeyEvent& event);
 
     bool presenting() const { return presenting_; }
+    // Whether the door takes keys now: shown, and its answers have appeared.
+    bool takesKeys() const;
+    // Whether the key that answered the door is still down and swallowed.
+    bool holdingAnswerKey() const { return answerKey_.has_value(); }
     bool spaceHoldRunning() const {
         return spaceHold_.isActive() || spaceReleased_.isActive() || spaceHoldDue_;
     }
@@ -89,6 +101,13 @@ class VeilDoorOverlay final : public DoorOverlay {
     void releaseSpaceHold();
     void cancelSpaceHold();
     void completeSpaceHold();
+    // The key that answered the door is swallowed until it is released.
+    void keepAnswerKey(int code);
+    void answerKeyEvent(const DoorKeyEvent& event);
+    void endAnswerKey();
+    // Whether the event is of a key that was down before the door took keys; such a key is
+    // swallowed until it is released.
+    bool staleKey(const DoorKeyEvent& event, int code);
     std::optional<ScreenInfo> guardedScreen() const;
     std::string identityText(bool nilWithoutIdentity) const;
     void log(const std::string& line) const { env_.diagnostics.append(line); }
@@ -98,6 +117,12 @@ class VeilDoorOverlay final : public DoorOverlay {
     TaskHandle spaceHold_;
     TaskHandle spaceReleased_;   // a release waiting out the grace
     bool spaceHoldDue_ = false;  // the second passed while a release waited
+    int spaceCode_ = 0;          // the key holding the Space hold
+    // Keys pressed before the door took keys, with when they were released (none: still down).
+    std::map<int, std::optional<Date>> staleKeys_;
+    std::optional<int> answerKey_;  // the key that answered the door, while it is down
+    TaskHandle answerReleased_;     // its release waiting out the grace
+    TaskHandle answerLimit_;
     TaskHandle recheck_;
     std::optional<Date> shownAt_;
     std::optional<Date> hiddenAt_;

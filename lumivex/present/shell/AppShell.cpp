@@ -225,6 +225,7 @@ void AppShell::applySchedule() {
 ArmedState AppShell::armedState() const {
     ArmedState armed;
     armed.state = published().state.get();
+    armed.focusResumes = armed.state == AppState::watching && focus_->resumesAtNextStart();
     armed.phase = published().interventionPhase.get();
     for (const auto& [category, at] : intent_->pendingAmbientOff()) {
         armed.pendingAmbientOff.push_back(at);

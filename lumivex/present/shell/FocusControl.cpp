@@ -305,33 +305,49 @@ void FocusControl::rescheduleGuardEnd(TimeInterval by) {
     }
 }
 
+FocusControl::Resumable FocusControl::resumable() const {
+    if (!guardWasRunning() || !hasEffectiveTargets()) return Resumable::none;
+    if (env_.assembly.focusCycle().persistedWaitingFocus()) return Resumable::waiting;
+    const auto& current = env_.policy.current();
+    if (!current || !current->endsAt || *current->endsAt <= env_.loop.now()) {
+        return Resumable::none;
+    }
+    return Resumable::committed;
+}
+
+bool FocusControl::resumesAtNextStart() const {
+    return resumable() != Resumable::none;
+}
+
 void FocusControl::autoArmGuard() {
     if (published().state.get() != AppState::idle) return;
     if (!guardWasRunning()) return;
-    auto& defaults = env_.store.preferences();
-    if (const auto waiting = env_.assembly.focusCycle().persistedWaitingFocus();
-        waiting && hasEffectiveTargets()) {
-        resumeNoticeShown_ = true;
-        autoArmNotice_.set(env_.localizer.text(
-            "Your Focus came back on, still waiting for your answer.",
-            "Home notice after relaunch: a Focus that was waiting at a block's edge resumed."));
-        startGuard(
-            {WorkGuardContext::withoutCommitment(waiting->focusStartedAt, waiting->guardEndsAt)},
-            true);
-        return;
-    }
-    const auto current = env_.policy.current();
-    if (!current || !current->endsAt || *current->endsAt <= env_.loop.now() ||
-        !hasEffectiveTargets()) {
-        defaults.setBool(Keys::guardWasRunning, false);
-        return;
+    switch (resumable()) {
+        case Resumable::none:
+            env_.store.preferences().setBool(Keys::guardWasRunning, false);
+            return;
+        case Resumable::waiting: {
+            const auto waiting = env_.assembly.focusCycle().persistedWaitingFocus();
+            resumeNoticeShown_ = true;
+            autoArmNotice_.set(env_.localizer.text(
+                "Your Focus came back on, still waiting for your answer.",
+                "Home notice after relaunch: a Focus that was waiting at a block's edge "
+                "resumed."));
+            startGuard({WorkGuardContext::withoutCommitment(waiting->focusStartedAt,
+                                                            waiting->guardEndsAt)},
+                       true);
+            return;
+        }
+        case Resumable::committed:
+            break;
     }
     resumeNoticeShown_ = true;
     autoArmNotice_.set(
         env_.localizer.text("Your Focus came back on when Lumivex started again.",
                             "Home notice after Lumivex started again (relaunched, or restarted "
                             "when the display came back): the Focus that was running resumed."));
-    startGuard({WorkGuardContext::committed(*current, CommitmentSource::reused)}, true);
+    startGuard({WorkGuardContext::committed(*env_.policy.current(), CommitmentSource::reused)},
+               true);
 }
 
 void FocusControl::deleteFocusData() {

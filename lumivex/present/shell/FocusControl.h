@@ -98,6 +98,9 @@ class FocusControl {
     bool classifierCategoryEnabled() const;
     // Resumes a Focus that ran when the app last quit.
     void autoArmGuard();
+    // Whether the running Focus would come back on by itself if the app ended now and started
+    // again before its time is up: the rules autoArmGuard resumes by.
+    bool resumesAtNextStart() const;
     // Settings' deletion of every Focus text.
     void deleteFocusData();
     // Holds the guard end when the cycle arrives at a block's edge, with its sound once.
@@ -116,6 +119,10 @@ class FocusControl {
     void unwindUnstartedFocus(const CommitmentCommand& command);
     void recordGuardStart(const CommitmentCommand& command);
     void noteStateForPauseShift(AppState state);
+    // What autoArmGuard would resume now: a Focus waiting at a block's edge, the current typed
+    // commitment, or nothing.
+    enum class Resumable { none, waiting, committed };
+    Resumable resumable() const;
 
     Environment env_;
     Published<std::optional<std::string>> startError_;

@@ -10,8 +10,14 @@ std::optional<std::string> armedSummary(const ArmedState& armed, const Localizer
                                         const Calendar& calendar) {
     std::vector<std::string> list;
     if (armed.state == AppState::watching) {
-        list.push_back(localizer.text("A Focus is running. Quitting ends it.",
-                                      "Quit confirmation alert body."));
+        // Said as it will happen: a Focus that comes back at the next start is not ended.
+        list.push_back(armed.focusResumes
+                           ? localizer.text("A Focus is running. It comes back on when Lumivex "
+                                            "opens again, until its time is up.",
+                                            "Quit confirmation alert body, when the running Focus "
+                                            "resumes by itself at the next start.")
+                           : localizer.text("A Focus is running. Quitting ends it.",
+                                            "Quit confirmation alert body."));
     }
     if (const auto* choice = armed.phase.choice()) {
         if (choice->surface == InterventionPresentationSurface::door) {

@@ -18,6 +18,9 @@ namespace lumivex {
 // What is armed when a quit is asked for: the inputs of the confirmation's text.
 struct ArmedState {
     AppState state = AppState::idle;
+    // The running Focus comes back on by itself when the app starts again (FocusControl's
+    // resume rules hold for it).
+    bool focusResumes = false;
     InterventionPhase phase = {};
     std::vector<Date> pendingAmbientOff = {};
     bool ambientArmed = false;

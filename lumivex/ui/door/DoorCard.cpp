@@ -114,6 +114,16 @@ QWidget* column(QWidget* parent, QVBoxLayout** layout) {
 
 }  // namespace
 
+DoorControl doorControlOf(const QWidget* widget) {
+    if (!widget) return DoorControl::none;
+    const QString name = widget->objectName();
+    if (name == QLatin1String("door.leave")) return DoorControl::leave;
+    if (name == QLatin1String("door.continue")) return DoorControl::continueButton;
+    if (name == QLatin1String("door.hold")) return DoorControl::hold;
+    if (name == QLatin1String("door.wrongCall")) return DoorControl::wrongCall;
+    return DoorControl::none;
+}
+
 // ---- Card body ----
 
 DoorCardBody::DoorCardBody(DoorPresenter& presenter, const Localizer& localizer, MainLoop& loop,
@@ -124,13 +134,24 @@ DoorCardBody::DoorCardBody(DoorPresenter& presenter, const Localizer& localizer,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     observeChanges(this, loop_, presenter_.changed(), [this] { follow(); });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { followFocus(now); });
     follow();
+}
+
+void DoorCardBody::followFocus(QWidget* now) {
+    if (!hint_ || !now || now->window() != window()) return;
+    const DoorControl focus = doorControlOf(now);
+    if (focus == hintFocus_) return;
+    hintFocus_ = focus;
+    fillHint(presenter_.wording(focus));
 }
 
 void DoorCardBody::clear() {
     entrances_.clear();
     field_ = nullptr;
     disclosure_ = nullptr;
+    hint_ = nullptr;
     if (face_) {
         face_->hide();
         face_->deleteLater();
@@ -268,25 +289,62 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card, const DoorWording&
     }
 
     stack->addSpacing(16);
-    auto* hint = new QWidget(face_);
-    auto* hintRow = new QHBoxLayout(hint);
+    hint_ = new QWidget(face_);
+    auto* hintRow = new QHBoxLayout(hint_);
     hintRow->setContentsMargins(0, 0, 0, 0);
     hintRow->setSpacing(5);
-    hintRow->addWidget(new Keycap(q(wording.returnKey), hint));
-    hintRow->addWidget(label(q(wording.orWord), toQFont(Theme::Sans::footnote), secondary, hint));
-    hintRow->addWidget(new Keycap(q(wording.escapeKey), hint));
-    hintRow->addWidget(label(q(wording.keysDo), toQFont(Theme::Sans::footnote), secondary, hint));
+    // The row says what Return does with the keyboard where it is as the card is made (a card
+    // rebuilt under a focused control keeps that control's words).
+    hintFocus_ = doorControlOf(window()->focusWidget());
+    fillHint(presenter_.wording(hintFocus_));
+    AccessibleFacts::of(hint_).role(QAccessible::StaticText).leaf();
+    stack->addWidget(enter(hint_, E::keyHint));
+}
+
+void DoorCardBody::fillHint(const DoorWording& wording) {
+    auto* row = static_cast<QHBoxLayout*>(hint_->layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QColor secondary = dark(Theme::textSec);
+    const QFont footnote = toQFont(Theme::Sans::footnote);
+    const auto words = [&](const std::string& text) {
+        auto* l = label(q(text), footnote, secondary, hint_);
+        row->addWidget(l);
+        l->show();
+    };
+    const auto keycap = [&](const std::string& key) {
+        auto* cap = new Keycap(q(key), hint_);
+        row->addWidget(cap);
+        cap->show();
+    };
+    if (wording.returnLeaves) {
+        keycap(wording.returnKey);
+        words(wording.orWord);
+        keycap(wording.escapeKey);
+        words(wording.keysDo);
+    } else {
+        if (!wording.returnDoes.empty()) {
+            keycap(wording.returnKey);
+            words(wording.returnDoes);
+            row->addSpacing(16);
+        }
+        keycap(wording.escapeKey);
+        words(wording.keysDo);
+    }
     if (wording.holdKeys) {
         const DoorCopy::HoldKeyHint& keys = *wording.holdKeys;
-        hintRow->addSpacing(16);
-        hintRow->addWidget(label(q(keys.before), toQFont(Theme::Sans::footnote), secondary, hint));
-        hintRow->addWidget(new Keycap(q(keys.key), hint));
-        hintRow->addWidget(label(q(keys.after), toQFont(Theme::Sans::footnote), secondary, hint));
+        row->addSpacing(16);
+        words(keys.before);
+        keycap(keys.key);
+        words(keys.after);
     }
-    hintRow->addStretch(1);
-    hint->setAccessibleName(q(wording.hintSpoken));
-    AccessibleFacts::of(hint).role(QAccessible::StaticText).leaf();
-    stack->addWidget(enter(hint, E::keyHint));
+    row->addStretch(1);
+    hint_->setAccessibleName(q(wording.hintSpoken));
 }
 
 void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip, const DoorWording& wording) {

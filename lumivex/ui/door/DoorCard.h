@@ -22,6 +22,9 @@ namespace lumivex::ui {
 class DadiEntrance;
 enum class DadiArrival;
 
+// The door's control `widget` is, by its name; none for anything else (the panel itself).
+DoorControl doorControlOf(const QWidget* widget);
+
 // The door itself, 620 points wide: the card (icon, headline, reason, Leave and Continue, what
 // Leave does, the wrong-call link, the keyboard hint) or the typed-reason strip, drawn from the
 // presenter's card. Every control calls one presenter operation.
@@ -42,6 +45,10 @@ class DoorCardBody final : public QWidget {
   private:
     void buildCard(const DoorPresenter::Card& card, const DoorWording& wording);
     void buildStrip(const DoorPresenter::TypedReason& strip, const DoorWording& wording);
+    // Fills the keyboard hint row: what Return and Esc do with the keyboard where it is.
+    void fillHint(const DoorWording& wording);
+    // The keyboard moved: the hint says what Return does now.
+    void followFocus(QWidget* now);
     void clear();
     // The element arrives as the door's entrances time it, or `at` seconds after it shows.
     QWidget* enter(QWidget* element, DoorEntrance::Element which);
@@ -53,6 +60,8 @@ class DoorCardBody final : public QWidget {
     QWidget* face_ = nullptr;
     QLineEdit* field_ = nullptr;
     QLabel* disclosure_ = nullptr;  // what Leave does, on the card
+    QWidget* hint_ = nullptr;       // the keyboard hint row, on the card
+    DoorControl hintFocus_ = DoorControl::none;
     std::optional<DoorPresenter::CardState> shown_;
     bool shownPractice_ = false;
     std::string shownDisclosure_;

@@ -16,7 +16,8 @@ QRect toQRect(const Rect& r) {
                  int(std::lround(r.width())), int(std::lround(r.height())));
 }
 
-DoorKeyEvent doorKey(const QKeyEvent& event) {
+// `focus`: the widget of the panel that has the keyboard.
+DoorKeyEvent doorKey(const QKeyEvent& event, const QWidget* focus) {
     DoorKeyEvent key;
     key.type = event.type() == QEvent::KeyPress     ? DoorKeyEvent::Type::keyDown
                : event.type() == QEvent::KeyRelease ? DoorKeyEvent::Type::keyUp
@@ -31,6 +32,9 @@ DoorKeyEvent doorKey(const QKeyEvent& event) {
     }
     key.autoRepeat = event.isAutoRepeat();
     key.onStagePanel = true;  // the filter hands the door only its own panels' keys
+    key.focus = doorControlOf(focus);
+    // Return and the keypad's Enter are one key to the door.
+    key.code = key.key == DoorKeyEvent::Key::returnKey ? int(Qt::Key_Return) : event.key();
     return key;
 }
 
@@ -102,8 +106,8 @@ class DoorStage::Panels final : public StagePanelFactory {
             panel);
         root->setGeometry(panel->rect());
         panel->installEventFilter(new RootFollower(panel, root));
-        panel->setKeyMonitor([&owner = owner_](const QKeyEvent& event) {
-            return owner.overlay_->handleKey(doorKey(event));
+        panel->setKeyMonitor([&owner = owner_, panel](const QKeyEvent& event) {
+            return owner.overlay_->handleKey(doorKey(event, panel->focusWidget()));
         });
         auto made = std::make_unique<QtStagePanel>(panel, root);
         made_.push_back(made.get());

@@ -1,6 +1,7 @@
 #include "lumivex/ui/door/HoldToContinueButton.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,7 +32,7 @@ HoldToContinueButton::HoldToContinueButton(const QString& label, std::function<v
     setAccessibleName(QString::fromStdString(
         localizer.text("Continue \u2014 press and hold", "Door: the hold button's spoken label.")));
     setAccessibleDescription(QString::fromStdString(
-        localizer.text("Hold Space for about one second. Return leaves instead.",
+        localizer.text("Hold Space for about one second. Esc leaves instead.",
                        "Door: the hold button's spoken hint.")));
     // Announced as a button; its press continues at once, without the hold.
     AccessibleFacts::of(this).role(QAccessible::Button).press([this] { accessibilityPress(); });
@@ -122,6 +123,16 @@ void HoldToContinueButton::mouseReleaseEvent(QMouseEvent* event) {
     setPressed(false);
     // A click is a release close to where the press began, before the hold completed.
     if (!completedOrDrifted && std::hypot(d.x(), d.y()) <= kMaxMovement) showHint();
+}
+
+void HoldToContinueButton::keyPressEvent(QKeyEvent* event) {
+    // Return on it does what a click does: it says to press and hold (Space held continues).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!event->isAutoRepeat()) showHint();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HoldToContinueButton::focusInEvent(QFocusEvent* event) {

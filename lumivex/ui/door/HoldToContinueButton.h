@@ -17,8 +17,9 @@ namespace lumivex::ui {
 // The door's Continue when it asks for a held press: `action` runs once the face has been held
 // down for a second without the pointer moving more than 10 points. A shorter click shows "Press
 // and hold to continue" under it for 2.2 s. The accessible press runs the action at once. Timers
-// run on `loop`. It is a Tab stop: reached from the keyboard it wears the buttons' focus ring, and
-// Space held on the card holds it (the door's key monitor).
+// run on `loop`. It is a Tab stop: reached from the keyboard it wears the buttons' focus ring,
+// Space held on the card holds it (the door's key monitor) and Return on it shows the hint, as a
+// click does.
 class HoldToContinueButton final : public QWidget {
   public:
     static constexpr TimeInterval kHold = 1.0;
@@ -41,6 +42,7 @@ class HoldToContinueButton final : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -74,14 +74,16 @@ bool InterventionKeyboard::eventFilter(QObject* watched, QEvent* event) {
     if (handedOn) return false;
     auto* panel = KeyableInterventionPanel::find(widget->window());
     if (!panel) return false;
+    // The monitor sees Escape first too: it may swallow a key not meant for the panel (one
+    // pressed as the panel came up).
+    if (panel->keyMonitor_) {
+        auto monitor = panel->keyMonitor_;  // the monitor may replace or close the panel
+        if (monitor(key)) return true;
+    }
     if (isEscape(key) && panel->escapeHandler_) {
         auto handler = panel->escapeHandler_;  // the handler may replace or close the panel
         handler();
         return true;
-    }
-    if (panel->keyMonitor_) {
-        auto monitor = panel->keyMonitor_;
-        return monitor(key);
     }
     return false;
 }

@@ -43,8 +43,9 @@ class KeyableInterventionPanel : public QWidget {
 // release.
 bool isEscape(const QKeyEvent& event);
 
-// The application-level key filter of the intervention panels: on a panel, Escape goes to its
-// handler and every other key to its monitor first; keys of other windows pass untouched.
+// The application-level key filter of the intervention panels: on a panel, every key goes to its
+// monitor first, and Escape the monitor lets through to its handler; keys of other windows pass
+// untouched.
 class InterventionKeyboard final : public QObject {
   public:
     static void ensureInstalled();

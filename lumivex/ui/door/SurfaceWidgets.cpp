@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 #include <cmath>
 
+#include "lumivex/present/door/DoorEntrances.h"
 #include "lumivex/theme/Theme.h"
 #include "lumivex/ui/door/SurfaceSymbols.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
@@ -37,7 +38,8 @@ void DadiEntrance::start() {
     if (started_) return;
     started_ = true;
     reduceMotion_ = reduceMotionOf(static_cast<QWidget*>(parent()));
-    auto* pause = new QPauseAnimation(int(std::lround(1000 * (reduceMotion_ ? 0.2 : at_))));
+    auto* pause = new QPauseAnimation(
+        int(std::lround(1000 * (reduceMotion_ ? DoorEntrance::kReducedMotionAt : at_))));
     auto* move = new QVariantAnimation;
     move->setStartValue(0.0);
     move->setEndValue(1.0);

@@ -344,6 +344,9 @@ void HomeView::mousePressEvent(QMouseEvent* event) {
 void HomeView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout();
+    // The sky lays its moon out in the pane it is given: a new size reaches it at once, or the
+    // moon stays drawn where the old size put it while its button follows the new one.
+    pushSky();
 }
 
 void HomeView::refreshScheme() {

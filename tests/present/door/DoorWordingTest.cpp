@@ -64,6 +64,42 @@ TEST(DoorWordingTest, TheCardsWordsFollowItsState) {
     }
 }
 
+// The keyboard hint says what Return does with the keyboard where it is: where the door opens
+// (Leave) Return leaves as Esc does; on another control it does what that control does; on the
+// held Continue Return only shows how, and is left out.
+TEST(DoorWordingTest, TheHintSaysWhatReturnDoesWhereTheKeyboardIs) {
+    CatalogLocalizer l;
+    struct Case {
+        const char* name;
+        Card card;
+        DoorControl focus;
+        bool returnLeaves;
+        std::string returnDoes;
+        std::string hintSpoken;
+    };
+    const Case cases[] = {
+        {"Leave", card(ContinueFriction::click, false, std::nullopt), DoorControl::leave, true, "",
+         "Return or Esc \u2014 leave it"},
+        {"Continue", card(ContinueFriction::click, false, std::nullopt),
+         DoorControl::continueButton, false, "\u2014 continue for 10 minutes",
+         "Return \u2014 continue for 10 minutes. Esc \u2014 leave it"},
+        {"the wrong call", card(ContinueFriction::hold, false, std::nullopt),
+         DoorControl::wrongCall, false, "\u2014 wrong call",
+         "Return \u2014 wrong call. Esc \u2014 leave it. Hold Space \u2014 continue"},
+        {"a rule's wrong call", card(ContinueFriction::click, true, 4), DoorControl::wrongCall,
+         false, "\u2014 this rule is wrong", "Return \u2014 this rule is wrong. Esc \u2014 okay"},
+        {"the held Continue", card(ContinueFriction::hold, false, std::nullopt), DoorControl::hold,
+         false, "", "Esc \u2014 leave it. Hold Space \u2014 continue"},
+    };
+    for (const Case& c : cases) {
+        const DoorWording w =
+            DoorWording::of(c.card, false, c.card.heldMinutes ? "Okay" : "Leave it", l, c.focus);
+        EXPECT_EQ(w.returnLeaves, c.returnLeaves) << c.name;
+        EXPECT_EQ(w.returnDoes, c.returnDoes) << c.name;
+        EXPECT_EQ(w.hintSpoken, c.hintSpoken) << c.name;
+    }
+}
+
 // The typed-reason strip speaks its target and length, and its refusal only when there is one.
 TEST(DoorWordingTest, TheStripSpeaksItsTargetAndRefusal) {
     CatalogLocalizer l;

@@ -23,6 +23,34 @@ TEST(DoorKeysTest, RoutingTable) {
     const Case cases[] = {
         {{Type::keyDown, Key::returnKey}, true, DoorFace::card, click, DoorKeyAction::leave},
         {{Type::keyDown, Key::returnKey}, true, DoorFace::none, click, DoorKeyAction::leave},
+        // Return acts on the control the keyboard is on, as Space does.
+        {{Type::keyDown, Key::returnKey, false, true, DoorControl::leave},
+         true,
+         DoorFace::card,
+         click,
+         DoorKeyAction::leave},
+        {{Type::keyDown, Key::returnKey, false, true, DoorControl::continueButton},
+         true,
+         DoorFace::card,
+         click,
+         DoorKeyAction::continueByKey},
+        {{Type::keyDown, Key::returnKey, false, true, DoorControl::wrongCall},
+         true,
+         DoorFace::card,
+         hold,
+         DoorKeyAction::wrongCall},
+        // On the held Continue it reaches the button, which says to press and hold.
+        {{Type::keyDown, Key::returnKey, false, true, DoorControl::hold},
+         true,
+         DoorFace::card,
+         hold,
+         DoorKeyAction::passOn},
+        // One press, one answer: a held Return's repeats are dropped.
+        {{Type::keyDown, Key::returnKey, true},
+         true,
+         DoorFace::card,
+         click,
+         DoorKeyAction::swallow},
         // The strip's field takes Return and Space.
         {{Type::keyDown, Key::returnKey},
          true,
@@ -81,8 +109,27 @@ class VeilDoorTest : public DoorTest {
         for (const auto& l : log.lines()) n += l.rfind(prefix, 0) == 0;
         return n;
     }
-    bool press(Type type, Key key, bool repeat = false) {
-        return veil.handleKey(DoorKeyEvent{type, key, repeat, true});
+    bool press(Type type, Key key, bool repeat = false, DoorControl focus = DoorControl::none) {
+        return veil.handleKey(DoorKeyEvent{type, key, repeat, true, focus});
+    }
+    // A door shown long enough for its answers to have appeared: it takes keys.
+    void openForKeys(const InterventionTarget& target) {
+        openDoor(target);
+        loop.advance(VeilDoorOverlay::keysAfter(false));
+        ASSERT_TRUE(veil.takesKeys());
+    }
+    // The door answered: the engine's choice is over and the stage's farewell has run.
+    void closeDoor() {
+        engine.publishPhase(InterventionPhase::watching());
+        loop.runUntilIdle();
+        loop.advance(3);
+    }
+    // A key pressed and released, with the release's grace run out.
+    bool tap(Key key, DoorControl focus = DoorControl::none) {
+        const bool taken = press(Type::keyDown, key, false, focus);
+        press(Type::keyUp, key, false, focus);
+        loop.advance(0.2);
+        return taken;
     }
     // One earlier grant today makes the next door ask for a held press.
     void grantOnce() {
@@ -159,8 +206,8 @@ TEST_F(VeilDoorTest, HidesAfterThreeSecondsAndTwoMissesAndReturnsNoSoonerThanFiv
 }
 
 TEST_F(VeilDoorTest, ReturnLeavesFromTheCardAndReachesTheStripsField) {
-    openDoor(kSocial);
-    EXPECT_TRUE(press(Type::keyDown, Key::returnKey));
+    openForKeys(kSocial);
+    EXPECT_TRUE(tap(Key::returnKey));
     ASSERT_EQ(engine.actions.size(), 1u);
     EXPECT_TRUE(engine.actions[0].as<InterventionAction::Leave>());
     EXPECT_TRUE(log.contains("door: Leave via return \xE2\x80\x94 closing the target"));
@@ -185,7 +232,7 @@ TEST_F(VeilDoorTest, ReturnLeavesFromTheCardAndReachesTheStripsField) {
 
 TEST_F(VeilDoorTest, SpaceHeldForASecondContinuesOnAHoldCard) {
     grantOnce();
-    openDoor(kSocial);
+    openForKeys(kSocial);
     ASSERT_EQ(card()->friction, ContinueFriction::hold);
     const auto before = engine.actions.size();
 
@@ -215,7 +262,7 @@ TEST_F(VeilDoorTest, SpaceHeldForASecondContinuesOnAHoldCard) {
 // arrived and marks neither as a repeat: a press within moments of a release keeps the hold.
 TEST_F(VeilDoorTest, SpaceHoldSurvivesRepeatsTheToolkitDidNotMark) {
     grantOnce();
-    openDoor(kSocial);
+    openForKeys(kSocial);
     ASSERT_EQ(card()->friction, ContinueFriction::hold);
     const auto before = engine.actions.size();
 
@@ -236,7 +283,7 @@ TEST_F(VeilDoorTest, SpaceHoldSurvivesRepeatsTheToolkitDidNotMark) {
 
 TEST_F(VeilDoorTest, SpaceReleasedJustBeforeTheSecondDoesNotContinue) {
     grantOnce();
-    openDoor(kSocial);
+    openForKeys(kSocial);
     const auto before = engine.actions.size();
 
     // Released 0.05 s before the second; the second passes while the release waits out its
@@ -280,7 +327,7 @@ TEST_F(VeilDoorTest, ChipShowsTheGrantsLastSecondsWhileNoDoorIsUp) {
 }
 
 TEST_F(VeilDoorTest, TeardownTakesEverythingDownAtOnce) {
-    openDoor(kSocial);
+    openForKeys(kSocial);
     press(Type::keyDown, Key::space);
     presenter->teardownSurfaces();
     EXPECT_FALSE(stage.current());
@@ -289,6 +336,141 @@ TEST_F(VeilDoorTest, TeardownTakesEverythingDownAtOnce) {
     EXPECT_FALSE(veil.spaceHoldRunning());
     loop.advance(3);
     EXPECT_EQ(linesStartingWith("dadi teardown: window="), 2);
+}
+
+// Return does what the control the keyboard is on does: Leave (where the door opens), the wrong
+// call, Continue as a click does at the door's friction; on the held Continue it reaches the
+// button. Escape still leaves.
+TEST_F(VeilDoorTest, ReturnActsOnTheControlTheKeyboardIsOn) {
+    struct Case {
+        const char* name;
+        std::int64_t grantsBefore;  // 1: the held Continue; 2: a typed reason
+        DoorControl focus;
+        bool taken;
+        std::function<bool()> did;
+    };
+    const auto last = [this] { return engine.actions.empty() ? nullptr : &engine.actions.back(); };
+    const Case cases[] = {
+        {"Leave", 0, DoorControl::leave, true,
+         [&] { return last() && last()->as<InterventionAction::Leave>(); }},
+        {"no control", 0, DoorControl::none, true,
+         [&] { return last() && last()->as<InterventionAction::Leave>(); }},
+        {"the wrong call", 0, DoorControl::wrongCall, true,
+         [&] { return last() && last()->as<InterventionAction::WrongCall>(); }},
+        {"Continue, a click", 0, DoorControl::continueButton, true,
+         [&] { return last() && last()->as<InterventionAction::ContinueIntentionally>(); }},
+        {"Continue asking for a reason", 2, DoorControl::continueButton, true,
+         [&] { return engine.actions.empty() && strip(); }},
+        {"the held Continue", 1, DoorControl::hold, false,
+         [&] { return engine.actions.empty() && card(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.doorGrants[kSocial.presentationLabel] = c.grantsBefore;
+        openForKeys(kSocial);
+        engine.actions.clear();
+        EXPECT_EQ(tap(Key::returnKey, c.focus), c.taken);
+        EXPECT_TRUE(c.did());
+        closeDoor();
+    }
+    EXPECT_TRUE(log.contains("door: Continue pressed via return"));
+    // Escape leaves wherever the keyboard is.
+    openForKeys(kSocial);
+    engine.actions.clear();
+    EXPECT_FALSE(press(Type::keyDown, Key::escape, false, DoorControl::wrongCall));
+    static_cast<FakeStagePanel*>(stage.heroWindow())->escape();
+    ASSERT_EQ(engine.actions.size(), 1u);
+    EXPECT_TRUE(engine.actions[0].as<InterventionAction::Leave>());
+}
+
+// A key pressed as the door comes up was meant for the window it covers: the door takes no key
+// until its answers have appeared, and a key held from before stays the door's until it is
+// released, its repeats marked or not.
+TEST_F(VeilDoorTest, NoKeyFromBeforeTheDoorNorBeforeItsAnswersAppear) {
+    openDoor(kSocial);
+    EXPECT_TRUE(press(Type::keyDown, Key::returnKey)) << "swallowed, not passed on";
+    EXPECT_TRUE(press(Type::keyDown, Key::escape)) << "Escape too";
+    EXPECT_TRUE(press(Type::keyDown, Key::other));
+    loop.advance(VeilDoorOverlay::keysAfter(false) - 0.05);
+    EXPECT_TRUE(press(Type::keyDown, Key::returnKey, true));
+    EXPECT_TRUE(engine.actions.empty()) << "the Leave button has not appeared yet";
+    loop.advance(0.1);
+    ASSERT_TRUE(veil.takesKeys());
+    // Return, pressed before, still down: its repeats, marked or as release and press pairs.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(press(Type::keyDown, Key::returnKey, true));
+        EXPECT_TRUE(press(Type::keyUp, Key::returnKey));
+        loop.advance(0.01);
+        EXPECT_TRUE(press(Type::keyDown, Key::returnKey));
+        loop.advance(0.03);
+    }
+    EXPECT_TRUE(engine.actions.empty());
+    // Released: a press after that is the person's answer.
+    EXPECT_TRUE(press(Type::keyUp, Key::returnKey));
+    loop.advance(0.3);
+    EXPECT_TRUE(press(Type::keyDown, Key::returnKey));
+    ASSERT_EQ(engine.actions.size(), 1u);
+    EXPECT_TRUE(engine.actions[0].as<InterventionAction::Leave>());
+
+    // With Reduce Motion the answers appear sooner, and so do the keys.
+    EXPECT_LT(VeilDoorOverlay::keysAfter(true), VeilDoorOverlay::keysAfter(false));
+}
+
+// Space held until the door lets go: its repeats after the door has gone stay with the door
+// (the stage keeps the keyboard, faded out) until the key is released, and never reach the
+// window behind; a key held on and on is let go after a while.
+TEST_F(VeilDoorTest, ASpaceThatAnsweredIsSwallowedUntilItIsReleased) {
+    engine.reply = [this](const InterventionAction& action) {
+        if (action.as<InterventionAction::ContinueIntentionally>()) {
+            loop.post([this] { engine.publishPhase(InterventionPhase::watching()); });
+        }
+        return std::vector<InterventionEffect>{};
+    };
+    engine.doorGrants[kSocial.presentationLabel] = 1;
+    openForKeys(kSocial);
+    ASSERT_EQ(card()->friction, ContinueFriction::hold);
+    EXPECT_TRUE(press(Type::keyDown, Key::space));
+    const auto repeat = [&] {
+        bool taken = press(Type::keyUp, Key::space, true);
+        taken = press(Type::keyDown, Key::space, true) && taken;
+        loop.advance(0.04);
+        return taken;
+    };
+    loop.advance(0.5);
+    while (engine.actions.empty()) {
+        repeat();
+        ASSERT_LT(loop.now(), at(5));
+    }
+    EXPECT_TRUE(engine.actions.back().as<InterventionAction::ContinueIntentionally>());
+    EXPECT_FALSE(veil.presenting()) << "the door has gone";
+    // Three seconds more with the key down, past the stage's farewell.
+    for (int i = 0; i < 75; ++i) EXPECT_TRUE(repeat()) << i;
+    EXPECT_TRUE(stage.current()) << "the stage keeps the keyboard while the key is down";
+    EXPECT_TRUE(stage.model().closing());
+    EXPECT_TRUE(veil.holdingAnswerKey());
+    // An unmarked repeat pair is no release either.
+    EXPECT_TRUE(press(Type::keyUp, Key::space));
+    loop.advance(0.01);
+    EXPECT_TRUE(press(Type::keyDown, Key::space));
+    loop.advance(0.3);
+    EXPECT_TRUE(stage.current());
+    // Released.
+    EXPECT_TRUE(press(Type::keyUp, Key::space));
+    loop.advance(0.2);
+    EXPECT_FALSE(veil.holdingAnswerKey());
+    EXPECT_FALSE(stage.current()) << "the stage goes as the key is let go";
+    EXPECT_FALSE(press(Type::keyDown, Key::space)) << "a new press is no longer the door's";
+    EXPECT_EQ(engine.actions.size(), 1u);
+
+    // Held on and on: the door lets go of the keyboard after a while.
+    engine.actions.clear();
+    openForKeys(kSocial);
+    EXPECT_TRUE(press(Type::keyDown, Key::space));
+    loop.advance(1.05);
+    ASSERT_EQ(engine.actions.size(), 1u);
+    loop.advance(VeilDoorOverlay::kAnswerKeyLimit);
+    EXPECT_FALSE(veil.holdingAnswerKey());
+    EXPECT_FALSE(stage.current());
 }
 
 TEST_F(VeilDoorTest, PracticeDoorNeedsNoEligibilityAndShowsOnItsHero) {

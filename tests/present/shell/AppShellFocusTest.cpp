@@ -322,6 +322,48 @@ TEST_F(FocusStartTest, ATypedTaskFocusComesBackAfterARelaunchWithItsNotice) {
     EXPECT_FALSE(again.focus().autoArmNotice().get());
 }
 
+// The quit confirmation says what the next start does with the running Focus: a typed task's
+// Focus comes back and is said to; one without a task ends and is said to end. Each is then
+// quit and started again, and does what it said.
+TEST_F(FocusStartTest, TheQuitWordsSayWhatTheNextStartDoesWithTheFocus) {
+    const std::string comesBack =
+        "A Focus is running. It comes back on when Lumivex opens again, until its time is up.";
+    const std::string ends = "A Focus is running. Quitting ends it.";
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed task" : "no task");
+        std::string asked;
+        {
+            AppShell& app = prepared();
+            guardOnly("Social Media");
+            screen = PermissionState::granted();
+            if (typed) {
+                const auto start = app.commitmentPolicy().startFocus(
+                    "Write the report", loop.now() + 3600, CommitmentSource::newTask);
+                app.focus().startGuard(std::get<CommitmentCommand>(start), false);
+            } else {
+                app.focus().startGuard(withoutTask(3600), false);
+            }
+            loop.runUntilIdle();
+            ASSERT_EQ(state(), AppState::watching);
+            EXPECT_TRUE(app.quitGate().shouldTerminate(QuitReason::userQuit,
+                                                       [&asked](const std::string& summary) {
+                                                           asked = summary;
+                                                           return QuitAnswer::quit;
+                                                       }));
+            shell.reset();  // the app quits
+        }
+        EXPECT_EQ(asked.rfind(typed ? comesBack : ends, 0), 0u) << asked;
+        loop.advance(60);
+        prepared();
+        EXPECT_EQ(state(), typed ? AppState::watching : AppState::idle);
+        shell.reset();
+        loop.advance(7200);  // past the typed Focus's end: the next start finds nothing to resume
+        prepared();
+        EXPECT_EQ(state(), AppState::idle);
+        shell.reset();
+    }
+}
+
 TEST_F(FocusStartTest, AnExpiredTypedTaskDoesNotComeBackAndClearsTheFlag) {
     {
         AppShell& app = prepared();

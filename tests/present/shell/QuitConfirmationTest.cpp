@@ -39,6 +39,23 @@ TEST_F(ArmedSummaryTest, ARunningFocusAndAlwaysOnNameTheCategoriesInVocabularyOr
               "Adult and Gambling won\xE2\x80\x99t be watched until you open it again.");
 }
 
+// A running Focus that the next start brings back is not said to end; the Always on sentence
+// follows it as before.
+TEST_F(ArmedSummaryTest, ARunningFocusThatComesBackSaysSo) {
+    EXPECT_EQ(summary({.state = AppState::watching, .focusResumes = true}),
+              "A Focus is running. It comes back on when Lumivex opens again, until its time is "
+              "up.");
+    EXPECT_EQ(summary({.state = AppState::watching,
+                       .focusResumes = true,
+                       .ambientArmed = true,
+                       .ambientCategories = {"Adult"}}),
+              "A Focus is running. It comes back on when Lumivex opens again, until its time is "
+              "up. Always on stops when Lumivex quits. Adult won\xE2\x80\x99t be watched until "
+              "you open it again.");
+    // A paused Focus still says nothing, whether it would come back or not.
+    EXPECT_FALSE(summary({.state = AppState::paused, .focusResumes = true}));
+}
+
 TEST_F(ArmedSummaryTest, EachArmedThingAddsItsSentenceInOrder) {
     struct Case {
         const char* name;

@@ -57,6 +57,19 @@ class DoorStageWidgets : public DoorTest {
     bool lastWas(auto kind) const {
         return !engine.actions.empty() && engine.actions.back().template as<decltype(kind)>();
     }
+    // A door shown long enough for its answers to have appeared: it takes keys.
+    void openDoor(const InterventionTarget& target) {
+        DoorTest::openDoor(target);
+        settle();
+        loop.advance(VeilDoorOverlay::keysAfter(displays.reduceMotion()));
+    }
+    // The row of keys under the card, by what it says.
+    QWidget* keyHint() const {
+        for (auto* w : hero()->findChildren<QWidget*>()) {
+            if (w->accessibleName().contains(QStringLiteral("Esc \u2014"))) return w;
+        }
+        return nullptr;
+    }
     void grantOnce() {
         openDoor(kSocial);
         presenter->requestContinue(DoorPresenter::InputSource::button);
@@ -160,6 +173,69 @@ TEST_F(DoorStageWidgets, ButtonsAndKeysAnswerTheCard) {
     QTest::keyClicks(&other, "ok");
     EXPECT_EQ(engine.actions.size(), before);
     EXPECT_EQ(other.text(), "ok");
+}
+
+// Return does what the control the keyboard is on does, as Space does, and the row of keys
+// under the card says so as the keyboard moves; with the keyboard on Leave, where the door
+// opens, Return leaves.
+TEST_F(DoorStageWidgets, ReturnAnswersWithTheFocusedControlAndTheHintFollows) {
+    openDoor(kSocial);
+    ASSERT_TRUE(keyHint());
+    EXPECT_EQ(keyHint()->accessibleName().toStdString(), "Return or Esc \u2014 leave it");
+    const auto returnOn = [&](const char* name) {
+        auto* control = hero()->findChild<QWidget*>(name);
+        control->setFocus(Qt::TabFocusReason);
+        settle();
+        QTest::keyClick(control, Qt::Key_Return);
+        loop.advance(0.2);  // the key's release waits out its grace
+        settle();
+    };
+    auto* wrong = find<QAbstractButton>("door.wrongCall");
+    ASSERT_TRUE(wrong);
+    wrong->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(keyHint()->accessibleName().toStdString(),
+              "Return \u2014 wrong call. Esc \u2014 leave it");
+    returnOn("door.wrongCall");
+    EXPECT_TRUE(lastWas(InterventionAction::WrongCall{}));
+
+    returnOn("door.continue");
+    EXPECT_TRUE(lastWas(InterventionAction::ContinueIntentionally{}));
+    EXPECT_TRUE(log.contains("door: Continue pressed via return"));
+
+    returnOn("door.leave");
+    EXPECT_TRUE(lastWas(InterventionAction::Leave{}));
+    EXPECT_TRUE(log.contains("door: Leave via return \xE2\x80\x94 closing the target"));
+
+    // The next door asks for a held press (a Continue was granted above). On the held Continue,
+    // Return does what a click does: it says to press and hold.
+    engine.publishPhase(InterventionPhase::watching());
+    settle();
+    loop.advance(3);
+    settle();
+    openDoor(kSocial);
+    auto* hold = find<ui::HoldToContinueButton>("door.hold");
+    ASSERT_TRUE(hold);
+    const auto before = engine.actions.size();
+    returnOn("door.hold");
+    EXPECT_EQ(engine.actions.size(), before);
+    EXPECT_TRUE(hold->hintShown());
+    EXPECT_EQ(keyHint()->accessibleName().toStdString(),
+              "Esc \u2014 leave it. Hold Space \u2014 continue");
+}
+
+// A key pressed as the door comes up was meant for the window it covers: Return and Escape do
+// nothing until the door's answers have appeared.
+TEST_F(DoorStageWidgets, KeysBeforeTheAnswersAppearAreDropped) {
+    DoorTest::openDoor(kSocial);
+    settle();
+    QTest::keyClick(hero(), Qt::Key_Return);
+    QTest::keyClick(hero(), Qt::Key_Escape);
+    EXPECT_TRUE(engine.actions.empty());
+    loop.advance(VeilDoorOverlay::keysAfter(false));
+    settle();
+    QTest::keyClick(hero(), Qt::Key_Escape);
+    EXPECT_TRUE(lastWas(InterventionAction::Leave{}));
 }
 
 // What Leave does may change under an open card (the page moves on under the door): the line is
@@ -355,7 +431,7 @@ TEST(HoldToContinueButtonTest, HoldTapAndDrift) {
     EXPECT_EQ(ax->role(), QAccessible::Button);
     EXPECT_EQ(ax->text(QAccessible::Name), "Continue \u2014 press and hold");
     EXPECT_EQ(ax->text(QAccessible::Description),
-              "Hold Space for about one second. Return leaves instead.");
+              "Hold Space for about one second. Esc leaves instead.");
     ASSERT_TRUE(ax->actionInterface());
     ax->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(calls, 2);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lumivex/theme/SkyLayout.h"
 #include "lumivex/ui/home/HomeBanners.h"
 #include "lumivex/ui/home/HomeCaption.h"
 #include "lumivex/ui/home/HomeCorners.h"
@@ -84,6 +85,45 @@ TEST_F(HomeViewTest, TheMoonTakesClicksInsideItsCircleOnly) {
     EXPECT_FALSE(v.moonRings()->focusRingShown()) << "a click never rings the moon";
     QTest::mouseClick(moon, Qt::LeftButton, {}, moon->rect().center());
     EXPECT_FALSE(model->launcherOpen());
+}
+
+// A resize or a maximise alone, with nothing else of Home changing, takes the sky's moon, the
+// moon's button and the launcher to the new size at once: a click on the moon as drawn opens
+// the launcher, from the window's minimum to a 4K screen and back.
+TEST_F(HomeViewTest, TheMoonAsDrawnAndItsButtonFollowEveryResize) {
+    std::vector<QSize> placed;
+    ui::HomeView::Options options;
+    options.makeLauncher = [](QWidget* parent) {
+        auto* launcher = new QWidget(parent);
+        launcher->resize(300, 200);
+        return launcher;
+    };
+    options.placeLauncher = [&placed](QWidget*, QSize area) { placed.push_back(area); };
+    auto& v = show(std::move(options));
+    for (const QSize size : {QSize(760, 600), QSize(1900, 1040), QSize(3840, 2160),
+                             QSize(1120, 760), QSize(760, 600)}) {
+        SCOPED_TRACE(size.width());
+        placed.clear();
+        v.resize(size);
+        ui::test::processEvents();
+        ASSERT_TRUE(v.skyInputs().pane.has_value());
+        EXPECT_EQ(*v.skyInputs().pane, Rect(0, 0, size.width(), size.height()))
+            << "the sky lays its scene out in the new size";
+        const Rect drawn = HeroSky::moonRect({double(size.width()), double(size.height())},
+                                             v.skyInputs().open, 0, 0);
+        const QPoint centre(int((drawn.minX() + drawn.maxX()) / 2),
+                            int((drawn.minY() + drawn.maxY()) / 2));
+        EXPECT_LE((v.moonRect().center() - centre).manhattanLength(), 2)
+            << "the button lies on the drawn moon";
+        ASSERT_FALSE(placed.empty());
+        EXPECT_EQ(placed.back(), size) << "the launcher is placed in the new size";
+        QWidget* hit = v.childAt(centre);
+        ASSERT_EQ(hit, v.moonTarget()) << "a click on the drawn moon meets its button";
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&v, centre));
+        EXPECT_TRUE(model->launcherOpen());
+        model->closeLauncher(false);
+        ui::test::processEvents();
+    }
 }
 
 TEST_F(HomeViewTest, KeyboardFocusRingsTheMoonAndSpaceTogglesTheLauncher) {
