@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRectF>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStyle>
@@ -36,6 +37,7 @@
 #include <optional>
 
 #include "MainWindow.h"
+#include "lumivex/theme/HeroSkyUniforms.h"
 #include "lumivex/ui/door/SurfaceWidgets.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/onboarding/OnboardingView.h"
@@ -43,6 +45,7 @@
 #include "lumivex/ui/review/ReviewView.h"
 #include "lumivex/ui/rules/RulesView.h"
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
+#include "lumivex/ui/sky/HeroSkyView.h"
 #include "lumivex/ui/sky/SkyClock.h"
 
 namespace lumivex::app {
@@ -243,6 +246,15 @@ QJsonObject describe(QWidget* w) {
     // Which of the sky's frames the screen shows: two pictures of the same frame can be compared.
     if (const auto* sky = dynamic_cast<const ui::HeroSkyGlSurface*>(w))
         entry["skyFrame"] = double(sky->shownFrame());
+    // Where the sky lays out the moon it draws, from what its host gives it.
+    if (const auto* sky = dynamic_cast<const ui::HeroSkyView*>(w)) {
+        const auto& in = sky->inputs();
+        const Rect moon =
+            HeroSky::frameMoonRect(in.moon, in.pane, Size{double(w->width()), double(w->height())},
+                                   in.open, in.scene.pullBack);
+        entry["moon"] = box(global(
+            w, QRectF(moon.minX(), moon.minY(), moon.width(), moon.height()).toAlignedRect()));
+    }
     // Rules while the still moon of its Always on header is drawn (its vector moon shows).
     if (const auto* rules = dynamic_cast<const ui::rules::RulesView*>(w);
         rules && rules->moonArriving())

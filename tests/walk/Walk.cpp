@@ -289,14 +289,14 @@ int serverLost(Display* display) {
 
 }  // namespace
 
-Desktop::Desktop() {
+Desktop::Desktop(const std::string& screen) {
     XSetIOErrorHandler(serverLost);
     bus_ = std::make_unique<PrivateDesktop>();
     if (!bus_->startSessionBus() || !bus_->startAccessibilityBus()) {
         failure_ = bus_->why();
         return;
     }
-    display_ = std::make_unique<VirtualDisplay>("1440x900x24");
+    display_ = std::make_unique<VirtualDisplay>(screen);
     if (!display_->failure().empty()) {
         failure_ = display_->failure();
         return;
@@ -637,7 +637,7 @@ bool App::repaint() {
 
 // ---- Walk ----
 
-Walk::Walk(const std::string& flow, Profile profile)
+Walk::Walk(const std::string& flow, Profile profile, const std::string& screen)
     : flow_(flow), profile_(profile), started_(std::chrono::steady_clock::now()) {
     // Several worktrees may walk at once: LUMIVEX_WALK_SHOTS names a folder of one's own.
     const char* shots = std::getenv("LUMIVEX_WALK_SHOTS");
@@ -649,7 +649,7 @@ Walk::Walk(const std::string& flow, Profile profile)
     // choice and the first connection: a desktop that does not come up is started again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         desktop_.reset();
-        desktop_ = std::make_unique<Desktop>();
+        desktop_ = std::make_unique<Desktop>(screen);
         failure_ = desktop_->failure();
         if (failure_.empty()) break;
         std::printf("walk: the desktop did not start (%s); again\n", failure_.c_str());

@@ -100,11 +100,13 @@ struct Picture {
     void pixel(int x, int y, int& r, int& g, int& b) const;
 };
 
-// The desktop the app runs on: its own X server (1440 × 900, key auto-repeat on) with openbox,
-// a private session bus and the accessibility bus; real input through XTest.
+// The desktop the app runs on: its own X server (1440 × 900 unless told, key auto-repeat on)
+// with openbox, a private session bus and the accessibility bus; real input through XTest.
 class Desktop {
   public:
-    Desktop();
+    // `screen`: Xvfb's screen, width x height x depth.
+    explicit Desktop(const std::string& screen = kScreen);
+    static constexpr const char* kScreen = "1440x900x24";
     ~Desktop();
     const std::string& failure() const { return failure_; }
     const std::string& display() const;
@@ -184,7 +186,8 @@ class App {
 // failure unless it is listed in KnownFaults.cpp, where it is reported as known.
 class Walk {
   public:
-    Walk(const std::string& flow, Profile profile);
+    // `screen`: the desktop's screen (Desktop).
+    Walk(const std::string& flow, Profile profile, const std::string& screen = Desktop::kScreen);
     ~Walk();
 
     bool ready() const { return failure_.empty(); }

@@ -15,6 +15,9 @@
 // answers. "--then 'Title|https://c/'" names a page the front tab goes to when the program gets
 // SIGUSR1 (a page that moves on by itself); it prints "went <title>" then. "--uncounted" leaves
 // the tab list out of what it serves, as a browser whose tabs the bus does not list.
+//
+// With "--keys" the plain window also prints "key space" for every Space it gets, repeats
+// included: a game in front, which must not be sent keys meant for something else.
 #include <atspi/atspi-constants.h>
 #include <unistd.h>
 #include <QApplication>
@@ -52,11 +55,16 @@ bool isCloseTabKey(const QKeyEvent* event) {
 class TextWindow final : public QLabel {
   public:
     using QLabel::QLabel;
+    bool printsSpaces = false;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (isCloseTabKey(event)) {
             std::printf("key ctrl+w\n");
+            std::fflush(stdout);
+        }
+        if (printsSpaces && event->key() == Qt::Key_Space) {
+            std::printf("key space\n");
             std::fflush(stdout);
         }
         QLabel::keyPressEvent(event);
@@ -259,11 +267,16 @@ int main(int argc, char** argv) {
     int height = 320;
     int pixels = 28;
     bool counted = true;
+    bool keys = false;
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
         const auto is = [name](const char* option) { return std::strcmp(name, option) == 0; };
         if (is("--uncounted")) {
             counted = false;
+            continue;
+        }
+        if (is("--keys")) {
+            keys = true;
             continue;
         }
         if (i + 1 >= argc) break;
@@ -307,6 +320,7 @@ int main(int argc, char** argv) {
         return QApplication::exec();
     }
     TextWindow window(QString::fromUtf8(text));
+    window.printsSpaces = keys;
     window.setWindowTitle(QString::fromUtf8(title));
     window.setFont(font);
     window.setAlignment(Qt::AlignCenter);
