@@ -115,7 +115,7 @@ class VeilDoorTest : public DoorTest {
     // A door shown long enough for its answers to have appeared: it takes keys.
     void openForKeys(const InterventionTarget& target) {
         openDoor(target);
-        loop.advance(VeilDoorOverlay::keysAfter(false));
+        loop.advance(VeilDoorOverlay::keysAfter(false) + 0.01);
         ASSERT_TRUE(veil.takesKeys());
     }
     // The door answered: the engine's choice is over and the stage's farewell has run.
@@ -220,6 +220,7 @@ TEST_F(VeilDoorTest, ReturnLeavesFromTheCardAndReachesTheStripsField) {
     openDoor(kSocial);
     presenter->requestContinue(DoorPresenter::InputSource::button);
     ASSERT_TRUE(strip());
+    loop.advance(VeilDoorOverlay::keysAfter(false) + 0.01);
     const auto before = engine.actions.size();
     EXPECT_FALSE(press(Type::keyDown, Key::returnKey));
     EXPECT_EQ(engine.actions.size(), before);
@@ -464,6 +465,7 @@ TEST_F(VeilDoorTest, ASpaceThatAnsweredIsSwallowedUntilItIsReleased) {
 
     // Held on and on: the door lets go of the keyboard after a while.
     engine.actions.clear();
+    engine.doorGrants[kSocial.presentationLabel] = 1;
     openForKeys(kSocial);
     EXPECT_TRUE(press(Type::keyDown, Key::space));
     loop.advance(1.05);

@@ -61,7 +61,7 @@ class DoorStageWidgets : public DoorTest {
     void openDoor(const InterventionTarget& target) {
         DoorTest::openDoor(target);
         settle();
-        loop.advance(VeilDoorOverlay::keysAfter(displays.reduceMotion()));
+        loop.advance(VeilDoorOverlay::keysAfter(displays.reduceMotion()) + 0.01);
     }
     // The row of keys under the card, by what it says.
     QWidget* keyHint() const {
@@ -232,7 +232,7 @@ TEST_F(DoorStageWidgets, KeysBeforeTheAnswersAppearAreDropped) {
     QTest::keyClick(hero(), Qt::Key_Return);
     QTest::keyClick(hero(), Qt::Key_Escape);
     EXPECT_TRUE(engine.actions.empty());
-    loop.advance(VeilDoorOverlay::keysAfter(false));
+    loop.advance(VeilDoorOverlay::keysAfter(false) + 0.01);
     settle();
     QTest::keyClick(hero(), Qt::Key_Escape);
     EXPECT_TRUE(lastWas(InterventionAction::Leave{}));
