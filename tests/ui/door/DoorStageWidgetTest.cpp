@@ -66,7 +66,9 @@ class DoorStageWidgets : public DoorTest {
     // The row of keys under the card, by what it says.
     QWidget* keyHint() const {
         for (auto* w : hero()->findChildren<QWidget*>()) {
-            if (w->accessibleName().contains(QStringLiteral("Esc \u2014"))) return w;
+            if (w->accessibleName().contains(QStringLiteral("Esc \u2014")) &&
+                w->isVisibleTo(hero()))
+                return w;
         }
         return nullptr;
     }
@@ -199,20 +201,19 @@ TEST_F(DoorStageWidgets, ReturnAnswersWithTheFocusedControlAndTheHintFollows) {
     returnOn("door.wrongCall");
     EXPECT_TRUE(lastWas(InterventionAction::WrongCall{}));
 
+    // Each answer ends its door; the next one comes up as the last one leaves.
+    openDoor(kSocial);
     returnOn("door.continue");
     EXPECT_TRUE(lastWas(InterventionAction::ContinueIntentionally{}));
     EXPECT_TRUE(log.contains("door: Continue pressed via return"));
 
+    // The next door asks for a held press (one Continue was granted).
+    openDoor(kSocial);
     returnOn("door.leave");
     EXPECT_TRUE(lastWas(InterventionAction::Leave{}));
     EXPECT_TRUE(log.contains("door: Leave via return \xE2\x80\x94 closing the target"));
 
-    // The next door asks for a held press (a Continue was granted above). On the held Continue,
-    // Return does what a click does: it says to press and hold.
-    engine.publishPhase(InterventionPhase::watching());
-    settle();
-    loop.advance(3);
-    settle();
+    // On the held Continue, Return does what a click does: it says to press and hold.
     openDoor(kSocial);
     auto* hold = find<ui::HoldToContinueButton>("door.hold");
     ASSERT_TRUE(hold);
