@@ -133,7 +133,14 @@ void DadiWindowStage::beginClose() {
     closeTask_ = env_.loop.postAfter(delay, lifetime_.guard([this, token] {
         if (closeToken_ != token || !model_.closing()) return;
         if (keyboardKept_) {
+            // The farewell is over: the panels give the screen back to the windows under them
+            // and keep only the keyboard, in one point at their screen's corner (a panel faded
+            // out is drawn black where no compositor blends it).
             closeDue_ = true;
+            for (auto& screenful : screenfuls_) {
+                const Rect frame = screenful.panel->frame();
+                screenful.panel->setFrame(Rect(frame.minX(), frame.minY(), 1, 1));
+            }
             return;
         }
         teardown();

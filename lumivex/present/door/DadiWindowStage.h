@@ -112,9 +112,9 @@ class DadiWindowStage {
     void release(DadiSurfaceKind kind);
     // Closes every panel at once.
     void teardown();
-    // While kept, a close whose farewell has ended waits with its panels (faded out, taking no
-    // clicks) and the keyboard, and ends when the keyboard is let go: a key still held from the
-    // door's answer repeats into the stage, not into the window behind.
+    // While kept, a close whose farewell has ended waits with its panels (shrunk to a point,
+    // taking no clicks) and the keyboard, and ends when the keyboard is let go: a key still held
+    // from the door's answer repeats into the stage, not into the window behind.
     void keepKeyboard(bool keep);
     bool keyboardKept() const { return keyboardKept_; }
 

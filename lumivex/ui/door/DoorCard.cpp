@@ -314,6 +314,7 @@ void DoorCardBody::fillHint(const DoorWording& wording) {
     const QFont footnote = toQFont(Theme::Sans::footnote);
     const auto words = [&](const std::string& text) {
         auto* l = label(q(text), footnote, secondary, hint_);
+        l->setWordWrap(false);  // one line: the row is far narrower than the card
         row->addWidget(l);
         l->show();
     };

@@ -448,6 +448,10 @@ TEST_F(VeilDoorTest, ASpaceThatAnsweredIsSwallowedUntilItIsReleased) {
     for (int i = 0; i < 75; ++i) EXPECT_TRUE(repeat()) << i;
     EXPECT_TRUE(stage.current()) << "the stage keeps the keyboard while the key is down";
     EXPECT_TRUE(stage.model().closing());
+    ASSERT_EQ(stage.panelCount(), 2u);
+    for (std::size_t i = 0; i < stage.panelCount(); ++i) {
+        EXPECT_EQ(stage.panel(i)->frame().size, (Size{1, 1})) << "the screen given back";
+    }
     EXPECT_TRUE(veil.holdingAnswerKey());
     // An unmarked repeat pair is no release either.
     EXPECT_TRUE(press(Type::keyUp, Key::space));

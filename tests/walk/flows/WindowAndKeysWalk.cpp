@@ -337,7 +337,8 @@ TEST_P(WindowAndKeys, TheDoorsKeysDoWhatTheFocusedControlDoes) {
     walk.expect("keys-door-2", "no Space opened anything at Home", !launcherOpen(walk.now()),
                 walk.now().texts());
     walk.expect("keys-door-2", "one Continue for one held Space",
-                count(walk.app().events(), "\"continuedIntentionally\"") == 2, walk.app().events());
+                count(walk.app().events(), "\"kind\":\"continuedIntentionally\"") == 2,
+                walk.app().events());
     WALK_REQUIRE(walk, endContinue("keys-door-2"));
 
     // The third: Tab to the wrong call; Return reports it and leaves nothing.
