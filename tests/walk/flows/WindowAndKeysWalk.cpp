@@ -125,6 +125,8 @@ TEST_P(WindowAndKeys, HomeFollowsItsWindowAndTheQuitSaysWhatHappens) {
     };
     for (const auto& size : sizes) {
         const std::string step = std::string("home-") + size.step;
+        // The pointer out of the way: a hovered moon lifts toward the launcher as it is drawn.
+        d.move(1, 1);
         size.ask();
         WALK_REQUIRE(walk, walk.waitFor(step, [&](const Snapshot& s) {
             const auto w = mainWindow(s);
@@ -164,6 +166,9 @@ TEST_P(WindowAndKeys, HomeFollowsItsWindowAndTheQuitSaysWhatHappens) {
     WALK_REQUIRE(walk, walk.clickName("ax.moon"));
     WALK_REQUIRE(walk, walk.waitFor("the launcher for a Focus", launcherOpen));
     WALK_REQUIRE(walk, walk.clickName("ax.task"));
+    WALK_REQUIRE(walk, walk.waitFor("the task field focused", [](const Snapshot& s) {
+        return s.focus().find("#ax.task") != std::string::npos;
+    }));
     d.type("write the report");
     WALK_REQUIRE(walk, walk.waitFor("the task typed", [](const Snapshot& s) {
         const auto task = s.withName("ax.task");
