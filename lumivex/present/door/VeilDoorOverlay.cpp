@@ -144,7 +144,9 @@ bool VeilDoorOverlay::handleKey(const DoorKeyEvent& event) {
         answerKeyEvent(event);
         return true;
     }
-    if (!presenting_) return false;
+    // The door gone, a stage that still keeps the keyboard for that key takes every other key
+    // too: they are meant for no door (an Escape would leave one that is no longer there).
+    if (!presenting_) return answerKey_.has_value();
     if (!takesKeys()) {
         // Before the answers have appeared every key is swallowed, Escape too (the panel asks
         // this monitor first): it was meant for the window the door covers.

@@ -453,6 +453,7 @@ TEST_F(VeilDoorTest, ASpaceThatAnsweredIsSwallowedUntilItIsReleased) {
         EXPECT_EQ(stage.panel(i)->frame().size, (Size{1, 1})) << "the screen given back";
     }
     EXPECT_TRUE(veil.holdingAnswerKey());
+    EXPECT_TRUE(press(Type::keyDown, Key::escape)) << "no Leave for a door that has gone";
     // An unmarked repeat pair is no release either.
     EXPECT_TRUE(press(Type::keyUp, Key::space));
     loop.advance(0.01);
