@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "AppClock.h"
 #include "Demonstration.h"
-#include "TestHooks.h"
 #include "lumivex/classifier/TieredClassifier.h"
 #include "lumivex/classifier/model/ModelStore.h"
 #include "lumivex/desktop/SimulatedDesktop.h"
