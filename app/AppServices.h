@@ -21,6 +21,7 @@
 #include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/storage/Logs.h"
 #include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/system/PosixProcessTable.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/LocaleClock.h"
 #include "lumivex/present/settings/UpdateCheck.h"

@@ -22,6 +22,7 @@
 #include "lumivex/desktop/linux/AccessibilitySettings.h"
 #include "lumivex/desktop/linux/GlDriverWarmup.h"
 #include "lumivex/observation/DetectorTables.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 #include "lumivex/present/settings/AccessTab.h"
 #include "lumivex/ui/settings/SettingsWindow.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
