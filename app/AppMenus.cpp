@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/ui/platform/Observe.h"
 
 namespace lumivex::app {
@@ -83,7 +84,7 @@ void AppMenus::build() {
     observation->keep(p.state.subscribeDidChange([update](const AppState&) { update(); }));
     observation->keep(
         p.interventionPhase.subscribeDidChange([update](const InterventionPhase&) { update(); }));
-    observation->keep(env_.defaults.onChange(std::string(AppShell::Keys::didOnboard), update));
+    observation->keep(env_.defaults.onChange(std::string(AppSettings::didOnboard.key), update));
     updateCommands();
 }
 

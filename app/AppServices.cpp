@@ -8,6 +8,8 @@
 #include "lumivex/desktop/linux/CanberraSound.h"
 #include "lumivex/engine/core/TieredEngineClassifier.h"
 #include "lumivex/model/EnglishPluralForms.h"
+#include "lumivex/platform/simulated/MemoryLoginItem.h"
+#include "lumivex/platform/system/XdgAutostartLoginItem.h"
 
 namespace lumivex::app {
 

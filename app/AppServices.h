@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "AppClock.h"
 #include "Demonstration.h"
-#include "TestHooks.h"
 #include "lumivex/classifier/TieredClassifier.h"
 #include "lumivex/classifier/model/ModelStore.h"
 #include "lumivex/desktop/SimulatedDesktop.h"
@@ -21,6 +21,7 @@
 #include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/storage/Logs.h"
 #include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/system/PosixProcessTable.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/LocaleClock.h"
 #include "lumivex/present/settings/UpdateCheck.h"

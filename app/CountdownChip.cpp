@@ -1,5 +1,6 @@
 #include "CountdownChip.h"
 
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/present/tray/FocusChipSync.h"
 #include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/ui/chip/FocusChipPanel.h"
@@ -19,8 +20,9 @@ CountdownChip::CountdownChip(Environment environment) : env_(std::move(environme
     };
     subscriptions_.push_back(env_.shell.chipInputChanged().subscribe(post));
     subscriptions_.push_back(
-        env_.defaults.onChange(std::string(AppShell::Keys::showNotchChip), post));
-    subscriptions_.push_back(env_.defaults.onChange(std::string(kSimulatedNotchKey), post));
+        env_.defaults.onChange(std::string(AppSettings::showNotchChip.key), post));
+    subscriptions_.push_back(
+        env_.defaults.onChange(std::string(AppSettings::simulatedNotch.key), post));
     sync();
 }
 

@@ -7,6 +7,7 @@
 
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/DetectorTables.h"
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/present/settings/AccessTab.h"
 
 namespace lumivex::app {
@@ -48,7 +49,7 @@ std::unique_ptr<UserDefaults> Demonstration::makeDefaults() const {
     auto memory = std::make_unique<MemoryDefaults>();
     memory->set(Intent::Keys::ambientCategories, Json::array());
     memory->setDouble("interval", scenario_.interval);
-    memory->setBool(AppShell::Keys::didOnboard, true);
+    AppSettings::didOnboard.write(*memory, true);
     return memory;
 }
 

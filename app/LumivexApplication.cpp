@@ -16,9 +16,13 @@
 #include "AppMenus.h"
 #include "AppTray.h"
 #include "CountdownChip.h"
+#ifdef LUMIVEX_TEST_HOOKS
+#include "TestHooks.h"
+#endif
 #include "lumivex/desktop/linux/AccessibilitySettings.h"
 #include "lumivex/desktop/linux/GlDriverWarmup.h"
 #include "lumivex/observation/DetectorTables.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 #include "lumivex/present/settings/AccessTab.h"
 #include "lumivex/ui/settings/SettingsWindow.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
@@ -151,7 +155,9 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
         .diagnostics = s.diagnostics(),
         .openMain = [this] { activateMainWindow(); },
     });
+#ifdef LUMIVEX_TEST_HOOKS
     testHooks_ = TestHooks::start({.clock = s.clock(), .loop = s.loop()});
+#endif
 
     subscriptions_.push_back(shell.focus().startError().subscribeDidChange(
         [this](const std::optional<std::string>& error) {

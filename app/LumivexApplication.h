@@ -11,7 +11,6 @@
 #include "AppServices.h"
 #include "MainWindow.h"
 #include "QuitDialog.h"
-#include "TestHooks.h"
 #include "ViewSlots.h"
 #include "lumivex/scenario/Scenario.h"
 
@@ -99,7 +98,8 @@ class LumivexApplication final : public QObject {
     std::unique_ptr<CountdownChip> chip_;
     std::unique_ptr<AppQuit> quit_;
     std::vector<Subscription> subscriptions_;
-    std::unique_ptr<TestHooks> testHooks_;
+    // The test build's hooks (TestHooks.h); none in the release program.
+    std::unique_ptr<QObject> testHooks_;
     bool guardStarted_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/ui/look/AppLook.h"
 #include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
@@ -78,7 +79,7 @@ MainWindow::MainWindow(ViewContext& context, QWidget* parent)
     // Finishing onboarding turns the window to Home.
     auto* observation = new ui::Observation(this);
     observation->keep(context.defaults.onChange(
-        std::string(AppShell::Keys::didOnboard), [this, alive = QPointer<MainWindow>(this)] {
+        std::string(AppSettings::didOnboard.key), [this, alive = QPointer<MainWindow>(this)] {
             context_.loop.post([this, alive] {
                 if (alive && content_ && context_.shell.didOnboard() != showsHome_) {
                     showContent(context_.shell.didOnboard(), true);

@@ -2,10 +2,9 @@
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <memory>
 
-#include "lumivex/platform/time/Clock.h"
+#include "AppClock.h"
 
 namespace lumivex::ui {
 class QtMainLoop;
@@ -13,25 +12,9 @@ class QtMainLoop;
 
 namespace lumivex::app {
 
-// The application's clock: the system's, moved forward by an offset that only the test build
-// lets a test set (LUMIVEX_TEST_CLOCK_OFFSET at start, then the hooks below). Wall and monotonic
-// time move together, so timers due within the skipped time fire at once.
-class AppClock final : public Clock {
-  public:
-    AppClock();
-    Date now() const override { return SystemClock::shared().now() + offset_.load(); }
-    TimeInterval elapsed() const override {
-        return SystemClock::shared().elapsed() + offset_.load();
-    }
-    TimeInterval offset() const { return offset_.load(); }
-    void advance(TimeInterval seconds) { offset_ = offset_.load() + seconds; }
-
-  private:
-    std::atomic<double> offset_{0};
-};
-
 // The test build's window into the running application, for the walk test that drives the app
-// as a person does (tests/walk). Built only with LUMIVEX_TEST_HOOKS, and then active only when
+// as a person does (tests/walk). Compiled into the application only with LUMIVEX_TEST_HOOKS
+// (the release program has none of it), and then active only when
 // LUMIVEX_TEST_HOOKS_DIR names a folder holding a FIFO named "control". Each request is a line
 // "<number> <command> [argument]"; the answer is written atomically to "reply-<number>.json".
 //   dump              every visible window and widget: class, name, global geometry, whether

@@ -38,6 +38,14 @@ NARROWER = {
     # The real desktop's services: what they observe, over the platform's interfaces.
     "desktop": {"platform", "observation"},
 }
+# Layers whose folders have an order of their own, lowest first, as the layers have: a folder
+# includes its own files and those of the folders below it, and folders on one line do not include
+# one another.
+FOLDER_ORDER = {
+    # The engine: the policy's values; the core (the engine itself and the contracts of its
+    # parts); the ladder; the dispatcher; the focus cycle and the tick's intake; the assembly.
+    "engine": [["policy"], ["core"], ["ladder"], ["dispatch"], ["focus", "intake"], ["assembly"]],
+}
 # Known faults, each to be removed by the change that mends it: (including folder, included
 # folder). None at present.
 ALLOWED = []
@@ -54,6 +62,31 @@ def may_include(layer):
     if layer in NARROWER:
         return NARROWER[layer] | {layer}
     return {other for other, rank in RANK.items() if rank < RANK[layer]} | {layer}
+
+
+def folder_fault(path, target, layer):
+    """Why a file of `layer` may not include `target` of the same layer, or None."""
+    order = FOLDER_ORDER.get(layer)
+    if not order:
+        return None
+
+    def folder(p):
+        parts = p.split("/")
+        return parts[2] if len(parts) > 3 else ""
+
+    rank = {name: r for r, line in enumerate(order) for name in line}
+    mine, theirs = folder(path), folder(target)
+    if mine == theirs:
+        return None
+    for name in (mine, theirs):
+        if name not in rank:
+            return (f"lumivex/{layer}/{name}/ has no place in the {layer} layer's folder order; "
+                    "add it to FOLDER_ORDER in scripts/check-layers.py")
+    if rank[theirs] < rank[mine]:
+        return None
+    below = ", ".join(name for name, r in rank.items() if r < rank[mine])
+    rule = f"may include only {below}" if below else "includes no other folder"
+    return f"lumivex/{layer}/{mine}/ {rule} of the {layer} layer"
 
 
 def layer_of(path):
@@ -139,6 +172,11 @@ def check(root):
                               "includes nothing of tools/ or tests/")
                 continue
             other = layer_of(target)
+            if other == layer and not allowed(path, target):
+                fault = folder_fault(path, target, layer)
+                if fault:
+                    faults.append(f"{where}: includes {target}: {fault}")
+                continue
             if other is None or other == layer or allowed(path, target):
                 continue
             if other not in RANK:
@@ -285,6 +323,24 @@ def self_test():
         ("tests support", {"lumivex/ui/A.cpp": '#include "support/W.h"\n',
                            "tests/support/W.h": ""}, "found only as tests/support/W.h"),
         ("unknown layer", {"lumivex/extra/A.h": ""}, "not a known layer"),
+        ("engine folder up", {"lumivex/engine/core/A.h": '#include "lumivex/engine/ladder/B.h"\n',
+                              "lumivex/engine/ladder/B.h": ""},
+         "lumivex/engine/core/ may include only policy of the engine layer"),
+        ("engine folder sideways", {"lumivex/engine/intake/A.cpp":
+                                    '#include "lumivex/engine/focus/B.h"\n',
+                                    "lumivex/engine/focus/B.h": ""},
+         "lumivex/engine/intake/ may include only"),
+        ("engine folder unknown", {"lumivex/engine/extra/A.h": '#include "lumivex/engine/core/B.h"\n',
+                                   "lumivex/engine/core/B.h": ""},
+         "lumivex/engine/extra/ has no place in the engine layer's folder order"),
+        ("engine folder down is fine", {"lumivex/engine/dispatch/A.cpp":
+                                        '#include "lumivex/engine/ladder/B.h"\n'
+                                        '#include "lumivex/engine/core/C.h"\n'
+                                        '#include "D.h"\n',
+                                        "lumivex/engine/dispatch/D.h":
+                                        '#include "lumivex/engine/policy/E.h"\n',
+                                        "lumivex/engine/ladder/B.h": "", "lumivex/engine/core/C.h": "",
+                                        "lumivex/engine/policy/E.h": ""}, None),
         ("down is fine", {"app/A.cpp": '#include "lumivex/ui/U.h"\n#include "B.h"\n',
                           "app/B.h": '#include "lumivex/platform/P.h"\n',
                           "lumivex/ui/U.h": '#include "lumivex/present/P.h"\n',

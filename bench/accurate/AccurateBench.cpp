@@ -13,6 +13,7 @@
 #include "lumivex/classifier/accurate/ServerContract.h"
 #include "lumivex/platform/ports/ProcessLauncher.h"
 #include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 #include "support/TempFolder.h"
 
 namespace lumivex {

@@ -17,6 +17,7 @@
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/platform/loop/RealMainLoop.h"
 #include "lumivex/platform/ports/ProcessLauncher.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 
 namespace {
 

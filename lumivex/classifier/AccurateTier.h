@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/text/NativeResult.h"
 
 namespace lumivex {
 

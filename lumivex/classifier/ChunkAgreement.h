@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/text/NativeResult.h"
 
 namespace lumivex {
 

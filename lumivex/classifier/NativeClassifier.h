@@ -9,7 +9,7 @@
 
 #include "lumivex/classifier/ChunkAgreement.h"
 #include "lumivex/classifier/NativeHead.h"
-#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/text/NativeResult.h"
 #include "lumivex/platform/text/SentenceEmbedding.h"
 
 namespace lumivex {

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "lumivex/platform/text/CategoryNames.h"
+
 namespace lumivex {
 
 // Storage that starts on a cache line: eight weights of a place (one per class) then fill one
@@ -64,10 +66,11 @@ enum class HeadLoadError {
     invalidIntercept,
 };
 
-// The only classes the native tier may produce. There is no "Gambling" class in this tier.
+// The only classes the native tier may produce: the categories it tells apart and the class for
+// everything else. There is no "Gambling" class in this tier.
 inline constexpr std::array<std::string_view, 8> kNativeSupportedClasses = {
-    "Adult", "Games & Gaming", "Movies & TV",  "News & Media",
-    "Other", "Shopping",       "Social Media", "Sports",
+    category::adult, category::gamesGaming, category::moviesTV,    category::newsMedia,
+    category::other, category::shopping,    category::socialMedia, category::sports,
 };
 
 // Decodes "head.json" (an object with "classes", "dim", "coef" and "intercept"; the strings

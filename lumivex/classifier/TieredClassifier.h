@@ -16,8 +16,8 @@
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
-#include "lumivex/platform/ports/NativeResult.h"
 #include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/text/NativeResult.h"
 
 namespace lumivex {
 

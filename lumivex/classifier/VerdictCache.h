@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/text/NativeResult.h"
 #include "lumivex/platform/time/Date.h"
 
 namespace lumivex {

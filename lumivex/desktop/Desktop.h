@@ -14,11 +14,7 @@ namespace lumivex {
 // coordinator's checks for it. The real desktop of a Linux session makes one
 // (lumivex/desktop/linux/LinuxDesktop.h), and so does the simulated desktop of a scenario, the
 // simulator and the tests (SimulatedDesktop.h); the one that made it outlives it.
-struct Desktop {
-    std::shared_ptr<Workspace> workspace;
-    std::shared_ptr<Accessibility> accessibility;
-    std::shared_ptr<ScreenCapture> capture;
-    std::shared_ptr<TextRecognizer> recognizer;
+struct Desktop : DesktopPorts {
     // What part of the desktop cannot be observed, as one text; none while all of it can.
     // Owned by the desktop that made the bundle; never null.
     const Published<std::optional<std::string>>* health = nullptr;
@@ -27,13 +23,7 @@ struct Desktop {
 
     // The engine's view of this desktop, with the program's activity, queues and main loop.
     DesktopServices services(ProcessActivity& activity, WorkQueues& queues, MainLoop& loop) const {
-        return DesktopServices{.workspace = workspace,
-                               .accessibility = accessibility,
-                               .capture = capture,
-                               .recognizer = recognizer,
-                               .processActivity = activity,
-                               .queues = queues,
-                               .loop = loop};
+        return DesktopServices{{static_cast<const DesktopPorts&>(*this)}, activity, queues, loop};
     }
 };
 

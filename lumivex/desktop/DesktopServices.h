@@ -12,14 +12,19 @@
 
 namespace lumivex {
 
-// The desktop the engine observes and acts on, as the engine is handed it: the desktop's
-// services with the process activity, queues and main loop of the program. Made from a
-// `Desktop` by `Desktop::services`.
-struct DesktopServices {
+// A desktop's services, each listed here once: the bundle of a desktop (`Desktop`) and the
+// engine's view of it (`DesktopServices`) both hold them. A new service is added here.
+struct DesktopPorts {
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<ScreenCapture> capture;
     std::shared_ptr<TextRecognizer> recognizer;
+};
+
+// The desktop the engine observes and acts on, as the engine is handed it: the desktop's
+// services with the process activity, queues and main loop of the program. Made from a
+// `Desktop` by `Desktop::services`.
+struct DesktopServices : DesktopPorts {
     ProcessActivity& processActivity;
     WorkQueues& queues;
     MainLoop& loop;  // timers, posts and the wall clock

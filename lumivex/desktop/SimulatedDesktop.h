@@ -72,12 +72,12 @@ class SimulatedDesktop {
     // This desktop as the bundle the real one offers: its services, its health and the
     // permission checks below.
     Desktop desktop() const {
-        return Desktop{.workspace = workspace,
-                       .accessibility = accessibility,
-                       .capture = capture,
-                       .recognizer = recognizer,
-                       .health = &health,
-                       .permissions = permissions};
+        return Desktop{{.workspace = workspace,
+                        .accessibility = accessibility,
+                        .capture = capture,
+                        .recognizer = recognizer},
+                       &health,
+                       permissions};
     }
     // The engine's view of it.
     DesktopServices services(ProcessActivity& activity, WorkQueues& queues, MainLoop& loop) const {

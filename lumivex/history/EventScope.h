@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "lumivex/platform/storage/Json.h"
+#include "lumivex/platform/text/CategoryNames.h"
 #include "lumivex/platform/text/Uuid.h"
 
 namespace lumivex {
@@ -81,25 +82,25 @@ inline std::optional<CoarseCategoryID> fromRaw<CoarseCategoryID>(std::string_vie
 inline std::optional<std::string_view> categoryName(CoarseCategoryID id) {
     switch (id) {
         case CoarseCategoryID::adult:
-            return "Adult";
+            return category::adult;
         case CoarseCategoryID::gambling:
-            return "Gambling";
+            return category::gambling;
         case CoarseCategoryID::gamesGaming:
-            return "Games & Gaming";
+            return category::gamesGaming;
         case CoarseCategoryID::socialMedia:
-            return "Social Media";
+            return category::socialMedia;
         case CoarseCategoryID::moviesTV:
-            return "Movies & TV";
+            return category::moviesTV;
         case CoarseCategoryID::shopping:
-            return "Shopping";
+            return category::shopping;
         case CoarseCategoryID::sports:
-            return "Sports";
+            return category::sports;
         case CoarseCategoryID::newsMedia:
-            return "News & Media";
+            return category::newsMedia;
         case CoarseCategoryID::blockedSite:
-            return "Blocked site";
+            return kBlockedSiteLabel;
         case CoarseCategoryID::blockedApp:
-            return "Blocked app";
+            return kBlockedAppLabel;
         case CoarseCategoryID::unknown:
             return std::nullopt;
     }

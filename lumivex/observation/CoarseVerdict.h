@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/text/NativeResult.h"
 
 namespace lumivex::Detector {
 

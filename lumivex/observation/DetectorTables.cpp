@@ -8,6 +8,7 @@
 #include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/storage/Json.h"
 #include "lumivex/platform/storage/Resources.h"
+#include "lumivex/platform/text/CategoryNames.h"
 #include "lumivex/platform/text/Host.h"
 #include "lumivex/platform/text/Text.h"
 
@@ -16,10 +17,6 @@ namespace lumivex {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 1 << 20;
-
-constexpr std::array<std::string_view, 8> kCategories = {
-    "Social Media", "Movies & TV", "Games & Gaming", "News & Media",
-    "Shopping",     "Sports",      "Adult",          "Gambling"};
 
 Error fault(std::string message) {
     return Error{EINVAL, "detector tables: " + std::move(message)};
@@ -114,7 +111,7 @@ Result<DetectorTables> DetectorTables::parse(std::string_view jsonText) {
     auto categories = stringMap(*root, "applicationCategories");
     if (!categories) return categories.error();
     for (const auto& [declared, category] : *categories) {
-        if (std::find(kCategories.begin(), kCategories.end(), category) == kCategories.end()) {
+        if (!isVocabularyCategory(category)) {
             return fault("\"applicationCategories\" entry " + inQuotes(declared) + " maps to " +
                          inQuotes(category) + ", which is no category");
         }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/engine/dispatch/TabVerdict.h"
 #include "lumivex/engine/policy/HoldStatus.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionEffect.h"
 #include "lumivex/engine/policy/InterventionPhase.h"
+#include "lumivex/engine/policy/TabVerdict.h"
 #include "lumivex/history/EventScope.h"
 #include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/observation/TargetIdentity.h"

@@ -2,6 +2,7 @@
 
 // Before Xlib, whose macros (Status, Bool) would otherwise rename what it declares.
 #include "lumivex/platform/ports/ProcessLauncher.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

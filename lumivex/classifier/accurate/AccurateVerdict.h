@@ -12,7 +12,7 @@
 #include "lumivex/classifier/accurate/ServerSession.h"
 #include "lumivex/classifier/accurate/ServerTransport.h"
 #include "lumivex/classifier/model/HeadResources.h"
-#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/text/NativeResult.h"
 #include "lumivex/platform/time/Clock.h"
 
 // The accurate tier's verdict on one text: windows, one embedding per window from the server

@@ -11,6 +11,8 @@
 #include "lumivex/classifier/accurate/ServerContract.h"
 #include "lumivex/classifier/model/ModelResources.h"
 #include "lumivex/classifier/model/ModelStore.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
+#include "lumivex/platform/system/PosixProcessTable.h"
 #include "lumivex/platform/text/Text.h"
 #include "lumivex/platform/text/Uuid.h"
 

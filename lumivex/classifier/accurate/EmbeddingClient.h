@@ -23,6 +23,7 @@
 #include "lumivex/platform/ports/ProcessTable.h"
 #include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 
 namespace lumivex {
 

@@ -1,6 +1,7 @@
 #include "lumivex/classifier/accurate/ServerContract.h"
 
 #include "lumivex/platform/ports/ProcessLauncher.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 
 namespace lumivex::ServerContract {
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "lumivex/desktop/linux/ExecutableSearch.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 #include "lumivex/platform/text/Text.h"
 
 namespace lumivex::accessibilitySettings {

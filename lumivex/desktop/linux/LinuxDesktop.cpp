@@ -183,12 +183,12 @@ void LinuxDesktop::listenToSession() {
 }
 
 Desktop LinuxDesktop::desktop() const {
-    return Desktop{.workspace = workspace,
-                   .accessibility = accessibility,
-                   .capture = capture,
-                   .recognizer = recognizer,
-                   .health = &health_.text(),
-                   .permissions = permissions()};
+    return Desktop{{.workspace = workspace,
+                    .accessibility = accessibility,
+                    .capture = capture,
+                    .recognizer = recognizer},
+                   &health_.text(),
+                   permissions()};
 }
 
 PermissionCoordinator::Functions LinuxDesktop::permissions() const {

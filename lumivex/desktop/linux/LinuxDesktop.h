@@ -20,6 +20,7 @@
 #include "lumivex/platform/ports/TextRecognizer.h"
 #include "lumivex/platform/ports/Workspace.h"
 #include "lumivex/platform/storage/Logs.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 #include "lumivex/platform/text/Localizer.h"
 
 namespace lumivex {

@@ -13,6 +13,7 @@
 
 #include "lumivex/desktop/linux/ExecutableSearch.h"
 #include "lumivex/desktop/linux/X11Properties.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 #include "lumivex/platform/text/Text.h"
 
 namespace lumivex {

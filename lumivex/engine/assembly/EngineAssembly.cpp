@@ -66,7 +66,6 @@ EngineAssembly::EngineAssembly(Environment environment) : intent_(environment.in
         .localizer = environment.localizer,
         .classifier = std::move(environment.classifier),
         .components = std::move(components),
-        .workQueues = &desktop.queues,
     });
 }
 

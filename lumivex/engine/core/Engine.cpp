@@ -3,15 +3,12 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "lumivex/engine/core/DirectInterventionDispatcher.h"
 #include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/EngineSettings.h"
 #include "lumivex/engine/core/FocusCycleHooks.h"
 #include "lumivex/engine/core/HealthMirror.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/core/SamplingTick.h"
-#include "lumivex/engine/core/StandInComponents.h"
-#include "lumivex/engine/dispatch/EngineDispatch.h"
 #include "lumivex/engine/policy/TargetScopes.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
@@ -33,10 +30,10 @@ std::function<std::optional<std::int32_t>()> frontmostFrom(
 
 template <class T>
 std::unique_ptr<T> make(const Engine::Factory<T>& factory, EngineContext& context,
-                        typename PartOutputsOf<T>::type outputs,
-                        const Engine::Factory<T>& fallback) {
+                        typename PartOutputsOf<T>::type outputs, const char* part) {
     auto made = factory ? factory(context, outputs) : nullptr;
-    return made ? std::move(made) : fallback(context, outputs);
+    if (!made) throw std::invalid_argument(std::string("the engine needs its ") + part);
+    return made;
 }
 
 }  // namespace
@@ -79,24 +76,12 @@ Engine::Engine(Environment environment)
     const VerdictOutputs verdict{p.lastLabel, p.lastConfidence, p.lastSource, p.lastApp};
     dispatcher_ = make<InterventionDispatcher>(
         components.dispatcher, *context_,
-        {p.interventionPhase, p.intentionalUseStatus, p.holdStatus},
-        [&environment](EngineContext& c,
-                       DispatchOutputs out) -> std::unique_ptr<InterventionDispatcher> {
-            if (environment.workQueues) {
-                return std::make_unique<EngineDispatch>(
-                    c, out, EngineDispatch::Services{*environment.workQueues});
-            }
-            return std::make_unique<DirectInterventionDispatcher>(out);
-        });
+        {p.interventionPhase, p.intentionalUseStatus, p.holdStatus}, "dispatcher");
     dispatcher_->setManualSuppression(settings.manualSuppression);
-    ladder_ = make<LadderHooks>(components.ladder, *context_, verdict, [](auto& c, auto out) {
-        return std::make_unique<InertLadderHooks>(c, out);
-    });
-    focus_ = make<FocusCycleHooks>(
-        components.focus, *context_, {p.focusCycle, p.boundaryDraft},
-        [](auto& c, auto out) { return std::make_unique<BasicFocusCycleHooks>(c, out); });
-    tick_ = make<SamplingTick>(components.tick, *context_, {p.screenLocked, verdict},
-                               [](auto& c, auto) { return std::make_unique<LifecycleTick>(c); });
+    ladder_ = make<LadderHooks>(components.ladder, *context_, verdict, "ladder");
+    focus_ = make<FocusCycleHooks>(components.focus, *context_, {p.focusCycle, p.boundaryDraft},
+                                   "focus cycle");
+    tick_ = make<SamplingTick>(components.tick, *context_, {p.screenLocked, verdict}, "tick");
 
     dispatcher_->restoreStoredRows(
         store_, [this](const Uuid& id) { return intent_.targetRuleKind(id); }, clock_());

@@ -57,7 +57,7 @@ class Engine {
     using Factory =
         std::function<std::unique_ptr<T>(EngineContext&, typename PartOutputsOf<T>::type)>;
 
-    // Empty factories give the built-in stand-ins.
+    // The parts, each required: the assembly gives the real ones.
     struct Components {
         Factory<InterventionDispatcher> dispatcher;
         Factory<LadderHooks> ladder;
@@ -84,9 +84,6 @@ class Engine {
         // When given, its observation log lines go to the diagnostics log.
         Detector::Services* detector = nullptr;
         Components components = {};
-        // With it, the dispatcher is the full one (events, rows, deadlines and Leave on the
-        // desktop) unless `components.dispatcher` gives another; without, the stand-in.
-        WorkQueues* workQueues = nullptr;
     };
 
     using EffectsHandler = std::function<void(const std::vector<InterventionEffect>&)>;

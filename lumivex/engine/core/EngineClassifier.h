@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/text/NativeResult.h"
 
 namespace lumivex {
 

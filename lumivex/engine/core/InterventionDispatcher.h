@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/engine/core/DoorEvidence.h"
 #include "lumivex/engine/core/PartOutputs.h"
-#include "lumivex/engine/dispatch/TabVerdict.h"
-#include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/engine/policy/IntentionalUseSession.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionEffect.h"
 #include "lumivex/engine/policy/InterventionPhase.h"
 #include "lumivex/engine/policy/InterventionPolicy.h"
 #include "lumivex/engine/policy/OutcomeTracker.h"
+#include "lumivex/engine/policy/TabVerdict.h"
 #include "lumivex/engine/policy/TargetScopes.h"
 #include "lumivex/history/StoredScopedState.h"
 #include "lumivex/platform/loop/Signal.h"

@@ -10,7 +10,7 @@
 #include "lumivex/engine/core/VerdictSource.h"
 #include "lumivex/history/StoredScopedState.h"
 #include "lumivex/observation/TargetIdentity.h"
-#include "lumivex/platform/ports/NativeResult.h"
+#include "lumivex/platform/text/NativeResult.h"
 #include "lumivex/platform/text/Uuid.h"
 #include "lumivex/platform/time/Date.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "lumivex/desktop/DesktopIdentities.h"
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
 #include "lumivex/engine/dispatch/LeavePerformer.h"
-#include "lumivex/engine/intake/DesktopIdentities.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/storage/Logs.h"
 #include "lumivex/platform/time/Date.h"

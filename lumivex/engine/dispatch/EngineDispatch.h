@@ -3,11 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include "lumivex/engine/core/DispatchLadderHooks.h"
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
-#include "lumivex/engine/dispatch/DispatchLadderHooks.h"
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
 #include "lumivex/platform/loop/WorkQueue.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/engine/core/DispatchLadderHooks.h"
 #include "lumivex/engine/core/IntentionalUseDeadline.h"
 #include "lumivex/engine/core/PartOutputs.h"
-#include "lumivex/engine/dispatch/DispatchLadderHooks.h"
 #include "lumivex/engine/dispatch/LeavePerformer.h"
 #include "lumivex/engine/policy/ContinueStreaks.h"
 #include "lumivex/engine/policy/HoldStatus.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/engine/dispatch/TabVerdict.h"
+#include "lumivex/engine/policy/TabVerdict.h"
 #include "lumivex/platform/ports/Accessibility.h"
 #include "lumivex/platform/ports/Workspace.h"
 

@@ -1,6 +1,6 @@
 #include "lumivex/engine/intake/FrontmostRouting.h"
 
-#include "lumivex/engine/intake/DesktopIdentities.h"
+#include "lumivex/desktop/DesktopIdentities.h"
 
 namespace lumivex::frontmostRouting {
 

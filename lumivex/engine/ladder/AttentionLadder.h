@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "lumivex/engine/core/ConfidencePolicy.h"
+#include "lumivex/engine/core/DoorEvidence.h"
 #include "lumivex/engine/core/LadderHooks.h"
 #include "lumivex/engine/ladder/AttentionRun.h"
-#include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/engine/ladder/LadderDispatcher.h"
 #include "lumivex/engine/ladder/LadderMemory.h"
 #include "lumivex/engine/ladder/LadderRows.h"

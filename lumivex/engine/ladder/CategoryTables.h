@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "lumivex/engine/core/WatchCategory.h"
-#include "lumivex/platform/ports/NativeResult.h"
 #include "lumivex/platform/text/Localizer.h"
+#include "lumivex/platform/text/NativeResult.h"
 
 namespace lumivex {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "lumivex/engine/core/DispatchLadderHooks.h"
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/InterventionDispatcher.h"
 #include "lumivex/engine/core/LadderHooks.h"
-#include "lumivex/engine/dispatch/DispatchLadderHooks.h"
 #include "lumivex/engine/ladder/AttentionLadder.h"
 #include "lumivex/engine/ladder/LadderMemoryOwner.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "lumivex/engine/ladder/DoorEvidence.h"
+#include "lumivex/engine/core/DoorEvidence.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionPolicy.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "lumivex/engine/core/DoorEvidence.h"
 #include "lumivex/engine/ladder/AttentionRun.h"
-#include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/platform/time/Date.h"
 

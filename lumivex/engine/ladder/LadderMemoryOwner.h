@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/engine/dispatch/DispatchLadderHooks.h"
+#include "lumivex/engine/core/DispatchLadderHooks.h"
 #include "lumivex/engine/ladder/DoorBookkeeping.h"
 #include "lumivex/engine/ladder/LadderMemory.h"
 

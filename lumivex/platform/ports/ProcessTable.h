@@ -32,13 +32,4 @@ class ProcessTable {
     virtual bool signal(const ProcessInfo& expected, int signal) = 0;
 };
 
-// Reads /proc.
-class PosixProcessTable final : public ProcessTable {
-  public:
-    std::vector<pid_t> processIds() const override;
-    std::optional<ProcessInfo> info(pid_t pid) const override;
-    ProcessInfo self() const override;
-    bool signal(const ProcessInfo& expected, int signal) override;
-};
-
 }  // namespace lumivex

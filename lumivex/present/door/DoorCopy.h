@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/engine/dispatch/TabVerdict.h"
 #include "lumivex/engine/policy/InterventionContext.h"
+#include "lumivex/engine/policy/TabVerdict.h"
 #include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/observation/TargetIdentity.h"
 #include "lumivex/platform/text/Localizer.h"

@@ -259,7 +259,7 @@ void DoorPresenter::requestContinue(InputSource source) {
     const InterventionTarget target = context->target;
     log("Continue pressed via " + std::string(name(source)));
     const std::int64_t n = currentTypedTierCount(env_.engine.ambientKey(target));
-    if (n > 1) {
+    if (frictionFor(n) == ContinueFriction::typed) {
         log("Continue accepted " + std::string(kEmDash) +
             " typed reason required before the grant (typed tier " + std::to_string(n) + ")");
         setCard(TypedReason{target, kGrantMinutes, std::nullopt});

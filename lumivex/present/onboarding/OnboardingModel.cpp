@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/theme/SkyLook.h"
 
 namespace lumivex::onboarding {
@@ -35,7 +36,7 @@ OnboardingModel::OnboardingModel(Environment environment)
       alwaysOn_(std::make_unique<AlwaysOnChoice>(AlwaysOnChoice::Environment{
           env_.intent, env_.workspace, env_.loop, env_.localizer, env_.calendar,
           [this] { permissions_->clearStartError(); }})) {
-    step_ = clampedStep(env_.defaults.object(kStepKey));
+    step_ = clampedStep(env_.defaults.object(AppSettings::onboardingStep.key));
     // The steps' own presenters tell their changes as the onboarding's.
     auto forward = [this](Change change) { changed_.emit(change); };
     subscriptions_.push_back(permissions_->changed().subscribe(forward));
@@ -52,7 +53,7 @@ OnboardingModel::~OnboardingModel() {
 // ---- The flow ----
 
 std::int64_t OnboardingModel::furthestStep() const {
-    return env_.defaults.integer(kStepKey).value_or(0);
+    return AppSettings::onboardingStep.read(env_.defaults);
 }
 
 std::string OnboardingModel::stepLabel() const {
@@ -65,8 +66,8 @@ std::string OnboardingModel::stepLabel() const {
 void OnboardingModel::advance(Step target) {
     setStep(target);
     const std::int64_t raw = rawValue(target);
-    if (!env_.defaults.integer(kStepKey) || furthestStep() < raw) {
-        env_.defaults.setInteger(kStepKey, std::max(furthestStep(), raw));
+    if (!env_.defaults.integer(AppSettings::onboardingStep.key) || furthestStep() < raw) {
+        AppSettings::onboardingStep.write(env_.defaults, std::max(furthestStep(), raw));
     }
     notify();
 }
@@ -201,7 +202,7 @@ Theme::Appearance OnboardingModel::colorScheme(bool skyRenderer) const {
 }
 
 bool OnboardingModel::heroSkyEnabled() const {
-    return env_.defaults.boolean(kHeroSkyKey).value_or(true);
+    return AppSettings::heroSky.read(env_.defaults);
 }
 
 double OnboardingModel::moonPhase(double progress, double wane) {
@@ -236,7 +237,7 @@ void OnboardingModel::startHandover() {
         notify();
         handover_ = env_.loop.postAfter(env_.reduceMotion ? kFinishDelayReduced : kFinishDelay,
                                         lifetime_.guard([this] {
-                                            env_.defaults.setInteger(kStepKey, 0);
+                                            AppSettings::onboardingStep.write(env_.defaults, 0);
                                             if (env_.onFinish) env_.onFinish();
                                         }));
     }));

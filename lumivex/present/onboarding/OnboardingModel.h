@@ -38,8 +38,6 @@ class Practice;
 // changes it tells as its own. Only the furthest step is stored here. Main loop only.
 class OnboardingModel {
   public:
-    static constexpr std::string_view kStepKey = "beta.onboardingStep";
-    static constexpr std::string_view kHeroSkyKey = "beta.heroSky";
     // From Done: the sky starts to wane after this long, and Home takes over this much later.
     static constexpr TimeInterval kWaneDelay = 0.9;
     static constexpr TimeInterval kFinishDelay = 2.0;
@@ -111,7 +109,7 @@ class OnboardingModel {
 
     // ---- Sky and colour scheme ----
     // Light when the hour's horizon is brighter than the threshold and the drawn sky is shown;
-    // dark otherwise (no sky renderer, or "beta.heroSky" false).
+    // dark otherwise (no sky renderer, or the setting `AppSettings::heroSky` false).
     static Theme::Appearance colorScheme(double hour, bool skyDrawn);
     Theme::Appearance colorScheme(bool skyRenderer) const;
     bool heroSkyEnabled() const;

@@ -2,12 +2,9 @@
 
 #include <string_view>
 
-namespace lumivex {
+#include "lumivex/present/AppSettings.h"
 
-namespace {
-constexpr std::string_view kShowNotchChip = "beta.showNotchChip";
-constexpr std::string_view kBoundarySound = "beta.boundarySound";
-}  // namespace
+namespace lumivex {
 
 std::optional<std::string> setLoginItemEnabled(LoginItem& item, bool wanted,
                                                const Localizer& localizer) {
@@ -49,20 +46,20 @@ void GeneralTab::setLaunchAtLogin(bool wanted) {
 }
 
 bool GeneralTab::showNotchChip() const {
-    return services_.preferences.boolean(kShowNotchChip).value_or(true);
+    return AppSettings::showNotchChip.read(services_.preferences);
 }
 
 void GeneralTab::setShowNotchChip(bool on) {
-    services_.preferences.setBool(kShowNotchChip, on);
+    AppSettings::showNotchChip.write(services_.preferences, on);
     changed_.emit(Change::state);
 }
 
 bool GeneralTab::boundarySound() const {
-    return services_.preferences.boolean(kBoundarySound).value_or(true);
+    return AppSettings::boundarySound.read(services_.preferences);
 }
 
 void GeneralTab::setBoundarySound(bool on) {
-    services_.preferences.setBool(kBoundarySound, on);
+    AppSettings::boundarySound.write(services_.preferences, on);
     changed_.emit(Change::state);
 }
 

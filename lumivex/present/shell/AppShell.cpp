@@ -8,6 +8,7 @@
 #include "lumivex/engine/ladder/CategoryTables.h"
 #include "lumivex/model/GuardArming.h"
 #include "lumivex/observation/CapabilitySnapshotBuilder.h"
+#include "lumivex/present/AppSettings.h"
 
 namespace lumivex {
 
@@ -105,16 +106,12 @@ WorkGuardLifecycle& AppShell::guardLifecycle() {
     return *guardLifecycle_;
 }
 
-bool AppShell::setting(std::string_view key, bool fallback) const {
-    return store_->preferences().boolean(key).value_or(fallback);
-}
-
 bool AppShell::didOnboard() const {
-    return setting(Keys::didOnboard, false);
+    return AppSettings::didOnboard.read(store_->preferences());
 }
 
 void AppShell::finishOnboarding() {
-    store_->preferences().setBool(Keys::didOnboard, true);
+    AppSettings::didOnboard.write(store_->preferences(), true);
 }
 
 std::optional<std::string> AppShell::currentFocusTask() const {

@@ -79,15 +79,6 @@ class AppShell {
         Platform& platform;
     };
 
-    struct Keys {
-        static constexpr std::string_view didOnboard = "beta.didOnboard";
-        static constexpr std::string_view guardWasRunning = FocusControl::Keys::guardWasRunning;
-        static constexpr std::string_view showNotchChip = "beta.showNotchChip";
-        static constexpr std::string_view boundarySound = FocusControl::Keys::boundarySound;
-        static constexpr std::string_view onboardingStep = "beta.onboardingStep";
-        static constexpr std::string_view heroSky = "beta.heroSky";
-    };
-
     static constexpr TimeInterval kScheduleInterval = 20;
     static constexpr TimeInterval kCapabilityRefreshDelay = 2.5;
     static constexpr TimeInterval kQuitPause = 900;
@@ -170,7 +161,6 @@ class AppShell {
     void handleApplicationTerminated(const std::optional<std::string>& bundleIdentifier);
 
   private:
-    bool setting(std::string_view key, bool fallback) const;
     void refreshCapabilities();
     void applySchedule();
     void syncFocusChip() { chipInputChanged_.emit(); }

@@ -8,6 +8,7 @@
 #include "lumivex/model/GuardArming.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/observation/CapabilitySnapshotBuilder.h"
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/present/shell/FocusControl.h"
 
 namespace lumivex {
@@ -44,7 +45,7 @@ FocusControl::~FocusControl() {
 }
 
 bool FocusControl::guardWasRunning() const {
-    return env_.store.preferences().boolean(Keys::guardWasRunning).value_or(false);
+    return AppSettings::guardWasRunning.read(env_.store.preferences());
 }
 
 void FocusControl::pauseFocus() {
@@ -71,7 +72,7 @@ void FocusControl::holdGuardEndAtBoundary(const std::optional<FocusCycleState>& 
     if (was && was->kind.isBoundary()) return;
     env_.guardLifecycle().holdEnd();
     if (!was) return;  // a Focus resumed at its edge is held silently
-    if (env_.store.preferences().boolean(Keys::boundarySound).value_or(true)) {
+    if (AppSettings::boundarySound.read(env_.store.preferences())) {
         env_.sound.play(kBoundarySound);
     }
 }
@@ -201,7 +202,7 @@ void FocusControl::finishStart(const CommitmentCommand& command, bool silent,
         env_.guardLifecycle().holdEnd();
     }
     recordGuardStart(command);
-    env_.store.preferences().setBool(Keys::guardWasRunning, true);
+    AppSettings::guardWasRunning.write(env_.store.preferences(), true);
 }
 
 void FocusControl::unwindUnstartedFocus(const CommitmentCommand& command) {
@@ -241,7 +242,7 @@ void FocusControl::endGuard(GuardEndCause cause) {
     env_.guardLifecycle().cancel();
     env_.policy.endCurrent();
     engine().stop(cause);
-    env_.store.preferences().setBool(Keys::guardWasRunning, false);
+    AppSettings::guardWasRunning.write(env_.store.preferences(), false);
 }
 
 void FocusControl::rulesChanged() {
@@ -324,7 +325,7 @@ void FocusControl::autoArmGuard() {
     if (!guardWasRunning()) return;
     switch (resumable()) {
         case Resumable::none:
-            env_.store.preferences().setBool(Keys::guardWasRunning, false);
+            AppSettings::guardWasRunning.write(env_.store.preferences(), false);
             return;
         case Resumable::waiting: {
             const auto waiting = env_.assembly.focusCycle().persistedWaitingFocus();

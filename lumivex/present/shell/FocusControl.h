@@ -48,10 +48,6 @@ class FocusControl {
         std::function<void()> activateMainWindow;
     };
 
-    struct Keys {
-        static constexpr std::string_view guardWasRunning = "beta.guardWasRunning";
-        static constexpr std::string_view boundarySound = "beta.boundarySound";
-    };
     static constexpr TimeInterval kPause = 900;
     static constexpr TimeInterval kExtendSeconds = 300;
     // The desktop's sound for the arrival at a block's edge.

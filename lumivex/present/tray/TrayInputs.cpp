@@ -3,6 +3,7 @@
 
 #include "lumivex/engine/intake/CapabilityNotice.h"
 #include "lumivex/engine/ladder/CategoryTables.h"
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/present/chip/ChipPlacement.h"
 
 namespace lumivex {
@@ -56,7 +57,7 @@ FocusChipInputs focusChipInputs(AppShell& shell, const UserDefaults& defaults,
     in.grant = shell.notchCountdown().grant();
     in.hold = shell.notchCountdown().hold();
     in.boundaryDraft = p.boundaryDraft.get();
-    in.showChipSetting = defaults.boolean(AppShell::Keys::showNotchChip).value_or(true);
+    in.showChipSetting = AppSettings::showNotchChip.read(defaults);
     in.builtIn = std::move(builtIn);
     return in;
 }
@@ -70,7 +71,7 @@ std::optional<ChipScreen> builtInChipScreen(const Displays& displays,
         break;
     }
     if (builtIn && builtIn->notch) return builtIn;
-    if (!defaults.boolean(kSimulatedNotchKey).value_or(false)) return builtIn;
+    if (!AppSettings::simulatedNotch.read(defaults)) return builtIn;
     const auto main = displays.mainScreen();
     if (!main) return builtIn;
     // The band areas of a 14-inch laptop: a notch 185 pt wide and 32 pt high, centred.

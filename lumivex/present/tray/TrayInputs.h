@@ -29,7 +29,4 @@ FocusChipInputs focusChipInputs(AppShell& shell, const UserDefaults& defaults,
 // seen.
 std::optional<ChipScreen> builtInChipScreen(const Displays& displays, const UserDefaults& defaults);
 
-// The setting that makes the main screen act as a notched built-in display.
-inline constexpr std::string_view kSimulatedNotchKey = "debug.simulatedNotch";
-
 }  // namespace lumivex

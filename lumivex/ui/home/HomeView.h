@@ -47,7 +47,7 @@ class HomeView : public QWidget {
 
   public:
     struct Options {
-        bool heroSkyEnabled = true;  // the user default "beta.heroSky"
+        bool heroSkyEnabled = true;  // the setting `AppSettings::heroSky`
         bool allowGl = true;
         std::optional<std::string> version;  // the build's version and commit, when known
         std::optional<std::string> commit;

@@ -22,8 +22,8 @@ class ProjectionTermPicker;
 class ReviewView : public QWidget {
   public:
     struct Options {
-        // The sky is drawn behind ("beta.heroSky" on and a renderer present): white inks and a
-        // glowing range picker; otherwise the theme's text colours.
+        // The sky is drawn behind (`AppSettings::heroSky` on and a renderer present): white inks
+        // and a glowing range picker; otherwise the theme's text colours.
         bool skyDrawn = true;
         std::function<void()> onOpenRules;
         std::function<void(std::optional<SkyHologram>)> onHologram;

@@ -7,6 +7,7 @@
 #include <QShowEvent>
 
 #include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/sky/HeroSkyFallback.h"
 #include "lumivex/ui/sky/HeroSkyGlSurface.h"
@@ -175,7 +176,7 @@ void HeroSkyView::hideEvent(QHideEvent* event) {
 }
 
 bool HeroSkyView::heroSkyEnabled(const UserDefaults& defaults) {
-    return defaults.boolean("beta.heroSky").value_or(true);
+    return AppSettings::heroSky.read(defaults);
 }
 
 void HeroSkyView::setInputs(const SkyInputs& inputs) {

@@ -21,16 +21,16 @@ class HeroSkyFallback;
 
 // The sky a view stands on. Put it behind the view's content (as the lowest child, filling the
 // view) and push the view's values with setInputs. It draws with GL where a context can run the
-// sky and the user default "beta.heroSky" is not false; otherwise it shows the fallback. It takes
-// no input and is hidden from accessibility. The GL surface exists only while the view is shown:
-// hiding the view (closing or minimising its window) releases it and everything it drew with;
-// showing the view again makes it anew where the last one left off.
+// sky and the setting `AppSettings::heroSky` is not false; otherwise it shows the fallback. It
+// takes no input and is hidden from accessibility. The GL surface exists only while the view is
+// shown: hiding the view (closing or minimising its window) releases it and everything it drew
+// with; showing the view again makes it anew where the last one left off.
 class HeroSkyView : public QWidget {
     Q_OBJECT
 
   public:
     struct Options {
-        bool heroSkyEnabled = true;  // the user default "beta.heroSky"
+        bool heroSkyEnabled = true;  // the setting `AppSettings::heroSky`
         // Whether GL may be tried at all; when false the fallback is shown.
         bool allowGl = true;
         const Clock* media = nullptr;  // media time; the system clock when none
@@ -43,7 +43,7 @@ class HeroSkyView : public QWidget {
     explicit HeroSkyView(QWidget* parent = nullptr);
     HeroSkyView(Options options, QWidget* parent = nullptr);
 
-    // The user default "beta.heroSky" (true unless set to false).
+    // The setting `AppSettings::heroSky` (true unless set to false).
     static bool heroSkyEnabled(const UserDefaults& defaults);
 
     void setInputs(const SkyInputs& inputs);

@@ -17,6 +17,7 @@
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/ports/ProcessLauncher.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 #include "support/PrivateDesktop.h"
 
 // Xlib last: its macros clash with gtest's names.

@@ -14,6 +14,8 @@
 #include "lumivex/classifier/accurate/EmbeddingClient.h"
 #include "lumivex/classifier/accurate/LiveServers.h"
 #include "lumivex/platform/ports/ProcessTable.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
+#include "lumivex/platform/system/PosixProcessTable.h"
 #include "support/ProcessFakes.h"
 
 extern char** environ;

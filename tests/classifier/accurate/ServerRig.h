@@ -6,6 +6,8 @@
 #include "RealServer.h"
 #include "lumivex/platform/loop/RealMainLoop.h"
 #include "lumivex/platform/ports/ProcessTable.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
+#include "lumivex/platform/system/PosixProcessTable.h"
 
 namespace lumivex::testing {
 

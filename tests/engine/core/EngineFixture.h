@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/engine/core/DirectInterventionDispatcher.h"
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineContext.h"
-#include "lumivex/engine/core/StandInComponents.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/simulated/SimulatedAccessibility.h"
 #include "lumivex/platform/simulated/SimulatedWorkspace.h"
+#include "support/DirectInterventionDispatcher.h"
 #include "support/ScriptedEngineClassifier.h"
+#include "support/StandInComponents.h"
 
 namespace lumivex::testing {
 
@@ -109,7 +109,7 @@ class EngineTest : public ::testing::Test {
         engine.reset();
         dispatcher = nullptr;
         ladder = nullptr;
-        Engine::Components components;
+        Engine::Components components = standInComponents();
         components.dispatcher = [this](EngineContext& c, DispatchOutputs out) {
             auto made = std::make_unique<RecordingDispatcher>(c, out);
             dispatcher = made.get();

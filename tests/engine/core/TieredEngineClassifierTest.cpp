@@ -51,7 +51,8 @@ TEST_F(TieredEngineTest, AStartWithoutAReadyTierNamesTheNativeFailure) {
                                                           .processActivity = activity,
                                                           .diagnostics = diagnostics,
                                                           .localizer = localizer,
-                                                          .classifier = engineClassifier});
+                                                          .classifier = engineClassifier,
+                                                          .components = standInComponents()});
     engine->start();
     EXPECT_FALSE(engine->published().classifierOK.get());
     EXPECT_EQ(
@@ -71,7 +72,8 @@ TEST_F(EngineTest, TheDetectorsLogLinesGoToTheDiagnosticsLog) {
                                                           .diagnostics = diagnostics,
                                                           .localizer = localizer,
                                                           .classifier = classifier,
-                                                          .detector = &services});
+                                                          .detector = &services,
+                                                          .components = standInComponents()});
     ASSERT_TRUE(services.observationLogSink);
     services.observationLogSink("capture: no window");
     EXPECT_EQ(diagnosticLines(), std::vector<std::string>{"capture: no window"});

@@ -1,8 +1,6 @@
 // The grant and hold deadlines on virtual time.
 #include "DispatchFixture.h"
 
-#include "lumivex/engine/dispatch/WallClockDeadlines.h"
-
 namespace lumivex::testing {
 namespace {
 
@@ -135,17 +133,6 @@ TEST_F(DispatchDeadlinesTest, DeadlinesAreCheckedAgainAfterTheScreensWake) {
     EXPECT_FALSE(fields->intentionalUseStatus.get());
     EXPECT_FALSE(fields->holdStatus.get());
     EXPECT_EQ(expiries(), 1u);
-}
-
-TEST_F(DispatchDeadlinesTest, WallClockDeadlinesFireForTimeSpentAsleep) {
-    auto run = std::make_shared<int>(0);
-    auto schedule = wallClockIntentionalUseScheduler(loop);
-    auto due = schedule(600, [run] { ++*run; });
-    auto cancelled = schedule(600, [run] { *run += 10; });
-    cancelled->cancel();
-    loop.jumpWall(601);
-    EXPECT_EQ(*run, 1);
-    EXPECT_EQ(loop.pendingCount(), 0u);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "lumivex/desktop/SimulatedDesktop.h"
+#include "lumivex/engine/core/DoorEvidence.h"
 #include "lumivex/engine/intake/SamplingTickRoutine.h"
-#include "lumivex/engine/ladder/DoorEvidence.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"

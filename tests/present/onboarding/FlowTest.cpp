@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/present/onboarding/Permissions.h"
 #include "lumivex/theme/SkyLook.h"
 #include "present/onboarding/OnboardingFixture.h"
@@ -60,14 +61,14 @@ TEST_F(OnboardingTest, BackNeverLowersTheFurthestStepAndARelaunchReturnsThere) {
     EXPECT_EQ(model->step(), Step::alwaysOn);
     model->back();
     EXPECT_EQ(model->step(), Step::layers);
-    EXPECT_EQ(defaults.integer(OnboardingModel::kStepKey), 3);
+    EXPECT_EQ(defaults.integer(AppSettings::onboardingStep.key), 3);
     relaunch();
     EXPECT_EQ(model->step(), Step::feelIt);
     model->back();
     model->back();
     model->back();
     EXPECT_EQ(model->step(), Step::open);
-    EXPECT_EQ(defaults.integer(OnboardingModel::kStepKey), 3);
+    EXPECT_EQ(defaults.integer(AppSettings::onboardingStep.key), 3);
 }
 
 TEST_F(OnboardingTest, FootersOfTheFirstFourSteps) {
@@ -127,7 +128,7 @@ TEST_F(OnboardingTest, TheSkyMovesOnTheModelsTimingsAndTheWaneEndsAsHomeTakesOve
         EXPECT_EQ(finishes, before) << "Home waits while the sky wanes";
         loop.advance(0.02);
         EXPECT_EQ(finishes, before + 1);
-        defaults.setInteger(OnboardingModel::kStepKey, 0);
+        defaults.setInteger(AppSettings::onboardingStep.key, 0);
     }
 }
 
@@ -150,10 +151,10 @@ TEST_F(OnboardingTest, HandOverFinishesAfterTheWaneAndForgetsTheStep) {
     EXPECT_EQ(model->wane(), 1);
     loop.advance(1.98);
     EXPECT_EQ(finishes, 0);
-    EXPECT_EQ(defaults.integer(OnboardingModel::kStepKey), 4);
+    EXPECT_EQ(defaults.integer(AppSettings::onboardingStep.key), 4);
     loop.advance(0.02);
     EXPECT_EQ(finishes, 1);
-    EXPECT_EQ(defaults.integer(OnboardingModel::kStepKey), 0);
+    EXPECT_EQ(defaults.integer(AppSettings::onboardingStep.key), 0);
     loop.advance(10);
     EXPECT_EQ(finishes, 1);
 }
@@ -184,7 +185,7 @@ TEST_F(OnboardingTest, ViewRemovedDuringTheHandOverNeverFinishes) {
     model.reset();
     loop.advance(10);
     EXPECT_EQ(finishes, 0);
-    EXPECT_EQ(defaults.integer(OnboardingModel::kStepKey), 4);
+    EXPECT_EQ(defaults.integer(AppSettings::onboardingStep.key), 4);
     relaunch();
     EXPECT_EQ(model->step(), Step::letItSee);
     EXPECT_FALSE(model->committed());
@@ -202,7 +203,7 @@ TEST_F(OnboardingTest, ColourSchemeFollowsTheSkysHorizonOnlyWhileTheSkyIsDrawn) 
                            HeroSky::kLightLuminanceThreshold;
         EXPECT_EQ(OnboardingModel::colorScheme(hour, true) == Appearance::light, light) << hour;
     }
-    defaults.setBool(OnboardingModel::kHeroSkyKey, false);
+    defaults.setBool(AppSettings::heroSky.key, false);
     EXPECT_EQ(model->colorScheme(true), Appearance::dark);
 }
 

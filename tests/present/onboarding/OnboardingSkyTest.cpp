@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/present/onboarding/AlwaysOnChoice.h"
 #include "lumivex/present/onboarding/OnboardingSky.h"
 #include "lumivex/present/onboarding/Permissions.h"
@@ -134,7 +135,7 @@ TEST_F(OnboardingSkyTest, DoneSettlesTheMoonFadesTheFrontAndWanesItOnTheModelsTi
         EXPECT_NEAR(sky->numbers().moonPhase(), 0.96 * 0.5, 1e-9);
         EXPECT_EQ(after(c.wane / 2).wane, 1);
         EXPECT_EQ(sky->numbers().moonPhase(), 0);
-        defaults.setInteger(OnboardingModel::kStepKey, 0);
+        defaults.setInteger(AppSettings::onboardingStep.key, 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/present/onboarding/Practice.h"
 #include "present/onboarding/OnboardingFixture.h"
 
@@ -43,7 +44,7 @@ TEST_F(PracticeTest, TheFirstAnswerIsReportedOnceAndEveryAnswerMovesOn) {
         answer(c.first);
         EXPECT_EQ(outcomes, std::vector<bool>{c.reported});
         EXPECT_EQ(model->step(), Step::letItSee);
-        EXPECT_EQ(defaults.integer(onboarding::OnboardingModel::kStepKey), 4);
+        EXPECT_EQ(defaults.integer(AppSettings::onboardingStep.key), 4);
         EXPECT_FALSE(model->practice().running());
 
         // Back on the step: the answered title and a quiet "Try it again"; another practice moves

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "lumivex/platform/ports/LoginItem.h"
+#include "lumivex/platform/simulated/MemoryLoginItem.h"
 #include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/storage/Logs.h"
 #include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/platform/system/XdgAutostartLoginItem.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/text/Text.h"
 #include "lumivex/present/settings/DataTab.h"

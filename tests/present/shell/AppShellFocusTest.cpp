@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
+#include "lumivex/present/AppSettings.h"
 
 namespace lumivex::testing {
 namespace {
@@ -417,7 +418,7 @@ TEST_F(FocusStartTest, ArrivingAtABlocksEdgeHoldsTheEndWithTheSoundOnce) {
     app.focus().holdGuardEndAtBoundary(std::nullopt, edge);
     EXPECT_TRUE(app.guardLifecycle().held());
     app.focus().rescheduleGuardEnd(0);
-    defaults.setBool(AppShell::Keys::boundarySound, false);
+    defaults.setBool(AppSettings::boundarySound.key, false);
     app.focus().holdGuardEndAtBoundary(work, edge);
     EXPECT_TRUE(app.guardLifecycle().held());
     EXPECT_EQ(sound.played(), (std::vector<std::string>{"complete"}));

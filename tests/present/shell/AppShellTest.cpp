@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "ShellFixture.h"
+#include "lumivex/desktop/DesktopIdentities.h"
 #include "lumivex/engine/core/EngineSettings.h"
-#include "lumivex/engine/intake/DesktopIdentities.h"
 #include "lumivex/model/Intent.h"
 
 namespace lumivex::testing {

@@ -19,6 +19,7 @@
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/present/shell/AppShell.h"
 #include "support/PresenterWorld.h"
 #include "support/ScriptedEngineClassifier.h"
@@ -97,7 +98,7 @@ class ShellFixture : public ::testing::Test, protected PresenterWorld {
     }
 
     AppShell& make(bool onboarded = true) {
-        defaults.setBool(AppShell::Keys::didOnboard, onboarded);
+        defaults.setBool(AppSettings::didOnboard.key, onboarded);
         PermissionCoordinator::Functions f;
         f.screenProbe = [this] {
             probes.push_back("Screen Recording");

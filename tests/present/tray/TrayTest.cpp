@@ -4,6 +4,7 @@
 #include "lumivex/platform/storage/Logs.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/present/tray/FocusChipSync.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
 #include "lumivex/present/tray/TrayInputs.h"
@@ -310,7 +311,7 @@ TEST(BuiltInChipScreenTest, SimulatedNotchStandsInOnlyWhenAsked) {
     const auto plain = builtInChipScreen(displays, defaults);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->notch, std::nullopt);  // this desktop has no notch: the chip stays hidden
-    defaults.setBool(kSimulatedNotchKey, true);
+    defaults.setBool(AppSettings::simulatedNotch.key, true);
     const auto simulated = builtInChipScreen(displays, defaults);
     ASSERT_TRUE(simulated);
     EXPECT_EQ(simulated->notch, (Rect{867.5, 0, 185, 32}));

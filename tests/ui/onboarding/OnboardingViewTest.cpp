@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "lumivex/model/Intent.h"
+#include "lumivex/present/AppSettings.h"
 #include "lumivex/present/onboarding/AlwaysOnChoice.h"
 #include "lumivex/present/onboarding/Permissions.h"
 #include "lumivex/theme/SkyLayout.h"
@@ -131,7 +132,7 @@ TEST_F(OnboardingWidgets, TheMoonAndTheStepMoveOnTheLoopsTime) {
         SCOPED_TRACE(reduce ? "reduce motion" : "full motion");
         if (reduce) {
             view.reset();
-            defaults.setInteger(ob::OnboardingModel::kStepKey, 0);
+            defaults.setInteger(AppSettings::onboardingStep.key, 0);
             makeModel(true);
             show();
         }

@@ -14,6 +14,7 @@
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/ports/LoginItem.h"
+#include "lumivex/platform/simulated/MemoryLoginItem.h"
 #include "lumivex/platform/storage/Logs.h"
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/present/chip/FocusChipController.h"

@@ -1,4 +1,4 @@
-#include "lumivex/platform/ports/LoginItem.h"
+#include "lumivex/platform/system/XdgAutostartLoginItem.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,8 @@
-#include "lumivex/engine/core/StandInComponents.h"
+#include "support/StandInComponents.h"
 
 #include "lumivex/engine/core/Engine.h"
 #include "lumivex/model/Intent.h"
+#include "support/DirectInterventionDispatcher.h"
 
 namespace lumivex {
 
@@ -45,6 +46,25 @@ void BasicFocusCycleHooks::shiftFocusCycle(TimeInterval paused) {
 void LifecycleTick::tick() {
     context_.engine.noteTickCadence(context_.wallNow());
     context_.engine.syncSamplingActivity();
+}
+
+Engine::Components standInComponents() {
+    Engine::Components components;
+    components.dispatcher = [](EngineContext&, DispatchOutputs outputs) {
+        return std::unique_ptr<InterventionDispatcher>(
+            std::make_unique<DirectInterventionDispatcher>(outputs));
+    };
+    components.ladder = [](EngineContext& context, VerdictOutputs outputs) {
+        return std::unique_ptr<LadderHooks>(std::make_unique<InertLadderHooks>(context, outputs));
+    };
+    components.focus = [](EngineContext& context, FocusOutputs outputs) {
+        return std::unique_ptr<FocusCycleHooks>(
+            std::make_unique<BasicFocusCycleHooks>(context, outputs));
+    };
+    components.tick = [](EngineContext& context, TickOutputs) {
+        return std::unique_ptr<SamplingTick>(std::make_unique<LifecycleTick>(context));
+    };
+    return components;
 }
 
 }  // namespace lumivex

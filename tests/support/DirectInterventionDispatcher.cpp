@@ -1,4 +1,4 @@
-#include "lumivex/engine/core/DirectInterventionDispatcher.h"
+#include "support/DirectInterventionDispatcher.h"
 
 namespace lumivex {
 

@@ -4,8 +4,8 @@
 
 namespace lumivex {
 
-// The dispatcher the engine uses until the full one is given: steps the policy, publishes the
-// phase, the grant and the hold, and hands the effects to the installed handler. It writes no
+// A stand-in for the engine's dispatcher: steps the policy, publishes the phase, the grant and
+// the hold, and hands the effects to the installed handler. It writes no
 // events or rows, arms no deadlines and leaves nothing on the desktop.
 class DirectInterventionDispatcher : public InterventionDispatcher {
   public:

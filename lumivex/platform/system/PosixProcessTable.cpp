@@ -1,4 +1,4 @@
-#include "lumivex/platform/ports/ProcessTable.h"
+#include "lumivex/platform/system/PosixProcessTable.h"
 
 #include <dirent.h>
 #include <fcntl.h>

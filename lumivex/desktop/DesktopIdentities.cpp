@@ -1,4 +1,4 @@
-#include "lumivex/engine/intake/DesktopIdentities.h"
+#include "lumivex/desktop/DesktopIdentities.h"
 
 #include <algorithm>
 #include <array>

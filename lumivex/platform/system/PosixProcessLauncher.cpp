@@ -1,4 +1,4 @@
-#include "lumivex/platform/ports/ProcessLauncher.h"
+#include "lumivex/platform/system/PosixProcessLauncher.h"
 
 #include <fcntl.h>
 #include <poll.h>

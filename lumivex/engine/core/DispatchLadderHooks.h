@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivex/engine/ladder/DoorEvidence.h"
+#include "lumivex/engine/core/DoorEvidence.h"
 #include "lumivex/engine/policy/IntentionalUseSession.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionEffect.h"

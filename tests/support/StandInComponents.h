@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumivex/engine/core/Engine.h"
 #include "lumivex/engine/core/EngineContext.h"
 #include "lumivex/engine/core/FocusCycleHooks.h"
 #include "lumivex/engine/core/LadderHooks.h"
@@ -10,7 +11,10 @@
 
 namespace lumivex {
 
-// The ladder until the attention ladder is given: verdicts change nothing and no door is
+// Stand-ins for the engine's parts, for tests that make an engine without its assembly and look
+// at the core alone.
+
+// The ladder without the attention ladder: verdicts change nothing and no door is
 // answered; it keeps the ladder's memory that the dispatcher's step bookkeeping writes, so that
 // door evidence is judged as the attention ladder judges it.
 class InertLadderHooks final : public LadderHooks, public LadderMemoryOwner {
@@ -61,5 +65,10 @@ class LifecycleTick final : public SamplingTick {
   private:
     EngineContext& context_;
 };
+
+// Every part as a stand-in: the dispatcher steps the policy alone (DirectInterventionDispatcher),
+// the ladder is inert, the focus cycle is not stored and the tick only keeps its cadence. A test
+// replaces the parts it looks into.
+Engine::Components standInComponents();
 
 }  // namespace lumivex
