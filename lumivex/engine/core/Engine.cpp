@@ -79,7 +79,7 @@ Engine::Engine(Environment environment)
     const VerdictOutputs verdict{p.lastLabel, p.lastConfidence, p.lastSource, p.lastApp};
     dispatcher_ = make<InterventionDispatcher>(
         components.dispatcher, *context_,
-        {p.interventionPhase, p.intentionalUseStatus, p.holdStatus},
+        {p.interventionPhase, p.intentionalUseStatus, p.holdStatus, p.holds},
         [&environment](EngineContext& c,
                        DispatchOutputs out) -> std::unique_ptr<InterventionDispatcher> {
             if (environment.workQueues) {
