@@ -355,6 +355,11 @@ void ReviewView::layoutChildren() {
           QRectF(kx + k + g.snug, cy - k, std::max(80.0, g.rightMargin - (kx + k + g.snug - two)),
                  2 * k));
     centredAt(back_, two + (g.plotLeft + g.sheet.minX()) / 2, arrowY);
+    // Tab stops only on the page in view: the other page's buttons lie beside the pane.
+    const bool onTwo = pan_ > 0.5;
+    forward_->setFocusPolicy(onTwo ? Qt::NoFocus : Qt::StrongFocus);
+    back_->setFocusPolicy(onTwo ? Qt::StrongFocus : Qt::NoFocus);
+    footer_->setFocusPolicy(onTwo ? Qt::StrongFocus : Qt::NoFocus);
     footer_->adjustSize();
     footer_->move(int(kx - k), int(g.legendTop));
 }

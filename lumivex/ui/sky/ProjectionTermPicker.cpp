@@ -34,6 +34,7 @@ class ProjectionTerm final : public QAbstractButton {
   public:
     ProjectionTerm(ProjectionTermPicker* picker, int index, const QString& title)
         : QAbstractButton(picker), picker_(picker), index_(index) {
+        setObjectName("ax.reviewRange.term");
         setText(title);
         setAccessibleName(title);
         setCheckable(true);  // the chosen term reads as checked to assistive technology
