@@ -40,8 +40,8 @@ TEST(CanberraSound, ASoundThatCannotPlayIsSilentWithOneLogLine) {
 // The sound library's own errors stay off the terminal: on a machine without a sound card ALSA
 // would write its "ALSA lib …" lines to stderr as the device is opened; the log's one line says it.
 TEST(CanberraSound, TheSoundLibrarysErrorsStayOffTheTerminal) {
-    TempFolder folder{"lumivex-sound"};
-    const auto path = folder.path / "stderr";
+    testing::TempFolder folder{"lumivex-sound"};
+    const std::string path = folder.path + "/stderr";
     std::fflush(stderr);
     const int saved = dup(STDERR_FILENO);
     ASSERT_GE(saved, 0);
