@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 
 // Xlib last: its macros clash with gtest's names.
 #include <X11/keysym.h>
+
+#include "VirtualDisplay.h"
 
 namespace lumivex::testing::walk {
 namespace {
@@ -227,6 +230,80 @@ TEST_P(RoughEdges, OnboardingTabOrderAndRefusals) {
     walk.expect("rough-onboarding-4-tab", "the first Tab is the step's own",
                 focusedName(walk.now()) != "quit", "focus: " + walk.now().focus());
     walk.check("rough-onboarding-4-tab");
+}
+
+// Settings with the store's program as an exact Always on app.
+std::string storeGuarded() {
+    const std::string rules =
+        R"({"domainRules":[],"apps":[{"ruleID":"6F3C2A1E-0B7D-4C11-9E55-2D8A7B1C0F42",)"
+        R"("bundleIdentifier":"steam","displayLabel":"Steam"}]})";
+    return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
+           R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"], )"
+           R"("ambientRules.v1": {"$data": ")" +
+           base64(rules) + "\"}}";
+}
+
+std::optional<Widget> door(const Snapshot& s) {
+    for (const auto& w : s.widgets()) {
+        if (w.objectName().rfind("door.", 0) == 0 && !w.visible().empty()) return w;
+    }
+    return std::nullopt;
+}
+
+// An exact rule's door names what Leave holds; a Continue shows on Home with its End Continue
+// button; pausing the Focus then says the Focus is paused rather than counting the Continue down.
+TEST_P(RoughEdges, RuleDoorContinueAndPause) {
+    Walk walk("rough-continue", GetParam());
+    ASSERT_TRUE(walk.ready()) << walk.failure();
+    fs::create_directories(walk.home() / "data/applications");
+    std::ofstream(walk.home() / "data/applications/steam.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam\nStartupWMClass=steam\n";
+    ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
+    auto& d = walk.desktop();
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+    d.key(XK_f, {"ctrl", "shift"});
+    WALK_REQUIRE(walk, walk.waitFor("the Focus running", [](const Snapshot& s) {
+        return s.withName("ax.home.endFocus").has_value();
+    }));
+
+    auto store = d.virtualDisplay().showWindow(
+        "steam", "Steam - Store - Featured & Recommended",
+        "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
+        "Add to Cart   Buy Now   Play Game",
+        {"--size", "1000x600", "--font", "22"});
+    ASSERT_NE(store.id, 0u);
+    d.virtualDisplay().activate(store.id);
+    WALK_REQUIRE(
+        walk, walk.waitFor(
+                  "the rule's door", [](const Snapshot& s) { return door(s).has_value(); }, 120));
+    walk.expect("rough-rule-door", "Leave names what it holds",
+                walk.now().hasTextContaining("Steam for"), walk.now().texts());
+    walk.expect("rough-rule-door", "no 'Flagged app' in the Leave line",
+                !walk.now().hasTextContaining("holds Flagged"), walk.now().texts());
+    walk.check("rough-rule-door", {door(walk.now())->windowKey()});
+
+    // Continue, by keyboard.
+    for (int i = 0; i < 6 && walk.now().focus().find("#door.continue") == std::string::npos; ++i) {
+        d.key(XK_Tab);
+        walk.settle();
+    }
+    d.key(XK_space);
+    WALK_REQUIRE(walk, walk.waitFor("the door gone after Continue",
+                                    [](const Snapshot& s) { return !door(s); }));
+    WALK_REQUIRE(walk, walk.waitFor("Home's End Continue",
+                                    [](const Snapshot& s) { return s.hasText("End Continue"); }));
+    WALK_REQUIRE(walk, walk.raiseApp());
+    walk.settle();
+    walk.check("rough-continue-home");
+
+    // Paused during the Continue: Home says the Focus is paused.
+    WALK_REQUIRE(walk, walk.clickText("Pause"));
+    WALK_REQUIRE(walk, walk.waitFor("the pause said", [](const Snapshot& s) {
+        const auto status = s.withName("ax.status");
+        return status && status->text().rfind("Focus paused", 0) == 0;
+    }));
+    walk.check("rough-continue-paused");
+    d.virtualDisplay().endWindow(store);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, RoughEdges, ::testing::Values(Profile::noon, Profile::night),
