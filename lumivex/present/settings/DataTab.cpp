@@ -96,10 +96,8 @@ std::string AboutTab::compatibility(const Localizer& localizer) {
 }
 
 std::string AboutTab::browsers(const Localizer& localizer) {
-    return localizer.text(
-        "Any browser: its page from the accessibility bus or the screen, with its window\u2019s "
-        "title",
-        "Settings › About: which browsers the app reads, and how.");
+    return localizer.text("Any browser: its page from the accessibility bus or the screen",
+                          "Settings › About: which browsers the app reads, and how.");
 }
 
 std::string AboutTab::coreBoundary(const Localizer& localizer) {

@@ -315,12 +315,12 @@ void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip, const Doo
         "rgba(243,240,232,0.40); border-radius: 6px; padding: 4px 8px; font-size: 15px; }");
     {
         // The example reads as an example: well short of the typed text's brightness (the
-        // secondary ink was nearly as bright, 11:1 on the card), yet still readable on the card
-        // at about 4.5:1. Set after the sheet is applied, which would otherwise derive it again.
+        // secondary ink was nearly as bright, 11:1 on the card), yet readable on the card at
+        // about 5:1. Set after the sheet is applied, which would otherwise derive it again.
         field_->ensurePolished();
         QPalette palette = field_->palette();
         QColor example = dark(Theme::textTer);
-        example.setAlphaF(0.6f);
+        example.setAlphaF(0.78f);
         palette.setColor(QPalette::PlaceholderText, example);
         field_->setPalette(palette);
     }

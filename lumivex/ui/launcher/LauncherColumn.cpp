@@ -364,7 +364,10 @@ void LauncherColumn::refreshHeading() {
     if (const auto link = model_.contractLink()) {
         // A link at every hour, as "Edit modes" is: the accent's ink and an underline, so by day
         // its dark teal is told from the grey words before it.
-        const QColor linkColor = color(this, contractLit_ ? Theme::moveLight : Theme::moveCore);
+        // Under the pointer it lights up at night and deepens by day, as "Edit modes" does.
+        const bool day = appearanceOf(this) == Theme::Appearance::light;
+        const QColor linkColor = color(
+            this, !contractLit_ ? Theme::moveCore : (day ? Theme::textPri : Theme::moveLight));
         html +=
             QStringLiteral(
                 "&nbsp;<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%3</a>")
