@@ -316,11 +316,12 @@ void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip, const Doo
     {
         // The example reads as an example: well short of the typed text's brightness (the
         // secondary ink was nearly as bright, 11:1 on the card), yet readable on the card at
-        // about 5:1. Set after the sheet is applied, which would otherwise derive it again.
+        // 4.5:1 or more, by day too. Set after the sheet is applied, which would otherwise derive
+        // it again.
         field_->ensurePolished();
         QPalette palette = field_->palette();
         QColor example = dark(Theme::textTer);
-        example.setAlphaF(0.78f);
+        example.setAlphaF(0.86f);
         palette.setColor(QPalette::PlaceholderText, example);
         field_->setPalette(palette);
     }
