@@ -232,6 +232,51 @@ TEST_P(RoughEdges, OnboardingTabOrderAndRefusals) {
     walk.check("rough-onboarding-4-tab");
 }
 
+// Rules: Return in an empty site field is refused with what is wrong, under the sites, in sight.
+TEST_P(RoughEdges, RulesRefusalSaysWhatIsWrong) {
+    Walk walk("rough-rules", GetParam());
+    ASSERT_TRUE(walk.ready()) << walk.failure();
+    ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
+    auto& d = walk.desktop();
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+    d.key(XK_1, {"ctrl"});
+    WALK_REQUIRE(walk, walk.waitFor("Rules", [](const Snapshot& s) {
+        return s.withName("ax.panel.rules").has_value();
+    }));
+    const auto siteField = [](const Snapshot& s) -> std::optional<Widget> {
+        for (const auto& w : s.widgets()) {
+            if (w.cls() == "QLineEdit" && w.accessible() == "Sites \u00B7 optional" &&
+                !w.visible().empty())
+                return w;
+        }
+        return std::nullopt;
+    };
+    const Rect panel = walk.now().withName("ax.panel.rules")->visible();
+    for (int i = 0; i < 8 && !(siteField(walk.now()) && siteField(walk.now())->visible().h >=
+                                                            siteField(walk.now())->rect().h);
+         ++i) {
+        d.scroll(panel.cx() + panel.w / 4, panel.cy(), 3);
+        walk.settle();
+    }
+    const auto field = siteField(walk.now());
+    WALK_REQUIRE(walk, field.has_value());
+    d.click(field->visible().cx(), field->visible().cy());
+    WALK_REQUIRE(walk, walk.waitFor("the site field focused", [](const Snapshot& s) {
+        return s.focus().rfind("QLineEdit", 0) == 0;
+    }));
+    d.key(XK_Return);
+    WALK_REQUIRE(walk, walk.waitFor("the refusal", [](const Snapshot& s) {
+        return s.hasText("Type a site to add, such as example.com.");
+    }));
+    {
+        const auto line = walk.now().withText("Type a site to add, such as example.com.");
+        walk.expect(
+            "rough-rules-refused", "the refusal in sight, under the field",
+            line && line->visible().h >= line->rect().h - 1 && line->rect().y > field->rect().y);
+    }
+    walk.check("rough-rules-refused");
+}
+
 // Settings with the store's program as an exact Always on app.
 std::string storeGuarded() {
     const std::string rules =
