@@ -84,6 +84,7 @@ HomeScreen::HomeScreen(ViewContext& context, QWidget* parent)
     ui::observe(this, c.loop, published.activeCapabilities, again);
     ui::observe(this, c.loop, published.intentionalUseStatus, again);
     ui::observe(this, c.loop, published.holdStatus, again);
+    ui::observe(this, c.loop, published.holds, again);
     ui::observe(this, c.loop, published.interventionPhase, again);
     ui::observe(this, c.loop, c.shell.guardLifecycle().startedAt(), again);
     ui::observe(this, c.loop, c.shell.guardLifecycle().endsAt(), again);

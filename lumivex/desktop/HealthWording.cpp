@@ -12,8 +12,8 @@ std::string healthWording(HealthProblem problem, const Localizer& l) {
                 "it.");
         case HealthProblem::displayLost:
             return l.text(
-                "Lumivex lost the desktop's display and cannot observe it. Open Lumivex again to "
-                "continue.",
+                "Lumivex lost the desktop's display and cannot observe it. It starts again by "
+                "itself once the display is back.",
                 "Health warning: the display went away while the app ran.");
         case HealthProblem::accessibilityOff:
             return l.text(

@@ -84,12 +84,18 @@ float fbm(vec2 p) {
 // `soft` inside the edge of the ellipse through the rectangle's corners, fading out to three
 // times `soft` beyond it, in units of the view's height so the feather is as wide on every side.
 // A rectangle cut out of the clouds, however soft its edge, shows its straight sides where a lit
-// cloud passes it; round, the clouds only thin round the words.
+// cloud passes it; round, the clouds only thin round the words. A flat ellipse round a single
+// line of words would still leave a long straight band with a bright streak at each pointed end,
+// and a large one's sides run nearly straight through the view: so the ellipse is never flatter
+// than 1 : 3, and its feather grows with it, a large panel's clouds fading into it over a
+// quarter of its smaller axis.
 float insideBox(vec2 uv, vec4 box, float soft, float aspect) {
     if (box.z < box.x) return 0.0;
     vec2 scale = vec2(aspect, 1.0);
     vec2 centre = 0.5 * (box.xy + box.zw) * scale;
     vec2 axes = max(0.5 * (box.zw - box.xy) * scale * 1.41421356, vec2(1e-4));
+    axes = max(axes, vec2(max(axes.x, axes.y) / 3.0));
+    soft = max(soft, 0.25 * min(axes.x, axes.y));
     vec2 q = uv * scale - centre;
     // The distance to the ellipse, near enough: its level over the length of its gradient.
     float k1 = length(q / axes);
@@ -282,8 +288,16 @@ void main() {
         vec3 leftInk = vec3(0.302, 0.851, 0.8);
         vec3 continuedInk = vec3(0.859, 0.627, 0.239);
         vec3 cyanInk = vec3(0.549, 0.929, 1.0);
-        float card = insideSky(p, heightUnits(uObjects[11], aspect), 0.003);
+        // The chart's card: a rounded panel a shade darker than the sky, with a fine light edge,
+        // so it reads as a card laid over the clouds rather than a seam cut through them.
+        vec4 cardBox = heightUnits(uObjects[11], aspect);
+        float cardPx = 1.0 / res.y;
+        vec2 cardQ = abs(p - cardBox.xy) - cardBox.zw + 0.018;
+        float cardD = length(max(cardQ, 0.0)) + min(max(cardQ.x, cardQ.y), 0.0) - 0.018;
+        float card = 1.0 - smoothstep(-cardPx, cardPx, cardD);
+        float cardEdge = 1.0 - smoothstep(0.5 * cardPx, 1.5 * cardPx, abs(cardD));
         col = mix(col, col * 0.72, card * pull * 0.4);
+        col = mix(col, ink, cardEdge * pull * 0.22);
         float pan = clamp(uObjects[4].x, 0.0, 1.0);
         float paneWidth = uObjects[4].y;
         vec2 one = p + vec2(pan * paneWidth, 0.0);

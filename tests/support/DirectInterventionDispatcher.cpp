@@ -24,6 +24,7 @@ void DirectInterventionDispatcher::publishStatuses() {
     }
     outputs().intentionalUseStatus.setIfChanged(grant);
     outputs().holdStatus.setIfChanged(policy.holdStatus());
+    outputs().holds.setIfChanged(policy.holdStatuses());
 }
 
 }  // namespace lumivex

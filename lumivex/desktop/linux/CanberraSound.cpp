@@ -1,6 +1,7 @@
 #include "lumivex/desktop/linux/CanberraSound.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <string>
 
@@ -20,6 +21,30 @@ bool isSafeName(std::string_view name) {
         if (!ok) return false;
     }
     return true;
+}
+
+// ALSA's library writes its errors ("ALSA lib pcm.c:…") to stderr unless a handler takes them; on
+// a machine without a sound card opening the device writes several. libcanberra's ALSA backend
+// loads the library on its own, so its handler is set through the library where it is installed,
+// before the device is opened: the errors go nowhere, and the one "sound:" line says what failed.
+// Where the library is not installed nothing writes them.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* fmt, ...);
+
+void dropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaErrors() {
+    static const bool done = [] {
+        // Kept loaded for the process's life, so the handler set in it stays.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return false;
+        using SetHandler = int (*)(AlsaErrorHandler);
+        auto* set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (!set) return false;
+        set(&dropAlsaError);
+        return true;
+    }();
+    (void)done;
 }
 
 }  // namespace
@@ -42,6 +67,7 @@ void CanberraSound::playNow(const std::string& name) {
         return;
     }
     if (!context_) {
+        silenceAlsaErrors();
         ca_context* context = nullptr;
         int error = ca_context_create(&context);
         if (error == CA_SUCCESS) {

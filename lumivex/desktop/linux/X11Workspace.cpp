@@ -47,7 +47,8 @@ std::string processName(std::int32_t pid) {
 }
 
 const char* const kLostMessage =
-    "The X display went away: Lumivex cannot observe the desktop until it is started again.";
+    "The X display went away: Lumivex cannot observe the desktop; it starts again by itself "
+    "once the display is back.";
 
 }  // namespace
 

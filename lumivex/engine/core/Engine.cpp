@@ -76,7 +76,7 @@ Engine::Engine(Environment environment)
     const VerdictOutputs verdict{p.lastLabel, p.lastConfidence, p.lastSource, p.lastApp};
     dispatcher_ = make<InterventionDispatcher>(
         components.dispatcher, *context_,
-        {p.interventionPhase, p.intentionalUseStatus, p.holdStatus}, "dispatcher");
+        {p.interventionPhase, p.intentionalUseStatus, p.holdStatus, p.holds}, "dispatcher");
     dispatcher_->setManualSuppression(settings.manualSuppression);
     ladder_ = make<LadderHooks>(components.ladder, *context_, verdict, "ladder");
     focus_ = make<FocusCycleHooks>(components.focus, *context_, {p.focusCycle, p.boundaryDraft},

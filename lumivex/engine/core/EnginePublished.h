@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lumivex/engine/policy/HoldStatus.h"
 #include "lumivex/engine/policy/InterventionPhase.h"
@@ -33,6 +34,8 @@ struct EnginePublished {
     Published<InterventionPhase> interventionPhase;
     Published<std::optional<IntentionalUseStatus>> intentionalUseStatus;
     Published<std::optional<HoldStatus>> holdStatus;
+    // Every running hold, the latest end first (the first is `holdStatus`).
+    Published<std::vector<HoldStatus>> holds;
     Published<CapabilitySnapshot> activeCapabilities;
     Published<std::optional<FocusCycleState>> focusCycle;
     Published<std::map<FocusBoundaryOffer::Kind, std::int64_t>> boundaryDraft;

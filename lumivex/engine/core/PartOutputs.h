@@ -22,6 +22,7 @@ struct DispatchOutputs {
     Published<InterventionPhase>& interventionPhase;
     Published<std::optional<IntentionalUseStatus>>& intentionalUseStatus;
     Published<std::optional<HoldStatus>>& holdStatus;
+    Published<std::vector<HoldStatus>>& holds;
 };
 
 // The last verdict shown while a Focus is watched (the ladder's re-judgement and the tick's app

@@ -64,6 +64,7 @@ void EngineInterventionDispatcher::intentionalUseDeadlineFired(
 void EngineInterventionDispatcher::syncHoldDeadline() {
     const auto& holds = policy().holdUntil;
     env_.published.holdStatus.setIfChanged(policy().holdStatus());
+    env_.published.holds.setIfChanged(policy().holdStatuses());
 
     std::optional<Date> earliest;
     for (const auto& [target, end] : holds) {

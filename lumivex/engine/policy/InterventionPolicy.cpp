@@ -1,5 +1,6 @@
 #include "lumivex/engine/policy/InterventionPolicy.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -127,6 +128,18 @@ std::optional<HoldStatus> InterventionPolicy::holdStatus() const {
         if (!best || end >= best->expiresAt) best = HoldStatus{target, end};
     }
     return best;
+}
+
+std::vector<HoldStatus> InterventionPolicy::holdStatuses() const {
+    std::vector<HoldStatus> holds;
+    holds.reserve(holdUntil.size());
+    for (const auto& [target, end] : holdUntil) holds.push_back(HoldStatus{target, end});
+    // Ascending raw values in the map: reversed, equal ends keep the greatest raw value first.
+    std::reverse(holds.begin(), holds.end());
+    std::stable_sort(holds.begin(), holds.end(), [](const HoldStatus& a, const HoldStatus& b) {
+        return a.expiresAt > b.expiresAt;
+    });
+    return holds;
 }
 
 ObservationFreshness InterventionPolicy::freshness(const CoarseTargetObservation& observation,

@@ -67,6 +67,8 @@ struct InterventionPolicy {
     // The hold published for the countdowns: the latest end; equal ends go to the greatest raw
     // value.
     std::optional<HoldStatus> holdStatus() const;
+    // Every running hold in the same order: the latest end first, so the first is holdStatus().
+    std::vector<HoldStatus> holdStatuses() const;
 
     static ObservationFreshness freshness(const CoarseTargetObservation& observation,
                                           Date receivedAt);

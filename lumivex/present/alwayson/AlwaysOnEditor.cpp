@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "lumivex/platform/text/Text.h"
 #include "lumivex/present/rules/RuleFeedback.h"
 
 namespace lumivex::alwayson {
@@ -11,7 +10,13 @@ namespace lumivex::alwayson {
 using rules::FormNote;
 using rules::RunningAppChoice;
 
-AlwaysOnEditor::AlwaysOnEditor(Environment environment) : env_(std::move(environment)) {}
+AlwaysOnEditor::AlwaysOnEditor(Environment environment)
+    : env_(std::move(environment)),
+      form_({[this](std::string_view typed) { return env_.intent.addAmbientDomain(typed); },
+             [this](std::string_view bundleIdentifier, std::string_view label) {
+                 return env_.intent.addAmbientApp(bundleIdentifier, label);
+             }},
+            rules::alwaysOnRuleWording(env_.localizer), env_.localizer) {}
 
 // ---- Categories ----
 
@@ -60,20 +65,11 @@ std::vector<std::string> AlwaysOnEditor::domains() const {
 }
 
 void AlwaysOnEditor::setTypedDomain(std::string text) {
-    if (domain_ == text) return;
-    domain_ = std::move(text);
-    emitChanged();
-}
-
-bool AlwaysOnEditor::canAddDomain() const {
-    return rules::hasTypedText(domain_);
+    if (form_.setTypedDomain(std::move(text))) emitChanged();
 }
 
 TargetRuleMutation AlwaysOnEditor::addDomain() {
-    const auto result = env_.intent.addAmbientDomain(text::trim(domain_));
-    siteFeedback_ = env_.wording.site(result);
-    lastAddWasApp_ = false;
-    if (rules::isAccepted(result)) domain_.clear();
+    const auto result = form_.addDomain();
     emitChanged();
     return result;
 }
@@ -83,7 +79,7 @@ void AlwaysOnEditor::removeDomain(std::string_view domain) {
 }
 
 std::optional<FormNote> AlwaysOnEditor::sitesNote() const {
-    if (siteFeedback_) return FormNote{*siteFeedback_, true};
+    if (form_.siteFeedback()) return FormNote{*form_.siteFeedback(), true};
     return FormNote{env_.localizer.text(
                         "An exact site is always on whatever the model thinks the page is about.",
                         "Rules, under Always on's sites."),
@@ -97,30 +93,20 @@ const std::vector<AppTargetRule>& AlwaysOnEditor::apps() const {
 }
 
 void AlwaysOnEditor::setTypedBundleIdentifier(std::string text) {
-    bundleIdentifier_ = std::move(text);
-    emitChanged();
+    if (form_.setTypedBundleIdentifier(std::move(text))) emitChanged();
 }
 
 void AlwaysOnEditor::setTypedAppLabel(std::string text) {
-    appLabel_ = std::move(text);
-    emitChanged();
+    if (form_.setTypedAppLabel(std::move(text))) emitChanged();
 }
 
 void AlwaysOnEditor::addTypedApp() {
-    const auto result = env_.intent.addAmbientApp(bundleIdentifier_, appLabel_);
-    appFeedback_ = env_.wording.app(result, appLabel_);
-    lastAddWasApp_ = true;
-    if (!appFeedback_) {
-        bundleIdentifier_.clear();
-        appLabel_.clear();
-    }
+    form_.addTypedApp();
     emitChanged();
 }
 
 TargetRuleMutation AlwaysOnEditor::addRunningApp(const RunningAppChoice& choice) {
-    const auto result = env_.intent.addAmbientApp(choice.bundleIdentifier, choice.displayLabel);
-    appFeedback_ = env_.wording.app(result, choice.displayLabel);
-    lastAddWasApp_ = true;
+    const auto result = form_.addApp(choice);
     emitChanged();
     if (env_.refreshRunningApps) env_.refreshRunningApps();
     return result;
@@ -143,21 +129,14 @@ std::vector<RunningAppChoice> AlwaysOnEditor::availableRunningApps() const {
 }
 
 std::optional<FormNote> AlwaysOnEditor::appsNote() const {
-    if (!appFeedback_) return std::nullopt;
-    return FormNote{*appFeedback_, true};
+    if (!form_.appFeedback()) return std::nullopt;
+    return FormNote{*form_.appFeedback(), true};
 }
 
 // ---- Feedback ----
 
-const std::optional<std::string>& AlwaysOnEditor::lastFeedback() const {
-    return lastAddWasApp_ ? appFeedback_ : siteFeedback_;
-}
-
 void AlwaysOnEditor::clearFeedback() {
-    if (!siteFeedback_ && !appFeedback_) return;
-    siteFeedback_.reset();
-    appFeedback_.reset();
-    emitChanged();
+    if (form_.clearFeedback()) emitChanged();
 }
 
 }  // namespace lumivex::alwayson

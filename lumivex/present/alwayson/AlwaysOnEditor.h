@@ -11,6 +11,7 @@
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
 #include "lumivex/present/Change.h"
+#include "lumivex/present/rules/ExactRuleForm.h"
 #include "lumivex/present/rules/FormNote.h"
 #include "lumivex/present/rules/RunningAppChoice.h"
 
@@ -20,16 +21,9 @@ class Intent;
 
 namespace lumivex::alwayson {
 
-// How a surface words the line shown after an add; none when the add was accepted.
-struct AlwaysOnWording {
-    std::function<std::optional<std::string>(TargetRuleMutation)> site;
-    // `name` is the chosen or typed app's name.
-    std::function<std::optional<std::string>(TargetRuleMutation, const std::string& name)> app;
-};
-
 // Editing Always on: its categories with their waiting turn-offs, its exact sites and apps, what
-// was typed and the feedback of the adds. Rules' Always on detail and the onboarding's Always on
-// step both edit through it, each wording the feedback its own way. Category and rule changes go
+// was typed and the line of a refused add. Rules' Always on detail and the onboarding's Always on
+// step both edit through it, in the same words. Category and rule changes go
 // straight to `Intent`, whose changes each host hears itself; `changed` tells of the editor's own
 // state (the typed texts and the feedback). No change made here touches a running Focus. Main
 // loop only.
@@ -39,7 +33,6 @@ class AlwaysOnEditor {
         Intent& intent;
         const Localizer& localizer;
         const Calendar& calendar;
-        AlwaysOnWording wording;
         // The running applications on offer, and how to read them again.
         std::function<const std::vector<rules::RunningAppChoice>&()> runningApps;
         std::function<void()> refreshRunningApps;
@@ -73,20 +66,20 @@ class AlwaysOnEditor {
 
     // ---- Sites ----
     std::vector<std::string> domains() const;
-    const std::string& typedDomain() const { return domain_; }
+    const std::string& typedDomain() const { return form_.typedDomain(); }
     void setTypedDomain(std::string text);
-    bool canAddDomain() const;
+    bool canAddDomain() const { return form_.canAddDomain(); }
     // Adds the typed site, blanks at either end left out; the typed text goes once it is added.
     // Also run by Return in the site field, whatever it holds.
     TargetRuleMutation addDomain();
     void removeDomain(std::string_view domain);
-    // Rules' footnote under the sites: the feedback of the last add, else the standing note.
+    // Rules' footnote under the sites: the line of a refused add, else the standing note.
     std::optional<rules::FormNote> sitesNote() const;
 
     // ---- Apps ----
     const std::vector<AppTargetRule>& apps() const;
-    const std::string& typedBundleIdentifier() const { return bundleIdentifier_; }
-    const std::string& typedAppLabel() const { return appLabel_; }
+    const std::string& typedBundleIdentifier() const { return form_.typedBundleIdentifier(); }
+    const std::string& typedAppLabel() const { return form_.typedAppLabel(); }
     void setTypedBundleIdentifier(std::string text);
     void setTypedAppLabel(std::string text);
     void addTypedApp();
@@ -97,26 +90,23 @@ class AlwaysOnEditor {
     bool runningAppMenuEnabled() const { return !env_.runningApps().empty(); }
     // The running apps that have no Always on app rule yet.
     std::vector<rules::RunningAppChoice> availableRunningApps() const;
-    // Rules' footnote under the apps: the feedback of the last add, if any.
+    // Rules' footnote under the apps: the line of a refused add, if any.
     std::optional<rules::FormNote> appsNote() const;
 
     // ---- Feedback ----
-    const std::optional<std::string>& siteFeedback() const { return siteFeedback_; }
-    const std::optional<std::string>& appFeedback() const { return appFeedback_; }
-    // The feedback of the latest add, of a site or of an app.
-    const std::optional<std::string>& lastFeedback() const;
+    const std::optional<std::string>& siteFeedback() const { return form_.siteFeedback(); }
+    const std::optional<std::string>& appFeedback() const { return form_.appFeedback(); }
+    // Whether the last add was of an app: its line stands under the apps.
+    bool lastAddWasApp() const { return form_.lastAddWasApp(); }
+    // The line of the latest add, of a site or of an app.
+    const std::optional<std::string>& lastFeedback() const { return form_.lastFeedback(); }
     void clearFeedback();
 
   private:
     void emitChanged() const { changed_.emit(Change::state); }
 
     Environment env_;
-    std::string domain_;
-    std::string bundleIdentifier_;
-    std::string appLabel_;
-    std::optional<std::string> siteFeedback_;
-    std::optional<std::string> appFeedback_;
-    bool lastAddWasApp_ = false;
+    rules::ExactRuleForm form_;
     Signal<Change> changed_;
 };
 

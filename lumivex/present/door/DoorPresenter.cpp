@@ -93,9 +93,14 @@ std::string DoorPresenter::leaveDisclosure() const {
     if (!card_) return {};
     const auto* card = std::get_if<Card>(&*card_);
     const auto& target = targetOf(*card_);
-    // The target by its display name ("Flagged site" for an exact site), the name the hold's
-    // countdown goes by on the chip and on Home once Leave starts it.
-    const std::string name = Intent::displayName(target.presentationLabel, env_.localizer);
+    // The target by its display name, the name the hold's countdown goes by on the chip and on
+    // Home once Leave starts it; an exact rule by the rule's own name (its domain, or the app's
+    // name), as the headline names it: "Flagged site" would not say what is held.
+    std::optional<std::string> ruleName;
+    if (target.ruleID && !practicing()) ruleName = env_.engine.targetRuleName(*target.ruleID);
+    const std::string name = ruleName && !ruleName->empty()
+                                 ? *ruleName
+                                 : Intent::displayName(target.presentationLabel, env_.localizer);
     // The practice door has no window: it says what Leave does to a page on this desktop.
     auto action =
         practicing() ? DoorCopy::LeaveAction::closesTab

@@ -20,6 +20,12 @@ HomeState homeState(AppShell& shell, const Localizer& localizer) {
     if (const auto& grant = published.intentionalUseStatus.get())
         s.intentionalUseEndsAt = grant->expiresAt;
     s.holdRunning = published.holdStatus.get().has_value();
+    for (const auto& hold : published.holds.get()) {
+        const auto& target = hold.target;
+        s.heldTargets.push_back(DoorCopy::subject(
+            target, target.ruleID ? intent.targetRuleName(*target.ruleID) : std::nullopt,
+            localizer));
+    }
     const auto* choice = published.interventionPhase.get().choice();
     s.choosing = choice != nullptr;
     s.choosingOnDoor = choice && choice->surface == InterventionPresentationSurface::door;

@@ -27,8 +27,10 @@ struct HomeState {
     std::optional<std::string> capabilityNotice;
     std::optional<Date> intentionalUseEndsAt;  // the running Continue grant's end
     bool holdRunning = false;                  // a Leave hold runs
-    bool choosing = false;                     // a choice is open
-    bool choosingOnDoor = false;               // …and it is the door's
+    // What every running Leave hold is about (as the door names it), the latest end first.
+    std::vector<std::string> heldTargets;
+    bool choosing = false;        // a choice is open
+    bool choosingOnDoor = false;  // …and it is the door's
     // What the open door is about (its subject, as the door names it), while it waits for an
     // answer: Home is in front, so the door is not.
     std::optional<std::string> doorWaiting;

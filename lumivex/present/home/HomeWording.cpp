@@ -57,6 +57,9 @@ std::string statusLineText(const HomeState& state, const NotchCountdownSource& c
                                 "of it. %@ is what the door is about.",
                                 {*state.doorWaiting});
     }
+    // Paused, the Focus says so first: a Continue's countdown running on beside it would read
+    // as if the Focus still watched.
+    if (state.state == AppState::paused) return w.restLine(localizer, calendar);
     if (state.intentionalUseEndsAt || state.holdRunning) {
         if (const auto& countdown = countdowns.current()) return countdown->line(at, localizer);
     }
@@ -73,6 +76,7 @@ std::string statusLineText(const HomeState& state, const NotchCountdownSource& c
 }
 
 bool statusLineTicks(const HomeState& state) {
+    if (state.state == AppState::paused) return false;
     return state.intentionalUseEndsAt || state.holdRunning ||
            (state.state == AppState::watching && state.guardStartedAt);
 }
@@ -164,6 +168,31 @@ std::vector<Banner> banners(const HomeState& state, bool accessibilityTrusted,
                         {{BannerActionKind::reviewAccess,
                           localizer.text("Review access", "Link on Home's capability banner."),
                           std::nullopt}}});
+    }
+    // Several holds at once: the status line counts down one (the grant's, or the latest hold's);
+    // this row names the others, so no held target goes unsaid.
+    if (state.heldTargets.size() > 1 ||
+        (state.heldTargets.size() == 1 && state.intentionalUseEndsAt)) {
+        const bool lineShowsAHold = !state.intentionalUseEndsAt;
+        std::string names;
+        for (std::size_t i = lineShowsAHold ? 1 : 0; i < state.heldTargets.size(); ++i) {
+            if (!names.empty()) names += ", ";
+            names += state.heldTargets[i];
+        }
+        rows.push_back({BannerKind::holds,
+                        lineShowsAHold
+                            ? localizer.format("Also held: %@",
+                                               "Home row while several Leave holds run, under the "
+                                               "status line's countdown of one. %@ lists the "
+                                               "others, comma-separated.",
+                                               {names})
+                            : localizer.format("Held: %@",
+                                               "Home row while Leave holds run and the status "
+                                               "line counts down a Continue. %@ lists them.",
+                                               {names}),
+                        Symbol::lockFill,
+                        BannerTone::quiet,
+                        {}});
     }
     if (state.intentionalUseEndsAt && watching) {
         rows.push_back(

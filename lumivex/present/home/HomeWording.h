@@ -55,7 +55,15 @@ std::string statusLineText(const HomeState& state, const NotchCountdownSource& c
 bool statusLineTicks(const HomeState& state);
 
 // The notice banners, in the order they stack.
-enum class BannerKind { accessibility, notice, lostAccess, health, capability, intentionalUse };
+enum class BannerKind {
+    accessibility,
+    notice,
+    lostAccess,
+    health,
+    capability,
+    intentionalUse,
+    holds
+};
 enum class BannerTone { quiet, calm, warning };
 enum class BannerActionKind {
     allowAccessibility,

@@ -37,54 +37,13 @@ AlwaysOnChoice::Texts makeTexts(const Localizer& l) {
     return t;
 }
 
-// The onboarding's words for a refused add.
-alwayson::AlwaysOnWording wording(const Localizer& l) {
-    return {[&l](TargetRuleMutation result) -> std::optional<std::string> {
-                switch (result) {
-                    case TargetRuleMutation::added:
-                    case TargetRuleMutation::labelUpdated:
-                        return std::nullopt;
-                    case TargetRuleMutation::duplicate:
-                        return l.text("That site is already active.",
-                                      "Onboarding: the typed site is already in Always on.");
-                    case TargetRuleMutation::invalid:
-                        return l.format(
-                            "Enter a site such as %@.",
-                            "Onboarding: the typed site could not be read. %@ is a sample "
-                            "domain.",
-                            {std::string(AlwaysOnChoice::kSampleDomain)});
-                    case TargetRuleMutation::limitReached:
-                        break;
-                }
-                return l.text("You can add up to 20 sites.", "Onboarding: Always on's site limit.");
-            },
-            [&l](TargetRuleMutation result, const std::string& name) -> std::optional<std::string> {
-                switch (result) {
-                    case TargetRuleMutation::added:
-                    case TargetRuleMutation::labelUpdated:
-                        return std::nullopt;
-                    case TargetRuleMutation::duplicate:
-                        return l.format("%@ is already active.",
-                                        "Onboarding: the chosen app is already in Always on. %@ "
-                                        "is the app's name.",
-                                        {name});
-                    case TargetRuleMutation::invalid:
-                        return l.text("That app could not be added. Open it and try again.",
-                                      "Onboarding: the chosen app could not be added.");
-                    case TargetRuleMutation::limitReached:
-                        break;
-                }
-                return l.text("You can add up to 20 apps.", "Onboarding: Always on's app limit.");
-            }};
-}
-
 }  // namespace
 
 AlwaysOnChoice::AlwaysOnChoice(Environment environment)
     : env_(std::move(environment)),
       texts_(makeTexts(env_.localizer)),
       editor_(alwayson::AlwaysOnEditor::Environment{
-          env_.intent, env_.localizer, env_.calendar, wording(env_.localizer),
+          env_.intent, env_.localizer, env_.calendar,
           [this]() -> const std::vector<RunningAppChoice>& { return runningApps_; },
           [this] { refreshRunningApps(); }}) {
     subscriptions_.push_back(editor_.changed().subscribe([this](Change) { notify(); }));

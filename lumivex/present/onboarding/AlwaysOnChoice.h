@@ -27,7 +27,7 @@ namespace lumivex::onboarding {
 // only.
 class AlwaysOnChoice {
   public:
-    static constexpr std::string_view kSampleDomain = "example.com";
+    static constexpr std::string_view kSampleDomain = rules::kSampleDomain;
 
     struct Environment {
         Intent& intent;
@@ -104,8 +104,10 @@ class AlwaysOnChoice {
     bool canAddDomain() const { return editor_.canAddDomain(); }
     // Also run by Return in the site field, whatever it holds.
     void addDomain();
-    // The feedback of the last add; a chip or a removal clears it.
+    // The line of the last refused add; a chip or a removal clears it. It stands under the
+    // section the add was made in: the apps' when `feedbackUnderApps`, else the sites'.
     const std::optional<std::string>& targetFeedback() const { return editor_.lastFeedback(); }
+    bool feedbackUnderApps() const { return editor_.lastAddWasApp(); }
 
   private:
     void notify() const { changed_.emit(Change::state); }

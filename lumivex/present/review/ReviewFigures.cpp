@@ -280,10 +280,17 @@ std::optional<std::string> hourInsight(std::span<const HourBin> bins, const Loca
         low = std::min(low, bin.hourStart);
         high = std::max(high, bin.hourStart);
     }
+    // The span stays on one line: no break inside an hour ("4 PM") nor after the dash, so a
+    // narrow column never leaves "PM." alone on a line of its own.
+    const auto glued = [](std::string hour) {
+        for (std::size_t at = hour.find(' '); at != std::string::npos; at = hour.find(' ', at))
+            hour.replace(at, 1, "\u00A0");
+        return hour;
+    };
     return localizer.format(
         "Most notices land around %@\xE2\x80\x93%@.",
         "Review, under the hour ring: a two-to-four-hour span. Each %@ is an hour of the day.",
-        Args{hourOfDay(low, localizer), hourOfDay(high + 2, localizer)});
+        Args{glued(hourOfDay(low, localizer)), "\u2060" + glued(hourOfDay(high + 2, localizer))});
 }
 
 std::vector<CategoryRow> topCategories(std::span<const BetaDailyAggregate> aggregates, Date since,

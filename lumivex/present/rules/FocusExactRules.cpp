@@ -3,30 +3,33 @@
 
 namespace lumivex::rules {
 
-FocusExactRules::FocusExactRules(Environment environment) : env_(std::move(environment)) {
+FocusExactRules::FocusExactRules(Environment environment)
+    : env_(std::move(environment)),
+      form_({[this](std::string_view typed) {
+                 return env_.intent.addBlockedDomain(typed, std::string_view(env_.shownMode().id));
+             },
+             [this](std::string_view bundleIdentifier, std::string_view label) {
+                 return env_.intent.addBlockedApp(bundleIdentifier, label,
+                                                  std::string_view(env_.shownMode().id));
+             }},
+            focusRuleWording(env_.localizer), env_.localizer) {
     runningApps_ = RunningAppChoice::running(env_.workspace, env_.locale);
 }
 
-std::optional<std::string> FocusExactRules::message(TargetRuleMutation result,
-                                                    const Localizer& localizer) {
-    return focusRuleFeedback(result, localizer);
+void FocusExactRules::added(TargetRuleMutation result, const std::string& modeID) {
+    emitChanged();
+    if (isAccepted(result)) env_.onEdited(modeID);
 }
 
 // ---- Sites ----
 
 void FocusExactRules::setTypedDomain(std::string text) {
-    domain_ = std::move(text);
-    emitChanged();
+    if (form_.setTypedDomain(std::move(text))) emitChanged();
 }
 
 void FocusExactRules::addDomain() {
     const std::string id = env_.shownMode().id;
-    const auto result = env_.intent.addBlockedDomain(domain_, std::string_view(id));
-    siteFeedback_ = message(result, env_.localizer);
-    const bool accepted = isAccepted(result);
-    if (accepted) domain_.clear();
-    emitChanged();
-    if (accepted) env_.onEdited(id);
+    added(form_.addDomain(), id);
 }
 
 void FocusExactRules::removeDomain(std::string_view domain) {
@@ -35,44 +38,28 @@ void FocusExactRules::removeDomain(std::string_view domain) {
 }
 
 std::optional<FormNote> FocusExactRules::sitesNote() const {
-    if (!siteFeedback_) return std::nullopt;
-    return FormNote{*siteFeedback_, true};
+    if (!form_.siteFeedback()) return std::nullopt;
+    return FormNote{*form_.siteFeedback(), true};
 }
 
 // ---- Apps ----
 
 void FocusExactRules::setTypedBundleIdentifier(std::string text) {
-    bundleIdentifier_ = std::move(text);
-    emitChanged();
+    if (form_.setTypedBundleIdentifier(std::move(text))) emitChanged();
 }
 
 void FocusExactRules::setTypedAppLabel(std::string text) {
-    appLabel_ = std::move(text);
-    emitChanged();
-}
-
-void FocusExactRules::applyAppResult(TargetRuleMutation result, const std::string& modeID) {
-    appFeedback_ = message(result, env_.localizer);
-    emitChanged();
-    if (isAccepted(result)) env_.onEdited(modeID);
+    if (form_.setTypedAppLabel(std::move(text))) emitChanged();
 }
 
 void FocusExactRules::addTypedApp() {
     const std::string id = env_.shownMode().id;
-    const auto result =
-        env_.intent.addBlockedApp(bundleIdentifier_, appLabel_, std::string_view(id));
-    if (isAccepted(result)) {
-        bundleIdentifier_.clear();
-        appLabel_.clear();
-    }
-    applyAppResult(result, id);
+    added(form_.addTypedApp(), id);
 }
 
 void FocusExactRules::addRunningApp(const RunningAppChoice& choice) {
     const std::string id = env_.shownMode().id;
-    const auto result = env_.intent.addBlockedApp(choice.bundleIdentifier, choice.displayLabel,
-                                                  std::string_view(id));
-    applyAppResult(result, id);
+    added(form_.addApp(choice), id);
     refreshRunningApps();
 }
 
@@ -82,8 +69,8 @@ void FocusExactRules::removeApp(std::string_view bundleIdentifier) {
 }
 
 std::optional<FormNote> FocusExactRules::appsNote() const {
-    if (!appFeedback_) return std::nullopt;
-    return FormNote{*appFeedback_, true};
+    if (!form_.appFeedback()) return std::nullopt;
+    return FormNote{*form_.appFeedback(), true};
 }
 
 void FocusExactRules::refreshRunningApps() {

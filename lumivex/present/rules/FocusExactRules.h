@@ -11,6 +11,7 @@
 #include "lumivex/platform/ports/Workspace.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/Change.h"
+#include "lumivex/present/rules/ExactRuleForm.h"
 #include "lumivex/present/rules/FormNote.h"
 #include "lumivex/present/rules/RuleFeedback.h"
 #include "lumivex/present/rules/RunningAppChoice.h"
@@ -21,9 +22,10 @@ class Intent;
 
 namespace lumivex::rules {
 
-// The Sites and Apps sections of a Focus's form: its exact rules, what was typed, the feedback of
-// the last add, and the running applications the app menus offer (the Always on editor offers
-// the same list). Edits go to the Focus the form shows. Main loop only.
+// The Sites and Apps sections of a Focus's form: its exact rules, what was typed and the line of
+// the last refused add (through the form every exact rule is added with), and the running
+// applications the app menus offer (the Always on editor offers the same list). Edits go to the
+// Focus the form shows. Main loop only.
 class FocusExactRules {
   public:
     struct Environment {
@@ -47,17 +49,17 @@ class FocusExactRules {
 
     // ---- Sites ----
     std::vector<std::string> domains() const { return env_.shownMode().rules.domains(); }
-    const std::string& typedDomain() const { return domain_; }
+    const std::string& typedDomain() const { return form_.typedDomain(); }
     void setTypedDomain(std::string text);
-    bool canAddDomain() const { return hasTypedText(domain_); }
+    bool canAddDomain() const { return form_.canAddDomain(); }
     void addDomain();
     void removeDomain(std::string_view domain);
     std::optional<FormNote> sitesNote() const;
 
     // ---- Apps ----
     std::vector<AppTargetRule> apps() const { return env_.shownMode().rules.apps(); }
-    const std::string& typedBundleIdentifier() const { return bundleIdentifier_; }
-    const std::string& typedAppLabel() const { return appLabel_; }
+    const std::string& typedBundleIdentifier() const { return form_.typedBundleIdentifier(); }
+    const std::string& typedAppLabel() const { return form_.typedAppLabel(); }
     void setTypedBundleIdentifier(std::string text);
     void setTypedAppLabel(std::string text);
     void addTypedApp();
@@ -68,23 +70,18 @@ class FocusExactRules {
     bool runningAppMenuEnabled() const { return !runningApps_.empty(); }
     void refreshRunningApps();
 
-    const std::optional<std::string>& siteFeedback() const { return siteFeedback_; }
-    const std::optional<std::string>& appFeedback() const { return appFeedback_; }
-
-    // Feedback lines of an add, as the Focus form words them.
-    static std::optional<std::string> message(TargetRuleMutation result,
-                                              const Localizer& localizer);
+    const std::optional<std::string>& siteFeedback() const { return form_.siteFeedback(); }
+    const std::optional<std::string>& appFeedback() const { return form_.appFeedback(); }
+    // Whether the last add was of an app: its line stands under the apps.
+    bool lastAddWasApp() const { return form_.lastAddWasApp(); }
 
   private:
-    void applyAppResult(TargetRuleMutation result, const std::string& modeID);
+    void added(TargetRuleMutation result, const std::string& modeID);
     void emitChanged() const { changed_.emit(Change::state); }
 
     Environment env_;
-    std::string domain_;
-    std::string bundleIdentifier_;
-    std::string appLabel_;
-    std::optional<std::string> siteFeedback_;
-    std::optional<std::string> appFeedback_;
+    // Adds to the Focus shown at the moment of the add.
+    ExactRuleForm form_;
     std::vector<RunningAppChoice> runningApps_;
     Signal<Change> changed_;
 };

@@ -12,49 +12,34 @@ bool isAccepted(TargetRuleMutation result) {
     return result == TargetRuleMutation::added || result == TargetRuleMutation::labelUpdated;
 }
 
-namespace {
-
-std::string invalidText(const Localizer& localizer) {
-    return localizer.text("Enter a valid site or app identity.",
-                          "Rules: the typed site or app could not be read.");
+ExactRuleWording focusRuleWording(const Localizer& l) {
+    return {[&l](TargetRuleKind, const std::string&) {
+                return l.text("That rule is already in this Focus.",
+                              "Rules: adding a site or app rule the Focus already has.");
+            },
+            [&l](TargetRuleKind) {
+                return l.text("A Focus supports up to 20 rules of each type.",
+                              "Rules: the per-Focus rule limit.");
+            }};
 }
 
-}  // namespace
-
-std::optional<std::string> focusRuleFeedback(TargetRuleMutation result,
-                                             const Localizer& localizer) {
-    switch (result) {
-        case TargetRuleMutation::added:
-        case TargetRuleMutation::labelUpdated:
-            return std::nullopt;
-        case TargetRuleMutation::duplicate:
-            return localizer.text("That rule is already in this Focus.",
-                                  "Rules: adding a site or app rule the Focus already has.");
-        case TargetRuleMutation::invalid:
-            return invalidText(localizer);
-        case TargetRuleMutation::limitReached:
-            break;
-    }
-    return localizer.text("A Focus supports up to 20 rules of each type.",
-                          "Rules: the per-Focus rule limit.");
-}
-
-std::optional<std::string> ambientRuleFeedback(TargetRuleMutation result,
-                                               const Localizer& localizer) {
-    switch (result) {
-        case TargetRuleMutation::added:
-        case TargetRuleMutation::labelUpdated:
-            return std::nullopt;
-        case TargetRuleMutation::duplicate:
-            return localizer.text("That rule is already in this set.",
-                                  "Rules: adding a site or app rule Always on already has.");
-        case TargetRuleMutation::invalid:
-            return invalidText(localizer);
-        case TargetRuleMutation::limitReached:
-            break;
-    }
-    return localizer.text("Always on supports up to 20 rules of each type.",
-                          "Rules: Always on's rule limit.");
+ExactRuleWording alwaysOnRuleWording(const Localizer& l) {
+    return {[&l](TargetRuleKind kind, const std::string& name) {
+                if (kind == TargetRuleKind::domain) {
+                    return l.text("That site is already active.",
+                                  "Rules and onboarding: the typed site is already in Always on.");
+                }
+                return l.format("%@ is already active.",
+                                "Rules and onboarding: the app is already in Always on. %@ is "
+                                "the app's name.",
+                                {name});
+            },
+            [&l](TargetRuleKind kind) {
+                if (kind == TargetRuleKind::domain) {
+                    return l.text("You can add up to 20 sites.", "Always on's site limit.");
+                }
+                return l.text("You can add up to 20 apps.", "Always on's app limit.");
+            }};
 }
 
 }  // namespace lumivex::rules

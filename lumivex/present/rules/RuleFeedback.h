@@ -1,11 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "lumivex/model/TargetRule.h"
 #include "lumivex/platform/text/Localizer.h"
+#include "lumivex/present/rules/ExactRuleForm.h"
 
 namespace lumivex::rules {
 
@@ -16,10 +15,9 @@ bool hasTypedText(std::string_view text);
 // Added and label updated are accepted; duplicate, invalid and limit reached are refusals.
 bool isAccepted(TargetRuleMutation result);
 
-// The line shown under a Focus's Sites or Apps section after an add; none when accepted.
-std::optional<std::string> focusRuleFeedback(TargetRuleMutation result, const Localizer& localizer);
-// The same for Always on, whose set has its own wording.
-std::optional<std::string> ambientRuleFeedback(TargetRuleMutation result,
-                                               const Localizer& localizer);
+// What a Focus's form says of a rule the Focus already has and of its limit.
+ExactRuleWording focusRuleWording(const Localizer& localizer);
+// What Always on says of them, in Rules and in the onboarding alike.
+ExactRuleWording alwaysOnRuleWording(const Localizer& localizer);
 
 }  // namespace lumivex::rules

@@ -145,16 +145,9 @@ void RulesModel::followHighlight() {
     }
     if (showsAlwaysOn()) {
         if (!ambient_) {
-            const Localizer& l = env_.localizer;
             ambient_ =
                 std::make_unique<alwayson::AlwaysOnEditor>(alwayson::AlwaysOnEditor::Environment{
-                    env_.intent,
-                    env_.localizer,
-                    env_.calendar,
-                    {[&l](TargetRuleMutation r) { return ambientRuleFeedback(r, l); },
-                     [&l](TargetRuleMutation r, const std::string&) {
-                         return ambientRuleFeedback(r, l);
-                     }},
+                    env_.intent, env_.localizer, env_.calendar,
                     [this]() -> const std::vector<RunningAppChoice>& {
                         return exact_.runningApps();
                     },

@@ -96,7 +96,7 @@ std::string AboutTab::compatibility(const Localizer& localizer) {
 }
 
 std::string AboutTab::browsers(const Localizer& localizer) {
-    return localizer.text("Any browser, by its window title",
+    return localizer.text("Any browser: its page from the accessibility bus or the screen",
                           "Settings › About: which browsers the app reads, and how.");
 }
 

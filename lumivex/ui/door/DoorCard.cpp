@@ -373,11 +373,15 @@ void DoorCardBody::buildStrip(const DoorPresenter::TypedReason& strip, const Doo
         "QLineEdit { background: rgba(243,240,232,0.08); color: #F3F0E8; border: 1px solid "
         "rgba(243,240,232,0.40); border-radius: 6px; padding: 4px 8px; font-size: 15px; }");
     {
-        // The example a step stronger than the sheet's half-strength placeholder (set after
-        // the sheet is applied, which would otherwise derive it again).
+        // The example reads as an example: well short of the typed text's brightness (the
+        // secondary ink was nearly as bright, 11:1 on the card), yet readable on the card at
+        // 4.5:1 or more, by day too. Set after the sheet is applied, which would otherwise derive
+        // it again.
         field_->ensurePolished();
         QPalette palette = field_->palette();
-        palette.setColor(QPalette::PlaceholderText, dark(Theme::textSec));
+        QColor example = dark(Theme::textTer);
+        example.setAlphaF(0.86f);
+        palette.setColor(QPalette::PlaceholderText, example);
         field_->setPalette(palette);
     }
     connect(field_, &QLineEdit::textEdited, this,

@@ -143,7 +143,7 @@ void HomeBanners::show(const std::vector<Banner>& rows) {
         if (row.kind == BannerKind::accessibility) {
             ink = textSec;
             fill = resolve(Theme::cardFillBottom, appearance);
-        } else if (row.kind == BannerKind::intentionalUse) {
+        } else if (row.kind == BannerKind::intentionalUse || row.kind == BannerKind::holds) {
             ink = textSec;
             card = false;
         }
@@ -182,7 +182,10 @@ void HomeBanners::show(const std::vector<Banner>& rows) {
             h->setSpacing(row.kind == BannerKind::notice ? 10 : 12);
             h->addLayout(head, 1);
             for (const auto& action : row.actions) {
-                const bool bordered = action.kind == BannerActionKind::allowAccessibility;
+                // "End Continue" ends something that runs: a button, as "Allow" is, not words
+                // that read as the row's own text.
+                const bool bordered = action.kind == BannerActionKind::allowAccessibility ||
+                                      action.kind == BannerActionKind::endContinue;
                 const QColor buttonInk =
                     action.kind == BannerActionKind::reviewAccess ? move : textSec;
                 auto* b = actionButton(QString::fromStdString(action.title), bordered,

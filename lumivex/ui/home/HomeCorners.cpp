@@ -95,10 +95,18 @@ void CornerGlyph::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(opacity_);
     const auto appearance = appearanceOf(this);
-    if (hovering_ || (hasFocus() && focus_.fromKeyboard())) {
+    if (hovering_) {
         p.setPen(Qt::NoPen);
         p.setBrush(resolve(Theme::hoverFill, appearance));
         p.drawEllipse(QRectF(rect()));
+    }
+    if (keyboardFocused()) {
+        // The moon's focus ring, in its ink and width: one mark for the keyboard on Home.
+        QColor ring = resolve(Theme::textPri, appearance);
+        ring.setAlphaF(0.7 * ring.alphaF());
+        p.setPen(QPen(ring, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
     }
     const QColor ink = resolve((lit_ || hovering_) ? Theme::textPri : Theme::textSec, appearance);
     drawHomeGlyph(p, symbol_, QRectF(11, 11, 22, 22), ink);

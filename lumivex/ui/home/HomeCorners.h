@@ -15,8 +15,8 @@ class QVariantAnimation;
 namespace lumivex::ui {
 
 // A quiet 44 × 44 pt corner control: a symbol on a circle that fills while the pointer is over
-// it, or while it has keyboard focus. The Rules corner also carries the guard dot, which breathes
-// while protection is armed.
+// it, ringed as the moon is while it has keyboard focus. The Rules corner also carries the guard
+// dot, which breathes while protection is armed.
 class CornerGlyph final : public QAbstractButton {
   public:
     CornerGlyph(Symbol symbol, QWidget* parent);
@@ -34,6 +34,8 @@ class CornerGlyph final : public QAbstractButton {
     // How far the corner has faded in.
     void setOpacity(double opacity);
     double opacity() const { return opacity_; }
+    // Whether the keyboard brought the focus here: the corner then wears the moon's focus ring.
+    bool keyboardFocused() const { return hasFocus() && focus_.fromKeyboard(); }
     QSize sizeHint() const override { return {44, 44}; }
 
   protected:

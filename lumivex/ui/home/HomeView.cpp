@@ -24,8 +24,10 @@
 #include "lumivex/ui/home/HomeMoon.h"
 #include "lumivex/ui/home/HomeRulesPanel.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/AppLook.h"
 #include "lumivex/ui/look/QuietScrollBar.h"
 #include "lumivex/ui/look/SkyHalo.h"
+#include "lumivex/ui/look/TabOrder.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/WindowOcclusion.h"
 #include "lumivex/ui/review/ReviewView.h"
@@ -59,6 +61,56 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
       homeSky_(model_, loop_, [this] { return options_.hour(); }) {
     setObjectName("ax.home");
     if (!options_.hour) options_.hour = localHour;
+
+    // Made in reading order, which is the order Tab takes them in: the Rules corner at the top
+    // left, Review's charts, the moon and its launcher, the column under the moon, then the
+    // bottom corners from left to right. Back to front is set apart, in relayout().
+
+    // The Rules corner.
+    rulesCorner_ = new CornerGlyph(Symbol::sliderHorizontal3, this);
+    rulesCorner_->setObjectName("ax.corner.rules");
+    rulesCorner_->setToolTip("Rules");
+    rulesCorner_->setAccessibleName("Rules");
+    rulesCorner_->setAccessibleDescription("Opens the rules over the sky");
+    connect(rulesCorner_, &QAbstractButton::clicked, this, [this] { model_.rulesCorner(); });
+
+    // Review in the column's place.
+    if (options_.reviewModel) {
+        review_ =
+            new ReviewView(*options_.reviewModel, loop_, localizer_,
+                           {.skyDrawn = options_.heroSkyEnabled,
+                            .onOpenRules = [this] { model_.openRules(); },
+                            .onHologram =
+                                [this](std::optional<SkyHologram> hologram) {
+                                    homeSky_.setHologramPan(hologram ? std::optional(hologram->pan)
+                                                                     : std::nullopt);
+                                    hologram_ = std::move(hologram);
+                                    drawFrame();
+                                }},
+                           this);
+        reviewFade_ = new QGraphicsOpacityEffect(review_);
+        reviewFade_->setEnabled(false);
+        review_->setGraphicsEffect(reviewFade_);
+        review_->hide();
+    }
+
+    rings_ = new MoonRings(this);
+    moon_ = new MoonTarget(model_, this);
+    moon_->onFocusChanged = [this](bool focused) { rings_->setFocusRing(focused); };
+    if (options_.makeLauncher) {
+        launcher_ = options_.makeLauncher(this);
+        if (launcher_) {
+            launcherFade_ = new QGraphicsOpacityEffect(launcher_);
+            launcherFade_->setEnabled(false);
+            launcher_->setGraphicsEffect(launcherFade_);
+            launcher_->hide();
+        }
+    }
+    caption_ = new RecordCaption(model_, localizer_, this);
+    captionFade_ = new QGraphicsOpacityEffect(caption_);
+    captionFade_->setEnabled(false);
+    caption_->setGraphicsEffect(captionFade_);
+    caption_->hide();
 
     // The column.
     column_ = new QWidget(this);
@@ -101,51 +153,7 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
     // scrolled by copying pixels, leaving copies over the sky.
     banners_->setAutoFillBackground(false);
 
-    // Review in the column's place.
-    if (options_.reviewModel) {
-        review_ =
-            new ReviewView(*options_.reviewModel, loop_, localizer_,
-                           {.skyDrawn = options_.heroSkyEnabled,
-                            .onOpenRules = [this] { model_.openRules(); },
-                            .onHologram =
-                                [this](std::optional<SkyHologram> hologram) {
-                                    homeSky_.setHologramPan(hologram ? std::optional(hologram->pan)
-                                                                     : std::nullopt);
-                                    hologram_ = std::move(hologram);
-                                    drawFrame();
-                                }},
-                           this);
-        reviewFade_ = new QGraphicsOpacityEffect(review_);
-        reviewFade_->setEnabled(false);
-        review_->setGraphicsEffect(reviewFade_);
-        review_->hide();
-    }
-
-    rings_ = new MoonRings(this);
-    moon_ = new MoonTarget(model_, this);
-    moon_->onFocusChanged = [this](bool focused) { rings_->setFocusRing(focused); };
-    if (options_.makeLauncher) {
-        launcher_ = options_.makeLauncher(this);
-        if (launcher_) {
-            launcherFade_ = new QGraphicsOpacityEffect(launcher_);
-            launcherFade_->setEnabled(false);
-            launcher_->setGraphicsEffect(launcherFade_);
-            launcher_->hide();
-        }
-    }
-    caption_ = new RecordCaption(model_, localizer_, this);
-    captionFade_ = new QGraphicsOpacityEffect(caption_);
-    captionFade_->setEnabled(false);
-    caption_->setGraphicsEffect(captionFade_);
-    caption_->hide();
-
     // Corners.
-    rulesCorner_ = new CornerGlyph(Symbol::sliderHorizontal3, this);
-    rulesCorner_->setObjectName("ax.corner.rules");
-    rulesCorner_->setToolTip("Rules");
-    rulesCorner_->setAccessibleName("Rules");
-    rulesCorner_->setAccessibleDescription("Opens the rules over the sky");
-    connect(rulesCorner_, &QAbstractButton::clicked, this, [this] { model_.rulesCorner(); });
     reviewCorner_ = new CornerGlyph(Symbol::chartBar, this);
     reviewCorner_->setObjectName("ax.corner.review");
     reviewCorner_->setToolTip("Review");
@@ -161,6 +169,8 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
         home::buildIdentity(options_.version, options_.commit), [this] { model_.openSettings(); },
         [this] { model_.quit(); }, this);
     connect(gear_, &QAbstractButton::clicked, this, [this] {
+        // In the app's look at this hour, as the menu bar's menus and the tooltips are.
+        gearMenu_->setStyleSheet(menuSheet(appearanceOf(this)));
         gearMenu_->popup(gear_->mapToGlobal(QPoint(gear_->width() - gearMenu_->sizeHint().width(),
                                                    -gearMenu_->sizeHint().height())));
     });
@@ -251,6 +261,9 @@ void HomeView::showEvent(QShowEvent* event) {
     watchWindow();
     if (!shownOnce_) {
         shownOnce_ = true;
+        // The moon holds the keyboard as Home first shows (without a ring), not the first control
+        // in Tab's order.
+        if (!window()->focusWidget()) moon_->setFocus(Qt::OtherFocusReason);
         onScreen_ = true;
         homeSky_.setDrawn(true);
         minuteTimer_->start();
@@ -398,6 +411,9 @@ void HomeView::sync() {
     refreshStatus();
 
     banners_->show(model_.banners());
+    // Tab in reading order, the banners' buttons made again just now included.
+    chainTabOrder(
+        {rulesCorner_, review_, moon_, launcher_, caption_, column_, reviewCorner_, gear_});
     if (appearance != scrollAppearance_) {
         scrollAppearance_ = appearance;
         setQuietScrollBar(scroll_->verticalScrollBar(), resolve(Theme::textSec, appearance));

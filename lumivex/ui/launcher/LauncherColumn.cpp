@@ -362,11 +362,16 @@ void LauncherColumn::refreshHeading() {
     QString html = QStringLiteral("<span style=\"color:%1\">%2</span>")
                        .arg(cssColor(color(this, Theme::textSec)), contract);
     if (const auto link = model_.contractLink()) {
-        const QColor linkColor = color(this, contractLit_ ? Theme::moveLight : Theme::moveCore);
-        html += QStringLiteral("&nbsp;<a href=\"%1\" style=\"color:%2; text-decoration:%3\">%4</a>")
-                    .arg(qs(LauncherModel::kRulesLink), cssColor(linkColor),
-                         contractLit_ ? QStringLiteral("underline") : QStringLiteral("none"),
-                         qs(*link).toHtmlEscaped());
+        // A link at every hour, as "Edit modes" is: the accent's ink and an underline, so by day
+        // its dark teal is told from the grey words before it.
+        // Under the pointer it lights up at night and deepens by day, as "Edit modes" does.
+        const bool day = appearanceOf(this) == Theme::Appearance::light;
+        const QColor linkColor = color(
+            this, !contractLit_ ? Theme::moveCore : (day ? Theme::textPri : Theme::moveLight));
+        html +=
+            QStringLiteral(
+                "&nbsp;<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%3</a>")
+                .arg(qs(LauncherModel::kRulesLink), cssColor(linkColor), qs(*link).toHtmlEscaped());
     }
     contract_->setText(html);
     contract_->setFont(sans(15 + 2 * k));

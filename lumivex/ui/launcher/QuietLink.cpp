@@ -61,8 +61,12 @@ QSize QuietLink::sizeHint() const {
 void QuietLink::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // Under the pointer the ink lights up at night; by day the light teal would all but vanish
+    // on the pale sky, so it deepens toward the text's ink instead.
+    const bool day = appearanceOf(this) == Theme::Appearance::light;
     const QColor ink =
-        mixColor(color(this, Theme::moveCore), color(this, Theme::moveLight), fade_->progress());
+        mixColor(color(this, Theme::moveCore), color(this, day ? Theme::textPri : Theme::moveLight),
+                 fade_->progress());
     SkyHalo::paint(painter, rect().adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, title_,
                    font(), ink);
     painter.setFont(font());

@@ -253,20 +253,11 @@ void AlwaysOnStep::rebuildLower() {
     lowerLayout_->addWidget(disclosure);
 
     SiteReveal& reveal = *hooks_.reveal;
-    if (const auto& feedback = model_.targetFeedback()) {
-        auto* fb = new QWidget(parent);
-        auto* fl = row(fb, 6);
-        auto* mark = new SymbolView("info.circle", QSize(14, 14), fb);
-        mark->setColor(resolve(Theme::sandCore, a));
-        fl->addWidget(mark);
-        auto* text = makeLabel(*feedback, 13, QFont::Medium, Theme::sandCore, fb);
-        text->setObjectName("targetFeedback");
-        text->setWordWrap(true);
-        fl->addWidget(text, 1);
-        lowerLayout_->addWidget(fb);
-        feedbackRow_ = fb;
-        if (reveal.adding) reveal.key = std::string();
+    // A refusal stands under the field it answers; with the rules folded away, under them.
+    if (!model_.showsPrecisionControls()) {
+        if (QWidget* fb = feedbackRow(parent)) lowerLayout_->addWidget(fb);
     }
+    if (feedbackRow_ && reveal.adding) reveal.key = std::string();
     if (reveal.key) {
         QMetaObject::invokeMethod(
             this, [this] { revealPending(); }, Qt::QueuedConnection);
@@ -281,6 +272,22 @@ void AlwaysOnStep::rebuildLower() {
         siteField_->setCursorPosition(cursor);
     }
     if (disclosureFocused && disclosure_) disclosure_->setFocus();
+}
+
+QWidget* AlwaysOnStep::feedbackRow(QWidget* parent) {
+    const auto& feedback = model_.targetFeedback();
+    if (!feedback) return nullptr;
+    auto* fb = new QWidget(parent);
+    auto* fl = row(fb, 6);
+    auto* mark = new SymbolView("info.circle", QSize(14, 14), fb);
+    mark->setColor(resolve(Theme::sandCore, appearanceOf(this)));
+    fl->addWidget(mark, 0, Qt::AlignTop);
+    auto* text = makeLabel(*feedback, 13, QFont::Medium, Theme::sandCore, fb);
+    text->setObjectName("targetFeedback");
+    text->setWordWrap(true);
+    fl->addWidget(text, 1);
+    feedbackRow_ = fb;
+    return fb;
 }
 
 void AlwaysOnStep::addSite() {
@@ -380,6 +387,9 @@ QWidget* AlwaysOnStep::appsSection(QWidget* parent) {
     }
     cl->addStretch(1);
     l->addWidget(controls);
+    if (model_.feedbackUnderApps()) {
+        if (QWidget* fb = feedbackRow(s)) l->addWidget(fb);
+    }
     l->addWidget(new Hairline(Theme::cardStroke, s));
     return s;
 }
@@ -417,6 +427,9 @@ QWidget* AlwaysOnStep::sitesSection(QWidget* parent) {
     addSite_ = add;
     el->addWidget(add);
     l->addWidget(entry);
+    if (!model_.feedbackUnderApps()) {
+        if (QWidget* fb = feedbackRow(s)) l->addWidget(fb);
+    }
     const auto rows = model_.siteRows();
     const SiteReveal& reveal = *hooks_.reveal;
     if (rows.empty()) {

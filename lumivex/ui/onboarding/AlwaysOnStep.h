@@ -50,6 +50,8 @@ class AlwaysOnStep final : public QWidget {
   private:
     void rebuildLower();
     void addSite();
+    // The line of a refused add, or none.
+    QWidget* feedbackRow(QWidget* parent);
     QWidget* appsSection(QWidget* parent);
     QWidget* sitesSection(QWidget* parent);
     QWidget* ruleRow(const lumivex::onboarding::AlwaysOnChoice::RuleRow& row, bool app,

@@ -17,6 +17,7 @@
 #include "lumivex/theme/SkyLayout.h"
 #include "lumivex/ui/look/LookButton.h"
 #include "lumivex/ui/look/QuietScrollBar.h"
+#include "lumivex/ui/look/TabOrder.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/AlwaysOnStep.h"
 #include "lumivex/ui/onboarding/FeelItStep.h"
@@ -223,8 +224,16 @@ void OnboardingView::refresh() {
         front_->setEnabled(false);
         front_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    orderTabs();
     drawFrame();
     updateShelters();
+}
+
+void OnboardingView::orderTabs() {
+    // Tab takes the step's controls in reading order, from its first one, then the footer's,
+    // and Quit last: a step built again after the footer (the Always on step's lower part) would
+    // otherwise come after the footer, and Quit, made first, would open every step.
+    chainTabOrder({stepArea_, footer_, quit_});
 }
 
 void OnboardingView::drawFrame() {

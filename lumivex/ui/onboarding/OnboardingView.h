@@ -100,6 +100,8 @@ class OnboardingView : public QWidget {
     void drawFrame();
     void updateSky();
     void updateShelters();
+    // The order Tab takes the controls in.
+    void orderTabs();
     void drawStepEntrance(double opacity, double rise);
     QWidget* buildStep();
     void revealAdded();

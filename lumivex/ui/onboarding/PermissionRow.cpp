@@ -57,6 +57,14 @@ PermissionRow::PermissionRow(const ob::LetItSeeRow& row, bool opensSettings, Den
       openSettings_(std::move(openSettings)),
       localizer_(localizer) {
     const bool onboarding = density == Density::onboarding;
+    // In Settings the rows take the window's type, as the model and browser rows beside them do:
+    // names in its size, details half a point smaller.
+    const auto settingsFont = [this](double smaller, QFont::Weight weight = QFont::Normal) {
+        QFont f = font();
+        if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() - smaller);
+        f.setWeight(weight);
+        return f;
+    };
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(onboarding ? 18 : 8);
@@ -72,11 +80,11 @@ PermissionRow::PermissionRow(const ob::LetItSeeRow& row, bool opensSettings, Den
     name_ = new QLabel(this);
     name_->setTextFormat(Qt::PlainText);
     name_->setWordWrap(true);
-    name_->setFont(onboarding ? systemFont(16, QFont::DemiBold) : systemFont(13));
+    name_->setFont(onboarding ? systemFont(16, QFont::DemiBold) : settingsFont(0));
     detail_ = new QLabel(this);
     detail_->setTextFormat(Qt::PlainText);
     detail_->setWordWrap(true);
-    detail_->setFont(onboarding ? systemFont(14) : systemFont(11));
+    detail_->setFont(onboarding ? systemFont(14) : settingsFont(0.5));
     texts->addWidget(name_);
     texts->addWidget(detail_);
     layout->addLayout(texts, 1);
@@ -89,7 +97,7 @@ PermissionRow::PermissionRow(const ob::LetItSeeRow& row, bool opensSettings, Den
     const int onSize = onboarding ? 15 : 13;
     onMark_ = new SymbolView("checkmark.circle.fill", QSize(onSize + 1, onSize + 1), onBox_);
     onText_ = new QLabel(onBox_);
-    onText_->setFont(onboarding ? systemFont(15, QFont::DemiBold) : systemFont(13));
+    onText_->setFont(onboarding ? systemFont(15, QFont::DemiBold) : settingsFont(0));
     onLayout->addWidget(onMark_);
     onLayout->addWidget(onText_);
     layout->addWidget(onBox_, 0, Qt::AlignVCenter | Qt::AlignRight);
@@ -99,7 +107,7 @@ PermissionRow::PermissionRow(const ob::LetItSeeRow& row, bool opensSettings, Den
     status_->setWordWrap(true);
     status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status_->setMaximumWidth(250);
-    status_->setFont(systemFont(13));
+    status_->setFont(onboarding ? systemFont(13) : settingsFont(0));
     layout->addWidget(status_, 0, Qt::AlignVCenter | Qt::AlignRight);
 
     offBox_ = new QWidget(this);
@@ -107,7 +115,7 @@ PermissionRow::PermissionRow(const ob::LetItSeeRow& row, bool opensSettings, Den
     offLayout->setContentsMargins(0, 0, 0, 0);
     offLayout->setSpacing(6);
     offText_ = new QLabel(offBox_);
-    offText_->setFont(systemFont(13, QFont::Medium));
+    offText_->setFont(onboarding ? systemFont(13, QFont::Medium) : settingsFont(0, QFont::Medium));
     offText_->setAlignment(Qt::AlignRight);
     settingsButton_ = new LookButton(QString(), SecondaryButtonStyle(), offBox_);
     settingsButton_->setFixedHeight(30);

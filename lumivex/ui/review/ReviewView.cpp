@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QEasingCurve>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPushButton>
@@ -9,6 +10,8 @@
 #include <algorithm>
 
 #include "lumivex/present/review/ReviewFigures.h"
+#include "lumivex/ui/look/FocusRing.h"
+#include "lumivex/ui/look/KeyboardFocus.h"
 #include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/platform/Observe.h"
@@ -46,6 +49,31 @@ class ClearButton : public QPushButton {
         setCursor(Qt::PointingHandCursor);
         setStyleSheet("QPushButton { background: transparent; border: none; }");
     }
+    // The ink of its focus ring.
+    void setRingInk(const QColor& ink) { ringInk_ = ink; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        // The app's focus ring while the keyboard is here, as Review's range words wear it.
+        if (hasFocus() && focus_.fromKeyboard()) {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), ringInk_);
+        }
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        focus_.focusIn(event->reason());
+        QPushButton::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        focus_.focusOut(event->reason());
+        QPushButton::focusOutEvent(event);
+    }
+
+  private:
+    KeyboardFocus focus_;
+    QColor ringInk_ = Qt::white;
 };
 
 // The link to Rules under the charts. Over the sky its words stand in the sky's halo, so that a
@@ -167,7 +195,11 @@ ReviewView::ReviewView(review::ReviewModel& model, MainLoop& loop, const Localiz
         b->setFixedSize(44, 44);
         connect(b, &QAbstractButton::clicked, this, [this] { model_.showPage(0); });
     }
-    footer_ = new FooterLink(qs(model_.wording().rulesLink), ink.sec, options_.skyDrawn, this);
+    for (auto* b : {forward_, back_, dotOne_, dotTwo_})
+        static_cast<ClearButton*>(b)->setRingInk(ink.pri);
+    auto* footer = new FooterLink(qs(model_.wording().rulesLink), ink.sec, options_.skyDrawn, this);
+    footer->setRingInk(ink.pri);
+    footer_ = footer;
     footer_->setFont(sans(13));
     footer_->setStyleSheet(
         QString("QPushButton { background: transparent; border: none; color: %1; }")
@@ -323,6 +355,11 @@ void ReviewView::layoutChildren() {
           QRectF(kx + k + g.snug, cy - k, std::max(80.0, g.rightMargin - (kx + k + g.snug - two)),
                  2 * k));
     centredAt(back_, two + (g.plotLeft + g.sheet.minX()) / 2, arrowY);
+    // Tab stops only on the page in view: the other page's buttons lie beside the pane.
+    const bool onTwo = pan_ > 0.5;
+    forward_->setFocusPolicy(onTwo ? Qt::NoFocus : Qt::StrongFocus);
+    back_->setFocusPolicy(onTwo ? Qt::StrongFocus : Qt::NoFocus);
+    footer_->setFocusPolicy(onTwo ? Qt::StrongFocus : Qt::NoFocus);
     footer_->adjustSize();
     footer_->move(int(kx - k), int(g.legendTop));
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <string>
@@ -41,10 +45,14 @@ class ExactRulesSections {
         sites->rows()->addLayout(entry);
         QObject::connect(domainField, &QLineEdit::textEdited, domainField,
                          [this](const QString& text) { model_.setTypedDomain(utf8(text)); });
-        QObject::connect(domainField, &QLineEdit::returnPressed, domainField,
-                         [this] { model_.addDomain(); });
-        QObject::connect(addDomainButton, &QPushButton::clicked, addDomainButton,
-                         [this] { model_.addDomain(); });
+        QObject::connect(domainField, &QLineEdit::returnPressed, domainField, [this] {
+            model_.addDomain();
+            revealAfterAdd(false);
+        });
+        QObject::connect(addDomainButton, &QPushButton::clicked, addDomainButton, [this] {
+            model_.addDomain();
+            revealAfterAdd(false);
+        });
 
         apps = new FormSection(texts.appsSection, parent);
         appRows_ = new QVBoxLayout;
@@ -92,8 +100,10 @@ class ExactRulesSections {
         QObject::connect(
             bundleField, &QLineEdit::textEdited, bundleField,
             [this](const QString& text) { model_.setTypedBundleIdentifier(utf8(text)); });
-        QObject::connect(addAppButton, &QPushButton::clicked, addAppButton,
-                         [this] { model_.addTypedApp(); });
+        QObject::connect(addAppButton, &QPushButton::clicked, addAppButton, [this] {
+            model_.addTypedApp();
+            revealAfterAdd(true);
+        });
     }
 
     void refresh() {
@@ -135,9 +145,38 @@ class ExactRulesSections {
         runningMenu_->clear();
         for (const auto& choice : model_.runningApps()) {
             QAction* action = runningMenu_->addAction(literalButtonText(choice.displayLabel));
-            QObject::connect(action, &QAction::triggered, runningMenu_,
-                             [this, choice] { model_.addRunningApp(choice); });
+            QObject::connect(action, &QAction::triggered, runningMenu_, [this, choice] {
+                model_.addRunningApp(choice);
+                revealAfterAdd(true);
+            });
         }
+    }
+
+    // After an add: the section's entry row and the line under it (why the add was refused) are
+    // scrolled into view once the form has been laid out again, since a new row above them or the
+    // line itself can push them below the visible edge.
+    void revealAfterAdd(bool app) {
+        QScrollArea* area = nullptr;
+        for (QWidget* w = sites->parentWidget(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea*>(w);
+        if (!area) return;
+        QPointer<QScrollArea> guard(area);
+        QPointer<FormSection> section(app ? apps : sites);
+        QPointer<QWidget> entry(app ? static_cast<QWidget*>(addAppButton)
+                                    : static_cast<QWidget*>(addDomainButton));
+        // Two turns: the form refreshes on the first, its layout settles before the second.
+        QTimer::singleShot(0, area, [guard, section, entry] {
+            QTimer::singleShot(0, guard, [guard, section, entry] {
+                if (!guard || !section) return;
+                if (QWidget* content = guard->widget(); content && content->layout())
+                    content->layout()->activate();
+                // The scroll area takes the content's new height (and its range) now.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                if (entry && entry->isVisible()) guard->ensureWidgetVisible(entry, 8, 24);
+                if (section->note()->isVisible())
+                    guard->ensureWidgetVisible(section->note(), 8, 16);
+            });
+        });
     }
 
   private:

@@ -3,14 +3,21 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "lumivex/ui/look/FocusRing.h"
+#include "lumivex/ui/look/KeyboardFocus.h"
+
 namespace lumivex::ui {
 
 namespace {
-constexpr int kSpacing = 32;
+// Each word stands in a margin of its own, where its focus ring is drawn; the row's spacing
+// leaves the words as far apart as without it.
+constexpr int kMargin = 6;
+constexpr int kSpacing = 32 - 2 * kMargin;
 constexpr double kUnderlineDrop = 5.5;
 constexpr double kUnderlineHeight = 1.5;
 
@@ -27,6 +34,7 @@ class ProjectionTerm final : public QAbstractButton {
   public:
     ProjectionTerm(ProjectionTermPicker* picker, int index, const QString& title)
         : QAbstractButton(picker), picker_(picker), index_(index) {
+        setObjectName("ax.reviewRange.term");
         setText(title);
         setAccessibleName(title);
         setCheckable(true);  // the chosen term reads as checked to assistive technology
@@ -37,7 +45,7 @@ class ProjectionTerm final : public QAbstractButton {
     }
     QSize sizeHint() const override {
         const QFontMetricsF fm(font());
-        return QSize(int(std::ceil(fm.horizontalAdvance(text()))) + 2,
+        return QSize(int(std::ceil(fm.horizontalAdvance(text()))) + 2 + 2 * kMargin,
                      int(std::ceil(fm.height() + kUnderlineDrop + 2)));
     }
 
@@ -64,7 +72,7 @@ class ProjectionTerm final : public QAbstractButton {
         const bool selected = picker_->selection() == index_;
         const QColor ink = picker_->inkOf(index_);
         const QFontMetricsF fm(font());
-        const QRectF textRect(1, 0, width() - 2, fm.height());
+        const QRectF textRect(1 + kMargin, 0, width() - 2 - 2 * kMargin, fm.height());
         if (selected) {
             // The glow: the word drawn softly around itself in the glow colour at 0.5.
             QColor glow = picker_->inks_.glow;
@@ -80,7 +88,8 @@ class ProjectionTerm final : public QAbstractButton {
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text());
         if (selected) {
             const double y = fm.height() + kUnderlineDrop - kUnderlineHeight;
-            const QRectF line(3, y, std::max(0.0, width() - 6.0), kUnderlineHeight);
+            const QRectF line(3 + kMargin, y, std::max(0.0, width() - 6.0 - 2 * kMargin),
+                              kUnderlineHeight);
             QColor glow = picker_->inks_.glow;
             glow.setAlphaF(0.3f);
             QPainterPath halo;
@@ -90,16 +99,21 @@ class ProjectionTerm final : public QAbstractButton {
             capsule.addRoundedRect(line, kUnderlineHeight / 2, kUnderlineHeight / 2);
             p.fillPath(capsule, picker_->inks_.selected);
         }
-        if (hasFocus()) {
-            QColor ring = picker_->inks_.selected;
-            ring.setAlphaF(0.5f);
-            p.setPen(QPen(ring, 1, Qt::DotLine));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        }
+        // The app's focus ring, while the keyboard is here: a capsule round the word.
+        if (hasFocus() && focus_.fromKeyboard())
+            paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), picker_->inks_.selected);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        focus_.focusIn(event->reason());
+        QAbstractButton::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        focus_.focusOut(event->reason());
+        QAbstractButton::focusOutEvent(event);
     }
 
   private:
+    KeyboardFocus focus_;
     ProjectionTermPicker* picker_;
     int index_;
 };

@@ -83,6 +83,7 @@ struct DispatchFields {
     Published<InterventionPhase> interventionPhase;
     Published<std::optional<IntentionalUseStatus>> intentionalUseStatus;
     Published<std::optional<HoldStatus>> holdStatus;
+    Published<std::vector<HoldStatus>> holds;
     Published<std::optional<std::string>> health;
 };
 
@@ -115,7 +116,7 @@ class DispatchTest : public ::testing::Test {
             EngineInterventionDispatcher::Environment{
                 .state = {f.policy, f.interruptionApplication, f.pendingOutcomeStateID,
                           f.intentionalUseStateID, f.observationSourcePid, f.onInterventionEffects},
-                .published = {f.interventionPhase, f.intentionalUseStatus, f.holdStatus},
+                .published = {f.interventionPhase, f.intentionalUseStatus, f.holdStatus, f.holds},
                 .store = *store,
                 .ruleKind = ruleKindLookup(),
                 .clock = [this] { return loop.now(); },

@@ -203,6 +203,13 @@ TEST(InterventionPolicyHold, HoldStatusPicksTheLatestEndThenTheGreatestRawValue)
     EXPECT_EQ(policy.holdStatus(), (HoldStatus{"Sports", ten}));
     policy.holdUntil = {{"Adult", ten + 1}, {"Sports", ten}};
     EXPECT_EQ(policy.holdStatus(), (HoldStatus{"Adult", ten + 1}));
+    // Every hold, in the same order: the first is the one published for the countdowns.
+    policy.holdUntil = {{"Adult", ten}, {"Sports", ten}, {"Gambling", ten + 5}};
+    EXPECT_EQ(policy.holdStatuses(),
+              (std::vector<HoldStatus>{{"Gambling", ten + 5}, {"Sports", ten}, {"Adult", ten}}));
+    EXPECT_EQ(policy.holdStatuses().front(), *policy.holdStatus());
+    policy.holdUntil.clear();
+    EXPECT_TRUE(policy.holdStatuses().empty());
 }
 
 TEST(InterventionPolicyRung, DoorIsAlwaysRecurrenceCardOnlyWhenMarked) {

@@ -18,28 +18,12 @@ namespace {
 
 using rules::RunningAppChoice;
 
-// One editor over a fresh store, wording each refusal by its kind and the app's name, so that
-// which words were asked for shows in the feedback.
+// One editor over a fresh store, in Always on's words.
 class AlwaysOnEditorTest : public ::testing::Test, protected lumivex::testing::PresenterWorld {
   protected:
     AlwaysOnEditorTest() : PresenterWorld(Calendar::utc().date(2027, 1, 15, 12, 0)) {
         addEnglishPluralForms(localizer);
         told = editor.changed().subscribe([this](Change) { ++changes; });
-    }
-
-    static std::optional<std::string> word(TargetRuleMutation result, const std::string& what) {
-        switch (result) {
-            case TargetRuleMutation::added:
-            case TargetRuleMutation::labelUpdated:
-                return std::nullopt;
-            case TargetRuleMutation::duplicate:
-                return "duplicate " + what;
-            case TargetRuleMutation::invalid:
-                return "invalid " + what;
-            case TargetRuleMutation::limitReached:
-                break;
-        }
-        return "limit " + what;
     }
 
     Intent intent{defaults, loop.clock(), localizer};
@@ -48,16 +32,13 @@ class AlwaysOnEditorTest : public ::testing::Test, protected lumivex::testing::P
     int refreshes = 0;
     AlwaysOnEditor editor{AlwaysOnEditor::Environment{
         intent, localizer, calendar,
-        AlwaysOnWording{
-            [](TargetRuleMutation r) { return word(r, "site"); },
-            [](TargetRuleMutation r, const std::string& name) { return word(r, "app " + name); }},
         [this]() -> const std::vector<RunningAppChoice>& { return running; },
         [this] { ++refreshes; }}};
     int changes = 0;
     Subscription told;
 };
 
-TEST_F(AlwaysOnEditorTest, TheLastAddsFeedbackIsTheHostsOwnWordsUntilCleared) {
+TEST_F(AlwaysOnEditorTest, TheLastAddsLineStandsAloneUntilCleared) {
     editor.setTypedDomain("  Example.net  ");
     EXPECT_EQ(editor.addDomain(), TargetRuleMutation::added);
     EXPECT_EQ(editor.domains(), (std::vector<std::string>{"example.net"}));  // blanks left out
@@ -66,13 +47,16 @@ TEST_F(AlwaysOnEditorTest, TheLastAddsFeedbackIsTheHostsOwnWordsUntilCleared) {
 
     editor.setTypedDomain("example.net");
     EXPECT_EQ(editor.addDomain(), TargetRuleMutation::duplicate);
-    EXPECT_EQ(editor.lastFeedback(), "duplicate site");
+    EXPECT_EQ(editor.lastFeedback(), "That site is already active.");
     EXPECT_EQ(editor.typedDomain(), "example.net");  // a refusal keeps the typing
 
-    // An app's add speaks for the last add; the site's line stays for Rules' site section.
+    // An app's add speaks for the last add, under the apps; the site's line goes.
     EXPECT_EQ(editor.addRunningApp({"not an identifier", "Odd"}), TargetRuleMutation::invalid);
-    EXPECT_EQ(editor.lastFeedback(), "invalid app Odd");
-    EXPECT_EQ(editor.siteFeedback(), "duplicate site");
+    EXPECT_EQ(editor.lastFeedback(),
+              "An app\u2019s id cannot contain a space: only letters, digits, \u201C-\u201D, "
+              "\u201C_\u201D and dots.");
+    EXPECT_TRUE(editor.lastAddWasApp());
+    EXPECT_EQ(editor.siteFeedback(), std::nullopt);
     EXPECT_EQ(refreshes, 1);  // the running apps are read again after a pick
     EXPECT_EQ(editor.addRunningApp(running[0]), TargetRuleMutation::added);
     EXPECT_EQ(editor.lastFeedback(), std::nullopt);

@@ -70,8 +70,8 @@ TEST_F(DoorTest, DisclosureFollowsTheGuardedWindow) {
               "Leave hides this app and holds Games & Gaming for 15 minutes.");
 }
 
-// The headline names an exact rule as the person named it; the Leave line names what is held
-// by the name the hold's countdown shows.
+// The headline names an exact rule as the person named it, and so does the Leave line: what is
+// held is that site, not a "Flagged site".
 TEST_F(DoorTest, DisclosureNamesAnExactRuleByItsDisplayName) {
     workspace.addApplication(runningApp(32, "firefox-esr", "Firefox ESR"));
     engine.identity = TargetIdentity{32, "firefox-esr", "Firefox ESR", "news.example"};
@@ -82,12 +82,12 @@ TEST_F(DoorTest, DisclosureNamesAnExactRuleByItsDisplayName) {
     EXPECT_EQ(card()->headline, "Work chat");
     // Without the close-tab key the browser keeps the page: the site is only held.
     EXPECT_EQ(presenter->leaveDisclosure(),
-              "Leave holds Flagged site for 15 minutes. Close this tab yourself: the browser "
+              "Leave holds Work chat for 15 minutes. Close this tab yourself: the browser "
               "can't be told to.");
     // Where the desktop can send the browser its close-tab key, the tab goes.
     workspace.setClosesTabsByKey(true);
     EXPECT_EQ(presenter->leaveDisclosure(),
-              "Leave closes this tab and holds Flagged site for 15 minutes.");
+              "Leave closes this tab and holds Work chat for 15 minutes.");
 }
 
 // Where the tab closes by the browser's close-tab key, the line says what a look at the browser

@@ -110,6 +110,14 @@ TEST_F(HomeWordingTest, StatusLineTable) {
               countdowns.grant()->line(now, localizer));
     EXPECT_TRUE(statusLineTicks(granted));
 
+    // Paused during a Continue: the pause is said, not the grant counting down.
+    HomeState pausedGrant = granted;
+    pausedGrant.state = AppState::paused;
+    pausedGrant.pausedUntil = now + 900;
+    EXPECT_EQ(statusLineText(pausedGrant, countdowns, now, localizer, calendar),
+              "Focus paused \xC2\xB7 resumes " + localizer.shortTime(now + 900, calendar));
+    EXPECT_FALSE(statusLineTicks(pausedGrant));
+
     // A door waiting for an answer is said before any countdown or readout, and goes with it.
     for (HomeState waiting : {idle, running, paused, granted}) {
         waiting.choosing = true;
@@ -118,6 +126,24 @@ TEST_F(HomeWordingTest, StatusLineTable) {
         EXPECT_EQ(statusLineText(waiting, countdowns, now, localizer, calendar),
                   "The door for Shopping waits for your answer.");
     }
+}
+
+// Several holds at once: the status line counts down one, a quiet row names the rest.
+TEST_F(HomeWordingTest, EveryHeldTargetIsSaid) {
+    HomeState s;
+    s.state = AppState::watching;
+    const auto holdsRow = [&](const HomeState& state) -> std::optional<std::string> {
+        for (const auto& row : banners(state, true, localizer, calendar))
+            if (row.kind == BannerKind::holds) return row.text;
+        return std::nullopt;
+    };
+    s.holdRunning = true;
+    s.heldTargets = {"Social Media"};
+    EXPECT_EQ(holdsRow(s), std::nullopt) << "one hold: the status line says it";
+    s.heldTargets = {"Social Media", "Games & Gaming", "news.example"};
+    EXPECT_EQ(holdsRow(s), "Also held: Games & Gaming, news.example");
+    s.intentionalUseEndsAt = loop.now() + 300;
+    EXPECT_EQ(holdsRow(s), "Held: Social Media, Games & Gaming, news.example");
 }
 
 TEST_F(HomeWordingTest, BannersShowInOrderWhileTheirConditionsHold) {

@@ -67,7 +67,9 @@ TEST_F(OnboardingTest, AppRefusalsShowTheirFeedbackAndAcceptanceClearsIt) {
     };
     const Case cases[] = {
         {{"org.example.Term", "Terminal"}, "Terminal is already active."},
-        {{"not an identifier", "Odd"}, "That app could not be added. Open it and try again."},
+        {{"not an identifier", "Odd"},
+         "An app\u2019s id cannot contain a space: only letters, digits, \u201C-\u201D, "
+         "\u201C_\u201D and dots."},
         {{"org.example.Term", "Terminal Pro"}, std::nullopt},  // label updated
     };
     for (const auto& c : cases) {
@@ -91,11 +93,13 @@ TEST_F(OnboardingTest, SitesAreTrimmedAndRefusalsKeepTheTypedText) {
     EXPECT_EQ(model->alwaysOn().domainInput(), "");
     EXPECT_EQ(model->alwaysOn().targetFeedback(), std::nullopt);
 
-    // Only spaces: Add is off, but Return still tries and is told how a site looks.
+    // Only spaces: Add is off, but Return still tries and is told to type a site, in Rules'
+    // words; the line stands under the sites.
     model->alwaysOn().setDomainInput("   ");
     EXPECT_FALSE(model->alwaysOn().canAddDomain());
     model->alwaysOn().addDomain();
-    EXPECT_EQ(model->alwaysOn().targetFeedback(), "Enter a site such as example.com.");
+    EXPECT_EQ(model->alwaysOn().targetFeedback(), "Type a site to add, such as example.com.");
+    EXPECT_FALSE(model->alwaysOn().feedbackUnderApps());
     EXPECT_EQ(model->alwaysOn().domainInput(), "   ");
 
     for (int i = 0; i < 19; ++i) intent->addAmbientDomain("site" + std::to_string(i) + ".test");

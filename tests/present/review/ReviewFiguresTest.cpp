@@ -156,13 +156,13 @@ TEST(ReviewWording, HourSentenceAndLabel) {
     const std::vector<Case> cases = {
         {"one neighbour reaches 0.7 of the peak",
          {{7, 10}, {6, 7}, {8, 6}},
-         "Most notices land around 12 PM\xE2\x80\x93"
-         "4 PM.",
+         "Most notices land around 12\u00A0PM\xE2\x80\x93\u2060"
+         "4\u00A0PM.",
          "Notices by hour of day, 23 total, peak afternoon"},
         {"both neighbours",
          {{7, 10}, {6, 7}, {8, 7}},
-         "Most notices land around 12 PM\xE2\x80\x93"
-         "6 PM.",
+         "Most notices land around 12\u00A0PM\xE2\x80\x93\u2060"
+         "6\u00A0PM.",
          "Notices by hour of day, 24 total, peak afternoon"},
         {"a peak of one has no sentence",
          {{3, 1}},
@@ -170,18 +170,18 @@ TEST(ReviewWording, HourSentenceAndLabel) {
          "Notices by hour of day, 1 total, peak morning"},
         {"the earlier bin wins a tie",
          {{1, 2}, {9, 2}},
-         "Most notices land around 2 AM\xE2\x80\x93"
-         "4 AM.",
+         "Most notices land around 2\u00A0AM\xE2\x80\x93\u2060"
+         "4\u00A0AM.",
          "Notices by hour of day, 4 total, peak overnight"},
         {"no wrap at midnight",
          {{11, 3}, {0, 3}},
-         "Most notices land around 12 AM\xE2\x80\x93"
-         "2 AM.",
+         "Most notices land around 12\u00A0AM\xE2\x80\x93\u2060"
+         "2\u00A0AM.",
          "Notices by hour of day, 6 total, peak overnight"},
         {"a late peak ends at 24",
          {{11, 3}},
-         "Most notices land around 10 PM\xE2\x80\x93"
-         "12 AM.",
+         "Most notices land around 10\u00A0PM\xE2\x80\x93\u2060"
+         "12\u00A0AM.",
          "Notices by hour of day, 3 total, peak late evening"},
         {"nothing", {}, std::nullopt, "Notices by hour of day, 0 total"},
     };
@@ -211,7 +211,7 @@ TEST(ReviewWording, HourSentenceAndLabel) {
     std::vector<HourBin> late;
     for (int i = 0; i < 12; ++i) late.push_back({i, std::to_string(2 * i), 2 * i, i == 11 ? 3 : 0});
     EXPECT_EQ(hourInsight(late, CatalogLocalizer("de_DE")),
-              "Most notices land around 22:00\xE2\x80\x93"
+              "Most notices land around 22:00\xE2\x80\x93\u2060"
               "24:00.");
     EXPECT_EQ(hourOfDay(13, en), "1 PM");
     EXPECT_EQ(hourOfDay(12, en), "12 PM");

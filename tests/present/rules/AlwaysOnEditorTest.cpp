@@ -80,7 +80,7 @@ TEST_F(AlwaysOnEditor, SitesAndAppsWithTheirOwnWording) {
     EXPECT_EQ(e.typedDomain(), "");
     e.setTypedDomain("CASINO.example");
     e.addDomain();
-    EXPECT_EQ(e.sitesNote(), (FormNote{"That rule is already in this set.", true}));
+    EXPECT_EQ(e.sitesNote(), (FormNote{"That site is already active.", true}));
     EXPECT_EQ(e.typedDomain(), "CASINO.example");
     e.removeDomain("casino.example");
     EXPECT_EQ(e.sitesNote()->feedback, true);  // a removal leaves the feedback
@@ -90,12 +90,15 @@ TEST_F(AlwaysOnEditor, SitesAndAppsWithTheirOwnWording) {
     }
     e.setTypedDomain("s20.example");
     e.addDomain();
-    EXPECT_EQ(e.siteFeedback(), "Always on supports up to 20 rules of each type.");
+    EXPECT_EQ(e.siteFeedback(), "You can add up to 20 sites.");
     EXPECT_EQ(e.typedDomain(), "s20.example");
 
     e.setTypedAppLabel("Cards");
     e.addTypedApp();
-    EXPECT_EQ(e.appsNote(), (FormNote{"Enter a valid site or app identity.", true}));
+    EXPECT_EQ(
+        e.appsNote(),
+        (FormNote{"Type the app\u2019s id, such as firefox-esr or org.gnome.TextEditor.", true}));
+    EXPECT_EQ(e.sitesNote()->feedback, false);  // the sites' line went with the app's add
     EXPECT_EQ(e.typedAppLabel(), "Cards");
     e.setTypedBundleIdentifier("com.example.Cards");
     e.addTypedApp();

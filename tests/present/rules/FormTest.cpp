@@ -12,26 +12,65 @@ using lumivex::testing::runningApp;
 
 using Form = testing::RulesTest;
 
-TEST(RuleFeedbackTexts, FocusAndAlwaysOnTables) {
+TEST(RuleFeedbackTexts, FocusAndAlwaysOnSayTheirOwnDuplicatesAndLimits) {
     CatalogLocalizer localizer;
-    struct Case {
-        TargetRuleMutation result;
-        std::optional<std::string> focus;
-        std::optional<std::string> alwaysOn;
+    const auto focus = focusRuleWording(localizer);
+    const auto alwaysOn = alwaysOnRuleWording(localizer);
+    EXPECT_EQ(focus.duplicate(TargetRuleKind::domain, "feed.example"),
+              "That rule is already in this Focus.");
+    EXPECT_EQ(focus.limitReached(TargetRuleKind::app),
+              "A Focus supports up to 20 rules of each type.");
+    // Always on says them in the same words in Rules and in the onboarding.
+    EXPECT_EQ(alwaysOn.duplicate(TargetRuleKind::domain, "feed.example"),
+              "That site is already active.");
+    EXPECT_EQ(alwaysOn.duplicate(TargetRuleKind::app, "Terminal"), "Terminal is already active.");
+    EXPECT_EQ(alwaysOn.limitReached(TargetRuleKind::domain), "You can add up to 20 sites.");
+    EXPECT_EQ(alwaysOn.limitReached(TargetRuleKind::app), "You can add up to 20 apps.");
+}
+
+// A refused site or app says which rule the typed text broke.
+TEST(RuleFeedbackTexts, ARefusalSaysWhatIsWrongWithTheTypedText) {
+    CatalogLocalizer l;
+    struct SiteCase {
+        std::string typed;
+        std::string line;
     };
-    const Case cases[] = {
-        {TargetRuleMutation::added, std::nullopt, std::nullopt},
-        {TargetRuleMutation::labelUpdated, std::nullopt, std::nullopt},
-        {TargetRuleMutation::duplicate, "That rule is already in this Focus.",
-         "That rule is already in this set."},
-        {TargetRuleMutation::invalid, "Enter a valid site or app identity.",
-         "Enter a valid site or app identity."},
-        {TargetRuleMutation::limitReached, "A Focus supports up to 20 rules of each type.",
-         "Always on supports up to 20 rules of each type."},
+    const SiteCase sites[] = {
+        {"", "Type a site to add, such as example.com."},
+        {" \t ", "Type a site to add, such as example.com."},
+        {std::string(254, 'a') + ".com", "A site is at most 253 characters long."},
+        {"news_feed.example", "A site cannot contain \u201C_\u201D."},
+        {"my site.example", "A site cannot contain a space."},
+        {"user@feed.example", "A site cannot contain \u201C@\u201D."},
+        {"localhost", "A site needs a dot, as in example.com."},
+        {"feed..example", "A site cannot begin with a dot or have two dots in a row."},
+        {"ftp://feed.example", "Enter a site such as example.com."},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(FocusExactRules::message(c.result, localizer), c.focus);
-        EXPECT_EQ(ambientRuleFeedback(c.result, localizer), c.alwaysOn);
+    for (const auto& c : sites) EXPECT_EQ(siteRefusal(c.typed, l), c.line) << c.typed;
+
+    struct AppCase {
+        std::string id, label, line;
+    };
+    const AppCase apps[] = {
+        {"", "", "Type the app\u2019s name and its id."},
+        {"org.example.Notes", " ", "Type the app\u2019s name."},
+        {"org.example.Notes", std::string(300, 'n'),
+         "An app\u2019s name is at most 80 characters long."},
+        {"", "Notes", "Type the app\u2019s id, such as firefox-esr or org.gnome.TextEditor."},
+        {std::string(256, 'a'), "Notes", "An app\u2019s id is at most 255 characters long."},
+        {"org/example", "Notes",
+         "An app\u2019s id cannot contain \u201C/\u201D: only letters, digits, \u201C-\u201D, "
+         "\u201C_\u201D and dots."},
+        {"org example", "Notes",
+         "An app\u2019s id cannot contain a space: only letters, digits, \u201C-\u201D, "
+         "\u201C_\u201D and dots."},
+        {"org..example", "Notes",
+         "An app\u2019s id cannot begin or end with a dot or have two in a row."},
+    };
+    for (const auto& c : apps) EXPECT_EQ(appRefusal(c.id, c.label, l), c.line) << c.id;
+    // Each refused text is refused by the rule set too: the lines never explain an accepted add.
+    for (const auto& c : apps) {
+        EXPECT_FALSE((AppTargetRule{Uuid::random(), c.id, c.label}.validated())) << c.id;
     }
 }
 
@@ -115,8 +154,8 @@ TEST_F(Form, SiteAddFlowOverResultsAndSelection) {
         {"a new site", "https://www.Feed.example/home", std::nullopt, ""},
         {"the same host again", "feed.example", "That rule is already in this Focus.",
          "feed.example"},
-        {"no host at all", "   ", "Enter a valid site or app identity.", "   "},
-        {"empty field by Return", "", "Enter a valid site or app identity.", ""},
+        {"no host at all", "   ", "Type a site to add, such as example.com.", "   "},
+        {"empty field by Return", "", "Type a site to add, such as example.com.", ""},
     };
     for (const std::string focus : {"work", "surf"}) {
         freshStore();
@@ -142,7 +181,7 @@ TEST_F(Form, SiteAddFlowOverResultsAndSelection) {
         EXPECT_EQ(rulesChanged, focus == "work" ? 2 : 0);
         // Feedback is the pane's, not the Focus's: it stays after a removal and a new pick.
         m.pick("learning");
-        EXPECT_EQ(m.exactRules().siteFeedback(), "Enter a valid site or app identity.");
+        EXPECT_EQ(m.exactRules().siteFeedback(), "Type a site to add, such as example.com.");
     }
 }
 
@@ -179,7 +218,7 @@ TEST_F(Form, TypedAppsKeepTheirTextUntilAccepted) {
     RulesModel& m = open();
     m.exactRules().setTypedBundleIdentifier("com.example.Notes");
     m.exactRules().addTypedApp();  // no name
-    EXPECT_EQ(m.exactRules().appFeedback(), "Enter a valid site or app identity.");
+    EXPECT_EQ(m.exactRules().appFeedback(), "Type the app\u2019s name.");
     EXPECT_EQ(m.exactRules().typedBundleIdentifier(), "com.example.Notes");
     EXPECT_EQ(rulesChanged, 0);
     m.exactRules().setTypedAppLabel("Notes & Co");
@@ -193,6 +232,31 @@ TEST_F(Form, TypedAppsKeepTheirTextUntilAccepted) {
     EXPECT_EQ(m.removeLabel(m.exactRules().apps()[0].displayLabel), "Remove Notes & Co");
     m.exactRules().removeApp("com.example.Notes");
     EXPECT_EQ(rulesChanged, 2);
+}
+
+// One refusal line at a time: a line under the sites goes once the person adds under the apps,
+// and the other way round, so no stale line stays under a section the person has left.
+TEST_F(Form, AnAddUnderOneSectionTakesAwayTheOtherSectionsLine) {
+    RulesModel& m = open();
+    m.pick("surf");
+    m.exactRules().setTypedDomain("feed.example");
+    m.exactRules().addDomain();
+    m.exactRules().setTypedDomain("feed.example");
+    m.exactRules().addDomain();
+    EXPECT_EQ(m.exactRules().siteFeedback(), "That rule is already in this Focus.");
+    m.exactRules().setTypedBundleIdentifier("org/example");
+    m.exactRules().setTypedAppLabel("Notes");
+    m.exactRules().addTypedApp();
+    EXPECT_FALSE(m.exactRules().sitesNote());
+    EXPECT_TRUE(m.exactRules().lastAddWasApp());
+    ASSERT_TRUE(m.exactRules().appsNote());
+    EXPECT_EQ(m.exactRules().appsNote()->text.find("An app\u2019s id cannot contain \u201C/\u201D"),
+              0u);
+    m.exactRules().setTypedDomain("");
+    m.exactRules().addDomain();
+    EXPECT_FALSE(m.exactRules().appsNote());
+    EXPECT_FALSE(m.exactRules().lastAddWasApp());
+    EXPECT_EQ(m.exactRules().siteFeedback(), "Type a site to add, such as example.com.");
 }
 
 TEST_F(Form, RunningAppChoicesFromTheWorkspace) {

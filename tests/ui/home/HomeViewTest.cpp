@@ -179,9 +179,9 @@ TEST_F(HomeViewTest, AClosingLauncherFadesAndHandsItsFocusToTheMoon) {
     EXPECT_FALSE(launcher->isVisible());
 }
 
-// A corner fills its disc under the pointer or with keyboard focus, never for focus the window
-// hands it when it becomes active or a click gives it.
-TEST_F(HomeViewTest, ACornerDrawsItsDiscForKeyboardFocusOnly) {
+// A corner wears the moon's ring for keyboard focus, never for focus the window hands it when it
+// becomes active or a click gives it.
+TEST_F(HomeViewTest, ACornerDrawsItsRingForKeyboardFocusOnly) {
     auto& v = show();
     v.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
@@ -197,8 +197,12 @@ TEST_F(HomeViewTest, ACornerDrawsItsDiscForKeyboardFocusOnly) {
         v.moonTarget()->setFocus(Qt::OtherFocusReason);
     }
     corner->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(corner->keyboardFocused());
     const QImage tabbed = corner->grab().toImage();
     EXPECT_NE(tabbed, plain);
+    // A ring, as the moon's: the disc's middle stays as it was, its edge is drawn.
+    EXPECT_EQ(tabbed.pixelColor(tabbed.width() / 2, 6), plain.pixelColor(plain.width() / 2, 6));
+    EXPECT_NE(tabbed.pixelColor(tabbed.width() / 2, 1), plain.pixelColor(plain.width() / 2, 1));
     // The window going inactive and active again keeps the mark of keyboard focus.
     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(corner, &out);
@@ -492,6 +496,42 @@ TEST_F(HomeViewTest, TextSizesFollowTheWidthAtOnceWithHalfPointsKept) {
         EXPECT_NEAR(status(), c.status, 1e-6);
         EXPECT_NEAR(count(), c.count, 1e-6);
     }
+}
+
+// Tab goes round Home in reading order: the Rules corner at the top left, the moon, what the
+// column under it offers, then Review and the gear along the bottom from left to right.
+TEST_F(HomeViewTest, TabFollowsReadingOrder) {
+    auto& v = show();
+    setState([&](home::HomeState& s) {
+        s.state = AppState::watching;
+        s.intentionalUseEndsAt = loop.now() + 300;
+    });
+    QPushButton* end = nullptr;
+    for (auto* b : v.banners()->findChildren<QPushButton*>())
+        if (b->text() == "End Continue") end = b;
+    ASSERT_TRUE(end);
+    const auto stops = ui::test::focusStops(v.rulesCorner(), Qt::Key_Tab, 5);
+    const std::vector<QWidget*> expected{v.moonTarget(), end, v.reviewCorner(), v.gear(),
+                                         v.rulesCorner()};
+    EXPECT_EQ(stops, expected);
+}
+
+// The gear's menu wears the app's look at the hour, as the menu bar's menus do: dark at night.
+TEST_F(HomeViewTest, TheGearsMenuWearsTheLookOfTheHour) {
+    ui::HomeView::Options options;
+    auto& v = show(options);
+    ui::setAppearance(&v, Theme::Appearance::dark);
+    QTest::mouseClick(v.gear(), Qt::LeftButton, {}, v.gear()->rect().center());
+    ui::test::processEvents();
+    QMenu* menu = v.gearMenu();
+    ASSERT_TRUE(menu->isVisible());
+    const QColor sheet = ui::resolve(Theme::sheetFill, Theme::Appearance::dark);
+    EXPECT_TRUE(menu->styleSheet().contains(sheet.name(QColor::HexArgb)))
+        << menu->styleSheet().toStdString();
+    const QImage shown = menu->grab().toImage();
+    const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() - 3);
+    EXPECT_LT(middle.lightnessF(), 0.35) << middle.name().toStdString();
+    menu->hide();
 }
 
 TEST_F(HomeViewTest, GearMenuShowsTheBuildIdentity) {

@@ -324,7 +324,7 @@ TEST_F(OnboardingWidgets, ReturnInTheSiteFieldAddsTheSiteAndStaysOnTheStep) {
     QTest::keyClick(view->siteField(), Qt::Key_Return);  // empty: refused, still here
     settle();
     EXPECT_EQ(model->step(), Step::alwaysOn);
-    EXPECT_TRUE(labelWith("Enter a site such as example.com."));
+    EXPECT_TRUE(labelWith("Type a site to add, such as example.com."));
 }
 
 // Scrolling the Always on step draws what lies under it again: nothing of the step stays behind
@@ -401,6 +401,70 @@ TEST_F(OnboardingWidgets, ATypedSitesRowOrRefusalIsScrolledIntoView) {
     QLabel* refusal = labelWith("That site is already active.");
     ASSERT_TRUE(refusal);
     EXPECT_TRUE(inView(refusal));
+}
+
+// A refusal stands where the person looks: under the field it answers, above the rules, and
+// under the apps when an app was refused; never at the foot of the step.
+TEST_F(OnboardingWidgets, ARefusalStandsUnderTheSectionItAnswers) {
+    goTo(Step::alwaysOn);
+    model->alwaysOn().setShowsPrecisionControls(true);
+    intent->addAmbientDomain("example.org");
+    settle();
+    model->alwaysOn().setDomainInput("my site");
+    model->alwaysOn().addDomain();
+    settle();
+    QLabel* refusal = labelWith("A site cannot contain a space.");
+    ASSERT_TRUE(refusal);
+    const auto y = [&](QWidget* w) { return w->mapTo(view.get(), QPoint()).y(); };
+    QLabel* row = nullptr;
+    for (auto* label : visible<QLabel>())
+        if (label->objectName() == "ruleLabel" && label->text() == "example.org") row = label;
+    ASSERT_TRUE(row);
+    EXPECT_GT(y(refusal), y(view->siteField()));
+    EXPECT_LT(y(refusal), y(row));
+
+    model->alwaysOn().addRunningApp({"not an id", "Odd"});
+    settle();
+    EXPECT_FALSE(labelWith("A site cannot contain a space."));
+    refusal = labelWith("An app\u2019s id cannot contain a space");
+    ASSERT_TRUE(refusal);
+    EXPECT_LT(y(refusal), y(view->siteField())) << "under the apps, above the sites";
+    EXPECT_GT(y(refusal), y(view->appMenuButton()));
+}
+
+// Each step starts its Tab order at its first control, not at Quit, and takes the step's
+// controls in reading order before the footer's; Quit comes last.
+TEST_F(OnboardingWidgets, TabStartsAtTheStepsFirstControlAndEndsAtQuit) {
+    goTo(Step::alwaysOn);
+    settle();
+    view->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view->chips().front());
+    // The disclosure, opened after the footer was built, still comes before the footer.
+    model->alwaysOn().setShowsPrecisionControls(true);
+    settle();
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 40 && stops.size() < 40; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        stops.push_back(focused);
+        if (focused == view->quitButton()) break;
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    const auto at = [&](QWidget* w) {
+        return std::find(stops.begin(), stops.end(), w) - stops.begin();
+    };
+    ASSERT_LT(at(view->disclosureButton()), long(stops.size()));
+    ASSERT_LT(at(view->forwardButton()), long(stops.size()));
+    EXPECT_LT(at(view->disclosureButton()), at(view->siteField()));
+    EXPECT_LT(at(view->siteField()), at(view->backButton()));
+    EXPECT_LT(at(view->backButton()), at(view->forwardButton()));
+    EXPECT_EQ(stops.back(), view->quitButton());
+
+    goTo(Step::feelIt);
+    settle();
+    view->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view->practiceButton());
 }
 
 TEST_F(OnboardingWidgets, PracticeButtonWaitsForTheAnswerAndBackWithdrawsTheDoor) {

@@ -63,10 +63,17 @@ TEST_F(ReviewViewTest, ThePickerChoosesTheRangeAndTheButtonsTurnThePage) {
     EXPECT_EQ(view->rangePicker()->selection(), 0);
     EXPECT_EQ(hologram->bars.size(), 7u);
 
+    // Tab stops only on the page in view: the other page's buttons lie beside the pane.
+    EXPECT_NE(view->forwardButton()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(view->backButton()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(view->footerButton()->focusPolicy(), Qt::NoFocus);
     QTest::mouseClick(view->forwardButton(), Qt::LeftButton);
     loop.runUntilIdle();
     EXPECT_EQ(view->pan(), 1.0);  // at once with Reduce Motion
     EXPECT_EQ(hologram->pan, 1.0);
+    EXPECT_EQ(view->forwardButton()->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(view->backButton()->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(view->footerButton()->focusPolicy(), Qt::NoFocus);
     QTest::mouseClick(view->footerButton(), Qt::LeftButton);
     EXPECT_EQ(rulesOpened, 1);
     QTest::mouseClick(view->backButton(), Qt::LeftButton);

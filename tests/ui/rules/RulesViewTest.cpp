@@ -356,7 +356,7 @@ TEST_F(RulesViewTest, CategoriesSitesAndTheRefusedSchedule) {
     EXPECT_FALSE(exact.addDomainButton->isEnabled());
     QTest::keyClick(exact.domainField, Qt::Key_Return);  // Return still adds, and is refused
     settle();
-    EXPECT_EQ(exact.sites->note()->text(), "Enter a valid site or app identity.");
+    EXPECT_EQ(exact.sites->note()->text(), "Type a site to add, such as example.com.");
     QTest::keyClicks(exact.domainField, "https://feed.example/x");
     settle();
     EXPECT_TRUE(exact.addDomainButton->isEnabled());
@@ -385,6 +385,51 @@ TEST_F(RulesViewTest, CategoriesSitesAndTheRefusedSchedule) {
     click(row->dayButton(4));
     EXPECT_EQ(intent.mode("work")->schedule[0].days, (std::set<int>{1, 2, 3, 5, 6, 7}));
     EXPECT_EQ(rulesChanged, 2);
+}
+
+// A typed app refused says why under the apps, in sight: the view scrolls to the line and to
+// "Add app" with its field; the sites' earlier line goes. After an accepted add, "Add app" and its
+// field stay in sight below the new row.
+TEST_F(RulesViewTest, AnAppsRefusalAndItsAddButtonAreScrolledIntoView) {
+    RulesView& v = open("work");
+    v.resize(940, 520);
+    settle();
+    auto& exact = v.focusForm()->exactRules();
+    QTest::keyClick(exact.domainField, Qt::Key_Return);  // refused: empty
+    settle();
+    EXPECT_FALSE(exact.sites->note()->isHidden());
+    click(exact.advancedToggle);
+    auto* scroll = v.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    const auto inView = [&](QWidget* w) {
+        const QRect r(w->mapTo(scroll->viewport(), QPoint()), w->size());
+        return w->isVisible() && scroll->viewport()->rect().contains(r);
+    };
+    scroll->verticalScrollBar()->setValue(0);
+    settle();
+    exact.appLabelField->setText("Notes");
+    model->exactRules().setTypedAppLabel("Notes");
+    model->exactRules().setTypedBundleIdentifier("org/example");
+    settle();
+    click(exact.addAppButton);
+    settle();
+    EXPECT_TRUE(exact.sites->note()->isHidden()) << "no stale line under the sites";
+    ASSERT_FALSE(exact.apps->note()->isHidden());
+    EXPECT_TRUE(exact.apps->note()->text().startsWith("An app\u2019s id cannot contain"));
+    EXPECT_TRUE(inView(exact.apps->note()));
+    EXPECT_TRUE(inView(exact.addAppButton));
+
+    for (int i = 0; i < 4; ++i) {
+        scroll->verticalScrollBar()->setValue(0);
+        model->exactRules().setTypedAppLabel("App " + std::to_string(i));
+        model->exactRules().setTypedBundleIdentifier("org.example.app" + std::to_string(i));
+        settle();
+        click(exact.addAppButton);
+        settle();
+        EXPECT_TRUE(exact.apps->note()->isHidden());
+        EXPECT_TRUE(inView(exact.addAppButton)) << i;
+        EXPECT_TRUE(inView(exact.bundleField)) << i;
+    }
 }
 
 // The header shows its vector moon until the still image comes from its thread, which then takes
