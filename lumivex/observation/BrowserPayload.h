@@ -26,8 +26,9 @@ std::optional<BrowserInput> knownBrowserInput(
 std::optional<BrowserInput> knownBrowserInput(
     std::string&& payload, const DetectorTables& tables = *DetectorTables::shared());
 
-// A page title without white space at its ends and without the sites' own suffixes (each tried
-// once, in table order).
+// A page title as every road classifies it: without white space at its ends, without the name of
+// the browser that ends it after a dash ("Page — Mozilla Firefox", "Page - Chromium"; one name,
+// once), then without the sites' own suffixes (each tried once, in table order).
 std::string cleanTitle(std::string_view title,
                        const DetectorTables& tables = *DetectorTables::shared());
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "ExampleTables.h"
 #include "lumivex/desktop/SimulatedDesktop.h"
@@ -123,6 +124,50 @@ TEST(CleanTitle, RemovesEachSuffixOnceInTableOrder) {
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(Detector::cleanTitle(in, exampleTables()), out) << in;
+}
+
+// Every browser this desktop knows signs its windows' titles with its name after a dash; the name
+// and its dash are no page text on any road.
+TEST(CleanTitle, TakesOffTheNameOfEveryBrowserThisDesktopKnows) {
+    const DetectorTables& tables = *DetectorTables::shared();
+    // Desktop file id → a page's title as that browser's window gives it.
+    const std::map<std::string, std::string> signed_ = {
+        {"firefox-esr", "Tide tables for the harbour \u2014 Mozilla Firefox"},
+        {"firefox", "Tide tables for the harbour \u2014 Mozilla Firefox Private Browsing"},
+        {"org.mozilla.firefox", "Tide tables for the harbour - Mozilla Firefox"},
+        {"firefox_firefox", "Tide tables for the harbour \u2013 Mozilla Firefox"},
+        {"chromium", "Tide tables for the harbour - Chromium"},
+        {"chromium-browser", "Tide tables for the harbour - Chromium"},
+        {"org.chromium.Chromium", "Tide tables for the harbour - Chromium"},
+        {"google-chrome", "Tide tables for the harbour - Google Chrome"},
+        {"microsoft-edge", "Tide tables for the harbour - Microsoft\u200b Edge"},
+        {"brave-browser", "Tide tables for the harbour - Brave"},
+        {"vivaldi-stable", "Tide tables for the harbour - Vivaldi"},
+        {"opera", "Tide tables for the harbour - Opera"},
+    };
+    for (const auto& [identifier, name] : tables.browserNamesByBundleIdentifier) {
+        SCOPED_TRACE(identifier);
+        const auto title = signed_.find(identifier);
+        ASSERT_NE(title, signed_.end()) << "no signed title for " << name;
+        EXPECT_EQ(Detector::cleanTitle(title->second, tables), "Tide tables for the harbour");
+        // The display name itself, as a window manager may show it.
+        EXPECT_EQ(Detector::cleanTitle("Tide tables - " + name, tables), "Tide tables");
+    }
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // The browser's name goes first, then the site's suffix it uncovered.
+        {"Harbour cam live - YouTube \u2014 Mozilla Firefox", "Harbour cam live"},
+        // One browser's name, once: a page titled after another browser keeps its words.
+        {"Carmen - Opera \u2014 Mozilla Firefox", "Carmen - Opera"},
+        {"Opera House tours", "Opera House tours"},
+        {"Notes on Chromium", "Notes on Chromium"},
+        {"Brave - Chromium", "Brave"},
+        // A name without its dash is the page's own word.
+        {"Why Mozilla Firefox", "Why Mozilla Firefox"},
+        {"Mozilla Firefox", "Mozilla Firefox"},
+        {"  \u2014 Mozilla Firefox  ", "\u2014 Mozilla Firefox"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(Detector::cleanTitle(in, tables), out) << in;
 }
 
 }  // namespace
