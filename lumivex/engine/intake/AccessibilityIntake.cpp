@@ -80,7 +80,7 @@ void ObservationIntake::consumeAccessibility(const Readout& readout, const std::
     // The window's title, then the text: a page with no text of its own is judged by its title. A
     // browser's title is cleaned as on every road: its own name is no page text.
     const std::string title = env_.detector.tables->browsers.contains(app)
-                                  ? Detector::cleanTitle(readout.title, *env_.detector.tables)
+                                  ? Detector::pageTitle(readout.title, *env_.detector.tables)
                                   : readout.title;
     std::string text = title.empty()          ? readout.text
                        : readout.text.empty() ? title

@@ -110,7 +110,7 @@ void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readou
                             ", web=" + (readout && readout->webContent ? "true" : "false") +
                             ") \xE2\x86\x92 ocr " + description);
     std::string title =
-        readout ? Detector::cleanTitle(readout->title, *env_.detector.tables) : std::string();
+        readout ? Detector::pageTitle(readout->title, *env_.detector.tables) : std::string();
     if (title.empty()) title = browserWindowTitle(frontmostPid());
     captureOrUnobservable(name, bundleIdentifier, now, trackedExactAbsenceWasRecorded, host,
                           std::move(hint), title);
@@ -120,7 +120,7 @@ std::string ObservationIntake::browserWindowTitle(std::optional<std::int32_t> pi
     if (!pid) return {};
     const auto title = env_.workspace.focusedWindowTitle(*pid);
     // "Page — Mozilla Firefox": the browser's own name is no page text.
-    return title ? Detector::cleanTitle(*title, *env_.detector.tables) : std::string();
+    return title ? Detector::pageTitle(*title, *env_.detector.tables) : std::string();
 }
 
 }  // namespace lumivex

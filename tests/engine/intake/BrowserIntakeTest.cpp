@@ -177,7 +177,7 @@ TEST_F(BrowserIntakeTest, TheBrowsersNameIsNoPageTextOnTheBusNorOnTheScreen) {
     const std::vector<Case> cases = {
         {kFirefoxPid, "Tide tables \xE2\x80\x94 Mozilla Firefox", false, "Tide tables Welcome"},
         {kChromiumPid, "Tide tables - Chromium", false, "Tide tables Welcome"},
-        {kBravePid, "Harbour cam - YouTube - Brave", false, "Harbour cam Welcome"},
+        {kBravePid, "Harbour cam - YouTube - Brave", false, "Harbour cam - YouTube Welcome"},
         {kFirefoxPid, "Tide tables \xE2\x80\x94 Mozilla Firefox", true,
          "Tide tables Low water at six, high water at noon"},
         {kBravePid, "Tide tables - Brave", true,
