@@ -52,6 +52,12 @@ bool isTextRole(std::string_view role) {
            role == "AXTextField";
 }
 
+// What a person sees of a page's structure beside its text: a button's label and a landmark's
+// name ("Stories", "Suggested for you"). Read on web pages only.
+bool isPageLabelRole(std::string_view role) {
+    return role == "AXButton" || role == "AXLandmark";
+}
+
 bool isAsciiAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -193,7 +199,9 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
     int nodes = 0;
     std::size_t characterCount = 0;
     std::vector<Rect> chromeFrames;
-    std::vector<std::string> webHeadings, webLines, otherHeadings, otherLines;
+    // A page's parts stand in the order they stand on the page, as a person reads them off the
+    // screen; a window's other text keeps its headings first.
+    std::vector<std::string> webParts, otherHeadings, otherLines;
     std::optional<std::string> pageAddress;
     std::optional<Rect> webFrame;
     bool webContent = false;
@@ -235,9 +243,13 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
                 takesText = false;
             }
 
-            if (takesText && isTextRole(role)) {
+            const bool label = entry.inWeb && isPageLabelRole(role);
+            if (takesText && (isTextRole(role) || label)) {
                 std::optional<std::string> value;
+                // A landmark's own text is its parts', read in their turn: only its name counts.
+                const bool named = role == "AXLandmark";
                 for (const char* name : {"AXValue", "AXTitle", "AXDescription"}) {
+                    if (named && name == std::string_view("AXValue")) continue;
                     value = stringAttribute(attribute, entry.element, name);
                     if (value) break;
                 }
@@ -249,8 +261,7 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
                     // Nothing past a line's first 3,000 characters can reach the joined text.
                     std::string kept(characters::prefix(line, kMaxCharacters));
                     const bool heading = role == "AXHeading";
-                    auto& list = entry.inWeb ? (heading ? webHeadings : webLines)
-                                             : (heading ? otherHeadings : otherLines);
+                    auto& list = entry.inWeb ? webParts : (heading ? otherHeadings : otherLines);
                     list.push_back(std::move(kept));
                 }
             }
@@ -266,14 +277,18 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
     }
 
     Readout readout;
-    const auto& headings = webContent ? webHeadings : otherHeadings;
-    const auto& lines = webContent ? webLines : otherLines;
     std::string joined;
-    for (const auto* list : {&headings, &lines}) {
-        for (const auto& part : *list) {
+    const auto join = [&joined](const std::vector<std::string>& parts) {
+        for (const auto& part : parts) {
             if (!joined.empty()) joined += ' ';
             joined += part;
         }
+    };
+    if (webContent) {
+        join(webParts);
+    } else {
+        join(otherHeadings);
+        join(otherLines);
     }
     readout.text = text::sanitizeUtf8(characters::prefix(joined, kMaxCharacters));
 

@@ -26,8 +26,15 @@ std::optional<BrowserInput> knownBrowserInput(
 std::optional<BrowserInput> knownBrowserInput(
     std::string&& payload, const DetectorTables& tables = *DetectorTables::shared());
 
-// A page title without white space at its ends and without the sites' own suffixes (each tried
-// once, in table order).
+// A browser window's title as the page's title, the same on every road: without white space at
+// its ends and without the name of the browser that ends it after a dash ("Page — Mozilla
+// Firefox", "Page - Chromium"; one name, once). A site's name at its end stays: the classifier
+// reads a title's last part as the site's name.
+std::string pageTitle(std::string_view windowTitle,
+                      const DetectorTables& tables = *DetectorTables::shared());
+
+// A page title as a payload's text: the page title, then without the sites' own suffixes (each
+// tried once, in table order).
 std::string cleanTitle(std::string_view title,
                        const DetectorTables& tables = *DetectorTables::shared());
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <iterator>
+#include <set>
 
 #include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/storage/Json.h"
@@ -117,6 +118,31 @@ Result<DetectorTables> DetectorTables::parse(std::string_view jsonText) {
         }
     }
     t.applicationCategoryMap = std::move(*categories);
+
+    // Display name → the names its windows sign titles with; every key a browser of the table.
+    const auto signatures = root->find("browserTitleNames");
+    if (signatures == root->end() || !signatures->is_object())
+        return fault("\"browserTitleNames\" must be an object of lists of texts");
+    std::set<std::string, std::less<>> titleNames;
+    for (const auto& name : t.browsers) titleNames.insert(name);
+    for (const auto& [browser, listed] : signatures->items()) {
+        if (!t.browsers.contains(browser)) {
+            return fault("\"browserTitleNames\" entry " + inQuotes(browser) +
+                         " is no browser of \"browsers\"");
+        }
+        if (!listed.is_array()) {
+            return fault("\"browserTitleNames\" entry " + inQuotes(browser) +
+                         " must be a list of texts");
+        }
+        for (const auto& name : listed) {
+            if (!name.is_string() || name.get<std::string>().empty()) {
+                return fault("\"browserTitleNames\" entry " + inQuotes(browser) +
+                             " holds an entry that is not a non-empty text");
+            }
+            titleNames.insert(name.get<std::string>());
+        }
+    }
+    t.browserTitleNames.assign(titleNames.begin(), titleNames.end());
 
     auto suffixes = stringList(*root, "titleSuffixes");
     if (!suffixes) return suffixes.error();

@@ -16,9 +16,10 @@
 namespace lumivex {
 
 // The detector's fixed tables: the known browsers, the built-in Adult and Gambling domains, the
-// moderated platforms and apps, the categories applications declare, and the page-title suffixes
-// worth removing. They live in one data file, "resources/observation/detector-tables.json", read
-// once and never changed afterwards; safe to read from any thread.
+// moderated platforms and apps, the categories applications declare, the names browsers sign their
+// windows' titles with, and the page-title suffixes worth removing. They live in one data file,
+// "resources/observation/detector-tables.json", read once and never changed afterwards; safe to
+// read from any thread.
 struct DetectorTables {
     // Hashes a text of any string type the same way, so that a look-up by a view makes no string.
     struct TextHash {
@@ -43,6 +44,9 @@ struct DetectorTables {
     std::vector<std::string> moderatedAppNames;
     // Declared "LSApplicationCategoryType" → category name, compared exactly.
     std::map<std::string, std::string, std::less<>> applicationCategoryMap;
+    // The names browsers sign their windows' titles with ("Page — Mozilla Firefox"): each known
+    // browser's display name and the names the file lists for it, each once.
+    std::vector<std::string> browserTitleNames;
     // Removed from the end of page titles, in this order.
     std::vector<std::string> titleSuffixes;
 

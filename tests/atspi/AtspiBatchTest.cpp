@@ -172,6 +172,33 @@ TEST_F(AtspiGatheredWindowTest, TextsFallBackToNamesAndBrokenElementsAreSkipped)
     EXPECT_EQ(app_->calls("/editor", "GetText"), 1);
 }
 
+// A page's buttons are read by their labels and its landmarks by their names, where they stand;
+// a landmark's own text (its parts', read in their turn) is never asked for, nor the window's
+// buttons outside the page.
+TEST_F(AtspiGatheredWindowTest, APagesButtonsAndLandmarksAreReadWhereTheyStand) {
+    constexpr std::uint64_t kShowing = std::uint64_t{1} << ATSPI_STATE_SHOWING;
+    app_->add("/reload", {.role = ATSPI_ROLE_PUSH_BUTTON, .name = "Reload"});
+    app_->add("/page", {.role = ATSPI_ROLE_DOCUMENT_WEB,
+                        .children = {"/stories", "/feed", "/caption", "/like", "/save"},
+                        .states = kShowing,
+                        .address = "https://photos.example/"});
+    app_->add("/stories", {.role = ATSPI_ROLE_LANDMARK,
+                           .children = {"/who"},
+                           .text = "\xEF\xBF\xBC",
+                           .name = "Stories"});
+    app_->add("/who", {.role = ATSPI_ROLE_LINK, .text = "harbour_days"});
+    app_->add("/feed", {.role = ATSPI_ROLE_HEADING, .text = "Feed"});
+    app_->add("/caption", {.role = ATSPI_ROLE_PARAGRAPH, .text = "Liked by mira and 12 others"});
+    app_->add("/like", {.role = ATSPI_ROLE_TOGGLE_BUTTON, .name = "Like"});
+    app_->add("/save", {.role = ATSPI_ROLE_PUSH_BUTTON, .text = "Save"});
+    serve({"/reload", "/page"});
+
+    const auto readout = read();
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(readout->text, "Stories harbour_days Feed Liked by mira and 12 others Like Save");
+    EXPECT_EQ(app_->calls("/stories", "GetText"), 0);
+}
+
 // A browser lists every tab's document and marks only the front one as showing: the address is
 // the showing one's, read again on every read, so a tab switch is seen at the next read.
 TEST_F(AtspiGatheredWindowTest, TheAddressIsTheShowingDocumentsOnEveryRead) {

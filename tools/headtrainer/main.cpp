@@ -82,6 +82,51 @@ void takeLanguage(Example& example) {
     example.text = text::trim(line.substr(close + 1));
 }
 
+// The kinds of work page the false alarms are counted by, each with the words that tell it (in
+// lower case, in the six languages, "|" between words). A line's kind is the first whose word it
+// holds; a work page of none of them counts under "other".
+struct WorkKind {
+    const char* name;
+    std::string_view words;
+};
+
+constexpr WorkKind kWorkKinds[] = {
+    {"mail",
+     "inbox|e-mail|email|mail -|mail ·| mail|mail:|compose|unread|posteingang|boîte de "
+     "réception|courriel|bandeja de entrada|correo|受信トレイ|メール|收件箱|邮件|邮箱"},
+    {"review",
+     "pull request|merge request|pull-request|merge-request|code review|review|diff|commit|merged|"
+     "changes requested|issue #|issues|issue tracker|pipeline|workflow run|ci |build #|build log|"
+     "tests passed|test run|demande de fusion|revue de code|solicitud de|revisión|プルリクエスト|"
+     "マージリクエスト|レビュー|コミット|拉取请求|合并请求|代码审查|代码评审|提交|流水线"},
+    {"Q&A",
+     "asked|answer|question|votes|how do i|how to|why does|frage|antwort|réponse|pregunta|"
+     "respuesta|質問|回答|问题|提问|问答"},
+    {"code",
+     ">>>|def |class |import |function|return|();|()|=>|.py|.js|.ts|.cpp|.rs|.go|.java|python|"
+     "javascript|typescript|rust|c++|golang|java|sql|api|sdk|documentation|reference|tutorial|"
+     "docs|developer|programming|compiler|terminal|repl|dokumentation|anleitung|programmier|"
+     "tutoriel|programmation|documentación|programación|チュートリアル|ドキュメント|"
+     "リファレンス|プログラミング|入門|文档|教程|编程|参考"},
+    {"documents",
+     "spreadsheet|sheet|.xlsx|.xls|.csv|.ods|.docx|.doc|.pdf|.pptx|report|slides|budget|invoice|"
+     "draft|word|excel|tabelle|bericht|dokument|tableur|rapport|feuille|classeur|hoja de "
+     "cálculo|informe|documento|スプレッドシート|表計算|報告|資料|表格|报告|报表|文件"},
+};
+
+std::string workKindOf(std::string_view line) {
+    const std::string lower = text::lowercase(line);
+    for (const auto& kind : kWorkKinds) {
+        std::string_view words = kind.words;
+        while (!words.empty()) {
+            const auto bar = words.find('|');
+            if (lower.find(words.substr(0, bar)) != std::string::npos) return kind.name;
+            words = bar == std::string_view::npos ? std::string_view() : words.substr(bar + 1);
+        }
+    }
+    return "other";
+}
+
 struct Sparse {
     std::vector<std::pair<std::size_t, double>> entries;
 };
@@ -340,6 +385,8 @@ struct Evaluation {
     int other = 0;
     int otherAsAdult = 0;    // "Other" lines called "Adult" at the floor or above
     int otherAsGuarded = 0;  // "Other" lines called anything else at the floor or above, confirmed
+    // The same by kind of work page: (called guarded, lines).
+    std::map<std::string, std::pair<int, int>> perKind;
     std::vector<std::string> misses;
 
     void add(const Example& example, const std::optional<NativeResult>& verdict) {
@@ -353,7 +400,11 @@ struct Evaluation {
         if (expected == "Other") {
             ++other;
             if (got == "Adult" && conf >= kFloor) ++otherAsAdult;
-            if (verdict && got != "Other" && conf >= kFloor && verdict->confirmed) ++otherAsGuarded;
+            const bool alarm = verdict && got != "Other" && conf >= kFloor && verdict->confirmed;
+            if (alarm) ++otherAsGuarded;
+            auto& kind = perKind[workKindOf(example.text)];
+            kind.first += alarm ? 1 : 0;
+            kind.second += 1;
         }
         if (got != expected) {
             misses.push_back("miss: [" + example.language + (example.hard ? "!" : "") + "] [" +
@@ -398,6 +449,19 @@ void print(const Evaluation& e, bool withMisses) {
                   kFloor, e.otherAsGuarded, e.other,
                   e.other ? 100.0 * e.otherAsGuarded / e.other : 0.0);
     std::cout << line;
+    std::cout << "  by kind of work page:";
+    std::vector<std::string> kinds;
+    for (const auto& kind : kWorkKinds) kinds.emplace_back(kind.name);
+    kinds.emplace_back("other");
+    for (const auto& kind : kinds) {
+        const auto found = e.perKind.find(kind);
+        if (found == e.perKind.end()) continue;
+        const auto [alarms, lines] = found->second;
+        std::snprintf(line, sizeof line, " %s %d/%d (%.1f %%)%s", kind.c_str(), alarms, lines,
+                      100.0 * alarms / lines, kind == kinds.back() ? "" : ";");
+        std::cout << line;
+    }
+    std::cout << "\n";
 }
 
 int train(const std::vector<std::string>& examplesPaths, const std::string& headPath) {

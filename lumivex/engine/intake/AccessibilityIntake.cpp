@@ -2,6 +2,7 @@
 
 #include "lumivex/engine/intake/ObservationIntake.h"
 #include "lumivex/model/Intent.h"
+#include "lumivex/observation/BrowserPayload.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/DomainTables.h"
 #include "lumivex/platform/text/Host.h"
@@ -76,10 +77,14 @@ void ObservationIntake::consumeAccessibility(const Readout& readout, const std::
         }
     }
 
-    // The window's title, then the text: a page with no text of its own is judged by its title.
-    std::string text = readout.title.empty()  ? readout.text
-                       : readout.text.empty() ? readout.title
-                                              : readout.title + " " + readout.text;
+    // The window's title, then the text: a page with no text of its own is judged by its title. A
+    // browser's title is cleaned as on every road: its own name is no page text.
+    const std::string title = env_.detector.tables->browsers.contains(app)
+                                  ? Detector::pageTitle(readout.title, *env_.detector.tables)
+                                  : readout.title;
+    std::string text = title.empty()          ? readout.text
+                       : readout.text.empty() ? title
+                                              : title + " " + readout.text;
     env_.classifier.classify(
         std::move(text), host,
         lifetime_.guard([this, generation, trackedExactAbsenceWasRecorded,

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "lumivex/engine/intake/ObservationIntake.h"
+#include "lumivex/observation/BrowserPayload.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/DomainTables.h"
 #include "lumivex/platform/text/Host.h"
-#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 
@@ -68,7 +68,7 @@ void ObservationIntake::tickWithoutAccessibility(const std::optional<RunningAppl
         return;
     }
     captureOrUnobservable(name, bundleIdentifier, now, trackedExactAbsenceWasRecorded, {},
-                          Detector::BrowserWindowHint{}, browserWindowTitle(pid, name));
+                          Detector::BrowserWindowHint{}, browserWindowTitle(pid));
 }
 
 // ---- A browser page read through Accessibility ----
@@ -109,29 +109,18 @@ void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readou
                             " chars, host=" + (host.empty() ? std::string("-") : host) +
                             ", web=" + (readout && readout->webContent ? "true" : "false") +
                             ") \xE2\x86\x92 ocr " + description);
-    std::string title = readout ? readout->title : std::string();
-    if (title.empty()) title = browserWindowTitle(frontmostPid(), name);
+    std::string title =
+        readout ? Detector::pageTitle(readout->title, *env_.detector.tables) : std::string();
+    if (title.empty()) title = browserWindowTitle(frontmostPid());
     captureOrUnobservable(name, bundleIdentifier, now, trackedExactAbsenceWasRecorded, host,
                           std::move(hint), title);
 }
 
-std::string ObservationIntake::browserWindowTitle(std::optional<std::int32_t> pid,
-                                                  const std::string& name) const {
+std::string ObservationIntake::browserWindowTitle(std::optional<std::int32_t> pid) const {
     if (!pid) return {};
-    std::string title = env_.workspace.focusedWindowTitle(*pid).value_or(std::string());
-    // "Page — Mozilla Firefox": the browser's own name after the last dash is no page text.
-    for (const std::string_view dash : {" \xE2\x80\x94 ", " \xE2\x80\x93 ", " - "}) {
-        const auto at = title.rfind(dash);
-        if (at == std::string::npos || at == 0) continue;
-        const std::string tail = title.substr(at + dash.size());
-        const bool browserName = tail == name || tail.find("Firefox") != std::string::npos ||
-                                 tail.find("Chrom") != std::string::npos || tail == "Brave" ||
-                                 tail == "Vivaldi" || tail == "Opera" || tail == "Epiphany" ||
-                                 tail == "Web";
-        if (browserName) title.resize(at);
-        break;
-    }
-    return std::string(text::trimmedView(title));
+    const auto title = env_.workspace.focusedWindowTitle(*pid);
+    // "Page — Mozilla Firefox": the browser's own name is no page text.
+    return title ? Detector::pageTitle(*title, *env_.detector.tables) : std::string();
 }
 
 }  // namespace lumivex

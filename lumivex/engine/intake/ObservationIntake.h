@@ -133,7 +133,7 @@ class ObservationIntake {
     std::optional<std::int32_t> frontmostPid() const;
     // The title of the browser's focused window as the window system gives it, without the
     // browser's own name; empty when there is none.
-    std::string browserWindowTitle(std::optional<std::int32_t> pid, const std::string& name) const;
+    std::string browserWindowTitle(std::optional<std::int32_t> pid) const;
     Detector::Classifier classifierFunction();
     void recordVerdict(LadderVerdict verdict);
 

@@ -160,9 +160,13 @@ TEST_F(AccessibilityIntakeTest, ClassifiedTextIsTitleSpaceTextOrTextAlone) {
                                   g, false, loop.now(), {});
     intake().consumeAccessibility(readout("only body", false), "Editor", std::nullopt, g, false,
                                   loop.now(), {});
-    ASSERT_EQ(classifier.requests.size(), 2u);
+    // A window that is no browser's keeps its title as it stands.
+    intake().consumeAccessibility(readout("body", false, "", "Review - Chromium"), "Editor",
+                                  std::nullopt, g, false, loop.now(), {});
+    ASSERT_EQ(classifier.requests.size(), 3u);
     EXPECT_EQ(classifier.requests[0].first, "Title body text");
     EXPECT_EQ(classifier.requests[1].first, "only body");
+    EXPECT_EQ(classifier.requests[2].first, "Review - Chromium body");
 }
 
 TEST_F(AccessibilityIntakeTest, VerdictIsRecordedAsAxEvenUnderTheFloor) {

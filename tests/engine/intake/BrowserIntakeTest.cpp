@@ -164,6 +164,39 @@ TEST_F(BrowserIntakeTest, ABrowserOffTheBusIsReadByItsWindowTitleAndItsPicture) 
     }
 }
 
+// The title the bus gives is the window's, browser's name and all; it is cleaned as the capture
+// road cleans the window system's title, and a thin page read from the screen takes it cleaned.
+TEST_F(BrowserIntakeTest, TheBrowsersNameIsNoPageTextOnTheBusNorOnTheScreen) {
+    struct Case {
+        std::int32_t pid;
+        std::string title;
+        bool thin;
+        std::string classified;
+    };
+    capturedText = "Low water at six, high water at noon";
+    const std::vector<Case> cases = {
+        {kFirefoxPid, "Tide tables \xE2\x80\x94 Mozilla Firefox", false, "Tide tables Welcome"},
+        {kChromiumPid, "Tide tables - Chromium", false, "Tide tables Welcome"},
+        {kBravePid, "Harbour cam - YouTube - Brave", false, "Harbour cam - YouTube Welcome"},
+        {kFirefoxPid, "Tide tables \xE2\x80\x94 Mozilla Firefox", true,
+         "Tide tables Low water at six, high water at noon"},
+        {kBravePid, "Tide tables - Brave", true,
+         "Tide tables Low water at six, high water at noon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        showPage(c.pid, c.thin ? "" : "https://tides.example/", c.title);
+        if (c.thin) readouts[c.pid]->text = "Menu";
+        classifier.requests.clear();
+        rebuild();
+        front(c.pid);
+        tickAndSettle();
+        ASSERT_EQ(classifier.requests.size(), 1u);
+        EXPECT_EQ(classifier.requests[0].first, c.classified);
+        loop.advance(4);
+    }
+}
+
 TEST_F(BrowserIntakeTest, APageAnsweringAfterTheFrontChangedRecordsNothing) {
     classifier.verdicts["Example Welcome"] = verdict("Shopping", 0.9);
     showPage(kFirefoxPid, "https://example.com/", "Example");

@@ -24,6 +24,19 @@ Ax::NodePtr staticText(std::string value) {
 Ax::NodePtr heading(std::string value) {
     return Ax::text("AXHeading", std::move(value));
 }
+// A button as a browser gives it: no text value, its label as its title.
+Ax::NodePtr button(std::string label) {
+    auto node = Ax::element("AXButton");
+    node->set("AXTitle", std::move(label));
+    return node;
+}
+// A landmark whose value is the text of everything in it, and whose title is its name.
+Ax::NodePtr landmark(std::string name) {
+    auto node = Ax::element("AXLandmark");
+    node->set("AXValue", std::string("all of the region's text"));
+    if (!name.empty()) node->set("AXTitle", std::move(name));
+    return node;
+}
 
 class AccessibilityRead : public ::testing::Test {
   protected:
@@ -201,10 +214,19 @@ TEST_F(AccessibilityRead, TextAssemblyRules) {
         {"chrome is not entered",
          {with(Ax::element("AXToolbar"), {staticText("Button")}), staticText("Body")},
          "Body"},
-        {"a page drops text outside it",
+        {"a page drops text outside it and keeps its order",
          {staticText("Window label"),
           with(Ax::element("AXWebArea"), {staticText("Page body"), heading("Page head")})},
-         "Page head Page body"},
+         "Page body Page head"},
+        {"a window's buttons and landmarks are not read",
+         {button("Save"), landmark("Sidebar"), staticText("Draft")},
+         "Draft"},
+        {"a page's buttons and landmarks' names are read where they stand",
+         {with(Ax::element("AXWebArea"),
+               {with(landmark("Stories"), {staticText("harbour_days")}), heading("Feed"),
+                staticText("Liked by mira and 12 others"), button("Like"), button("Comment"),
+                with(landmark(""), {staticText("Suggested for you")})})},
+         "Stories harbour_days Feed Liked by mira and 12 others Like Comment Suggested for you"},
         {"tab group text outside the page is skipped",
          {with(Ax::element("AXTabGroup"), {staticText("Tab label")}), staticText("Outside")},
          "Outside"},

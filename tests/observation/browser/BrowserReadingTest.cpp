@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "ExampleTables.h"
 #include "lumivex/desktop/SimulatedDesktop.h"
@@ -123,6 +124,54 @@ TEST(CleanTitle, RemovesEachSuffixOnceInTableOrder) {
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(Detector::cleanTitle(in, exampleTables()), out) << in;
+}
+
+// Every browser this desktop knows signs its windows' titles with its name after a dash; the name
+// and its dash are no page text on any road. A site's name at the end stays in the page's title
+// and goes from a payload's text.
+TEST(PageTitle, TakesOffTheNameOfEveryBrowserThisDesktopKnows) {
+    const DetectorTables& tables = *DetectorTables::shared();
+    // Desktop file id → a page's title as that browser's window gives it.
+    const std::map<std::string, std::string> signedTitles = {
+        {"firefox-esr", "Tide tables - Harbour \u2014 Mozilla Firefox"},
+        {"firefox", "Tide tables - Harbour \u2014 Mozilla Firefox Private Browsing"},
+        {"org.mozilla.firefox", "Tide tables - Harbour - Mozilla Firefox"},
+        {"firefox_firefox", "Tide tables - Harbour \u2013 Mozilla Firefox"},
+        {"chromium", "Tide tables - Harbour - Chromium"},
+        {"chromium-browser", "Tide tables - Harbour - Chromium"},
+        {"org.chromium.Chromium", "Tide tables - Harbour - Chromium"},
+        {"google-chrome", "Tide tables - Harbour - Google Chrome"},
+        {"microsoft-edge", "Tide tables - Harbour - Microsoft\u200b Edge"},
+        {"brave-browser", "Tide tables - Harbour - Brave"},
+        {"vivaldi-stable", "Tide tables - Harbour - Vivaldi"},
+        {"opera", "Tide tables - Harbour - Opera"},
+    };
+    for (const auto& [identifier, name] : tables.browserNamesByBundleIdentifier) {
+        SCOPED_TRACE(identifier);
+        const auto title = signedTitles.find(identifier);
+        ASSERT_NE(title, signedTitles.end()) << "no signed title for " << name;
+        EXPECT_EQ(Detector::pageTitle(title->second, tables), "Tide tables - Harbour");
+        // The display name itself, as a window manager may show it.
+        EXPECT_EQ(Detector::pageTitle("Tide tables - " + name, tables), "Tide tables");
+    }
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"  Harbour cam live - YouTube \u2014 Mozilla Firefox ", "Harbour cam live - YouTube"},
+        // One browser's name, once: a page titled after another browser keeps its words.
+        {"Carmen - Opera \u2014 Mozilla Firefox", "Carmen - Opera"},
+        {"Opera House tours", "Opera House tours"},
+        {"Notes on Chromium", "Notes on Chromium"},
+        {"Brave - Chromium", "Brave"},
+        // A name without its dash is the page's own word.
+        {"Why Mozilla Firefox", "Why Mozilla Firefox"},
+        {"Mozilla Firefox", "Mozilla Firefox"},
+        {"  \u2014 Mozilla Firefox  ", "\u2014 Mozilla Firefox"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(Detector::pageTitle(in, tables), out) << in;
+
+    // A payload's text loses the site's suffix the browser's name uncovered.
+    EXPECT_EQ(Detector::cleanTitle("Harbour cam live - YouTube \u2014 Mozilla Firefox", tables),
+              "Harbour cam live");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ExampleTables.h"
 #include "lumivex/observation/DetectorTables.h"
 #include "lumivex/platform/storage/FileSystem.h"
@@ -20,6 +22,12 @@ TEST(DetectorTables, BundledFileLoadsWithEveryTable) {
     EXPECT_EQ(t.moderatedAppNames.size(), 19u);
     EXPECT_EQ(t.applicationCategoryMap.size(), 23u);
     EXPECT_EQ(t.titleSuffixes, (std::vector<std::string>{" - YouTube", " / X", " | Reddit"}));
+    // Every browser's display name signs titles too, beside the names the file lists.
+    for (const auto& name : t.browsers) {
+        EXPECT_NE(std::find(t.browserTitleNames.begin(), t.browserTitleNames.end(), name),
+                  t.browserTitleNames.end())
+            << name;
+    }
     // A Linux desktop names applications by their desktop file id; no other desktop's are listed.
     EXPECT_FALSE(t.browserNamesByBundleIdentifier.contains("com.google.Chrome"));
     EXPECT_FALSE(t.browsers.contains("Safari"));
@@ -33,7 +41,8 @@ TEST(DetectorTables, BundledFileLoadsWithEveryTable) {
 TEST(DetectorTables, FaultyFilesAreRefusedWithTheFaultNamed) {
     const std::string good = R"("browsers": {"a.b": "Safari"}, "adultDomains": ["adult.example"],
         "gamblingDomains": [], "moderatedPlatforms": [], "moderatedAppBundles": [],
-        "moderatedAppNames": ["tube"], "applicationCategories": {"x": "Sports"}, "titleSuffixes": [])";
+        "moderatedAppNames": ["tube"], "applicationCategories": {"x": "Sports"},
+        "browserTitleNames": {"Safari": ["Safari Web"]}, "titleSuffixes": [])";
     ASSERT_TRUE(DetectorTables::parse("{" + good + "}").ok());
 
     struct Case {
@@ -51,6 +60,10 @@ TEST(DetectorTables, FaultyFilesAreRefusedWithTheFaultNamed) {
         {"{" + good + R"(, "applicationCategories": {"x": "Cooking"}})", "Cooking"},
         {"{" + good + R"(, "titleSuffixes": [""]})", "titleSuffixes"},
         {"{" + good + R"(, "browsers": {"a.b": 3}})", "browsers"},
+        {"{" + good + R"(, "browserTitleNames": {"Lynx": ["Lynx"]}})", "Lynx"},
+        {"{" + good + R"(, "browserTitleNames": {"Safari": "Safari"}})", "browserTitleNames"},
+        {"{" + good + R"(, "browserTitleNames": {"Safari": [""]}})", "browserTitleNames"},
+        {"{" + good + R"(, "browserTitleNames": []})", "browserTitleNames"},
     };
     for (const auto& c : cases) {
         const auto parsed = DetectorTables::parse(c.text);

@@ -19,6 +19,7 @@ inline const DetectorTables& exampleTables() {
           "moderatedAppNames": ["youtube", "视频"],
           "applicationCategories": {"public.app-category.casino-games": "Gambling",
                                     "public.app-category.games": "Games & Gaming"},
+          "browserTitleNames": {"Firefox": ["Mozilla Firefox"]},
           "titleSuffixes": [" - YouTube", " / X", " | Reddit"]
         })");
         EXPECT_TRUE(parsed.ok()) << (parsed.ok() ? "" : parsed.error().message);

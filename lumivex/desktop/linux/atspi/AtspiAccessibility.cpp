@@ -63,10 +63,15 @@ AXElement elementFor(std::int32_t pid, atspi::ObjectRef ref) {
     return AXElement(std::shared_ptr<const void>(nodeFor(pid, std::move(ref))));
 }
 
-// The roles whose text the readers take.
+// The roles whose text the readers take: a button's text is its label.
 bool isTextRoleName(std::string_view role) {
     return role == "AXHeading" || role == "AXStaticText" || role == "AXTextArea" ||
-           role == "AXTextField";
+           role == "AXTextField" || role == "AXButton";
+}
+
+// The roles the readers take only the name of.
+bool isNamedRoleName(std::string_view role) {
+    return role == "AXLandmark";
 }
 
 // The window chrome, whose insides the readers never walk.
@@ -246,11 +251,11 @@ bool AtspiAccessibility::State::isHiddenDocument(const Node& node, int timeoutMs
 // Gathers the subtree under `top` in the order the readers walk it, in rounds whose calls are sent
 // together: the roles and child lists of the next elements in walking order (at most
 // kRoundElements of them a round), the texts of those whose role shows a text (never of a password
-// field), their names or descriptions when they have no text, the states of web documents (a
-// hidden one's children are not walked). Bounded like a walk: at most kMaxChildren elements, no
-// new elements once about kMaxTextCharacters characters of text are in, new rounds only within
-// kPrefetchBudget, and an application that lets a call time out is asked nothing more. What was
-// not gathered is read call by call when asked for.
+// field), their names or descriptions when they have no text, the names of landmarks, the states
+// of web documents (a hidden one's children are not walked). Bounded like a walk: at most
+// kMaxChildren elements, no new elements once about kMaxTextCharacters characters of text are in,
+// new rounds only within kPrefetchBudget, and an application that lets a call time out is asked
+// nothing more. What was not gathered is read call by call when asked for.
 void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
     using Ask = atspi::AtspiBus::Ask;
     const auto deadline = std::chrono::steady_clock::now() + kPrefetchBudget;
@@ -340,6 +345,8 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
             if (isTextRoleName(role) && !atspi::isPasswordRole(*node->role) &&
                 textCharacters < kMaxTextCharacters) {
                 nextTexts.push_back(node);
+            } else if (isNamedRoleName(role) && textCharacters < kMaxTextCharacters) {
+                nextLabels.emplace_back(node, Ask::name);
             }
             if (!listed || isChromeRoleName(role)) continue;
             if (atspi::isWebDocumentRole(*node->role) && !node->hiddenDocument) {

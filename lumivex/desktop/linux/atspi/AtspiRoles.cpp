@@ -21,6 +21,11 @@ std::string_view roleName(std::uint32_t role) {
             return "AXStaticText";
         case ATSPI_ROLE_ENTRY:
             return "AXTextField";
+        case ATSPI_ROLE_PUSH_BUTTON:
+        case ATSPI_ROLE_TOGGLE_BUTTON:
+            return "AXButton";
+        case ATSPI_ROLE_LANDMARK:
+            return "AXLandmark";
         case ATSPI_ROLE_TEXT:
         case ATSPI_ROLE_TERMINAL:
         case ATSPI_ROLE_DOCUMENT_TEXT:
