@@ -1,0 +1,90 @@
+// The page under a door and the page a Leave left in place: a door follows the page it was raised
+// on and ends once that page is no longer shown; a page the person answered Leave on and stayed
+// on raises no door again until another window or page has been in front.
+#include "lumivex/engine/ladder/AttentionLadder.h"
+#include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/engine/ladder/LeftPage.h"
+#include "lumivex/observation/BrowserTable.h"
+
+namespace lumivex {
+
+namespace {
+
+constexpr const char* kEmDash = " \xE2\x80\x94 ";
+
+}  // namespace
+
+bool AttentionLadder::onLeftPage(const DoorEvidence& left,
+                                 const std::optional<TargetIdentity>& sample) const {
+    if (!sample) return false;
+    TargetIdentity now = *sample;
+    if (!now.pid && env_.observationSourcePid) now.pid = env_.observationSourcePid();
+    if (!now.pid) now.pid = env_.frontmostProcessID();
+    std::optional<Workspace::FrontTab> front;
+    if (left.page && env_.workspace && now.pid) front = env_.workspace->frontTab(*now.pid);
+    return isLeftPage(left, now, front);
+}
+
+void AttentionLadder::forgetLeftPages(const std::optional<TargetIdentity>& sample) {
+    auto& left = env_.memory.leftInPlace;
+    for (auto it = left.begin(); it != left.end();) {
+        if (sample && !onLeftPage(it->second, sample)) {
+            it = left.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void AttentionLadder::endDoorOffItsPage(const std::string& why, Date now) {
+    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+    if (!choice || choice->surface != InterventionPresentationSurface::door) return;
+    const InterventionTarget target = choice->target;
+    log("door ended: " + target.presentationLabel + kEmDash + why);
+    resolveDoorDischarge(ambientKey(target), target, now);
+}
+
+void AttentionLadder::followDoorPage(Date now) {
+    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+    if (!choice || choice->surface != InterventionPresentationSurface::door || !env_.workspace) {
+        return;
+    }
+    const auto& raised = env_.dispatcher.interruptionApplication();
+    if (!raised || raised->target.rawValue != choice->target.rawValue || !raised->identity.pid ||
+        !raised->page || ambientKey(choice->target).starts_with(kAppKeyPrefix) ||
+        !Detector::browserName(raised->identity.bundleIdentifier)) {
+        return;
+    }
+    const auto front = env_.workspace->frontTab(*raised->identity.pid);
+    if (!front) {
+        endDoorOffItsPage("its page's window closed", now);
+    } else if (front->window != raised->page->window) {
+        endDoorOffItsPage("another window of the browser is in front", now);
+    } else if (!raised->identity.host && front->title != raised->page->title) {
+        // Without a host from the bus, the window's title is what tells the page.
+        endDoorOffItsPage("its window shows another page", now);
+    }
+}
+
+void AttentionLadder::frontmostChanged(std::optional<std::int32_t> pid, Date now) {
+    auto& left = env_.memory.leftInPlace;
+    for (auto it = left.begin(); it != left.end();) {
+        const auto& leftPid = it->second.identity.pid;
+        if (!pid || !leftPid || *leftPid != *pid) {
+            it = left.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+    if (!choice || choice->surface != InterventionPresentationSurface::door || !pid) return;
+    if (env_.workspace && *pid == env_.workspace->ownProcessID()) return;
+    const auto& raised = env_.dispatcher.interruptionApplication();
+    if (!raised || raised->target.rawValue != choice->target.rawValue || !raised->identity.pid ||
+        *raised->identity.pid == *pid) {
+        return;
+    }
+    endDoorOffItsPage("another application came to the front", now);
+}
+
+}  // namespace lumivex
