@@ -193,6 +193,8 @@ class AttentionLadder {
     void endDoorOffItsPage(const std::string& why, Date now);
     // Checks the open door's page against the window system's front window of its process.
     void followDoorPage(Date now);
+    // Checks the open door's page against the host a read of its process found now.
+    void followDoorPage(const std::string& hostNow);
     // Another application came to the front: an open door over another process's window ends
     // at once, and the pages left in place by other processes are forgotten.
     void frontmostChanged(std::optional<std::int32_t> pid, Date now);

@@ -223,6 +223,7 @@ void AttentionLadder::record(const LadderVerdict& v) {
     }
     const Date at = v.capturedAt.value_or(v.receivedAt);
     if (!env_.memory.leftInPlace.empty()) forgetLeftPages(identity);
+    if (identity && identity->host) followDoorPage(*identity->host);
     // The mode's categories are looked up once for both checks.
     const bool watching = isWatching();
     const auto interrupted = watching ? interruptedCategories() : CategoryList{};

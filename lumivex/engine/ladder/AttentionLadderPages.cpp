@@ -1,10 +1,12 @@
 // The page under a door and the page a Leave left in place: a door follows the page it was raised
 // on and ends once that page is no longer shown; a page the person answered Leave on and stayed
 // on raises no door again until another window or page has been in front.
+#include "lumivex/engine/dispatch/GuardedTab.h"
 #include "lumivex/engine/ladder/AttentionLadder.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/engine/ladder/LeftPage.h"
 #include "lumivex/observation/BrowserTable.h"
+#include "lumivex/platform/text/Host.h"
 
 namespace lumivex {
 
@@ -64,6 +66,22 @@ void AttentionLadder::followDoorPage(Date now) {
         // Without a host from the bus, the window's title is what tells the page.
         endDoorOffItsPage("its window shows another page", now);
     }
+}
+
+void AttentionLadder::followDoorPage(const std::string& hostNow) {
+    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+    if (!choice || choice->surface != InterventionPresentationSurface::door) return;
+    const auto& raised = env_.dispatcher.interruptionApplication();
+    if (!raised || raised->target.rawValue != choice->target.rawValue || !raised->identity.host ||
+        !raised->identity.pid || ambientKey(choice->target).starts_with(kAppKeyPrefix) ||
+        !Detector::browserName(raised->identity.bundleIdentifier)) {
+        return;
+    }
+    const auto source = env_.observationSourcePid ? env_.observationSourcePid() : std::nullopt;
+    if (!source || *source != *raised->identity.pid) return;
+    const auto guarded = Detector::hostOf(*raised->identity.host);
+    if (!guarded || GuardedTab::onHost(hostNow, *guarded)) return;
+    endDoorOffItsPage("the browser shows another page", now());
 }
 
 void AttentionLadder::frontmostChanged(std::optional<std::int32_t> pid, Date now) {
