@@ -206,7 +206,6 @@ void Engine::handleFrontmostApplicationChange(std::optional<std::int32_t> proces
         *observation_.sourcePid == *processIdentifier) {
         return;
     }
-    // An open door over a window that left the front goes at once.
     ladder_->frontmostChanged(processIdentifier, at);
     handleIntervention(InterventionAction::observationGenerationChanged(advanceGeneration()));
     observation_.screenReadInFlightUntil.reset();

@@ -126,8 +126,8 @@ class LadderHooks {
         (void)alreadyVisible;
         return true;
     }
-    // Another application came to the front (none: nothing is in front). A ladder that keeps no
-    // door bookkeeping does nothing.
+    // Another application came to the front (none: nothing is in front): a page left in place
+    // is left. A ladder that keeps no door bookkeeping does nothing.
     virtual void frontmostChanged(std::optional<std::int32_t> pid, Date at) {
         (void)pid;
         (void)at;

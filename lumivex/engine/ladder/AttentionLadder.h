@@ -195,8 +195,8 @@ class AttentionLadder {
     void followDoorPage(Date now);
     // Checks the open door's page against the host a read of its process found now.
     void followDoorPage(const std::string& hostNow);
-    // Another application came to the front: an open door over another process's window ends
-    // at once, and the pages left in place by other processes are forgotten.
+    // Another application came to the front (this app's own windows aside): the pages left in
+    // place by other processes are forgotten.
     void frontmostChanged(std::optional<std::int32_t> pid, Date now);
     // The doors raised for the target's scope on the calendar day of `at`.
     int doorRaisesToday(const InterventionTarget& target, Date at) const;

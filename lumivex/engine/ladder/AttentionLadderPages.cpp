@@ -85,6 +85,7 @@ void AttentionLadder::followDoorPage(const std::string& hostNow) {
 }
 
 void AttentionLadder::frontmostChanged(std::optional<std::int32_t> pid, Date now) {
+    if (pid && env_.workspace && *pid == env_.workspace->ownProcessID()) return;
     auto& left = env_.memory.leftInPlace;
     for (auto it = left.begin(); it != left.end();) {
         const auto& leftPid = it->second.identity.pid;
@@ -94,15 +95,7 @@ void AttentionLadder::frontmostChanged(std::optional<std::int32_t> pid, Date now
             ++it;
         }
     }
-    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
-    if (!choice || choice->surface != InterventionPresentationSurface::door || !pid) return;
-    if (env_.workspace && *pid == env_.workspace->ownProcessID()) return;
-    const auto& raised = env_.dispatcher.interruptionApplication();
-    if (!raised || raised->target.rawValue != choice->target.rawValue || !raised->identity.pid ||
-        *raised->identity.pid == *pid) {
-        return;
-    }
-    endDoorOffItsPage("another application came to the front", now);
+    static_cast<void>(now);
 }
 
 }  // namespace lumivex

@@ -236,9 +236,8 @@ TEST_F(BrowserLeave, AHoldClosesOnlyThePageThePersonLeft) {
     h.world.desktop.workspace->setCloseTabKeyObserver(nullptr);
 }
 
-// A door follows its page: the person closes the guarded tab behind the door, or another
-// application comes to the front; the door ends at once and the page in front is judged on its
-// own.
+// A door follows its page: the person closes the guarded tab behind the door; the door ends and
+// the page in front is judged on its own.
 TEST_F(BrowserLeave, ADoorEndsWhenItsPageIsNoLongerShown) {
     show("Feed", "https://www.facebook.com/", 3, {}, "Social Media");
     start();
@@ -256,13 +255,6 @@ TEST_F(BrowserLeave, ADoorEndsWhenItsPageIsNoLongerShown) {
     advance(20);
     ASSERT_TRUE(choice());
     EXPECT_EQ(choice()->target.presentationLabel, "Games & Gaming");
-
-    // Another application comes to the front: the door goes at once.
-    h.world.desktop.bringToFront(kEditor);
-    h.world.desktop.workspace->applicationActivated.emit(kEditor);
-    h.world.loop.runUntilIdle();
-    EXPECT_FALSE(choice());
-    EXPECT_TRUE(logged("another application came to the front"));
 }
 
 }  // namespace
