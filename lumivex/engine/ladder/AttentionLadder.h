@@ -195,7 +195,7 @@ class AttentionLadder {
     void followDoorPage(Date now);
     // Checks the open door's page against the host a read of its process found now.
     void followDoorPage(const std::string& hostNow);
-    // Another application came to the front (this app's own windows aside): the pages left in
+    // Another application came to the front (the door's own panel aside): the pages left in
     // place by other processes are forgotten.
     void frontmostChanged(std::optional<std::int32_t> pid, Date now);
     // The doors raised for the target's scope on the calendar day of `at`.

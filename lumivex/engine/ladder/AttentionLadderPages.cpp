@@ -85,7 +85,12 @@ void AttentionLadder::followDoorPage(const std::string& hostNow) {
 }
 
 void AttentionLadder::frontmostChanged(std::optional<std::int32_t> pid, Date now) {
-    if (pid && env_.workspace && *pid == env_.workspace->ownProcessID()) return;
+    // The door's own panel coming up leaves the page where it was; any other window of this app
+    // (Home) in front is the person going elsewhere.
+    if (pid && env_.workspace && *pid == env_.workspace->ownProcessID()) {
+        const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+        if (choice && choice->surface == InterventionPresentationSurface::door) return;
+    }
     auto& left = env_.memory.leftInPlace;
     for (auto it = left.begin(); it != left.end();) {
         const auto& leftPid = it->second.identity.pid;
