@@ -88,8 +88,7 @@ class BrowserLeave : public ::testing::Test {
         h.world.loop.runUntilIdle();
     }
     int count(BetaEventKind kind) const {
-        return static_cast<int>(std::count_if(h.world.store->events().begin(),
-                                              h.world.store->events().end(),
+        return static_cast<int>(std::count_if(h.events.begin(), h.events.end(),
                                               [kind](const auto& e) { return e.kind == kind; }));
     }
     std::size_t keys() const { return h.world.desktop.workspace->closeTabKeysSent().size(); }
