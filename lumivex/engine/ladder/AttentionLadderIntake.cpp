@@ -149,6 +149,7 @@ std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
 
 std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
                                           const CategoryList& guarded) {
+    if (!env_.memory.leftInPlace.empty()) forgetLeftPages(s.sample);
     if (!watching && !(env_.ambientArmed && env_.ambientArmed())) {
         dueGrantCheck();
         return {};
@@ -222,7 +223,6 @@ void AttentionLadder::record(const LadderVerdict& v) {
                                   .host = std::move(host)};
     }
     const Date at = v.capturedAt.value_or(v.receivedAt);
-    if (!env_.memory.leftInPlace.empty()) forgetLeftPages(identity);
     if (identity && identity->host) followDoorPage(*identity->host);
     // The mode's categories are looked up once for both checks.
     const bool watching = isWatching();
