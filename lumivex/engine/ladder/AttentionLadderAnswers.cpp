@@ -24,6 +24,9 @@ void AttentionLadder::unlatch(const std::string& key) {
 
 void AttentionLadder::advanceAmbientLadder(Date now) {
     followDoorPage(now);
+    // A page left in place whose process is no longer in front was left after all (hidden at
+    // last, or the person went elsewhere): coming back to it is a return.
+    if (!env_.memory.leftInPlace.empty()) frontmostChanged(env_.frontmostProcessID(), now);
     {
         const auto& pending = env_.dispatcher.interventionPolicy().outcomeTracker.pending();
         if (pending && pending->deadline <= now) {
