@@ -188,8 +188,8 @@ class AttentionLadder {
     // any more, or its process is not the frontmost one.
     bool doorWindowLeftFront(const InterventionTarget& target, Date now) const;
     // The open door follows its page: it ends, as when its target leaves, once the page it was
-    // raised on is no longer shown (its window gone, another window of its process in front,
-    // another title where no host tells the page). `why` goes into the log line.
+    // raised on is no longer shown (its window gone or hidden, another window of its process in
+    // front, another title where no host tells the page). `why` goes into the log line.
     void endDoorOffItsPage(const std::string& why, Date now);
     // Checks the open door's page against the window system's front window of its process.
     void followDoorPage(Date now);

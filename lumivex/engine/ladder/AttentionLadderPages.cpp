@@ -52,8 +52,16 @@ void AttentionLadder::followDoorPage(Date now) {
         return;
     }
     const auto& raised = env_.dispatcher.interruptionApplication();
-    if (!raised || raised->target.rawValue != choice->target.rawValue || !raised->identity.pid ||
-        !raised->page || ambientKey(choice->target).starts_with(kAppKeyPrefix) ||
+    if (!raised || raised->target.rawValue != choice->target.rawValue || !raised->identity.pid) {
+        return;
+    }
+    // A hold's re-close hid the window under the door: nothing is left to answer for.
+    if (const auto app = env_.workspace->runningApplication(*raised->identity.pid);
+        app && app->hidden) {
+        endDoorOffItsPage("its window was hidden", now);
+        return;
+    }
+    if (!raised->page || ambientKey(choice->target).starts_with(kAppKeyPrefix) ||
         !Detector::browserName(raised->identity.bundleIdentifier)) {
         return;
     }
