@@ -12,6 +12,7 @@
 // Xlib last: its macros clash with gtest's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "VirtualDisplay.h"
 
