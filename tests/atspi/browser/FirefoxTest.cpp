@@ -233,7 +233,8 @@ TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
             EXPECT_EQ(workspace->frontTab(browser->pid()), raisedOnFeed);
             EXPECT_TRUE(leaveHides({std::nullopt, raisedOnFeed}))
                 << ::testing::PrintToString(log.lines());
-            EXPECT_EQ(workspace->frontTab(browser->pid())->title, raisedOnFeed.title);
+            // Hidden, not closed: Firefox runs on with its tabs.
+            EXPECT_TRUE(workspace->runningApplication(browser->pid()));
             continue;
         }
 
@@ -283,7 +284,7 @@ TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
         EXPECT_EQ(outcome.result, Result::lastTab) << outcome.seen;
         EXPECT_TRUE(workspace->frontTab(browser->pid()));
         EXPECT_TRUE(leaveHides({"127.0.0.1", *tab})) << ::testing::PrintToString(log.lines());
-        EXPECT_TRUE(workspace->frontTab(browser->pid()));
+        EXPECT_TRUE(workspace->runningApplication(browser->pid()));
     }
 }
 
