@@ -57,7 +57,13 @@ void FileDiagnosticsLog::append(std::string_view line) {
                 return;
             }
         }
-        (void)fileSystem_.append(joinPath(directory, kFileName), entry, 0600);
+        const std::string path = joinPath(directory, kFileName);
+        if (const auto file = fileSystem_.info(path);
+            file && file->isRegular && !file->isSymlink && file->size >= kRotateBytes) {
+            // A failed rename leaves the file growing: the line is still written.
+            (void)fileSystem_.rename(path, joinPath(directory, kOldFileName));
+        }
+        (void)fileSystem_.append(path, entry, 0600);
     } catch (...) {
         // Logging never fails towards the caller.
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,9 @@ enum class DiagnosticsLogFolder { application, tests };
 std::string diagnosticsLogDirectory(const FileSystem& fileSystem, DiagnosticsLogFolder folder);
 
 // The app's one plain-text diagnostics file, "classifier.log". Each append writes
-// "<ISO 8601 time> <message>\n" and returns; the file only grows and nothing reads it back.
+// "<ISO 8601 time> <message>\n" and returns; nothing reads it back. Once the file holds
+// `kRotateBytes` or more, it becomes "classifier.log.1" (replacing the one before) and the line
+// starts a new file: the log keeps at most about twice that size on disk.
 // Appends from any thread are serialised and go out as one O_APPEND write, so lines never
 // interleave or overwrite each other. The message is escaped with `text::escapeForLog`
 // (messages carry app names, window titles, hosts and bundle ids): backslashes, control
@@ -27,6 +30,8 @@ std::string diagnosticsLogDirectory(const FileSystem& fileSystem, DiagnosticsLog
 class FileDiagnosticsLog final : public DiagnosticsLog {
   public:
     static constexpr std::string_view kFileName = "classifier.log";
+    static constexpr std::string_view kOldFileName = "classifier.log.1";
+    static constexpr std::uint64_t kRotateBytes = 1024 * 1024;
 
     FileDiagnosticsLog(FileSystem& fileSystem, const Clock& clock, DiagnosticsLogFolder folder);
 

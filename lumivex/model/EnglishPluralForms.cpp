@@ -23,22 +23,22 @@ constexpr std::pair<const char*, const char*> kSingulars[] = {
     {"%@ is held for %lld more minutes.", "%@ is held for %lld more minute."},
     {"Leave closes this tab and holds %@ for %lld minutes.",
      "Leave closes this tab and holds %@ for %lld minute."},
-    {"This is the window's last tab, so Leave leaves it open and holds %@ for %lld minutes.",
-     "This is the window's last tab, so Leave leaves it open and holds %@ for %lld minute."},
-    {"Leave can't count this window's tabs, so it leaves this tab open and holds %@ for %lld "
+    {"This is the window's last tab, so Leave hides %@'s window and holds %@ for %lld minutes.",
+     "This is the window's last tab, so Leave hides %@'s window and holds %@ for %lld minute."},
+    {"Leave can't count this window's tabs, so it hides %@'s window and holds %@ for %lld "
      "minutes.",
-     "Leave can't count this window's tabs, so it leaves this tab open and holds %@ for %lld "
+     "Leave can't count this window's tabs, so it hides %@'s window and holds %@ for %lld "
      "minute."},
     {"This tab shows another page now, so Leave leaves it open and holds %@ for %lld minutes.",
      "This tab shows another page now, so Leave leaves it open and holds %@ for %lld minute."},
     {"Leave hides this app and holds %@ for %lld minutes.",
      "Leave hides this app and holds %@ for %lld minute."},
-    {"Leave holds %@ for %lld minutes. Close this tab yourself: the browser can't be told to.",
-     "Leave holds %@ for %lld minute. Close this tab yourself: the browser can't be told to."},
-    {"Once Lumivex is watching, Leave holds the site for %lld minutes. Browsers here can't be "
-     "told to close a tab, so you close it yourself.",
-     "Once Lumivex is watching, Leave holds the site for %lld minute. Browsers here can't be "
-     "told to close a tab, so you close it yourself."},
+    {"Leave hides %@'s window and holds %@ for %lld minutes.",
+     "Leave hides %@'s window and holds %@ for %lld minute."},
+    {"Once Lumivex is watching, Leave hides the browser's window and holds the site for %lld "
+     "minutes. Browsers here can't be told to close a tab.",
+     "Once Lumivex is watching, Leave hides the browser's window and holds the site for %lld "
+     "minute. Browsers here can't be told to close a tab."},
     {"Once Lumivex is watching, Leave closes the tab and holds the site for %lld minutes.",
      "Once Lumivex is watching, Leave closes the tab and holds the site for %lld minute."},
     {"%lld unreadable beta history entries were removed.",

@@ -205,6 +205,7 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
     std::optional<std::string> pageAddress;
     std::optional<Rect> webFrame;
     bool webContent = false;
+    bool busy = false;
 
     while (!(clock.elapsed() - start > kWalkBudget) && !stack.empty()) {
         const WalkEntry entry = std::move(stack.back());
@@ -236,6 +237,12 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
                 }
                 if (!webFrame)
                     webFrame = AccessibilityReader::elementFrame(entry.element, attribute);
+                // Only the showing document answers; a background tab's says nothing.
+                if (!busy) {
+                    const auto loading = attribute(entry.element, "AXElementBusy");
+                    const bool* flag = loading ? std::get_if<bool>(&*loading) : nullptr;
+                    busy = flag && *flag;
+                }
                 webContent = true;
                 childInWeb = true;
                 takesText = false;
@@ -296,6 +303,7 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
     readout.host = urlHost(address);
     readout.title = std::move(title);
     readout.webContent = webContent;
+    readout.busy = busy;
     readout.webFrame = webFrame;
     if (!webFrame) {
         if (auto windowFrame = AccessibilityReader::elementFrame(*window, attribute)) {

@@ -12,7 +12,8 @@
 namespace lumivex {
 
 // A classifier for tests: readiness and failures are set by the test, starts and stops are
-// counted, and verdicts come from a table by text (none for an unknown text), answered on the
+// counted, and verdicts come from a table by text (for an unknown text, the default verdict if one
+// is set, else none), answered on the
 // loop as the real one does.
 class ScriptedEngineClassifier final : public EngineClassifier {
   public:
@@ -36,7 +37,11 @@ class ScriptedEngineClassifier final : public EngineClassifier {
     void classify(std::string text, std::string host, Done done) override {
         requests.emplace_back(text, std::move(host));
         std::optional<NativeResult> verdict;
-        if (auto it = verdicts.find(text); it != verdicts.end()) verdict = it->second;
+        if (auto it = verdicts.find(text); it != verdicts.end()) {
+            verdict = it->second;
+        } else {
+            verdict = defaultVerdict;
+        }
         loop_.post([done = std::move(done), verdict] { done(verdict); });
     }
 
@@ -47,6 +52,7 @@ class ScriptedEngineClassifier final : public EngineClassifier {
     std::optional<std::string> accurateFailureText;
     bool gemmaInUse = false;
     std::map<std::string, NativeResult> verdicts;
+    std::optional<NativeResult> defaultVerdict;
 
     // What happened.
     int starts = 0;

@@ -42,6 +42,12 @@ class DispatchLadderHooks {
     virtual void resolveDoorOnContinue(const InterventionTarget& target) = 0;
     // The door was reported as a wrong call at `at`.
     virtual void rollBackForWrongCall(const InterventionTarget& target, Date at) = 0;
+    // The open door's page is no longer shown: the door ends as when its target leaves (`why`
+    // for the log).
+    virtual void endDoorOffItsPage(const std::string& why, Date at) {
+        (void)why;
+        (void)at;
+    }
 };
 
 }  // namespace lumivex

@@ -206,6 +206,7 @@ void Engine::handleFrontmostApplicationChange(std::optional<std::int32_t> proces
         *observation_.sourcePid == *processIdentifier) {
         return;
     }
+    ladder_->frontmostChanged(processIdentifier, at);
     handleIntervention(InterventionAction::observationGenerationChanged(advanceGeneration()));
     observation_.screenReadInFlightUntil.reset();
     const auto& session = dispatcher_->policy().intentionalUseSession;

@@ -35,6 +35,9 @@ struct LadderVerdict {
     std::optional<std::uint64_t> generation = {};
     std::optional<Date> capturedAt = {};  // the receipt time when absent
     Date receivedAt = {};
+    // A browser page read from the screen where the accessibility bus should have given its
+    // address: it counts as a weak sample and raises no door.
+    bool raisesNoDoor = false;
 
     // What a verdict is about: the application, the page's host (empty when none), the read's
     // generation and its capture and receipt times.
@@ -122,6 +125,12 @@ class LadderHooks {
     virtual bool mayPresentDoor(bool alreadyVisible) const {
         (void)alreadyVisible;
         return true;
+    }
+    // Another application came to the front (none: nothing is in front): a page left in place
+    // is left. A ladder that keeps no door bookkeeping does nothing.
+    virtual void frontmostChanged(std::optional<std::int32_t> pid, Date at) {
+        (void)pid;
+        (void)at;
     }
 };
 

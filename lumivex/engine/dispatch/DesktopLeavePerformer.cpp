@@ -11,8 +11,10 @@ namespace {
 
 constexpr const char* kEmDash = "\xE2\x80\x94";
 constexpr std::string_view kTabClosedByKey = "tab closed by its close-tab key";
-constexpr std::string_view kSiteNeverHides =
-    "no tab closed \xE2\x80\x94 a site Leave never hides the browser";
+constexpr std::string_view kNotSafe =
+    "no tab closed \xE2\x80\x94 the page was not in front to be left safely";
+constexpr std::string_view kNotSeen = "no tab closed \xE2\x80\x94 no closing was seen";
+constexpr std::string_view kNoTabClosed = "no matching tab closed \xE2\x86\x92 ";
 constexpr std::string_view kAppHidden = "app hidden";
 constexpr std::string_view kHideUnavailable = "hide unavailable; target was not closed";
 
@@ -53,21 +55,35 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     const auto host = request.host ? Detector::hostOf(*request.host) : std::nullopt;
 
     // A browser gets its own close-tab key, only while the page is still the one the door was
-    // raised on, in a window with other tabs; any other finding leaves the browser as it is (the
-    // hold runs on). Without the key, or without a window to send it to, Leave goes on without.
+    // raised on, in a window with other tabs. Where the key cannot be sent safely to that page
+    // (its window's last tab, tabs that cannot be counted, a desktop without keys), Leave hides
+    // the browser's window instead, as it hides an application: the browser keeps its tabs. A
+    // page no longer in front, or a moment the key is unsafe, leaves the browser as it is.
     if (browser && request.pid && !request.targetIsAnApp && env_.desktop.closesTabsByKey()) {
         using Result = LeaveDesktop::TabLeave::Result;
         env_.desktop.closeFrontTabByKey(
             *browser, *request.pid, GuardedPage{host, request.page},
             lifetime_.guard(
-                [this, request, label, candidate, browser, host](LeaveDesktop::TabLeave outcome) {
-                    if (outcome.result == Result::closed) {
-                        report(label, std::string(kTabClosedByKey));
-                    } else if (outcome.result == Result::unavailable ||
-                               outcome.result == Result::noWindow) {
-                        leaveWithoutKey(request, label, candidate, browser, host, {});
-                    } else {
-                        report(label, std::string(kSiteNeverHides));
+                [this, request, label, candidate, browser](LeaveDesktop::TabLeave outcome) {
+                    switch (outcome.result) {
+                        case Result::closed:
+                            report(label, std::string(kTabClosedByKey));
+                            return;
+                        case Result::lastTab:
+                        case Result::tabsUnknown:
+                        case Result::unavailable:
+                        case Result::noWindow:
+                            leaveWithoutKey(request, label, candidate, browser, {});
+                            return;
+                        case Result::notSeen:
+                            report(label, std::string(kNotSeen));
+                            return;
+                        case Result::pageChanged:
+                        case Result::notInFront:
+                        case Result::grabbed:
+                        case Result::keysHeld:
+                            report(label, std::string(kNotSafe));
+                            return;
                     }
                 }));
         return;
@@ -78,26 +94,27 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     } else if (!env_.desktop.closesTabsByKey()) {
         noKey = "this desktop cannot send keys";
     }
-    leaveWithoutKey(request, label, candidate, browser, host, noKey);
+    leaveWithoutKey(request, label, candidate, browser, noKey);
 }
 
 void DesktopLeavePerformer::leaveWithoutKey(const LeaveRequest& request, const std::string& label,
                                             const std::optional<std::string>& candidate,
                                             const std::optional<std::string>& browser,
-                                            const std::optional<std::string>& host,
                                             const std::string& noKey) {
-    // A site Leave never hides the browser: only a door about the browser itself does.
-    if (browser && (host || !request.observed.empty()) && !request.targetIsAnApp) {
+    // A page in a browser whose tab was not closed: the browser's window is hidden, with the
+    // prefix that says no tab closed. Leave always takes the page off the screen where it can.
+    std::string prefix;
+    if (browser && !request.targetIsAnApp) {
         if (!noKey.empty()) {
             env_.diagnostics.append("leave: no close-tab key sent " + std::string(kEmDash) + " " +
                                     noKey);
         }
-        report(label, std::string(kSiteNeverHides));
-        return;
+        prefix = std::string(kNoTabClosed);
     }
-    env_.desktop.hideForLeave(
-        candidate, request.localizedName,
-        lifetime_.guard([this, label](bool hidden) { report(label, hideResult(hidden)); }));
+    env_.desktop.hideForLeave(candidate, request.localizedName,
+                              lifetime_.guard([this, label, prefix](bool hidden) {
+                                  report(label, prefix + hideResult(hidden));
+                              }));
 }
 
 void DesktopLeavePerformer::report(const std::string& label, const std::string& text) {

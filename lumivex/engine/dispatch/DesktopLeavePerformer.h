@@ -18,8 +18,8 @@ namespace lumivex {
 // Leave on the desktop: refuses the lock screens, password prompts and the rest of the session's
 // own interface (desktopIdentities) and this app itself, lets a second Leave of the same
 // application within two seconds go, then closes the guarded page's tab in the observed browser
-// or hides the application, and ends with one result line in the diagnostics log: "leave <target>:
-// <result>".
+// or hides the application (the browser's window too, where its tab cannot be closed safely), and
+// ends with one result line in the diagnostics log: "leave <target>: <result>".
 class DesktopLeavePerformer final : public LeavePerformer {
   public:
     // This app's desktop file id.
@@ -44,12 +44,12 @@ class DesktopLeavePerformer final : public LeavePerformer {
     const std::optional<std::string>& lastLeaveBundle() const { return lastLeaveBundle_; }
 
   private:
-    // Leave without the close-tab key: a site in a browser is left as it is, anything else is
-    // hidden. `noKey` says why no key went out, when that is not logged already.
+    // Leave without the close-tab key: the application is hidden, a browser's window too (its
+    // result says no tab closed). `noKey` says why no key went out, when that is not logged
+    // already.
     void leaveWithoutKey(const LeaveRequest& request, const std::string& label,
                          const std::optional<std::string>& candidate,
-                         const std::optional<std::string>& browser,
-                         const std::optional<std::string>& host, const std::string& noKey);
+                         const std::optional<std::string>& browser, const std::string& noKey);
     // Writes "leave <label>: <prefix><result>".
     void report(const std::string& label, const std::string& text);
 

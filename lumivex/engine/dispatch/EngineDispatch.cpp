@@ -39,6 +39,9 @@ class EngineDispatch::LadderAnswers final : public DispatchLadderHooks {
     void rollBackForWrongCall(const InterventionTarget& target, Date at) override {
         if (auto* ladder = find()) ladder->rollBackForWrongCall(target, at);
     }
+    void endDoorOffItsPage(const std::string& why, Date at) override {
+        if (auto* ladder = find()) ladder->endDoorOffItsPage(why, at);
+    }
 
   private:
     DispatchLadderHooks* find() const {
@@ -58,6 +61,7 @@ Engine::Factory<InterventionDispatcher> EngineDispatch::factory(Services service
 
 EngineDispatch::EngineDispatch(EngineContext& context, DispatchOutputs outputs, Services services)
     : InterventionDispatcher(outputs),
+      clock_(context.clock),
       ladder_(std::make_unique<LadderAnswers>(context.engine, std::move(services.ladder))),
       desktop_({context.workspace, context.accessibility, context.loop,
                 services.queues.serial(kLeaveQueue), context.diagnostics,
@@ -77,8 +81,23 @@ void EngineDispatch::previewLeave(std::function<void(std::optional<TabVerdict>)>
     }
     const GuardedPage page{
         held->identity.host ? Detector::hostOf(*held->identity.host) : std::nullopt, held->page};
-    desktop_.previewTabLeave(*held->identity.pid, page,
-                             [done = std::move(done)](TabVerdict verdict) { done(verdict); });
+    desktop_.previewTabLeave(
+        *held->identity.pid, page,
+        [this, done = std::move(done), raised = *held](TabVerdict verdict) {
+            // The door follows its page: once the page it was raised on is no longer shown, the
+            // door ends and the page now in front is judged on its own.
+            const auto* choice = policy().phase.choice();
+            const auto& now = interruptionApplication();
+            if ((verdict == TabVerdict::pageChanged || verdict == TabVerdict::noWindow) && choice &&
+                choice->surface == InterventionPresentationSurface::door &&
+                choice->target.rawValue == raised.target.rawValue && now && *now == raised) {
+                ladder_->endDoorOffItsPage(verdict == TabVerdict::noWindow
+                                               ? "its page's window closed"
+                                               : "the browser shows another page",
+                                           clock_());
+            }
+            done(verdict);
+        });
 }
 
 EngineInterventionDispatcher::Environment EngineDispatch::environment(EngineContext& context,

@@ -76,6 +76,7 @@ class EngineDispatch final : public InterventionDispatcher {
                                                                  DispatchLadderHooks& ladder,
                                                                  LeavePerformer& leave);
 
+    std::function<Date()> clock_;  // the engine's
     std::unique_ptr<LadderAnswers> ladder_;
     LeaveDesktop desktop_;
     DesktopLeavePerformer leave_;

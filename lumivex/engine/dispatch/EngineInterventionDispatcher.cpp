@@ -1,8 +1,12 @@
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
 
+#include <algorithm>
+
 #include "lumivex/engine/ladder/DoorBookkeeping.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/engine/ladder/LeftPage.h"
 #include "lumivex/history/BetaEventStore.h"
+#include "lumivex/observation/BrowserTable.h"
 #include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
@@ -25,7 +29,8 @@ std::vector<InterventionEffect> EngineInterventionDispatcher::handleIntervention
     // The door evidence follows the action before the policy takes it.
     env_.ladder.beforeStep(action, env_.observationGeneration());
     if (DoorBookkeeping::endsObservation(action)) env_.state.observationSourcePid.reset();
-    const Effects effects = policy.handle(action);
+    Effects effects = policy.handle(action);
+    closeOnlyWhatWasLeft(action, phaseBefore, effects);
     env_.published.interventionPhase.setIfChanged(policy.phase);
 
     persistAcceptedAction(action, phaseBefore, effects, generation);
@@ -73,6 +78,61 @@ std::string EngineInterventionDispatcher::ambientKey(const InterventionTarget& t
 }
 
 // ---- Leave on the desktop ----
+
+void EngineInterventionDispatcher::closeOnlyWhatWasLeft(const InterventionAction& action,
+                                                        const InterventionPhase& before,
+                                                        Effects& effects) {
+    using E = InterventionEffect;
+    const auto& held = env_.state.interruptionApplication;
+    // A Leave answered at a door: its window is one the person left. Where the hold's close
+    // waited for this answer, it goes now.
+    if (const auto* choice = before.choice(); choice && action.as<InterventionAction::Leave>()) {
+        const InterventionTarget target = choice->target;
+        if (held && held->target.rawValue == target.rawValue &&
+            policy().holdUntil.contains(target)) {
+            auto& left = leftUnderHold_[target];
+            if (left.size() < kMostPagesLeft) left.push_back(*held);
+        }
+        if (closeAwaitsAnswer_ && *closeAwaitsAnswer_ == target) {
+            closeAwaitsAnswer_.reset();
+            effects.push_back(E::hideTarget(target));
+        }
+    }
+    for (const auto& effect : effects) {
+        if (const auto* ended = effect.as<E::HoldEnded>()) leftUnderHold_.erase(ended->target);
+        if (effect.as<E::HistoryStateCleared>()) leftUnderHold_.clear();
+    }
+    if (!policy().phase.choice()) closeAwaitsAnswer_.reset();
+
+    if (!action.as<InterventionAction::SustainedMatch>()) return;
+    const auto reclose = std::find_if(effects.begin(), effects.end(), [](const E& effect) {
+        return effect.as<E::HoldReclosed>() != nullptr;
+    });
+    if (reclose == effects.end()) return;
+    const InterventionTarget target = reclose->as<E::HoldReclosed>()->target;
+    // Only a page in a browser is told apart from the one left; an application is itself.
+    if (!held || held->target.rawValue != target.rawValue ||
+        !Detector::browserName(held->identity.bundleIdentifier) ||
+        ambientKey(target).starts_with("app:")) {
+        return;
+    }
+    const auto left = leftUnderHold_.find(target);
+    if (left != leftUnderHold_.end()) {
+        const auto front = held->identity.pid ? held->page : std::optional<Workspace::FrontTab>();
+        for (const auto& page : left->second) {
+            if (isLeftPage(page, held->identity, front)) return;
+        }
+    }
+    std::erase_if(effects, [&target](const E& effect) {
+        const auto* hide = effect.as<E::HideTarget>();
+        const auto* reclosed = effect.as<E::HoldReclosed>();
+        return (hide && hide->target == target) || (reclosed && reclosed->target == target);
+    });
+    closeAwaitsAnswer_ = target;
+    env_.diagnostics.append("hold: " + target.presentationLabel +
+                            " is held, but this page is not one the person left \xE2\x80\x94 "
+                            "the door asks before it is closed");
+}
 
 void EngineInterventionDispatcher::applyMacEffects(const Effects& effects) {
     using E = InterventionEffect;

@@ -76,6 +76,8 @@ class EngineInterventionDispatcher {
 
     // How long before its end a Leave hold's row says it started.
     static constexpr TimeInterval kHoldRowSpan = 900;
+    // The pages left under one hold that are remembered.
+    static constexpr std::size_t kMostPagesLeft = 16;
 
     explicit EngineInterventionDispatcher(Environment environment);
     EngineInterventionDispatcher(const EngineInterventionDispatcher&) = delete;
@@ -146,6 +148,12 @@ class EngineInterventionDispatcher {
                                      const IntentionalUseStatus& expectedStatus);
     void armHoldDeadline(Date end);
     void holdDeadlineFired();
+    // A hold closes only what the person left. On a hold's re-close of a browser page other than
+    // the pages left under that hold, the close is taken out of `effects` and waits for the
+    // person's answer at the door; a Leave answered there closes it then. The pages answered
+    // Leave on are kept until their hold ends.
+    void closeOnlyWhatWasLeft(const InterventionAction& action, const InterventionPhase& before,
+                              Effects& effects);
 
     Environment env_;
     ContinueStreaks streaks_;
@@ -156,6 +164,10 @@ class EngineInterventionDispatcher {
     std::optional<Date> scheduledHoldExpiry_;
     // The row of each held target, so that holds whose targets share a scope keep a row each.
     std::map<InterventionTarget, Uuid> leaveHoldStateIDs_;
+    // Per held target, the windows the person answered Leave on under its hold.
+    std::map<InterventionTarget, std::vector<DoorEvidence>> leftUnderHold_;
+    // The held target whose door asks before its page is closed.
+    std::optional<InterventionTarget> closeAwaitsAnswer_;
     Subscription wakeSubscription_;
     Lifetime lifetime_;  // last: dies first
 };

@@ -67,6 +67,7 @@ void ObservationIntake::tickWithoutAccessibility(const std::optional<RunningAppl
             }));
         return;
     }
+    captureLacksAddress_ = false;
     captureOrUnobservable(name, bundleIdentifier, now, trackedExactAbsenceWasRecorded, {},
                           Detector::BrowserWindowHint{}, browserWindowTitle(pid));
 }
@@ -83,11 +84,39 @@ void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readou
     const bool thin =
         !readout ||
         (characters::countUpTo(readout->text, kThinWebText) < kThinWebText && host.empty());
+    const auto pid = frontmostPid();
+    if (!host.empty()) busAddressPid_ = pid;
     if (!thin) {
+        busWaits_ = 0;
+        busWaitKey_.clear();
+        lastThinLine_.clear();
+        captureLacksAddress_ = false;
         consumeAccessibility(*readout, name, bundleIdentifier, generation,
                              trackedExactAbsenceWasRecorded, now, {});
         return;
     }
+
+    // The browser is on the bus, but its page is still empty or loading: not read yet. It is
+    // waited for a few ticks before the screen stands in for it.
+    if (readout && (readout->busy || (readout->text.empty() && host.empty()))) {
+        std::string key = (pid ? std::to_string(*pid) : std::string("-")) + "|" + readout->title;
+        if (key != busWaitKey_) {
+            busWaitKey_ = std::move(key);
+            busWaits_ = 0;
+        }
+        if (busWaits_ < kBusWaits) {
+            if (busWaits_++ == 0) {
+                env_.diagnostics.append(std::string("ax: page not read yet (") +
+                                        (readout->busy ? "loading" : "empty tree") +
+                                        ") \xE2\x80\x94 waiting for the bus");
+            }
+            passGrantEndIfDue(now);
+            return;
+        }
+    }
+    // A page the bus should have given with its address is read from the screen without one.
+    captureLacksAddress_ =
+        readout && host.empty() && (readout->webContent || (pid && busAddressPid_ == pid));
 
     Detector::BrowserWindowHint hint;
     std::string description;
@@ -105,10 +134,15 @@ void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readou
     const long long count =
         readout ? static_cast<long long>(characters::countUpTo(readout->text, readout->text.size()))
                 : -1;
-    env_.diagnostics.append("ax: thin tree (" + std::to_string(count) +
-                            " chars, host=" + (host.empty() ? std::string("-") : host) +
-                            ", web=" + (readout && readout->webContent ? "true" : "false") +
-                            ") \xE2\x86\x92 ocr " + description);
+    std::string line = "ax: thin tree (" + std::to_string(count) +
+                       " chars, host=" + (host.empty() ? std::string("-") : host) +
+                       ", web=" + (readout && readout->webContent ? "true" : "false") +
+                       ") \xE2\x86\x92 ocr " + description;
+    // Written once for as long as the same finding repeats, tick after tick.
+    if (line != lastThinLine_) {
+        env_.diagnostics.append(line);
+        lastThinLine_ = std::move(line);
+    }
     std::string title =
         readout ? Detector::pageTitle(readout->title, *env_.detector.tables) : std::string();
     if (title.empty()) title = browserWindowTitle(frontmostPid());

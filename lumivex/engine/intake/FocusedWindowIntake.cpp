@@ -112,7 +112,10 @@ void ObservationIntake::consumeFocusedWindow(const Detector::SemanticObservation
     const double floor = env_.published.confidenceFloor.get();
     const bool adverse = isGuarded(semantic->category) && semantic->confidence >= floor;
     noteFocusedWindowCadence(app, bundleIdentifier, adverse);
-    recordVerdict(LadderVerdict::make(VerdictSource::ocr, semantic->result(), seen));
+    auto judged = LadderVerdict::make(VerdictSource::ocr, semantic->result(), seen);
+    judged.raisesNoDoor = captureLacksAddress_ && host.empty() &&
+                          Detector::browserName(bundleIdentifier, *env_.detector.tables);
+    recordVerdict(std::move(judged));
 }
 
 void ObservationIntake::noteFocusedWindowCadence(const std::string& app,

@@ -34,6 +34,9 @@ class ObservationIntake {
     static constexpr TimeInterval kFirstCaptureInterval = 4;
     static constexpr TimeInterval kCaptureIntervalStep = 4;
     static constexpr TimeInterval kLongestCaptureInterval = 12;
+    // Reads of a browser page on the accessibility bus whose tree is still empty or loading are
+    // waited for this many times before its window is read from the screen instead.
+    static constexpr int kBusWaits = 3;
 
     explicit ObservationIntake(IntakeEnvironment environment);
     ObservationIntake(const ObservationIntake&) = delete;
@@ -142,6 +145,17 @@ class ObservationIntake {
     TimeInterval focusedWindowInterval_ = kFirstCaptureInterval;
     std::optional<std::string> focusedWindowRunKey_;
     int focusedWindowBenignRun_ = 0;
+    // The page read from the bus that is not read yet ("pid|title"), and how often it was waited
+    // for.
+    std::string busWaitKey_;
+    int busWaits_ = 0;
+    // The last browser process whose page the bus gave with its address.
+    std::optional<std::int32_t> busAddressPid_;
+    // A capture of a browser page stands in for a bus read that should have given the page's
+    // address: its verdict raises no door.
+    bool captureLacksAddress_ = false;
+    // The last "thin tree" line written: the same line is not written again while it holds.
+    std::string lastThinLine_;
     Lifetime lifetime_;  // last: completions see the intake gone before anything else goes
 };
 

@@ -187,6 +187,17 @@ class AttentionLadder {
     // Whether the target's window is known to have left the front: no current evidence of it
     // any more, or its process is not the frontmost one.
     bool doorWindowLeftFront(const InterventionTarget& target, Date now) const;
+    // The open door follows its page: it ends, as when its target leaves, once the page it was
+    // raised on is no longer shown (its window gone or hidden, another window of its process in
+    // front, another title where no host tells the page). `why` goes into the log line.
+    void endDoorOffItsPage(const std::string& why, Date now);
+    // Checks the open door's page against the window system's front window of its process.
+    void followDoorPage(Date now);
+    // Checks the open door's page against the host a read of its process found now.
+    void followDoorPage(const std::string& hostNow);
+    // Another application came to the front (the door's own panel aside): the pages left in
+    // place by other processes are forgotten.
+    void frontmostChanged(std::optional<std::int32_t> pid, Date now);
     // The doors raised for the target's scope on the calendar day of `at`.
     int doorRaisesToday(const InterventionTarget& target, Date at) const;
     // Hands the match to the policy; true when the policy now shows it on the door.
@@ -244,6 +255,8 @@ class AttentionLadder {
         std::optional<TargetIdentity>& sample;
         Date capturedAt;
         Date receivedAt;
+        // A guarded category read here counts as weak: see `LadderVerdict::raisesNoDoor`.
+        bool raisesNoDoor = false;
     };
     // `guarded` are the guarded categories for `watching` (see `guardedCategories`).
     std::string ambientCheck(const AmbientView& sample, bool watching, const CategoryList& guarded);
@@ -263,6 +276,10 @@ class AttentionLadder {
                         BetaEventOutcome outcome);
     // Clears the latch, the owed door, the raise time, the discharge deadline and the latch row.
     void unlatch(const std::string& key);
+    // Whether the sample (the window read now) is the page left in place; none: not known.
+    bool onLeftPage(const DoorEvidence& left, const std::optional<TargetIdentity>& sample) const;
+    // Forgets the pages left in place that the window read now is not.
+    void forgetLeftPages(const std::optional<TargetIdentity>& sample);
     // The target a key stands for.
     static InterventionTarget targetForKey(const std::string& key);
 

@@ -40,6 +40,16 @@ void AttentionLadder::admitStrong(const std::string& key, const InterventionTarg
         return;
     }
 
+    // The person answered Leave on this page and it stayed in front: one door per return to it.
+    if (const auto left = memory.leftInPlace.find(key); left != memory.leftInPlace.end()) {
+        if (onLeftPage(left->second, sample)) {
+            memory.doorEvidence.reset();
+            dueGrantCheck();
+            return;
+        }
+        memory.leftInPlace.erase(left);
+    }
+
     const auto runIt = memory.attentionRuns.find(key);
     const bool runOpen = runIt != memory.attentionRuns.end() && runIt->second.isOpen();
     const auto latched = memory.doorRequired.find(key);

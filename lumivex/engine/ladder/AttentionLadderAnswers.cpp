@@ -23,6 +23,10 @@ void AttentionLadder::unlatch(const std::string& key) {
 }
 
 void AttentionLadder::advanceAmbientLadder(Date now) {
+    followDoorPage(now);
+    // A page left in place whose process is no longer in front was left after all (hidden at
+    // last, or the person went elsewhere): coming back to it is a return.
+    if (!env_.memory.leftInPlace.empty()) frontmostChanged(env_.frontmostProcessID(), now);
     {
         const auto& pending = env_.dispatcher.interventionPolicy().outcomeTracker.pending();
         if (pending && pending->deadline <= now) {
@@ -87,6 +91,11 @@ void AttentionLadder::resolveDoorOnLeave(const InterventionTarget& target) {
     const Date at = now();
     memory.attentionRuns[key].reset();
     memory.lastExplicitLeaveAt[key] = at;
+    // Until another window or page is in front, the page answered on raises no door again.
+    if (const auto& raised = env_.dispatcher.interruptionApplication();
+        raised && raised->target.rawValue == target.rawValue) {
+        memory.leftInPlace.insert_or_assign(key, *raised);
+    }
     unlatch(key);
     memory.doorRaisedIdentity.erase(key);
     noteLadderEvent(key, at);

@@ -149,6 +149,7 @@ std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
 
 std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
                                           const CategoryList& guarded) {
+    if (!env_.memory.leftInPlace.empty()) forgetLeftPages(s.sample);
     if (!watching && !(env_.ambientArmed && env_.ambientArmed())) {
         dueGrantCheck();
         return {};
@@ -194,7 +195,7 @@ std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
     }
 
     if (contains(guarded, label)) {
-        if (strong) {
+        if (strong && !s.raisesNoDoor) {
             admitStrong(label, InterventionTarget(label), s.domain, s.bundleIdentifier,
                         std::move(s.sample), s.capturedAt, s.receivedAt);
             adviseOtherRuns(label, s.capturedAt, s.receivedAt);
@@ -222,6 +223,7 @@ void AttentionLadder::record(const LadderVerdict& v) {
                                   .host = std::move(host)};
     }
     const Date at = v.capturedAt.value_or(v.receivedAt);
+    if (identity && identity->host) followDoorPage(*identity->host);
     // The mode's categories are looked up once for both checks.
     const bool watching = isWatching();
     const auto interrupted = watching ? interruptedCategories() : CategoryList{};
@@ -239,7 +241,8 @@ void AttentionLadder::record(const LadderVerdict& v) {
                              .bundleIdentifier = v.bundleIdentifier,
                              .sample = identity,
                              .capturedAt = at,
-                             .receivedAt = v.receivedAt},
+                             .receivedAt = v.receivedAt,
+                             .raisesNoDoor = v.raisesNoDoor},
                  watching, guarded);
     if (!isWatching()) return;
 

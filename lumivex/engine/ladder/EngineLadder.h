@@ -44,6 +44,9 @@ class EngineLadder final : public LadderHooks, public LadderMemoryOwner {
         LadderRows::forgetDeleted(memory(), kinds);
     }
     void restoreStoredRows(Date now) override { ladder_.restoreStoredRows(now); }
+    void frontmostChanged(std::optional<std::int32_t> pid, Date at) override {
+        ladder_.frontmostChanged(pid, at);
+    }
 
     // DispatchLadderHooks
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
@@ -58,6 +61,9 @@ class EngineLadder final : public LadderHooks, public LadderMemoryOwner {
     }
     void rollBackForWrongCall(const InterventionTarget& target, Date at) override {
         ladder_.rollBackForWrongCall(target, at);
+    }
+    void endDoorOffItsPage(const std::string& why, Date at) override {
+        ladder_.endDoorOffItsPage(why, at);
     }
 
   private:

@@ -33,6 +33,10 @@ struct LadderMemory {
     std::map<std::string, std::string> doorRaisedIdentity;
     std::optional<DoorEvidence> doorEvidence;
     std::map<InterventionTarget, ObservedHosts> observedHosts;
+    // The window the person answered Leave on, while it has stayed in front since (a Leave that
+    // could not take it off the screen): no door rises for the key on it again until another
+    // window or page has been in front.
+    std::map<std::string, DoorEvidence> leftInPlace;
 
     // Time spent paused, stopped, locked or asleep must not count as attention: forget the
     // door evidence and the last sample of every run; open runs stay open.

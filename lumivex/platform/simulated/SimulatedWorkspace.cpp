@@ -31,6 +31,10 @@ void SimulatedWorkspace::setTerminated(std::int32_t pid, bool terminated) {
 void SimulatedWorkspace::setFrontmost(std::optional<std::int32_t> pid) {
     std::lock_guard lock(mutex_);
     frontmost_ = pid;
+    // An application brought to the front shows its windows again.
+    for (auto& a : apps_) {
+        if (pid && a.pid == *pid) a.hidden = false;
+    }
 }
 
 void SimulatedWorkspace::setApplicationLocation(std::string bundleIdentifier,
@@ -164,6 +168,8 @@ bool SimulatedWorkspace::hide(std::int32_t pid) {
     for (auto& a : apps_) {
         if (a.pid == pid && !a.terminated) {
             a.hidden = true;
+            // Its windows are gone from the screen: nothing is in front where it was.
+            if (frontmost_ == pid) frontmost_.reset();
             return true;
         }
     }

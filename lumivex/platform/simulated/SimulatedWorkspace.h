@@ -18,7 +18,8 @@ class SimulatedWorkspace final : public Workspace {
     void addApplication(RunningApplication app);
     void removeApplication(std::int32_t pid);
     void setTerminated(std::int32_t pid, bool terminated = true);
-    // The frontmost application by process id; none for no frontmost application.
+    // The frontmost application by process id (shown again when hidden); none for no frontmost
+    // application. A hide of the frontmost application leaves none in front.
     void setFrontmost(std::optional<std::int32_t> pid);
     void setApplicationLocation(std::string bundleIdentifier, std::optional<std::string> location);
     void setBundleInfoValue(std::string bundleLocation, std::string key, std::optional<Json> value);

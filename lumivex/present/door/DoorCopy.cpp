@@ -16,24 +16,23 @@ LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded, bool ta
     const auto browser = Detector::browserName(guarded->bundleIdentifier);
     if (!browser) return LeaveAction::hidesApp;
     if (tabsCloseByKey) return LeaveAction::closesTab;
-    if (!guarded->host || guarded->host->empty()) return LeaveAction::hidesApp;
-    return LeaveAction::holdsSite;
+    return LeaveAction::hidesBrowser;
 }
 
 LeaveAction leaveActionByKey(std::optional<TabVerdict> verdict) {
-    if (!verdict) return LeaveAction::holdsTabsUnknown;
+    if (!verdict) return LeaveAction::hidesTabsUnknown;
     switch (*verdict) {
         case TabVerdict::closes:
             return LeaveAction::closesTab;
         case TabVerdict::lastTab:
-            return LeaveAction::holdsLastTab;
+            return LeaveAction::hidesLastTab;
         case TabVerdict::pageChanged:
             return LeaveAction::holdsPageChanged;
         case TabVerdict::tabsUnknown:
         case TabVerdict::noWindow:
             break;
     }
-    return LeaveAction::holdsTabsUnknown;
+    return LeaveAction::hidesTabsUnknown;
 }
 
 std::string subject(const InterventionTarget& target, const std::optional<std::string>& ruleName,
@@ -65,7 +64,8 @@ Copy cardCopy(const DadiReason& reason, const std::string& subject, const Locali
 }
 
 std::string leaveDisclosure(const std::string& targetName, std::optional<std::int64_t> heldMinutes,
-                            bool practicing, LeaveAction action, const Localizer& localizer) {
+                            bool practicing, LeaveAction action, const Localizer& localizer,
+                            const std::string& browserName) {
     if (practicing && action == LeaveAction::closesTab) {
         return countedText(
             localizer,
@@ -76,8 +76,8 @@ std::string leaveDisclosure(const std::string& targetName, std::optional<std::in
     if (practicing) {
         return countedText(
             localizer,
-            "Once Lumivex is watching, Leave holds the site for %lld minutes. Browsers here "
-            "can't be told to close a tab, so you close it yourself.",
+            "Once Lumivex is watching, Leave hides the browser's window and holds the site for "
+            "%lld minutes. Browsers here can't be told to close a tab.",
             "Practice door on a desktop where no browser takes commands: what Leave will do once "
             "protection runs; the hold in minutes.",
             holdMinutes());
@@ -96,21 +96,28 @@ std::string leaveDisclosure(const std::string& targetName, std::optional<std::in
                            "in minutes.",
                            holdMinutes(), {targetName, holdMinutes()});
     }
-    if (action == LeaveAction::holdsLastTab) {
+    const std::string browser =
+        !browserName.empty() ? browserName
+                             : localizer.text("the browser",
+                                              "Door: names a browser whose name is not known, in "
+                                              "\u201cLeave hides %@'s window\u201d.");
+    if (action == LeaveAction::hidesLastTab) {
         return countedText(localizer,
-                           "This is the window's last tab, so Leave leaves it open and "
+                           "This is the window's last tab, so Leave hides %@'s window and "
                            "holds %@ for %lld minutes.",
                            "Door: Leave will not close a browser window's only tab (that "
-                           "would close the browser); the name and the hold in minutes.",
-                           holdMinutes(), {targetName, holdMinutes()});
+                           "would close the browser) and hides the window instead; the "
+                           "browser's name, the name and the hold in minutes.",
+                           holdMinutes(), {browser, targetName, holdMinutes()});
     }
-    if (action == LeaveAction::holdsTabsUnknown) {
+    if (action == LeaveAction::hidesTabsUnknown) {
         return countedText(localizer,
-                           "Leave can't count this window's tabs, so it leaves this tab "
-                           "open and holds %@ for %lld minutes.",
+                           "Leave can't count this window's tabs, so it hides %@'s window "
+                           "and holds %@ for %lld minutes.",
                            "Door: the browser does not tell its tabs (it is not on the "
-                           "accessibility bus); the name and the hold in minutes.",
-                           holdMinutes(), {targetName, holdMinutes()});
+                           "accessibility bus), so Leave hides its window; the browser's "
+                           "name, the name and the hold in minutes.",
+                           holdMinutes(), {browser, targetName, holdMinutes()});
     }
     if (action == LeaveAction::holdsPageChanged) {
         return countedText(localizer,
@@ -120,13 +127,11 @@ std::string leaveDisclosure(const std::string& targetName, std::optional<std::in
                            "in minutes.",
                            holdMinutes(), {targetName, holdMinutes()});
     }
-    if (action == LeaveAction::holdsSite) {
-        return countedText(localizer,
-                           "Leave holds %@ for %lld minutes. Close this tab yourself: the "
-                           "browser can't be told to.",
+    if (action == LeaveAction::hidesBrowser) {
+        return countedText(localizer, "Leave hides %@'s window and holds %@ for %lld minutes.",
                            "Door: what Leave does to a page in a browser it cannot close tabs "
-                           "in; the name and the hold in minutes.",
-                           holdMinutes(), {targetName, holdMinutes()});
+                           "in; the browser's name, the name and the hold in minutes.",
+                           holdMinutes(), {browser, targetName, holdMinutes()});
     }
     return countedText(localizer, "Leave hides this app and holds %@ for %lld minutes.",
                        "Door: what Leave does to an application; the name and the hold in "

@@ -18,23 +18,24 @@ namespace DoorCopy {
 // The minutes a Leave holds its target, from the policy's own hold length.
 std::int64_t holdMinutes();
 
-// What Leave does to the guarded window: close the site's tab in a browser it can script, only hold
-// the site in a browser it cannot script (the page is never hidden with its whole browser), or
-// hide the application. Where the tab closes by the browser's close-tab key, Leave only holds the
-// site, leaving the tab open, when the tab is its window's last one (the key would close the
-// browser), when the window's tabs cannot be counted, or when the tab shows another page now.
+// What Leave does to the guarded window: close the site's tab with the browser's close-tab key,
+// hide the browser's window where no tab can be closed (a desktop that sends no keys), or hide the
+// application. Where the tab closes by key, Leave hides the browser's window instead (the browser
+// keeps its tabs) when the tab is its window's last one (the key would close the browser) or when
+// the window's tabs cannot be counted; it only holds the site, leaving the tab open, when the tab
+// shows another page now.
 enum class LeaveAction {
     closesTab,
-    holdsSite,
+    hidesBrowser,
     hidesApp,
-    holdsLastTab,
-    holdsTabsUnknown,
+    hidesLastTab,
+    hidesTabsUnknown,
     holdsPageChanged
 };
 // The action for a tab closed by key, as a check of the browser finds it (none: not checked).
 LeaveAction leaveActionByKey(std::optional<TabVerdict> verdict);
-// A page in a known browser keeps the browser: its tab is closed where the desktop sends the
-// close-tab key, else a page with a host is only held. Everything else is hidden.
+// A page in a known browser: its tab is closed where the desktop sends the close-tab key, else the
+// browser's window is hidden. Everything else is hidden as an application.
 LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded,
                            bool tabsCloseByKey = false);
 
@@ -51,9 +52,11 @@ struct Copy {
 Copy cardCopy(const DadiReason& reason, const std::string& subject, const Localizer& localizer);
 
 // The line under the card that says what Leave does: the hold still running, or what Leave
-// will do to this window and for how long it then holds the target.
+// will do to this window and for how long it then holds the target. `browserName` names the
+// browser whose window Leave hides ("the browser" when empty).
 std::string leaveDisclosure(const std::string& targetName, std::optional<std::int64_t> heldMinutes,
-                            bool practicing, LeaveAction action, const Localizer& localizer);
+                            bool practicing, LeaveAction action, const Localizer& localizer,
+                            const std::string& browserName = {});
 std::string leaveLabel(std::optional<std::int64_t> heldMinutes, const Localizer& localizer);
 
 // The keyboard hint's part on a door whose Continue asks for a held press: the word before the

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lumivex/model/Intent.h"
+#include "lumivex/observation/BrowserTable.h"
 #include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
@@ -106,7 +107,7 @@ std::string DoorPresenter::leaveDisclosure() const {
         practicing() ? DoorCopy::LeaveAction::closesTab
                      : DoorCopy::leaveActionFor(guardedIdentity_, env_.workspace.closesTabsByKey());
     if (action == DoorCopy::LeaveAction::closesTab && !tabsClose_) {
-        action = DoorCopy::LeaveAction::holdsSite;
+        action = DoorCopy::LeaveAction::hidesBrowser;
     }
     // A tab closed by the browser's own key: what the last look at the browser found (the safe
     // line until the first look answers).
@@ -114,8 +115,10 @@ std::string DoorPresenter::leaveDisclosure() const {
         (leaveVerdict_ || !leavePreviewed_)) {
         action = DoorCopy::leaveActionByKey(leaveVerdict_);
     }
+    const auto browser =
+        guardedIdentity_ ? Detector::browserName(guardedIdentity_->bundleIdentifier) : std::nullopt;
     return DoorCopy::leaveDisclosure(name, card ? card->heldMinutes : std::nullopt, practicing(),
-                                     action, env_.localizer);
+                                     action, env_.localizer, browser.value_or(std::string()));
 }
 
 bool DoorPresenter::closesByKey() const {

@@ -7,7 +7,23 @@
 
 namespace lumivex {
 
-VeilDoorOverlay::VeilDoorOverlay(Environment environment) : env_(environment) {}
+VeilDoorOverlay::VeilDoorOverlay(Environment environment) : env_(environment) {
+    // Another window activated while the door is up: the keyboard goes there, so the door goes
+    // down at once rather than stay drawn over what the person types into.
+    activated_ = env_.workspace.applicationActivated.subscribe([this](std::int32_t pid) {
+        env_.loop.post(lifetime_.guard([this, pid] { otherWindowActivated(pid); }));
+    });
+}
+
+void VeilDoorOverlay::otherWindowActivated(std::int32_t pid) {
+    if (!presenting_ || env_.presenter.practicing()) return;
+    if (pid == env_.workspace.ownProcessID() || env_.engine.mayPresentDoor(true)) return;
+    log("door taken down: another window was activated");
+    hide(false);
+    hiddenAt_ = env_.loop.now();
+    missedAnchors_ = 0;
+    shownAt_.reset();
+}
 
 VeilDoorOverlay::~VeilDoorOverlay() {
     cancelSpaceHold();

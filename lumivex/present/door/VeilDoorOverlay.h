@@ -112,7 +112,11 @@ class VeilDoorOverlay final : public DoorOverlay {
     std::string identityText(bool nilWithoutIdentity) const;
     void log(const std::string& line) const { env_.diagnostics.append(line); }
 
+    // The window manager activated `pid`'s window: a door up over another's window goes at once.
+    void otherWindowActivated(std::int32_t pid);
+
     Environment env_;
+    Subscription activated_;
     bool presenting_ = false;
     TaskHandle spaceHold_;
     TaskHandle spaceReleased_;   // a release waiting out the grace

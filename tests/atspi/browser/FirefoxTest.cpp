@@ -12,6 +12,7 @@
 
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
 #include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/platform/loop/ManualLoop.h"
@@ -184,6 +185,28 @@ TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
         MemoryLog log;
         LeaveDesktop leave({*workspace, *ax, loop, std::make_shared<LoopWorkQueue>(loop, "leave"),
                             log, std::nullopt, 5, 5});
+        // Leave as a whole where the key cannot be sent safely: Firefox's window is hidden (it
+        // keeps its tabs) and no tab is closed.
+        const auto leaveHides = [&](const GuardedPage& page) {
+            DesktopLeavePerformer performer{{leave, log, [&loop] { return loop.now(); }}};
+            const auto app = workspace->runningApplication(browser->pid());
+            performer.performLeave({app ? app->bundleIdentifier : std::nullopt,
+                                    app ? app->localizedName : std::nullopt,
+                                    page.host,
+                                    browser->pid(),
+                                    {},
+                                    false,
+                                    page.window});
+            const bool hidden = testing::waitUntil(
+                [&] {
+                    loop.runUntilIdle();
+                    const auto now = workspace->runningApplication(browser->pid());
+                    return now && now->hidden;
+                },
+                20s);
+            loop.runUntilIdle();
+            return hidden;
+        };
         const auto leaveNow = [&](const GuardedPage& page) {
             std::optional<LeaveDesktop::TabLeave> outcome;
             leave.closeFrontTabByKey("Firefox ESR", browser->pid(), page,
@@ -209,6 +232,10 @@ TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
             const auto outcome = leaveNow({std::nullopt, raisedOnFeed});
             EXPECT_EQ(outcome.result, Result::tabsUnknown) << outcome.seen;
             EXPECT_EQ(workspace->frontTab(browser->pid()), raisedOnFeed);
+            EXPECT_TRUE(leaveHides({std::nullopt, raisedOnFeed}))
+                << ::testing::PrintToString(log.lines());
+            // Hidden, not closed: Firefox runs on with its tabs.
+            EXPECT_TRUE(workspace->runningApplication(browser->pid()));
             continue;
         }
 
@@ -257,6 +284,8 @@ TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
         outcome = leaveNow({"127.0.0.1", *tab});
         EXPECT_EQ(outcome.result, Result::lastTab) << outcome.seen;
         EXPECT_TRUE(workspace->frontTab(browser->pid()));
+        EXPECT_TRUE(leaveHides({"127.0.0.1", *tab})) << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(workspace->runningApplication(browser->pid()));
     }
 }
 

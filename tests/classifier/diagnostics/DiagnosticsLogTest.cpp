@@ -167,6 +167,36 @@ TEST(DiagnosticsLog, FailuresAreSwallowedAndNothingIsWritten) {
     }
 }
 
+// The log is bounded: at its size limit the file becomes the one old file (the one before is
+// dropped) and lines go on in a new one, in the same format; a rename that fails keeps the line.
+TEST(DiagnosticsLog, RotatesAtItsSizeKeepingOneOldFile) {
+    MemoryFileSystem fs;
+    VirtualClock clock(Date::fromUnix(1'772'356'502));
+    FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::tests);
+    const std::string path = "/tmp/lumivex-tests/classifier.log";
+    const std::string old = "/tmp/lumivex-tests/classifier.log.1";
+    const std::string filler(FileDiagnosticsLog::kRotateBytes / 2, 'x');
+    log.append("first " + filler);
+    log.append("second " + filler);
+    EXPECT_FALSE(fs.exists(old));
+    ASSERT_GE(fs.contents(path)->size(), FileDiagnosticsLog::kRotateBytes);
+
+    log.append("third");
+    EXPECT_EQ(fs.contents(path), "2026-03-01T09:15:02Z third\n");
+    ASSERT_TRUE(fs.contents(old));
+    EXPECT_TRUE(fs.contents(old)->starts_with("2026-03-01T09:15:02Z first x"));
+
+    log.append("fourth " + filler + filler);
+    log.append("fifth");
+    EXPECT_EQ(fs.contents(path), "2026-03-01T09:15:02Z fifth\n");
+    EXPECT_TRUE(fs.contents(old)->starts_with("2026-03-01T09:15:02Z third\n"));
+
+    log.append("sixth " + filler + filler);
+    fs.failures().rename = true;
+    log.append("kept");
+    EXPECT_TRUE(fs.contents(path)->ends_with("Z kept\n"));
+}
+
 TEST_F(PosixDiagnosticsLogTest, UnwritableFolderReturnsQuietly) {
     // The data home is a file: the folder cannot be made.
     ASSERT_FALSE(fs->writeAtomically(root + "/data", "x", 0600));

@@ -53,8 +53,8 @@ TEST(LinuxBrowser, APageReadThroughAccessibilityMeetsTheSiteRuleAndLeaveClosesNo
     const auto* choice = h.published().interventionPhase.get().choice();
     ASSERT_TRUE(choice);
 
-    // Where the desktop sends no close-tab key, Leave closes nothing and hides nothing for a
-    // site.
+    // Where the desktop sends no close-tab key, Leave closes no tab and hides the browser's
+    // window instead.
     h.engine().handleIntervention(InterventionAction::leave(std::nullopt, h.world.loop.now()));
     h.world.loop.runUntilIdle();
     const auto lines = h.world.diagnostics.lines();
@@ -64,8 +64,8 @@ TEST(LinuxBrowser, APageReadThroughAccessibilityMeetsTheSiteRuleAndLeaveClosesNo
         });
     };
     EXPECT_TRUE(has("no close-tab key sent \xE2\x80\x94 this desktop cannot send keys"));
-    EXPECT_TRUE(has("a site Leave never hides the browser"));
-    EXPECT_FALSE(desktop.workspace->runningApplications().front().hidden);
+    EXPECT_TRUE(has("no matching tab closed \xE2\x86\x92 app hidden"));
+    EXPECT_TRUE(desktop.workspace->runningApplications().front().hidden);
 }
 
 }  // namespace

@@ -165,7 +165,9 @@ TEST_F(LeaveTest, ANameAloneHidesOnlyTheOneApplicationWithIt) {
 
 // Without the close-tab key going out, a site Leave leaves the browser as it is and says why;
 // only a door about the browser itself, or one without any page host, hides it.
-TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowserOnlyForAnAppRuleOrNoHost) {
+// Without a safe close of its tab, a site Leave still leaves: the browser's window is hidden as an
+// application is, and the result says no tab was closed; where even hiding is refused, it says so.
+TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowser) {
     struct Case {
         const char* name;
         bool keys;  // the desktop sends the close-tab key
@@ -173,10 +175,10 @@ TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowserOnlyForAnAppRuleOrNoHost
         LeaveRequest request;
         std::vector<std::string> lines;
         bool hides;
+        bool refuses = false;  // the browser will not hide
     };
     const std::string dash = " \xE2\x80\x94 ";
-    const std::string held =
-        "leave firefox-esr: no tab closed" + dash + "a site Leave never hides the browser";
+    const std::string held = "leave firefox-esr: no matching tab closed \xE2\x86\x92 app hidden";
     LeaveRequest appRule = site("x.com");
     appRule.targetIsAnApp = true;
     const Case cases[] = {
@@ -185,25 +187,25 @@ TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowserOnlyForAnAppRuleOrNoHost
          true,
          site("x.com"),
          {"leave: no close-tab key sent" + dash + "this desktop cannot send keys", held},
-         false},
+         true},
         {"observed hosts only",
          false,
          true,
          site(std::nullopt, {"y.com"}),
          {"leave: no close-tab key sent" + dash + "this desktop cannot send keys", held},
-         false},
+         true},
         {"no process bound",
          true,
          true,
          site("x.com", {"y.com"}, std::nullopt),
          {"leave: no close-tab key sent" + dash + "the observation bound no Firefox process", held},
-         false},
+         true},
         {"no window of the browser",
          true,
          false,
          site("x.com"),
          {"leave: no close-tab key sent" + dash + "no window of the process (no window)", held},
-         false},
+         true},
         {"an app rule on the browser",
          false,
          true,
@@ -215,12 +217,26 @@ TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowserOnlyForAnAppRuleOrNoHost
          false,
          true,
          site(std::nullopt),
-         {"leave firefox-esr: app hidden"},
+         {"leave: no close-tab key sent" + dash + "this desktop cannot send keys", held},
+         true},
+        {"the browser refuses to hide",
+         false,
+         true,
+         site("x.com"),
+         {"leave: no close-tab key sent" + dash + "this desktop cannot send keys",
+          "leave: hide gave up on firefox-esr after 3s" + dash +
+              "targets=1, still visible=1, hide() said false 14x, fullscreen exit=not taken, "
+              "ax trusted=false",
+          "leave firefox-esr: no matching tab closed \xE2\x86\x92 hide unavailable; target was "
+          "not closed"},
+         false,
          true},
     };
+    desktop.accessibility->setTrusted(false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         show(kFirefoxPid);
+        desktop.workspace->setRefusesHide(kFirefoxPid, c.refuses);
         desktop.workspace->setClosesTabsByKey(c.keys);
         desktop.workspace->setFrontTab(
             kFirefoxPid, c.window ? std::optional<Workspace::FrontTab>(
@@ -229,6 +245,7 @@ TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowserOnlyForAnAppRuleOrNoHost
         loop.advance(3);
         const auto before = lines().size();
         perform(c.request);
+        loop.advance(4);
         const auto all = lines();
         EXPECT_EQ(
             std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
@@ -251,8 +268,12 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
     const std::string docs = "Docs \xE2\x80\x94 Mozilla Firefox";
     const Workspace::FrontTab raised{kWindow, feed};
     const std::string tabClosed = "leave firefox-esr: tab closed by its close-tab key";
-    const std::string siteHeld =
-        "leave firefox-esr: no tab closed \xE2\x80\x94 a site Leave never hides the browser";
+    const std::string browserHidden =
+        "leave firefox-esr: no matching tab closed \xE2\x86\x92 app hidden";
+    const std::string notSafe =
+        "leave firefox-esr: no tab closed \xE2\x80\x94 the page was not in front to be left "
+        "safely";
+    const std::string notSeen = "leave firefox-esr: no tab closed \xE2\x80\x94 no closing was seen";
     const std::string noKey = "leave: no close-tab key sent \xE2\x80\x94 ";
     struct Case {
         const char* name;
@@ -302,7 +323,7 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
          false,
          false,
          noKey + "the browser shows another page than the one left",
-         siteHeld},
+         notSafe},
         {"no host at the raise: another title now",
          std::nullopt,
          docs,
@@ -313,7 +334,7 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
          false,
          false,
          noKey + "the browser shows another page than the one left",
-         siteHeld},
+         notSafe},
         {"the window's last tab",
          "feed.example",
          feed,
@@ -324,7 +345,7 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
          false,
          false,
          noKey + "the page is its window's last tab",
-         siteHeld},
+         browserHidden},
         {"off the bus the tabs cannot be counted",
          "feed.example",
          feed,
@@ -335,7 +356,7 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
          false,
          false,
          noKey + "the window's tabs cannot be counted",
-         siteHeld},
+         browserHidden},
         {"another window holds the keyboard",
          "feed.example",
          feed,
@@ -346,7 +367,7 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
          false,
          false,
          noKey + "the browser window does not hold the keyboard focus",
-         siteHeld},
+         notSafe},
         {"another program grabs the keyboard",
          "feed.example",
          feed,
@@ -357,7 +378,7 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
          true,
          false,
          noKey + "another program holds the keyboard",
-         siteHeld},
+         notSafe},
         {"sent, but nothing seen to close",
          "feed.example",
          feed,
@@ -368,7 +389,7 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
          false,
          true,
          "leave: sent Firefox its close-tab key; no closing seen",
-         siteHeld},
+         notSeen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,10 +437,10 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
                   "\", host feed.example, 3 tabs; another of its windows came to the front)"),
               std::string::npos)
         << lines()[lines().size() - 2];
-    EXPECT_EQ(lines().back(), siteHeld);
+    EXPECT_EQ(lines().back(), notSeen);
     loop.advance(3);
 
-    // The browser has no window left: Leave goes on as without the key (no host: hidden).
+    // The browser has no window left: Leave goes on as without the key.
     desktop.workspace->setFrontTab(kFirefox, std::nullopt);
     show(kFirefox);
     perform({std::string(firefox),
@@ -429,7 +450,7 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
              {},
              false,
              raised});
-    EXPECT_EQ(lines().back(), "leave firefox-esr: app hidden");
+    EXPECT_EQ(lines().back(), browserHidden);
     loop.advance(3);
 
     // An exact app rule on the browser hides it, as before.

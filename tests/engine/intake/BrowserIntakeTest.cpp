@@ -92,6 +92,93 @@ TEST_F(BrowserIntakeTest, AThinTreeIsCapturedWholeWindowWithADiagnosticsLine) {
     EXPECT_EQ(lineCount(line), 1);
     ASSERT_EQ(captureHints.size(), 1u);
     EXPECT_EQ(captureHints[0], Detector::BrowserWindowHint{});
+    // The same finding tick after tick is written once; another finding is written again.
+    for (int i = 0; i < 5; ++i) {
+        loop.advance(2);
+        tickAndSettle();
+    }
+    EXPECT_EQ(lineCount(line), 1);
+    EXPECT_GT(captureHints.size(), 1u);
+    readouts[kBravePid]->text = textOf(41);
+    loop.advance(2);
+    tickAndSettle();
+    EXPECT_EQ(lineCount("ax: thin tree (41 chars, host=-, web=false) \xE2\x86\x92 ocr WHOLE "
+                        "WINDOW \xE2\x80\x94 tab strip subtracted by line only"),
+              1);
+}
+
+// A page on the bus whose tree is still empty or loading is not read yet: it is waited for a few
+// ticks, then read from the screen, and that reading, without the address the bus would give,
+// raises no door. Once the bus gives the page, it is read from the bus.
+TEST_F(BrowserIntakeTest, APageStillLoadingOnTheBusIsWaitedForAndItsScreenReadingRaisesNoDoor) {
+    capturedText = "Scores, fixtures and transfer news from every league";
+    classifier.verdicts["Loading Scores, fixtures and transfer news from every league"] =
+        verdict("Sports", 0.95);
+    struct Case {
+        const char* name;
+        bool busy;
+        bool web;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"loading", true, true, "ax: page not read yet (loading) \xE2\x80\x94 waiting for the bus"},
+        {"an empty tree", false, false,
+         "ax: page not read yet (empty tree) \xE2\x80\x94 waiting for the bus"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        verdicts.clear();
+        captureHints.clear();
+        Readout loading;
+        loading.title = "Loading";
+        loading.busy = c.busy;
+        loading.webContent = c.web;
+        readouts[kFirefoxPid] = loading;
+        front(kFirefoxPid);
+        for (int i = 0; i < ObservationIntake::kBusWaits; ++i) {
+            tickAndSettle();
+            loop.advance(2);
+        }
+        EXPECT_TRUE(captureHints.empty());
+        EXPECT_TRUE(verdicts.empty());
+        EXPECT_EQ(lineCount(c.line), 1);
+
+        // Waited long enough: the screen stands in, and its reading raises no door.
+        tickAndSettle();
+        ASSERT_EQ(captureHints.size(), 1u);
+        ASSERT_EQ(verdicts.size(), 1u);
+        EXPECT_EQ(verdicts[0].label, "Sports");
+        EXPECT_EQ(verdicts[0].source, VerdictSource::ocr);
+        EXPECT_EQ(verdicts[0].raisesNoDoor, c.web);
+
+        // The page has loaded: the bus gives it, with its address.
+        classifier.verdicts["Scores Welcome"] = verdict("Sports", 0.95);
+        showPage(kFirefoxPid, "https://www.espn.com/", "Scores");
+        loop.advance(4);
+        tickAndSettle();
+        ASSERT_EQ(verdicts.size(), 2u);
+        EXPECT_EQ(verdicts[1].domain, "espn.com");
+        EXPECT_FALSE(verdicts[1].raisesNoDoor);
+        diagnostics.clear();
+    }
+
+    // Once the bus has given this browser's pages with their address, a screen reading of its
+    // page stands in for one that should have had it.
+    rebuild();
+    verdicts.clear();
+    showPage(kFirefoxPid, "https://www.espn.com/", "Scores");
+    front(kFirefoxPid);
+    tickAndSettle();
+    Readout empty;
+    empty.title = "Loading";
+    readouts[kFirefoxPid] = empty;
+    for (int i = 0; i <= ObservationIntake::kBusWaits; ++i) {
+        loop.advance(4);
+        tickAndSettle();
+    }
+    ASSERT_EQ(verdicts.size(), 2u);
+    EXPECT_TRUE(verdicts[1].raisesNoDoor);
 }
 
 TEST_F(BrowserIntakeTest, ThinTreeDescriptionsForFramesAndInsets) {

@@ -82,8 +82,64 @@ TEST_F(DoorTest, StrongSamplesInsideTheLeaveSettlingWindowCountAsWeak) {
     EXPECT_FALSE(run.isOpen());  // a weak sample never opens a run
     EXPECT_EQ(dispatcher.policy.phase.choice(), nullptr);
     loop.advance(2.5);
+    // The page left stays in place: no door on it again. Another page of the held category is
+    // admitted: its owed door re-closes the hold.
     strong();
-    EXPECT_TRUE(latched());  // admitted: the owed door re-closes the hold
+    EXPECT_FALSE(latched());
+    strong("y.example");
+    EXPECT_TRUE(latched());
+}
+
+// A page the person answered Leave on and stayed on raises no door again while it stays in
+// front: one door per return. Another window or page in front, and it is a return.
+TEST_F(DoorTest, APageLeftInPlaceRaisesOneDoorPerReturn) {
+    strong();
+    answerLeave();
+    for (int i = 0; i < 30; ++i) {
+        loop.advance(2);
+        strong();
+        ASSERT_EQ(choice(), nullptr) << "a door again after " << 2 * (i + 1) << " s";
+    }
+    EXPECT_TRUE(memory.leftInPlace.contains("Social Media"));
+    ladder->ambientCheck(sample("Other", "docs.example.org"));
+    EXPECT_FALSE(memory.leftInPlace.contains("Social Media"));
+    loop.advance(2);
+    strong();
+    ASSERT_NE(choice(), nullptr);
+    EXPECT_TRUE(choice()->heldUntil);
+
+    // Another application coming to the front is a return too, this app's Home among them.
+    answerLeave();
+    const DoorEvidence left = memory.leftInPlace.at("Social Media");
+    ladder->frontmostChanged(workspace.ownProcessID(), now());
+    EXPECT_FALSE(memory.leftInPlace.contains("Social Media")) << "Home is somewhere else";
+    memory.leftInPlace.emplace("Social Media", left);
+    ladder->frontmostChanged(4242, now());
+    EXPECT_FALSE(memory.leftInPlace.contains("Social Media"));
+}
+
+// A browser page read from the screen where the bus should have given its address counts as a
+// weak sample: it raises no door; the same page read with its address does.
+TEST_F(DoorTest, AReadingWithoutTheExpectedAddressRaisesNoDoor) {
+    LadderVerdict verdict{.label = "Social Media",
+                          .conf = 0.95,
+                          .source = VerdictSource::ocr,
+                          .confirmed = true,
+                          .app = "Firefox ESR",
+                          .bundleIdentifier = std::string("firefox-esr"),
+                          .receivedAt = now(),
+                          .raisesNoDoor = true};
+    for (int i = 0; i < 5; ++i) {
+        verdict.receivedAt = now();
+        ladder->record(verdict);
+        loop.advance(2);
+    }
+    EXPECT_EQ(choice(), nullptr);
+    verdict.raisesNoDoor = false;
+    verdict.domain = "x.com";
+    verdict.receivedAt = now();
+    ladder->record(verdict);
+    EXPECT_NE(choice(), nullptr);
 }
 
 TEST_F(DoorTest, FreshnessWindowIsOneSecondAheadToFiveSecondsLate) {

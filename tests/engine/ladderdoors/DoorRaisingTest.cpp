@@ -143,7 +143,8 @@ TEST_F(DoorTest, RaiseDuringAHoldRecloseItWithoutADoorRaiseEvent) {
     strong();
     answerLeave();
     loop.advance(120);
-    strong();  // a new contact after the Leave: the owed door, during the hold
+    lookAway();  // the person went elsewhere: the page left in place is left
+    strong();    // a new contact after the Leave: the owed door, during the hold
     ASSERT_NE(choice(), nullptr);
     EXPECT_TRUE(latched());
     EXPECT_EQ(count(BetaEventKind::doorRaisedAfterLeave), 0);

@@ -60,10 +60,20 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
     EXPECT_EQ(
         DoorCopy::leaveDisclosure("Games & Gaming", std::nullopt, false, A::hidesApp, localizer),
         "Leave hides this app and holds Games & Gaming for 15 minutes.");
-    EXPECT_EQ(
-        DoorCopy::leaveDisclosure("Social Media", std::nullopt, false, A::holdsSite, localizer),
-        "Leave holds Social Media for 15 minutes. Close this tab yourself: the browser can't be "
-        "told to.");
+    // Where no tab can be closed, Leave hides the browser's window, and the line names it.
+    EXPECT_EQ(DoorCopy::leaveDisclosure("Sports", std::nullopt, false, A::hidesBrowser, localizer,
+                                        "Firefox"),
+              "Leave hides Firefox's window and holds Sports for 15 minutes.");
+    EXPECT_EQ(DoorCopy::leaveDisclosure("Sports", std::nullopt, false, A::hidesBrowser, localizer),
+              "Leave hides the browser's window and holds Sports for 15 minutes.");
+    EXPECT_EQ(DoorCopy::leaveDisclosure("Sports", std::nullopt, false, A::hidesTabsUnknown,
+                                        localizer, "Firefox"),
+              "Leave can't count this window's tabs, so it hides Firefox's window and holds "
+              "Sports for 15 minutes.");
+    EXPECT_EQ(DoorCopy::leaveDisclosure("Sports", std::nullopt, false, A::hidesLastTab, localizer,
+                                        "Firefox"),
+              "This is the window's last tab, so Leave hides Firefox's window and holds Sports "
+              "for 15 minutes.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Social Media", 15, false, A::closesTab, localizer),
               "Social Media is held for 15 more minutes.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Social Media", 1, false, A::closesTab, localizer),
@@ -73,22 +83,22 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
         "Once Lumivex is watching, Leave closes the tab and holds the site for 15 minutes.");
     // Where no browser takes commands, the practice door promises no closed tab.
     EXPECT_EQ(
-        DoorCopy::leaveDisclosure("Flagged site", std::nullopt, true, A::holdsSite, localizer),
-        "Once Lumivex is watching, Leave holds the site for 15 minutes. Browsers here can't "
-        "be told to close a tab, so you close it yourself.");
+        DoorCopy::leaveDisclosure("Flagged site", std::nullopt, true, A::hidesBrowser, localizer),
+        "Once Lumivex is watching, Leave hides the browser's window and holds the site for 15 "
+        "minutes. Browsers here can't be told to close a tab.");
     EXPECT_EQ(DoorCopy::leaveLabel(std::nullopt, localizer), "Leave it");
     EXPECT_EQ(DoorCopy::leaveLabel(3, localizer), "Okay");
 
-    // Without the close-tab key, a page in a known browser keeps its browser and is only held;
-    // a browser without a page host, an application or nothing known is hidden.
+    // Without the close-tab key, a page in a known browser, with or without its host, has the
+    // browser's window hidden; an application or nothing known is hidden as an application.
     const TargetIdentity chromiumPage{1, "chromium", "Chromium", "video.example"};
     const TargetIdentity editor{2, "com.example.editor", "Editor", "video.example"};
     const TargetIdentity firefoxPage{3, "firefox-esr", "Firefox ESR", "video.example"};
     TargetIdentity firefoxNoHost = firefoxPage;
     firefoxNoHost.host.reset();
-    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxPage), A::holdsSite);
-    EXPECT_EQ(DoorCopy::leaveActionFor(chromiumPage), A::holdsSite);
-    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxNoHost), A::hidesApp);
+    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxPage), A::hidesBrowser);
+    EXPECT_EQ(DoorCopy::leaveActionFor(chromiumPage), A::hidesBrowser);
+    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxNoHost), A::hidesBrowser);
     EXPECT_EQ(DoorCopy::leaveActionFor(editor), A::hidesApp);
     EXPECT_EQ(DoorCopy::leaveActionFor(std::nullopt), A::hidesApp);
     // Where the desktop can send a browser its close-tab key, Leave closes the tab of any

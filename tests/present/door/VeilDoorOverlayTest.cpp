@@ -205,6 +205,27 @@ TEST_F(VeilDoorTest, HidesAfterThreeSecondsAndTwoMissesAndReturnsNoSoonerThanFiv
     EXPECT_EQ(panels.record.tornDown, 2) << "the hidden stage closed before it came back";
 }
 
+// Another window activated while the door is up: the keyboard goes there, so the door goes down
+// at once, without the misses a door whose window merely left the evidence waits for. The door's
+// own process, or this app's, leaves it up.
+TEST_F(VeilDoorTest, AnotherWindowActivatedTakesTheDoorDownAtOnce) {
+    workspace.addApplication(runningApp(70, "com.example.editor", "Editor"));
+    openDoor(kSocial);
+    ASSERT_TRUE(stageUp());
+    for (const std::int32_t same : {50, workspace.ownProcessID()}) {
+        workspace.applicationActivated.emit(same);
+        loop.runUntilIdle();
+        EXPECT_TRUE(stageUp()) << same;
+    }
+    engine.doorEligible = false;  // the editor holds the front
+    workspace.setFrontmost(70);
+    workspace.applicationActivated.emit(70);
+    loop.runUntilIdle();
+    EXPECT_TRUE(stage.model().closing());
+    EXPECT_FALSE(veil.presenting());
+    EXPECT_TRUE(log.contains("door taken down: another window was activated"));
+}
+
 TEST_F(VeilDoorTest, ReturnLeavesFromTheCardAndReachesTheStripsField) {
     openForKeys(kSocial);
     EXPECT_TRUE(tap(Key::returnKey));

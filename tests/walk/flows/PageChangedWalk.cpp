@@ -1,8 +1,7 @@
 // A page that moves on under the door: a site the person flagged is in front in a browser with
-// another tab behind it. While the door is up the page goes on to another site by itself; by the
-// press the door's line says Leave leaves that tab open, and Leave closes nothing and holds the
-// site. Later the same site, kept in front: Leave closes its tab and the window stays, with the
-// tab behind it in front.
+// another tab behind it. While the door is up the page goes on to another site by itself; the
+// door follows its page and goes, and nothing is closed or held. Later the same site, kept in
+// front: Leave closes its tab and the window stays, with the tab behind it in front.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -56,7 +55,6 @@ std::string printed(const VirtualDisplay::Window& browser, double seconds) {
 }
 
 constexpr const char* kCloses = "Leave closes this tab and holds";
-constexpr const char* kAnotherPage = "This tab shows another page now";
 
 TEST_P(PageChanged, LeaveClosesOnlyThePageThatRaisedTheDoor) {
     Walk walk("page-changed", GetParam());
@@ -92,34 +90,22 @@ TEST_P(PageChanged, LeaveClosesOnlyThePageThatRaisedTheDoor) {
                                     [](const Snapshot& s) { return doorSays(s, kCloses); }));
     walk.check("page-door", {door(walk.now())->windowKey()});
 
-    // The page moves on under the door; the door's line follows before the press.
+    // The page moves on under the door: the door goes with it, and nothing is left or held.
     ASSERT_EQ(::kill(browser.pid, SIGUSR1), 0);
     ASSERT_EQ(VirtualDisplay::nextLine(browser, 20), "went What's New in Python");
-    WALK_REQUIRE(walk, walk.waitFor("the door saying the tab shows another page",
-                                    [](const Snapshot& s) { return doorSays(s, kAnotherPage); }));
-    walk.check("page-moved-on", {door(walk.now())->windowKey()});
-    WALK_REQUIRE(walk, walk.clickName("door.leave"));
-    WALK_REQUIRE(walk, walk.waitFor("the door gone after Leave",
+    WALK_REQUIRE(walk, walk.waitFor("the door gone with its page",
                                     [](const Snapshot& s) { return !door(s); }));
-    const bool decided = VirtualDisplay::waitUntil(
-        [&] { return walk.app().diagnostics().find("no close-tab key sent") != std::string::npos; },
-        30);
-    walk.expect("page-moved-on-left", "Leave sent no key to the page that moved on", decided,
+    walk.expect("page-moved-on", "the door ended as its page went",
+                walk.app().diagnostics().find("door ended: ") != std::string::npos,
                 walk.app().diagnostics());
-    walk.expect("page-moved-on-left", "the browser got no close-tab key and closed no tab",
+    walk.expect("page-moved-on", "the browser got no close-tab key and closed no tab",
                 printed(browser, 0).empty());
-    walk.expect("page-moved-on-left", "the leave in the event log",
-                walk.app().events().find("\"leftTarget\"") != std::string::npos,
-                walk.app().events());
+    walk.check("page-moved-on");
     WALK_REQUIRE(walk, walk.raiseApp());
-    WALK_REQUIRE(walk, walk.waitFor("the hold on Home", holding));
-    walk.check("page-moved-on-held");
+    walk.expect("page-moved-on", "no hold on Home", !holding(walk.now()));
     vd.endWindow(browser);
 
-    // After the hold, the news site again and kept in front: its tab closes, the window stays.
-    ASSERT_TRUE(walk.app().advanceClock(16 * 60));
-    WALK_REQUIRE(walk,
-                 walk.waitFor("the hold over", [](const Snapshot& s) { return !holding(s); }));
+    // The news site again and kept in front: its tab closes, the window stays.
     auto again = vd.showWindow("firefox-esr", "", "", browserOptions, d.environment());
     ASSERT_NE(again.id, 0u) << "the test browser did not come up";
     vd.activate(again.id);
@@ -145,8 +131,9 @@ TEST_P(PageChanged, LeaveClosesOnlyThePageThatRaisedTheDoor) {
     vd.endWindow(again);
 }
 
-// Where Leave leaves the tab open, the door says so before the press, and Leave sends nothing:
-// the window's last tab (closing it would close the browser), then tabs the bus does not list.
+// Where the close-tab key cannot be sent safely, the door says before the press that Leave hides
+// the browser's window, and Leave sends no key: the window's last tab (closing it would close the
+// browser), then tabs the bus does not list.
 TEST_P(PageChanged, TheDoorSaysWhenLeaveLeavesTheTabOpen) {
     Walk walk("tab-left-open", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
@@ -168,12 +155,12 @@ TEST_P(PageChanged, TheDoorSaysWhenLeaveLeavesTheTabOpen) {
     const Case cases[] = {
         {"last-tab",
          {"--tabs", "Hacker News", "--addresses", "https://news.ycombinator.com/"},
-         "This is the window's last tab, so Leave leaves it open",
+         "This is the window's last tab, so Leave hides Firefox's window",
          "the page is its window's last tab"},
         {"tabs-uncounted",
          {"--tabs", "Hacker News|Python documentation", "--addresses",
           "https://news.ycombinator.com/|https://docs.python.org/3/", "--uncounted"},
-         "Leave can't count this window's tabs, so it leaves this tab open",
+         "Leave can't count this window's tabs, so it hides Firefox's window",
          "the window's tabs cannot be counted"},
     };
     for (const auto& c : cases) {
@@ -194,7 +181,7 @@ TEST_P(PageChanged, TheDoorSaysWhenLeaveLeavesTheTabOpen) {
         const std::string why = c.why;
         const bool decided = VirtualDisplay::waitUntil(
             [&] { return walk.app().diagnostics().find(why) != std::string::npos; }, 30);
-        walk.expect(c.step, "Leave held without a key", decided, walk.app().diagnostics());
+        walk.expect(c.step, "Leave sent no key", decided, walk.app().diagnostics());
         walk.expect(c.step, "the browser got no close-tab key", printed(browser, 0).empty());
         vd.endWindow(browser);
         // The hold over, the site may raise its door again.

@@ -540,6 +540,15 @@ std::optional<AXValue> AtspiAccessibility::State::elementAttribute(const Node& n
         if (name == "AXPosition") return AXValue{frame.origin};
         return AXValue{frame.size};
     }
+    if (name == "AXElementBusy") {
+        // A web document still loading: what it holds so far is not yet the page.
+        const auto role = roleOf(node, timeoutMs);
+        if (!role || !atspi::isWebDocumentRole(*role)) return std::nullopt;
+        if (isHiddenDocument(node, timeoutMs)) return std::nullopt;
+        const auto states = bus->states(node.ref, timeoutMs);
+        if (!states) return std::nullopt;
+        return AXValue{atspi::hasBusyState(*states)};
+    }
     if (name == "AXURL") {
         const auto role = roleOf(node, timeoutMs);
         if (!role || !atspi::isWebDocumentRole(*role)) return std::nullopt;

@@ -88,4 +88,8 @@ bool hasShowingState(std::uint64_t states) {
     return (states >> ATSPI_STATE_SHOWING) & 1U;
 }
 
+bool hasBusyState(std::uint64_t states) {
+    return (states >> ATSPI_STATE_BUSY) & 1U;
+}
+
 }  // namespace lumivex::atspi

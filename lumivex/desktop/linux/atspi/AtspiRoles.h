@@ -20,5 +20,6 @@ bool mayHoldLongText(std::uint32_t role);
 // State bits of interest, as AT-SPI numbers them.
 bool hasActiveState(std::uint64_t states);
 bool hasShowingState(std::uint64_t states);
+bool hasBusyState(std::uint64_t states);
 
 }  // namespace lumivex::atspi

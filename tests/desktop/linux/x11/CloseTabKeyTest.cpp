@@ -8,6 +8,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,11 +17,13 @@
 #include "VirtualDisplay.h"
 #include "lumivex/desktop/linux/X11Workspace.h"
 #include "lumivex/desktop/linux/atspi/AtspiAccessibility.h"
+#include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/RealMainLoop.h"
 #include "support/PrivateDesktop.h"
 #include "support/ProcessFakes.h"
+#include "support/TempFolder.h"
 
 // Xlib last: its macros clash with gtest's names.
 #include <X11/Xlib.h>
@@ -312,6 +316,77 @@ TEST_F(LeaveByKey, ABrowserOffTheBusKeepsItsTabs) {
     const auto outcome = leave(offBus, {std::nullopt, Workspace::FrontTab{offBus.id, "Feed"}});
     EXPECT_EQ(outcome.result, Result::tabsUnknown) << outcome.seen;
     EXPECT_EQ(VirtualDisplay::nextLine(offBus, 0.5), "");
+}
+
+// Where the close-tab key cannot be sent safely, a site Leave still leaves: the browser's window
+// is hidden (iconified: the browser keeps its tabs), for tabs the bus does not list and for the
+// window's last tab alike, and no key goes out.
+TEST_F(LeaveByKey, WithoutASafeCloseLeaveHidesTheBrowserWindow) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"tabs uncounted",
+         {"--tabs", "Hacker News|Python documentation", "--addresses",
+          "https://news.ycombinator.com/|https://docs.python.org/3/", "--uncounted"},
+         "Hacker News"},
+        {"one tab",
+         {"--tabs", "Hacker News", "--addresses", "https://news.ycombinator.com/"},
+         "Hacker News"},
+    };
+    // The browser is known to the desktop by its entry, as Firefox is.
+    testing::TempFolder data{"leave-hides"};
+    std::filesystem::create_directories(data.path + "/applications");
+    std::ofstream(data.path + "/applications/firefox-esr.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Firefox ESR\nExec=firefox-esr\n"
+           "StartupWMClass=firefox-esr\n";
+    std::string failure;
+    auto workspace =
+        X11Workspace::open(events_, launcher_, {display_.name(), {data.path}}, &failure);
+    ASSERT_TRUE(workspace) << failure;
+    LeaveDesktop desktop{{*workspace, *accessibility_, loop_,
+                          std::make_shared<LoopWorkQueue>(loop_, "leave"), log_, std::nullopt, 3,
+                          3}};
+    DesktopLeavePerformer performer{{desktop, log_, [this] { return loop_.now(); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = display_.showWindow("firefox-esr", "", "", c.options, buses_.environment());
+        ASSERT_TRUE(window.id);
+        bringForward(window);
+        ASSERT_TRUE(VirtualDisplay::waitUntil([&] {
+            return GuardedTab::read(*workspace, *accessibility_, window.pid).host ==
+                   "news.ycombinator.com";
+        }));
+        ASSERT_EQ(workspace->runningApplication(window.pid)->bundleIdentifier, "firefox-esr");
+        const std::string bundle = "firefox-esr";
+        log_.clear();
+        performer.performLeave({bundle,
+                                std::string("Firefox ESR"),
+                                std::string("news.ycombinator.com"),
+                                window.pid,
+                                {},
+                                false,
+                                Workspace::FrontTab{window.id, c.title}});
+        bool hidden = false;
+        VirtualDisplay::waitUntil([&] {
+            loop_.runUntilIdle();
+            const auto app = workspace->runningApplication(window.pid);
+            hidden = app && app->hidden;
+            return hidden;
+        });
+        loop_.runUntilIdle();
+        EXPECT_TRUE(hidden) << ::testing::PrintToString(log_.lines());
+        EXPECT_EQ(VirtualDisplay::nextLine(window, 0.3), "");
+        const auto lines = log_.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("no matching tab closed \xE2\x86\x92 app hidden"),
+                  std::string::npos)
+            << lines.back();
+        display_.endWindow(window);
+        loop_.advance(DesktopLeavePerformer::kRepeatWindow + 1);
+    }
 }
 
 }  // namespace

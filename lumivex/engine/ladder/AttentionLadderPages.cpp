@@ -1,0 +1,114 @@
+// The page under a door and the page a Leave left in place: a door follows the page it was raised
+// on and ends once that page is no longer shown; a page the person answered Leave on and stayed
+// on raises no door again until another window or page has been in front.
+#include "lumivex/engine/dispatch/GuardedTab.h"
+#include "lumivex/engine/ladder/AttentionLadder.h"
+#include "lumivex/engine/ladder/LadderKeys.h"
+#include "lumivex/engine/ladder/LeftPage.h"
+#include "lumivex/observation/BrowserTable.h"
+#include "lumivex/platform/text/Host.h"
+
+namespace lumivex {
+
+namespace {
+
+constexpr const char* kEmDash = " \xE2\x80\x94 ";
+
+}  // namespace
+
+bool AttentionLadder::onLeftPage(const DoorEvidence& left,
+                                 const std::optional<TargetIdentity>& sample) const {
+    if (!sample) return false;
+    TargetIdentity now = *sample;
+    if (!now.pid && env_.observationSourcePid) now.pid = env_.observationSourcePid();
+    if (!now.pid) now.pid = env_.frontmostProcessID();
+    std::optional<Workspace::FrontTab> front;
+    if (left.page && env_.workspace && now.pid) front = env_.workspace->frontTab(*now.pid);
+    return isLeftPage(left, now, front);
+}
+
+void AttentionLadder::forgetLeftPages(const std::optional<TargetIdentity>& sample) {
+    auto& left = env_.memory.leftInPlace;
+    for (auto it = left.begin(); it != left.end();) {
+        if (sample && !onLeftPage(it->second, sample)) {
+            it = left.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void AttentionLadder::endDoorOffItsPage(const std::string& why, Date now) {
+    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+    if (!choice || choice->surface != InterventionPresentationSurface::door) return;
+    const InterventionTarget target = choice->target;
+    log("door ended: " + target.presentationLabel + kEmDash + why);
+    resolveDoorDischarge(ambientKey(target), target, now);
+}
+
+void AttentionLadder::followDoorPage(Date now) {
+    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+    if (!choice || choice->surface != InterventionPresentationSurface::door || !env_.workspace) {
+        return;
+    }
+    const auto& raised = env_.dispatcher.interruptionApplication();
+    if (!raised || raised->target.rawValue != choice->target.rawValue || !raised->identity.pid) {
+        return;
+    }
+    // A hold's re-close hid the window under the door: nothing is left to answer for.
+    if (const auto app = env_.workspace->runningApplication(*raised->identity.pid);
+        app && app->hidden) {
+        endDoorOffItsPage("its window was hidden", now);
+        return;
+    }
+    if (!raised->page || ambientKey(choice->target).starts_with(kAppKeyPrefix) ||
+        !Detector::browserName(raised->identity.bundleIdentifier)) {
+        return;
+    }
+    const auto front = env_.workspace->frontTab(*raised->identity.pid);
+    if (!front) {
+        endDoorOffItsPage("its page's window closed", now);
+    } else if (front->window != raised->page->window) {
+        endDoorOffItsPage("another window of the browser is in front", now);
+    } else if (!raised->identity.host && front->title != raised->page->title) {
+        // Without a host from the bus, the window's title is what tells the page.
+        endDoorOffItsPage("its window shows another page", now);
+    }
+}
+
+void AttentionLadder::followDoorPage(const std::string& hostNow) {
+    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+    if (!choice || choice->surface != InterventionPresentationSurface::door) return;
+    const auto& raised = env_.dispatcher.interruptionApplication();
+    if (!raised || raised->target.rawValue != choice->target.rawValue || !raised->identity.host ||
+        !raised->identity.pid || ambientKey(choice->target).starts_with(kAppKeyPrefix) ||
+        !Detector::browserName(raised->identity.bundleIdentifier)) {
+        return;
+    }
+    const auto source = env_.observationSourcePid ? env_.observationSourcePid() : std::nullopt;
+    if (!source || *source != *raised->identity.pid) return;
+    const auto guarded = Detector::hostOf(*raised->identity.host);
+    if (!guarded || GuardedTab::onHost(hostNow, *guarded)) return;
+    endDoorOffItsPage("the browser shows another page", now());
+}
+
+void AttentionLadder::frontmostChanged(std::optional<std::int32_t> pid, Date now) {
+    // The door's own panel coming up leaves the page where it was; any other window of this app
+    // (Home) in front is the person going elsewhere.
+    if (pid && env_.workspace && *pid == env_.workspace->ownProcessID()) {
+        const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+        if (choice && choice->surface == InterventionPresentationSurface::door) return;
+    }
+    auto& left = env_.memory.leftInPlace;
+    for (auto it = left.begin(); it != left.end();) {
+        const auto& leftPid = it->second.identity.pid;
+        if (!pid || !leftPid || *leftPid != *pid) {
+            it = left.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    static_cast<void>(now);
+}
+
+}  // namespace lumivex
