@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "lumivex/engine/dispatch/GuardedTab.h"
+#include "lumivex/engine/policy/GuardedTab.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"

@@ -1,10 +1,10 @@
 // The page under a door and the page a Leave left in place: a door follows the page it was raised
 // on and ends once that page is no longer shown; a page the person answered Leave on and stayed
 // on raises no door again until another window or page has been in front.
-#include "lumivex/engine/dispatch/GuardedTab.h"
 #include "lumivex/engine/ladder/AttentionLadder.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/engine/ladder/LeftPage.h"
+#include "lumivex/engine/policy/GuardedTab.h"
 #include "lumivex/observation/BrowserTable.h"
 #include "lumivex/platform/text/Host.h"
 

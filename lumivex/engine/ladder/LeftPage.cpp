@@ -1,6 +1,6 @@
 #include "lumivex/engine/ladder/LeftPage.h"
 
-#include "lumivex/engine/dispatch/GuardedTab.h"
+#include "lumivex/engine/policy/GuardedTab.h"
 #include "lumivex/platform/text/Host.h"
 
 namespace lumivex {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "lumivex/engine/ladder/DoorEvidence.h"
+#include "lumivex/engine/core/DoorEvidence.h"
 #include "lumivex/observation/TargetIdentity.h"
 #include "lumivex/platform/ports/Workspace.h"
 

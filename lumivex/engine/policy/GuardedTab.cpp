@@ -1,4 +1,4 @@
-#include "lumivex/engine/dispatch/GuardedTab.h"
+#include "lumivex/engine/policy/GuardedTab.h"
 
 #include <algorithm>
 #include <vector>
