@@ -1,5 +1,7 @@
 #include "lumivex/platform/loop/ProcessSignalGuard.h"
 
+#include "lumivex/platform/loop/ProcessEnding.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@ int gWriteEnd = -1;
 
 extern "C" void forwardSignal(int signal) {
     const int saved = errno;
+    // Noted before the guard's thread hears of it: a start again for the display looks here.
+    ProcessEnding::noteSignal(signal);
     const unsigned char number = static_cast<unsigned char>(signal);
     (void)!::write(gWriteEnd, &number, 1);  // non-blocking: a full pipe already holds a signal
     errno = saved;
