@@ -1,6 +1,7 @@
 #include "lumivex/platform/loop/ProcessSignalGuard.h"
 
 #include "lumivex/platform/loop/ProcessEnding.h"
+#include "lumivex/platform/storage/UnfinishedWrites.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,6 +58,8 @@ bool PosixSignalGuard::install(Handler handler) {
                 if (n < 0 && errno == EINTR) continue;
                 if (n != 1) return;
                 if (handler) handler(number);
+                // A rewrite cut off here leaves no temporary file beside its file.
+                UnfinishedWrites::removeForExit();
                 endThrough(number);
             }
         }).detach();
