@@ -36,13 +36,13 @@ median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 # listens.
 watch_for() {
     "$work/xwindowup" "$1" "$2" "$3" 30 > "$4" &
-    watcher=$!
     for _ in $(seq 500); do grep -q watching "$4" && return; sleep 0.01; done
     echo "the window watcher did not start"; exit 1
 }
-# The ms from $1 to the map the watcher saw, once it has finished; 0 when it saw none.
+# The ms from $1 to the map the watcher saw (in file $2), once it has said; 0 when it saw none.
+# (Called in a command substitution, where the watcher is not a child to wait for.)
 mapped_since() {
-    wait "$watcher" || true
+    for _ in $(seq 3200); do grep -qE '^(mapped|none)' "$2" && break; sleep 0.01; done
     awk -v t0="$1" '$1 == "mapped" { print $2 - t0; found = 1 } END { if (!found) print 0 }' "$2"
 }
 
