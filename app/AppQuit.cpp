@@ -5,6 +5,7 @@
 #include <QSessionManager>
 
 #include "lumivex/classifier/accurate/EmbeddingClient.h"
+#include "lumivex/platform/loop/ProcessEnding.h"
 
 namespace lumivex::app {
 
@@ -38,6 +39,8 @@ bool AppQuit::request(QuitReason reason) {
 
 void AppQuit::terminate() {
     quitting_ = true;
+    // From here the display going away ends the app too, rather than starting it again.
+    ProcessEnding::noteQuit();
     if (env_.ending) env_.ending();
     // Every embedding server this process started ends with it.
     EmbeddingClient::terminateLiveServers();

@@ -129,6 +129,11 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
                 if (screenshots_) screenshots_->take("main-window-end", false);
             },
     });
+    // The session's end (logind's word for this session) ends the application, as a logout does.
+    if (desktop && desktop->workspace) {
+        subscriptions_.push_back(desktop->workspace->sessionWillEnd.subscribe(
+            [this] { requestQuit(QuitReason::logout); }));
+    }
     menus_ = new AppMenus({.shell = shell,
                            .loop = s.loop(),
                            .localizer = s.localizer(),

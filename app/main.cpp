@@ -3,10 +3,8 @@
 //     lumivex --help | --version
 #include <QApplication>
 #include <QSocketNotifier>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "BuildIdentity.h"
 #include "CommandLine.h"
+#include "DisplayReturn.h"
 #include "LumivexApplication.h"
 #include "lumivex/classifier/DiagnosticsLog.h"
 #include "lumivex/desktop/linux/SessionBusAddress.h"
@@ -24,8 +23,6 @@
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
 
-#include <fcntl.h>
-#include <linux/close_range.h>
 #include <unistd.h>
 
 #ifdef LUMIVEX_X11_DISPLAY
@@ -61,13 +58,8 @@ std::optional<std::string> readSmallFile(const std::string& path) {
     return text;
 }
 
-// ---- The display going away ----
-//
-// Qt ends the process when its X connection breaks. The guard's state is on disk at every
-// change, so the app starts itself again in place instead (same process, same arguments): the
-// new start waits for the display to come back, then runs as after any relaunch.
+// ---- The display going away (see DisplayReturn) ----
 
-constexpr const char* kDisplayReturnVariable = "LUMIVEX_AWAIT_DISPLAY";
 std::vector<std::string> launchArguments;
 QtMessageHandler qtMessages = nullptr;
 
@@ -95,38 +87,19 @@ bool displayOpens(const char* name = std::getenv("DISPLAY")) {
 #endif
 }
 
-void startAgainForTheDisplay() {
-    static bool started = false;
-    if (started || launchArguments.empty()) return;
-    started = true;
-    std::fprintf(stderr, "lumivex: the display went away; starting again to wait for it\n");
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::setenv(kDisplayReturnVariable, "1", 1);
-    // Nothing of this run reaches the next but the standard streams (the lock goes with it).
-    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
-        for (int fd = 3; fd < 65536; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    std::vector<char*> argv;
-    for (auto& argument : launchArguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ::execv("/proc/self/exe", argv.data());
-    std::fprintf(stderr, "lumivex: could not start again: %s\n", std::strerror(errno));
-}
-
 void watchForBrokenDisplay(QtMsgType type, const QMessageLogContext& context,
                            const QString& message) {
     if (qtMessages) qtMessages(type, context, message);
     if (type == QtWarningMsg && message.startsWith("The X11 connection broke")) {
-        startAgainForTheDisplay();
+        lumivex::app::DisplayReturn::startAgain(launchArguments);
     }
 }
 
 // After a start for the display: waits, a second at a time, until it opens again.
 void awaitTheDisplay() {
-    const char* asked = std::getenv(kDisplayReturnVariable);
+    const char* asked = std::getenv(lumivex::app::DisplayReturn::kVariable);
     if (!asked) return;
-    ::unsetenv(kDisplayReturnVariable);
+    ::unsetenv(lumivex::app::DisplayReturn::kVariable);
     if (displayOpens()) return;
     std::fprintf(stderr, "lumivex: waiting for the display %s to come back\n",
                  std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(none)");

@@ -10,7 +10,8 @@
 #   - lumivex's window open at Home in front (Always on armed, the guard dot breathing), then
 #     covered by another window, then minimised, then closed after being open (Alt+F4 through
 #     the window manager, checked: the run stops if the window is still there): resident memory,
-#     CPU and wake-ups (context switches of all threads) over 20 s each, with CopyQ's server
+#     CPU and wake-ups (context switches of all threads, counted thread by thread with the threads
+#     that end on the way: wakeups.sh) over 20 s each, with CopyQ's server
 #     measured over the same 20 s. The closed state is measured again four minutes after the
 #     close, once text recognition has let its engine go (it does after two to four minutes
 #     without reading), and each closed state lists lumivex's largest mappings.
@@ -42,26 +43,29 @@ cpu_percent() {
         'BEGIN { printf "%.2f %%", 100 * t / hz / s }'
 }
 
-# Context switches of all of a process's threads, voluntary and not: how often it wakes.
-switches() {
-    cat /proc/"$1"/task/*/status 2>/dev/null |
-        awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
-}
+source "$(dirname "${BASH_SOURCE[0]}")/wakeups.sh"
 # Resident memory, CPU and wake-ups of lumivex and CopyQ over the same `seconds`.
 both() {
-    local label="$1" seconds="$2" o0 t0 w0 v0 o1 t1 w1 v1 hz
+    local label="$1" seconds="$2" o0 t0 w0 v0 o1 t1 w1 v1 s0 s1 hz
     hz="$(getconf CLK_TCK)"
     o0="$(cpu_ticks "$ours_pid")"; t0="$(cpu_ticks "$theirs_pid")"
-    w0="$(switches "$ours_pid")"; v0="$(switches "$theirs_pid")"
+    w0="$(thread_switches "$ours_pid")"; v0="$(thread_switches "$theirs_pid")"
+    s0="$(date +%s.%N)"
+    track_start "$ours_pid" "$work/track-ours"; track_start "$theirs_pid" "$work/track-theirs"
     sleep "$seconds"
     o1="$(cpu_ticks "$ours_pid")"; t1="$(cpu_ticks "$theirs_pid")"
-    w1="$(switches "$ours_pid")"; v1="$(switches "$theirs_pid")"
-    awk -v l="$label" -v t=$((o1 - o0)) -v w=$((w1 - w0)) -v hz="$hz" -v s="$seconds" \
+    w1="$(thread_switches "$ours_pid")"; v1="$(thread_switches "$theirs_pid")"
+    s1="$(date +%s.%N)"
+    track_stop
+    seconds="$(awk -v x="$s0" -v y="$s1" 'BEGIN { print y - x }')"
+    awk -v l="$label" -v t=$((o1 - o0)) -v hz="$hz" -v s="$seconds" \
         -v m="$(rss_mb "$ours_pid")" -v p="$(pss_mb "$ours_pid")" \
-        'BEGIN { printf "%s lumivex: resident %s MB (PSS %s MB), CPU %.2f %% (%d ticks), %.1f wake-ups/s\n", l, m, p, 100 * t / hz / s, t, w / s }'
-    awk -v l="$label" -v t=$((t1 - t0)) -v w=$((v1 - v0)) -v hz="$hz" -v s="$seconds" \
+        -v w="$(wakeups "$w0" "$w1" "$seconds" "$work/track-ours")" \
+        'BEGIN { printf "%s lumivex: resident %s MB (PSS %s MB), CPU %.2f %% (%d ticks), %s\n", l, m, p, 100 * t / hz / s, t, w }'
+    awk -v l="$label" -v t=$((t1 - t0)) -v hz="$hz" -v s="$seconds" \
         -v m="$(rss_mb "$theirs_pid")" -v p="$(pss_mb "$theirs_pid")" \
-        'BEGIN { printf "%s copyq:   resident %s MB (PSS %s MB), CPU %.2f %% (%d ticks), %.1f wake-ups/s\n", l, m, p, 100 * t / hz / s, t, w / s }'
+        -v w="$(wakeups "$v0" "$v1" "$seconds" "$work/track-theirs")" \
+        'BEGIN { printf "%s copyq:   resident %s MB (PSS %s MB), CPU %.2f %% (%d ticks), %s\n", l, m, p, 100 * t / hz / s, t, w }'
 }
 # lumivex's main window, if it is on screen (mapped).
 main_window() {

@@ -5,8 +5,9 @@
 # machine without GL: "beta.heroSky" false):
 #   - the window open at Home in front (Always on armed: the guard dot breathes), after 8 s of
 #     settling: CPU (from /proc, user + system, as % of one core), wake-ups (context switches of
-#     all threads, and of Qt's thread pool among them) and what reaches the X server in the window (xframes: image puts a second and
-#     megapixels a second, from the server's DAMAGE reports);
+#     all threads, and of Qt's thread pool among them, counted thread by thread with the threads
+#     that end on the way: wakeups.sh) and what reaches the X server in the window (xframes:
+#     image puts a second and megapixels a second, from the server's DAMAGE reports);
 #   - minimised (xdotool windowminimize), 8 s later: resident memory and CPU;
 #   - brought back (xdotool windowmap): whether the window draws again, and its puts a second.
 # The machine's load (1-minute average, from /proc/loadavg) is printed with every figure: the
@@ -34,35 +35,32 @@ cc -O2 -o "$work/xframes" "$(dirname "${BASH_SOURCE[0]}")/xframes.c" -lX11 -lXda
 load() { awk '{print $1}' /proc/loadavg; }
 rss_mb() { awk '/^VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-switches() {
-    cat /proc/"$1"/task/*/status 2>/dev/null |
-        awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
-}
-# Context switches of each thread of Qt's global thread pool (the raster engine's helpers), as
-# thread=count pairs joined by commas: the pool lets an idle thread go after half a minute, so
-# the rate counts only threads seen at both samples and those that came between them.
-pooled() {
-    local t out="x"
-    for t in /proc/"$1"/task/*; do
-        [ "$(cat "$t/comm" 2>/dev/null)" = "Thread (pooled)" ] || continue
-        out="$out,${t##*/}=$(awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n + 0}' "$t/status" 2>/dev/null || echo 0)"
-    done
-    echo "$out"
-}
-# CPU (% of a core) and wake-ups a second of a process over the time between two samples, with
-# those of Qt's thread pool.
-sample() { echo "$(cpu_ticks "$1") $(switches "$1") $(date +%s.%N) $(pooled "$1")"; }
+source "$(dirname "${BASH_SOURCE[0]}")/wakeups.sh"
+# CPU ticks, the time and every thread's switches of a process.
+sample() { echo "$(cpu_ticks "$1") $(date +%s.%N) $(thread_switches "$1")"; }
+# CPU (% of a core) and wake-ups a second of process $3 between two samples, with the tracker's
+# file $4 of the time between them.
 rate() {
-    local before="$1" after="$2" hz
+    local before="$1" after="$2" hz seconds b a
     hz="$(getconf CLK_TCK)"
-    awk -v b="$before" -v a="$after" -v hz="$hz" 'BEGIN {
-        split(b, x, " "); split(a, y, " "); s = y[3] - x[3];
-        n = split(x[4], was, ","); for (i = 2; i <= n; ++i) { split(was[i], kv, "="); old[kv[1]] = kv[2] }
-        n = split(y[4], now, ","); pool = 0;
-        for (i = 2; i <= n; ++i) { split(now[i], kv, "="); pool += kv[2] - ((kv[1] in old) ? old[kv[1]] : 0) }
-        printf "CPU %5.1f %%, %6.1f wake-ups/s (Qt pool %.1f)", 100 * (y[1] - x[1]) / hz / s,
-            (y[2] - x[2]) / s, pool / s }'
+    read -r -a b <<< "$before"
+    read -r -a a <<< "$after"
+    seconds="$(awk -v x="${b[1]}" -v y="${a[1]}" 'BEGIN { print y - x }')"
+    awk -v t=$(( a[0] - b[0] )) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "CPU %5.1f %%, ", 100 * t / hz / s }'
+    wakeups "${b[2]:-}" "${a[2]:-}" "$seconds" "$4"
 }
+# Samples both programs, runs the command, samples them again: sets ours_rate and theirs_rate.
+measure_both() {
+    local a0 c0 a1 c1
+    a0="$(sample "$ours")"; c0="$(sample "$theirs")"
+    track_start "$ours" "$work/track-ours"; track_start "$theirs" "$work/track-theirs"
+    "$@"
+    a1="$(sample "$ours")"; c1="$(sample "$theirs")"
+    track_stop
+    ours_rate="$(rate "$a0" "$a1" "$ours" "$work/track-ours")"
+    theirs_rate="$(rate "$c0" "$c1" "$theirs" "$work/track-theirs")"
+}
+frames_for() { frames="$("$work/xframes" "$1" "$2")"; }
 main_window() {
     local w
     for w in $(xdotool search --all --pid "$1" --name '^Lumivex$' 2>/dev/null); do
@@ -99,20 +97,18 @@ for round in $(seq "$rounds"); do
         for _ in $(seq 300); do win="$(main_window "$ours")"; [ -n "$win" ] && break; sleep 0.1; done
         [ -n "$win" ] || { echo "the main window did not show"; kill "$ours"; exit 1; }
         sleep 8
-        a0="$(sample "$ours")"; c0="$(sample "$theirs")"; l0="$(load)"
-        frames="$("$work/xframes" "$win" 10)"
-        a1="$(sample "$ours")"; c1="$(sample "$theirs")"
+        l0="$(load)"
+        measure_both frames_for "$win" 10
         printf 'round %s %-7s open:      lumivex %s, %s; copyq %s; load %s-%s\n' "$round" "$sky" \
-            "$(rate "$a0" "$a1")" "$frames" "$(rate "$c0" "$c1")" "$l0" "$(load)"
+            "$ours_rate" "$frames" "$theirs_rate" "$l0" "$(load)"
 
         xdotool windowminimize --sync "$win" 2>/dev/null || true
         sleep 8
-        a0="$(sample "$ours")"; c0="$(sample "$theirs")"; l0="$(load)"
-        sleep 5
-        a1="$(sample "$ours")"; c1="$(sample "$theirs")"
+        l0="$(load)"
+        measure_both sleep 5
         printf 'round %s %-7s minimised: lumivex resident %s MB, %s; copyq resident %s MB, %s; load %s\n' \
-            "$round" "$sky" "$(rss_mb "$ours")" "$(rate "$a0" "$a1")" "$(rss_mb "$theirs")" \
-            "$(rate "$c0" "$c1")" "$l0"
+            "$round" "$sky" "$(rss_mb "$ours")" "$ours_rate" "$(rss_mb "$theirs")" \
+            "$theirs_rate" "$l0"
 
         xdotool windowmap --sync "$win" 2>/dev/null || true
         xdotool windowactivate --sync "$win" 2>/dev/null || true

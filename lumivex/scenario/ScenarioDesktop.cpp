@@ -119,6 +119,12 @@ void ScenarioDesktop::showWindow(std::int32_t pid, const WindowScript& window) {
     desktop_.capture->clearWindows();
     const Image image = Image::filled(64, 40, grey);
     const auto windowID = windowOf(pid);
+    // The recognizer keeps lines for the pictures shown now, one per window: a long scenario
+    // changes its windows thousands of times.
+    if (const auto shown = capturedWindows_.find(pid);
+        shown != capturedWindows_.end() && shown->second.image) {
+        desktop_.recognizer->forget(*shown->second.image);
+    }
     capturedWindows_[pid] = {windowID, pid, 0, true, Rect{{0, 0}, {1200, 800}}, image};
     for (const auto& entry : capturedWindows_) desktop_.capture->addWindow(entry.second);
     std::vector<std::string> lines = window.lines;

@@ -1,5 +1,8 @@
 #include "lumivex/platform/loop/ProcessSignalGuard.h"
 
+#include "lumivex/platform/loop/ProcessEnding.h"
+#include "lumivex/platform/storage/UnfinishedWrites.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +18,8 @@ int gWriteEnd = -1;
 
 extern "C" void forwardSignal(int signal) {
     const int saved = errno;
+    // Noted before the guard's thread hears of it: a start again for the display looks here.
+    ProcessEnding::noteSignal(signal);
     const unsigned char number = static_cast<unsigned char>(signal);
     (void)!::write(gWriteEnd, &number, 1);  // non-blocking: a full pipe already holds a signal
     errno = saved;
@@ -53,6 +58,8 @@ bool PosixSignalGuard::install(Handler handler) {
                 if (n < 0 && errno == EINTR) continue;
                 if (n != 1) return;
                 if (handler) handler(number);
+                // A rewrite cut off here leaves no temporary file beside its file.
+                UnfinishedWrites::removeForExit();
                 endThrough(number);
             }
         }).detach();

@@ -20,9 +20,19 @@ class SimulatedTextRecognizer final : public TextRecognizer {
         }
         entries_.emplace_back(image, std::move(lines));
     }
+    // Lets go of the lines of a picture no longer shown; later readings of it get the default.
+    void forget(const Image& image) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(entries_, [&](const auto& entry) { return entry.first == image; });
+    }
     void setDefaultLines(std::vector<std::string> lines) {
         std::lock_guard lock(mutex_);
         defaultLines_ = std::move(lines);
+    }
+    // How many pictures have lines of their own.
+    std::size_t pictures() const {
+        std::lock_guard lock(mutex_);
+        return entries_.size();
     }
     std::size_t recognitions() const {
         std::lock_guard lock(mutex_);

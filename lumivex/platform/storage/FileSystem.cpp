@@ -13,6 +13,7 @@
 #include <ctime>
 #include <random>
 
+#include "lumivex/platform/storage/UnfinishedWrites.h"
 #include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
@@ -313,17 +314,17 @@ Status PosixFileSystem::writeAtomically(const std::string& path, std::string_vie
                                         unsigned mode) {
     const std::string dir = parentPath(path);
     const std::string temp = joinPath(dir, "." + fileName(path) + ".tmp-" + uniqueSuffix());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    // Known to the signal guard while it is written: a signal on the way removes it.
+    const int fd = UnfinishedWrites::create(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return errnoError("create", temp);
     Status status = writeAll(fd, bytes, temp);
     if (!status && ::fchmod(fd, mode) != 0) status = errnoError("chmod", temp);
     if (!status && ::fsync(fd) != 0) status = errnoError("fsync", temp);
     if (::close(fd) != 0 && !status) status = errnoError("close", temp);
     if (!status && ::rename(temp.c_str(), path.c_str()) != 0) status = errnoError("rename", path);
-    if (status) {
-        ::unlink(temp.c_str());
-        return status;
-    }
+    if (status) ::unlink(temp.c_str());
+    UnfinishedWrites::finished(temp);
+    if (status) return status;
     return syncFolder(dir);
 }
 

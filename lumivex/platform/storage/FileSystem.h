@@ -172,6 +172,8 @@ class MemoryFileSystem final : public FileSystem {
     void setOwner(const std::string& path, uid_t owner);
     void makeSymlink(const std::string& path);
     std::vector<std::string> paths() const;
+    // The bytes kept as durable content (what a power loss would fall back to).
+    std::size_t durableBytes() const;
 
     // Every operation that changes something counts one step; `writeAtomically` counts four
     // (write the temp file, sync it, rename it over, sync the folder).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <set>
 
 #include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/text/Text.h"
@@ -72,6 +73,13 @@ void MemoryFileSystem::syncFolder(const std::string& folder) {
         // A folder's content is its names; a link's is where it points.
         if (node.directory || node.symlink) syncContent(node);
     }
+    // Content that no name, durable or not, reaches any more can never come back: every atomic
+    // rewrite leaves the file's former content behind, and a long run rewrites thousands of times.
+    std::set<std::uint64_t> reached;
+    for (const auto& [path, inode] : durableNames_) reached.insert(inode);
+    for (const auto& [path, node] : nodes_) reached.insert(node.inode);
+    std::erase_if(durableContent_,
+                  [&](const auto& entry) { return !reached.contains(entry.first); });
 }
 
 void MemoryFileSystem::dropVolatile() {
@@ -169,6 +177,13 @@ void MemoryFileSystem::put(const std::string& path, std::string content, unsigne
     auto& node = nodes_[path] = makeNode(false, std::move(content), mode);
     durableNames_[path] = node.inode;
     syncContent(node);
+}
+
+std::size_t MemoryFileSystem::durableBytes() const {
+    std::lock_guard lock(mutex_);
+    std::size_t bytes = 0;
+    for (const auto& [inode, node] : durableContent_) bytes += node.content.size();
+    return bytes;
 }
 
 std::optional<std::string> MemoryFileSystem::contents(const std::string& path) const {
