@@ -5,7 +5,7 @@
 
 #include "lumivex/desktop/SimulatedDesktop.h"
 #include "lumivex/engine/dispatch/DesktopLeavePerformer.h"
-#include "lumivex/engine/dispatch/GuardedTab.h"
+#include "lumivex/engine/policy/GuardedTab.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 
 namespace lumivex {
