@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "lumivex/engine/dispatch/EngineInterventionDispatcher.h"
 #include "lumivex/engine/ladder/LadderMemoryOwner.h"
@@ -49,10 +50,11 @@ struct Bench {
     Published<InterventionPhase> phase;
     Published<std::optional<IntentionalUseStatus>> grant;
     Published<std::optional<HoldStatus>> hold;
+    Published<std::vector<HoldStatus>> holds;
 
     EngineInterventionDispatcher dispatcher{{
         .state = {policy, interruption, pendingID, grantID, sourcePid, handler},
-        .published = {phase, grant, hold},
+        .published = {phase, grant, hold, holds},
         .store = store,
         .ruleKind = {},
         .clock = [this] { return loop.now(); },
