@@ -662,6 +662,13 @@ void HomeView::pushSky() {
             in.shelters.push_back(Rect(b.x(), b.y() + 14, b.width(), std::max(0, h - 14)));
         }
     }
+    // The lower corners sit where the clouds gather: their glyphs keep a clearing of their own,
+    // so a lit cloud drifting under one never hides it.
+    for (const CornerGlyph* corner : {reviewCorner_, gear_}) {
+        if (!corner || !corner->isVisibleTo(this)) continue;
+        const QRect g = corner->geometry();
+        in.shelters.push_back(Rect(g.x(), g.y(), g.width(), g.height()));
+    }
     in.paused = model_.skyPaused();
     in.open = sky.openness;
     in.cover = sky.cover;
