@@ -96,9 +96,15 @@ TEST_P(UncountedLeave, LeaveHidesTheBrowserWhereItsTabsCannotBeCounted) {
     const bool hidden = VirtualDisplay::waitUntil([&] { return iconified(d.x(), browser.id); }, 30);
     walk.expect("uncounted-left", "the browser's window is hidden", hidden,
                 walk.app().diagnostics());
-    walk.expect("uncounted-left", "Leave says no tab closed and the window hidden",
-                walk.app().diagnostics().find("no matching tab closed \xE2\x86\x92 app hidden") !=
-                    std::string::npos,
+    // The app writes its line once the window manager has taken the window away, so a walk that
+    // sees the window go may read the log a moment before the line is there.
+    const bool said = VirtualDisplay::waitUntil(
+        [&] {
+            return walk.app().diagnostics().find(
+                       "no matching tab closed \xE2\x86\x92 app hidden") != std::string::npos;
+        },
+        10);
+    walk.expect("uncounted-left", "Leave says no tab closed and the window hidden", said,
                 walk.app().diagnostics());
     walk.expect("uncounted-left", "the browser got no close-tab key",
                 VirtualDisplay::nextLine(browser, 0).empty());
