@@ -129,6 +129,33 @@ std::string base64(std::string_view bytes) {
     return encoded;
 }
 
+std::optional<Widget> door(const Snapshot& s) {
+    for (const auto& w : s.widgets()) {
+        if (w.objectName().rfind("door.", 0) == 0 && !w.visible().empty()) return w;
+    }
+    return std::nullopt;
+}
+
+bool focusOn(const Snapshot& s, const std::string& name) {
+    return s.focus().find("#" + name) != std::string::npos;
+}
+
+std::string storeGuarded() {
+    const std::string rules =
+        R"({"domainRules":[],"apps":[{"ruleID":"6F3C2A1E-0B7D-4C11-9E55-2D8A7B1C0F42",)"
+        R"("bundleIdentifier":"steam","displayLabel":"Steam"}]})";
+    return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
+           R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"], )"
+           R"("ambientRules.v1": {"$data": ")" +
+           base64(rules) + "\"}}";
+}
+
+void addSteamEntry(const fs::path& home) {
+    fs::create_directories(home / "data/applications");
+    std::ofstream(home / "data/applications/steam.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam\nStartupWMClass=steam\n";
+}
+
 void seedHistory(const fs::path& home) {
     fs::create_directories(home / "data/lumivex");
     std::ofstream log(home / "data/lumivex/beta-events.jsonl", std::ios::app);

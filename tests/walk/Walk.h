@@ -268,6 +268,18 @@ void seedHistory(const fs::path& home);
 // Standard base64 of `bytes`, as a settings file holds its data values.
 std::string base64(std::string_view bytes);
 
+// Any part of the door in sight: its card, its choices, its typed reason.
+std::optional<Widget> door(const Snapshot& s);
+
+// Whether the keyboard focus is on the widget of that object name.
+bool focusOn(const Snapshot& s, const std::string& name);
+
+// Settings with the store's program ("steam") as an exact Always on app.
+std::string storeGuarded();
+
+// The store's program known to the profile's desktop by its entry.
+void addSteamEntry(const fs::path& home);
+
 // Contrast of two sRGB colours (WCAG relative luminance).
 double contrast(int r1, int g1, int b1, int r2, int g2, int b2);
 

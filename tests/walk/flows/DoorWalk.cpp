@@ -18,29 +18,6 @@ namespace {
 
 class Door : public ::testing::TestWithParam<Profile> {};
 
-// Settings with the store's program as an exact Always on app.
-std::string storeGuarded() {
-    const std::string rules =
-        R"({"domainRules":[],"apps":[{"ruleID":"6F3C2A1E-0B7D-4C11-9E55-2D8A7B1C0F42",)"
-        R"("bundleIdentifier":"steam","displayLabel":"Steam"}]})";
-    return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
-           R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"], )"
-           R"("ambientRules.v1": {"$data": ")" +
-           base64(rules) + "\"}}";
-}
-
-// Any part of the door in sight: its card, its choices, its typed reason.
-std::optional<Widget> door(const Snapshot& s) {
-    for (const auto& w : s.widgets()) {
-        if (w.objectName().rfind("door.", 0) == 0 && !w.visible().empty()) return w;
-    }
-    return std::nullopt;
-}
-
-bool focusOn(const Snapshot& s, const std::string& name) {
-    return s.focus().find("#" + name) != std::string::npos;
-}
-
 // Inside a lambda that answers whether the walk goes on.
 #define WALK_REQUIRE_FALSE_RETURN(walk, condition) \
     do {                                           \
@@ -51,9 +28,7 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
     Walk walk("door", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
     // The store's program is known to the desktop by its entry.
-    fs::create_directories(walk.home() / "data/applications");
-    std::ofstream(walk.home() / "data/applications/steam.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam\nStartupWMClass=steam\n";
+    addSteamEntry(walk.home());
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
     auto& d = walk.desktop();
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());

@@ -29,13 +29,6 @@ std::string newsGuarded() {
            base64(rules) + "\"}}";
 }
 
-std::optional<Widget> door(const Snapshot& s) {
-    for (const auto& w : s.widgets()) {
-        if (w.objectName().rfind("door.", 0) == 0 && !w.visible().empty()) return w;
-    }
-    return std::nullopt;
-}
-
 bool doorSays(const Snapshot& s, const std::string& words) {
     return door(s).has_value() && s.hasTextContaining(words);
 }

@@ -277,32 +277,12 @@ TEST_P(RoughEdges, RulesRefusalSaysWhatIsWrong) {
     walk.check("rough-rules-refused");
 }
 
-// Settings with the store's program as an exact Always on app.
-std::string storeGuarded() {
-    const std::string rules =
-        R"({"domainRules":[],"apps":[{"ruleID":"6F3C2A1E-0B7D-4C11-9E55-2D8A7B1C0F42",)"
-        R"("bundleIdentifier":"steam","displayLabel":"Steam"}]})";
-    return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
-           R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"], )"
-           R"("ambientRules.v1": {"$data": ")" +
-           base64(rules) + "\"}}";
-}
-
-std::optional<Widget> door(const Snapshot& s) {
-    for (const auto& w : s.widgets()) {
-        if (w.objectName().rfind("door.", 0) == 0 && !w.visible().empty()) return w;
-    }
-    return std::nullopt;
-}
-
 // An exact rule's door names what Leave holds; a Continue shows on Home with its End Continue
 // button; pausing the Focus then says the Focus is paused rather than counting the Continue down.
 TEST_P(RoughEdges, RuleDoorContinueAndPause) {
     Walk walk("rough-continue", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
-    fs::create_directories(walk.home() / "data/applications");
-    std::ofstream(walk.home() / "data/applications/steam.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam\nStartupWMClass=steam\n";
+    addSteamEntry(walk.home());
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
     auto& d = walk.desktop();
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());

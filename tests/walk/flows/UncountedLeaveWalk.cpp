@@ -30,13 +30,6 @@ std::string newsGuarded() {
            base64(rules) + "\"}}";
 }
 
-std::optional<Widget> door(const Snapshot& s) {
-    for (const auto& w : s.widgets()) {
-        if (w.objectName().rfind("door.", 0) == 0 && !w.visible().empty()) return w;
-    }
-    return std::nullopt;
-}
-
 // Whether the window is iconified (its WM_STATE is IconicState).
 bool iconified(Display* x, std::uint32_t window) {
     const Atom wmState = XInternAtom(x, "WM_STATE", False);

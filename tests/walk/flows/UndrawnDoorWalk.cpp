@@ -31,13 +31,6 @@ std::string twoAppsGuarded() {
            base64(rules) + "\"}}";
 }
 
-std::optional<Widget> door(const Snapshot& s) {
-    for (const auto& w : s.widgets()) {
-        if (w.objectName().rfind("door.", 0) == 0 && !w.visible().empty()) return w;
-    }
-    return std::nullopt;
-}
-
 bool doorSays(const Snapshot& s, const std::string& words) {
     return door(s).has_value() && s.hasTextContaining(words);
 }
@@ -45,9 +38,7 @@ bool doorSays(const Snapshot& s, const std::string& words) {
 TEST_P(UndrawnDoor, SwitchingWindowsWhileADoorIsUp) {
     Walk walk("undrawn", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
-    fs::create_directories(walk.home() / "data/applications");
-    std::ofstream(walk.home() / "data/applications/steam.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam\nStartupWMClass=steam\n";
+    addSteamEntry(walk.home());
     std::ofstream(walk.home() / "data/applications/lutris.desktop")
         << "[Desktop Entry]\nType=Application\nName=Lutris\nExec=lutris\nStartupWMClass=lutris\n";
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = twoAppsGuarded()}))

@@ -212,29 +212,6 @@ TEST_P(WindowAndKeys, HomeFollowsItsWindowAndTheQuitSaysWhatHappens) {
                 quit != std::string::npos && reused != std::string::npos && reused > quit, events);
 }
 
-// Settings with the store's program as an exact Always on app.
-std::string storeGuarded() {
-    const std::string rules =
-        R"({"domainRules":[],"apps":[{"ruleID":"6F3C2A1E-0B7D-4C11-9E55-2D8A7B1C0F42",)"
-        R"("bundleIdentifier":"steam","displayLabel":"Steam"}]})";
-    return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
-           R"("ambientCategories.v1": ["Games & Gaming", "Adult", "Gambling"], )"
-           R"("ambientRules.v1": {"$data": ")" +
-           base64(rules) + "\"}}";
-}
-
-// Any part of the door in sight.
-std::optional<Widget> door(const Snapshot& s) {
-    for (const auto& w : s.widgets()) {
-        if (w.objectName().rfind("door.", 0) == 0 && !w.visible().empty()) return w;
-    }
-    return std::nullopt;
-}
-
-bool focusOn(const Snapshot& s, const std::string& name) {
-    return s.focus().find("#" + name) != std::string::npos;
-}
-
 // The words of the door's row of keys.
 std::string keyHint(const Snapshot& s) {
     for (const auto& w : s.widgets()) {
@@ -252,9 +229,7 @@ std::size_t count(const std::string& text, const std::string& part) {
 TEST_P(WindowAndKeys, TheDoorsKeysDoWhatTheFocusedControlDoes) {
     Walk walk("window-door-keys", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
-    fs::create_directories(walk.home() / "data/applications");
-    std::ofstream(walk.home() / "data/applications/steam.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam\nStartupWMClass=steam\n";
+    addSteamEntry(walk.home());
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
     auto& d = walk.desktop();
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());
