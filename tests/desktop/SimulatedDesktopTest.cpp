@@ -125,5 +125,25 @@ TEST(SimulatedScreenCapture, AnswersOnTheQueueNeverInline) {
               (std::vector<std::string>{"line"}));
 }
 
+TEST(SimulatedScreenCapture, KeepsOnlyTheLatestCaptures) {
+    // The scenario desktop captures for as long as the app runs: its record must not grow.
+    ManualLoop loop;
+    SimulatedDesktop desktop(loop);
+    desktop.addWindow(5, 1, Rect{0, 0, 300, 300}, Image::filled(4, 4, 1), {"line"});
+    const std::size_t taken = SimulatedScreenCapture::kKeptCaptures * 3;
+    for (std::size_t i = 1; i <= taken; ++i) {
+        CaptureConfiguration configuration;
+        configuration.outputHeight = static_cast<std::int64_t>(i);
+        desktop.capture->captureWindow(ShareableWindow{5, 1, true, Rect{0, 0, 300, 300}},
+                                       configuration, [](std::optional<Image>) {});
+    }
+    loop.runUntilIdle();
+    const auto captures = desktop.capture->captures();
+    ASSERT_EQ(captures.size(), SimulatedScreenCapture::kKeptCaptures);
+    EXPECT_EQ(captures.front().second.outputHeight,
+              static_cast<std::int64_t>(taken - SimulatedScreenCapture::kKeptCaptures + 1));
+    EXPECT_EQ(captures.back().second.outputHeight, static_cast<std::int64_t>(taken));
+}
+
 }  // namespace
 }  // namespace lumivex

@@ -79,7 +79,7 @@ std::size_t SimulatedScreenCapture::requests() const {
 std::vector<std::pair<ShareableWindow, CaptureConfiguration>> SimulatedScreenCapture::captures()
     const {
     std::lock_guard lock(mutex_);
-    return captures_;
+    return {captures_.begin(), captures_.end()};
 }
 
 bool SimulatedScreenCapture::preflight() const {
@@ -136,6 +136,7 @@ void SimulatedScreenCapture::captureWindow(const ShareableWindow& window,
     {
         std::lock_guard lock(mutex_);
         captures_.emplace_back(window, configuration);
+        if (captures_.size() > kKeptCaptures) captures_.pop_front();
     }
     completions_->async([this, id = window.windowID, completion = std::move(completion)] {
         std::function<void()> hook;

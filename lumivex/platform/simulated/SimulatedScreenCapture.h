@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,9 @@ class SimulatedScreenCapture final : public ScreenCapture {
     std::size_t contentRequests() const;
     std::size_t windowListReads() const;
     std::size_t requests() const;
+    // The latest captures, oldest first: at most `kKeptCaptures`, as the scenario desktop captures
+    // for as long as the app runs.
+    static constexpr std::size_t kKeptCaptures = 64;
     std::vector<std::pair<ShareableWindow, CaptureConfiguration>> captures() const;
 
     bool preflight() const override;
@@ -69,7 +73,7 @@ class SimulatedScreenCapture final : public ScreenCapture {
     std::size_t contentRequests_ = 0;
     mutable std::size_t windowListReads_ = 0;
     std::size_t requests_ = 0;
-    std::vector<std::pair<ShareableWindow, CaptureConfiguration>> captures_;
+    std::deque<std::pair<ShareableWindow, CaptureConfiguration>> captures_;
 };
 
 }  // namespace lumivex
