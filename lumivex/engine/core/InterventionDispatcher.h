@@ -60,6 +60,13 @@ class InterventionDispatcher {
         done(std::nullopt);
     }
 
+    // A Leave on the desktop was started and its result is not in yet (bounded: a desktop that
+    // never answers does not keep it under way).
+    virtual bool leaveUnderWay(Date now) const {
+        (void)now;
+        return false;
+    }
+
     // The door's grants on the ladder key `key` in its current day's window at `now`, which set
     // what the door's next Continue asks; none where grants are not counted.
     virtual std::int64_t continueTypedTierCount(const std::string& key, Date now) const {

@@ -48,6 +48,7 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     }
     lastLeaveAt_ = now;
     lastLeaveBundle_ = candidate;
+    underWaySince_ = now;
 
     const std::string label =
         candidate ? *candidate : request.localizedName.value_or(std::string("?"));
@@ -118,6 +119,7 @@ void DesktopLeavePerformer::leaveWithoutKey(const LeaveRequest& request, const s
 }
 
 void DesktopLeavePerformer::report(const std::string& label, const std::string& text) {
+    underWaySince_.reset();
     env_.diagnostics.append("leave " + label + ": " + text);
 }
 

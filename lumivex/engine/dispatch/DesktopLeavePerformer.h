@@ -26,6 +26,9 @@ class DesktopLeavePerformer final : public LeavePerformer {
     static constexpr std::string_view kOwnBundleIdentifier = desktopIdentities::kOwnDesktopEntryId;
     // A second Leave of the same application this soon after the last is left to the first.
     static constexpr TimeInterval kRepeatWindow = 2;
+    // A Leave still being carried out counts as under way for no longer than this: a desktop
+    // that never answers must not keep a door from being drawn.
+    static constexpr TimeInterval kUnderWayLimit = 3;
 
     struct Environment {
         LeaveDesktop& desktop;
@@ -42,6 +45,11 @@ class DesktopLeavePerformer final : public LeavePerformer {
     // The last Leave carried out: when, and of which application.
     Date lastLeaveAt() const { return lastLeaveAt_; }
     const std::optional<std::string>& lastLeaveBundle() const { return lastLeaveBundle_; }
+    // A Leave was started at most `kUnderWayLimit` ago and its result is not in yet: the window
+    // may still be going.
+    bool underWay(Date now) const {
+        return underWaySince_ && now - *underWaySince_ < kUnderWayLimit;
+    }
 
   private:
     // Leave without the close-tab key: the application is hidden, a browser's window too (its
@@ -56,6 +64,7 @@ class DesktopLeavePerformer final : public LeavePerformer {
     Environment env_;
     Date lastLeaveAt_ = Date::distantPast();
     std::optional<std::string> lastLeaveBundle_;
+    std::optional<Date> underWaySince_;
     Lifetime lifetime_;  // last: dies first
 };
 

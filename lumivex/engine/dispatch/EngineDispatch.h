@@ -63,6 +63,7 @@ class EngineDispatch final : public InterventionDispatcher {
         dispatcher_.applyMacEffects(effects);
     }
     void previewLeave(std::function<void(std::optional<TabVerdict>)> done) override;
+    bool leaveUnderWay(Date now) const override { return leave_.underWay(now); }
     std::int64_t continueTypedTierCount(const std::string& key, Date now) const override {
         return dispatcher_.continueTypedTierCount(key, now);
     }

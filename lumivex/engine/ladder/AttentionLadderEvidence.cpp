@@ -35,7 +35,12 @@ bool AttentionLadder::doorPresentationEligible(const InterventionTarget& target,
                                                std::int32_t ownPid, bool alreadyVisible) const {
     if (!alreadyVisible) {
         const auto* evidence = heldDoorEvidence(target, now);
-        return evidence && ownsFront(evidence->identity, frontmostPid, ownPid);
+        if (!evidence || !ownsFront(evidence->identity, frontmostPid, ownPid)) return false;
+        // A window put away is not drawn over, whatever the front still reads.
+        const auto app = env_.workspace
+                             ? env_.workspace->runningApplication(*evidence->identity.pid)
+                             : std::nullopt;
+        return !(app && app->hidden);
     }
     // The door's own panel is in front of the guarded window.
     if (frontmostPid && *frontmostPid == ownPid) return true;

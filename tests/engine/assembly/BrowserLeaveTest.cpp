@@ -191,6 +191,43 @@ TEST_F(BrowserLeave, LeaveWithoutASafeCloseHidesTheBrowserAndComesBackOncePerRet
     EXPECT_EQ(count(BetaEventKind::leftTarget), leftBefore + 2);
 }
 
+// Back on a page Leave hid during its hold: the hold puts the window away again, and the door
+// that comes with it is never drawn over a window that is going or gone (the overlay asks when
+// the door's presenter takes the new phase, and again while it waits).
+TEST_F(BrowserLeave, TheHoldsDoorIsNotDrawnWhileItsWindowIsPutAwayAgain) {
+    show("Feed", "https://www.facebook.com/", std::nullopt, {}, "Social Media");
+    start();
+    advance(20);
+    ASSERT_TRUE(choice());
+    leave();
+    advance(1);
+    ASSERT_TRUE(firefoxHidden());
+
+    int heldDoors = 0;
+    int drawable = 0;
+    const auto asked =
+        h.published().interventionPhase.subscribeDidChange([&](const InterventionPhase& phase) {
+            const auto* door = phase.choice();
+            if (!door || !door->heldUntil) return;
+            ++heldDoors;
+            // The door's presenter acts on a new phase one loop turn later.
+            h.world.loop.post([&] {
+                if (choice() && h.engine().ladder().mayPresentDoor(false)) ++drawable;
+            });
+        });
+    goAwayAndBack();
+    for (int i = 0; i < 200 && !heldDoors; ++i) advance(0.05);
+    ASSERT_EQ(heldDoors, 1);
+    for (int i = 0; i < 60 && choice(); ++i) {
+        if (h.engine().ladder().mayPresentDoor(false)) ++drawable;
+        advance(0.05);
+    }
+    EXPECT_EQ(drawable, 0) << "the door was drawable over the window the hold hid again";
+    EXPECT_TRUE(firefoxHidden());
+    EXPECT_FALSE(choice()) << "the door over the hidden window ends";
+    EXPECT_GE(count(BetaEventKind::holdReclosed), 1);
+}
+
 // During a hold, only the page the person left is closed without a question; another page read
 // in the held category gets the door first and closes only on the person's answer.
 TEST_F(BrowserLeave, AHoldClosesOnlyThePageThePersonLeft) {
