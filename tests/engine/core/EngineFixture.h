@@ -17,6 +17,7 @@
 #include "support/DirectInterventionDispatcher.h"
 #include "support/ScriptedEngineClassifier.h"
 #include "support/StandInComponents.h"
+#include "support/TestFileSystem.h"
 
 namespace lumivex::testing {
 
@@ -167,7 +168,7 @@ class EngineTest : public ::testing::Test {
     }
 
     ManualLoop loop{Date::fromUnix(kStart)};
-    MemoryFileSystem fs;
+    TestFileSystem fs;
     MemoryDefaults defaults;
     Calendar calendar{"UTC"};
     MemoryLog systemLog;

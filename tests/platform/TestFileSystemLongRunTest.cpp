@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "lumivex/platform/storage/FileSystem.h"
+#include "support/TestFileSystem.h"
 
 namespace lumivex {
 namespace {
 
-TEST(MemoryFileSystemLongRun, ARewrittenFileKeepsOneDurableCopy) {
-    MemoryFileSystem fs;
+TEST(TestFileSystemLongRun, ARewrittenFileKeepsOneDurableCopy) {
+    testing::TestFileSystem fs;
     ASSERT_FALSE(fs.createDirectories("/d", 0700));
     const std::string page(4096, 'x');
     ASSERT_FALSE(fs.writeAtomically("/d/state", page + "0", 0600));
