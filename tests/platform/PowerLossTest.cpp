@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "lumivex/platform/storage/FileSystem.h"
-#include "support/TestFileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
 
-std::vector<std::string> tempFiles(const testing::TestFileSystem& fs, const std::string& folder) {
+std::vector<std::string> tempFiles(const testing::TestMemoryFileSystem& fs,
+                                   const std::string& folder) {
     std::vector<std::string> out;
     const auto names = fs.list(folder);
     for (const auto& name : *names) {
@@ -15,8 +16,8 @@ std::vector<std::string> tempFiles(const testing::TestFileSystem& fs, const std:
     return out;
 }
 
-TEST(TestFileSystemPowerLoss, OnlyWhatWasSyncedSurvives) {
-    testing::TestFileSystem fs;
+TEST(TestMemoryFileSystemPowerLoss, OnlyWhatWasSyncedSurvives) {
+    testing::TestMemoryFileSystem fs;
     ASSERT_FALSE(fs.createDirectories("/d", 0700));
     ASSERT_FALSE(fs.createFile("/d/log", 0600));
     ASSERT_FALSE(fs.append("/d/log", "one\n", 0600));
@@ -37,7 +38,7 @@ TEST(TestFileSystemPowerLoss, OnlyWhatWasSyncedSurvives) {
     EXPECT_FALSE(fs.exists("/d/settings"));
 }
 
-TEST(TestFileSystemPowerLoss, AnAtomicWriteCutAtAnyStepLeavesTheOldOrTheNewContent) {
+TEST(TestMemoryFileSystemPowerLoss, AnAtomicWriteCutAtAnyStepLeavesTheOldOrTheNewContent) {
     // Steps: write the temp file, sync it, rename it over, sync the folder.
     struct Case {
         std::size_t step;
@@ -54,7 +55,7 @@ TEST(TestFileSystemPowerLoss, AnAtomicWriteCutAtAnyStepLeavesTheOldOrTheNewConte
                                            {2, true, "old", 1},  // a kill leaves the temp file
                                            {3, true, "old", 1},
                                            {4, true, "new", 0}}) {
-        testing::TestFileSystem fs;
+        testing::TestMemoryFileSystem fs;
         fs.put("/d/file", "old");
         if (c.killOnly) {
             fs.killProcessAt(c.step);
@@ -70,8 +71,9 @@ TEST(TestFileSystemPowerLoss, AnAtomicWriteCutAtAnyStepLeavesTheOldOrTheNewConte
     }
 }
 
-TEST(TestFileSystemPowerLoss, FoldersAndRemovalsAreDurableAtOnceButNotWhatIsInAnUnsyncedName) {
-    testing::TestFileSystem fs;
+TEST(TestMemoryFileSystemPowerLoss,
+     FoldersAndRemovalsAreDurableAtOnceButNotWhatIsInAnUnsyncedName) {
+    testing::TestMemoryFileSystem fs;
     fs.put("/d/gone", "x");
     ASSERT_FALSE(fs.createDirectories("/d/a/b", 0700));
     ASSERT_FALSE(fs.remove("/d/gone"));

@@ -11,7 +11,7 @@
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "support/CountingFileSystem.h"
 #include "support/TempFolder.h"
-#include "support/TestFileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -54,7 +54,7 @@ TEST(UserDefaults, ChangeSignalPerKey) {
 }
 
 TEST(FileDefaults, SurvivesAReopenWithEveryKind) {
-    testing::TestFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     const auto path = FileDefaults::defaultPath(fs);
     {
         FileDefaults d(fs, path);
@@ -73,7 +73,7 @@ TEST(FileDefaults, SurvivesAReopenWithEveryKind) {
 }
 
 TEST(FileDefaults, TheSameValueAgainWritesNothingUnlessTheLastWriteFailed) {
-    testing::TestFileSystem memory;
+    testing::TestMemoryFileSystem memory;
     testing::CountingFileSystem fs(memory);
     FileDefaults d(fs, FileDefaults::defaultPath(fs));
     d.setDouble("interval", 2);
@@ -96,7 +96,7 @@ TEST(FileDefaults, TheSameValueAgainWritesNothingUnlessTheLastWriteFailed) {
 TEST(FileDefaults, UnreadableFileIsKeptAsideAndEveryLaterWriteLands) {
     const std::string deep = std::string(44'000, '[') + std::string(44'000, ']');
     for (const std::string& unreadable : {std::string("{truncated"), std::string("[1,2]"), deep}) {
-        testing::TestFileSystem fs;
+        testing::TestMemoryFileSystem fs;
         const auto path = FileDefaults::defaultPath(fs);
         fs.put(path, unreadable);
         FileDefaults d(fs, path);
@@ -189,7 +189,7 @@ TEST(FileDefaults, TheNestingLimitHoldsForWhatIsWrittenAndWhatIsRead) {
 // left out, the others load, and the file as it was is kept aside before the next write.
 TEST(FileDefaults, AValueTooDeepInTheFileCostsOnlyItsOwnKey) {
     constexpr auto limit = FileDefaults::kMaxValueDepth;
-    testing::TestFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     const auto path = FileDefaults::defaultPath(fs);
     const std::string original =
         "{\"beta.didOnboard\":true,\"deep\":" + json::dump(nestedArrays(limit)) +
@@ -214,7 +214,7 @@ TEST(FileDefaults, AValueTooDeepInTheFileCostsOnlyItsOwnKey) {
 
     // A file of 31 levels of wrapper look-alikes reads, and reads again after a write: written
     // back each level gains its wrapper (62 levels), still within the limit.
-    testing::TestFileSystem other;
+    testing::TestMemoryFileSystem other;
     other.put(path, "{\"v\":" + json::dump(nestedLookalikes(31)) + "}");
     FileDefaults first(other, path);
     ASSERT_FALSE(first.loadError());
@@ -225,7 +225,7 @@ TEST(FileDefaults, AValueTooDeepInTheFileCostsOnlyItsOwnKey) {
 }
 
 TEST(FileDefaults, UnreadableFileThatCannotBeMovedIsNeverWritten) {
-    testing::TestFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     const auto path = FileDefaults::defaultPath(fs);
     fs.put(path, "garbage");
     fs.failures().moveOnly = true;  // only the move aside fails: atomic writes would land
@@ -260,7 +260,7 @@ TEST(FileDefaults, ARemovalIsSaved) {
 }
 
 TEST(FileDefaults, OpeningRemovesOnlyOurOwnLeftoverTempFiles) {
-    testing::TestFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     const auto path = FileDefaults::defaultPath(fs);
     const auto folder = parentPath(path);
     fs.put(path, R"({"a":1})");
@@ -439,8 +439,8 @@ TEST(PosixFileSystem, OpeningForAppendWritesNothingCreatesNothingAndFollowsNoLin
     std::filesystem::remove_all(dir);
 }
 
-TEST(TestFileSystem, FailuresOnDemand) {
-    testing::TestFileSystem fs;
+TEST(TestMemoryFileSystem, FailuresOnDemand) {
+    testing::TestMemoryFileSystem fs;
     ASSERT_FALSE(fs.createDirectories("/d", 0700));
     fs.failures().writeBudget = 4;
     EXPECT_TRUE(fs.append("/d/log", "abcdef", 0600));

@@ -8,7 +8,7 @@
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
 #include "support/RecordingSound.h"
-#include "support/TestFileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 #include "support/WorldStart.h"
 
 namespace lumivex::testing {
@@ -25,7 +25,7 @@ class PresenterWorld {
     Calendar calendar = Calendar::utc();
     CatalogLocalizer localizer;
     MemoryDefaults defaults;
-    TestFileSystem fs;
+    TestMemoryFileSystem fs;
     MemoryLog log;
     SimulatedDisplays displays;
     RecordingSound sound;

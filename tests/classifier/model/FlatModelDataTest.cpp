@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "classifier/model/Fixtures.h"
-#include "support/TestFileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -19,7 +19,7 @@ using testing::fixturePath;
 class FlatFileTest : public ::testing::Test {
   protected:
     void SetUp() override { testing::installFixtures(fs); }
-    testing::TestFileSystem fs;
+    testing::TestMemoryFileSystem fs;
 };
 
 TEST_F(FlatFileTest, ReadsEachElementTypeInFileOrder) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "classifier/model/Fixtures.h"
-#include "support/TestFileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -16,7 +16,7 @@ class HeadResourcesTest : public ::testing::Test {
     HeadResourceLocations resources() const {
         return HeadResourceLocations::in(fs, fixturePath("resources"));
     }
-    testing::TestFileSystem fs;
+    testing::TestMemoryFileSystem fs;
 };
 
 TEST_F(HeadResourcesTest, LoadsTheWholeHead) {

@@ -5,7 +5,7 @@
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "support/CountingFileSystem.h"
-#include "support/TestFileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex::testing {
 namespace {
@@ -173,7 +173,7 @@ TEST_F(LadderMemoryTest, RelaunchRestoresContactsAndLatchesAndTidiesTheRest) {
 }
 
 TEST_F(LadderMemoryTest, AFailingDiskWarnsAndTheMemoryCarriesOn) {
-    TestFileSystem settingsDisk;
+    TestMemoryFileSystem settingsDisk;
     FileDefaults failing(settingsDisk, "/home/test/.config/lumivex/lumivex.json");
     settings = &failing;
     relaunch();
@@ -191,7 +191,7 @@ TEST_F(LadderMemoryTest, AFailingDiskWarnsAndTheMemoryCarriesOn) {
 }
 
 TEST_F(LadderMemoryTest, ARowIsWrittenOnlyWhenItsContentChanges) {
-    TestFileSystem disk;
+    TestMemoryFileSystem disk;
     CountingFileSystem counting(disk);
     FileDefaults fileDefaults(counting, "/home/test/.config/lumivex/lumivex.json");
     settings = &fileDefaults;

@@ -3,7 +3,7 @@
 
 #include "StoreFixture.h"
 #include "lumivex/history/BetaEventStore.h"
-#include "support/TestFileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex::testing {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 TEST(StorePowerLoss, NothingPromisedIsLostOverAThousandPowerCuts) {
     UuidSource::setShared(std::make_shared<SequenceUuidSource>(1));
     ManualLoop loop{Date::fromUnix(kStart)};
-    TestFileSystem fs;
+    TestMemoryFileSystem fs;
     Calendar calendar{"UTC"};
     MemoryLog systemLog;
     CatalogLocalizer localizer;

@@ -11,7 +11,7 @@
 #include "lumivex/present/settings/DataTab.h"
 #include "lumivex/present/settings/GeneralTab.h"
 #include "lumivex/present/settings/UpdateCheck.h"
-#include "support/TestFileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -39,7 +39,7 @@ TEST(LoginItemTest, ExecQuotingFollowsTheDesktopEntryRules) {
         EXPECT_EQ(XdgAutostartLoginItem::quoteArgument(c.argument), c.quoted) << c.argument;
     }
     // The key's own escaping doubles the backslashes once more in the file.
-    testing::TestFileSystem files;
+    testing::TestMemoryFileSystem files;
     XdgAutostartLoginItem item(files, {"/opt/back\\slash/lumivex", "--hidden"});
     EXPECT_EQ(item.entry(),
               "[Desktop Entry]\nType=Application\nName=Lumivex\n"
@@ -49,7 +49,7 @@ TEST(LoginItemTest, ExecQuotingFollowsTheDesktopEntryRules) {
 }
 
 TEST(LoginItemTest, AutostartFileRoundTripAndFailures) {
-    testing::TestFileSystem files;
+    testing::TestMemoryFileSystem files;
     XdgAutostartLoginItem item(files, {"/usr/bin/lumivex", "--hidden"});
     EXPECT_FALSE(item.enabled());
     EXPECT_EQ(item.registerItem(), std::nullopt);
@@ -64,7 +64,7 @@ TEST(LoginItemTest, AutostartFileRoundTripAndFailures) {
     EXPECT_FALSE(item.enabled());
 
     CatalogLocalizer l;
-    testing::TestFileSystem broken;
+    testing::TestMemoryFileSystem broken;
     broken.failures().createDirectories = true;
     XdgAutostartLoginItem unwritable(broken, {"/usr/bin/lumivex"});
     const auto message = setLoginItemEnabled(unwritable, true, l);
@@ -72,7 +72,7 @@ TEST(LoginItemTest, AutostartFileRoundTripAndFailures) {
     EXPECT_EQ(message->rfind("The desktop refused the login item: ", 0), 0u) << *message;
     EXPECT_FALSE(unwritable.enabled());
 
-    testing::TestFileSystem full;
+    testing::TestMemoryFileSystem full;
     full.failures().rename = true;  // the atomic write cannot land
     XdgAutostartLoginItem noRename(full, {"/usr/bin/lumivex"});
     EXPECT_TRUE(setLoginItemEnabled(noRename, true, l));
@@ -84,7 +84,7 @@ TEST(LoginItemTest, AutostartFileRoundTripAndFailures) {
 // counts as off.
 TEST(LoginItemTest, APathThatIsNotUtf8IsRefusedAndNeverReportedOn) {
     CatalogLocalizer l;
-    testing::TestFileSystem files;
+    testing::TestMemoryFileSystem files;
     XdgAutostartLoginItem item(files, {"/home/p/Programme/\xE9t\xE9/lumivex", "--hidden"});
     const auto refused = item.registerItem();
     ASSERT_TRUE(refused);

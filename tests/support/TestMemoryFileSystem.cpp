@@ -1,4 +1,4 @@
-#include "support/TestFileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 #include <unistd.h>
 
@@ -23,11 +23,11 @@ Error denied(const std::string& path) {
 
 }  // namespace
 
-TestFileSystem::TestFileSystem(std::string home) : MemoryFileSystem(std::move(home)) {
+TestMemoryFileSystem::TestMemoryFileSystem(std::string home) : MemoryFileSystem(std::move(home)) {
     for (const auto& [path, node] : nodes_) keep(path, node);
 }
 
-Status TestFileSystem::check(Operation op, const std::string& path) const {
+Status TestMemoryFileSystem::check(Operation op, const std::string& path) const {
     const auto fails = [&](bool failing) -> Status {
         if (failing) return denied(path);
         return std::nullopt;
@@ -71,12 +71,12 @@ Status TestFileSystem::check(Operation op, const std::string& path) const {
     return std::nullopt;
 }
 
-Status TestFileSystem::unpowered() const {
+Status TestMemoryFileSystem::unpowered() const {
     if (powerOff_) return Error{EIO, "Input/output error (no power)"};
     return std::nullopt;
 }
 
-Status TestFileSystem::step() {
+Status TestMemoryFileSystem::step() {
     if (auto e = unpowered()) return e;
     ++steps_;
     if (cutAt_ && steps_ >= *cutAt_) {
@@ -88,7 +88,7 @@ Status TestFileSystem::step() {
     return std::nullopt;
 }
 
-Status TestFileSystem::write(std::size_t& bytes) {
+Status TestMemoryFileSystem::write(std::size_t& bytes) {
     if (failures_.diskFull && bytes > 0) {
         bytes = 0;
         return Error{ENOSPC, "No space left on device"};
@@ -105,11 +105,11 @@ Status TestFileSystem::write(std::size_t& bytes) {
     return std::nullopt;
 }
 
-void TestFileSystem::syncedContent(const Node& node) {
+void TestMemoryFileSystem::syncedContent(const Node& node) {
     durableContent_[node.inode] = node;
 }
 
-void TestFileSystem::syncedNames(const std::string& folder) {
+void TestMemoryFileSystem::syncedNames(const std::string& folder) {
     for (auto it = durableNames_.begin(); it != durableNames_.end();) {
         it = directlyIn(it->first, folder) ? durableNames_.erase(it) : std::next(it);
     }
@@ -128,18 +128,18 @@ void TestFileSystem::syncedNames(const std::string& folder) {
                   [&](const auto& entry) { return !reached.contains(entry.first); });
 }
 
-void TestFileSystem::changedMode(const Node& node) {
+void TestMemoryFileSystem::changedMode(const Node& node) {
     // Permissions go with the inode at once (metadata the journal keeps).
     if (auto d = durableContent_.find(node.inode); d != durableContent_.end())
         d->second.mode = node.mode;
 }
 
-void TestFileSystem::keep(const std::string& path, const Node& node) {
+void TestMemoryFileSystem::keep(const std::string& path, const Node& node) {
     durableNames_[path] = node.inode;
     syncedContent(node);
 }
 
-void TestFileSystem::dropVolatile() {
+void TestMemoryFileSystem::dropVolatile() {
     std::map<std::string, Node> kept;
     for (const auto& [path, inode] : durableNames_) {
         if (path != "/") {
@@ -168,42 +168,42 @@ void TestFileSystem::dropVolatile() {
     durableContent_ = std::move(content);
 }
 
-std::size_t TestFileSystem::stepCount() const {
+std::size_t TestMemoryFileSystem::stepCount() const {
     std::lock_guard lock(mutex_);
     return steps_;
 }
 
-void TestFileSystem::cutPowerAt(std::size_t stepFromNow) {
+void TestMemoryFileSystem::cutPowerAt(std::size_t stepFromNow) {
     std::lock_guard lock(mutex_);
     cutAt_ = steps_ + std::max<std::size_t>(stepFromNow, 1);
     cutDropsVolatile_ = true;
 }
 
-void TestFileSystem::killProcessAt(std::size_t stepFromNow) {
+void TestMemoryFileSystem::killProcessAt(std::size_t stepFromNow) {
     std::lock_guard lock(mutex_);
     cutAt_ = steps_ + std::max<std::size_t>(stepFromNow, 1);
     cutDropsVolatile_ = false;
 }
 
-void TestFileSystem::losePower() {
+void TestMemoryFileSystem::losePower() {
     std::lock_guard lock(mutex_);
     cutAt_.reset();
     powerOff_ = true;
     dropVolatile();
 }
 
-void TestFileSystem::restorePower() {
+void TestMemoryFileSystem::restorePower() {
     std::lock_guard lock(mutex_);
     cutAt_.reset();
     powerOff_ = false;
 }
 
-bool TestFileSystem::powered() const {
+bool TestMemoryFileSystem::powered() const {
     std::lock_guard lock(mutex_);
     return !powerOff_;
 }
 
-void TestFileSystem::put(const std::string& path, std::string content, unsigned mode) {
+void TestMemoryFileSystem::put(const std::string& path, std::string content, unsigned mode) {
     std::lock_guard lock(mutex_);
     std::string partial;
     for (const auto& piece : text::split(parentPath(path), '/')) {
@@ -213,44 +213,44 @@ void TestFileSystem::put(const std::string& path, std::string content, unsigned 
     keep(path, nodes_[path] = makeNode(false, std::move(content), mode));
 }
 
-std::size_t TestFileSystem::durableBytes() const {
+std::size_t TestMemoryFileSystem::durableBytes() const {
     std::lock_guard lock(mutex_);
     std::size_t bytes = 0;
     for (const auto& [inode, node] : durableContent_) bytes += node.content.size();
     return bytes;
 }
 
-std::optional<std::string> TestFileSystem::contents(const std::string& path) const {
+std::optional<std::string> TestMemoryFileSystem::contents(const std::string& path) const {
     std::lock_guard lock(mutex_);
     const auto it = nodes_.find(path);
     if (it == nodes_.end() || it->second.directory) return std::nullopt;
     return it->second.content;
 }
 
-unsigned TestFileSystem::mode(const std::string& path) const {
+unsigned TestMemoryFileSystem::mode(const std::string& path) const {
     std::lock_guard lock(mutex_);
     const auto it = nodes_.find(path);
     return it == nodes_.end() ? 0 : it->second.mode;
 }
 
-void TestFileSystem::setModified(const std::string& path, double modified) {
+void TestMemoryFileSystem::setModified(const std::string& path, double modified) {
     std::lock_guard lock(mutex_);
     if (auto it = nodes_.find(path); it != nodes_.end()) it->second.modified = modified;
 }
 
-void TestFileSystem::setOwner(const std::string& path, uid_t owner) {
+void TestMemoryFileSystem::setOwner(const std::string& path, uid_t owner) {
     std::lock_guard lock(mutex_);
     if (auto it = nodes_.find(path); it != nodes_.end()) it->second.owner = owner;
 }
 
-void TestFileSystem::makeSymlink(const std::string& path) {
+void TestMemoryFileSystem::makeSymlink(const std::string& path) {
     std::lock_guard lock(mutex_);
     auto node = makeNode(false, {}, 0777);
     node.symlink = true;
     keep(path, nodes_[path] = node);
 }
 
-std::vector<std::string> TestFileSystem::paths() const {
+std::vector<std::string> TestMemoryFileSystem::paths() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
     for (const auto& [p, n] : nodes_) {

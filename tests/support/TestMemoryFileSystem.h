@@ -21,7 +21,7 @@ namespace lumivex::testing {
 // `rename`, which make their changes durable as the POSIX file system does); appends and
 // truncations are not durable before `sync`. A name that is durable over content never synced
 // comes back as an empty file. Files put in place with `put` count as durable.
-class TestFileSystem final : public MemoryFileSystem {
+class TestMemoryFileSystem final : public MemoryFileSystem {
   public:
     struct Failures {
         bool open = false;            // createFile, append, read and writeAtomically fail to open
@@ -37,7 +37,7 @@ class TestFileSystem final : public MemoryFileSystem {
         bool setPermissions = false;  // chmod fails with EPERM
     };
 
-    explicit TestFileSystem(std::string home = "/home/test");
+    explicit TestMemoryFileSystem(std::string home = "/home/test");
 
     Failures& failures() { return failures_; }
     // Direct access for fixtures and assertions.
