@@ -15,9 +15,9 @@
 namespace lumivex {
 
 // A file system held in memory, for a run that must leave nothing on disk: the demonstration's
-// store, the simulator, the screenshot program and the benchmarks. It behaves as the POSIX one
-// does towards its callers (the same errors, temp files in `writeAtomically`), but nothing fails
-// that would not fail there, and nothing is lost.
+// store, the simulator, the screenshot program and the benchmarks. It answers as the POSIX one
+// does (the same errors for missing files and folders, a temp file inside `writeAtomically`), and
+// it never runs out of room nor loses what it was given.
 //
 // A subclass can make it fail and follow what a disk would keep through the protected hooks below.
 class MemoryFileSystem : public FileSystem {
