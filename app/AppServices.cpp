@@ -9,6 +9,7 @@
 #include "lumivex/engine/core/TieredEngineClassifier.h"
 #include "lumivex/model/EnglishPluralForms.h"
 #include "lumivex/platform/simulated/MemoryLoginItem.h"
+#include "lumivex/platform/storage/MemoryFileSystem.h"
 #include "lumivex/platform/system/XdgAutostartLoginItem.h"
 
 namespace lumivex::app {

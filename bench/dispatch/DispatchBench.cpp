@@ -9,6 +9,7 @@
 #include "lumivex/engine/ladder/LadderMemoryOwner.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/storage/MemoryFileSystem.h"
 
 namespace lumivex {
 namespace {

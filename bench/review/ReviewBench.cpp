@@ -4,10 +4,12 @@
 //   bench_review [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/storage/MemoryFileSystem.h"
 #include "lumivex/present/review/ReviewModel.h"
 
 namespace lumivex {
@@ -65,7 +67,10 @@ std::string olderCounts(const Calendar& calendar) {
 
 struct Fixture {
     Fixture() {
-        fs.put(BetaEventStore::defaultEventLogPath(fs), monthOfLines());
+        const auto logPath = BetaEventStore::defaultEventLogPath(fs);
+        if (fs.createDirectories(parentPath(logPath), 0700) ||
+            fs.writeAtomically(logPath, monthOfLines(), 0600))
+            std::abort();
         defaults.setData(BetaEventStore::kAggregateKey, olderCounts(calendar));
         store = std::make_unique<BetaEventStore>(
             BetaEventStore::Environment{fs, defaults, loop, calendar, log, localizer});

@@ -6,6 +6,7 @@
 
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/loop/ManualLoop.h"
+#include "support/TestMemoryFileSystem.h"
 
 using namespace lumivex;
 
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CatalogLocalizer localizer;
     const std::string input(reinterpret_cast<const char*>(data), size);
 
-    MemoryFileSystem fs;
+    lumivex::testing::TestMemoryFileSystem fs;
     MemoryDefaults defaults;
     defaults.setData(BetaEventStore::kAggregateKey, input);
     defaults.setData(BetaEventStore::kScopedStateKey, input);

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "lumivex/platform/storage/UserDefaults.h"
+#include "support/TestMemoryFileSystem.h"
 
 using namespace lumivex;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    MemoryFileSystem fs;
+    lumivex::testing::TestMemoryFileSystem fs;
     const std::string path = FileDefaults::defaultPath(fs);
     fs.put(path, std::string(reinterpret_cast<const char*>(data), size));
     FileDefaults first(fs, path);

@@ -10,6 +10,7 @@
 
 #include "lumivex/classifier/model/CoarseTreeEnsemble.h"
 #include "lumivex/classifier/model/FlatModelData.h"
+#include "support/TestMemoryFileSystem.h"
 
 using lumivex::CoarseTreeEnsemble;
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // What is left: a flat array file of each element type.
-    lumivex::MemoryFileSystem fs;
+    lumivex::testing::TestMemoryFileSystem fs;
     fs.put("/flat", in.ConsumeRemainingBytesAsString());
     (void)lumivex::FlatModelData::loadFlat<std::uint8_t>(fs, "/flat");
     (void)lumivex::FlatModelData::loadFlat<std::int32_t>(fs, "/flat");

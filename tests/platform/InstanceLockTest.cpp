@@ -13,6 +13,7 @@
 
 #include "lumivex/platform/storage/InstanceLock.h"
 #include "support/TempFolder.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -205,7 +206,7 @@ TEST_F(InstanceLockTest, AskingWhereNoCopyRunsFailsAtOnce) {
 }
 
 TEST(InstanceLockFolders, TheDataAndSettingsFoldersAreGuarded) {
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     EXPECT_EQ(InstanceLock::guardedFolders(fs),
               (std::vector<std::string>{"/home/test/.local/share/lumivex",
                                         "/home/test/.config/lumivex"}));
@@ -217,7 +218,7 @@ TEST(InstanceLockFolders, TheRuntimeFolderWhenPrivateElseAPrivateFolderOfOurOwn)
     const std::string own = "/tmp/lumivex-" + std::to_string(::getuid());
     for (const unsigned mode : {0700u, 0701u, 0702u, 0704u, 0710u, 0720u, 0740u, 0755u, 0777u}) {
         SCOPED_TRACE(mode);
-        MemoryFileSystem fs;
+        testing::TestMemoryFileSystem fs;
         ASSERT_FALSE(fs.createDirectories("/run/user/1000", 0700));
         ASSERT_FALSE(fs.setPermissions("/run/user/1000", mode));
         EXPECT_EQ(*InstanceLock::handoverFolder(fs), mode == 0700 ? "/run/user/1000" : own);
@@ -229,7 +230,7 @@ TEST(InstanceLockFolders, TheRuntimeFolderWhenPrivateElseAPrivateFolderOfOurOwn)
         EXPECT_EQ(InstanceLock::handoverFolder(fs).ok(), mode == 0700);
     }
     // Someone else got there first: never used.
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     ASSERT_FALSE(fs.createDirectories("/run/user/1000", 0755));
     EXPECT_EQ(*InstanceLock::handoverFolder(fs), own);
     EXPECT_EQ(fs.mode(own), 0700u);

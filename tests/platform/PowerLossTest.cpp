@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "lumivex/platform/storage/FileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
 
-std::vector<std::string> tempFiles(const MemoryFileSystem& fs, const std::string& folder) {
+std::vector<std::string> tempFiles(const testing::TestMemoryFileSystem& fs,
+                                   const std::string& folder) {
     std::vector<std::string> out;
     const auto names = fs.list(folder);
     for (const auto& name : *names) {
@@ -14,8 +16,8 @@ std::vector<std::string> tempFiles(const MemoryFileSystem& fs, const std::string
     return out;
 }
 
-TEST(MemoryFileSystemPowerLoss, OnlyWhatWasSyncedSurvives) {
-    MemoryFileSystem fs;
+TEST(TestMemoryFileSystemPowerLoss, OnlyWhatWasSyncedSurvives) {
+    testing::TestMemoryFileSystem fs;
     ASSERT_FALSE(fs.createDirectories("/d", 0700));
     ASSERT_FALSE(fs.createFile("/d/log", 0600));
     ASSERT_FALSE(fs.append("/d/log", "one\n", 0600));
@@ -36,7 +38,7 @@ TEST(MemoryFileSystemPowerLoss, OnlyWhatWasSyncedSurvives) {
     EXPECT_FALSE(fs.exists("/d/settings"));
 }
 
-TEST(MemoryFileSystemPowerLoss, AnAtomicWriteCutAtAnyStepLeavesTheOldOrTheNewContent) {
+TEST(TestMemoryFileSystemPowerLoss, AnAtomicWriteCutAtAnyStepLeavesTheOldOrTheNewContent) {
     // Steps: write the temp file, sync it, rename it over, sync the folder.
     struct Case {
         std::size_t step;
@@ -53,7 +55,7 @@ TEST(MemoryFileSystemPowerLoss, AnAtomicWriteCutAtAnyStepLeavesTheOldOrTheNewCon
                                            {2, true, "old", 1},  // a kill leaves the temp file
                                            {3, true, "old", 1},
                                            {4, true, "new", 0}}) {
-        MemoryFileSystem fs;
+        testing::TestMemoryFileSystem fs;
         fs.put("/d/file", "old");
         if (c.killOnly) {
             fs.killProcessAt(c.step);
@@ -69,8 +71,9 @@ TEST(MemoryFileSystemPowerLoss, AnAtomicWriteCutAtAnyStepLeavesTheOldOrTheNewCon
     }
 }
 
-TEST(MemoryFileSystemPowerLoss, FoldersAndRemovalsAreDurableAtOnceButNotWhatIsInAnUnsyncedName) {
-    MemoryFileSystem fs;
+TEST(TestMemoryFileSystemPowerLoss,
+     FoldersAndRemovalsAreDurableAtOnceButNotWhatIsInAnUnsyncedName) {
+    testing::TestMemoryFileSystem fs;
     fs.put("/d/gone", "x");
     ASSERT_FALSE(fs.createDirectories("/d/a/b", 0700));
     ASSERT_FALSE(fs.remove("/d/gone"));

@@ -7,9 +7,11 @@
 #include <filesystem>
 
 #include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/MemoryFileSystem.h"
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "support/CountingFileSystem.h"
 #include "support/TempFolder.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -52,7 +54,7 @@ TEST(UserDefaults, ChangeSignalPerKey) {
 }
 
 TEST(FileDefaults, SurvivesAReopenWithEveryKind) {
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     const auto path = FileDefaults::defaultPath(fs);
     {
         FileDefaults d(fs, path);
@@ -71,7 +73,7 @@ TEST(FileDefaults, SurvivesAReopenWithEveryKind) {
 }
 
 TEST(FileDefaults, TheSameValueAgainWritesNothingUnlessTheLastWriteFailed) {
-    MemoryFileSystem memory;
+    testing::TestMemoryFileSystem memory;
     testing::CountingFileSystem fs(memory);
     FileDefaults d(fs, FileDefaults::defaultPath(fs));
     d.setDouble("interval", 2);
@@ -94,7 +96,7 @@ TEST(FileDefaults, TheSameValueAgainWritesNothingUnlessTheLastWriteFailed) {
 TEST(FileDefaults, UnreadableFileIsKeptAsideAndEveryLaterWriteLands) {
     const std::string deep = std::string(44'000, '[') + std::string(44'000, ']');
     for (const std::string& unreadable : {std::string("{truncated"), std::string("[1,2]"), deep}) {
-        MemoryFileSystem fs;
+        testing::TestMemoryFileSystem fs;
         const auto path = FileDefaults::defaultPath(fs);
         fs.put(path, unreadable);
         FileDefaults d(fs, path);
@@ -187,7 +189,7 @@ TEST(FileDefaults, TheNestingLimitHoldsForWhatIsWrittenAndWhatIsRead) {
 // left out, the others load, and the file as it was is kept aside before the next write.
 TEST(FileDefaults, AValueTooDeepInTheFileCostsOnlyItsOwnKey) {
     constexpr auto limit = FileDefaults::kMaxValueDepth;
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     const auto path = FileDefaults::defaultPath(fs);
     const std::string original =
         "{\"beta.didOnboard\":true,\"deep\":" + json::dump(nestedArrays(limit)) +
@@ -212,7 +214,7 @@ TEST(FileDefaults, AValueTooDeepInTheFileCostsOnlyItsOwnKey) {
 
     // A file of 31 levels of wrapper look-alikes reads, and reads again after a write: written
     // back each level gains its wrapper (62 levels), still within the limit.
-    MemoryFileSystem other;
+    testing::TestMemoryFileSystem other;
     other.put(path, "{\"v\":" + json::dump(nestedLookalikes(31)) + "}");
     FileDefaults first(other, path);
     ASSERT_FALSE(first.loadError());
@@ -223,7 +225,7 @@ TEST(FileDefaults, AValueTooDeepInTheFileCostsOnlyItsOwnKey) {
 }
 
 TEST(FileDefaults, UnreadableFileThatCannotBeMovedIsNeverWritten) {
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     const auto path = FileDefaults::defaultPath(fs);
     fs.put(path, "garbage");
     fs.failures().moveOnly = true;  // only the move aside fails: atomic writes would land
@@ -258,7 +260,7 @@ TEST(FileDefaults, ARemovalIsSaved) {
 }
 
 TEST(FileDefaults, OpeningRemovesOnlyOurOwnLeftoverTempFiles) {
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     const auto path = FileDefaults::defaultPath(fs);
     const auto folder = parentPath(path);
     fs.put(path, R"({"a":1})");
@@ -437,8 +439,8 @@ TEST(PosixFileSystem, OpeningForAppendWritesNothingCreatesNothingAndFollowsNoLin
     std::filesystem::remove_all(dir);
 }
 
-TEST(MemoryFileSystem, FailuresOnDemand) {
-    MemoryFileSystem fs;
+TEST(TestMemoryFileSystem, FailuresOnDemand) {
+    testing::TestMemoryFileSystem fs;
     ASSERT_FALSE(fs.createDirectories("/d", 0700));
     fs.failures().writeBudget = 4;
     EXPECT_TRUE(fs.append("/d/log", "abcdef", 0600));

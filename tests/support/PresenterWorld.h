@@ -8,6 +8,7 @@
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
 #include "support/RecordingSound.h"
+#include "support/TestMemoryFileSystem.h"
 #include "support/WorldStart.h"
 
 namespace lumivex::testing {
@@ -24,7 +25,7 @@ class PresenterWorld {
     Calendar calendar = Calendar::utc();
     CatalogLocalizer localizer;
     MemoryDefaults defaults;
-    MemoryFileSystem fs;
+    TestMemoryFileSystem fs;
     MemoryLog log;
     SimulatedDisplays displays;
     RecordingSound sound;

@@ -12,6 +12,7 @@
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
 #include "support/CountingFileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 #include "support/WorldStart.h"
 
 namespace lumivex {
@@ -45,7 +46,7 @@ class TestWorld {
 
     ManualLoop loop{Date::fromUnix(kWorldStart)};
     LoopWorkQueues queues{loop};
-    MemoryFileSystem memoryFs;
+    TestMemoryFileSystem memoryFs;
     CountingFileSystem fs{memoryFs};
     MemoryDefaults memoryDefaults;
     Calendar calendar{"UTC"};

@@ -11,7 +11,7 @@
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/ports/ProcessActivity.h"
-#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/MemoryFileSystem.h"
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"

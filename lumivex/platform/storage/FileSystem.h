@@ -3,9 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -135,114 +133,6 @@ class PosixFileSystem final : public FileSystem {
     Status rename(const std::string& from, const std::string& to) override;
     Status moveToTrash(const std::string& path) override;
     Result<std::vector<std::string>> list(const std::string& directory) const override;
-};
-
-// An in-memory file system for tests, with failures on demand and power losses.
-//
-// Power loss: the file system tracks what a real disk would keep if the power failed now. File
-// content counts once synced (`sync`, or inside `writeAtomically`), a name in a folder once the
-// folder was synced (inside `writeAtomically`, `createFile`, `createDirectories`, `remove` and
-// `rename`, which make their changes durable as the POSIX file system does); appends and
-// truncations are not durable before `sync`. A name that is durable over content never synced
-// comes back as an empty file. Files put in place with `put` count as durable.
-class MemoryFileSystem final : public FileSystem {
-  public:
-    struct Failures {
-        bool open = false;            // createFile, append, read and writeAtomically fail to open
-        bool openForWriting = false;  // append and openForAppend fail: a file read-only to us
-        std::optional<std::size_t> writeBudget;  // bytes that may still be written; then EIO
-        bool diskFull = false;                   // every write that adds bytes fails with ENOSPC
-        bool rename = false;                     // rename (and so writeAtomically) fails
-        bool moveOnly = false;                   // rename alone fails; atomic writes still land
-        bool remove = false;
-        bool truncate = false;
-        bool createDirectories = false;
-        bool trash = false;
-        bool setPermissions = false;  // chmod fails with EPERM
-    };
-
-    explicit MemoryFileSystem(std::string home = "/home/test");
-
-    Failures& failures() { return failures_; }
-    // Direct access for fixtures and assertions.
-    void put(const std::string& path, std::string content, unsigned mode = 0600);
-    std::optional<std::string> contents(const std::string& path) const;
-    unsigned mode(const std::string& path) const;
-    void setModified(const std::string& path, double modified);
-    void setOwner(const std::string& path, uid_t owner);
-    void makeSymlink(const std::string& path);
-    std::vector<std::string> paths() const;
-    // The bytes kept as durable content (what a power loss would fall back to).
-    std::size_t durableBytes() const;
-
-    // Every operation that changes something counts one step; `writeAtomically` counts four
-    // (write the temp file, sync it, rename it over, sync the folder).
-    std::size_t stepCount() const;
-    // The power fails at the `step`-th changing step from now (1: the next one): that step and
-    // everything after it, reads included, fail with EIO, and the files fall back to what was
-    // durable. Until `restorePower`.
-    void cutPowerAt(std::size_t step);
-    // The process dies at that step (kill -9): the same failures, but every file keeps what was
-    // written, durable or not. `restorePower` starts the next process.
-    void killProcessAt(std::size_t step);
-    // The power fails now.
-    void losePower();
-    void restorePower();
-    bool powered() const;
-
-    std::string dataHome() const override { return home_ + "/.local/share"; }
-    std::string configHome() const override { return home_ + "/.config"; }
-    std::string tempDirectory() const override { return "/tmp"; }
-    std::optional<std::string> runtimeDirectory() const override { return "/run/user/1000"; }
-    std::optional<FileInfo> info(const std::string& path) const override;
-    Status createDirectories(const std::string& path, unsigned mode) override;
-    Status createFile(const std::string& path, unsigned mode) override;
-    Status setPermissions(const std::string& path, unsigned mode) override;
-    Status append(const std::string& path, std::string_view bytes, unsigned mode) override;
-    Status openForAppend(const std::string& path) override;
-    Result<std::string> read(const std::string& path) const override;
-    Status writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) override;
-    Status sync(const std::string& path) override;
-    Status truncate(const std::string& path) override;
-    Status remove(const std::string& path) override;
-    Status rename(const std::string& from, const std::string& to) override;
-    Status moveToTrash(const std::string& path) override;
-    Result<std::vector<std::string>> list(const std::string& directory) const override;
-
-  private:
-    struct Node {
-        bool directory = false;
-        bool symlink = false;
-        std::string content;
-        unsigned mode = 0600;
-        double modified = 0;
-        std::uint64_t inode = 0;
-        uid_t owner = 0;
-    };
-    // Called with the mutex held.
-    Status spend(std::size_t bytes);
-    bool parentExists(const std::string& path) const;
-    Node makeNode(bool directory, std::string content, unsigned mode);
-    Status step();
-    Status unpowered() const;
-    void syncContent(const Node& node);
-    void syncFolder(const std::string& folder);
-    void dropVolatile();
-
-    std::string home_;
-    mutable std::mutex mutex_;
-    std::map<std::string, Node> nodes_;
-    Failures failures_;
-    double tick_ = 1'800'000'000;
-    std::uint64_t nextInode_ = 1;
-    std::uint64_t tempCounter_ = 0;
-    // What a power loss keeps: names per path, content per inode.
-    std::map<std::string, std::uint64_t> durableNames_;
-    std::map<std::uint64_t, Node> durableContent_;
-    std::size_t steps_ = 0;
-    std::optional<std::size_t> cutAt_;
-    bool cutDropsVolatile_ = true;
-    bool powerOff_ = false;
 };
 
 }  // namespace lumivex

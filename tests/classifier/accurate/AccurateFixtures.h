@@ -18,6 +18,7 @@
 #include "lumivex/platform/storage/Json.h"
 #include "lumivex/platform/storage/Logs.h"
 #include "support/ProcessFakes.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex::testing {
 
@@ -138,7 +139,7 @@ inline GGUFHeader::Facts pinnedFacts() {
 // A memory file system whose runtime folder can be moved or taken away.
 class TestFileSystem final : public FileSystem {
   public:
-    MemoryFileSystem memory;
+    TestMemoryFileSystem memory;
     std::optional<std::string> runtime = std::string("/run/user/1000");
 
     std::string dataHome() const override { return memory.dataHome(); }

@@ -11,6 +11,7 @@
 #include "lumivex/classifier/DiagnosticsLog.h"
 #include "lumivex/platform/text/Text.h"
 #include "support/TempFolder.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -68,14 +69,14 @@ class PosixDiagnosticsLogTest : public ::testing::Test {
 };
 
 TEST(DiagnosticsLogFolderChoice, AppFolderIsCapitalisedAndTestsGoToTheTemporaryDirectory) {
-    MemoryFileSystem fs("/home/ada");
+    testing::TestMemoryFileSystem fs("/home/ada");
     EXPECT_EQ(diagnosticsLogDirectory(fs, DiagnosticsLogFolder::application),
               "/home/ada/.local/share/Lumivex");
     EXPECT_EQ(diagnosticsLogDirectory(fs, DiagnosticsLogFolder::tests), "/tmp/lumivex-tests");
 }
 
 TEST(DiagnosticsLog, FirstLineCreatesFolderAndFileAndLaterLinesAppend) {
-    MemoryFileSystem fs("/home/ada");
+    testing::TestMemoryFileSystem fs("/home/ada");
     VirtualClock clock(Date::fromUnix(1'772'356'502.75));
     FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::application);
     const std::string path = "/home/ada/.local/share/Lumivex/classifier.log";
@@ -94,7 +95,7 @@ TEST(DiagnosticsLog, FirstLineCreatesFolderAndFileAndLaterLinesAppend) {
 }
 
 TEST(DiagnosticsLog, LineBreaksInAMessageCannotForgeLines) {
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     VirtualClock clock(Date::fromUnix(1'772'356'502));
     FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::tests);
     log.append("leave Evil\n2026-03-01T00:00:00Z leave: app hidden\r\n");
@@ -105,7 +106,7 @@ TEST(DiagnosticsLog, LineBreaksInAMessageCannotForgeLines) {
 }
 
 TEST(DiagnosticsLog, EveryLineReadsBackToExactlyWhatWasLogged) {
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     VirtualClock clock(Date::fromUnix(1'772'356'502));
     FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::tests);
     const std::vector<std::string> messages{
@@ -144,14 +145,14 @@ TEST(DiagnosticsLog, EveryLineReadsBackToExactlyWhatWasLogged) {
 TEST(DiagnosticsLog, FailuresAreSwallowedAndNothingIsWritten) {
     VirtualClock clock;
     {
-        MemoryFileSystem fs;
+        testing::TestMemoryFileSystem fs;
         fs.failures().createDirectories = true;
         FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::application);
         log.append("lost");
         EXPECT_FALSE(fs.exists(log.filePath()));
     }
     {
-        MemoryFileSystem fs;
+        testing::TestMemoryFileSystem fs;
         fs.failures().diskFull = true;
         FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::application);
         log.append("lost");
@@ -159,7 +160,7 @@ TEST(DiagnosticsLog, FailuresAreSwallowedAndNothingIsWritten) {
     }
     {
         // Something that is not our folder sits where the tests folder belongs.
-        MemoryFileSystem fs;
+        testing::TestMemoryFileSystem fs;
         fs.put("/tmp/lumivex-tests", "a file");
         FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::tests);
         log.append("lost");
@@ -170,7 +171,7 @@ TEST(DiagnosticsLog, FailuresAreSwallowedAndNothingIsWritten) {
 // The log is bounded: at its size limit the file becomes the one old file (the one before is
 // dropped) and lines go on in a new one, in the same format; a rename that fails keeps the line.
 TEST(DiagnosticsLog, RotatesAtItsSizeKeepingOneOldFile) {
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     VirtualClock clock(Date::fromUnix(1'772'356'502));
     FileDiagnosticsLog log(fs, clock, DiagnosticsLogFolder::tests);
     const std::string path = "/tmp/lumivex-tests/classifier.log";

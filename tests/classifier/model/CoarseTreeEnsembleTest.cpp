@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "classifier/model/Fixtures.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -19,7 +20,7 @@ class EnsembleLoadTest : public ::testing::Test {
     std::optional<CoarseTreeEnsemble> load(const std::string& relative) {
         return CoarseTreeEnsemble::load(fs, testing::fixturePath(relative));
     }
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
 };
 
 TEST_F(EnsembleLoadTest, LoadsTheResourceDirectory) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lumivex/platform/storage/FileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 #include "tools/modelfixtures/ModelFixtures.h"
 
 namespace lumivex::testing {
@@ -27,7 +28,7 @@ inline std::string fixturePath(const std::string& relative) {
     return joinPath(fixtureRoot, relative);
 }
 
-inline void installFixtures(MemoryFileSystem& fs) {
+inline void installFixtures(TestMemoryFileSystem& fs) {
     for (const auto& f : fixtureSet()) fs.put(fixturePath(f.path), f.bytes);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "classifier/model/Fixtures.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -18,7 +19,7 @@ using testing::fixturePath;
 class FlatFileTest : public ::testing::Test {
   protected:
     void SetUp() override { testing::installFixtures(fs); }
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
 };
 
 TEST_F(FlatFileTest, ReadsEachElementTypeInFileOrder) {

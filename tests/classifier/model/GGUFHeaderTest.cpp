@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "classifier/model/Fixtures.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -21,7 +22,7 @@ std::optional<GGUFHeader::Facts> parseExact(const std::string& bytes) {
 }
 
 TEST(GGUFHeader, ReadsTheModelFacts) {
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     testing::installFixtures(fs);
     const auto facts = GGUFHeader::readFacts(
         fs, testing::fixturePath("resources/model-gguf/embeddinggemma-300M-Q8_0.gguf"));
@@ -41,7 +42,7 @@ TEST(GGUFHeader, ReadsTheModelFacts) {
 // large vocabulary) still reads, tensor data behind it is never needed, and a header longer than
 // the limit is refused rather than read to the end.
 TEST(GGUFHeader, ReadsAHeaderOfAnyLengthUpToTheLimitFromTheFrontOfTheFile) {
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     const auto withVocabulary = [](std::size_t bytes) {
         std::vector<std::string> tokens(bytes / 1000 + 1, std::string(1000, 't'));
         return GgufBuilder()

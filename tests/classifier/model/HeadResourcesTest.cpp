@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "classifier/model/Fixtures.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -15,7 +16,7 @@ class HeadResourcesTest : public ::testing::Test {
     HeadResourceLocations resources() const {
         return HeadResourceLocations::in(fs, fixturePath("resources"));
     }
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
 };
 
 TEST_F(HeadResourcesTest, LoadsTheWholeHead) {

@@ -9,6 +9,7 @@
 #include "classifier/model/ScriptedFileSystem.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "support/TempFolder.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(ModelStoreTest, AnswersArriveAfterTheStoreIsGone) {
 TEST(ModelStoreThreads, RealQueuesAnswerOnTheMainLoop) {
     ManualLoop loop;
     ThreadWorkQueues queues;
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     fs.put(modelPath, stub());
     MemoryLog log;
     ModelStore store(fs, queues, loop, log, modelDir, modelfixtures::pinOf(stub()));
@@ -175,7 +176,7 @@ TEST(ModelStoreThreads, RealQueuesAnswerOnTheMainLoop) {
 TEST(ModelStoreLocation, BundledDirectory) {
     EXPECT_EQ(ModelStore::bundledGGUFDirectory(),
               std::string(LUMIVEX_SOURCE_DIR) + "/resources/model-gguf");
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     EXPECT_EQ(ModelStore::legacyDownloadsDirectory(fs), "/home/test/.local/share/lumivex/model");
 }
 
@@ -185,7 +186,7 @@ class RetiredDownloadsTest : public ::testing::Test {
   protected:
     ManualLoop loop;
     LoopWorkQueues queues{loop};
-    MemoryFileSystem fs;
+    testing::TestMemoryFileSystem fs;
     MemoryLog log;
     ModelStore store{fs, queues, loop, log, modelDir, {}};
     const std::string folder = ModelStore::legacyDownloadsDirectory(fs);

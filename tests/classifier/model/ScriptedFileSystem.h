@@ -4,14 +4,15 @@
 #include <memory>
 
 #include "lumivex/platform/storage/FileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex::testing {
 
-// A MemoryFileSystem seen through hooks: counts streaming opens, can change the file just
+// A TestMemoryFileSystem seen through hooks: counts streaming opens, can change the file just
 // before it is opened, and can make reads fail.
 class ScriptedFileSystem final : public FileSystem {
   public:
-    MemoryFileSystem memory;
+    TestMemoryFileSystem memory;
     int openReads = 0;
     std::function<void(const std::string&)> beforeOpenRead;
     // When set, every read of an opened file fails with this error.

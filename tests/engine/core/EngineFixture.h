@@ -17,6 +17,7 @@
 #include "support/DirectInterventionDispatcher.h"
 #include "support/ScriptedEngineClassifier.h"
 #include "support/StandInComponents.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex::testing {
 
@@ -167,7 +168,7 @@ class EngineTest : public ::testing::Test {
     }
 
     ManualLoop loop{Date::fromUnix(kStart)};
-    MemoryFileSystem fs;
+    TestMemoryFileSystem fs;
     MemoryDefaults defaults;
     Calendar calendar{"UTC"};
     MemoryLog systemLog;

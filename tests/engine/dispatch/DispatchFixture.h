@@ -22,6 +22,7 @@
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 inline void PrintTo(const Date& d, std::ostream* os) {
@@ -195,7 +196,7 @@ class DispatchTest : public ::testing::Test {
     }
 
     ManualLoop loop{Date::fromUnix(kStart)};
-    MemoryFileSystem fs;
+    TestMemoryFileSystem fs;
     MemoryDefaults defaults;
     // Where the store keeps its rows; a test may put others in place before `relaunch()`.
     UserDefaults* storeDefaults = &defaults;

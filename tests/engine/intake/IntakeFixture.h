@@ -16,6 +16,7 @@
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "support/ScriptedEngineClassifier.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex::testing {
 
@@ -217,7 +218,7 @@ class IntakeTest : public ::testing::Test {
     std::vector<std::string> diagnosticLines() const { return diagnostics.lines(); }
 
     ManualLoop loop{Date::fromUnix(kStart)};
-    MemoryFileSystem fs;
+    TestMemoryFileSystem fs;
     MemoryDefaults defaults;
     Calendar calendar{"UTC"};
     MemoryLog systemLog;

@@ -19,6 +19,7 @@
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/platform/time/Calendar.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 // Dates print as Unix seconds in test failures.
@@ -113,7 +114,7 @@ class LadderTest : public ::testing::Test {
     }
 
     ManualLoop loop{Date::fromUnix(kStart)};
-    MemoryFileSystem fs;
+    TestMemoryFileSystem fs;
     MemoryDefaults defaults;
     // Where the store and Intent keep their settings; `defaults` unless a test swaps it.
     UserDefaults* settings = &defaults;

@@ -5,6 +5,7 @@
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "support/CountingFileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex::testing {
 namespace {
@@ -172,7 +173,7 @@ TEST_F(LadderMemoryTest, RelaunchRestoresContactsAndLatchesAndTidiesTheRest) {
 }
 
 TEST_F(LadderMemoryTest, AFailingDiskWarnsAndTheMemoryCarriesOn) {
-    MemoryFileSystem settingsDisk;
+    TestMemoryFileSystem settingsDisk;
     FileDefaults failing(settingsDisk, "/home/test/.config/lumivex/lumivex.json");
     settings = &failing;
     relaunch();
@@ -190,7 +191,7 @@ TEST_F(LadderMemoryTest, AFailingDiskWarnsAndTheMemoryCarriesOn) {
 }
 
 TEST_F(LadderMemoryTest, ARowIsWrittenOnlyWhenItsContentChanges) {
-    MemoryFileSystem disk;
+    TestMemoryFileSystem disk;
     CountingFileSystem counting(disk);
     FileDefaults fileDefaults(counting, "/home/test/.config/lumivex/lumivex.json");
     settings = &fileDefaults;

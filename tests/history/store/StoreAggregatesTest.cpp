@@ -4,6 +4,7 @@
 
 #include "lumivex/history/AggregateRebuild.h"
 #include "lumivex/history/BetaEventStore.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex::testing {
 namespace {
@@ -264,7 +265,7 @@ TEST_F(StoreTest, ARowOfUnknownKindIsSkippedAndTheOthersKept) {
 
 // User defaults whose file cannot be written: the counts and rows live on in memory.
 TEST_F(StoreTest, SavesThatFailBecomeWarnings) {
-    MemoryFileSystem settingsDisk;
+    TestMemoryFileSystem settingsDisk;
     defaults =
         std::make_unique<FileDefaults>(settingsDisk, "/home/test/.config/lumivex/lumivex.json");
     open();

@@ -9,6 +9,7 @@
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/text/Text.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex::testing {
 
@@ -68,7 +69,7 @@ class StoreTest : public ::testing::Test {
     std::optional<std::string> loadWarning() const { return store->loadWarning().get(); }
 
     ManualLoop loop{Date::fromUnix(kStart)};
-    MemoryFileSystem fs;
+    TestMemoryFileSystem fs;
     std::unique_ptr<UserDefaults> defaults = std::make_unique<MemoryDefaults>();
     Calendar calendar{"UTC"};
     MemoryLog systemLog;

@@ -3,6 +3,7 @@
 
 #include "StoreFixture.h"
 #include "lumivex/history/BetaEventStore.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex::testing {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 TEST(StorePowerLoss, NothingPromisedIsLostOverAThousandPowerCuts) {
     UuidSource::setShared(std::make_shared<SequenceUuidSource>(1));
     ManualLoop loop{Date::fromUnix(kStart)};
-    MemoryFileSystem fs;
+    TestMemoryFileSystem fs;
     Calendar calendar{"UTC"};
     MemoryLog systemLog;
     CatalogLocalizer localizer;

@@ -4,7 +4,7 @@
 
 #include "ExampleTables.h"
 #include "lumivex/observation/DetectorTables.h"
-#include "lumivex/platform/storage/FileSystem.h"
+#include "lumivex/platform/storage/MemoryFileSystem.h"
 
 namespace lumivex {
 namespace {

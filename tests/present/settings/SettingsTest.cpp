@@ -11,6 +11,7 @@
 #include "lumivex/present/settings/DataTab.h"
 #include "lumivex/present/settings/GeneralTab.h"
 #include "lumivex/present/settings/UpdateCheck.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
@@ -38,7 +39,7 @@ TEST(LoginItemTest, ExecQuotingFollowsTheDesktopEntryRules) {
         EXPECT_EQ(XdgAutostartLoginItem::quoteArgument(c.argument), c.quoted) << c.argument;
     }
     // The key's own escaping doubles the backslashes once more in the file.
-    MemoryFileSystem files;
+    testing::TestMemoryFileSystem files;
     XdgAutostartLoginItem item(files, {"/opt/back\\slash/lumivex", "--hidden"});
     EXPECT_EQ(item.entry(),
               "[Desktop Entry]\nType=Application\nName=Lumivex\n"
@@ -48,7 +49,7 @@ TEST(LoginItemTest, ExecQuotingFollowsTheDesktopEntryRules) {
 }
 
 TEST(LoginItemTest, AutostartFileRoundTripAndFailures) {
-    MemoryFileSystem files;
+    testing::TestMemoryFileSystem files;
     XdgAutostartLoginItem item(files, {"/usr/bin/lumivex", "--hidden"});
     EXPECT_FALSE(item.enabled());
     EXPECT_EQ(item.registerItem(), std::nullopt);
@@ -63,7 +64,7 @@ TEST(LoginItemTest, AutostartFileRoundTripAndFailures) {
     EXPECT_FALSE(item.enabled());
 
     CatalogLocalizer l;
-    MemoryFileSystem broken;
+    testing::TestMemoryFileSystem broken;
     broken.failures().createDirectories = true;
     XdgAutostartLoginItem unwritable(broken, {"/usr/bin/lumivex"});
     const auto message = setLoginItemEnabled(unwritable, true, l);
@@ -71,7 +72,7 @@ TEST(LoginItemTest, AutostartFileRoundTripAndFailures) {
     EXPECT_EQ(message->rfind("The desktop refused the login item: ", 0), 0u) << *message;
     EXPECT_FALSE(unwritable.enabled());
 
-    MemoryFileSystem full;
+    testing::TestMemoryFileSystem full;
     full.failures().rename = true;  // the atomic write cannot land
     XdgAutostartLoginItem noRename(full, {"/usr/bin/lumivex"});
     EXPECT_TRUE(setLoginItemEnabled(noRename, true, l));
@@ -83,7 +84,7 @@ TEST(LoginItemTest, AutostartFileRoundTripAndFailures) {
 // counts as off.
 TEST(LoginItemTest, APathThatIsNotUtf8IsRefusedAndNeverReportedOn) {
     CatalogLocalizer l;
-    MemoryFileSystem files;
+    testing::TestMemoryFileSystem files;
     XdgAutostartLoginItem item(files, {"/home/p/Programme/\xE9t\xE9/lumivex", "--hidden"});
     const auto refused = item.registerItem();
     ASSERT_TRUE(refused);

@@ -1,10 +1,12 @@
 // Review over a fixture history: both pages for 7, 30 and 90 days, and the empty state.
 #include <QEvent>
+#include <cstdlib>
 #include <random>
 
 #include "Catalogue.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/loop/ManualLoop.h"
+#include "lumivex/platform/storage/MemoryFileSystem.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/review/ReviewView.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
@@ -66,8 +68,10 @@ std::string fixtureLog(Date now, const Calendar& calendar) {
 class ReviewWorld final : public QObject {
   public:
     ReviewWorld(QObject* owner, bool withHistory) : QObject(owner) {
-        if (withHistory)
-            fs.put(BetaEventStore::defaultEventLogPath(fs), fixtureLog(loop.now(), calendar));
+        const auto logPath = BetaEventStore::defaultEventLogPath(fs);
+        if (withHistory && (fs.createDirectories(parentPath(logPath), 0700) ||
+                            fs.writeAtomically(logPath, fixtureLog(loop.now(), calendar), 0600)))
+            std::abort();
         store = std::make_unique<BetaEventStore>(
             BetaEventStore::Environment{fs, defaults, loop, calendar, log, localizer});
         model = std::make_unique<review::ReviewModel>(review::ReviewModel::Environment{

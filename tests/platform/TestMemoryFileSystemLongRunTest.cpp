@@ -1,15 +1,16 @@
-// The in-memory file system over a long run (a demonstration's history): a file rewritten
+// The tests' in-memory file system over a long run: a file rewritten
 // atomically thousands of times keeps one durable copy, not one per rewrite, and a power loss
 // still falls back to the last durable content.
 #include <gtest/gtest.h>
 
 #include "lumivex/platform/storage/FileSystem.h"
+#include "support/TestMemoryFileSystem.h"
 
 namespace lumivex {
 namespace {
 
-TEST(MemoryFileSystemLongRun, ARewrittenFileKeepsOneDurableCopy) {
-    MemoryFileSystem fs;
+TEST(TestMemoryFileSystemLongRun, ARewrittenFileKeepsOneDurableCopy) {
+    testing::TestMemoryFileSystem fs;
     ASSERT_FALSE(fs.createDirectories("/d", 0700));
     const std::string page(4096, 'x');
     ASSERT_FALSE(fs.writeAtomically("/d/state", page + "0", 0600));
