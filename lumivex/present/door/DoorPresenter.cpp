@@ -50,6 +50,10 @@ DoorPresenter::DoorPresenter(Environment environment) : env_(environment) {
                 if (!weak.expired()) observeIntentionalUse(status);
             });
         });
+    // Evidence of the guarded window lets a door be drawn only until the next read starts, and a
+    // sampling tick may start one before anything posted now runs: the door asks at once.
+    evidenceSubscription_ = env_.engine.observeDoorEvidence(
+        [this](const InterventionTarget& target) { doorEvidenceKept(target); });
     env_.loop.post(lifetime_.guard([this] { refresh(); }));
     env_.loop.post(lifetime_.guard(
         [this, status = env_.engine.intentionalUseStatus()] { observeIntentionalUse(status); }));
@@ -206,6 +210,15 @@ void DoorPresenter::refresh() {
     }
     previewLeave();
     startReanchoring();
+    updateOverlay();
+}
+
+void DoorPresenter::doorEvidenceKept(const InterventionTarget& target) {
+    // Only for the card up now, while its choice is still open: a door raised in this very step
+    // has no card yet, and the refresh its choice brings asks for it.
+    if (practice_ || !card_ || targetOf(*card_).rawValue != target.rawValue) return;
+    const auto* choice = env_.engine.interventionPhase().choice();
+    if (!choice || choice->target.rawValue != target.rawValue) return;
     updateOverlay();
 }
 

@@ -160,6 +160,52 @@ TEST_F(VeilDoorTest, DoorRaisedBeforeItsEvidenceIsDrawnWithinTheEvidencesShortLi
     EXPECT_EQ(linesStartingWith("door raised but not drawn"), 1);
 }
 
+// Under load a read's answer can come a moment before the next sampling tick, whose new read
+// ends the evidence at once: no later check would find it. The door is asked as the evidence is
+// kept, and only the open door over the choice still open is.
+TEST_F(VeilDoorTest, EvidenceThatEndsBeforeAnyLaterCheckStillDrawsTheDoor) {
+    const InterventionTarget shopping("Shopping");
+    struct Case {
+        const char* name;
+        InterventionTarget evidence;
+        bool practising;
+        bool drawn;
+    };
+    const Case cases[] = {{"evidence of the door's window", kSocial, false, true},
+                          {"evidence of another target's window", shopping, false, false},
+                          {"a practice door", kSocial, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        veil.teardown();
+        engine.doorEligible = false;
+        if (c.practising) {
+            presenter->presentPractice("Instagram", [](DoorPresenter::PracticeAnswer) {});
+        } else {
+            openDoor(kSocial);
+        }
+        loop.advance(2.1);
+        const int asked = static_cast<int>(engine.eligibilityQuestions.size());
+        const bool drawnBefore = stageUp();
+
+        engine.doorEligible = true;  // a read's answer keeps evidence of the window ...
+        engine.keepDoorEvidence(c.evidence);
+        engine.doorEligible = false;  // ... and the next read has started
+
+        if (!c.practising) {
+            EXPECT_FALSE(drawnBefore);
+            EXPECT_EQ(stageUp(), c.drawn);
+            EXPECT_EQ(static_cast<int>(engine.eligibilityQuestions.size()) - asked,
+                      c.drawn ? 1 : 0);
+        } else {
+            EXPECT_EQ(static_cast<int>(engine.eligibilityQuestions.size()), asked);
+            presenter->dismissPractice();
+        }
+        engine.publishPhase(InterventionPhase::watching());
+        loop.runUntilIdle();
+        loop.advance(3);
+    }
+}
+
 TEST_F(VeilDoorTest, DoorRaisedWhileAwayIsDrawnOnceItsWindowIsInFront) {
     engine.doorEligible = false;
     workspace.addApplication(runningApp(70, "com.example.editor", "Editor"));
