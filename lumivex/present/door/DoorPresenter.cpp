@@ -214,11 +214,15 @@ void DoorPresenter::refresh() {
 }
 
 void DoorPresenter::doorEvidenceKept(const InterventionTarget& target) {
-    // Only for the card up now, while its choice is still open: a door raised in this very step
-    // has no card yet, and the refresh its choice brings asks for it.
-    if (practice_ || !card_ || targetOf(*card_).rawValue != target.rawValue) return;
-    const auto* choice = env_.engine.interventionPhase().choice();
-    if (!choice || choice->target.rawValue != target.rawValue) return;
+    if (practice_) return;
+    const auto* context = currentContext();
+    if (!context || context->target.rawValue != target.rawValue) return;
+    // A door raised on this evidence in this very step has no card yet: it is made now, not a
+    // loop turn later, when a sampling tick may already have started the next read.
+    if (!card_ || targetOf(*card_).rawValue != target.rawValue) {
+        refresh();
+        return;
+    }
     updateOverlay();
 }
 

@@ -206,6 +206,35 @@ TEST_F(VeilDoorTest, EvidenceThatEndsBeforeAnyLaterCheckStillDrawsTheDoor) {
     }
 }
 
+// The reading that raises the door keeps its evidence in the same step; the door's card comes a
+// loop turn later, and a sampling tick due by then starts the next read first. The door is made
+// and drawn in the step that raised it.
+TEST_F(VeilDoorTest, DoorIsDrawnInTheStepThatRaisedIt) {
+    engine.doorEligible = true;
+    engine.publishPhase(
+        InterventionPhase::choosing(contextFor(kSocial, InterventionPresentationSurface::door)));
+    engine.keepDoorEvidence(kSocial);
+    engine.doorEligible = false;  // the tick's read, before the loop's next turn
+    EXPECT_TRUE(stageUp());
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(card()->target.rawValue, kSocial.rawValue);
+    loop.runUntilIdle();
+    EXPECT_TRUE(stageUp()) << "the refresh the raise posted keeps it";
+    EXPECT_EQ(linesStartingWith("door raised but not drawn"), 0);
+    EXPECT_EQ(linesStartingWith("door panel"), 1);
+
+    // Evidence for a choice shown on the card, not the door, makes no door.
+    veil.teardown();
+    engine.publishPhase(InterventionPhase::watching());
+    loop.runUntilIdle();
+    engine.doorEligible = true;
+    engine.publishPhase(
+        InterventionPhase::choosing(contextFor(kSocial, InterventionPresentationSurface::dadi)));
+    engine.keepDoorEvidence(kSocial);
+    EXPECT_FALSE(stage.current());
+    EXPECT_EQ(card(), nullptr);
+}
+
 TEST_F(VeilDoorTest, DoorRaisedWhileAwayIsDrawnOnceItsWindowIsInFront) {
     engine.doorEligible = false;
     workspace.addApplication(runningApp(70, "com.example.editor", "Editor"));
