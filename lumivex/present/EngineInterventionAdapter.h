@@ -33,6 +33,10 @@ class EngineInterventionAdapter final : public InterventionEngine {
         std::function<void(const std::optional<IntentionalUseStatus>&)> observer) override {
         return engine_.published().intentionalUseStatus.subscribeDidChange(std::move(observer));
     }
+    Subscription observeDoorEvidence(
+        std::function<void(const InterventionTarget&)> observer) override {
+        return engine_.published().doorEvidenceKept.subscribe(std::move(observer));
+    }
 
     std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override {
         return engine_.handleIntervention(action);

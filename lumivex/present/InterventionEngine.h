@@ -35,6 +35,12 @@ class InterventionEngine {
         std::function<void(const InterventionPhase&)> observer) = 0;
     [[nodiscard]] virtual Subscription observeIntentionalUse(
         std::function<void(const std::optional<IntentionalUseStatus>&)> observer) = 0;
+    // Called, synchronously inside the engine's step, each time the engine keeps new evidence of
+    // a guarded window, with its target. That evidence lets a door be drawn only until the next
+    // read starts, which may happen before anything posted now runs: a door waiting to be drawn
+    // asks at once.
+    [[nodiscard]] virtual Subscription observeDoorEvidence(
+        std::function<void(const InterventionTarget&)> observer) = 0;
 
     // Runs the action through the policy; the effects also reach the installed effects handler,
     // synchronously, before this returns.

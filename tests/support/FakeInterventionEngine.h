@@ -54,6 +54,9 @@ class FakeInterventionEngine final : public InterventionEngine {
         grantSignal_.emit(grant_);
     }
     void publishHold(std::optional<HoldStatus> hold) { hold_ = std::move(hold); }
+    // A read's answer kept evidence of the target's window, as the engine tells it inside its
+    // step.
+    void keepDoorEvidence(const InterventionTarget& target) { evidenceSignal_.emit(target); }
 
     const InterventionPhase& interventionPhase() const override { return phase_; }
     const std::optional<IntentionalUseStatus>& intentionalUseStatus() const override {
@@ -67,6 +70,10 @@ class FakeInterventionEngine final : public InterventionEngine {
     Subscription observeIntentionalUse(
         std::function<void(const std::optional<IntentionalUseStatus>&)> observer) override {
         return grantSignal_.subscribe(std::move(observer));
+    }
+    Subscription observeDoorEvidence(
+        std::function<void(const InterventionTarget&)> observer) override {
+        return evidenceSignal_.subscribe(std::move(observer));
     }
     std::vector<InterventionEffect> handleIntervention(const InterventionAction& action) override {
         actions.push_back(action);
@@ -113,6 +120,7 @@ class FakeInterventionEngine final : public InterventionEngine {
     std::optional<HoldStatus> hold_;
     Signal<InterventionPhase> phaseSignal_;
     Signal<std::optional<IntentionalUseStatus>> grantSignal_;
+    Signal<InterventionTarget> evidenceSignal_;
 };
 
 inline InterventionContext contextFor(InterventionTarget target,

@@ -12,6 +12,7 @@
 #include "lumivex/model/FocusBoundaryOffer.h"
 #include "lumivex/model/FocusCycleState.h"
 #include "lumivex/observation/CapabilitySnapshot.h"
+#include "lumivex/observation/InterventionTarget.h"
 #include "lumivex/platform/loop/Signal.h"
 #include "lumivex/platform/time/Date.h"
 
@@ -40,6 +41,10 @@ struct EnginePublished {
     Published<std::optional<FocusCycleState>> focusCycle;
     Published<std::map<FocusBoundaryOffer::Kind, std::int64_t>> boundaryDraft;
     Published<std::optional<Date>> pausedUntil;
+    // Told, inside the engine's step, each time the ladder keeps new evidence of a guarded
+    // window, with the evidence's target. The evidence stands only until the next read starts,
+    // and a sampling tick may start one before anything posted now gets to run.
+    Signal<InterventionTarget> doorEvidenceKept;
 };
 
 }  // namespace lumivex

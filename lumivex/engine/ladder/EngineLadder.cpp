@@ -43,6 +43,26 @@ EngineLadder::EngineLadder(EngineContext& context, VerdictOutputs outputs, Gatin
                         const std::string& app) { outputs.publish(label, conf, source, app); },
       }) {}
 
+std::optional<EngineLadder::EvidenceStamp> EngineLadder::evidenceStamp() const {
+    const auto& evidence = memory().doorEvidence;
+    if (!evidence) return std::nullopt;
+    return EvidenceStamp{evidence->generation, evidence->capturedAt};
+}
+
+void EngineLadder::announceEvidence(const std::optional<EvidenceStamp>& before) {
+    const auto& evidence = memory().doorEvidence;
+    if (!evidence || evidenceStamp() == before) return;
+    const InterventionTarget target = evidence->target;
+    context_.published.doorEvidenceKept.emit(target);
+}
+
+std::string EngineLadder::ambientCheck(const AmbientSample& sample) {
+    const auto before = evidenceStamp();
+    std::string label = ladder_.ambientCheck(sample);
+    announceEvidence(before);
+    return label;
+}
+
 void EngineLadder::record(const LadderVerdict& verdict) {
     auto& observation = context_.observation;
     if (verdict.generation) {
@@ -56,7 +76,9 @@ void EngineLadder::record(const LadderVerdict& verdict) {
         }
     }
     observation.screenReadInFlightUntil.reset();
+    const auto before = evidenceStamp();
     ladder_.record(verdict);
+    announceEvidence(before);
 }
 
 bool EngineLadder::mayPresentDoor(bool alreadyVisible) const {

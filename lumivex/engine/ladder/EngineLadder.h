@@ -32,9 +32,7 @@ class EngineLadder final : public LadderHooks, public LadderMemoryOwner {
 
     // LadderHooks
     void record(const LadderVerdict& verdict) override;
-    std::string ambientCheck(const AmbientSample& sample) override {
-        return ladder_.ambientCheck(sample);
-    }
+    std::string ambientCheck(const AmbientSample& sample) override;
     void advanceAmbientLadder(Date at) override { ladder_.advanceAmbientLadder(at); }
     void suspendAttentionRuns() override { ladder_.suspendAttentionRuns(); }
     // Reads the policy's own phase, not the published copy.
@@ -67,6 +65,16 @@ class EngineLadder final : public LadderHooks, public LadderMemoryOwner {
     }
 
   private:
+    // What tells one kept evidence from the next.
+    struct EvidenceStamp {
+        std::uint64_t generation = 0;
+        Date capturedAt;
+        bool operator==(const EvidenceStamp&) const = default;
+    };
+    std::optional<EvidenceStamp> evidenceStamp() const;
+    // Tells the published values' observers when the ladder kept new evidence since `before`.
+    void announceEvidence(const std::optional<EvidenceStamp>& before);
+
     // The engine's dispatch as the ladder reaches it.
     class Dispatch final : public LadderDispatcher {
       public:

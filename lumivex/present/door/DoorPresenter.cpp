@@ -50,6 +50,10 @@ DoorPresenter::DoorPresenter(Environment environment) : env_(environment) {
                 if (!weak.expired()) observeIntentionalUse(status);
             });
         });
+    // Evidence of the guarded window lets a door be drawn only until the next read starts, and a
+    // sampling tick may start one before anything posted now runs: the door asks at once.
+    evidenceSubscription_ = env_.engine.observeDoorEvidence(
+        [this](const InterventionTarget& target) { doorEvidenceKept(target); });
     env_.loop.post(lifetime_.guard([this] { refresh(); }));
     env_.loop.post(lifetime_.guard(
         [this, status = env_.engine.intentionalUseStatus()] { observeIntentionalUse(status); }));
@@ -206,6 +210,19 @@ void DoorPresenter::refresh() {
     }
     previewLeave();
     startReanchoring();
+    updateOverlay();
+}
+
+void DoorPresenter::doorEvidenceKept(const InterventionTarget& target) {
+    if (practice_) return;
+    const auto* context = currentContext();
+    if (!context || context->target.rawValue != target.rawValue) return;
+    // A door raised on this evidence in this very step has no card yet: it is made now, not a
+    // loop turn later, when a sampling tick may already have started the next read.
+    if (!card_ || targetOf(*card_).rawValue != target.rawValue) {
+        refresh();
+        return;
+    }
     updateOverlay();
 }
 

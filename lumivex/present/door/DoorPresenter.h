@@ -151,6 +151,8 @@ class DoorPresenter {
   private:
     const InterventionContext* currentContext() const;
     void resolveGuardedIdentity();
+    // The engine kept new evidence of the target's window: the open door on it may be drawn now.
+    void doorEvidenceKept(const InterventionTarget& target);
     // Asks the engine what Leave would do to the guarded page's tab now; the answer changes the
     // Leave line when it differs.
     void previewLeave();
@@ -192,6 +194,7 @@ class DoorPresenter {
     Signal<Change> changed_;
     Subscription phaseSubscription_;
     Subscription grantSubscription_;
+    Subscription evidenceSubscription_;
     Lifetime lifetime_;  // last: dies first, so no posted task or timer outlives the presenter
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
@@ -75,6 +76,34 @@ TEST_F(EngineLadderTest, AVerdictStreamRaisesOneDoorAndLeaveSettlesIt) {
     EXPECT_EQ(latchRows(), 0u);
     EXPECT_TRUE(h.published().holdStatus.get());
     EXPECT_EQ(h.world.store->scopedStates(StoredScopedState::Kind::leaveMemory).size(), 1u);
+}
+
+// Every reading that keeps evidence of the guarded window is told as it is kept, the one moment
+// the door is sure to be drawable on it: the next read may start before anything posted runs.
+TEST_F(EngineLadderTest, KeptEvidenceIsToldWhileTheDoorMayBeDrawnOnIt) {
+    std::vector<bool> drawable;
+    const auto told = h.published().doorEvidenceKept.subscribe([&](const InterventionTarget& t) {
+        EXPECT_EQ(t.rawValue, "Social Media");
+        drawable.push_back(h.engine().ladder().mayPresentDoor(false));
+    });
+    verdict();
+    ASSERT_NE(choice(), nullptr);
+    loop.advance(2);
+    verdict();
+    EXPECT_EQ(drawable, (std::vector<bool>{true, true}));
+
+    // A reading that took too long keeps no evidence, and nothing is told.
+    loop.advance(2);
+    h.engine().record(LadderVerdict{.label = "Social Media",
+                                    .conf = 0.9,
+                                    .source = VerdictSource::ocr,
+                                    .confirmed = true,
+                                    .app = "Firefox ESR",
+                                    .domain = "x.com",
+                                    .bundleIdentifier = std::string("firefox-esr"),
+                                    .capturedAt = loop.now() - 6,
+                                    .receivedAt = loop.now()});
+    EXPECT_EQ(drawable.size(), 2u);
 }
 
 TEST_F(EngineLadderTest, ContinueSettlesTheDoorAndStartsTheGrant) {

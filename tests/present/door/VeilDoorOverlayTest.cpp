@@ -160,6 +160,81 @@ TEST_F(VeilDoorTest, DoorRaisedBeforeItsEvidenceIsDrawnWithinTheEvidencesShortLi
     EXPECT_EQ(linesStartingWith("door raised but not drawn"), 1);
 }
 
+// Under load a read's answer can come a moment before the next sampling tick, whose new read
+// ends the evidence at once: no later check would find it. The door is asked as the evidence is
+// kept, and only the open door over the choice still open is.
+TEST_F(VeilDoorTest, EvidenceThatEndsBeforeAnyLaterCheckStillDrawsTheDoor) {
+    const InterventionTarget shopping("Shopping");
+    struct Case {
+        const char* name;
+        InterventionTarget evidence;
+        bool practising;
+        bool drawn;
+    };
+    const Case cases[] = {{"evidence of the door's window", kSocial, false, true},
+                          {"evidence of another target's window", shopping, false, false},
+                          {"a practice door", kSocial, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        veil.teardown();
+        engine.doorEligible = false;
+        if (c.practising) {
+            presenter->presentPractice("Instagram", [](DoorPresenter::PracticeAnswer) {});
+        } else {
+            openDoor(kSocial);
+        }
+        loop.advance(2.1);
+        const int asked = static_cast<int>(engine.eligibilityQuestions.size());
+        const bool drawnBefore = stageUp();
+
+        engine.doorEligible = true;  // a read's answer keeps evidence of the window ...
+        engine.keepDoorEvidence(c.evidence);
+        engine.doorEligible = false;  // ... and the next read has started
+
+        if (!c.practising) {
+            EXPECT_FALSE(drawnBefore);
+            EXPECT_EQ(stageUp(), c.drawn);
+            EXPECT_EQ(static_cast<int>(engine.eligibilityQuestions.size()) - asked,
+                      c.drawn ? 1 : 0);
+        } else {
+            EXPECT_EQ(static_cast<int>(engine.eligibilityQuestions.size()), asked);
+            presenter->dismissPractice();
+        }
+        engine.publishPhase(InterventionPhase::watching());
+        loop.runUntilIdle();
+        loop.advance(3);
+    }
+}
+
+// The reading that raises the door keeps its evidence in the same step; the door's card comes a
+// loop turn later, and a sampling tick due by then starts the next read first. The door is made
+// and drawn in the step that raised it.
+TEST_F(VeilDoorTest, DoorIsDrawnInTheStepThatRaisedIt) {
+    engine.doorEligible = true;
+    engine.publishPhase(
+        InterventionPhase::choosing(contextFor(kSocial, InterventionPresentationSurface::door)));
+    engine.keepDoorEvidence(kSocial);
+    engine.doorEligible = false;  // the tick's read, before the loop's next turn
+    EXPECT_TRUE(stageUp());
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(card()->target.rawValue, kSocial.rawValue);
+    loop.runUntilIdle();
+    EXPECT_TRUE(stageUp()) << "the refresh the raise posted keeps it";
+    EXPECT_EQ(linesStartingWith("door raised but not drawn"), 0);
+    EXPECT_EQ(linesStartingWith("door panel"), 1);
+
+    // Evidence for a choice shown on the card, not the door, makes no door.
+    veil.teardown();
+    engine.publishPhase(InterventionPhase::watching());
+    loop.runUntilIdle();
+    engine.doorEligible = true;
+    engine.publishPhase(
+        InterventionPhase::choosing(contextFor(kSocial, InterventionPresentationSurface::dadi)));
+    engine.keepDoorEvidence(kSocial);
+    EXPECT_FALSE(stage.current());
+    EXPECT_EQ(card(), nullptr);
+}
+
 TEST_F(VeilDoorTest, DoorRaisedWhileAwayIsDrawnOnceItsWindowIsInFront) {
     engine.doorEligible = false;
     workspace.addApplication(runningApp(70, "com.example.editor", "Editor"));

@@ -44,6 +44,9 @@ class IdleEngine final : public InterventionEngine {
         std::function<void(const std::optional<IntentionalUseStatus>&)> observer) override {
         return useChanged_.subscribe(std::move(observer));
     }
+    Subscription observeDoorEvidence(std::function<void(const InterventionTarget&)>) override {
+        return {};
+    }
     std::vector<InterventionEffect> handleIntervention(const InterventionAction&) override {
         return {};
     }
