@@ -20,7 +20,7 @@ void VeilDoorOverlay::otherWindowActivated(std::int32_t pid) {
     if (pid == env_.workspace.ownProcessID() || env_.engine.mayPresentDoor(true)) return;
     log("door taken down: another window was activated");
     hide(false);
-    hiddenAt_ = env_.loop.now();
+    noteHidden();
     missedAnchors_ = 0;
     shownAt_.reset();
 }
@@ -104,9 +104,22 @@ void VeilDoorOverlay::update() {
     missedAnchors_ = 0;
     auto screen = guardedScreen();
     if (!screen) screen = env_.presenter.practiceHero();
+    // The wait before a hidden door comes back is that door's: another door in its place owes
+    // nothing to it.
+    if (hiddenAt_ && hiddenFor_ != openTarget()) hiddenAt_.reset();
     if (presenting_ || !hiddenAt_ || env_.loop.now() - *hiddenAt_ >= kHiddenBeforeReshow) {
         show(screen);
     }
+}
+
+std::string VeilDoorOverlay::openTarget() const {
+    const auto* choice = env_.engine.interventionPhase().choice();
+    return choice ? choice->target.rawValue : std::string();
+}
+
+void VeilDoorOverlay::noteHidden() {
+    hiddenAt_ = env_.loop.now();
+    hiddenFor_ = openTarget();
 }
 
 void VeilDoorOverlay::registerMissedAnchor() {
@@ -114,7 +127,7 @@ void VeilDoorOverlay::registerMissedAnchor() {
     if (++missedAnchors_ < kMissedAnchorsBeforeHide) return;
     if (!shownAt_ || env_.loop.now() - *shownAt_ < kMinimumShownBeforeHide) return;
     hide(false);
-    hiddenAt_ = env_.loop.now();
+    noteHidden();
     missedAnchors_ = 0;
     shownAt_.reset();
 }

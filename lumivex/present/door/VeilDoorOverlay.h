@@ -95,6 +95,10 @@ class VeilDoorOverlay final : public DoorOverlay {
     void show(const std::optional<ScreenInfo>& screen);
     void hide(bool immediate);
     void registerMissedAnchor();
+    // The open door's target; empty without one.
+    std::string openTarget() const;
+    // The drawn door was taken down now: it waits before it is drawn again.
+    void noteHidden();
     void showChip();
     void closeChip();
     void startSpaceHold();
@@ -130,6 +134,7 @@ class VeilDoorOverlay final : public DoorOverlay {
     TaskHandle recheck_;
     std::optional<Date> shownAt_;
     std::optional<Date> hiddenAt_;
+    std::string hiddenFor_;  // the target of the door hidden at `hiddenAt_`
     int missedAnchors_ = 0;
     bool loggedMissingAnchor_ = false;
     Lifetime lifetime_;  // last: dies first

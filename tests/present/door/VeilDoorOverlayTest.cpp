@@ -280,6 +280,24 @@ TEST_F(VeilDoorTest, HidesAfterThreeSecondsAndTwoMissesAndReturnsNoSoonerThanFiv
     EXPECT_EQ(panels.record.tornDown, 2) << "the hidden stage closed before it came back";
 }
 
+// The wait before a hidden door is drawn again belongs to that door: a door for another target
+// raised in its place is drawn as soon as it may be.
+TEST_F(VeilDoorTest, ADoorRaisedInPlaceOfAHiddenOneDoesNotWaitOutItsReshow) {
+    openDoor(kSocial);  // shown at 0
+    ASSERT_TRUE(stageUp());
+    loop.advance(1);
+    engine.doorEligible = false;
+    loop.advance(3);  // hidden at 4
+    loop.runUntilIdle();
+    ASSERT_FALSE(veil.presenting());
+    ASSERT_TRUE(veil.hiddenAt());
+
+    engine.doorEligible = true;
+    openDoor(InterventionTarget("Shopping"));  // no empty card between the two
+    loop.advance(0.5);
+    EXPECT_TRUE(stageUp()) << "the new door waited out the old door's reshow";
+}
+
 // Another window activated while the door is up: the keyboard goes there, so the door goes down
 // at once, without the misses a door whose window merely left the evidence waits for. The door's
 // own process, or this app's, leaves it up.
