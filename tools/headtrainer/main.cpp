@@ -46,9 +46,8 @@ using namespace lumivex;
 namespace {
 
 // Training settings of the shipped head; the command line may change the first three (below).
-constexpr double kL2 = 1e-5;          // weight penalty (not on the biases)
-constexpr int kIterations = 1500;     // full-batch Adam steps
-constexpr double kOtherWeight = 1.0;  // the weight of "Other" in the loss, against a guarded class
+constexpr double kL2 = 1e-5;            // weight penalty (not on the biases)
+constexpr int kIterations = 1500;       // full-batch Adam steps
 constexpr double kLearningRate = 0.05;  // Adam step size
 constexpr double kBeta1 = 0.9;
 constexpr double kBeta2 = 0.999;
@@ -59,12 +58,14 @@ constexpr double kFloor = 0.45;    // the confidence floor the engine uses with 
 constexpr unsigned kMostJobs = 3;  // heads trained at once (the machine is shared)
 
 // The settings a training runs with: the constants above unless the command line says otherwise
-// (--l2, --iterations, --other-weight), so a figure can be taken for other settings on the same
-// folds.
+// (--l2, --iterations, --weight), so a figure can be taken for other settings on the same folds.
+// A class's weight multiplies its share of the loss: every class weighs the same by default,
+// however many lines it has; "Other" may weigh more, since a work page called guarded sends the
+// person away from their work, where a guarded page called "Other" is only let through.
 struct Settings {
     double l2 = kL2;
     int iterations = kIterations;
-    double otherWeight = kOtherWeight;
+    std::map<std::string, double, std::less<>> classWeight;  // 1 for a class not named
 };
 Settings settings;
 
@@ -249,14 +250,15 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
             return std::nullopt;
         }
     }
-    // "Other" may weigh more than a guarded class: a work page called guarded sends the person
-    // away from their work, where a guarded page called "Other" is only let through.
-    const auto other = static_cast<std::size_t>(
-        std::find(kNativeSupportedClasses.begin(), kNativeSupportedClasses.end(), "Other") -
-        kNativeSupportedClasses.begin());
+    std::vector<double> classWeight(K, 1.0);
+    for (std::size_t k = 0; k < K; ++k) {
+        if (const auto found = settings.classWeight.find(classList()[k]);
+            found != settings.classWeight.end())
+            classWeight[k] = found->second;
+    }
     std::vector<double> weight(N);
     for (std::size_t i = 0; i < N; ++i) {
-        weight[i] = (labels[i] == other ? settings.otherWeight : 1.0) /
+        weight[i] = classWeight[labels[i]] /
                     (static_cast<double>(K) * static_cast<double>(perClass[labels[i]]));
     }
 
@@ -961,11 +963,9 @@ int main(int argc, char** argv) {
             (arg == "--verdicts" ? verdictsPath
              : arg == "--logits" ? logitsPath
                                  : without.emplace_back()) = argv[++i];
-        } else if ((arg == "--l2" || arg == "--iterations" || arg == "--other-weight") &&
-                   i + 1 < argc) {
-            const auto x = arg == "--l2"           ? numberArgument(argv[i + 1], 0, 1)
-                           : arg == "--iterations" ? numberArgument(argv[i + 1], 1, 100000)
-                                                   : numberArgument(argv[i + 1], 0.01, 100);
+        } else if ((arg == "--l2" || arg == "--iterations") && i + 1 < argc) {
+            const auto x = arg == "--l2" ? numberArgument(argv[i + 1], 0, 1)
+                                         : numberArgument(argv[i + 1], 1, 100000);
             if (!x || (arg == "--iterations" && *x != std::floor(*x))) {
                 std::cerr << "headtrainer: " << arg << " takes a number in range, not \""
                           << argv[i + 1] << "\"\n";
@@ -973,16 +973,34 @@ int main(int argc, char** argv) {
             }
             if (arg == "--l2") settings.l2 = *x;
             if (arg == "--iterations") settings.iterations = static_cast<int>(*x);
-            if (arg == "--other-weight") settings.otherWeight = *x;
             tuned = true;
             ++i;
+        } else if (arg == "--weight" && i + 1 < argc) {
+            // "<class>=<weight>"
+            const std::string given = argv[++i];
+            const auto equals = given.rfind('=');
+            const auto classes = classList();
+            const std::string name = given.substr(0, std::min(equals, given.size()));
+            const auto x = equals == std::string::npos
+                               ? std::nullopt
+                               : numberArgument(given.substr(equals + 1), 0.01, 100);
+            if (!x || std::find(classes.begin(), classes.end(), name) == classes.end()) {
+                std::cerr << "headtrainer: --weight takes <class>=<weight between 0.01 and 100>, "
+                             "not \""
+                          << given << "\"\n";
+                return 2;
+            }
+            settings.classWeight[name] = *x;
+            tuned = true;
         } else {
             args.push_back(arg);
         }
     }
     if (tuned) {
-        std::cerr << "settings: L2 " << settings.l2 << ", " << settings.iterations
-                  << " iterations, Other weighs " << settings.otherWeight << "\n";
+        std::cerr << "settings: L2 " << settings.l2 << ", " << settings.iterations << " iterations";
+        for (const auto& [name, weight] : settings.classWeight)
+            std::cerr << ", " << name << " weighs " << weight;
+        std::cerr << "\n";
     }
     const bool plain = without.empty() && verdictsPath.empty() && logitsPath.empty();
     if (plain && args.size() >= 3 && args[0] == "train") {
@@ -1004,6 +1022,6 @@ int main(int argc, char** argv) {
                  "[--logits <out.tsv>] [--without <file.txt>]... <examples.txt>...\n"
                  "       headtrainer ship [<settings>] [--verdicts <out.tsv>] [--logits <out.tsv>] "
                  "<head.json> <training.txt>... --held-out <set.txt>...\n"
-                 "settings: --l2 <penalty> --iterations <steps> --other-weight <weight>\n";
+                 "settings: --l2 <penalty> --iterations <steps> --weight <class>=<weight>...\n";
     return 2;
 }
