@@ -45,13 +45,20 @@ using namespace lumivex;
 
 namespace {
 
-// Training settings of the shipped head; the command line may change the first three (below).
-constexpr double kL2 = 1e-5;            // weight penalty (not on the biases)
+// Training settings of the shipped head; the command line may change the penalty, the steps and
+// the class weights (below).
+constexpr double kL2 = 3e-6;            // weight penalty (not on the biases)
 constexpr int kIterations = 1500;       // full-batch Adam steps
 constexpr double kLearningRate = 0.05;  // Adam step size
 constexpr double kBeta1 = 0.9;
 constexpr double kBeta2 = 0.999;
 constexpr double kEpsilon = 1e-8;
+// Each class weighs the same in the loss however many lines it has, times its weight here (1 for
+// a class not named). "Other" weighs more: a work page called guarded sends the person away from
+// their work, where a guarded page called "Other" is only let through; news pages, the class
+// most often missed, a little more.
+constexpr std::pair<std::string_view, double> kClassWeights[] = {{"Other", 3.0},
+                                                                 {"News & Media", 1.3}};
 
 constexpr int kFolds = 5;          // folds of the grouped cross-validation
 constexpr double kFloor = 0.45;    // the confidence floor the engine uses with this tier
@@ -59,13 +66,11 @@ constexpr unsigned kMostJobs = 3;  // heads trained at once (the machine is shar
 
 // The settings a training runs with: the constants above unless the command line says otherwise
 // (--l2, --iterations, --weight), so a figure can be taken for other settings on the same folds.
-// A class's weight multiplies its share of the loss: every class weighs the same by default,
-// however many lines it has; "Other" may weigh more, since a work page called guarded sends the
-// person away from their work, where a guarded page called "Other" is only let through.
 struct Settings {
     double l2 = kL2;
     int iterations = kIterations;
-    std::map<std::string, double, std::less<>> classWeight;  // 1 for a class not named
+    std::map<std::string, double, std::less<>> classWeight{std::begin(kClassWeights),
+                                                           std::end(kClassWeights)};
 };
 Settings settings;
 
@@ -226,8 +231,8 @@ struct Weights {
     std::vector<double> byPlace, bias;
 };
 
-// Multinomial logistic regression with balanced class weights and an L2 penalty, by full-batch
-// Adam. `name` leads the progress lines.
+// Multinomial logistic regression with balanced class weights (times the settings' weights) and an
+// L2 penalty, by full-batch Adam. `name` leads the progress lines.
 std::optional<Weights> fit(const std::vector<const Example*>& examples, const std::string& name) {
     const std::size_t K = classList().size();
     const auto D = static_cast<std::size_t>(HashedSentenceEmbedding::kDimension);
@@ -241,7 +246,7 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
         return std::nullopt;
     }
 
-    // Each class weighs the same in total, however many examples it has.
+    // Each class weighs the same in total, however many examples it has, times its weight.
     std::vector<std::size_t> perClass(K, 0);
     for (auto label : labels) perClass[label] += 1;
     for (std::size_t k = 0; k < K; ++k) {
