@@ -45,10 +45,13 @@ using namespace lumivex;
 
 namespace {
 
-// Training settings of the shipped head; the command line may change the penalty, the steps and
-// the class weights (below).
-constexpr double kL2 = 3e-6;            // weight penalty (not on the biases)
-constexpr int kIterations = 1500;       // full-batch Adam steps
+// Training settings of the shipped head; the command line may change the penalty, the steps, the
+// dropout and the class weights (below).
+constexpr double kL2 = 3e-6;       // weight penalty (not on the biases)
+constexpr int kIterations = 1500;  // full-batch Adam steps
+// The share of a window's places left out of each step, a different draw every step: the head
+// cannot lean on a few words that a page of a service it has never seen may well not have.
+constexpr double kDropout = 0.6;
 constexpr double kLearningRate = 0.05;  // Adam step size
 constexpr double kBeta1 = 0.9;
 constexpr double kBeta2 = 0.999;
@@ -57,7 +60,7 @@ constexpr double kEpsilon = 1e-8;
 // a class not named). "Other" weighs more: a work page called guarded sends the person away from
 // their work, where a guarded page called "Other" is only let through; news pages, the class
 // most often missed, a little more.
-constexpr std::pair<std::string_view, double> kClassWeights[] = {{"Other", 3.0},
+constexpr std::pair<std::string_view, double> kClassWeights[] = {{"Other", 5.0},
                                                                  {"News & Media", 1.3}};
 
 constexpr int kFolds = 5;          // folds of the grouped cross-validation
@@ -65,10 +68,12 @@ constexpr double kFloor = 0.45;    // the confidence floor the engine uses with 
 constexpr unsigned kMostJobs = 3;  // heads trained at once (the machine is shared)
 
 // The settings a training runs with: the constants above unless the command line says otherwise
-// (--l2, --iterations, --weight), so a figure can be taken for other settings on the same folds.
+// (--l2, --iterations, --dropout, --weight), so a figure can be taken for other settings on the
+// same folds.
 struct Settings {
     double l2 = kL2;
     int iterations = kIterations;
+    double dropout = kDropout;
     std::map<std::string, double, std::less<>> classWeight{std::begin(kClassWeights),
                                                            std::end(kClassWeights)};
 };
@@ -231,6 +236,18 @@ struct Weights {
     std::vector<double> byPlace, bias;
 };
 
+// Whether dropout leaves out a window's place in a step: a hash of the three, so that training
+// stays the same run after run.
+bool dropped(int step, std::size_t row, std::size_t entry, double dropout) {
+    std::uint64_t h = (static_cast<std::uint64_t>(step) << 40) ^
+                      (static_cast<std::uint64_t>(row) << 12) ^ static_cast<std::uint64_t>(entry);
+    h += 0x9e3779b97f4a7c15ULL;  // splitmix64's finaliser
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    return static_cast<double>(h >> 11) * 0x1.0p-53 < dropout;
+}
+
 // Multinomial logistic regression with balanced class weights (times the settings' weights) and an
 // L2 penalty, by full-batch Adam. `name` leads the progress lines.
 std::optional<Weights> fit(const std::vector<const Example*>& examples, const std::string& name) {
@@ -272,13 +289,25 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
     std::vector<double> mW(D * K, 0.0), vW(D * K, 0.0), mb(K, 0.0), vb(K, 0.0);
     std::vector<double> gW(D * K), gb(K), logits(K), g(K);
     double loss = 0;
+    // A window's places this step: those dropout keeps, scaled up to keep their expected sum.
+    std::vector<std::pair<std::size_t, double>> kept;
+    const double keptScale = 1 / (1 - settings.dropout);
     for (int step = 1; step <= settings.iterations; ++step) {
         std::fill(gW.begin(), gW.end(), 0.0);
         std::fill(gb.begin(), gb.end(), 0.0);
         loss = 0;
         for (std::size_t i = 0; i < N; ++i) {
             std::copy(b.begin(), b.end(), logits.begin());
-            for (const auto& [j, x] : rows[i].entries) {
+            const auto& entries = rows[i].entries;
+            if (settings.dropout > 0) {
+                kept.clear();
+                for (std::size_t e = 0; e < entries.size(); ++e) {
+                    if (dropped(step, i, e, settings.dropout)) continue;
+                    kept.emplace_back(entries[e].first, entries[e].second * keptScale);
+                }
+            }
+            const auto& use = settings.dropout > 0 ? kept : entries;
+            for (const auto& [j, x] : use) {
                 const double* w = W.data() + j * K;
                 for (std::size_t k = 0; k < K; ++k) logits[k] += w[k] * x;
             }
@@ -291,7 +320,7 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
                 g[k] = weight[i] * (p - (k == labels[i] ? 1.0 : 0.0));
                 gb[k] += g[k];
             }
-            for (const auto& [j, x] : rows[i].entries) {
+            for (const auto& [j, x] : use) {
                 double* gw = gW.data() + j * K;
                 for (std::size_t k = 0; k < K; ++k) gw[k] += g[k] * x;
             }
@@ -968,9 +997,10 @@ int main(int argc, char** argv) {
             (arg == "--verdicts" ? verdictsPath
              : arg == "--logits" ? logitsPath
                                  : without.emplace_back()) = argv[++i];
-        } else if ((arg == "--l2" || arg == "--iterations") && i + 1 < argc) {
-            const auto x = arg == "--l2" ? numberArgument(argv[i + 1], 0, 1)
-                                         : numberArgument(argv[i + 1], 1, 100000);
+        } else if ((arg == "--l2" || arg == "--iterations" || arg == "--dropout") && i + 1 < argc) {
+            const auto x = arg == "--l2"           ? numberArgument(argv[i + 1], 0, 1)
+                           : arg == "--iterations" ? numberArgument(argv[i + 1], 1, 100000)
+                                                   : numberArgument(argv[i + 1], 0, 0.9);
             if (!x || (arg == "--iterations" && *x != std::floor(*x))) {
                 std::cerr << "headtrainer: " << arg << " takes a number in range, not \""
                           << argv[i + 1] << "\"\n";
@@ -978,6 +1008,7 @@ int main(int argc, char** argv) {
             }
             if (arg == "--l2") settings.l2 = *x;
             if (arg == "--iterations") settings.iterations = static_cast<int>(*x);
+            if (arg == "--dropout") settings.dropout = *x;
             tuned = true;
             ++i;
         } else if (arg == "--weight" && i + 1 < argc) {
@@ -1002,7 +1033,8 @@ int main(int argc, char** argv) {
         }
     }
     if (tuned) {
-        std::cerr << "settings: L2 " << settings.l2 << ", " << settings.iterations << " iterations";
+        std::cerr << "settings: L2 " << settings.l2 << ", " << settings.iterations
+                  << " iterations, dropout " << settings.dropout;
         for (const auto& [name, weight] : settings.classWeight)
             std::cerr << ", " << name << " weighs " << weight;
         std::cerr << "\n";
@@ -1027,6 +1059,7 @@ int main(int argc, char** argv) {
                  "[--logits <out.tsv>] [--without <file.txt>]... <examples.txt>...\n"
                  "       headtrainer ship [<settings>] [--verdicts <out.tsv>] [--logits <out.tsv>] "
                  "<head.json> <training.txt>... --held-out <set.txt>...\n"
-                 "settings: --l2 <penalty> --iterations <steps> --weight <class>=<weight>...\n";
+                 "settings: --l2 <penalty> --iterations <steps> --dropout <share> "
+                 "--weight <class>=<weight>...\n";
     return 2;
 }
