@@ -51,7 +51,7 @@ constexpr double kL2 = 3e-6;       // weight penalty (not on the biases)
 constexpr int kIterations = 1500;  // full-batch Adam steps
 // The share of a window's places left out of each step, a different draw every step: the head
 // cannot lean on a few words that a page of a service it has never seen may well not have.
-constexpr double kDropout = 0.6;
+constexpr double kDropout = 0.7;
 constexpr double kLearningRate = 0.05;  // Adam step size
 constexpr double kBeta1 = 0.9;
 constexpr double kBeta2 = 0.999;
