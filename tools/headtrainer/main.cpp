@@ -45,17 +45,39 @@ using namespace lumivex;
 
 namespace {
 
-// Training settings of the shipped head.
-constexpr double kL2 = 1e-5;            // weight penalty (not on the biases)
-constexpr int kIterations = 1500;       // full-batch Adam steps
+// Training settings of the shipped head; the command line may change the penalty, the steps, the
+// dropout and the class weights (below).
+constexpr double kL2 = 3e-6;       // weight penalty (not on the biases)
+constexpr int kIterations = 1500;  // full-batch Adam steps
+// The share of a window's places left out of each step, a different draw every step: the head
+// cannot lean on a few words that a page of a service it has never seen may well not have.
+constexpr double kDropout = 0.7;
 constexpr double kLearningRate = 0.05;  // Adam step size
 constexpr double kBeta1 = 0.9;
 constexpr double kBeta2 = 0.999;
 constexpr double kEpsilon = 1e-8;
+// Each class weighs the same in the loss however many lines it has, times its weight here (1 for
+// a class not named). "Other" weighs more: a work page called guarded sends the person away from
+// their work, where a guarded page called "Other" is only let through; news pages, the class
+// most often missed, a little more.
+constexpr std::pair<std::string_view, double> kClassWeights[] = {{"Other", 5.0},
+                                                                 {"News & Media", 1.3}};
 
 constexpr int kFolds = 5;          // folds of the grouped cross-validation
 constexpr double kFloor = 0.45;    // the confidence floor the engine uses with this tier
-constexpr unsigned kMostJobs = 4;  // heads trained at once (the machine is shared)
+constexpr unsigned kMostJobs = 3;  // heads trained at once (the machine is shared)
+
+// The settings a training runs with: the constants above unless the command line says otherwise
+// (--l2, --iterations, --dropout, --weight), so a figure can be taken for other settings on the
+// same folds.
+struct Settings {
+    double l2 = kL2;
+    int iterations = kIterations;
+    double dropout = kDropout;
+    std::map<std::string, double, std::less<>> classWeight{std::begin(kClassWeights),
+                                                           std::end(kClassWeights)};
+};
+Settings settings;
 
 struct Example {
     std::size_t label = 0;  // index into the class list
@@ -214,8 +236,20 @@ struct Weights {
     std::vector<double> byPlace, bias;
 };
 
-// Multinomial logistic regression with balanced class weights and an L2 penalty, by full-batch
-// Adam. `name` leads the progress lines.
+// Whether dropout leaves out a window's place in a step: a hash of the three, so that training
+// stays the same run after run.
+bool dropped(int step, std::size_t row, std::size_t entry, double dropout) {
+    std::uint64_t h = (static_cast<std::uint64_t>(step) << 40) ^
+                      (static_cast<std::uint64_t>(row) << 12) ^ static_cast<std::uint64_t>(entry);
+    h += 0x9e3779b97f4a7c15ULL;  // splitmix64's finaliser
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    return static_cast<double>(h >> 11) * 0x1.0p-53 < dropout;
+}
+
+// Multinomial logistic regression with balanced class weights (times the settings' weights) and an
+// L2 penalty, by full-batch Adam. `name` leads the progress lines.
 std::optional<Weights> fit(const std::vector<const Example*>& examples, const std::string& name) {
     const std::size_t K = classList().size();
     const auto D = static_cast<std::size_t>(HashedSentenceEmbedding::kDimension);
@@ -229,7 +263,7 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
         return std::nullopt;
     }
 
-    // Each class weighs the same in total, however many examples it has.
+    // Each class weighs the same in total, however many examples it has, times its weight.
     std::vector<std::size_t> perClass(K, 0);
     for (auto label : labels) perClass[label] += 1;
     for (std::size_t k = 0; k < K; ++k) {
@@ -238,9 +272,16 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
             return std::nullopt;
         }
     }
+    std::vector<double> classWeight(K, 1.0);
+    for (std::size_t k = 0; k < K; ++k) {
+        if (const auto found = settings.classWeight.find(classList()[k]);
+            found != settings.classWeight.end())
+            classWeight[k] = found->second;
+    }
     std::vector<double> weight(N);
     for (std::size_t i = 0; i < N; ++i) {
-        weight[i] = 1.0 / (static_cast<double>(K) * static_cast<double>(perClass[labels[i]]));
+        weight[i] = classWeight[labels[i]] /
+                    (static_cast<double>(K) * static_cast<double>(perClass[labels[i]]));
     }
 
     // The weights of one place lie side by side: a row's few places are read whole.
@@ -248,13 +289,25 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
     std::vector<double> mW(D * K, 0.0), vW(D * K, 0.0), mb(K, 0.0), vb(K, 0.0);
     std::vector<double> gW(D * K), gb(K), logits(K), g(K);
     double loss = 0;
-    for (int step = 1; step <= kIterations; ++step) {
+    // A window's places this step: those dropout keeps, scaled up to keep their expected sum.
+    std::vector<std::pair<std::size_t, double>> kept;
+    const double keptScale = 1 / (1 - settings.dropout);
+    for (int step = 1; step <= settings.iterations; ++step) {
         std::fill(gW.begin(), gW.end(), 0.0);
         std::fill(gb.begin(), gb.end(), 0.0);
         loss = 0;
         for (std::size_t i = 0; i < N; ++i) {
             std::copy(b.begin(), b.end(), logits.begin());
-            for (const auto& [j, x] : rows[i].entries) {
+            const auto& entries = rows[i].entries;
+            if (settings.dropout > 0) {
+                kept.clear();
+                for (std::size_t e = 0; e < entries.size(); ++e) {
+                    if (dropped(step, i, e, settings.dropout)) continue;
+                    kept.emplace_back(entries[e].first, entries[e].second * keptScale);
+                }
+            }
+            const auto& use = settings.dropout > 0 ? kept : entries;
+            for (const auto& [j, x] : use) {
                 const double* w = W.data() + j * K;
                 for (std::size_t k = 0; k < K; ++k) logits[k] += w[k] * x;
             }
@@ -267,14 +320,14 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
                 g[k] = weight[i] * (p - (k == labels[i] ? 1.0 : 0.0));
                 gb[k] += g[k];
             }
-            for (const auto& [j, x] : rows[i].entries) {
+            for (const auto& [j, x] : use) {
                 double* gw = gW.data() + j * K;
                 for (std::size_t k = 0; k < K; ++k) gw[k] += g[k] * x;
             }
         }
         for (std::size_t n = 0; n < D * K; ++n) {
-            loss += 0.5 * kL2 * W[n] * W[n];
-            gW[n] += kL2 * W[n];
+            loss += 0.5 * settings.l2 * W[n] * W[n];
+            gW[n] += settings.l2 * W[n];
         }
         const double c1 = 1 - std::pow(kBeta1, step);
         const double c2 = 1 - std::pow(kBeta2, step);
@@ -290,6 +343,28 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
     std::cerr << name << ": trained on " << examples.size() << " examples (" << N
               << " windows), final loss " << loss << "\n";
     return Weights{std::move(W), std::move(b)};
+}
+
+// A head's logits for every window the native tier would score of a text, class by class.
+std::vector<std::vector<double>> windowLogits(const Weights& weights, const std::string& text) {
+    const std::size_t K = classList().size();
+    const auto D = static_cast<std::size_t>(HashedSentenceEmbedding::kDimension);
+    HashedSentenceEmbedding embedding;
+    std::vector<std::vector<double>> out;
+    for (const auto& window : NativeClassifier::windows(text)) {
+        const auto vector = embedding.vector(window);
+        if (!vector) continue;
+        const auto unit = NativeClassifier::unitVector(*vector, D);
+        if (!unit) continue;
+        std::vector<double> logits(weights.bias);
+        for (std::size_t j = 0; j < D; ++j) {
+            if ((*unit)[j] == 0) continue;
+            for (std::size_t k = 0; k < K; ++k)
+                logits[k] += weights.byPlace[j * K + k] * (*unit)[j];
+        }
+        out.push_back(std::move(logits));
+    }
+    return out;
 }
 
 // The head file: "classes", "dim", one row of "coef" per class, "intercept".
@@ -387,6 +462,8 @@ struct Evaluation {
     int otherAsGuarded = 0;  // "Other" lines called anything else at the floor or above, confirmed
     // The same by kind of work page: (called guarded, lines).
     std::map<std::string, std::pair<int, int>> perKind;
+    int guarded = 0;         // lines of a guarded category
+    int guardedAtFloor = 0;  // ... called right at the floor or above, confirmed: a door follows
     std::vector<std::string> misses;
 
     void add(const Example& example, const std::optional<NativeResult>& verdict) {
@@ -405,6 +482,10 @@ struct Evaluation {
             auto& kind = perKind[workKindOf(example.text)];
             kind.first += alarm ? 1 : 0;
             kind.second += 1;
+        } else {
+            ++guarded;
+            if (verdict && got == expected && conf >= kFloor && verdict->confirmed)
+                ++guardedAtFloor;
         }
         if (got != expected) {
             misses.push_back("miss: [" + example.language + (example.hard ? "!" : "") + "] [" +
@@ -462,6 +543,11 @@ void print(const Evaluation& e, bool withMisses) {
         std::cout << line;
     }
     std::cout << "\n";
+    std::snprintf(line, sizeof line,
+                  "guarded lines right at %.2f or more, confirmed: %d/%d (%.1f %%)\n", kFloor,
+                  e.guardedAtFloor, e.guarded,
+                  e.guarded ? 100.0 * e.guardedAtFloor / e.guarded : 0.0);
+    std::cout << line;
 }
 
 int train(const std::vector<std::string>& examplesPaths, const std::string& headPath) {
@@ -681,6 +767,8 @@ struct CrossValidation {
     std::vector<int> fold;
     std::vector<bool> aside;
     std::vector<bool> failed;
+    bool keepLogits = false;
+    std::vector<std::vector<std::vector<double>>> logits;  // by line, window, class
 };
 
 void prepareCrossValidation(const std::vector<Example>& examples,
@@ -691,6 +779,7 @@ void prepareCrossValidation(const std::vector<Example>& examples,
     cv.aside.resize(examples.size(), false);
     cv.verdicts.assign(examples.size(), std::nullopt);
     cv.failed.assign(kFolds, false);
+    cv.logits.assign(examples.size(), {});
     std::set<std::string> distinct(services.begin(), services.end());
     std::cerr << "cross-validation: " << examples.size() << " lines of " << distinct.size()
               << " services or lone lines in " << kFolds << " folds\n";
@@ -707,8 +796,9 @@ void prepareCrossValidation(const std::vector<Example>& examples,
                 return;
             }
             for (std::size_t i = 0; i < examples.size(); ++i) {
-                if (cv.fold[i] == f && !cv.aside[i])
-                    cv.verdicts[i] = tier->classify(examples[i].text);
+                if (cv.fold[i] != f || cv.aside[i]) continue;
+                cv.verdicts[i] = tier->classify(examples[i].text);
+                if (cv.keepLogits) cv.logits[i] = windowLogits(*weights, examples[i].text);
             }
         });
     }
@@ -733,6 +823,34 @@ bool writeVerdicts(const std::string& path, const std::vector<Example>& examples
             << cv.services[i] << "\t" << expected << "\t" << got << "\t" << number(conf) << "\t"
             << (confirmed ? 1 : 0) << "\t" << (alarm ? "alarm" : "-") << "\t[" << example.language
             << "] " << example.text << "\n";
+    }
+    return writeFile(path, out.str());
+}
+
+// Every line's logits in the cross-validation, window by window, so that other ways of deciding
+// (offsets on the intercepts, another floor) can be measured on the same folds without training
+// again. A first line "#" names the classes; then one line a line: file:line, fold, class,
+// language, hard (1 or 0), kind of work page, and the windows' logits ("," between classes, ";"
+// between windows).
+bool writeLogits(const std::string& path, const std::vector<Example>& examples,
+                 const std::vector<std::string>& paths, const CrossValidation& cv) {
+    const auto classes = classList();
+    std::ostringstream out;
+    out << "#";
+    for (const auto& name : classes) out << "\t" << name;
+    out << "\n";
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        if (cv.aside[i]) continue;
+        const auto& example = examples[i];
+        out << paths[example.source] << ":" << example.line << "\t" << cv.fold[i] + 1 << "\t"
+            << classes[example.label] << "\t" << example.language << "\t" << (example.hard ? 1 : 0)
+            << "\t" << (classes[example.label] == "Other" ? workKindOf(example.text) : "-") << "\t";
+        for (std::size_t w = 0; w < cv.logits[i].size(); ++w) {
+            out << (w ? ";" : "");
+            for (std::size_t k = 0; k < cv.logits[i][w].size(); ++k)
+                out << (k ? "," : "") << number(cv.logits[i][w][k]);
+        }
+        out << "\n";
     }
     return writeFile(path, out.str());
 }
@@ -774,7 +892,7 @@ std::vector<std::string> listedServices(const std::vector<std::string>& paths) {
 // The files `without` are read for the folds alone, in their place among the files when they are
 // among them, else after them.
 int crossValidate(const std::vector<std::string>& paths, const std::vector<std::string>& without,
-                  const std::string& verdictsPath) {
+                  const std::string& verdictsPath, const std::string& logitsPath) {
     std::vector<std::string> allPaths = paths;
     for (const auto& path : without) {
         if (std::find(paths.begin(), paths.end(), path) == paths.end()) allPaths.push_back(path);
@@ -782,6 +900,7 @@ int crossValidate(const std::vector<std::string>& paths, const std::vector<std::
     std::vector<Example> examples;
     if (!readAll(allPaths, examples)) return 1;
     CrossValidation cv;
+    cv.keepLogits = !logitsPath.empty();
     prepareCrossValidation(examples, listedServices(allPaths), cv);
     for (std::size_t i = 0; i < examples.size(); ++i) {
         const auto& path = allPaths[examples[i].source];
@@ -789,12 +908,14 @@ int crossValidate(const std::vector<std::string>& paths, const std::vector<std::
     }
     runAll(std::move(cv.tasks));
     if (!printCrossValidation(examples, allPaths, cv)) return 1;
+    if (!logitsPath.empty() && !writeLogits(logitsPath, examples, allPaths, cv)) return 1;
     return verdictsPath.empty() || writeVerdicts(verdictsPath, examples, allPaths, cv) ? 0 : 1;
 }
 
 // The figures of the head as it is made for the app, then the head itself.
 int ship(const std::string& headPath, const std::vector<std::string>& trainingPaths,
-         const std::vector<std::string>& heldOutPaths, const std::string& verdictsPath) {
+         const std::vector<std::string>& heldOutPaths, const std::string& verdictsPath,
+         const std::string& logitsPath) {
     std::vector<Example> training;
     if (!readAll(trainingPaths, training)) return 1;
     std::vector<std::vector<Example>> heldOut(heldOutPaths.size());
@@ -808,6 +929,7 @@ int ship(const std::string& headPath, const std::vector<std::string>& trainingPa
     allPaths.insert(allPaths.end(), heldOutPaths.begin(), heldOutPaths.end());
 
     CrossValidation cv;
+    cv.keepLogits = !logitsPath.empty();
     prepareCrossValidation(everything, listedServices(allPaths), cv);
 
     // The held-out figure: the training lines that name no service of any held-out set.
@@ -837,6 +959,7 @@ int ship(const std::string& headPath, const std::vector<std::string>& trainingPa
 
     if (!printCrossValidation(everything, allPaths, cv) || !apartWeights || !shipped) return 1;
     if (!verdictsPath.empty() && !writeVerdicts(verdictsPath, everything, allPaths, cv)) return 1;
+    if (!logitsPath.empty() && !writeLogits(logitsPath, everything, allPaths, cv)) return 1;
     const auto apartTier = tierOf(headJson(*apartWeights));
     if (!apartTier) return 1;
     for (std::size_t s = 0; s < heldOut.size(); ++s) {
@@ -853,38 +976,90 @@ int ship(const std::string& headPath, const std::vector<std::string>& trainingPa
 
 }  // namespace
 
+// A number of the command line, or none when the text is not one in [least, most].
+std::optional<double> numberArgument(const std::string& text, double least, double most) {
+    char* end = nullptr;
+    const double x = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(x) || x < least ||
+        x > most)
+        return std::nullopt;
+    return x;
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     std::vector<std::string> without;
-    std::string verdictsPath;
+    std::string verdictsPath, logitsPath;
+    bool tuned = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--verdicts" || arg == "--without") && i + 1 < argc) {
-            (arg == "--verdicts" ? verdictsPath : without.emplace_back()) = argv[++i];
+        if ((arg == "--verdicts" || arg == "--without" || arg == "--logits") && i + 1 < argc) {
+            (arg == "--verdicts" ? verdictsPath
+             : arg == "--logits" ? logitsPath
+                                 : without.emplace_back()) = argv[++i];
+        } else if ((arg == "--l2" || arg == "--iterations" || arg == "--dropout") && i + 1 < argc) {
+            const auto x = arg == "--l2"           ? numberArgument(argv[i + 1], 0, 1)
+                           : arg == "--iterations" ? numberArgument(argv[i + 1], 1, 100000)
+                                                   : numberArgument(argv[i + 1], 0, 0.9);
+            if (!x || (arg == "--iterations" && *x != std::floor(*x))) {
+                std::cerr << "headtrainer: " << arg << " takes a number in range, not \""
+                          << argv[i + 1] << "\"\n";
+                return 2;
+            }
+            if (arg == "--l2") settings.l2 = *x;
+            if (arg == "--iterations") settings.iterations = static_cast<int>(*x);
+            if (arg == "--dropout") settings.dropout = *x;
+            tuned = true;
+            ++i;
+        } else if (arg == "--weight" && i + 1 < argc) {
+            // "<class>=<weight>"
+            const std::string given = argv[++i];
+            const auto equals = given.rfind('=');
+            const auto classes = classList();
+            const std::string name = given.substr(0, std::min(equals, given.size()));
+            const auto x = equals == std::string::npos
+                               ? std::nullopt
+                               : numberArgument(given.substr(equals + 1), 0.01, 100);
+            if (!x || std::find(classes.begin(), classes.end(), name) == classes.end()) {
+                std::cerr << "headtrainer: --weight takes <class>=<weight between 0.01 and 100>, "
+                             "not \""
+                          << given << "\"\n";
+                return 2;
+            }
+            settings.classWeight[name] = *x;
+            tuned = true;
         } else {
             args.push_back(arg);
         }
     }
-    const bool plain = without.empty() && verdictsPath.empty();
+    if (tuned) {
+        std::cerr << "settings: L2 " << settings.l2 << ", " << settings.iterations
+                  << " iterations, dropout " << settings.dropout;
+        for (const auto& [name, weight] : settings.classWeight)
+            std::cerr << ", " << name << " weighs " << weight;
+        std::cerr << "\n";
+    }
+    const bool plain = without.empty() && verdictsPath.empty() && logitsPath.empty();
     if (plain && args.size() >= 3 && args[0] == "train") {
         return train({args.begin() + 1, args.end() - 1}, args.back());
     }
     if (plain && args.size() == 3 && args[0] == "check") return check(args[1], args[2]);
     if (args.size() >= 2 && args[0] == "crossvalidate")
-        return crossValidate({args.begin() + 1, args.end()}, without, verdictsPath);
+        return crossValidate({args.begin() + 1, args.end()}, without, verdictsPath, logitsPath);
     if (without.empty() && args.size() >= 3 && args[0] == "ship") {
         const auto marker = std::find(args.begin() + 2, args.end(), "--held-out");
         if (marker != args.end() && marker + 1 != args.end()) {
-            return ship(args[1], {args.begin() + 2, marker}, {marker + 1, args.end()},
-                        verdictsPath);
+            return ship(args[1], {args.begin() + 2, marker}, {marker + 1, args.end()}, verdictsPath,
+                        logitsPath);
         }
     }
-    std::cerr
-        << "usage: headtrainer train <examples.txt>... <head.json>\n"
-           "       headtrainer check <head.json> <examples.txt>\n"
-           "       headtrainer crossvalidate [--verdicts <out.tsv>] [--without <file.txt>]... "
-           "<examples.txt>...\n"
-           "       headtrainer ship [--verdicts <out.tsv>] <head.json> <training.txt>... "
-           "--held-out <set.txt>...\n";
+    std::cerr << "usage: headtrainer train [<settings>] <examples.txt>... <head.json>\n"
+                 "       headtrainer check <head.json> <examples.txt>\n"
+                 "       headtrainer crossvalidate [<settings>] [--verdicts <out.tsv>] "
+                 "[--logits <out.tsv>] [--without <file.txt>]... <examples.txt>...\n"
+                 "       headtrainer ship [<settings>] [--verdicts <out.tsv>] [--logits <out.tsv>] "
+                 "<head.json> <training.txt>... --held-out <set.txt>...\n"
+                 "settings: --l2 <penalty> --iterations <steps> --dropout <share> "
+                 "--weight <class>=<weight>...\n";
     return 2;
 }
