@@ -42,4 +42,13 @@ void EngineHarness::make() {
     });
 }
 
+CapabilitySnapshot linuxCapabilities() {
+    CapabilitySnapshot snapshot;
+    snapshot.states = {
+        {CapabilityID::accessibilityObservation, CapabilityAvailability::ready()},
+        {CapabilityID::nativeClassifier, CapabilityAvailability::ready()},
+    };
+    return snapshot;
+}
+
 }  // namespace lumivex::testing

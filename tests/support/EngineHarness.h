@@ -7,6 +7,7 @@
 
 #include "lumivex/engine/assembly/EngineAssembly.h"
 #include "lumivex/engine/ladder/AttentionLadder.h"
+#include "lumivex/observation/CapabilitySnapshot.h"
 #include "support/ScriptedEngineClassifier.h"
 #include "support/TestWorld.h"
 
@@ -39,5 +40,9 @@ class EngineHarness {
     void make();
     std::vector<Subscription> subscriptions_;
 };
+
+// What this desktop's permissions give with the accessibility bus on: the bus and the native
+// classifier ready.
+CapabilitySnapshot linuxCapabilities();
 
 }  // namespace lumivex::testing

@@ -112,6 +112,25 @@ double contrast(int r1, int g1, int b1, int r2, int g2, int b2) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+double luminance(const Picture& p, int x, int y) {
+    int r = 0, g = 0, b = 0;
+    p.pixel(x, y, r, g, b);
+    return luminance(r, g, b);
+}
+
+double fillOf(const Picture& p, const Rect& box) {
+    std::vector<double> values;
+    for (int y = box.y; y < box.y + box.h; y += 2) {
+        for (int x = box.x; x < box.x + box.w; x += 2) {
+            if (x >= 0 && y >= 0 && x < p.width && y < p.height)
+                values.push_back(luminance(p, x, y));
+        }
+    }
+    if (values.empty()) return -1;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 std::string base64(std::string_view bytes) {
     static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string encoded;
@@ -136,6 +155,16 @@ std::optional<Widget> door(const Snapshot& s) {
     return std::nullopt;
 }
 
+bool doorSays(const Snapshot& s, const std::string& words) {
+    return door(s).has_value() && s.hasTextContaining(words);
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 bool focusOn(const Snapshot& s, const std::string& name) {
     return s.focus().find("#" + name) != std::string::npos;
 }
@@ -154,6 +183,22 @@ void addSteamEntry(const fs::path& home) {
     fs::create_directories(home / "data/applications");
     std::ofstream(home / "data/applications/steam.desktop")
         << "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam\nStartupWMClass=steam\n";
+}
+
+std::string newsGuarded() {
+    const std::string rules = R"({"domainRules":[{"ruleID":"3A7D2C10-5B4E-4F21-8C9A-0E1D2F3A4B5C",)"
+                              R"("domain":"news.ycombinator.com"}],"apps":[]})";
+    return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
+           R"("ambientCategories.v1": ["Adult", "Gambling"], )"
+           R"("ambientRules.v1": {"$data": ")" +
+           base64(rules) + "\"}}";
+}
+
+void addFirefoxEntry(const fs::path& home) {
+    fs::create_directories(home / "data/applications");
+    std::ofstream(home / "data/applications/firefox-esr.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Firefox ESR\nExec=firefox-esr\n"
+           "StartupWMClass=firefox-esr\n";
 }
 
 void seedHistory(const fs::path& home) {
@@ -865,6 +910,12 @@ bool Walk::clickName(const std::string& objectName, double seconds) {
     const Rect r = target->visible();
     desktop_->click(r.cx(), r.cy());
     return true;
+}
+
+bool Walk::startFocusByKeys() {
+    desktop().key(XK_f, {"ctrl", "shift"});
+    return waitFor("the Focus running",
+                   [](const Snapshot& s) { return s.withName("ax.home.endFocus").has_value(); });
 }
 
 bool Walk::waitForHomeAtRest() {

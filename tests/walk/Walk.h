@@ -219,6 +219,8 @@ class Walk {
     // Home at rest: a new person's first Home shows the launcher once by itself (a short
     // demonstration), then the moon alone.
     bool waitForHomeAtRest();
+    // Starts a Focus from Home with its key (Ctrl+Shift+F) and waits until Home offers to end it.
+    bool startFocusByKeys();
 
     // The checks after a step: alive, no sanitizer report, contrast, no overlap; saves a
     // picture. `windows`: the windows whose texts are checked, by title or by Widget::windowKey
@@ -270,6 +272,11 @@ std::string base64(std::string_view bytes);
 
 // Any part of the door in sight: its card, its choices, its typed reason.
 std::optional<Widget> door(const Snapshot& s);
+// The door in sight with `words` among its texts.
+bool doorSays(const Snapshot& s, const std::string& words);
+
+// How many times `part` stands in `text` (lines of a log, events of the history).
+int occurrences(const std::string& text, const std::string& part);
 
 // Whether the keyboard focus is on the widget of that object name.
 bool focusOn(const Snapshot& s, const std::string& name);
@@ -280,8 +287,21 @@ std::string storeGuarded();
 // The store's program known to the profile's desktop by its entry.
 void addSteamEntry(const fs::path& home);
 
+// Settings with the news site (news.ycombinator.com) as an exact Always on site.
+std::string newsGuarded();
+
+// The test browser ("firefox-esr") known to the profile's desktop by its entry.
+void addFirefoxEntry(const fs::path& home);
+
 // Contrast of two sRGB colours (WCAG relative luminance).
 double contrast(int r1, int g1, int b1, int r2, int g2, int b2);
+
+// The relative luminance of a pixel, 0 (black) to 1 (white).
+double luminance(const Picture& p, int x, int y);
+
+// The middle relative luminance (0 black to 1 white) of a box's pixels: its fill, whatever words
+// are drawn on it; -1 for a box wholly off the picture.
+double fillOf(const Picture& p, const Rect& box);
 
 // Whether a check id names a fault another change is known to fix (KnownFaults.cpp); its fault.
 std::optional<std::string> knownFault(const std::string& checkId);

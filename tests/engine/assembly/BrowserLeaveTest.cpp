@@ -16,15 +16,6 @@ constexpr std::int32_t kFirefox = 733;
 constexpr std::int32_t kEditor = 734;
 constexpr std::uint32_t kWindow = 0x1200007;
 
-CapabilitySnapshot linuxCapabilities() {
-    CapabilitySnapshot snapshot;
-    snapshot.states = {
-        {CapabilityID::accessibilityObservation, CapabilityAvailability::ready()},
-        {CapabilityID::nativeClassifier, CapabilityAvailability::ready()},
-    };
-    return snapshot;
-}
-
 class BrowserLeave : public ::testing::Test {
   protected:
     BrowserLeave() {

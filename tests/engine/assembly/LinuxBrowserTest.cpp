@@ -12,16 +12,6 @@ namespace {
 
 constexpr std::int32_t kFirefox = 733;
 
-// What this desktop's permissions give: the accessibility bus on.
-CapabilitySnapshot linuxCapabilities() {
-    CapabilitySnapshot snapshot;
-    snapshot.states = {
-        {CapabilityID::accessibilityObservation, CapabilityAvailability::ready()},
-        {CapabilityID::nativeClassifier, CapabilityAvailability::ready()},
-    };
-    return snapshot;
-}
-
 TEST(LinuxBrowser, APageReadThroughAccessibilityMeetsTheSiteRuleAndLeaveClosesNothing) {
     EngineHarness h;
     auto& intent = *h.world.intent;

@@ -35,10 +35,7 @@ TEST_P(Door, AnsweredByKeyboardOnly) {
 
     // A Focus runs: the store's category is one it interrupts, and its Continue can be ended
     // from Home.
-    d.key(XK_f, {"ctrl", "shift"});
-    WALK_REQUIRE(walk, walk.waitFor("the Focus running", [](const Snapshot& s) {
-        return s.withName("ax.home.endFocus").has_value();
-    }));
+    WALK_REQUIRE(walk, walk.startFocusByKeys());
 
     auto store = d.virtualDisplay().showWindow(
         "steam", "Steam - Store - Featured & Recommended",

@@ -25,32 +25,6 @@ bool rulesOpen(const Snapshot& s) {
     return s.withName("ax.panel.rules").has_value();
 }
 
-double channel(int c) {
-    const double v = c / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-// Relative luminance of a pixel, 0 (black) to 1 (white).
-double luminance(const Picture& p, int x, int y) {
-    int r = 0, g = 0, b = 0;
-    p.pixel(x, y, r, g, b);
-    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
-}
-
-// The middle luminance of a box's pixels: its fill, whatever words are drawn on it.
-double fillOf(const Picture& p, const Rect& box) {
-    std::vector<double> values;
-    for (int y = box.y; y < box.y + box.h; y += 2) {
-        for (int x = box.x; x < box.x + box.w; x += 2) {
-            if (x >= 0 && y >= 0 && x < p.width && y < p.height)
-                values.push_back(luminance(p, x, y));
-        }
-    }
-    if (values.empty()) return -1;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 // Whether a fill is drawn in the app's look for the profile: dark at night, light at noon.
 bool wearsTheAppsLook(Profile profile, double fill) {
     return profile == Profile::night ? fill >= 0 && fill < 0.2 : fill > 0.6;
@@ -290,10 +264,7 @@ TEST_P(Keyboard, SettingsQuitMenuBarAndTooltip) {
     WALK_REQUIRE(walk, walk.raiseApp());
 
     // A Focus runs, so quitting asks.
-    d.key(XK_f, {"ctrl", "shift"});
-    WALK_REQUIRE(walk, walk.waitFor("the Focus running", [](const Snapshot& s) {
-        return s.withName("ax.home.endFocus").has_value();
-    }));
+    WALK_REQUIRE(walk, walk.startFocusByKeys());
     d.key(XK_q, {"ctrl"});
     WALK_REQUIRE(walk, walk.waitFor("the quit confirmation", [](const Snapshot& s) {
         return s.hasWindow("Quit Lumivex?");

@@ -19,20 +19,6 @@ namespace {
 
 class PageChanged : public ::testing::TestWithParam<Profile> {};
 
-// Settings with the news site as an exact Always on site.
-std::string newsGuarded() {
-    const std::string rules = R"({"domainRules":[{"ruleID":"3A7D2C10-5B4E-4F21-8C9A-0E1D2F3A4B5C",)"
-                              R"("domain":"news.ycombinator.com"}],"apps":[]})";
-    return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
-           R"("ambientCategories.v1": ["Adult", "Gambling"], )"
-           R"("ambientRules.v1": {"$data": ")" +
-           base64(rules) + "\"}}";
-}
-
-bool doorSays(const Snapshot& s, const std::string& words) {
-    return door(s).has_value() && s.hasTextContaining(words);
-}
-
 bool holding(const Snapshot& s) {
     const auto status = s.withName("ax.status");
     return status && status->text().rfind("Holding ", 0) == 0;
@@ -52,11 +38,7 @@ constexpr const char* kCloses = "Leave closes this tab and holds";
 TEST_P(PageChanged, LeaveClosesOnlyThePageThatRaisedTheDoor) {
     Walk walk("page-changed", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
-    // The browser is known to the desktop by its entry.
-    fs::create_directories(walk.home() / "data/applications");
-    std::ofstream(walk.home() / "data/applications/firefox-esr.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Firefox ESR\nExec=firefox-esr\n"
-           "StartupWMClass=firefox-esr\n";
+    addFirefoxEntry(walk.home());
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = newsGuarded()})) << walk.failure();
     auto& d = walk.desktop();
     auto& vd = d.virtualDisplay();
@@ -130,10 +112,7 @@ TEST_P(PageChanged, LeaveClosesOnlyThePageThatRaisedTheDoor) {
 TEST_P(PageChanged, TheDoorSaysWhenLeaveLeavesTheTabOpen) {
     Walk walk("tab-left-open", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
-    fs::create_directories(walk.home() / "data/applications");
-    std::ofstream(walk.home() / "data/applications/firefox-esr.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Firefox ESR\nExec=firefox-esr\n"
-           "StartupWMClass=firefox-esr\n";
+    addFirefoxEntry(walk.home());
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = newsGuarded()})) << walk.failure();
     auto& d = walk.desktop();
     auto& vd = d.virtualDisplay();

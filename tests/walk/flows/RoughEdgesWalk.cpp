@@ -22,31 +22,6 @@ namespace {
 
 class RoughEdges : public ::testing::TestWithParam<Profile> {};
 
-double channel(int c) {
-    const double v = c / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const Picture& p, int x, int y) {
-    int r = 0, g = 0, b = 0;
-    p.pixel(x, y, r, g, b);
-    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
-}
-
-// The middle luminance of a box's pixels: its fill, whatever words are drawn on it.
-double fillOf(const Picture& p, const Rect& box) {
-    std::vector<double> values;
-    for (int y = box.y; y < box.y + box.h; y += 2) {
-        for (int x = box.x; x < box.x + box.w; x += 2) {
-            if (x >= 0 && y >= 0 && x < p.width && y < p.height)
-                values.push_back(luminance(p, x, y));
-        }
-    }
-    if (values.empty()) return -1;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 std::optional<Rect> windowOfClass(const Snapshot& s, const std::string& cls) {
     for (const auto& window : s.json()["windows"]) {
         if (window.value("class", "") == cls) return Rect::of(window["rect"]);
@@ -286,10 +261,7 @@ TEST_P(RoughEdges, RuleDoorContinueAndPause) {
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
     auto& d = walk.desktop();
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());
-    d.key(XK_f, {"ctrl", "shift"});
-    WALK_REQUIRE(walk, walk.waitFor("the Focus running", [](const Snapshot& s) {
-        return s.withName("ax.home.endFocus").has_value();
-    }));
+    WALK_REQUIRE(walk, walk.startFocusByKeys());
 
     auto store = d.virtualDisplay().showWindow(
         "steam", "Steam - Store - Featured & Recommended",

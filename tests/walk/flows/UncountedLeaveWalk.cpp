@@ -21,15 +21,6 @@ namespace {
 
 class UncountedLeave : public ::testing::TestWithParam<Profile> {};
 
-std::string newsGuarded() {
-    const std::string rules = R"({"domainRules":[{"ruleID":"3A7D2C10-5B4E-4F21-8C9A-0E1D2F3A4B5C",)"
-                              R"("domain":"news.ycombinator.com"}],"apps":[]})";
-    return R"({"beta.didOnboard": true, "nurture.launcherOpened.v1": true, )"
-           R"("ambientCategories.v1": ["Adult", "Gambling"], )"
-           R"("ambientRules.v1": {"$data": ")" +
-           base64(rules) + "\"}}";
-}
-
 // Whether the window is iconified (its WM_STATE is IconicState).
 bool iconified(Display* x, std::uint32_t window) {
     const Atom wmState = XInternAtom(x, "WM_STATE", False);
@@ -47,21 +38,12 @@ bool iconified(Display* x, std::uint32_t window) {
     return iconic;
 }
 
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 constexpr const char* kHides = "Leave can't count this window's tabs, so it hides Firefox's window";
 
 TEST_P(UncountedLeave, LeaveHidesTheBrowserWhereItsTabsCannotBeCounted) {
     Walk walk("uncounted-leave", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
-    fs::create_directories(walk.home() / "data/applications");
-    std::ofstream(walk.home() / "data/applications/firefox-esr.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Firefox ESR\nExec=firefox-esr\n"
-           "StartupWMClass=firefox-esr\n";
+    addFirefoxEntry(walk.home());
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = newsGuarded()})) << walk.failure();
     auto& d = walk.desktop();
     auto& vd = d.virtualDisplay();
@@ -113,13 +95,14 @@ TEST_P(UncountedLeave, LeaveHidesTheBrowserWhereItsTabsCannotBeCounted) {
     walk.expect("uncounted-return", "the hold hid the browser's window again", hiddenAgain,
                 walk.app().diagnostics());
     walk.check("uncounted-return");
-    const int hides = count(walk.app().diagnostics(), "app hidden");
+    const int hides = occurrences(walk.app().diagnostics(), "app hidden");
     const bool quiet = !walk.comes([](const Snapshot& s) { return door(s).has_value(); }, 20);
     walk.expect("uncounted-return", "no door comes back while the browser stays hidden", quiet);
     walk.expect("uncounted-return", "nothing was hidden again meanwhile",
-                count(walk.app().diagnostics(), "app hidden") == hides, walk.app().diagnostics());
+                occurrences(walk.app().diagnostics(), "app hidden") == hides,
+                walk.app().diagnostics());
     walk.expect("uncounted-return", "one leave recorded",
-                count(walk.app().events(), "\"leftTarget\"") >= 1, walk.app().events());
+                occurrences(walk.app().events(), "\"leftTarget\"") >= 1, walk.app().events());
     vd.endWindow(browser);
 }
 

@@ -31,10 +31,6 @@ std::string twoAppsGuarded() {
            base64(rules) + "\"}}";
 }
 
-bool doorSays(const Snapshot& s, const std::string& words) {
-    return door(s).has_value() && s.hasTextContaining(words);
-}
-
 TEST_P(UndrawnDoor, SwitchingWindowsWhileADoorIsUp) {
     Walk walk("undrawn", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();

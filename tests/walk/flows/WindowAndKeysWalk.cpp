@@ -220,12 +220,6 @@ std::string keyHint(const Snapshot& s) {
     return {};
 }
 
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 TEST_P(WindowAndKeys, TheDoorsKeysDoWhatTheFocusedControlDoes) {
     Walk walk("window-door-keys", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
@@ -233,10 +227,7 @@ TEST_P(WindowAndKeys, TheDoorsKeysDoWhatTheFocusedControlDoes) {
     ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
     auto& d = walk.desktop();
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());
-    d.key(XK_f, {"ctrl", "shift"});
-    WALK_REQUIRE(walk, walk.waitFor("the Focus running", [](const Snapshot& s) {
-        return s.withName("ax.home.endFocus").has_value();
-    }));
+    WALK_REQUIRE(walk, walk.startFocusByKeys());
 
     // The store tells every Space it gets.
     auto store = d.virtualDisplay().showWindow(
@@ -317,7 +308,7 @@ TEST_P(WindowAndKeys, TheDoorsKeysDoWhatTheFocusedControlDoes) {
     walk.expect("keys-door-2", "no Space opened anything at Home", !launcherOpen(walk.now()),
                 walk.now().texts());
     walk.expect("keys-door-2", "one Continue for one held Space",
-                count(walk.app().events(), "\"kind\":\"continuedIntentionally\"") == 2,
+                occurrences(walk.app().events(), "\"kind\":\"continuedIntentionally\"") == 2,
                 walk.app().events());
     WALK_REQUIRE(walk, endContinue("keys-door-2"));
 
