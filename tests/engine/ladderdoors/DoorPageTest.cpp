@@ -142,6 +142,7 @@ TEST_F(DoorPageTest, TheHoldsDoorAfterAReturnToAHiddenWindowIsDrawnAndWaitsForIt
     loop.runUntilIdle();
     loop.advance(2);
     editorInFront();
+    ladder->advanceAmbientLadder(now());
     loop.advance(60);
 
     // The person brings the window back; the hold puts it away again and asks.
