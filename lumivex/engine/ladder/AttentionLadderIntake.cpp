@@ -160,8 +160,8 @@ std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
 
     if (const auto key = env_.intent.ambientExactMatch(s.domain, s.bundleIdentifier)) {
         admitStrong(*key, exactRuleTargetForKey(*key), s.domain, s.bundleIdentifier,
-                    std::move(s.sample), s.capturedAt, s.receivedAt,
-                    DoorEvidence::Source::observed, readOf(s));
+                    std::move(s.sample), s.capturedAt, s.receivedAt, DoorEvidence::Source::observed,
+                    readOf(s));
         return {};
     }
     if (watching) {

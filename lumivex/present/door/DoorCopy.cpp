@@ -69,9 +69,9 @@ std::optional<std::string> heldPageReasonLine(const DadiReason& reason, const st
         return std::nullopt;
     }
     return localizer.format("%@ is on hold since you left it.",
-                          "Door reason line on a page of a held target that the person was not "
-                          "on; the target's name.",
-                          {subject});
+                            "Door reason line on a page of a held target that the person was not "
+                            "on; the target's name.",
+                            {subject});
 }
 
 std::string leaveDisclosure(const std::string& targetName, std::optional<std::int64_t> heldMinutes,

@@ -37,7 +37,8 @@ struct Played {
 std::unique_ptr<Simulation> instagramLeft(const std::string& timeline, double duration,
                                           Played& played) {
     auto scenario = Scenario::parse(R"({
-      "duration": )" + std::to_string(duration) + R"(,
+      "duration": )" + std::to_string(duration) +
+                                    R"(,
       "focus": {"categories": ["Social Media"]},
       "access": {"accessibility": true, "screenRecording": true},
       "classifier": {"native": false, "rules": [
