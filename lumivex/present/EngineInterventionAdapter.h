@@ -66,6 +66,10 @@ class EngineInterventionAdapter final : public InterventionEngine {
         std::optional<TargetIdentity>&) const override {
         return engine_.interruptionIdentityInPlace();
     }
+    bool doorOverPageNotLeft() const override {
+        const auto* choice = engine_.dispatcher().policy().phase.choice();
+        return choice && engine_.dispatcher().closeAwaitsAnswer(choice->target);
+    }
     std::optional<std::string> targetRuleName(const Uuid& ruleID) const override;
     void previewLeave(std::function<void(std::optional<TabVerdict>)> done) override {
         engine_.dispatcher().previewLeave(std::move(done));

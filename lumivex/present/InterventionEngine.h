@@ -68,6 +68,9 @@ class InterventionEngine {
         copy = interruptionIdentity();
         return copy ? &*copy : nullptr;
     }
+    // The open door is over a page of a held target that the person never left: the hold asks
+    // before it closes that page. False for any other door.
+    virtual bool doorOverPageNotLeft() const { return false; }
     // The name of an exact site or app rule, when one has that id.
     virtual std::optional<std::string> targetRuleName(const Uuid& ruleID) const = 0;
     // What Leave would do now to the guarded page's tab where it closes tabs by the browser's

@@ -26,8 +26,10 @@ struct DoorEvidence {
     TargetIdentity identity;
     Date capturedAt;
     Source source = Source::observed;
-    // The browser's front window and its title when the door was raised on this evidence: what
-    // Leave's close-tab key checks the page against where the page gave no host.
+    // The browser's front window and its title: as the read began, on evidence not yet raised
+    // on (a door is raised only while that page is still in front); as the door went up, on the
+    // evidence of the open door (what Leave's close-tab key checks the page against where the
+    // page gave no host).
     std::optional<Workspace::FrontTab> page = std::nullopt;
 
     bool operator==(const DoorEvidence& other) const {

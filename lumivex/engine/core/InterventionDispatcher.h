@@ -67,6 +67,13 @@ class InterventionDispatcher {
         return false;
     }
 
+    // The open door is over a page of a held target that the person did not leave: the hold
+    // closes it only on the person's answer. False for a door whose hold put its page away.
+    virtual bool closeAwaitsAnswer(const InterventionTarget& target) const {
+        (void)target;
+        return false;
+    }
+
     // The door's grants on the ladder key `key` in its current day's window at `now`, which set
     // what the door's next Continue asks; none where grants are not counted.
     virtual std::int64_t continueTypedTierCount(const std::string& key, Date now) const {

@@ -10,6 +10,7 @@
 #include "lumivex/engine/core/VerdictSource.h"
 #include "lumivex/history/StoredScopedState.h"
 #include "lumivex/observation/TargetIdentity.h"
+#include "lumivex/platform/ports/Workspace.h"
 #include "lumivex/platform/text/NativeResult.h"
 #include "lumivex/platform/text/Uuid.h"
 #include "lumivex/platform/time/Date.h"
@@ -38,6 +39,9 @@ struct LadderVerdict {
     // A browser page read from the screen where the accessibility bus should have given its
     // address: it counts as a weak sample and raises no door.
     bool raisesNoDoor = false;
+    // A browser's window and its title as the read began, where the window system tells them:
+    // a door is raised on the read only while that page is still the one in front.
+    std::optional<Workspace::FrontTab> readOf = {};
 
     // What a verdict is about: the application, the page's host (empty when none), the read's
     // generation and its capture and receipt times.

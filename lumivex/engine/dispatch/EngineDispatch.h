@@ -64,6 +64,9 @@ class EngineDispatch final : public InterventionDispatcher {
     }
     void previewLeave(std::function<void(std::optional<TabVerdict>)> done) override;
     bool leaveUnderWay(Date now) const override { return leave_.underWay(now); }
+    bool closeAwaitsAnswer(const InterventionTarget& target) const override {
+        return dispatcher_.closeAwaitsAnswer(target);
+    }
     std::int64_t continueTypedTierCount(const std::string& key, Date now) const override {
         return dispatcher_.continueTypedTierCount(key, now);
     }

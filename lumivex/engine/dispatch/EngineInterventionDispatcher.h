@@ -103,6 +103,11 @@ class EngineInterventionDispatcher {
     void applyMacEffects(const Effects& effects);
     // Re-arms the armed deadlines for the time that is left by the clock now.
     void recheckDeadlines();
+    // The open door is over a held target's page the person did not leave: its close waits for
+    // the answer.
+    bool closeAwaitsAnswer(const InterventionTarget& target) const {
+        return closeAwaitsAnswer_ && *closeAwaitsAnswer_ == target;
+    }
 
     // ---- The deadlines it keeps ----
     // Raised each time the grant it arms a deadline for changes (wraps around).

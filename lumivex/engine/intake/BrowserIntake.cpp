@@ -58,6 +58,7 @@ void ObservationIntake::tickWithoutAccessibility(const std::optional<RunningAppl
     // text, the window's title); without it, from a capture of its window.
     if (env_.accessibility.isProcessTrusted() && frontmost) {
         const auto generation = stampRead(frontmost->pid);
+        stampBrowserPage(generation, frontmost->pid);
         env_.readAccessibility(
             frontmost->pid,
             lifetime_.guard([this, generation, name, bundleIdentifier, now,

@@ -17,6 +17,7 @@ bool ObservationIntake::startFocusedWindowObservationIfReady(
     shared.screenReadInFlightUntil = now + kScreenReadWindow;
 
     const auto generation = stampRead(frontmostPid());
+    if (browser) stampBrowserPage(generation, frontmostPid());
     Detector::FocusedWindowReader reader;
     if (env_.focusedWindowText) {
         reader = [read = env_.focusedWindowText, browser](Detector::TextCompletion done) {

@@ -37,6 +37,15 @@ std::uint64_t ObservationIntake::stampRead(std::optional<std::int32_t> pid) {
     return generation;
 }
 
+void ObservationIntake::stampBrowserPage(std::uint64_t generation,
+                                         std::optional<std::int32_t> pid) {
+    if (!pid) {
+        readPage_.reset();
+        return;
+    }
+    readPage_ = ReadPage{generation, env_.workspace.frontTab(*pid)};
+}
+
 void ObservationIntake::syncConfidenceFloor() {
     const double floor = ConfidencePolicy::floorFor(env_.classifier);
     if (env_.published.confidenceFloor.get() != floor) env_.setConfidenceFloor(floor);
@@ -102,6 +111,7 @@ Detector::Classifier ObservationIntake::classifierFunction() {
 }
 
 void ObservationIntake::recordVerdict(LadderVerdict verdict) {
+    if (readPage_ && verdict.generation == readPage_->generation) verdict.readOf = readPage_->page;
     env_.record(verdict);
 }
 

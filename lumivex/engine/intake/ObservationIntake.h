@@ -58,6 +58,10 @@ class ObservationIntake {
     bool acceptsObservationResult(std::uint64_t generation);
     // Opens a new observation generation for a read of `pid`, tells the policy, and returns it.
     std::uint64_t stampRead(std::optional<std::int32_t> pid);
+    // Keeps the browser window in front of `pid` and its title as the read of `generation`
+    // begins: the verdict of that read carries it, so that no door is raised from it over another
+    // page that came up meanwhile.
+    void stampBrowserPage(std::uint64_t generation, std::optional<std::int32_t> pid);
     // Brings the published floor to the one the confidence policy gives for the tier.
     void syncConfidenceFloor();
     // The frontmost window could not be read.
@@ -156,6 +160,12 @@ class ObservationIntake {
     bool captureLacksAddress_ = false;
     // The last "thin tree" line written: the same line is not written again while it holds.
     std::string lastThinLine_;
+    // The browser page the read of a generation began on (see `stampBrowserPage`).
+    struct ReadPage {
+        std::uint64_t generation = 0;
+        std::optional<Workspace::FrontTab> page;
+    };
+    std::optional<ReadPage> readPage_;
     Lifetime lifetime_;  // last: completions see the intake gone before anything else goes
 };
 

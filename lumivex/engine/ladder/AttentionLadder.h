@@ -181,15 +181,19 @@ class AttentionLadder {
     // Whether a raise for the target would reach the policy now: no grant for it, no Leave
     // settling, the runaway fuse open (fresh raises) and current evidence of its window.
     bool raiseWouldGoAhead(const InterventionTarget& target, bool freshTrigger, Date now) const;
-    // Ends a door just raised over a held target whose window the hold's re-close took away.
-    void endDoorOverHeldTarget(const std::string& key, const InterventionTarget& target, bool held,
-                               Date now);
-    // Whether the target's window is known to have left the front: no current evidence of it
-    // any more, or its process is not the frontmost one.
-    bool doorWindowLeftFront(const InterventionTarget& target, Date now) const;
+    // The open door that came with a hold's re-close: the hold put its page away (or hid its
+    // window) as the door was raised. It is about a page put away on purpose, so it is drawn
+    // wherever the person is and stays until it is answered. None for any other door.
+    const InterventionContext* reclosedDoor() const;
+    // Whether the read behind `evidence` was taken of another page than the one its browser
+    // window shows now (the front tab changed or another window came up as the read ran).
+    bool readOfAnotherPage(const DoorEvidence& evidence) const;
     // The open door follows its page: it ends, as when its target leaves, once the page it was
-    // raised on is no longer shown (its window gone or hidden, another window of its process in
-    // front, another title where no host tells the page). `why` goes into the log line.
+    // raised on is no longer shown (its window gone or hidden, another title in its window where
+    // no host tells the page, another host read of its window). Only evidence about that page
+    // counts: while the window system shows the door's window in front with the title it had,
+    // or shows another window of the browser above it, the door stays. A re-closed door stays
+    // until answered. `why` goes into the log line.
     void endDoorOffItsPage(const std::string& why, Date now);
     // Checks the open door's page against the window system's front window of its process.
     void followDoorPage(Date now);
@@ -208,7 +212,8 @@ class AttentionLadder {
     void admitStrong(const std::string& key, const InterventionTarget& target,
                      std::string_view domain, const std::optional<std::string>& bundleIdentifier,
                      std::optional<TargetIdentity> sample, Date capturedAt, Date receivedAt,
-                     DoorEvidence::Source evidenceSource = DoorEvidence::Source::observed);
+                     DoorEvidence::Source evidenceSource = DoorEvidence::Source::observed,
+                     std::optional<Workspace::FrontTab> readOf = std::nullopt);
     // Lets a grant whose end has come expire through the policy.
     void dueGrantCheck();
 
@@ -257,6 +262,8 @@ class AttentionLadder {
         Date receivedAt;
         // A guarded category read here counts as weak: see `LadderVerdict::raisesNoDoor`.
         bool raisesNoDoor = false;
+        // The browser page the read was taken of: see `LadderVerdict::readOf`.
+        const std::optional<Workspace::FrontTab>* readOf = nullptr;
     };
     // `guarded` are the guarded categories for `watching` (see `guardedCategories`).
     std::string ambientCheck(const AmbientView& sample, bool watching, const CategoryList& guarded);
@@ -280,6 +287,9 @@ class AttentionLadder {
     bool onLeftPage(const DoorEvidence& left, const std::optional<TargetIdentity>& sample) const;
     // Forgets the pages left in place that the window read now is not.
     void forgetLeftPages(const std::optional<TargetIdentity>& sample);
+    // Forgets the pages left in place whose browser window shows another page now (its tab was
+    // closed, another page came up in it): a read of that page again is a return to it.
+    void forgetPagesNoLongerShown();
     // The target a key stands for.
     static InterventionTarget targetForKey(const std::string& key);
 

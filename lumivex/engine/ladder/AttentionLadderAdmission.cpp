@@ -16,7 +16,8 @@ void AttentionLadder::admitStrong(const std::string& key, const InterventionTarg
                                   std::string_view domain,
                                   const std::optional<std::string>& bundleIdentifier,
                                   std::optional<TargetIdentity> sample, Date capturedAt,
-                                  Date receivedAt, DoorEvidence::Source evidenceSource) {
+                                  Date receivedAt, DoorEvidence::Source evidenceSource,
+                                  std::optional<Workspace::FrontTab> readOf) {
     auto& memory = env_.memory;
     const Date at = now();
 
@@ -84,7 +85,8 @@ void AttentionLadder::admitStrong(const std::string& key, const InterventionTarg
                                            .target = target,
                                            .identity = std::move(owner),
                                            .capturedAt = capturedAt,
-                                           .source = evidenceSource};
+                                           .source = evidenceSource,
+                                           .page = std::move(readOf)};
     } else {
         memory.doorEvidence.reset();
     }
@@ -114,8 +116,14 @@ void AttentionLadder::admitStrong(const std::string& key, const InterventionTarg
         return;
     }
 
+    // A held target is held from the Leave on: once the settling window above is over, a
+    // return to it is met whatever the contact window says, even one within a minute of the
+    // Leave or of the last time it was put away.
+    const auto& holds = env_.dispatcher.interventionPolicy().holdUntil;
+    const auto hold = holds.find(target);
+    const bool held = hold != holds.end() && at < hold->second;
     bool newContact = false;
-    if (!wasOpen && !(closedAt && at - *closedAt < kContactWindow)) {
+    if (!wasOpen && (held || !(closedAt && at - *closedAt < kContactWindow))) {
         newContact = true;
         if (const auto last = memory.lastLadderEventAt.find(key);
             last != memory.lastLadderEventAt.end() && at - last->second <= kOwedWindow) {

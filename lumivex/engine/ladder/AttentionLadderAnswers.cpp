@@ -27,6 +27,7 @@ void AttentionLadder::advanceAmbientLadder(Date now) {
     // A page left in place whose process is no longer in front was left after all (hidden at
     // last, or the person went elsewhere): coming back to it is a return.
     if (!env_.memory.leftInPlace.empty()) frontmostChanged(env_.frontmostProcessID(), now);
+    if (!env_.memory.leftInPlace.empty()) forgetPagesNoLongerShown();
     {
         const auto& pending = env_.dispatcher.interventionPolicy().outcomeTracker.pending();
         if (pending && pending->deadline <= now) {

@@ -92,13 +92,21 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
         if (!escalateDoor(target, trigger, now)) return;
         const auto raised = memory.doorRaisedAt.find(key);
         persistDoorLatch(key, raised == memory.doorRaisedAt.end() ? now : raised->second, now);
-        endDoorOverHeldTarget(key, target, held, now);
         return;
     }
 
     if (!held && doorRaisesToday(target, now) >= kRunawayRaisesPerDay) {
         const auto last = memory.lastDoorRaiseAt.find(key);
         if (last != memory.lastDoorRaiseAt.end() && now - last->second < kRunawaySpacing) return;
+    }
+    // A read that began before the front page changed is not about the page now in front: the
+    // first contact waits for a read of the page that is.
+    if (const auto* evidence = heldDoorEvidence(target, now);
+        evidence && readOfAnotherPage(*evidence)) {
+        log("door raise refused: " + target.presentationLabel +
+            " was read from a page no longer in front");
+        keepFirstContact();
+        return;
     }
     if (!escalateDoor(target, trigger, now)) return;
 
@@ -122,24 +130,12 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
                        key, BetaEventSource::system, BetaEventOutcome::presented);
     }
     noteLadderEvent(key, now);
-    endDoorOverHeldTarget(key, target, held, now);
 }
 
-void AttentionLadder::endDoorOverHeldTarget(const std::string& key,
-                                            const InterventionTarget& target, bool held, Date now) {
-    // The hold put the target away again as the door was raised: a door over a window that is
-    // gone would only wait unseen, so it ends here and the re-closed hold says it all.
-    if (!held || !doorWindowLeftFront(target, now)) return;
-    log("door over a held target ended: " + target.presentationLabel +
-        " was put away again and its window is not in front");
-    resolveDoorDischarge(key, target, now);
-}
-
-bool AttentionLadder::doorWindowLeftFront(const InterventionTarget& target, Date now) const {
-    const auto* evidence = heldDoorEvidence(target, now);
-    if (!evidence) return true;
-    const auto front = env_.frontmostProcessID();
-    return evidence->identity.pid && front && *evidence->identity.pid != *front;
+bool AttentionLadder::readOfAnotherPage(const DoorEvidence& evidence) const {
+    if (!evidence.page || !evidence.identity.pid || !env_.workspace) return false;
+    const auto front = env_.workspace->frontTab(*evidence.identity.pid);
+    return front && *front != *evidence.page;
 }
 
 bool AttentionLadder::raiseWouldGoAhead(const InterventionTarget& target, bool freshTrigger,
@@ -174,6 +170,8 @@ bool AttentionLadder::endUndrawnDoor(const InterventionTarget& target, bool fres
     const auto* open = dispatcher.interventionPolicy().phase.choice();
     if (!open || open->surface != InterventionPresentationSurface::door) return false;
     if (!raiseWouldGoAhead(target, freshTrigger, now)) return false;
+    // The door a hold's re-close came with is drawn and waits for its answer.
+    if (reclosedDoor()) return false;
     const InterventionTarget openTarget = open->target;
     // The open door stands only while its own window is the one in front: the window it was
     // raised on, the same process showing the same site. A page read as another category for a
@@ -227,14 +225,20 @@ bool AttentionLadder::escalateDoor(const InterventionTarget& target, DadiReason 
     }
 
     const auto& identity = evidence->identity;
+    std::optional<Workspace::FrontTab> front;
+    if (env_.workspace && identity.pid) {
+        front = env_.workspace->frontTab(*identity.pid);
+        // A read of another page than the one in front raises nothing over it.
+        if (evidence->page && front && *front != *evidence->page) return false;
+    }
     log("door raise identity: bundle=" + identity.bundleIdentifier.value_or("nil") + " " +
         "app=" + identity.localizedName + " " + "host=" + identity.host.value_or("nil") + " " +
         "pid=" + (identity.pid ? std::to_string(*identity.pid) : std::string("unresolved")));
 
-    auto remembered = dispatcher.interruptionApplication();
     DoorEvidence raised = *evidence;
     // The browser's window and title as the door goes up: the page Leave may close.
-    if (env_.workspace && identity.pid) raised.page = env_.workspace->frontTab(*identity.pid);
+    if (env_.workspace && identity.pid) raised.page = std::move(front);
+    auto remembered = dispatcher.interruptionApplication();
     dispatcher.setInterruptionApplication(raised);
     dispatcher.handleIntervention(InterventionAction::sustainedMatch(
         target, at, InterventionRunMode::live, reason, InterventionPresentationSurface::door));

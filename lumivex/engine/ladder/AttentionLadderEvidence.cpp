@@ -33,6 +33,12 @@ const DoorEvidence* AttentionLadder::heldDoorEvidence(const InterventionTarget& 
 bool AttentionLadder::doorPresentationEligible(const InterventionTarget& target, Date now,
                                                std::optional<std::int32_t> frontmostPid,
                                                std::int32_t ownPid, bool alreadyVisible) const {
+    // The door a hold's re-close came with is about a page put away on purpose: it is drawn
+    // where the person is now, window or no window, and stays up until it is answered.
+    if (const auto* reclosed = reclosedDoor();
+        reclosed && reclosed->target.rawValue == target.rawValue) {
+        return true;
+    }
     if (!alreadyVisible) {
         const auto* evidence = heldDoorEvidence(target, now);
         if (!evidence || !ownsFront(evidence->identity, frontmostPid, ownPid)) return false;

@@ -149,6 +149,9 @@ std::string AttentionLadder::ambientCheck(const AmbientSample& s) {
 
 std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
                                           const CategoryList& guarded) {
+    const auto readOf = [](const AmbientView& view) {
+        return view.readOf ? *view.readOf : std::optional<Workspace::FrontTab>();
+    };
     if (!env_.memory.leftInPlace.empty()) forgetLeftPages(s.sample);
     if (!watching && !(env_.ambientArmed && env_.ambientArmed())) {
         dueGrantCheck();
@@ -157,13 +160,15 @@ std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
 
     if (const auto key = env_.intent.ambientExactMatch(s.domain, s.bundleIdentifier)) {
         admitStrong(*key, exactRuleTargetForKey(*key), s.domain, s.bundleIdentifier,
-                    std::move(s.sample), s.capturedAt, s.receivedAt);
+                    std::move(s.sample), s.capturedAt, s.receivedAt, DoorEvidence::Source::observed,
+                    readOf(s));
         return {};
     }
     if (watching) {
         if (const auto match = modeExactMatch(s.domain, s.bundleIdentifier)) {
             admitStrong(match->first, match->second, s.domain, s.bundleIdentifier,
-                        std::move(s.sample), s.capturedAt, s.receivedAt);
+                        std::move(s.sample), s.capturedAt, s.receivedAt,
+                        DoorEvidence::Source::observed, readOf(s));
             return {};
         }
     }
@@ -197,7 +202,8 @@ std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
     if (contains(guarded, label)) {
         if (strong && !s.raisesNoDoor) {
             admitStrong(label, InterventionTarget(label), s.domain, s.bundleIdentifier,
-                        std::move(s.sample), s.capturedAt, s.receivedAt);
+                        std::move(s.sample), s.capturedAt, s.receivedAt,
+                        DoorEvidence::Source::observed, readOf(s));
             adviseOtherRuns(label, s.capturedAt, s.receivedAt);
         } else {
             dueGrantCheck();
@@ -242,7 +248,8 @@ void AttentionLadder::record(const LadderVerdict& v) {
                              .sample = identity,
                              .capturedAt = at,
                              .receivedAt = v.receivedAt,
-                             .raisesNoDoor = v.raisesNoDoor},
+                             .raisesNoDoor = v.raisesNoDoor,
+                             .readOf = &v.readOf},
                  watching, guarded);
     if (!isWatching()) return;
 

@@ -38,10 +38,36 @@ void AttentionLadder::forgetLeftPages(const std::optional<TargetIdentity>& sampl
     }
 }
 
+const InterventionContext* AttentionLadder::reclosedDoor() const {
+    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+    if (!choice || choice->surface != InterventionPresentationSurface::door || !choice->heldUntil) {
+        return nullptr;
+    }
+    // A door over a held target comes with the re-close, unless the page is not one the person
+    // left: then the close waits for the answer and the door is over a page still shown.
+    if (env_.dispatcher.closeAwaitsAnswer(choice->target)) return nullptr;
+    return choice;
+}
+
 void AttentionLadder::endDoorOffItsPage(const std::string& why, Date now) {
     const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
     if (!choice || choice->surface != InterventionPresentationSurface::door) return;
+    // The page was put away on purpose as this door rose: the door is about that, and waits.
+    if (reclosedDoor()) return;
     const InterventionTarget target = choice->target;
+    // Only the door's own window tells about its page. Shown in front with the title it had,
+    // the page is there whatever a read of another tab's or window's document found; another
+    // window of the browser above it says nothing about it.
+    if (const auto& raised = env_.dispatcher.interruptionApplication();
+        raised && raised->target.rawValue == target.rawValue && raised->page &&
+        raised->identity.pid && env_.workspace) {
+        const auto app = env_.workspace->runningApplication(*raised->identity.pid);
+        const auto front = env_.workspace->frontTab(*raised->identity.pid);
+        if (!(app && app->hidden) && front &&
+            (front->window != raised->page->window || front->title == raised->page->title)) {
+            return;
+        }
+    }
     log("door ended: " + target.presentationLabel + kEmDash + why);
     resolveDoorDischarge(ambientKey(target), target, now);
 }
@@ -52,10 +78,10 @@ void AttentionLadder::followDoorPage(Date now) {
         return;
     }
     const auto& raised = env_.dispatcher.interruptionApplication();
-    if (!raised || raised->target.rawValue != choice->target.rawValue || !raised->identity.pid) {
+    if (!raised || raised->target.rawValue != choice->target.rawValue || !raised->identity.pid ||
+        reclosedDoor()) {
         return;
     }
-    // A hold's re-close hid the window under the door: nothing is left to answer for.
     if (const auto app = env_.workspace->runningApplication(*raised->identity.pid);
         app && app->hidden) {
         endDoorOffItsPage("its window was hidden", now);
@@ -68,11 +94,25 @@ void AttentionLadder::followDoorPage(Date now) {
     const auto front = env_.workspace->frontTab(*raised->identity.pid);
     if (!front) {
         endDoorOffItsPage("its page's window closed", now);
-    } else if (front->window != raised->page->window) {
-        endDoorOffItsPage("another window of the browser is in front", now);
-    } else if (!raised->identity.host && front->title != raised->page->title) {
+    } else if (front->window == raised->page->window && !raised->identity.host &&
+               front->title != raised->page->title) {
         // Without a host from the bus, the window's title is what tells the page.
         endDoorOffItsPage("its window shows another page", now);
+    }
+}
+
+void AttentionLadder::forgetPagesNoLongerShown() {
+    if (!env_.workspace) return;
+    auto& left = env_.memory.leftInPlace;
+    for (auto it = left.begin(); it != left.end();) {
+        const auto& page = it->second.page;
+        const auto& pid = it->second.identity.pid;
+        // Its tab closed or another page came up in its window: the page did not stay.
+        if (page && pid && env_.workspace->frontTab(*pid) != page) {
+            it = left.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

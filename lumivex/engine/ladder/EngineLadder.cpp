@@ -85,7 +85,7 @@ bool EngineLadder::mayPresentDoor(bool alreadyVisible) const {
     const auto* choice = context_.engine.dispatcher().policy().phase.choice();
     if (!choice || choice->surface != InterventionPresentationSurface::door) return false;
     // A door over a held target comes with the hold putting the target away again: it is not
-    // drawn while that is under way, so a window that goes leaves no door over nothing.
+    // drawn while that is under way (bounded), and is drawn once the target is put away.
     if (!alreadyVisible && choice->heldUntil &&
         context_.engine.dispatcher().leaveUnderWay(context_.clock())) {
         return false;

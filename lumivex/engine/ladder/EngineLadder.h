@@ -94,6 +94,9 @@ class EngineLadder final : public LadderHooks, public LadderMemoryOwner {
         void setInterruptionApplication(const DoorEvidence& evidence) override {
             engine_.dispatcher().setInterruptionApplication(evidence);
         }
+        bool closeAwaitsAnswer(const InterventionTarget& target) const override {
+            return engine_.dispatcher().closeAwaitsAnswer(target);
+        }
 
       private:
         Engine& engine_;

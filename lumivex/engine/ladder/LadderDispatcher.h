@@ -22,6 +22,12 @@ class LadderDispatcher {
     // Copied into the field: a door confirmed on every tick reuses what the field holds.
     virtual void setInterruptionApplication(const std::optional<DoorEvidence>& evidence) = 0;
     virtual void setInterruptionApplication(const DoorEvidence& evidence) = 0;
+    // The open door is over a held target's page the person did not leave: the hold closes it
+    // only on the answer. False where the hold put the page away as the door was raised.
+    virtual bool closeAwaitsAnswer(const InterventionTarget& target) const {
+        static_cast<void>(target);
+        return false;
+    }
 };
 
 }  // namespace lumivex

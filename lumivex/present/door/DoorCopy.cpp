@@ -63,6 +63,17 @@ Copy cardCopy(const DadiReason& reason, const std::string& subject, const Locali
                                   reason.minutesAgo)};
 }
 
+std::optional<std::string> heldPageReasonLine(const DadiReason& reason, const std::string& subject,
+                                              const Localizer& localizer) {
+    if (reason.kind != DadiReason::Kind::recentContact || reason.minutesAgo >= 1) {
+        return std::nullopt;
+    }
+    return localizer.format("%@ is on hold since you left it.",
+                            "Door reason line on a page of a held target that the person was not "
+                            "on; the target's name.",
+                            {subject});
+}
+
 std::string leaveDisclosure(const std::string& targetName, std::optional<std::int64_t> heldMinutes,
                             bool practicing, LeaveAction action, const Localizer& localizer,
                             const std::string& browserName) {

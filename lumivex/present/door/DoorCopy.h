@@ -50,6 +50,10 @@ struct Copy {
     bool operator==(const Copy&) const = default;
 };
 Copy cardCopy(const DadiReason& reason, const std::string& subject, const Localizer& localizer);
+// The reason line of a hold's door over a page of the held target that the person was not on:
+// "You were just here." would not be true of it. None where the card's own line holds.
+std::optional<std::string> heldPageReasonLine(const DadiReason& reason, const std::string& subject,
+                                              const Localizer& localizer);
 
 // The line under the card that says what Leave does: the hold still running, or what Leave
 // will do to this window and for how long it then holds the target. `browserName` names the

@@ -193,6 +193,12 @@ void DoorPresenter::refresh() {
         choice.target.ruleID ? env_.engine.targetRuleName(*choice.target.ruleID) : std::nullopt;
     const std::string subject = DoorCopy::subject(choice.target, ruleName, env_.localizer);
     auto copy = DoorCopy::cardCopy(choice.reason, subject, env_.localizer);
+    // The hold's door over a page of its target that the person never opened says so plainly.
+    if (choice.heldUntil && env_.engine.doorOverPageNotLeft()) {
+        if (auto line = DoorCopy::heldPageReasonLine(choice.reason, subject, env_.localizer)) {
+            copy.reasonLine = std::move(*line);
+        }
+    }
 
     std::optional<std::int64_t> heldMinutes;
     if (choice.heldUntil) {

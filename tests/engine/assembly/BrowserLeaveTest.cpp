@@ -183,9 +183,10 @@ TEST_F(BrowserLeave, LeaveWithoutASafeCloseHidesTheBrowserAndComesBackOncePerRet
 }
 
 // Back on a page Leave hid during its hold: the hold puts the window away again, and the door
-// that comes with it is never drawn over a window that is going or gone (the overlay asks when
-// the door's presenter takes the new phase, and again while it waits).
-TEST_F(BrowserLeave, TheHoldsDoorIsNotDrawnWhileItsWindowIsPutAwayAgain) {
+// that comes with it is not drawn while the window is going; once it is put away the door is
+// drawn, about the page put away on purpose, and waits for its answer (the overlay asks when the
+// door's presenter takes the new phase, and again while it waits).
+TEST_F(BrowserLeave, TheHoldsDoorIsDrawnOnceItsWindowIsPutAwayAgainAndWaits) {
     show("Feed", "https://www.facebook.com/", std::nullopt, {}, "Social Media");
     start();
     advance(20);
@@ -195,7 +196,7 @@ TEST_F(BrowserLeave, TheHoldsDoorIsNotDrawnWhileItsWindowIsPutAwayAgain) {
     ASSERT_TRUE(firefoxHidden());
 
     int heldDoors = 0;
-    int drawable = 0;
+    int drawnWhileGoing = 0;
     const auto asked =
         h.published().interventionPhase.subscribeDidChange([&](const InterventionPhase& phase) {
             const auto* door = phase.choice();
@@ -203,19 +204,25 @@ TEST_F(BrowserLeave, TheHoldsDoorIsNotDrawnWhileItsWindowIsPutAwayAgain) {
             ++heldDoors;
             // The door's presenter acts on a new phase one loop turn later.
             h.world.loop.post([&] {
-                if (choice() && h.engine().ladder().mayPresentDoor(false)) ++drawable;
+                if (choice() && !firefoxHidden() && h.engine().ladder().mayPresentDoor(false)) {
+                    ++drawnWhileGoing;
+                }
             });
         });
     goAwayAndBack();
     for (int i = 0; i < 200 && !heldDoors; ++i) advance(0.05);
     ASSERT_EQ(heldDoors, 1);
-    for (int i = 0; i < 60 && choice(); ++i) {
-        if (h.engine().ladder().mayPresentDoor(false)) ++drawable;
+    bool drawn = false;
+    for (int i = 0; i < 100 && choice(); ++i) {
+        const bool may = h.engine().ladder().mayPresentDoor(drawn);
+        if (may && !firefoxHidden()) ++drawnWhileGoing;
+        drawn = drawn || may;
         advance(0.05);
     }
-    EXPECT_EQ(drawable, 0) << "the door was drawable over the window the hold hid again";
+    EXPECT_EQ(drawnWhileGoing, 0) << "the door was drawable over the window the hold hid again";
     EXPECT_TRUE(firefoxHidden());
-    EXPECT_FALSE(choice()) << "the door over the hidden window ends";
+    EXPECT_TRUE(drawn) << "the hold's door is drawn once its window is put away";
+    EXPECT_TRUE(choice()) << "the hold's door waits for its answer";
     EXPECT_GE(count(BetaEventKind::holdReclosed), 1);
 }
 

@@ -1,5 +1,5 @@
-// A door that cannot be seen: it never keeps another guarded target from its own door, and a door
-// whose window a hold has just put away does not stay open unseen.
+// A door that cannot be seen: it never keeps another guarded target from its own door; the door a
+// hold's re-close comes with is drawn and stays until it is answered.
 #include "DoorFixture.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
@@ -138,13 +138,14 @@ TEST_F(UndrawnDoorTest, AnUnseenDoorStaysWhenTheOtherTargetWouldRaiseNone) {
     EXPECT_FALSE(released());
 }
 
-TEST_F(UndrawnDoorTest, AHoldThatPutsTheWindowAwayLeavesNoDoorWaitingUnseen) {
+TEST_F(UndrawnDoorTest, AHoldThatPutsTheWindowAwayKeepsItsDoorUntilItIsAnswered) {
     struct Case {
         const char* name;
         bool windowGoes;
     };
     // Leave hides the target; a return during the hold raises it again and the re-close hides
-    // it (the editor comes to the front). When the hide fails, the door stands over the window.
+    // it (the editor comes to the front). The door is about the page put away: it stays, drawn,
+    // until the person answers it, whether the window went or the hide failed.
     const Case cases[] = {{"the window goes", true}, {"the hide fails", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +156,7 @@ TEST_F(UndrawnDoorTest, AHoldThatPutsTheWindowAwayLeavesNoDoorWaitingUnseen) {
         dispatcher = RecordingDispatcher{};
         loop.advance(86'400);
         const int raisedBefore = count(BetaEventKind::doorRaisedAfterLeave);
+        const int resolvedBefore = count(BetaEventKind::doorResolved);
         dispatcher.onEffects = [&](const std::vector<InterventionEffect>& effects) {
             for (const auto& e : effects) {
                 if (e.as<InterventionEffect::HideTarget>() && c.windowGoes) frontmostPid = kEditor;
@@ -169,26 +171,27 @@ TEST_F(UndrawnDoorTest, AHoldThatPutsTheWindowAwayLeavesNoDoorWaitingUnseen) {
         social();
         ASSERT_TRUE(dispatcher.policy.holdUntil.contains("Social Media"));
         EXPECT_EQ(count(BetaEventKind::doorRaisedAfterLeave), raisedBefore);
-        if (c.windowGoes) {
-            EXPECT_EQ(choice(), nullptr);
-            EXPECT_FALSE(latched("Social Media"));
-            const auto ended = resolved("socialMedia");
-            ASSERT_TRUE(ended);
-            EXPECT_EQ(ended->source, BetaEventSource::system);
-            EXPECT_EQ(ended->outcome, BetaEventOutcome::leftTarget);
-            EXPECT_THAT(lines(), Contains("door over a held target ended: Social Media was put "
-                                          "away again and its window is not in front"));
-            // Nothing waits: the next guarded target has its door at once.
-            loop.advance(2);
-            shopping();
-            ASSERT_NE(choice(), nullptr);
-            EXPECT_EQ(choice()->target.rawValue, "Shopping");
-        } else {
-            ASSERT_NE(choice(), nullptr);
-            EXPECT_EQ(choice()->target.rawValue, "Social Media");
-            EXPECT_TRUE(choice()->heldUntil.has_value());
-            EXPECT_TRUE(latched("Social Media"));
-        }
+        ASSERT_NE(choice(), nullptr);
+        EXPECT_EQ(choice()->target.rawValue, "Social Media");
+        EXPECT_TRUE(choice()->heldUntil.has_value());
+        EXPECT_TRUE(latched("Social Media"));
+        EXPECT_TRUE(
+            ladder->doorPresentationEligible("Social Media", now(), frontmostPid, 1, false));
+
+        // Another guarded window in front waits behind the drawn door ...
+        loop.advance(2);
+        shopping();
+        ASSERT_NE(choice(), nullptr);
+        EXPECT_EQ(choice()->target.rawValue, "Social Media");
+        EXPECT_EQ(count(BetaEventKind::doorResolved), resolvedBefore + 1);
+        // ... and has its door once the person answered.
+        answerLeave();
+        loop.advance(2);
+        editor();
+        loop.advance(2);
+        shopping();
+        ASSERT_NE(choice(), nullptr);
+        EXPECT_EQ(choice()->target.rawValue, "Shopping");
     }
 }
 

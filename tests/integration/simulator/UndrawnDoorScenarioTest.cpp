@@ -116,8 +116,8 @@ TEST(UndrawnDoorScenarioTest, BackOnTheFirstTargetItsOpenDoorIsDrawnAgain) {
 }
 
 // A game (its desktop entry declares Game) left at its door is hidden and held; back on it during
-// the hold, the hold hides it again and no door stays open unseen: Instagram then has its door at
-// once.
+// the hold, the hold hides it again and its door stays, drawn, until answered: Instagram then has
+// its door at once.
 TEST(UndrawnDoorScenarioTest, AHeldGameHiddenAgainLeavesNoDoorWaiting) {
     Played played;
     auto sim = make(R"({
@@ -139,6 +139,7 @@ TEST(UndrawnDoorScenarioTest, AHeldGameHiddenAgainLeavesNoDoorWaiting) {
         {"at": 4, "front": 701},
         {"at": 12, "door": "leave"},
         {"at": 20, "front": 701},
+        {"at": 26, "door": "leave"},
         {"at": 30, "front": 603}
       ]
     })",
@@ -147,6 +148,7 @@ TEST(UndrawnDoorScenarioTest, AHeldGameHiddenAgainLeavesNoDoorWaiting) {
     sim->run();
     EXPECT_TRUE(played.contains("door     choosing: Games & Gaming")) << played.all();
     EXPECT_TRUE(played.contains("holdReclosed")) << played.all();
+    EXPECT_FALSE(played.contains("door ended")) << played.all();
     const double social = played.firstAt("door     choosing: Social Media");
     EXPECT_GE(social, 30) << played.all();
     EXPECT_LT(social, 36) << played.all();

@@ -50,6 +50,18 @@ TEST(DoorCopyTest, HeadlineAndReasonLine) {
     }
 }
 
+TEST(DoorCopyTest, TheHoldsDoorOnAPageNeverOpenedSaysNoOneWasHere) {
+    CatalogLocalizer localizer;
+    // Within the minute it replaces "You were just here."; later returns and first contacts
+    // keep the card's own line.
+    EXPECT_EQ(DoorCopy::heldPageReasonLine(DadiReason::recentContact(0), "Social Media", localizer),
+              "Social Media is on hold since you left it.");
+    EXPECT_EQ(DoorCopy::heldPageReasonLine(DadiReason::recentContact(4), "Social Media", localizer),
+              std::nullopt);
+    EXPECT_EQ(DoorCopy::heldPageReasonLine(DadiReason::firstContact(), "Social Media", localizer),
+              std::nullopt);
+}
+
 TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
     CatalogLocalizer localizer;
     using A = DoorCopy::LeaveAction;

@@ -1,0 +1,110 @@
+// Returns to a held page on the scenario desktop, played in virtual time: the page opened again
+// soon after Leave closed its tab is met by the hold, and the hold's door after the re-close is
+// drawn with its answers and stays until it is answered.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Simulation.h"
+#include "lumivex/scenario/Scenario.h"
+
+namespace lumivex::sim {
+namespace {
+
+struct Played {
+    std::vector<std::string> lines;
+    // The virtual second of the first line holding `text` at or after `from`; -1 when none does.
+    double firstAt(const std::string& text, double from = 0) const {
+        for (const auto& line : lines) {
+            if (line.find(text) == std::string::npos) continue;
+            const double at = std::stod(line.substr(1, 7));
+            if (at >= from) return at;
+        }
+        return -1;
+    }
+    bool contains(const std::string& text) const { return firstAt(text) >= 0; }
+    std::string all() const {
+        std::string out;
+        for (const auto& line : lines) out += line + "\n";
+        return out;
+    }
+};
+
+// Instagram in Firefox (on the bus), its door answered with Leave at 12 s: the close-tab key
+// closes the tab and the new-tab page is in front. `timeline` goes on from there.
+std::unique_ptr<Simulation> instagramLeft(const std::string& timeline, double duration,
+                                          Played& played) {
+    auto scenario = Scenario::parse(R"({
+      "duration": )" + std::to_string(duration) +
+                                    R"(,
+      "focus": {"categories": ["Social Media"]},
+      "access": {"accessibility": true, "screenRecording": true},
+      "classifier": {"native": false, "rules": [
+        {"contains": "Instagram", "label": "Social Media", "conf": 0.9}]},
+      "apps": [
+        {"pid": 601, "bundle": "org.gnome.TextEditor", "name": "Text Editor",
+         "window": {"title": "notes.md", "text": "Meeting notes and the plan for the week ahead"}},
+        {"pid": 603, "bundle": "firefox-esr", "name": "Firefox",
+         "window": {"title": "Instagram", "url": "https://www.instagram.com/explore/",
+                    "text": "Instagram explore photos and reels"}}
+      ],
+      "timeline": [
+        {"at": 0, "front": 601, "startFocus": {"work": 25}},
+        {"at": 4, "front": 603},
+        {"at": 12, "door": "leave"})" +
+                                    timeline + R"(]
+    })");
+    EXPECT_TRUE(scenario.ok()) << (scenario.ok() ? "" : scenario.error().message);
+    if (!scenario.ok()) return nullptr;
+    return std::make_unique<Simulation>(
+        std::move(*scenario), [&played](const std::string& line) { played.lines.push_back(line); },
+        Simulation::Detail::everything);
+}
+
+TEST(HeldReturnScenarioTest, APageOpenedAgainWithinAMinuteOfLeaveIsMetByTheHold) {
+    Played played;
+    auto sim = instagramLeft(R"(,
+        {"at": 28, "tab": {"pid": 603, "url": "https://www.instagram.com/explore/",
+                           "title": "Instagram"}})",
+                             70, played);
+    ASSERT_TRUE(sim);
+    sim->run();
+    ASSERT_TRUE(played.contains("takes its close-tab key")) << played.all();
+    const double reclosed = played.firstAt("event    holdReclosed");
+    EXPECT_GE(reclosed, 28) << played.all();
+    EXPECT_LT(reclosed, 34) << played.all();
+}
+
+TEST(HeldReturnScenarioTest, TheHoldsDoorAfterTheReturnStaysWithItsAnswersUntilAnswered) {
+    Played played;
+    auto sim = instagramLeft(R"(,
+        {"at": 28, "tab": {"pid": 603, "url": "https://www.instagram.com/explore/",
+                           "title": "Instagram"}},
+        {"at": 50, "door": "leave"})",
+                             60, played);
+    ASSERT_TRUE(sim);
+    sim->begin();
+    sim->runUntil(34);
+    ASSERT_GE(played.firstAt("event    holdReclosed"), 28) << played.all();
+    ASSERT_TRUE(sim->engine().published().interventionPhase.get().isChoosing()) << played.all();
+    // The re-close closed the tab again: the door is about that, drawn with its answers, and no
+    // other page in the window ends it.
+    const auto& ladder = sim->engine().ladder();
+    for (double t = 34; t < 49; t += 0.5) {
+        sim->runUntil(t);
+        ASSERT_TRUE(sim->engine().published().interventionPhase.get().isChoosing())
+            << "at " << t << "\n"
+            << played.all();
+        EXPECT_TRUE(ladder.mayPresentDoor(true));
+    }
+    EXPECT_GE(played.firstAt("door     \"Back again?\"", 28), 28) << played.all();
+    EXPECT_GE(played.firstAt("door       Okay", 28), 28) << played.all();
+    EXPECT_FALSE(played.contains("door ended")) << played.all();
+    sim->runUntil(60);
+    EXPECT_FALSE(sim->engine().published().interventionPhase.get().isChoosing()) << played.all();
+}
+
+}  // namespace
+}  // namespace lumivex::sim
