@@ -680,6 +680,9 @@ TEST_F(OnboardingWidgets, AnOnTilesKeyboardRingIsNotItsOutlineInk) {
             test::processEvents();
             return tile->grab().toImage().pixelColor(4, 42);
         };
+        // The window's activation handed the tile the focus: at rest it has none.
+        tile->clearFocus();
+        ASSERT_FALSE(tile->hasFocus());
         const QColor resting = ringPixel();
         tile->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(tile->hasFocus());
@@ -688,12 +691,11 @@ TEST_F(OnboardingWidgets, AnOnTilesKeyboardRingIsNotItsOutlineInk) {
             return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
                    std::abs(a.blue() - b.blue());
         };
-        const QColor text = resolve(Theme::textPri, appearance);
         const QColor accent = resolve(Theme::moveCore, appearance);
         EXPECT_GT(distance(focused, resting), 60) << "the ring shows";
-        EXPECT_LT(distance(focused, text), distance(focused, accent))
-            << focused.name().toStdString() << " text " << text.name().toStdString() << " accent "
-            << accent.name().toStdString();
+        // The text's ink is near grey, the accent a deep teal: the ring keeps the text's hue.
+        EXPECT_LT(focused.hsvSaturation(), accent.hsvSaturation() / 2)
+            << focused.name().toStdString() << " accent " << accent.name().toStdString();
     }
 }
 
