@@ -107,7 +107,9 @@ std::string squeezedModes(const Snapshot& s) {
     std::string out;
     int rows = 0;
     for (const auto& w : s.widgets()) {
-        const bool row = w.cls().ends_with("ModeRowView");
+        // A mode's row: a button named by its mode's id, read as "<name> Focus".
+        const bool row = w.cls() == "QAbstractButton" && !w.objectName().starts_with("ax.") &&
+                         (w.text() + w.accessible()).ends_with(" Focus");
         const bool edit = w.objectName() == "ax.launcher.editModes";
         if (!row && !edit) continue;
         rows += row;

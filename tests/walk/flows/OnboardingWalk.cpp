@@ -50,14 +50,16 @@ TEST_P(Onboarding, EveryStepByPointerAndKeys) {
                                     [](const Snapshot& s) { return s.hasText("Always on."); }));
     walk.check("onboarding-3-always-on");
     d.key(XK_Tab);
+    const auto firstTileFocused = [](const Snapshot& s) {
+        for (const auto& w : s.widgets()) {
+            if (w.json.value("focus", false) &&
+                (w.accessible() == "Social Media" || w.text() == "Social Media"))
+                return true;
+        }
+        return false;
+    };
     walk.expect("onboarding-3-always-on-tab", "the first Tab reaches the first tile",
-                walk.waitFor("a tile focused",
-                             [](const Snapshot& s) {
-                                 return s.focus().find("OnboardingChip") != std::string::npos ||
-                                        focusOn(s, "quit") || focusOn(s, "forward");
-                             }) &&
-                    walk.now().focus().find("OnboardingChip") != std::string::npos,
-                walk.now().focus());
+                walk.waitFor("the first tile focused", firstTileFocused), walk.now().focus());
     // Space turns the tile on under the keyboard's ring, and off again.
     d.key(XK_space);
     walk.settle();
