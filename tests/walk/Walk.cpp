@@ -394,6 +394,23 @@ bool Desktop::clickTrayIcon() {
     return true;
 }
 
+bool Desktop::displayGoesAndComesBack(const std::function<bool()>& whileGone, double seconds) {
+    // The walk's own connections go first: Xlib would end the walk with its server.
+    tray_.reset();
+    if (x_) XCloseDisplay(x_);
+    x_ = nullptr;
+    display_->killServer();
+    const bool gone = pollUntil(whileGone, seconds);
+    if (!display_->restartServer()) return false;
+    x_ = XOpenDisplay(display_->name().c_str());
+    if (!x_) return false;
+    XAutoRepeatOn(x_);
+    XkbSetAutoRepeatRate(x_, XkbUseCoreKbd, 500, 33);
+    XSync(x_, False);
+    tray_ = std::make_unique<TrayHost>(display_->name());
+    return gone && autoRepeatOn() && tray_->running();
+}
+
 Desktop::~Desktop() {
     tray_.reset();
     if (x_) XCloseDisplay(x_);

@@ -126,6 +126,10 @@ class Desktop {
     Display* x() const { return x_; }
     // Clicks the tray icon the app docked; false when none is docked.
     bool clickTrayIcon();
+    // The X server ends under everything connected to it and, once `whileGone` holds (polled),
+    // starts again on the same display with its window manager, tray and keyboard as before.
+    // False when it did not come back or `whileGone` never held.
+    bool displayGoesAndComesBack(const std::function<bool()>& whileGone, double seconds = 60);
 
   private:
     std::unique_ptr<PrivateDesktop> bus_;

@@ -20,12 +20,18 @@ std::string shown(char32_t c, const Localizer& localizer) {
     return out;
 }
 
-// The host part of a typed address, as written: after a scheme's "//", up to the first "/", "?"
-// or "#", without a port.
-std::string_view hostPart(std::string_view typed) {
+// What follows a scheme's "//" in a typed address, or the whole text without a scheme.
+std::string_view afterScheme(std::string_view typed) {
     if (const auto scheme = typed.find("://"); scheme != std::string_view::npos) {
         typed.remove_prefix(scheme + 3);
     }
+    return typed;
+}
+
+// The host part of a typed address, as written: after a scheme's "//", up to the first "/", "?"
+// or "#", without a port.
+std::string_view hostPart(std::string_view typed) {
+    typed = afterScheme(typed);
     typed = typed.substr(0, typed.find_first_of("/?#"));
     if (const auto colon = typed.rfind(':'); colon != std::string_view::npos) {
         const std::string_view port = typed.substr(colon + 1);
@@ -64,6 +70,26 @@ std::string siteRefusal(std::string_view typed, const Localizer& l) {
                         {shown(c, l)});
     }
     if (host.find('.') == std::string_view::npos) {
+        // The site's name ends at the first "/", "?" or "#": a dot after it (as in
+        // "news/example.com") is part of a page, not of the site, and the person is told so.
+        const std::string_view rest = afterScheme(trimmed);
+        const auto end = rest.find_first_of("/?#");
+        if (end != std::string_view::npos && rest.find('.', end) != std::string_view::npos) {
+            const std::string separator = shown(static_cast<char32_t>(rest[end]), l);
+            if (host.empty()) {
+                return l.format("A site cannot begin with %@.",
+                                "Rules and onboarding: the typed site begins with \u201C/\u201D, "
+                                "\u201C?\u201D or \u201C#\u201D. %@ is that character in "
+                                "quotes.",
+                                {separator});
+            }
+            return l.format("A site ends at %@, and %@ has no dot.",
+                            "Rules and onboarding: the typed site's name, before the first "
+                            "\u201C/\u201D, \u201C?\u201D or \u201C#\u201D, has no dot, "
+                            "though the text after it has one. The first %@ is that character "
+                            "in quotes, the second the name as typed, in quotes.",
+                            {separator, "\u201C" + std::string(host) + "\u201D"});
+        }
         return l.format("A site needs a dot, as in %@.",
                         "Rules and onboarding: the typed site has no dot. %@ is a sample domain.",
                         {sample});

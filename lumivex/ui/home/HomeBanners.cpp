@@ -10,6 +10,7 @@
 #include "lumivex/present/home/HomeModel.h"
 #include "lumivex/ui/home/HomeGlyphs.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/BalancedLabel.h"
 #include "lumivex/ui/look/HoverLift.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
@@ -149,9 +150,9 @@ void HomeBanners::show(const std::vector<Banner>& rows) {
         }
         auto* cardWidget = new BannerCard(fill, card, this);
         cardWidget->setObjectName(QString("ax.banner.%1").arg(int(row.kind)));
-        auto* label = new QLabel(QString::fromStdString(row.text), cardWidget);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
+        // Its lines even, so a sentence that just overflows one line does not leave its last
+        // word alone on the next.
+        auto* label = new BalancedLabel(QString::fromStdString(row.text), cardWidget);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         const bool medium = row.kind == BannerKind::notice || row.kind == BannerKind::lostAccess;
         label->setFont(callout(medium));

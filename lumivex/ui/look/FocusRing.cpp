@@ -6,9 +6,13 @@
 namespace lumivex::ui {
 
 void paintFocusRing(QPainter& p, const QRectF& box, QColor ink) {
+    paintFocusRing(p, box, ink, box.height() / 2);
+}
+
+void paintFocusRing(QPainter& p, const QRectF& box, QColor ink, double radius) {
     ink.setAlphaF(0.7f);
     QPainterPath ring;
-    ring.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    ring.addRoundedRect(box, radius, radius);
     p.setPen(QPen(ink, 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(ring);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "lumivex/ui/look/FocusRing.h"
 #include "lumivex/ui/look/HoverLift.h"
 #include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
@@ -94,8 +95,11 @@ void OnboardingChip::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(box, kRadius, kRadius);
     if (hasFocus()) {
-        p.setPen(QPen(core, 2));
-        p.drawRoundedRect(box.adjusted(2, 2, -2, -2), kRadius - 2, kRadius - 2);
+        // The keyboard's ring, as the buttons wear it: in the text's ink, not the accent's, and
+        // apart from the outline, so on a tile that is on it never reads as a heavier "on"
+        // border.
+        paintFocusRing(p, box.adjusted(3.5, 3.5, -3.5, -3.5), resolve(Theme::textPri, appearance),
+                       kRadius - 3.5);
     }
 
     // Symbol, check mark and title.

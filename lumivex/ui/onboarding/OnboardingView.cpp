@@ -199,12 +199,17 @@ void OnboardingView::refresh() {
         setQuietScrollBar(scroll_->verticalScrollBar(), resolve(Theme::textSec, scheme));
     }
     if (!built_ || schemeChanged || model_.step() != shownStep_) {
+        const bool newStep = built_ && model_.step() != shownStep_;
         rebuildStep();
         if (model_.step() == Step::letItSee) model_.permissions().shown();
         rebuildFooter();
-        // A new step starts with the focus on the view, so Return means the forward button.
+        // A new step starts with the focus on the view, so Return means the forward button and
+        // the first Tab reaches the step's first control. The footer's button that moved the step
+        // on is made again with the step and would otherwise keep the focus without its ring,
+        // and Tab from it would go on to Quit.
         QWidget* focused = QApplication::focusWidget();
-        if (!focused || focused == quit_ || !isAncestorOf(focused)) setFocus(Qt::OtherFocusReason);
+        if (newStep || !focused || focused == quit_ || !isAncestorOf(focused))
+            setFocus(Qt::OtherFocusReason);
     } else {
         refreshStep();
         rebuildFooter();

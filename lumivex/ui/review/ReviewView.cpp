@@ -4,6 +4,7 @@
 #include <QEasingCurve>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVariantAnimation>
@@ -61,6 +62,17 @@ class ClearButton : public QPushButton {
             p.setRenderHint(QPainter::Antialiasing);
             paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), ringInk_);
         }
+    }
+    // Return and Enter press it as Space does: outside a dialog a push button leaves them to its
+    // window, and a page button the keyboard is on would do nothing. Held down, the key presses
+    // it once.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (!event->isAutoRepeat() && isEnabled()) click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
     }
     void focusInEvent(QFocusEvent* event) override {
         focus_.focusIn(event->reason());

@@ -43,6 +43,12 @@ TEST(RuleFeedbackTexts, ARefusalSaysWhatIsWrongWithTheTypedText) {
         {"my site.example", "A site cannot contain a space."},
         {"user@feed.example", "A site cannot contain \u201C@\u201D."},
         {"localhost", "A site needs a dot, as in example.com."},
+        // A dot after the site's name ends belongs to a page, not to the site.
+        {"news/ex*ample.com", "A site ends at \u201C/\u201D, and \u201Cnews\u201D has no dot."},
+        {"https://news?q=example.com",
+         "A site ends at \u201C?\u201D, and \u201Cnews\u201D has no dot."},
+        {"/example.com", "A site cannot begin with \u201C/\u201D."},
+        {"news/feed", "A site needs a dot, as in example.com."},
         {"feed..example", "A site cannot begin with a dot or have two dots in a row."},
         {"ftp://feed.example", "Enter a site such as example.com."},
     };

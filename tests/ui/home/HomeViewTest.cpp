@@ -22,6 +22,7 @@
 #include "lumivex/ui/home/HomeCorners.h"
 #include "lumivex/ui/home/HomeMoon.h"
 #include "lumivex/ui/home/HomeView.h"
+#include "lumivex/ui/look/BalancedLabel.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "present/home/HomeFixture.h"
@@ -435,6 +436,45 @@ TEST_F(HomeViewTest, ALongBannerKeepsItsFirstAndLastLines) {
         EXPECT_LE(card->width(), view->banners()->width()) << width;
         EXPECT_TRUE(card->rect().contains(label->geometry())) << width;
     }
+}
+
+// The notice after a relaunch wraps into even lines at the widths a person gives the window, from
+// its least (760) up: never one word alone on its last line, and no more lines than it needs.
+TEST_F(HomeViewTest, ANoticesLinesComeOutEvenAtEveryWindowWidth) {
+    auto& v = show();
+    const QString text = "Your Focus came back on when Lumivex started again.";
+    setState([&](home::HomeState& s) {
+        s.state = AppState::watching;
+        s.notice = text.toStdString();
+    });
+    int wrapped = 0;
+    for (const int width : {760, 800, 900, 1000, 1120, 1440}) {
+        SCOPED_TRACE(width);
+        v.resize(width, 760);
+        ui::test::processEvents();
+        ui::BalancedLabel* label = nullptr;
+        for (auto* l : view->banners()->findChildren<ui::BalancedLabel*>())
+            if (l->text() == text && l->isVisibleTo(view.get())) label = l;
+        ASSERT_NE(label, nullptr);
+        const QStringList lines = label->lines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.join("").simplified().remove(' '), QString(text).remove(' '));
+        // As many lines as a plain wrap at the label's width, all of them inside the label.
+        QLabel plain(text);
+        plain.setFont(label->font());
+        plain.setWordWrap(true);
+        EXPECT_EQ(label->heightForWidth(label->width()), plain.heightForWidth(label->width()));
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        if (lines.size() > 1) {
+            ++wrapped;
+            EXPECT_TRUE(lines.back().trimmed().contains(' ')) << lines.join(" | ").toStdString();
+            const QFontMetrics metrics(label->font());
+            EXPECT_LT(metrics.horizontalAdvance(lines.front().trimmed()),
+                      2 * metrics.horizontalAdvance(lines.back().trimmed()))
+                << lines.join(" | ").toStdString();
+        }
+    }
+    EXPECT_GT(wrapped, 0) << "the notice wraps at some width a person gives the window";
 }
 
 TEST_F(HomeViewTest, ReplacedBannersVanishAtOnce) {

@@ -325,6 +325,14 @@ TEST_F(OnboardingWidgets, ReturnInTheSiteFieldAddsTheSiteAndStaysOnTheStep) {
     settle();
     EXPECT_EQ(model->step(), Step::alwaysOn);
     EXPECT_TRUE(labelWith("Type a site to add, such as example.com."));
+    // A dot after the "/" is no dot of the site's: the line says where the site ends.
+    QTest::keyClicks(view->siteField(), "news/ex*ample.com");
+    QTest::keyClick(view->siteField(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(labelWith("A site ends at \u201C/\u201D, and \u201Cnews\u201D has no dot."));
+    EXPECT_FALSE(labelWith("A site needs a dot"));
+    EXPECT_EQ(view->siteField()->text(), "news/ex*ample.com");
+    EXPECT_EQ(intent->ambientRules().domains(), std::vector<std::string>{"example.net"});
 }
 
 // Scrolling the Always on step draws what lies under it again: nothing of the step stays behind
@@ -465,6 +473,38 @@ TEST_F(OnboardingWidgets, TabStartsAtTheStepsFirstControlAndEndsAtQuit) {
     view->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(view.get(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), view->practiceButton());
+}
+
+// Return on the focused Continue moves the step on and leaves the keyboard on the view, not on
+// the footer's new button: the first Tab of the new step reaches its first control (Back on the
+// layers step, which has none of its own; the first tile on the Always on step), never Quit.
+TEST_F(OnboardingWidgets, TheFirstTabAfterReturnOnContinueReachesTheNewStepsFirstControl) {
+    const auto tab = [&] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        return QApplication::focusWidget();
+    };
+    ASSERT_EQ(tab(), view->forwardButton());
+    struct Case {
+        Step reached;
+        std::function<QWidget*()> firstControl;
+    };
+    const Case cases[] = {
+        {Step::layers, [&] { return view->backButton(); }},
+        {Step::alwaysOn, [&]() -> QWidget* { return view->chips().front(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ob::rawValue(c.reached));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, view->forwardButton());
+        QTest::keyClick(focused, Qt::Key_Return);
+        settle();
+        ASSERT_EQ(model->step(), c.reached);
+        EXPECT_EQ(QApplication::focusWidget(), view.get());
+        EXPECT_EQ(tab(), c.firstControl());
+        // On to the forward button for the next step's Return.
+        for (int i = 0; i < 40 && QApplication::focusWidget() != view->forwardButton(); ++i) tab();
+    }
 }
 
 TEST_F(OnboardingWidgets, PracticeButtonWaitsForTheAnswerAndBackWithdrawsTheDoor) {
@@ -619,6 +659,43 @@ TEST(OnboardingTile, WhatShowsThroughATileLeavesItsWordsReadable) {
                 delete tile;
             }
         }
+    }
+}
+
+// The keyboard's ring on a tile that is on is told from its "on" outline by its ink, not only by
+// its width: the text's ink, by day and by night, a little inside the outline.
+TEST_F(OnboardingWidgets, AnOnTilesKeyboardRingIsNotItsOutlineInk) {
+    for (const auto appearance : {Theme::Appearance::dark, Theme::Appearance::light}) {
+        SCOPED_TRACE(int(appearance));
+        QWidget behind;
+        behind.setFixedSize(200, 120);
+        setAppearance(&behind, appearance);
+        auto* tile = new OnboardingChip(QStringLiteral("Sports"), QStringLiteral("sportscourt"),
+                                        Theme::catGaming, true, {}, &behind);
+        tile->setGeometry(20, 18, 160, 84);
+        behind.show();
+        behind.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&behind));
+        const auto ringPixel = [&] {
+            test::processEvents();
+            return tile->grab().toImage().pixelColor(4, 42);
+        };
+        // The window's activation handed the tile the focus: at rest it has none.
+        tile->clearFocus();
+        ASSERT_FALSE(tile->hasFocus());
+        const QColor resting = ringPixel();
+        tile->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(tile->hasFocus());
+        const QColor focused = ringPixel();
+        const auto distance = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue());
+        };
+        const QColor accent = resolve(Theme::moveCore, appearance);
+        EXPECT_GT(distance(focused, resting), 60) << "the ring shows";
+        // The text's ink is near grey, the accent a deep teal: the ring keeps the text's hue.
+        EXPECT_LT(focused.hsvSaturation(), accent.hsvSaturation() / 2)
+            << focused.name().toStdString() << " accent " << accent.name().toStdString();
     }
 }
 

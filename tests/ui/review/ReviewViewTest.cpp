@@ -81,6 +81,24 @@ TEST_F(ReviewViewTest, ThePickerChoosesTheRangeAndTheButtonsTurnThePage) {
     EXPECT_EQ(view->pan(), 0.0);
 }
 
+// The keys that press a button turn the page from the chevron the keyboard is on, each way.
+TEST_F(ReviewViewTest, ReturnEnterAndSpaceOnAFocusedChevronTurnThePage) {
+    show(true);
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        view->forwardButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(view->forwardButton()->hasFocus());
+        QTest::keyClick(view->forwardButton(), key);
+        loop.runUntilIdle();
+        EXPECT_EQ(view->pan(), 1.0);
+        view->backButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(view->backButton()->hasFocus());
+        QTest::keyClick(view->backButton(), key);
+        loop.runUntilIdle();
+        EXPECT_EQ(view->pan(), 0.0);
+    }
+}
+
 // The clear page buttons have visible marks under them: the chevron of the page's button and the
 // two dots, the page in view filled.
 TEST_F(ReviewViewTest, PageButtonsAndDotsAreDrawn) {

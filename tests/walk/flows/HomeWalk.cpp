@@ -2,6 +2,7 @@
 // opened and closed from the keyboard with the pointer resting on the moon, and each corner.
 #include <gtest/gtest.h>
 
+#include "VirtualDisplay.h"
 #include "Walk.h"
 
 // Xlib last: its macros clash with gtest's names.
@@ -99,6 +100,61 @@ TEST_P(Home, MoonLauncherRulesAndCorners) {
         return true;
     }));
     walk.check("home-back");
+}
+
+// The launcher's Focus list as drawn: each row and "Edit modes" whole, none squeezed or cut.
+std::string squeezedModes(const Snapshot& s) {
+    std::string out;
+    int rows = 0;
+    for (const auto& w : s.widgets()) {
+        // A mode's row: a button named by its mode's id, read as "<name> Focus".
+        const bool row = w.cls() == "QAbstractButton" && !w.objectName().starts_with("ax.") &&
+                         (w.text() + w.accessible()).ends_with(" Focus");
+        const bool edit = w.objectName() == "ax.launcher.editModes";
+        if (!row && !edit) continue;
+        rows += row;
+        const Rect r = w.rect();
+        const Rect v = w.visible();
+        if (r.h < 16 || v.h < r.h)
+            out += w.objectName() + " " + std::to_string(v.w) + "x" + std::to_string(v.h) + " of " +
+                   std::to_string(r.h) + " high; ";
+    }
+    if (rows == 0) out += "no Focus rows; ";
+    return out;
+}
+
+// The X display goes away under the app and comes back: the app starts again in place, and the
+// launcher's first opening on the display that came back shows its Focus list whole.
+TEST_P(Home, TheLauncherOpensWholeAfterTheDisplayReturns) {
+    Walk walk("home-display-return", GetParam());
+    ASSERT_TRUE(walk.ready()) << walk.failure();
+    ASSERT_TRUE(walk.launch({.onboarded = true})) << walk.failure();
+    auto& d = walk.desktop();
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string at = "home-display-return-" + std::to_string(round);
+        WALK_REQUIRE(walk, d.displayGoesAndComesBack([&] {
+            return occurrences(walk.app().output(), "waiting for the display") == round;
+        }));
+        const bool shownAgain = VirtualDisplay::waitUntil(
+            [&] { return occurrences(walk.app().output(), "lumivex: window shown") == round + 1; },
+            120);
+        walk.expect(at, "the window comes back with the display", shownAgain, walk.app().output());
+        WALK_REQUIRE(walk, shownAgain && walk.raiseApp());
+        WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+        const Rect moon = walk.now().withName("ax.moon")->visible();
+        d.click(moon.cx(), moon.cy());
+        WALK_REQUIRE(walk, walk.waitFor("the launcher", launcherOpen));
+        walk.check(at + "-launcher");
+        const std::string squeezed = squeezedModes(walk.now());
+        walk.expect(at + "-launcher", "its first opening shows the Focus list whole",
+                    squeezed.empty(), squeezed);
+        d.key(XK_Escape);
+        WALK_REQUIRE(walk, walk.waitFor("the launcher closed", [](const Snapshot& s) {
+            return !launcherOpen(s) && s.withName("ax.moon");
+        }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, Home, ::testing::Values(Profile::noon, Profile::night),

@@ -22,17 +22,50 @@ TEST_P(Onboarding, EveryStepByPointerAndKeys) {
         walk.waitFor("the first step", [](const Snapshot& s) { return s.hasText("Lumivex."); }));
     walk.check("onboarding-1-open");
 
-    WALK_REQUIRE(walk, walk.clickText("Continue"));
+    // The first two steps by keyboard: Tab to Continue, Return; the first Tab of the next step
+    // reaches that step's first control, never Quit.
+    d.key(XK_Tab);
+    WALK_REQUIRE(walk, walk.waitFor("Continue focused",
+                                    [](const Snapshot& s) { return focusOn(s, "forward"); }));
+    d.key(XK_Return);
     WALK_REQUIRE(walk, walk.waitFor("the layers step",
                                     [](const Snapshot& s) { return s.hasText("Two layers."); }));
     walk.expect("onboarding-2-layers", "both layers named",
                 walk.now().hasText("Always on") && walk.now().hasText("A Focus"));
     walk.check("onboarding-2-layers");
+    d.key(XK_Tab);
+    walk.expect(
+        "onboarding-2-layers-tab", "the first Tab reaches Back, the step's first control",
+        walk.waitFor("a control focused",
+                     [](const Snapshot& s) { return s.focus().find('#') != std::string::npos; }) &&
+            focusOn(walk.now(), "back"),
+        walk.now().focus());
+    walk.check("onboarding-2-layers-tab");
 
-    WALK_REQUIRE(walk, walk.clickText("Continue"));
+    d.key(XK_Tab);
+    WALK_REQUIRE(walk, walk.waitFor("Continue focused",
+                                    [](const Snapshot& s) { return focusOn(s, "forward"); }));
+    d.key(XK_Return);
     WALK_REQUIRE(walk, walk.waitFor("the Always on step",
                                     [](const Snapshot& s) { return s.hasText("Always on."); }));
     walk.check("onboarding-3-always-on");
+    d.key(XK_Tab);
+    const auto firstTileFocused = [](const Snapshot& s) {
+        for (const auto& w : s.widgets()) {
+            if (w.json.value("focus", false) &&
+                (w.accessible() == "Social Media" || w.text() == "Social Media"))
+                return true;
+        }
+        return false;
+    };
+    walk.expect("onboarding-3-always-on-tab", "the first Tab reaches the first tile",
+                walk.waitFor("the first tile focused", firstTileFocused), walk.now().focus());
+    // Space turns the tile on under the keyboard's ring, and off again.
+    d.key(XK_space);
+    walk.settle();
+    walk.check("onboarding-3-tile-on-focused");
+    d.key(XK_space);
+    walk.settle();
 
     // The exact rules open below the categories; the step scrolls to reach them.
     WALK_REQUIRE(walk, walk.clickText("Add an exact app or site"));

@@ -1,6 +1,8 @@
 // Review over 7, 30 and 90 days and both its pages, then every Settings tab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Walk.h"
 
 // Xlib last: its macros clash with gtest's names.
@@ -78,6 +80,37 @@ TEST_P(ReviewAndSettings, EveryRangePageAndTab) {
         return controls(s, "When and categories").size() == 2;
     }));
     walk.check("review-page-1");
+
+    // The keyboard on the forward arrow: Return turns the page, as Space does.
+    const auto arrowFocused = [&](const Snapshot& s) {
+        const auto found = controls(s, "When and categories");
+        for (const auto& w : found) {
+            if (w.json.value("focus", false) && found.size() == 2 &&
+                w.rect().y == std::min(found[0].rect().y, found[1].rect().y))
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 12 && !arrowFocused(walk.now()); ++i) {
+        d.key(XK_Tab);
+        walk.settle();
+    }
+    WALK_REQUIRE(walk, arrowFocused(walk.now()));
+    walk.check("review-arrow-focused");
+    d.key(XK_Return);
+    walk.expect("review-return-on-arrow", "Return on the focused arrow turns the page",
+                walk.waitFor("the second page by Return", [&](const Snapshot& s) {
+                    return controls(s, "Nights and outcomes").size() == 2;
+                }));
+    walk.check("review-return-on-arrow");
+    back = controls(walk.now(), "Nights and outcomes");
+    if (back.size() == 2) {
+        const Widget backDot = back[0].rect().y > back[1].rect().y ? back[0] : back[1];
+        d.click(backDot.visible().cx(), backDot.visible().cy());
+        WALK_REQUIRE(walk, walk.waitFor("the first page again", [&](const Snapshot& s) {
+            return controls(s, "When and categories").size() == 2;
+        }));
+    }
     d.key(XK_Escape);
     WALK_REQUIRE(walk, walk.waitFor("Review closed", [](const Snapshot& s) {
         return !reviewOpen(s) && s.withName("ax.moon");
