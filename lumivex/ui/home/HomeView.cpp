@@ -104,6 +104,9 @@ HomeView::HomeView(home::HomeModel& model, MainLoop& loop, const Localizer& loca
             launcherFade_->setEnabled(false);
             launcher_->setGraphicsEffect(launcherFade_);
             launcher_->hide();
+            // Its content can grow after it was placed (its rows arrive, its fonts are polished
+            // as it first shows): it is placed again when its own layout asks for a new size.
+            launcher_->installEventFilter(this);
         }
     }
     caption_ = new RecordCaption(model_, localizer_, this);
@@ -315,6 +318,12 @@ void HomeView::watchWindow() {
 }
 
 bool HomeView::eventFilter(QObject* watched, QEvent* event) {
+    if (launcher_ && watched == launcher_) {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+            placeLauncherSoon();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
         case QEvent::Show:
         case QEvent::Hide:
@@ -506,6 +515,21 @@ void HomeView::applyTextSizes() {
     }
     const QFont status = toQFont(Theme::Sans::sans(15 + scale, Theme::FontWeight::regular, true));
     if (status_->font() != status) status_->setFont(status);
+}
+
+void HomeView::placeLauncherSoon() {
+    if (launcherPlacementPosted_) return;
+    launcherPlacementPosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        launcherPlacementPosted_ = false;
+        if (!launcher_ || !options_.placeLauncher) return;
+        // Only a launcher whose size no longer fits its content is placed again, so a placement
+        // that changes nothing asks for nothing more.
+        const int wanted = launcher_->hasHeightForWidth()
+                               ? launcher_->heightForWidth(launcher_->width())
+                               : launcher_->sizeHint().height();
+        if (wanted != launcher_->height()) options_.placeLauncher(launcher_, size());
+    });
 }
 
 void HomeView::relayout() {

@@ -113,6 +113,8 @@ class HomeView : public QWidget {
     // Sizes the moon line's and the status line's text for the pane's width.
     void applyTextSizes();
     void relayout();
+    // Places the launcher again, a loop turn later, once its content asks for another size.
+    void placeLauncherSoon();
     void refreshStatus();
     void refreshScheme();
     void pushSky();
@@ -171,6 +173,7 @@ class HomeView : public QWidget {
     bool lastReview_ = false;
     int lastCues_ = 0;
     bool shownOnce_ = false;
+    bool launcherPlacementPosted_ = false;
     bool onScreen_ = false;  // shown, and its window neither minimised nor wholly covered
     std::optional<Theme::Appearance> scrollAppearance_;  // the scroll indicator's inks
 };

@@ -180,6 +180,55 @@ TEST_F(HomeViewTest, AClosingLauncherFadesAndHandsItsFocusToTheMoon) {
     EXPECT_FALSE(launcher->isVisible());
 }
 
+// The launcher's rows can arrive after Home placed it (a start whose modes come late, a restart
+// after the display came back): it is placed again at its new size, hidden or open, and never
+// opens squeezed to what it held before.
+TEST_F(HomeViewTest, TheLauncherIsPlacedAgainWhenItsContentGrows) {
+    QPointer<QWidget> launcher;
+    int placements = 0;
+    ui::HomeView::Options options;
+    options.makeLauncher = [&launcher](QWidget* parent) {
+        launcher = new QWidget(parent);
+        auto* rows = new QVBoxLayout(launcher);
+        rows->addWidget(new QLabel(QStringLiteral("Edit modes"), launcher));
+        return launcher.data();
+    };
+    options.placeLauncher = [&placements](QWidget* column, QSize) {
+        ++placements;
+        column->adjustSize();
+        column->move(20, 20);
+    };
+    auto addRows = [&launcher](int n) {
+        for (int i = 0; i < n; ++i) {
+            auto* row = new QLabel(QStringLiteral("Mode %1").arg(i), launcher);
+            row->setFixedHeight(40);
+            static_cast<QVBoxLayout*>(launcher->layout())->insertWidget(0, row);
+        }
+    };
+    auto& v = show(std::move(options));
+    ASSERT_TRUE(launcher);
+    ASSERT_FALSE(launcher->isVisible());
+
+    addRows(3);
+    ui::test::processEvents();
+    EXPECT_GE(launcher->height(), 3 * 40) << "placed again while hidden";
+
+    QTest::mouseClick(v.moonTarget(), Qt::LeftButton, {}, v.moonTarget()->rect().center());
+    ASSERT_TRUE(model->launcherOpen());
+    loop.advance(1);
+    ASSERT_TRUE(launcher->isVisible());
+    addRows(2);
+    ui::test::processEvents();
+    EXPECT_GE(launcher->height(), 5 * 40) << "placed again while open";
+    EXPECT_EQ(launcher->height(), launcher->sizeHint().height());
+
+    // A placement that changes nothing asks for no other.
+    const int settled = placements;
+    ui::test::processEvents();
+    ui::test::processEvents();
+    EXPECT_EQ(placements, settled);
+}
+
 // A corner wears the moon's ring for keyboard focus, never for focus the window hands it when it
 // becomes active or a click gives it.
 TEST_F(HomeViewTest, ACornerDrawsItsRingForKeyboardFocusOnly) {
