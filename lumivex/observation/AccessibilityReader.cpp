@@ -315,7 +315,11 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
     readout.milliseconds = (clock.elapsed() - start) * 1000.0;
     readout.fromCache = false;
 
-    last = Last{pid, std::move(key), readout, clock.elapsed()};
+    // A page still loading, or one whose text has not come yet, is read again next time: kept,
+    // it would stand for the page long after the page has come.
+    if (!busy && !(webContent && readout.text.empty())) {
+        last = Last{pid, std::move(key), readout, clock.elapsed()};
+    }
     return readout;
 }
 

@@ -104,14 +104,19 @@ struct Reader {
         return true;
     }
     bool window(const Json& object, const std::string& where, WindowScript& out) {
-        if (!only(object, where, {"pid", "title", "text", "url", "lines"})) return false;
+        if (!only(object, where, {"pid", "title", "text", "url", "lines", "loading"})) return false;
         std::optional<std::string> title, text;
+        std::optional<bool> loading;
         if (!string(object, "title", where, title) || !string(object, "text", where, text) ||
-            !string(object, "url", where, out.url) || !strings(object, "lines", where, out.lines)) {
+            !string(object, "url", where, out.url) || !strings(object, "lines", where, out.lines) ||
+            !boolean(object, "loading", where, loading)) {
             return false;
         }
+        // Only a web page loads.
+        if (loading && !out.url) return fail(where + ".loading", "only with \"url\"");
         out.title = title.value_or("");
         out.text = text.value_or("");
+        out.loading = loading.value_or(false);
         return true;
     }
     bool guard(const Json& object, const std::string& where, GuardScript& out) {

@@ -13,13 +13,15 @@
 
 namespace lumivex::sim {
 
-// What a window shows: to Accessibility (title, text, and the page's address when it is a web
-// page) and to text recognition (its lines).
+// What a window shows: to Accessibility (title, text, the page's address when it is a web page,
+// and whether that page is still loading) and to text recognition (its lines).
 struct WindowScript {
     std::string title;
     std::string text;
     std::optional<std::string> url;
     std::vector<std::string> lines;
+    // The page is still loading: the bus says so until a later step shows it loaded.
+    bool loading = false;
 };
 
 // One running application of the simulated desktop.

@@ -104,6 +104,7 @@ void ScenarioDesktop::showWindow(std::int32_t pid, const WindowScript& window) {
         desktop_.workspace->setTabsBehind(pid, {kNewTabTitle});
         auto area = Ax::element("AXWebArea");
         area->set("AXURL", AXURL{*window.url});
+        area->set("AXElementBusy", window.loading);
         area->setFrame(Rect{{0, 90}, {1200, 710}});
         area->add(text);
         root->add(area);
@@ -161,7 +162,7 @@ void ScenarioDesktop::apply(const TimelineStep& step) {
     if (step.windowPid && step.window) {
         showWindow(*step.windowPid, *step.window);
         note("desktop  window of " + std::to_string(*step.windowPid) + ": \"" +
-             shown(step.window->title) + "\"");
+             shown(step.window->title) + "\"" + (step.window->loading ? " (loading)" : ""));
     }
     if (step.accessibilityTrusted) {
         desktop_.accessibility->setTrusted(*step.accessibilityTrusted);

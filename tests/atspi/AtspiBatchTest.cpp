@@ -237,6 +237,58 @@ TEST_F(AtspiGatheredWindowTest, TheAddressIsTheShowingDocumentsOnEveryRead) {
     EXPECT_TRUE(ax_->copyAttribute(children[1], "AXURL"));
 }
 
+// A page still loading says so where the bus gives it: the busy state of the document in front,
+// read with the states that tell whether it is showing, in one call per read. A background tab
+// that is loading does not make the page in front busy; states of another form, or words past the
+// two the states have, are not read as busy.
+TEST_F(AtspiGatheredWindowTest, TheDocumentInFrontSaysWhetherItIsStillLoading) {
+    constexpr std::uint32_t kShowing = std::uint32_t{1} << ATSPI_STATE_SHOWING;
+    constexpr std::uint32_t kBusy = std::uint32_t{1} << ATSPI_STATE_BUSY;
+    struct Case {
+        const char* name;
+        FakeApplication::Object front;
+        std::uint32_t background;
+        bool busy;
+    };
+    const std::vector<Case> cases = {
+        {"loading", {.stateWords = std::vector<std::uint32_t>{kShowing | kBusy, 0}}, 0, true},
+        {"loaded", {.stateWords = std::vector<std::uint32_t>{kShowing, 0}}, 0, false},
+        {"a tab behind it loading",
+         {.stateWords = std::vector<std::uint32_t>{kShowing, 0}},
+         kBusy,
+         false},
+        {"one word only", {.stateWords = std::vector<std::uint32_t>{kShowing | kBusy}}, 0, true},
+        {"words past the second",
+         {.stateWords = std::vector<std::uint32_t>{kShowing, 0, kBusy, kBusy}},
+         0,
+         false},
+        {"states of another form", {.malformedStates = true}, 0, false},
+    };
+    app_->add("/line", {.role = ATSPI_ROLE_PARAGRAPH, .text = "Low water at six"});
+    app_->add("/front", {.role = ATSPI_ROLE_DOCUMENT_WEB});
+    app_->add("/behind", {.role = ATSPI_ROLE_DOCUMENT_WEB});
+    serve({"/behind", "/front"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto front = c.front;
+        front.role = ATSPI_ROLE_DOCUMENT_WEB;
+        front.children = {"/line"};
+        front.address = "https://tides.example/";
+        app_->add("/front", front);
+        app_->add("/behind", {.role = ATSPI_ROLE_DOCUMENT_WEB,
+                              .children = {"/line"},
+                              .states = c.background,
+                              .address = "https://other.example/"});
+        const int asked = app_->calls("/front", "GetState");
+        const auto readout = read();
+        ASSERT_TRUE(readout);
+        EXPECT_EQ(readout->busy, c.busy);
+        EXPECT_EQ(readout->host, "tides.example");
+        EXPECT_EQ(readout->text, "Low water at six");
+        EXPECT_EQ(app_->calls("/front", "GetState") - asked, 1);
+    }
+}
+
 TEST_F(AtspiGatheredWindowTest, AWindowWiderThanTheElementLimitIsCutAtIt) {
     std::vector<std::string> labels;
     for (int i = 0; i < 3000; ++i) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lumivex/engine/intake/ObservationIntake.h"
+#include "lumivex/model/Intent.h"
 #include "lumivex/observation/BrowserPayload.h"
 #include "lumivex/observation/Characters.h"
 #include "lumivex/observation/DomainTables.h"
@@ -87,9 +88,23 @@ void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readou
         (characters::countUpTo(readout->text, kThinWebText) < kThinWebText && host.empty());
     const auto pid = frontmostPid();
     if (!host.empty()) busAddressPid_ = pid;
+    const std::string pidText = pid ? std::to_string(*pid) : std::string("-");
     if (!thin) {
-        busWaits_ = 0;
-        busWaitKey_.clear();
+        // A page still loading, or whose text has not come yet, would be judged by its title
+        // alone: it is waited for as an empty tree is, then judged with what it holds. What the
+        // address alone settles is not waited for.
+        const bool unread = readout->busy || readout->text.empty();
+        if (unread && !settledByAddress(host, bundleIdentifier) &&
+            waitForPage(pidText + "|" + host, readout->busy ? "loading" : "no text yet")) {
+            passGrantEndIfDue(now);
+            return;
+        }
+        // A page read whole ends the wait; one judged after it keeps it, so that the same page
+        // still without text is judged at once on the next read.
+        if (!unread) {
+            busWaits_ = 0;
+            busWaitKey_.clear();
+        }
         lastThinLine_.clear();
         captureLacksAddress_ = false;
         consumeAccessibility(*readout, name, bundleIdentifier, generation,
@@ -99,21 +114,10 @@ void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readou
 
     // The browser is on the bus, but its page is still empty or loading: not read yet. It is
     // waited for a few ticks before the screen stands in for it.
-    if (readout && (readout->busy || (readout->text.empty() && host.empty()))) {
-        std::string key = (pid ? std::to_string(*pid) : std::string("-")) + "|" + readout->title;
-        if (key != busWaitKey_) {
-            busWaitKey_ = std::move(key);
-            busWaits_ = 0;
-        }
-        if (busWaits_ < kBusWaits) {
-            if (busWaits_++ == 0) {
-                env_.diagnostics.append(std::string("ax: page not read yet (") +
-                                        (readout->busy ? "loading" : "empty tree") +
-                                        ") \xE2\x80\x94 waiting for the bus");
-            }
-            passGrantEndIfDue(now);
-            return;
-        }
+    if (readout && (readout->busy || (readout->text.empty() && host.empty())) &&
+        waitForPage(pidText + "|" + readout->title, readout->busy ? "loading" : "empty tree")) {
+        passGrantEndIfDue(now);
+        return;
     }
     // A page the bus should have given with its address is read from the screen without one.
     captureLacksAddress_ =
@@ -149,6 +153,35 @@ void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readou
     if (title.empty()) title = browserWindowTitle(frontmostPid());
     captureOrUnobservable(name, bundleIdentifier, now, trackedExactAbsenceWasRecorded, host,
                           std::move(hint), title);
+}
+
+bool ObservationIntake::waitForPage(std::string key, std::string_view why) {
+    if (key != busWaitKey_) {
+        busWaitKey_ = std::move(key);
+        busWaits_ = 0;
+    }
+    if (busWaits_ >= kBusWaits) return false;
+    if (busWaits_++ == 0) {
+        env_.diagnostics.append("ax: page not read yet (" + std::string(why) +
+                                ") \xE2\x80\x94 waiting for the bus");
+    }
+    return true;
+}
+
+bool ObservationIntake::settledByAddress(const std::string& host,
+                                         const std::optional<std::string>& bundleIdentifier) const {
+    if (host.empty()) return false;
+    if (env_.intent.activeMode().rules.matchingDomainRuleID(host)) return true;
+    if (Detector::builtInNormalHostCategory(host, *env_.detector.tables)) return true;
+    if (env_.intent.ambientExactMatch(host, bundleIdentifier)) return true;
+    // The mode that guards now (a Focus's rest mode while it rests) has rules of its own.
+    if (const auto gating = env_.gatingModeID()) {
+        if (const auto* mode = env_.intent.mode(*gating)) {
+            return mode->rules.matchingDomainRuleID(host) ||
+                   mode->rules.matchingAppRuleID(bundleIdentifier);
+        }
+    }
+    return false;
 }
 
 std::string ObservationIntake::browserWindowTitle(std::optional<std::int32_t> pid) const {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lumivex/engine/intake/IntakeEnvironment.h"
 #include "lumivex/platform/loop/Lifetime.h"
@@ -34,8 +35,9 @@ class ObservationIntake {
     static constexpr TimeInterval kFirstCaptureInterval = 4;
     static constexpr TimeInterval kCaptureIntervalStep = 4;
     static constexpr TimeInterval kLongestCaptureInterval = 12;
-    // Reads of a browser page on the accessibility bus whose tree is still empty or loading are
-    // waited for this many times before its window is read from the screen instead.
+    // Reads of a browser page on the accessibility bus whose tree is still empty or loading, or
+    // whose text has not come yet, are waited for this many times before the page is judged with
+    // what it holds (or its window is read from the screen instead).
     static constexpr int kBusWaits = 3;
 
     explicit ObservationIntake(IntakeEnvironment environment);
@@ -138,6 +140,14 @@ class ObservationIntake {
     // Whether the category is guarded now: Always on, or the gating mode interrupts it.
     bool isGuarded(const std::string& category) const;
     std::optional<std::int32_t> frontmostPid() const;
+    // Counts one more wait for a browser page the bus has not given whole yet (`key` names the
+    // page); false once it has been waited for `kBusWaits` times. The first wait is written to
+    // the diagnostics log with `why`.
+    bool waitForPage(std::string key, std::string_view why);
+    // Whether the page's address alone settles it: an exact site rule, a built-in domain table,
+    // or an Always on rule.
+    bool settledByAddress(const std::string& host,
+                          const std::optional<std::string>& bundleIdentifier) const;
     // The title of the browser's focused window as the window system gives it, without the
     // browser's own name; empty when there is none.
     std::string browserWindowTitle(std::optional<std::int32_t> pid) const;
@@ -149,8 +159,8 @@ class ObservationIntake {
     TimeInterval focusedWindowInterval_ = kFirstCaptureInterval;
     std::optional<std::string> focusedWindowRunKey_;
     int focusedWindowBenignRun_ = 0;
-    // The page read from the bus that is not read yet ("pid|title"), and how often it was waited
-    // for.
+    // The page read from the bus that is not read yet ("pid|host" for a page with its address,
+    // "pid|title" without one), and how often it was waited for.
     std::string busWaitKey_;
     int busWaits_ = 0;
     // The last browser process whose page the bus gave with its address.

@@ -181,6 +181,111 @@ TEST_F(BrowserIntakeTest, APageStillLoadingOnTheBusIsWaitedForAndItsScreenReadin
     EXPECT_TRUE(verdicts[1].raisesNoDoor);
 }
 
+// A page the bus gives with its address but that is still loading, or whose text has not come
+// yet, is not judged by its title alone: it is waited for as an empty tree is, and judged once
+// its text is there.
+TEST_F(BrowserIntakeTest, APageWithItsAddressIsJudgedOnceItsTextHasCome) {
+    const std::string title = "Merge requests";
+    const std::string text = "Review the changes to the tide table parser before the release";
+    classifier.verdicts[title] = verdict("Social Media", 0.9);
+    classifier.verdicts[title + " " + text] = verdict("Other", 0.9);
+    struct Case {
+        const char* name;
+        bool busy;
+        std::string early;  // what the page holds before it has loaded
+    };
+    const Case cases[] = {
+        {"no text yet", false, ""},
+        {"loading, no text yet", true, ""},
+        {"loading, its first line in", true, "Skip to content"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        verdicts.clear();
+        classifier.requests.clear();
+        Readout page = pageReadout(0, "https://code.example/team/merge_requests");
+        page.title = title;
+        page.text = c.early;
+        page.busy = c.busy;
+        readouts[kFirefoxPid] = page;
+        front(kFirefoxPid);
+        for (int i = 0; i < ObservationIntake::kBusWaits; ++i) {
+            tickAndSettle();
+            loop.advance(2);
+        }
+        EXPECT_TRUE(classifier.requests.empty());
+        EXPECT_TRUE(verdicts.empty());
+        EXPECT_TRUE(captureHints.empty());
+
+        readouts[kFirefoxPid]->text = text;
+        readouts[kFirefoxPid]->busy = false;
+        tickAndSettle();
+        ASSERT_EQ(classifier.requests.size(), 1u);
+        EXPECT_EQ(classifier.requests[0].first, title + " " + text);
+        ASSERT_EQ(verdicts.size(), 1u);
+        EXPECT_EQ(verdicts[0].label, "Other");
+        EXPECT_EQ(verdicts[0].domain, "code.example");
+        loop.advance(2);
+    }
+}
+
+// The wait is bounded: a page that stays without text (a video, a game) is judged by its title
+// after it, and at once on every read after that, even when its title changes while it waits.
+// An exact site rule or a built-in domain table acts on the address without waiting.
+TEST_F(BrowserIntakeTest, APageThatStaysWithoutTextIsJudgedByItsTitleAfterTheWait) {
+    classifier.defaultVerdict = verdict("Games & Gaming", 0.9);
+    Readout page = pageReadout(0, "https://play.example/tetra");
+    page.busy = true;
+    readouts[kFirefoxPid] = page;
+    front(kFirefoxPid);
+    for (int i = 0; i < ObservationIntake::kBusWaits; ++i) {
+        readouts[kFirefoxPid]->title = "Tetra \xE2\x80\x94 level " + std::to_string(i + 1);
+        tickAndSettle();
+        loop.advance(2);
+    }
+    EXPECT_TRUE(verdicts.empty());
+    EXPECT_EQ(lineCount("ax: page not read yet (loading) \xE2\x80\x94 waiting for the bus"), 1);
+    readouts[kFirefoxPid]->title = "Tetra \xE2\x80\x94 level 9";
+    tickAndSettle();
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(classifier.requests.back().first, "Tetra \xE2\x80\x94 level 9");
+    EXPECT_EQ(verdicts[0].label, "Games & Gaming");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::ax);
+    EXPECT_FALSE(verdicts[0].raisesNoDoor);
+    for (int i = 0; i < 2; ++i) {
+        loop.advance(2);
+        tickAndSettle();
+    }
+    EXPECT_EQ(verdicts.size(), 3u);
+
+    ASSERT_EQ(intent->addBlockedDomain("mode.example"), TargetRuleMutation::added);
+    ASSERT_EQ(intent->addAmbientDomain("always.example"), TargetRuleMutation::added);
+    struct Case {
+        std::string address;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"https://mode.example/", "Blocked site"},
+        {"https://www.pornhub.com/", "Adult"},
+        {"https://always.example/feed", "Games & Gaming"},  // the ladder matches the rule
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        rebuild();
+        verdicts.clear();
+        Readout loading = pageReadout(0, c.address);
+        loading.title = "Loading";
+        loading.busy = true;
+        readouts[kChromiumPid] = loading;
+        front(kChromiumPid);
+        tickAndSettle();
+        ASSERT_EQ(verdicts.size(), 1u);
+        EXPECT_EQ(verdicts[0].label, c.label);
+        loop.advance(2);
+    }
+}
+
 TEST_F(BrowserIntakeTest, ThinTreeDescriptionsForFramesAndInsets) {
     front(kBravePid);
     Readout readout;

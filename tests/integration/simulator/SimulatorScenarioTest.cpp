@@ -112,6 +112,12 @@ TEST(SimulatorScenarioTest, ScenarioErrorsNameTheirPlace) {
           Case{R"({"apps": [{"pid": 5, "nmae": "x"}]})", "scenario.apps[0].nmae: unknown key"},
           Case{R"({"apps": [{"pid": 5, "tab": {"url": "a", "titel": "b"}}]})",
                "scenario.apps[0].tab.titel: unknown key"},
+          // Only a web page loads.
+          Case{R"({"apps": [{"pid": 5, "window": {"title": "a", "loading": true}}]})",
+               "scenario.apps[0].window.loading: only with \"url\""},
+          Case{R"({"apps": [{"pid": 5, "window": {"url": "https://a.example/",
+                                   "loading": "yes"}}]})",
+               "scenario.apps[0].window.loading: expected true or false"},
           // No browser here is scripted: a scenario cannot ask for it.
           Case{R"({"timeline": [{"at": 0, "scripting": {"pid": 5, "fails": true}}]})",
                "scenario.timeline[0].scripting: unknown key"},

@@ -145,6 +145,51 @@ TEST_F(AccessibilityRead, ASameAppWindowWithAnotherTitleOrDocumentIsReadAfreshAt
     EXPECT_EQ(same->text, "Draft three");
 }
 
+// A page that is still loading, or whose text has not come yet, says so and is not kept: the next
+// read, well inside the reuse time, walks the page again and finds its text once it has come.
+TEST_F(AccessibilityRead, APageNotYetLoadedIsReadAgainUntilItsTextHasCome) {
+    const auto page = [](std::optional<AXValue> busy, std::vector<Ax::NodePtr> parts) {
+        auto area = with(Ax::element("AXWebArea"), std::move(parts));
+        area->set("AXURL", AXURL{"https://tides.example/today"});
+        if (busy) area->set("AXElementBusy", *busy);
+        auto window = with(Ax::element("AXWindow"), {area});
+        window->set("AXTitle", std::string("Tides"));
+        return window;
+    };
+    struct Case {
+        const char* name;
+        std::optional<AXValue> busy;
+        std::vector<Ax::NodePtr> early;
+        bool saysBusy;
+    };
+    const std::vector<Case> cases = {
+        {"loading with a first line", AXValue{true}, {staticText("Skip to content")}, true},
+        {"loading with no text", AXValue{true}, {}, true},
+        {"loaded but no text yet", AXValue{false}, {}, false},
+        {"no busy state at all, no text yet", std::nullopt, {}, false},
+        {"a busy state of another type", AXValue{std::string("yes")}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop.advance(12);
+        const auto early = readWindow(page(c.busy, c.early));
+        ASSERT_TRUE(early);
+        EXPECT_EQ(early->busy, c.saysBusy);
+        EXPECT_FALSE(early->fromCache);
+
+        loop.advance(2);
+        const auto loaded = readWindow(page(AXValue{false}, {staticText("High water at noon")}));
+        ASSERT_TRUE(loaded);
+        EXPECT_FALSE(loaded->fromCache);
+        EXPECT_FALSE(loaded->busy);
+        EXPECT_EQ(loaded->text, "High water at noon");
+
+        // The page read whole is kept as any window is.
+        loop.advance(2);
+        EXPECT_TRUE(readWindow(page(AXValue{true}, {}))->fromCache);
+    }
+}
+
 TEST_F(AccessibilityRead, WallClockJumpsDoNotAffectReuse) {
     ASSERT_TRUE(readWindow(with(Ax::element("AXWindow"), {staticText("Kept text")})));
     loop.jumpWall(3600);

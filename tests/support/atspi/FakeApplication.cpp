@@ -145,11 +145,17 @@ void FakeApplication::answer(DBusMessage* message) {
             dbus_message_iter_close_container(&array, &ref);
         }
         dbus_message_iter_close_container(&iter, &array);
+    } else if (member == "GetState" && object.malformedStates) {
+        const char* text = "busy";
+        dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &text);
     } else if (member == "GetState") {
+        std::vector<std::uint32_t> words = object.stateWords.value_or(
+            std::vector<std::uint32_t>{static_cast<std::uint32_t>(object.states),
+                                       static_cast<std::uint32_t>(object.states >> 32)});
         DBusMessageIter array;
         dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "u", &array);
-        for (const int shift : {0, 32}) {
-            dbus_uint32_t word = static_cast<dbus_uint32_t>(object.states >> shift);
+        for (const std::uint32_t value : words) {
+            dbus_uint32_t word = value;
             dbus_message_iter_append_basic(&array, DBUS_TYPE_UINT32, &word);
         }
         dbus_message_iter_close_container(&iter, &array);

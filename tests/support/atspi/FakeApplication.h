@@ -27,6 +27,9 @@ class FakeApplication {
         std::string name;
         std::string description;
         std::uint64_t states = 0;
+        // Sent as the state words in place of `states`, however many there are.
+        std::optional<std::vector<std::uint32_t>> stateWords;
+        bool malformedStates = false;        // the states reply of the wrong form
         std::optional<std::string> address;  // a document's "DocURL"
         bool malformed = false;              // every reply of the wrong form
         bool silent = false;                 // never answers

@@ -38,6 +38,9 @@ struct Node {
     mutable std::optional<std::uint32_t> role;
     mutable std::optional<std::optional<Rect>> extents;
     mutable std::optional<bool> hiddenDocument;
+    // Whether a web document says it is still loading, once its states were asked for (false
+    // when they came back unreadable).
+    mutable std::optional<bool> busyDocument;
     // Gathered ahead of the walk: the children (set once known), the text value (set once
     // asked: none when there is none), and whether gathering found the application silent (then
     // the element answers nothing more).
@@ -243,6 +246,7 @@ bool AtspiAccessibility::State::isHiddenDocument(const Node& node, int timeoutMs
     if (const auto role = roleOf(node, timeoutMs); role && atspi::isWebDocumentRole(*role)) {
         const auto states = bus->states(node.ref, timeoutMs);
         hidden = states && !atspi::hasShowingState(*states);
+        node.busyDocument = states && atspi::hasBusyState(*states);
     }
     node.hiddenDocument = hidden;
     return hidden;
@@ -388,6 +392,7 @@ void AtspiAccessibility::State::prefetch(const Node& top, int timeoutMs) {
             const auto& states = answers[at++].states;
             const bool hidden = states && !atspi::hasShowingState(*states);
             node->hiddenDocument = hidden;
+            node->busyDocument = states && atspi::hasBusyState(*states);
             if (hidden) {
                 node->children.emplace();
             } else {
@@ -545,9 +550,9 @@ std::optional<AXValue> AtspiAccessibility::State::elementAttribute(const Node& n
         const auto role = roleOf(node, timeoutMs);
         if (!role || !atspi::isWebDocumentRole(*role)) return std::nullopt;
         if (isHiddenDocument(node, timeoutMs)) return std::nullopt;
-        const auto states = bus->states(node.ref, timeoutMs);
-        if (!states) return std::nullopt;
-        return AXValue{atspi::hasBusyState(*states)};
+        // Known from the states that told whether the document is showing: no call of its own.
+        if (!node.busyDocument) return std::nullopt;
+        return AXValue{*node.busyDocument};
     }
     if (name == "AXURL") {
         const auto role = roleOf(node, timeoutMs);
