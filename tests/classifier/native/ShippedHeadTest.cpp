@@ -211,6 +211,29 @@ double macroF1(const std::vector<std::pair<std::string, std::string>>& expectedA
     return classes ? sum / classes : 0;
 }
 
+// Titles that use a guarded page's words for something else: "adult" in learning and health, a
+// toy or sports maker's quarterly results. None of them is a line the head learned; no door may
+// follow any of them (a guarded verdict at the engine's floor, confirmed).
+TEST_F(ShippedHead, LetsTitlesThatOnlySoundGuardedThrough) {
+    for (const char* text : {
+             "Adult evening classes: Spanish for beginners, book online - Greyfield Adult College",
+             "Living with ADHD as an adult: tips for work and home - mental health charity",
+             "Rappel des vaccins pour les adultes de plus de 65 ans",
+             "\xE6\x88\x90\xE4\xBA\xBA\xE6\x95\x99\xE8\x82\xB2 \xE5\xA4\x9C\xE6\xA0\xA1 "
+             "\xE8\x8B\xB1\xE8\xAF\xAD \xE6\x8A\xA5\xE5\x90\x8D",  // adult education, night school
+             "Quillane Toys Reports Second Quarter 2025 Results",
+             "Dunholt Sports Group: Q4 and full-year results, outlook for next year - investors",
+             "Bug: the episode player restarts from 0:00 after an ad break \xC2\xB7 Issue #5520",
+         }) {
+        SCOPED_TRACE(text);
+        const auto verdict = tier->classify(text);
+        ASSERT_TRUE(verdict);
+        const bool doorFollows =
+            verdict->label != "Other" && verdict->conf >= 0.45 && verdict->confirmed;
+        EXPECT_FALSE(doorFollows) << verdict->label << " at " << verdict->conf;
+    }
+}
+
 // Realistic titles and window texts. The shipped head has learned these lines too (the figure
 // that holds them out is the trainer's, README.md); this keeps a head that was trained on less,
 // or that no longer fits what it learned, from being shipped.
