@@ -16,6 +16,9 @@
 // SIGUSR1 (a page that moves on by itself); it prints "went <title>" then. "--uncounted" leaves
 // the tab list out of what it serves, as a browser whose tabs the bus does not list.
 //
+// With "--window 'Title'" besides, the test browser shows a second window of its own under that
+// title before its first, as a browser with two windows does.
+//
 // With "--keys" the plain window also prints "key space" for every Space it gets, repeats
 // included: a game in front, which must not be sent keys meant for something else.
 #include <atspi/atspi-constants.h>
@@ -56,6 +59,7 @@ class TextWindow final : public QLabel {
   public:
     using QLabel::QLabel;
     bool printsSpaces = false;
+    bool announces = true;  // prints "ready <id>" once drawn
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -71,7 +75,7 @@ class TextWindow final : public QLabel {
     }
     void paintEvent(QPaintEvent* event) override {
         QLabel::paintEvent(event);
-        if (announced_) return;
+        if (announced_ || !announces) return;
         announced_ = true;
         announce(this);
     }
@@ -263,6 +267,7 @@ int main(int argc, char** argv) {
     const char* tabs = nullptr;
     const char* addresses = nullptr;
     const char* then = nullptr;
+    const char* secondWindow = nullptr;
     int width = 720;
     int height = 320;
     int pixels = 28;
@@ -287,6 +292,7 @@ int main(int argc, char** argv) {
         if (is("--tabs")) tabs = value;
         if (is("--addresses")) addresses = value;
         if (is("--then")) then = value;
+        if (is("--window")) secondWindow = value;
         if (is("--size")) std::sscanf(value, "%dx%d", &width, &height);
         if (is("--font")) pixels = std::atoi(value);
     }
@@ -311,6 +317,18 @@ int main(int argc, char** argv) {
             const auto parts = QString::fromUtf8(then).split('|');
             next =
                 AccessibleBrowser::Tab{parts.value(0).toStdString(), parts.value(1).toStdString()};
+        }
+        // The second window first: the browser's own comes up over it, in front.
+        std::unique_ptr<TextWindow> second;
+        if (secondWindow) {
+            second = std::make_unique<TextWindow>(QStringLiteral("The page of ") +
+                                                  QString::fromUtf8(secondWindow));
+            second->announces = false;
+            second->setWindowTitle(QString::fromUtf8(secondWindow));
+            second->setFont(font);
+            second->setAlignment(Qt::AlignCenter);
+            second->resize(width, height);
+            second->show();
         }
         TestBrowser browser(QString::fromUtf8(tabs).split('|'),
                             addresses ? QString::fromUtf8(addresses).split('|') : QStringList(),
