@@ -97,12 +97,12 @@ TEST_P(UncountedLeave, LeaveHidesThePagesWindowWhereItsTabsCannotBeCounted) {
     auto& vd = d.virtualDisplay();
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());
 
-    auto browser =
-        vd.showWindow("firefox-esr", "", "",
-                      {"--tabs", "Hacker News|Python documentation", "--addresses",
-                       "https://news.ycombinator.com/|https://docs.python.org/3/", "--uncounted",
-                       "--size", "1000x600", "--font", "22", "--window", "Work docs"},
-                      d.environment());
+    auto browser = vd.showWindow(
+        "firefox-esr", "", "",
+        {"--tabs", "Hacker News|Python documentation", "--addresses",
+         "https://news.ycombinator.com/|https://docs.python.org/3/", "--uncounted", "--size",
+         "1000x600", "--font", "22", "--window", "Work docs|https://docs.python.org/3/"},
+        d.environment());
     ASSERT_NE(browser.id, 0u) << "the test browser did not come up";
     std::uint32_t work = 0;
     ASSERT_TRUE(VirtualDisplay::waitUntil(
