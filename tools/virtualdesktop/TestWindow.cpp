@@ -16,6 +16,11 @@
 // SIGUSR1 (a page that moves on by itself); it prints "went <title>" then. "--uncounted" leaves
 // the tab list out of what it serves, as a browser whose tabs the bus does not list.
 //
+// With "--window 'Title|https://d/'" besides, the test browser shows a second window of its own
+// under that title before its first, as a browser with two windows does; where the browser serves
+// its accessible objects, that window is a frame of its own there, showing the page at the
+// address.
+//
 // With "--keys" the plain window also prints "key space" for every Space it gets, repeats
 // included: a game in front, which must not be sent keys meant for something else.
 #include <atspi/atspi-constants.h>
@@ -28,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +62,7 @@ class TextWindow final : public QLabel {
   public:
     using QLabel::QLabel;
     bool printsSpaces = false;
+    bool announces = true;  // prints "ready <id>" once drawn
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -71,7 +78,7 @@ class TextWindow final : public QLabel {
     }
     void paintEvent(QPaintEvent* event) override {
         QLabel::paintEvent(event);
-        if (announced_) return;
+        if (announced_ || !announces) return;
         announced_ = true;
         announce(this);
     }
@@ -93,7 +100,8 @@ class AccessibleBrowser {
     static std::unique_ptr<AccessibleBrowser> join(const std::string& className, bool counted) {
         const std::string address = lumivex::atspi::accessibilityBusAddress(2000, nullptr);
         if (address.empty()) return nullptr;
-        auto browser = std::unique_ptr<AccessibleBrowser>(new AccessibleBrowser(address, counted));
+        auto browser =
+            std::unique_ptr<AccessibleBrowser>(new AccessibleBrowser(address, counted, className));
         if (!browser->application_.connected()) return nullptr;
         browser->application_.add(
             kRoot, {.role = ATSPI_ROLE_APPLICATION, .children = {kFrame}, .name = className});
@@ -101,6 +109,23 @@ class AccessibleBrowser {
     }
     // Registers with the bus's registry once the objects are in place.
     bool announce() { return application_.registerWithRegistry(); }
+
+    // The browser's second window: a frame of its own with one page.
+    void addWindow(const std::string& title, const std::string& address) {
+        secondTitle_ = title;
+        const std::string document = std::string(kSecondFrame) + "/document";
+        application_.add(document, {.role = ATSPI_ROLE_DOCUMENT_WEB,
+                                    .children = {document + "/text"},
+                                    .name = title,
+                                    .states = stateBits({ATSPI_STATE_SHOWING, ATSPI_STATE_VISIBLE}),
+                                    .address = address});
+        application_.add(document + "/text",
+                         {.role = ATSPI_ROLE_PARAGRAPH, .text = "The page of " + title});
+        addSecondFrame();
+        application_.add(kRoot, {.role = ATSPI_ROLE_APPLICATION,
+                                 .children = {kFrame, kSecondFrame},
+                                 .name = className_});
+    }
 
     struct Tab {
         std::string title;
@@ -138,24 +163,54 @@ class AccessibleBrowser {
         application_.add(kTabList, {.role = ATSPI_ROLE_PAGE_TAB_LIST,
                                     .children = tabPaths,
                                     .states = stateBits({ATSPI_STATE_SHOWING})});
-        application_.add(
-            kFrame,
-            {.role = ATSPI_ROLE_FRAME,
-             .children = frameChildren,
-             .name = windowTitle,
-             .states = stateBits({ATSPI_STATE_ACTIVE, ATSPI_STATE_SHOWING, ATSPI_STATE_VISIBLE})});
+        frameChildren_ = std::move(frameChildren);
+        windowTitle_ = windowTitle;
+        addFrame();
+    }
+
+    // Which of the two windows is active, as a browser with two windows tells the bus (a frame
+    // alone is always active).
+    void setActive(bool first, bool second) {
+        active_ = first;
+        secondActive_ = second;
+        addFrame();
+        if (!secondTitle_.empty()) addSecondFrame();
     }
 
   private:
     static constexpr const char* kRoot = "/org/a11y/atspi/accessible/root";
     static constexpr const char* kFrame = "/browser/frame";
     static constexpr const char* kTabList = "/browser/tabs";
+    static constexpr const char* kSecondFrame = "/browser/second";
 
-    AccessibleBrowser(const std::string& address, bool counted)
-        : application_(address), counted_(counted) {}
+    AccessibleBrowser(const std::string& address, bool counted, std::string className)
+        : application_(address), counted_(counted), className_(std::move(className)) {}
+
+    static std::uint64_t frameStates(bool active) {
+        return active ? stateBits({ATSPI_STATE_ACTIVE, ATSPI_STATE_SHOWING, ATSPI_STATE_VISIBLE})
+                      : stateBits({ATSPI_STATE_SHOWING, ATSPI_STATE_VISIBLE});
+    }
+    void addFrame() {
+        application_.add(kFrame, {.role = ATSPI_ROLE_FRAME,
+                                  .children = frameChildren_,
+                                  .name = windowTitle_,
+                                  .states = frameStates(active_)});
+    }
+    void addSecondFrame() {
+        application_.add(kSecondFrame, {.role = ATSPI_ROLE_FRAME,
+                                        .children = {std::string(kSecondFrame) + "/document"},
+                                        .name = secondTitle_,
+                                        .states = frameStates(secondActive_)});
+    }
 
     lumivex::testing::FakeApplication application_;
     bool counted_ = true;
+    std::string className_;
+    std::vector<std::string> frameChildren_;
+    std::string windowTitle_;
+    bool active_ = true;
+    std::string secondTitle_;  // empty: no second window
+    bool secondActive_ = false;
 };
 
 // SIGUSR1, carried to the event loop through a pipe.
@@ -196,6 +251,10 @@ class TestBrowser final : public QWidget {
             std::signal(SIGUSR1, onSignal);
         }
         if (accessible_) accessible_->announce();
+    }
+
+    void setActiveWindows(bool first, bool second) {
+        if (accessible_) accessible_->setActive(first, second);
     }
 
   protected:
@@ -263,6 +322,7 @@ int main(int argc, char** argv) {
     const char* tabs = nullptr;
     const char* addresses = nullptr;
     const char* then = nullptr;
+    const char* secondWindow = nullptr;
     int width = 720;
     int height = 320;
     int pixels = 28;
@@ -287,6 +347,7 @@ int main(int argc, char** argv) {
         if (is("--tabs")) tabs = value;
         if (is("--addresses")) addresses = value;
         if (is("--then")) then = value;
+        if (is("--window")) secondWindow = value;
         if (is("--size")) std::sscanf(value, "%dx%d", &width, &height);
         if (is("--font")) pixels = std::atoi(value);
     }
@@ -312,11 +373,34 @@ int main(int argc, char** argv) {
             next =
                 AccessibleBrowser::Tab{parts.value(0).toStdString(), parts.value(1).toStdString()};
         }
+        // The second window first: the browser's own comes up over it, in front.
+        std::unique_ptr<TextWindow> second;
+        if (secondWindow) {
+            const auto parts = QString::fromUtf8(secondWindow).split('|');
+            second = std::make_unique<TextWindow>(QStringLiteral("The page of ") + parts.value(0));
+            second->announces = false;
+            second->setWindowTitle(parts.value(0));
+            if (accessible && parts.size() > 1) {
+                accessible->addWindow(parts.value(0).toStdString(), parts.value(1).toStdString());
+            }
+            second->setFont(font);
+            second->setAlignment(Qt::AlignCenter);
+            second->resize(width, height);
+            second->show();
+        }
         TestBrowser browser(QString::fromUtf8(tabs).split('|'),
                             addresses ? QString::fromUtf8(addresses).split('|') : QStringList(),
                             std::move(next), font, std::move(accessible));
         browser.resize(width, height);
         browser.show();
+        if (second) {
+            // With two windows, the bus tells which of them is active, as a browser's does.
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &browser,
+                             [&browser, &second](QWindow* focus) {
+                                 browser.setActiveWindows(focus && focus == browser.windowHandle(),
+                                                          focus && focus == second->windowHandle());
+                             });
+        }
         return QApplication::exec();
     }
     TextWindow window(QString::fromUtf8(text));

@@ -654,6 +654,49 @@ Workspace::CloseTabKey X11Workspace::sendCloseTabKey(std::int32_t pid, const Fro
     return result;
 }
 
+Workspace::WindowHide X11Workspace::hideWindow(std::int32_t pid, const FrontTab& expected) {
+    if (pid <= 0 || expected.window == 0) return WindowHide::changed;
+    std::lock_guard lock(queries_->mutex());
+    if (queries_->lost()) return WindowHide::unavailable;
+    Display* d = queries_->display();
+    const auto& atoms = atoms_->atoms;
+    WindowHide result = WindowHide::asked;
+    {
+        // The last check and the request in one step: no other client can retitle, replace or
+        // hand over the window in between.
+        ServerGrab grab(d);
+        const Window window = expected.window;
+        const auto clients = clientsLocked();
+        const bool same =
+            std::find(clients.begin(), clients.end(), window) != clients.end() &&
+            x11::windowPID(d, atoms, window) == pid &&
+            x11::windowTitle(d, atoms, window).value_or(std::string()) == expected.title;
+        if (!same) {
+            result = WindowHide::changed;
+        } else if (!XIconifyWindow(d, window, DefaultScreen(d))) {
+            result = WindowHide::refused;
+        }
+    }
+    queries_->clearErrors();
+    return result;
+}
+
+std::optional<bool> X11Workspace::windowHidden(std::int32_t pid, std::uint32_t window) const {
+    if (pid <= 0 || window == 0) return std::nullopt;
+    std::lock_guard lock(queries_->mutex());
+    if (queries_->lost()) return std::nullopt;
+    Display* d = queries_->display();
+    const auto& atoms = atoms_->atoms;
+    std::optional<bool> hidden;
+    const auto clients = clientsLocked();
+    if (std::find(clients.begin(), clients.end(), Window{window}) != clients.end() &&
+        x11::windowPID(d, atoms, window) == pid) {
+        hidden = !x11::windowShown(d, atoms, window);
+    }
+    queries_->clearErrors();
+    return hidden;
+}
+
 bool X11Workspace::hide(std::int32_t pid) {
     if (pid <= 0) return false;
     std::lock_guard lock(queries_->mutex());

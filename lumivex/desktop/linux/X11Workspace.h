@@ -70,6 +70,11 @@ class X11Workspace final : public Workspace {
     std::optional<FrontTab> frontTab(std::int32_t pid) const override;
     CloseTabKey awaitKeyboardFocus(std::int32_t pid, std::uint32_t window, double seconds) override;
     CloseTabKey sendCloseTabKey(std::int32_t pid, const FrontTab& expected) override;
+    // The window is iconified (WM_CHANGE_STATE to the window manager) after its last check, both
+    // under a server grab: it is among the window manager's clients, `pid`'s, and titled
+    // `expected.title`.
+    WindowHide hideWindow(std::int32_t pid, const FrontTab& expected) override;
+    std::optional<bool> windowHidden(std::int32_t pid, std::uint32_t window) const override;
     // _NET_WM_NAME (else WM_NAME) of the active window when `pid` owns it.
     std::optional<std::string> focusedWindowTitle(std::int32_t pid) const override;
 

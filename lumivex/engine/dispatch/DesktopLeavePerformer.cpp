@@ -16,10 +16,11 @@ constexpr std::string_view kNotSafe =
 constexpr std::string_view kNotSeen = "no tab closed \xE2\x80\x94 no closing was seen";
 constexpr std::string_view kNoTabClosed = "no matching tab closed \xE2\x86\x92 ";
 constexpr std::string_view kAppHidden = "app hidden";
+constexpr std::string_view kWindowHidden = "window hidden";
 constexpr std::string_view kHideUnavailable = "hide unavailable; target was not closed";
 
-std::string hideResult(bool hidden) {
-    return std::string(hidden ? kAppHidden : kHideUnavailable);
+std::string hideResult(bool hidden, std::string_view done = kAppHidden) {
+    return std::string(hidden ? done : kHideUnavailable);
 }
 
 }  // namespace
@@ -58,8 +59,8 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     // A browser gets its own close-tab key, only while the page is still the one the door was
     // raised on, in a window with other tabs. Where the key cannot be sent safely to that page
     // (its window's last tab, tabs that cannot be counted, a desktop without keys), Leave hides
-    // the browser's window instead, as it hides an application: the browser keeps its tabs. A
-    // page no longer in front, or a moment the key is unsafe, leaves the browser as it is.
+    // the window that showed the page instead: the browser keeps its tabs and its other windows.
+    // A page no longer in front, or a moment the key is unsafe, leaves the browser as it is.
     if (browser && request.pid && !request.targetIsAnApp && env_.desktop.closesTabsByKey()) {
         using Result = LeaveDesktop::TabLeave::Result;
         env_.desktop.closeFrontTabByKey(
@@ -74,7 +75,8 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
                         case Result::tabsUnknown:
                         case Result::unavailable:
                         case Result::noWindow:
-                            leaveWithoutKey(request, label, candidate, browser, {});
+                            leaveWithoutKey(request, label, candidate, browser, {},
+                                            outcome.page ? outcome.page : request.page);
                             return;
                         case Result::notSeen:
                             report(label, std::string(kNotSeen));
@@ -95,27 +97,38 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     } else if (!env_.desktop.closesTabsByKey()) {
         noKey = "this desktop cannot send keys";
     }
-    leaveWithoutKey(request, label, candidate, browser, noKey);
+    leaveWithoutKey(request, label, candidate, browser, noKey, request.page);
 }
 
 void DesktopLeavePerformer::leaveWithoutKey(const LeaveRequest& request, const std::string& label,
                                             const std::optional<std::string>& candidate,
                                             const std::optional<std::string>& browser,
-                                            const std::string& noKey) {
-    // A page in a browser whose tab was not closed: the browser's window is hidden, with the
-    // prefix that says no tab closed. Leave always takes the page off the screen where it can.
-    std::string prefix;
-    if (browser && !request.targetIsAnApp) {
-        if (!noKey.empty()) {
-            env_.diagnostics.append("leave: no close-tab key sent " + std::string(kEmDash) + " " +
-                                    noKey);
-        }
-        prefix = std::string(kNoTabClosed);
+                                            const std::string& noKey,
+                                            const std::optional<Workspace::FrontTab>& page) {
+    if (!browser || request.targetIsAnApp) {
+        env_.desktop.hideForLeave(
+            candidate, request.localizedName,
+            lifetime_.guard([this, label](bool hidden) { report(label, hideResult(hidden)); }));
+        return;
     }
-    env_.desktop.hideForLeave(candidate, request.localizedName,
-                              lifetime_.guard([this, label, prefix](bool hidden) {
-                                  report(label, prefix + hideResult(hidden));
-                              }));
+    // A page in a browser whose tab was not closed: the window that showed it is hidden, with
+    // the prefix that says no tab closed; the browser's other windows stay. Without that window
+    // nothing is hidden: the whole browser is never taken down for one page.
+    if (!noKey.empty()) {
+        env_.diagnostics.append("leave: no close-tab key sent " + std::string(kEmDash) + " " +
+                                noKey);
+    }
+    const std::string prefix(kNoTabClosed);
+    if (!request.pid || !page) {
+        env_.diagnostics.append("leave: no window hidden " + std::string(kEmDash) +
+                                " the window that showed the page is not known");
+        report(label, prefix + hideResult(false));
+        return;
+    }
+    env_.desktop.hideWindowForLeave(*request.pid, *page,
+                                    lifetime_.guard([this, label, prefix](bool hidden) {
+                                        report(label, prefix + hideResult(hidden, kWindowHidden));
+                                    }));
 }
 
 void DesktopLeavePerformer::report(const std::string& label, const std::string& text) {

@@ -18,8 +18,9 @@ namespace lumivex {
 // Leave on the desktop: refuses the lock screens, password prompts and the rest of the session's
 // own interface (desktopIdentities) and this app itself, lets a second Leave of the same
 // application within two seconds go, then closes the guarded page's tab in the observed browser
-// or hides the application (the browser's window too, where its tab cannot be closed safely), and
-// ends with one result line in the diagnostics log: "leave <target>: <result>".
+// or hides the application (for a browser page whose tab cannot be closed safely, the one window
+// that showed the page, never the browser's other windows), and ends with one result line in the
+// diagnostics log: "leave <target>: <result>".
 class DesktopLeavePerformer final : public LeavePerformer {
   public:
     // This app's desktop file id.
@@ -52,12 +53,14 @@ class DesktopLeavePerformer final : public LeavePerformer {
     }
 
   private:
-    // Leave without the close-tab key: the application is hidden, a browser's window too (its
-    // result says no tab closed). `noKey` says why no key went out, when that is not logged
-    // already.
+    // Leave without the close-tab key: the application is hidden; for a browser page, the
+    // window that showed it alone (its result says no tab closed), as `page` gives it (the
+    // window and title just judged to be the page; else the door's own record of them). `noKey`
+    // says why no key went out, when that is not logged already.
     void leaveWithoutKey(const LeaveRequest& request, const std::string& label,
                          const std::optional<std::string>& candidate,
-                         const std::optional<std::string>& browser, const std::string& noKey);
+                         const std::optional<std::string>& browser, const std::string& noKey,
+                         const std::optional<Workspace::FrontTab>& page);
     // Writes "leave <label>: <prefix><result>".
     void report(const std::string& label, const std::string& text);
 

@@ -90,7 +90,14 @@ TabLeave leaveByKey(Workspace& workspace, Accessibility& accessibility, std::int
     }
     const TabReading before = GuardedTab::read(workspace, accessibility, pid);
     const TabVerdict verdict = GuardedTab::judge(page, before);
-    if (verdict != TabVerdict::closes) return {heldFor(verdict), readingText(before)};
+    if (verdict != TabVerdict::closes) {
+        TabLeave held{heldFor(verdict), readingText(before)};
+        // The page is still the guarded one: its window may be hidden in place of the key.
+        if (verdict == TabVerdict::lastTab || verdict == TabVerdict::tabsUnknown) {
+            held.page = before.front;
+        }
+        return held;
+    }
     // The title just read ties the bus's answers to the window the key goes to.
     const auto key = workspace.sendCloseTabKey(pid, *before.front);
     if (key != Workspace::CloseTabKey::sent) return {heldFor(key), readingText(before)};

@@ -16,11 +16,12 @@
 
 namespace lumivex {
 
-// The two ways Leave takes a target off the screen: closing the guarded page's tab with the
-// browser's close-tab key, and hiding every instance of an application (out of full screen first
-// when it must). Called on the main loop. Window-system and accessibility calls, which may block
-// for seconds, run on the work queue; every completion and every diagnostics line comes back on the
-// main loop. Several operations may be under way at once; they do not know of each other.
+// The ways Leave takes a target off the screen: closing the guarded page's tab with the browser's
+// close-tab key, hiding the one browser window that showed the guarded page, and hiding every
+// instance of an application (out of full screen first when it must). Called on the main loop.
+// Window-system and accessibility calls, which may block for seconds, run on the work queue; every
+// completion and every diagnostics line comes back on the main loop. Several operations may be
+// under way at once; they do not know of each other.
 class LeaveDesktop {
   public:
     struct Environment {
@@ -70,6 +71,10 @@ class LeaveDesktop {
         Result result = Result::unavailable;
         // What was seen: the reading before the key and, once sent, what changed after it.
         std::string seen;
+        // The browser window and its title as just read and judged to be the guarded page, where
+        // no key went out because of the window's tabs (its last tab, tabs uncounted): the window
+        // Leave may hide instead.
+        std::optional<Workspace::FrontTab> page = std::nullopt;
     };
     using TabCompletion = std::function<void(TabLeave)>;
 
@@ -93,6 +98,13 @@ class LeaveDesktop {
     void hideForLeave(const std::optional<std::string>& bundleIdentifier,
                       const std::optional<std::string>& localizedName, Completion completion);
 
+    // Hides the one window of the browser process `pid` that showed the guarded page, only while
+    // it is still that process's and shows `page.title` (checked with the request as one step),
+    // and reports it hidden once it is seen off the screen; asks again 0.25 s apart, re-checked
+    // each time, for up to 3 s. The browser's other windows stay.
+    void hideWindowForLeave(std::int32_t pid, const Workspace::FrontTab& page,
+                            Completion completion);
+
     struct HideRun;
 
   private:
@@ -110,6 +122,9 @@ class LeaveDesktop {
     void scheduleRetry(const std::shared_ptr<HideRun>& run, int tried);
     void retryOnce(const std::shared_ptr<HideRun>& run, int tried);
     void finishHide(const std::shared_ptr<HideRun>& run, bool hidden);
+    // One try of a window hide; `tried` tries came before it.
+    void hideWindowOnce(std::int32_t pid, const Workspace::FrontTab& page, int tried,
+                        const std::shared_ptr<Completion>& completion);
 
     Environment env_;
     Lifetime lifetime_;  // last: dies first

@@ -128,6 +128,30 @@ class Workspace {
         return CloseTabKey::unavailable;
     }
 
+    // Hiding one window of a process: the browser window that showed a guarded page, while the
+    // browser's other windows stay.
+    enum class WindowHide {
+        asked,        // the window system was asked to hide (minimise) the window
+        changed,      // the window is gone, another process's, or shows another page
+        refused,      // the window system refused the request
+        unavailable,  // this desktop cannot hide one window
+    };
+    // Asks for `expected.window` to be hidden, in one step with its last check: the window is
+    // still one of the process's top-level windows and still shows `expected.title`. Never
+    // waits; whether the window did go is `windowHidden`'s.
+    virtual WindowHide hideWindow(std::int32_t pid, const FrontTab& expected) {
+        static_cast<void>(pid);
+        static_cast<void>(expected);
+        return WindowHide::unavailable;
+    }
+    // Whether the process's window is off the screen now (minimised, or not shown); none when
+    // the window is gone or is not the process's.
+    virtual std::optional<bool> windowHidden(std::int32_t pid, std::uint32_t window) const {
+        static_cast<void>(pid);
+        static_cast<void>(window);
+        return std::nullopt;
+    }
+
     // The title the window system shows for the focused window when it belongs to the process
     // `pid`; none when another process has the focus or the window has no title.
     virtual std::optional<std::string> focusedWindowTitle(std::int32_t pid) const {

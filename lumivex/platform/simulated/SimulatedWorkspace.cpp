@@ -35,6 +35,16 @@ void SimulatedWorkspace::setFrontmost(std::optional<std::int32_t> pid) {
     for (auto& a : apps_) {
         if (pid && a.pid == *pid) a.hidden = false;
     }
+    if (!pid) return;
+    for (auto& [owner, window] : hiddenWindows_) {
+        if (owner != *pid) continue;
+        auto& behind = windowsBehind_[owner];
+        if (const auto front = frontTabs_.find(owner); front != frontTabs_.end()) {
+            behind.insert(behind.begin(), front->second);
+        }
+        frontTabs_.insert_or_assign(owner, window);
+    }
+    std::erase_if(hiddenWindows_, [&](const auto& hidden) { return hidden.first == *pid; });
 }
 
 void SimulatedWorkspace::setApplicationLocation(std::string bundleIdentifier,
@@ -196,6 +206,11 @@ std::optional<std::string> SimulatedWorkspace::focusedWindowTitle(std::int32_t p
 void SimulatedWorkspace::setFrontTab(std::int32_t pid, std::optional<FrontTab> tab) {
     std::lock_guard lock(mutex_);
     if (tab) {
+        // A window put in front is shown again.
+        const auto window = tab->window;
+        std::erase_if(hiddenWindows_, [&](const auto& hidden) {
+            return hidden.first == pid && hidden.second.window == window;
+        });
         frontTabs_.insert_or_assign(pid, std::move(*tab));
     } else {
         frontTabs_.erase(pid);
@@ -282,6 +297,67 @@ Workspace::CloseTabKey SimulatedWorkspace::sendCloseTabKey(std::int32_t pid,
     // Outside the lock: the observer may read or script this workspace.
     if (observer) observer(pid, expected.window);
     return CloseTabKey::sent;
+}
+
+void SimulatedWorkspace::setWindowsBehind(std::int32_t pid, std::vector<FrontTab> windows) {
+    std::lock_guard lock(mutex_);
+    for (const auto& w : windows) {
+        std::erase_if(hiddenWindows_, [&](const auto& hidden) {
+            return hidden.first == pid && hidden.second.window == w.window;
+        });
+    }
+    windowsBehind_[pid] = std::move(windows);
+}
+
+std::vector<std::uint32_t> SimulatedWorkspace::hiddenWindows() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::uint32_t> windows;
+    for (const auto& [pid, window] : hiddenWindows_) windows.push_back(window.window);
+    return windows;
+}
+
+Workspace::WindowHide SimulatedWorkspace::hideWindow(std::int32_t pid, const FrontTab& expected) {
+    std::lock_guard lock(mutex_);
+    auto& behind = windowsBehind_[pid];
+    const auto front = frontTabs_.find(pid);
+    const bool isFront = front != frontTabs_.end() && front->second == expected;
+    const auto other = std::find(behind.begin(), behind.end(), expected);
+    if (!isFront && other == behind.end()) return WindowHide::changed;
+    if (refusesHide_.contains(pid)) return WindowHide::refused;
+    hiddenWindows_.emplace_back(pid, expected);
+    if (!isFront) {
+        behind.erase(other);
+        return WindowHide::asked;
+    }
+    // The next window comes to the front; without one the application has no window shown.
+    if (!behind.empty()) {
+        front->second = behind.front();
+        behind.erase(behind.begin());
+        return WindowHide::asked;
+    }
+    frontTabs_.erase(front);
+    for (auto& a : apps_) {
+        if (a.pid == pid) a.hidden = true;
+    }
+    if (frontmost_ == pid) frontmost_.reset();
+    return WindowHide::asked;
+}
+
+std::optional<bool> SimulatedWorkspace::windowHidden(std::int32_t pid, std::uint32_t window) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [owner, hidden] : hiddenWindows_) {
+        if (owner == pid && hidden.window == window) return true;
+    }
+    if (const auto front = frontTabs_.find(pid);
+        front != frontTabs_.end() && front->second.window == window) {
+        return false;
+    }
+    if (const auto behind = windowsBehind_.find(pid); behind != windowsBehind_.end()) {
+        for (const auto& w : behind->second) {
+            if (w.window == window) return false;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace lumivex

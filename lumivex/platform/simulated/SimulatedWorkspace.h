@@ -18,8 +18,9 @@ class SimulatedWorkspace final : public Workspace {
     void addApplication(RunningApplication app);
     void removeApplication(std::int32_t pid);
     void setTerminated(std::int32_t pid, bool terminated = true);
-    // The frontmost application by process id (shown again when hidden); none for no frontmost
-    // application. A hide of the frontmost application leaves none in front.
+    // The frontmost application by process id (shown again when hidden, with the windows hidden
+    // one by one, the last of them in front); none for no frontmost application. A hide of the
+    // frontmost application leaves none in front.
     void setFrontmost(std::optional<std::int32_t> pid);
     void setApplicationLocation(std::string bundleIdentifier, std::optional<std::string> location);
     void setBundleInfoValue(std::string bundleLocation, std::string key, std::optional<Json> value);
@@ -31,6 +32,12 @@ class SimulatedWorkspace final : public Workspace {
     // The titles of the tabs behind the process's front tab, the next one first: the close-tab
     // key brings the next one to the front, and closes the window with its last tab.
     void setTabsBehind(std::int32_t pid, std::vector<std::string> titles);
+    // The process's windows behind its front one, the next one first: a second browser window.
+    // Hiding the front window brings the next one to the front; hiding the last one hides the
+    // application.
+    void setWindowsBehind(std::int32_t pid, std::vector<FrontTab> windows);
+    // The windows hidden one by one (hideWindow), in order.
+    std::vector<std::uint32_t> hiddenWindows() const;
     void setClosesTabsByKey(bool closes);
     // The window holding the keyboard focus; until set, the front tab's window of whichever
     // browser is asked about holds it. 0: another program's window.
@@ -66,6 +73,10 @@ class SimulatedWorkspace final : public Workspace {
     void openApplication(std::string_view location, bool activates,
                          std::function<void(bool)> completion) override;
     bool hide(std::int32_t pid) override;
+    // Hidden when the window is the process's front one or one behind it and shows
+    // `expected.title`; refused as the process's hide is (setRefusesHide).
+    WindowHide hideWindow(std::int32_t pid, const FrontTab& expected) override;
+    std::optional<bool> windowHidden(std::int32_t pid, std::uint32_t window) const override;
     std::optional<std::string> focusedWindowTitle(std::int32_t pid) const override;
     bool closesTabsByKey() const override;
     std::optional<FrontTab> frontTab(std::int32_t pid) const override;
@@ -80,6 +91,8 @@ class SimulatedWorkspace final : public Workspace {
 
     std::map<std::int32_t, FrontTab> frontTabs_;
     std::map<std::int32_t, std::vector<std::string>> tabsBehind_;
+    std::map<std::int32_t, std::vector<FrontTab>> windowsBehind_;
+    std::vector<std::pair<std::int32_t, FrontTab>> hiddenWindows_;
     std::optional<std::uint32_t> focus_;
     bool grabbed_ = false;
     bool closesTabsByKey_ = false;

@@ -114,6 +114,12 @@ void DadiWindowStage::present(const DadiStageClaim& claim) {
     }
 }
 
+void DadiWindowStage::retakeKeyboard() {
+    if (!current_ || model_.closing()) return;
+    for (auto& screenful : screenfuls_) screenful.panel->orderFront();
+    if (auto* hero = heroWindow()) hero->makeKey();
+}
+
 void DadiWindowStage::release(DadiSurfaceKind kind) {
     if (!current_) return;
     armedClose_ = kind;

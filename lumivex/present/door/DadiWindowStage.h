@@ -108,6 +108,9 @@ class DadiWindowStage {
     // Raises the stage for the claim, or brings the raised stage in line with it and with the
     // displays now.
     void present(const DadiStageClaim& claim);
+    // Brings the raised stage in front again and gives the hero display's panel the keyboard: a
+    // window activated under the stage took both. Nothing while the stage is down or closing.
+    void retakeKeyboard();
     // Closes the stage with its farewell one loop turn from now, unless a claim comes first.
     void release(DadiSurfaceKind kind);
     // Closes every panel at once.

@@ -7,6 +7,69 @@
 
 namespace lumivex::DoorCopy {
 
+namespace {
+
+// The door's texts that vary with a count, each with its English forms and translator comment.
+constexpr PluralText kHereMinutesAgo{
+    "You were here %lld minutes ago.",
+    "You were here %lld minute ago.",
+    "Door reason line on a return; the minutes since the last door.",
+};
+constexpr PluralText kHeld{
+    "%@ is held for %lld more minutes.",
+    "%@ is held for %lld more minute.",
+    "Door: the target's Leave hold is still running; the name and the minutes left.",
+};
+constexpr PluralText kClosesTab{
+    "Leave closes this tab and holds %@ for %lld minutes.",
+    "Leave closes this tab and holds %@ for %lld minute.",
+    "Door: what Leave does to a browser page; the name and the hold in minutes.",
+};
+constexpr PluralText kHidesWindow{
+    "Leave hides this %@ window and holds %@ for %lld minutes.",
+    "Leave hides this %@ window and holds %@ for %lld minute.",
+    "Door: what Leave does to a page in a browser it cannot close tabs in: it hides the one "
+    "window the page is in, not the browser's other windows; the browser's name, the name and "
+    "the hold in minutes.",
+};
+constexpr PluralText kHidesLastTab{
+    "This is the window's last tab, so Leave hides that window and holds %@ for %lld minutes.",
+    "This is the window's last tab, so Leave hides that window and holds %@ for %lld minute.",
+    "Door: Leave will not close a browser window's only tab (that would close the browser) and "
+    "hides that one window instead; the name and the hold in minutes.",
+};
+constexpr PluralText kHidesTabsUnknown{
+    "Leave can't count this window's tabs, so it hides the window and holds %@ for %lld minutes.",
+    "Leave can't count this window's tabs, so it hides the window and holds %@ for %lld minute.",
+    "Door: the browser does not tell its tabs (it is not on the accessibility bus), so Leave "
+    "hides the one window the page is in; the name and the hold in minutes.",
+};
+constexpr PluralText kHoldsPageChanged{
+    "This tab shows another page now, so Leave leaves it open and holds %@ for %lld minutes.",
+    "This tab shows another page now, so Leave leaves it open and holds %@ for %lld minute.",
+    "Door: the page changed under the door; the name and the hold in minutes.",
+};
+constexpr PluralText kHidesApp{
+    "Leave hides this app and holds %@ for %lld minutes.",
+    "Leave hides this app and holds %@ for %lld minute.",
+    "Door: what Leave does to an application; the name and the hold in minutes.",
+};
+constexpr PluralText kPracticeCloses{
+    "Once Lumivex is watching, Leave closes the tab and holds the site for %lld minutes.",
+    "Once Lumivex is watching, Leave closes the tab and holds the site for %lld minute.",
+    "Practice door: what Leave will do once protection runs; the hold in minutes.",
+};
+constexpr PluralText kPracticeHides{
+    "Once Lumivex is watching, Leave hides the page's window and holds the site for %lld "
+    "minutes. Browsers here can't be told to close a tab.",
+    "Once Lumivex is watching, Leave hides the page's window and holds the site for %lld "
+    "minute. Browsers here can't be told to close a tab.",
+    "Practice door on a desktop where no browser takes commands: what Leave will do once "
+    "protection runs; the hold in minutes.",
+};
+
+}  // namespace
+
 std::int64_t holdMinutes() {
     return static_cast<std::int64_t>(InterventionPolicy::kLeaveHoldLength / 60);
 }
@@ -16,7 +79,7 @@ LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded, bool ta
     const auto browser = Detector::browserName(guarded->bundleIdentifier);
     if (!browser) return LeaveAction::hidesApp;
     if (tabsCloseByKey) return LeaveAction::closesTab;
-    return LeaveAction::hidesBrowser;
+    return LeaveAction::hidesWindow;
 }
 
 LeaveAction leaveActionByKey(std::optional<TabVerdict> verdict) {
@@ -58,9 +121,7 @@ Copy cardCopy(const DadiReason& reason, const std::string& subject, const Locali
         return {headline, localizer.text("You were just here.",
                                          "Door reason line on a return within the minute.")};
     }
-    return {headline, countedText(localizer, "You were here %lld minutes ago.",
-                                  "Door reason line on a return; the minutes since the last door.",
-                                  reason.minutesAgo)};
+    return {headline, countedText(localizer, kHereMinutesAgo, reason.minutesAgo)};
 }
 
 std::optional<std::string> heldPageReasonLine(const DadiReason& reason, const std::string& subject,
@@ -78,76 +139,36 @@ std::string leaveDisclosure(const std::string& targetName, std::optional<std::in
                             bool practicing, LeaveAction action, const Localizer& localizer,
                             const std::string& browserName) {
     if (practicing && action == LeaveAction::closesTab) {
-        return countedText(
-            localizer,
-            "Once Lumivex is watching, Leave closes the tab and holds the site for %lld minutes.",
-            "Practice door: what Leave will do once protection runs; the hold in minutes.",
-            holdMinutes());
+        return countedText(localizer, kPracticeCloses, holdMinutes());
     }
-    if (practicing) {
-        return countedText(
-            localizer,
-            "Once Lumivex is watching, Leave hides the browser's window and holds the site for "
-            "%lld minutes. Browsers here can't be told to close a tab.",
-            "Practice door on a desktop where no browser takes commands: what Leave will do once "
-            "protection runs; the hold in minutes.",
-            holdMinutes());
-    }
+    if (practicing) return countedText(localizer, kPracticeHides, holdMinutes());
     // Texts with several insertions are given the count once to choose the form and again
     // among the insertions.
-    if (heldMinutes) {
-        return countedText(localizer, "%@ is held for %lld more minutes.",
-                           "Door: the target's Leave hold is still running; the name and "
-                           "the minutes left.",
-                           *heldMinutes, {targetName, *heldMinutes});
+    if (heldMinutes) return countedText(localizer, kHeld, *heldMinutes, {targetName, *heldMinutes});
+    const std::vector<FormatArg> held{targetName, holdMinutes()};
+    switch (action) {
+        case LeaveAction::closesTab:
+            return countedText(localizer, kClosesTab, holdMinutes(), held);
+        case LeaveAction::hidesLastTab:
+            return countedText(localizer, kHidesLastTab, holdMinutes(), held);
+        case LeaveAction::hidesTabsUnknown:
+            return countedText(localizer, kHidesTabsUnknown, holdMinutes(), held);
+        case LeaveAction::holdsPageChanged:
+            return countedText(localizer, kHoldsPageChanged, holdMinutes(), held);
+        case LeaveAction::hidesWindow: {
+            const std::string browser =
+                !browserName.empty()
+                    ? browserName
+                    : localizer.text("browser",
+                                     "Door: names a browser whose name is not known, in "
+                                     "\u201cLeave hides this %@ window\u201d.");
+            return countedText(localizer, kHidesWindow, holdMinutes(),
+                               {browser, targetName, holdMinutes()});
+        }
+        case LeaveAction::hidesApp:
+            break;
     }
-    if (action == LeaveAction::closesTab) {
-        return countedText(localizer, "Leave closes this tab and holds %@ for %lld minutes.",
-                           "Door: what Leave does to a browser page; the name and the hold "
-                           "in minutes.",
-                           holdMinutes(), {targetName, holdMinutes()});
-    }
-    const std::string browser =
-        !browserName.empty() ? browserName
-                             : localizer.text("the browser",
-                                              "Door: names a browser whose name is not known, in "
-                                              "\u201cLeave hides %@'s window\u201d.");
-    if (action == LeaveAction::hidesLastTab) {
-        return countedText(localizer,
-                           "This is the window's last tab, so Leave hides %@'s window and "
-                           "holds %@ for %lld minutes.",
-                           "Door: Leave will not close a browser window's only tab (that "
-                           "would close the browser) and hides the window instead; the "
-                           "browser's name, the name and the hold in minutes.",
-                           holdMinutes(), {browser, targetName, holdMinutes()});
-    }
-    if (action == LeaveAction::hidesTabsUnknown) {
-        return countedText(localizer,
-                           "Leave can't count this window's tabs, so it hides %@'s window "
-                           "and holds %@ for %lld minutes.",
-                           "Door: the browser does not tell its tabs (it is not on the "
-                           "accessibility bus), so Leave hides its window; the browser's "
-                           "name, the name and the hold in minutes.",
-                           holdMinutes(), {browser, targetName, holdMinutes()});
-    }
-    if (action == LeaveAction::holdsPageChanged) {
-        return countedText(localizer,
-                           "This tab shows another page now, so Leave leaves it open and "
-                           "holds %@ for %lld minutes.",
-                           "Door: the page changed under the door; the name and the hold "
-                           "in minutes.",
-                           holdMinutes(), {targetName, holdMinutes()});
-    }
-    if (action == LeaveAction::hidesBrowser) {
-        return countedText(localizer, "Leave hides %@'s window and holds %@ for %lld minutes.",
-                           "Door: what Leave does to a page in a browser it cannot close tabs "
-                           "in; the browser's name, the name and the hold in minutes.",
-                           holdMinutes(), {browser, targetName, holdMinutes()});
-    }
-    return countedText(localizer, "Leave hides this app and holds %@ for %lld minutes.",
-                       "Door: what Leave does to an application; the name and the hold in "
-                       "minutes.",
-                       holdMinutes(), {targetName, holdMinutes()});
+    return countedText(localizer, kHidesApp, holdMinutes(), held);
 }
 
 std::string leaveLabel(std::optional<std::int64_t> heldMinutes, const Localizer& localizer) {

@@ -19,14 +19,14 @@ namespace DoorCopy {
 std::int64_t holdMinutes();
 
 // What Leave does to the guarded window: close the site's tab with the browser's close-tab key,
-// hide the browser's window where no tab can be closed (a desktop that sends no keys), or hide the
-// application. Where the tab closes by key, Leave hides the browser's window instead (the browser
-// keeps its tabs) when the tab is its window's last one (the key would close the browser) or when
-// the window's tabs cannot be counted; it only holds the site, leaving the tab open, when the tab
-// shows another page now.
+// hide the one browser window that shows the page where no tab can be closed (a desktop that sends
+// no keys), or hide the application. Where the tab closes by key, Leave hides that window instead
+// (the browser keeps its tabs and its other windows) when the tab is its window's last one (the key
+// would close the browser) or when the window's tabs cannot be counted; it only holds the site,
+// leaving the tab open, when the tab shows another page now.
 enum class LeaveAction {
     closesTab,
-    hidesBrowser,
+    hidesWindow,
     hidesApp,
     hidesLastTab,
     hidesTabsUnknown,
@@ -35,7 +35,7 @@ enum class LeaveAction {
 // The action for a tab closed by key, as a check of the browser finds it (none: not checked).
 LeaveAction leaveActionByKey(std::optional<TabVerdict> verdict);
 // A page in a known browser: its tab is closed where the desktop sends the close-tab key, else the
-// browser's window is hidden. Everything else is hidden as an application.
+// window that shows it is hidden. Everything else is hidden as an application.
 LeaveAction leaveActionFor(const std::optional<TargetIdentity>& guarded,
                            bool tabsCloseByKey = false);
 
@@ -57,7 +57,7 @@ std::optional<std::string> heldPageReasonLine(const DadiReason& reason, const st
 
 // The line under the card that says what Leave does: the hold still running, or what Leave
 // will do to this window and for how long it then holds the target. `browserName` names the
-// browser whose window Leave hides ("the browser" when empty).
+// browser whose window Leave hides ("browser" when empty).
 std::string leaveDisclosure(const std::string& targetName, std::optional<std::int64_t> heldMinutes,
                             bool practicing, LeaveAction action, const Localizer& localizer,
                             const std::string& browserName = {});

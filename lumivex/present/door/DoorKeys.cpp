@@ -18,6 +18,21 @@ DoorKeyAction returnAction(DoorControl focus) {
     return DoorKeyAction::leave;
 }
 
+DoorKeyAction spaceAction(DoorControl focus) {
+    switch (focus) {
+        case DoorControl::leave:
+            return DoorKeyAction::leave;
+        case DoorControl::continueButton:
+            return DoorKeyAction::continueByKey;
+        case DoorControl::wrongCall:
+            return DoorKeyAction::wrongCall;
+        case DoorControl::hold:
+        case DoorControl::none:
+            break;
+    }
+    return DoorKeyAction::passOn;
+}
+
 bool answers(DoorKeyAction action) {
     return action == DoorKeyAction::leave || action == DoorKeyAction::continueByKey ||
            action == DoorKeyAction::wrongCall;
@@ -41,9 +56,9 @@ DoorKeyAction route(const DoorKeyEvent& event, bool presenting, DoorFace face,
         if (event.autoRepeat) return DoorKeyAction::swallow;
         return returnAction(event.focus);
     }
-    if (event.key == Key::space && !event.autoRepeat && face == DoorFace::card &&
-        friction == ContinueFriction::hold) {
-        return DoorKeyAction::startSpaceHold;
+    if (event.key == Key::space && !event.autoRepeat && face == DoorFace::card) {
+        if (friction == ContinueFriction::hold) return DoorKeyAction::startSpaceHold;
+        return spaceAction(event.focus);
     }
     return DoorKeyAction::passOn;
 }

@@ -26,9 +26,9 @@ struct DoorKeyEvent {
 enum class DoorKeyAction {
     passOn,            // the event goes on unchanged
     cancelHoldPassOn,  // a running Space hold ends; the event goes on
-    leave,             // Leave from the Return key; the event is swallowed
-    continueByKey,     // Return on the focused Continue: what a click does; swallowed
-    wrongCall,         // Return on the focused wrong call; swallowed
+    leave,             // Leave from the Return key (or Space on Leave); the event is swallowed
+    continueByKey,     // Return or Space on the focused Continue: what a click does; swallowed
+    wrongCall,         // Return or Space on the focused wrong call; swallowed
     startSpaceHold,    // Space held on a hold card; the event is swallowed
     swallow,           // taken and dropped (a held Return's repeats)
 };
@@ -38,17 +38,23 @@ enum class DoorFace { none, card, typedReason };
 
 namespace DoorKeys {
 
-// The door's key table. Return acts on the control the keyboard is on, as Space does: Leave
-// (where the door opens, and when no control has the keyboard), Continue, the wrong call; on the
-// held Continue it goes to the button, which says how to continue. Escape is not here: the stage
-// panel hands it to its own handler, so it leaves from the card and the typed-reason strip alike.
-// Which keys the door takes at all (none before its answers have appeared, none held from before,
-// the answering key's repeats) is the overlay's.
+// The door's key table. Return acts on the control the keyboard is on: Leave (where the door
+// opens, and when no control has the keyboard), Continue, the wrong call; on the held Continue it
+// goes to the button, which says how to continue. Space on a card whose Continue is held starts
+// the hold; on any other card it answers on its press for the button the keyboard is on, as
+// Return does, so that the door holds the key until it is released (a button that answers on the
+// release would let a held key's repeats reach the window behind once the door has gone). Escape is
+// not here: the stage panel hands it to its own handler, so it leaves from the card and the
+// typed-reason strip alike. Which keys the door takes at all (none before its answers have
+// appeared, none held from before, the answering key's repeats) is the overlay's.
 DoorKeyAction route(const DoorKeyEvent& event, bool presenting, DoorFace face,
                     ContinueFriction friction);
 
 // What Return does with the keyboard on `focus`, on a card.
 DoorKeyAction returnAction(DoorControl focus);
+// What Space does with the keyboard on `focus`, on a card whose Continue is a click: what a press
+// of that button does; nothing where no button has the keyboard.
+DoorKeyAction spaceAction(DoorControl focus);
 
 // Whether the action answers the door.
 bool answers(DoorKeyAction action);

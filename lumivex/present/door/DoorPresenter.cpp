@@ -111,7 +111,7 @@ std::string DoorPresenter::leaveDisclosure() const {
         practicing() ? DoorCopy::LeaveAction::closesTab
                      : DoorCopy::leaveActionFor(guardedIdentity_, env_.workspace.closesTabsByKey());
     if (action == DoorCopy::LeaveAction::closesTab && !tabsClose_) {
-        action = DoorCopy::LeaveAction::hidesBrowser;
+        action = DoorCopy::LeaveAction::hidesWindow;
     }
     // A tab closed by the browser's own key: what the last look at the browser found (the safe
     // line until the first look answers).

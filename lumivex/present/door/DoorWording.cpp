@@ -10,6 +10,17 @@
 namespace lumivex {
 namespace {
 
+constexpr PluralText kStripTitle{
+    "Continue for %lld minutes \u2014 then back to what?",
+    "Continue for %lld minute \u2014 then back to what?",
+    "Door: the typed-reason strip's title. Plural on the minutes.",
+};
+constexpr PluralText kStripSpoken{
+    "Continue intentionally with %@. Continue for %lld minutes \u2014 then back to what?",
+    "Continue intentionally with %@. Continue for %lld minute \u2014 then back to what?",
+    "Door: the typed-reason strip's spoken label. Plural on the minutes.",
+};
+
 std::string continueFor(std::int64_t minutes, const Localizer& localizer) {
     return countedText(localizer, "Continue for %lld minutes",
                        "Door and veil: the Continue button. Plural on the minutes.", minutes);
@@ -86,9 +97,7 @@ DoorWording DoorWording::of(const DoorPresenter::CardState& state, bool practici
     }
     const auto& strip = std::get<DoorPresenter::TypedReason>(state);
     w.continueLabel = continueFor(strip.minutes, l);
-    w.stripTitle =
-        countedText(l, "Continue for %lld minutes \u2014 then back to what?",
-                    "Door: the typed-reason strip's title. Plural on the minutes.", strip.minutes);
+    w.stripTitle = countedText(l, kStripTitle, strip.minutes);
     w.reasonExample = l.text("e.g. back to the launch brief", "Door: the reason field's example.");
     w.reasonName = l.text("Reason for continuing", "Door: the reason field's spoken label.");
     if (strip.validation) {
@@ -96,10 +105,9 @@ DoorWording DoorWording::of(const DoorPresenter::CardState& state, bool practici
             l.text("Reason required. ", "Door: spoken before the refusal.") + *strip.validation;
     }
     w.back = l.text("Back", "Door: leaves the typed-reason strip.");
-    w.stripSpoken = countedText(
-        l, "Continue intentionally with %@. Continue for %lld minutes \u2014 then back to what?",
-        "Door: the typed-reason strip's spoken label. Plural on the minutes.", strip.minutes,
-        {Intent::displayName(strip.target.presentationLabel, l), strip.minutes});
+    w.stripSpoken =
+        countedText(l, kStripSpoken, strip.minutes,
+                    {Intent::displayName(strip.target.presentationLabel, l), strip.minutes});
     return w;
 }
 

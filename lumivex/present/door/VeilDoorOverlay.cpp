@@ -17,12 +17,21 @@ VeilDoorOverlay::VeilDoorOverlay(Environment environment) : env_(environment) {
 
 void VeilDoorOverlay::otherWindowActivated(std::int32_t pid) {
     if (!presenting_ || env_.presenter.practicing()) return;
-    if (pid == env_.workspace.ownProcessID() || env_.engine.mayPresentDoor(true)) return;
+    if (pid == env_.workspace.ownProcessID()) return;
+    if (env_.engine.mayPresentDoor(true)) {
+        keyboardBackToDoor();
+        return;
+    }
     log("door taken down: another window was activated");
     hide(false);
     noteHidden();
     missedAnchors_ = 0;
     shownAt_.reset();
+}
+
+void VeilDoorOverlay::keyboardBackToDoor() {
+    log("door took the keyboard back: its window was activated under it");
+    env_.stage.retakeKeyboard();
 }
 
 VeilDoorOverlay::~VeilDoorOverlay() {
@@ -165,6 +174,16 @@ void VeilDoorOverlay::hide(bool immediate) {
     }
 }
 
+namespace {
+
+// The key that answered, as the presenter names it.
+DoorPresenter::InputSource keySource(const DoorKeyEvent& event) {
+    return event.key == DoorKeyEvent::Key::space ? DoorPresenter::InputSource::space
+                                                 : DoorPresenter::InputSource::returnKey;
+}
+
+}  // namespace
+
 bool VeilDoorOverlay::handleKey(const DoorKeyEvent& event) {
     if (!event.onStagePanel) return false;
     const int code = event.code != 0 ? event.code : -1 - static_cast<int>(event.key);
@@ -213,10 +232,10 @@ bool VeilDoorOverlay::handleKey(const DoorKeyEvent& event) {
             releaseSpaceHold();
             break;
         case DoorKeyAction::leave:
-            env_.presenter.leave(DoorPresenter::InputSource::returnKey);
+            env_.presenter.leave(keySource(event));
             break;
         case DoorKeyAction::continueByKey:
-            env_.presenter.requestContinue(DoorPresenter::InputSource::returnKey);
+            env_.presenter.requestContinue(keySource(event));
             break;
         case DoorKeyAction::wrongCall:
             env_.presenter.wrongCall();

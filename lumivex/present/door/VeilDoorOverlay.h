@@ -118,6 +118,9 @@ class VeilDoorOverlay final : public DoorOverlay {
 
     // The window manager activated `pid`'s window: a door up over another's window goes at once.
     void otherWindowActivated(std::int32_t pid);
+    // The door's own window (or another of its process's) was activated under the drawn door:
+    // the keyboard comes back to the door at once, so no key reaches the page under it.
+    void keyboardBackToDoor();
 
     Environment env_;
     Subscription activated_;

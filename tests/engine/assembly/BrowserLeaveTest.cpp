@@ -1,5 +1,5 @@
 // Leave and its hold on a browser page, the engine whole on a simulated desktop that sends the
-// close-tab key: Leave always takes the page off the screen (its tab, else the browser's window);
+// close-tab key: Leave always takes the page off the screen (its tab, else the page's window);
 // a page left in place raises one door per return; a hold closes without a question only the
 // page the person left, and a door follows its page.
 #include <gtest/gtest.h>
@@ -116,7 +116,7 @@ class BrowserLeave : public ::testing::Test {
 };
 
 // Where the close-tab key cannot be sent safely (tabs the bus does not list, the window's last
-// tab), Leave hides the browser's window; where even that is refused, the page stays, and the
+// tab), Leave hides the page's window; where even that is refused, the page stays, and the
 // door comes back once per return to it, not every few seconds, with one leave recorded per stay.
 TEST_F(BrowserLeave, LeaveWithoutASafeCloseHidesTheBrowserAndComesBackOncePerReturn) {
     struct Case {
@@ -140,7 +140,7 @@ TEST_F(BrowserLeave, LeaveWithoutASafeCloseHidesTheBrowserAndComesBackOncePerRet
         leave();
         advance(1);
         EXPECT_TRUE(logged(c.why));
-        EXPECT_TRUE(logged("leave firefox-esr: no matching tab closed \xE2\x86\x92 app hidden"));
+        EXPECT_TRUE(logged("leave firefox-esr: no matching tab closed \xE2\x86\x92 window hidden"));
         EXPECT_TRUE(firefoxHidden());
         EXPECT_EQ(keys(), 0u);
         // The hold over, the next case starts afresh.

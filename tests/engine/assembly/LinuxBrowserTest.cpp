@@ -31,6 +31,8 @@ TEST(LinuxBrowser, APageReadThroughAccessibilityMeetsTheSiteRuleAndLeaveClosesNo
     page->add(AX::text("AXHeading", "Explore"));
     page->add(AX::text("AXStaticText", "Photos and reels from accounts you might like"));
     desktop.accessibility->setFocusedWindow(kFirefox, window);
+    desktop.workspace->setFrontTab(
+        kFirefox, Workspace::FrontTab{0x1a00003, "Instagram \xE2\x80\x94 Mozilla Firefox"});
     desktop.bringToFront(kFirefox);
 
     h.engine().start();
@@ -43,8 +45,8 @@ TEST(LinuxBrowser, APageReadThroughAccessibilityMeetsTheSiteRuleAndLeaveClosesNo
     const auto* choice = h.published().interventionPhase.get().choice();
     ASSERT_TRUE(choice);
 
-    // Where the desktop sends no close-tab key, Leave closes no tab and hides the browser's
-    // window instead.
+    // Where the desktop sends no close-tab key, Leave closes no tab and hides the window that
+    // showed the page instead.
     h.engine().handleIntervention(InterventionAction::leave(std::nullopt, h.world.loop.now()));
     h.world.loop.runUntilIdle();
     const auto lines = h.world.diagnostics.lines();
@@ -54,7 +56,7 @@ TEST(LinuxBrowser, APageReadThroughAccessibilityMeetsTheSiteRuleAndLeaveClosesNo
         });
     };
     EXPECT_TRUE(has("no close-tab key sent \xE2\x80\x94 this desktop cannot send keys"));
-    EXPECT_TRUE(has("no matching tab closed \xE2\x86\x92 app hidden"));
+    EXPECT_TRUE(has("no matching tab closed \xE2\x86\x92 window hidden"));
     EXPECT_TRUE(desktop.workspace->runningApplications().front().hidden);
 }
 

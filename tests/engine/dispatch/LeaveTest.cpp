@@ -13,6 +13,7 @@ namespace {
 constexpr std::int32_t kFirefoxPid = 4242;
 constexpr const char* kFirefox = "firefox-esr";
 constexpr const char* kGame = "com.example.game";
+const Workspace::FrontTab kPage{0x1200007, "X \xE2\x80\x94 Firefox"};
 
 class LeaveTest : public ::testing::Test {
   protected:
@@ -26,11 +27,17 @@ class LeaveTest : public ::testing::Test {
         performer.performLeave(request);
         loop.runUntilIdle();
     }
+    // A door on a page in Firefox's window `kPageWindow`, as the door recorded it at the raise
+    // (no window without a process).
     LeaveRequest site(std::optional<std::string> host, std::set<std::string> observed = {},
                       std::optional<std::int32_t> pid = kFirefoxPid) const {
-        return {std::string(kFirefox), std::string("Firefox ESR"),
-                std::move(host),       pid,
-                std::move(observed),   false};
+        return {std::string(kFirefox),
+                std::string("Firefox ESR"),
+                std::move(host),
+                pid,
+                std::move(observed),
+                false,
+                pid ? std::optional(kPage) : std::nullopt};
     }
     LeaveRequest app(std::optional<std::string> bundle, std::optional<std::string> name,
                      std::optional<std::int32_t> pid = std::nullopt) const {
@@ -163,11 +170,11 @@ TEST_F(LeaveTest, ANameAloneHidesOnlyTheOneApplicationWithIt) {
                                         "leave Notes: hide unavailable; target was not closed"}));
 }
 
-// Without the close-tab key going out, a site Leave leaves the browser as it is and says why;
-// only a door about the browser itself, or one without any page host, hides it.
-// Without a safe close of its tab, a site Leave still leaves: the browser's window is hidden as an
-// application is, and the result says no tab was closed; where even hiding is refused, it says so.
-TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowser) {
+// Without a safe close of its tab, a site Leave still leaves: the browser window that showed the
+// page is hidden, and the result says no tab was closed; where that window is not known, is gone,
+// or will not hide, nothing is hidden and the lines say so. A door about the browser itself (an
+// exact app rule) hides the browser as an application.
+TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesThePagesWindow) {
     struct Case {
         const char* name;
         bool keys;  // the desktop sends the close-tab key
@@ -178,7 +185,10 @@ TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowser) {
         bool refuses = false;  // the browser will not hide
     };
     const std::string dash = " \xE2\x80\x94 ";
-    const std::string held = "leave firefox-esr: no matching tab closed \xE2\x86\x92 app hidden";
+    const std::string held = "leave firefox-esr: no matching tab closed \xE2\x86\x92 window hidden";
+    const std::string notHidden =
+        "leave firefox-esr: no matching tab closed \xE2\x86\x92 hide unavailable; target was not "
+        "closed";
     LeaveRequest appRule = site("x.com");
     appRule.targetIsAnApp = true;
     const Case cases[] = {
@@ -198,14 +208,19 @@ TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowser) {
          true,
          true,
          site("x.com", {"y.com"}, std::nullopt),
-         {"leave: no close-tab key sent" + dash + "the observation bound no Firefox process", held},
-         true},
+         {"leave: no close-tab key sent" + dash + "the observation bound no Firefox process",
+          "leave: no window hidden" + dash + "the window that showed the page is not known",
+          notHidden},
+         false},
         {"no window of the browser",
          true,
          false,
          site("x.com"),
-         {"leave: no close-tab key sent" + dash + "no window of the process (no window)", held},
-         true},
+         {"leave: no close-tab key sent" + dash + "no window of the process (no window)",
+          "leave: no window hidden" + dash +
+              "the window that showed the page is gone or shows another page",
+          notHidden},
+         false},
         {"an app rule on the browser",
          false,
          true,
@@ -224,11 +239,9 @@ TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowser) {
          true,
          site("x.com"),
          {"leave: no close-tab key sent" + dash + "this desktop cannot send keys",
-          "leave: hide gave up on firefox-esr after 3s" + dash +
-              "targets=1, still visible=1, hide() said false 14x, fullscreen exit=not taken, "
-              "ax trusted=false",
-          "leave firefox-esr: no matching tab closed \xE2\x86\x92 hide unavailable; target was "
-          "not closed"},
+          "leave: hide of the page's window gave up after 3s" + dash +
+              "still visible, last request refused",
+          notHidden},
          false,
          true},
     };
@@ -238,10 +251,7 @@ TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowser) {
         show(kFirefoxPid);
         desktop.workspace->setRefusesHide(kFirefoxPid, c.refuses);
         desktop.workspace->setClosesTabsByKey(c.keys);
-        desktop.workspace->setFrontTab(
-            kFirefoxPid, c.window ? std::optional<Workspace::FrontTab>(
-                                        Workspace::FrontTab{0x1200007, "X \xE2\x80\x94 Firefox"})
-                                  : std::nullopt);
+        desktop.workspace->setFrontTab(kFirefoxPid, c.window ? std::optional(kPage) : std::nullopt);
         loop.advance(3);
         const auto before = lines().size();
         perform(c.request);
@@ -251,6 +261,60 @@ TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesTheBrowser) {
             std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
             c.lines);
         EXPECT_EQ(hidden(kFirefoxPid), c.hides);
+        EXPECT_TRUE(desktop.workspace->closeTabKeysSent().empty());
+    }
+}
+
+// A browser with a second window (the work in it): a Leave, or a hold's re-close, that hides the
+// guarded page hides the window that showed it and no other; the browser stays up, its other
+// window shown. A window that shows another page by the time of the hide is left alone.
+TEST_F(LeaveTest, HidingAPageTakesOnlyItsOwnWindowOfTheBrowser) {
+    const Workspace::FrontTab sports{0x1200007, "ESPN \xE2\x80\x94 Mozilla Firefox"};
+    const Workspace::FrontTab work{0x1400003, "Docs \xE2\x80\x94 Mozilla Firefox"};
+    const LeaveRequest onSports{std::string(kFirefox),
+                                std::string("Firefox ESR"),
+                                std::string("espn.com"),
+                                kFirefoxPid,
+                                {},
+                                false,
+                                sports};
+    struct Case {
+        const char* name;
+        bool keys;                // the desktop sends the close-tab key
+        std::string titleAtHide;  // the sports window's title when Leave hides it
+        std::string last;
+    };
+    const std::string hiddenLine =
+        "leave firefox-esr: no matching tab closed \xE2\x86\x92 window hidden";
+    const Case cases[] = {
+        {"its window's last tab", true, sports.title, hiddenLine},
+        {"a desktop without keys", false, sports.title, hiddenLine},
+        {"the window shows another page now", false, "Shop \xE2\x80\x94 Mozilla Firefox",
+         "leave firefox-esr: no matching tab closed \xE2\x86\x92 hide unavailable; target was "
+         "not closed"},
+    };
+    desktop.accessibility->setTrusted(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop.advance(3);
+        show(kFirefoxPid);
+        desktop.workspace->setClosesTabsByKey(c.keys);
+        desktop.workspace->setFrontTab(kFirefoxPid,
+                                       Workspace::FrontTab{sports.window, c.titleAtHide});
+        desktop.workspace->setWindowsBehind(kFirefoxPid, {work});
+        browserOnBus(kFirefoxPid, c.titleAtHide, 1, "https://www.espn.com/");
+        const auto hiddenBefore = desktop.workspace->hiddenWindows().size();
+        perform(onSports);
+        loop.advance(4);
+        EXPECT_EQ(lines().back(), c.last);
+        const bool hides = c.last == hiddenLine;
+        EXPECT_EQ(desktop.workspace->hiddenWindows().size(), hiddenBefore + (hides ? 1 : 0));
+        if (hides) {
+            EXPECT_EQ(desktop.workspace->hiddenWindows().back(), sports.window);
+        }
+        EXPECT_EQ(desktop.workspace->windowHidden(kFirefoxPid, work.window), false)
+            << "the work window stays";
+        EXPECT_FALSE(hidden(kFirefoxPid)) << "the browser itself is not hidden";
         EXPECT_TRUE(desktop.workspace->closeTabKeysSent().empty());
     }
 }
@@ -268,8 +332,8 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
     const std::string docs = "Docs \xE2\x80\x94 Mozilla Firefox";
     const Workspace::FrontTab raised{kWindow, feed};
     const std::string tabClosed = "leave firefox-esr: tab closed by its close-tab key";
-    const std::string browserHidden =
-        "leave firefox-esr: no matching tab closed \xE2\x86\x92 app hidden";
+    const std::string windowHidden =
+        "leave firefox-esr: no matching tab closed \xE2\x86\x92 window hidden";
     const std::string notSafe =
         "leave firefox-esr: no tab closed \xE2\x80\x94 the page was not in front to be left "
         "safely";
@@ -345,7 +409,7 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
          false,
          false,
          noKey + "the page is its window's last tab",
-         browserHidden},
+         windowHidden},
         {"off the bus the tabs cannot be counted",
          "feed.example",
          feed,
@@ -356,7 +420,7 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
          false,
          false,
          noKey + "the window's tabs cannot be counted",
-         browserHidden},
+         windowHidden},
         {"another window holds the keyboard",
          "feed.example",
          feed,
@@ -440,7 +504,8 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
     EXPECT_EQ(lines().back(), notSeen);
     loop.advance(3);
 
-    // The browser has no window left: Leave goes on as without the key.
+    // The browser has no window left: Leave goes on as without the key, and finds no window of
+    // the page to hide.
     desktop.workspace->setFrontTab(kFirefox, std::nullopt);
     show(kFirefox);
     perform({std::string(firefox),
@@ -450,7 +515,10 @@ TEST_F(LeaveTest, ABrowserGetsItsCloseTabKeyOnlyOnTheGuardedPage) {
              {},
              false,
              raised});
-    EXPECT_EQ(lines().back(), browserHidden);
+    EXPECT_EQ(lines().back(),
+              "leave firefox-esr: no matching tab closed \xE2\x86\x92 hide unavailable; target "
+              "was not closed");
+    EXPECT_FALSE(hidden(kFirefox));
     loop.advance(3);
 
     // An exact app rule on the browser hides it, as before.

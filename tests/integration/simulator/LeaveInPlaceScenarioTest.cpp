@@ -1,5 +1,5 @@
 // Leave on a browser whose tabs cannot be counted (accessibility off), played through the
-// simulator in virtual time: Leave hides the browser's window; the person pressing Leave every
+// simulator in virtual time: Leave hides the page's window; the person pressing Leave every
 // ten seconds meets no door while the page is away, and back on the page the hold takes it away
 // once for that return, with one door.
 #include <gtest/gtest.h>
@@ -55,14 +55,14 @@ TEST(LeaveInPlaceScenarioTest, LeaveHidesTheBrowserAndTheHoldComesBackOncePerRet
         std::move(*scenario), [&played](const std::string& line) { played.lines.push_back(line); },
         Simulation::Detail::everything);
     sim.run();
-    EXPECT_EQ(played.count("no matching tab closed \xE2\x86\x92 app hidden"), 2) << played.all();
+    EXPECT_EQ(played.count("no matching tab closed \xE2\x86\x92 window hidden"), 2) << played.all();
     // One leave per stay: the first Leave, and the answer at the return's door (at 52 s); the
     // presses between find no door.
     EXPECT_EQ(played.count("event    leftTarget"), 2) << played.all();
     EXPECT_EQ(played.count("answer   Leave: no door is open"), 8) << played.all();
     EXPECT_EQ(played.count("event    holdReclosed"), 1) << played.all();
     EXPECT_EQ(played.count("door       Leave it: Leave can't count this window's tabs, so it hides "
-                           "Firefox's window"),
+                           "the window"),
               1)
         << played.all();
 }

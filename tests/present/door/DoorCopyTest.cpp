@@ -72,20 +72,21 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
     EXPECT_EQ(
         DoorCopy::leaveDisclosure("Games & Gaming", std::nullopt, false, A::hidesApp, localizer),
         "Leave hides this app and holds Games & Gaming for 15 minutes.");
-    // Where no tab can be closed, Leave hides the browser's window, and the line names it.
-    EXPECT_EQ(DoorCopy::leaveDisclosure("Sports", std::nullopt, false, A::hidesBrowser, localizer,
+    // Where no tab can be closed, Leave hides the one window the page is in, and the line names
+    // the browser: "Firefox's window" would say all of them.
+    EXPECT_EQ(DoorCopy::leaveDisclosure("Sports", std::nullopt, false, A::hidesWindow, localizer,
                                         "Firefox"),
-              "Leave hides Firefox's window and holds Sports for 15 minutes.");
-    EXPECT_EQ(DoorCopy::leaveDisclosure("Sports", std::nullopt, false, A::hidesBrowser, localizer),
-              "Leave hides the browser's window and holds Sports for 15 minutes.");
+              "Leave hides this Firefox window and holds Sports for 15 minutes.");
+    EXPECT_EQ(DoorCopy::leaveDisclosure("Sports", std::nullopt, false, A::hidesWindow, localizer),
+              "Leave hides this browser window and holds Sports for 15 minutes.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Sports", std::nullopt, false, A::hidesTabsUnknown,
                                         localizer, "Firefox"),
-              "Leave can't count this window's tabs, so it hides Firefox's window and holds "
-              "Sports for 15 minutes.");
+              "Leave can't count this window's tabs, so it hides the window and holds Sports for "
+              "15 minutes.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Sports", std::nullopt, false, A::hidesLastTab, localizer,
                                         "Firefox"),
-              "This is the window's last tab, so Leave hides Firefox's window and holds Sports "
-              "for 15 minutes.");
+              "This is the window's last tab, so Leave hides that window and holds Sports for 15 "
+              "minutes.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Social Media", 15, false, A::closesTab, localizer),
               "Social Media is held for 15 more minutes.");
     EXPECT_EQ(DoorCopy::leaveDisclosure("Social Media", 1, false, A::closesTab, localizer),
@@ -95,22 +96,22 @@ TEST(DoorCopyTest, LeaveDisclosureSaysWhatLeaveWillDo) {
         "Once Lumivex is watching, Leave closes the tab and holds the site for 15 minutes.");
     // Where no browser takes commands, the practice door promises no closed tab.
     EXPECT_EQ(
-        DoorCopy::leaveDisclosure("Flagged site", std::nullopt, true, A::hidesBrowser, localizer),
-        "Once Lumivex is watching, Leave hides the browser's window and holds the site for 15 "
+        DoorCopy::leaveDisclosure("Flagged site", std::nullopt, true, A::hidesWindow, localizer),
+        "Once Lumivex is watching, Leave hides the page's window and holds the site for 15 "
         "minutes. Browsers here can't be told to close a tab.");
     EXPECT_EQ(DoorCopy::leaveLabel(std::nullopt, localizer), "Leave it");
     EXPECT_EQ(DoorCopy::leaveLabel(3, localizer), "Okay");
 
     // Without the close-tab key, a page in a known browser, with or without its host, has the
-    // browser's window hidden; an application or nothing known is hidden as an application.
+    // window it is in hidden; an application or nothing known is hidden as an application.
     const TargetIdentity chromiumPage{1, "chromium", "Chromium", "video.example"};
     const TargetIdentity editor{2, "com.example.editor", "Editor", "video.example"};
     const TargetIdentity firefoxPage{3, "firefox-esr", "Firefox ESR", "video.example"};
     TargetIdentity firefoxNoHost = firefoxPage;
     firefoxNoHost.host.reset();
-    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxPage), A::hidesBrowser);
-    EXPECT_EQ(DoorCopy::leaveActionFor(chromiumPage), A::hidesBrowser);
-    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxNoHost), A::hidesBrowser);
+    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxPage), A::hidesWindow);
+    EXPECT_EQ(DoorCopy::leaveActionFor(chromiumPage), A::hidesWindow);
+    EXPECT_EQ(DoorCopy::leaveActionFor(firefoxNoHost), A::hidesWindow);
     EXPECT_EQ(DoorCopy::leaveActionFor(editor), A::hidesApp);
     EXPECT_EQ(DoorCopy::leaveActionFor(std::nullopt), A::hidesApp);
     // Where the desktop can send a browser its close-tab key, Leave closes the tab of any

@@ -80,9 +80,9 @@ TEST_F(DoorTest, DisclosureNamesAnExactRuleByItsDisplayName) {
     openDoor(InterventionTarget(rule.lowercased(), "Blocked site", rule));
     ASSERT_TRUE(card());
     EXPECT_EQ(card()->headline, "Work chat");
-    // Without the close-tab key the browser's window is hidden, by the browser's name.
+    // Without the close-tab key the page's own window is hidden, named with the browser.
     EXPECT_EQ(presenter->leaveDisclosure(),
-              "Leave hides Firefox's window and holds Work chat for 15 minutes.");
+              "Leave hides this Firefox window and holds Work chat for 15 minutes.");
     // Where the desktop can send the browser its close-tab key, the tab goes.
     workspace.setClosesTabsByKey(true);
     EXPECT_EQ(presenter->leaveDisclosure(),
@@ -108,11 +108,11 @@ TEST_F(DoorTest, TheLeaveLineSaysWhatTheCloseTabKeyWillDo) {
          "This tab shows another page now, so Leave leaves it open and holds Social Media for "
          "15 minutes."},
         {TabVerdict::lastTab,
-         "This is the window's last tab, so Leave hides Firefox's window and holds Social Media "
-         "for 15 minutes."},
+         "This is the window's last tab, so Leave hides that window and holds Social Media for "
+         "15 minutes."},
         {TabVerdict::tabsUnknown,
-         "Leave can't count this window's tabs, so it hides Firefox's window and holds Social "
-         "Media for 15 minutes."},
+         "Leave can't count this window's tabs, so it hides the window and holds Social Media "
+         "for 15 minutes."},
         {TabVerdict::closes, "Leave closes this tab and holds Social Media for 15 minutes."},
     };
     int changes = 0;
@@ -145,8 +145,8 @@ TEST_F(DoorTest, TheLeaveLineWaitsForTheFirstLookAtTheBrowser) {
     const Case cases[] = {
         {true, "Leave closes this tab and holds Social Media for 15 minutes."},
         {false,
-         "Leave can't count this window's tabs, so it hides Firefox's window and holds Social "
-         "Media for 15 minutes."},
+         "Leave can't count this window's tabs, so it hides the window and holds Social Media "
+         "for 15 minutes."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -334,10 +334,9 @@ TEST_F(DoorTest, PracticeDoorAnswersItsCallbackNotTheEngine) {
               "Once Lumivex is watching, Leave closes the tab and holds the site for 15 minutes.");
     // On a desktop where no tab can be closed, the practice door says what Leave does there.
     presenter->setTabsClose(false);
-    EXPECT_EQ(
-        presenter->leaveDisclosure(),
-        "Once Lumivex is watching, Leave hides the browser's window and holds the site for 15 "
-        "minutes. Browsers here can't be told to close a tab.");
+    EXPECT_EQ(presenter->leaveDisclosure(),
+              "Once Lumivex is watching, Leave hides the page's window and holds the site for 15 "
+              "minutes. Browsers here can't be told to close a tab.");
     presenter->setTabsClose(true);
     // A door the engine raises meanwhile does not replace the practice card.
     openDoor(kSocial);

@@ -60,12 +60,45 @@ TEST(DoorKeysTest, RoutingTable) {
         {{Type::keyDown, Key::space}, true, DoorFace::typedReason, hold, DoorKeyAction::passOn},
         {{Type::keyDown, Key::space}, true, DoorFace::card, hold, DoorKeyAction::startSpaceHold},
         {{Type::keyDown, Key::space, true}, true, DoorFace::card, hold, DoorKeyAction::passOn},
+        // Elsewhere Space answers on its press for the button the keyboard is on, as Return does;
+        // with no button focused it is the panel's.
         {{Type::keyDown, Key::space}, true, DoorFace::card, click, DoorKeyAction::passOn},
         {{Type::keyDown, Key::space},
          true,
          DoorFace::card,
          ContinueFriction::typed,
          DoorKeyAction::passOn},
+        {{Type::keyDown, Key::space, false, true, DoorControl::continueButton},
+         true,
+         DoorFace::card,
+         click,
+         DoorKeyAction::continueByKey},
+        {{Type::keyDown, Key::space, false, true, DoorControl::continueButton},
+         true,
+         DoorFace::card,
+         ContinueFriction::typed,
+         DoorKeyAction::continueByKey},
+        {{Type::keyDown, Key::space, false, true, DoorControl::leave},
+         true,
+         DoorFace::card,
+         click,
+         DoorKeyAction::leave},
+        {{Type::keyDown, Key::space, false, true, DoorControl::wrongCall},
+         true,
+         DoorFace::card,
+         click,
+         DoorKeyAction::wrongCall},
+        {{Type::keyDown, Key::space, true, true, DoorControl::continueButton},
+         true,
+         DoorFace::card,
+         click,
+         DoorKeyAction::passOn},
+        // A held Continue's card: Space holds, whichever control has the keyboard.
+        {{Type::keyDown, Key::space, false, true, DoorControl::leave},
+         true,
+         DoorFace::card,
+         hold,
+         DoorKeyAction::startSpaceHold},
         {{Type::keyUp, Key::space}, true, DoorFace::card, hold, DoorKeyAction::cancelHoldPassOn},
         // A held key's repeats (release and press pairs on X11) do not end the hold.
         {{Type::keyUp, Key::space, true}, true, DoorFace::card, hold, DoorKeyAction::passOn},
@@ -317,6 +350,30 @@ TEST_F(VeilDoorTest, AnotherWindowActivatedTakesTheDoorDownAtOnce) {
     EXPECT_TRUE(stage.model().closing());
     EXPECT_FALSE(veil.presenting());
     EXPECT_TRUE(log.contains("door taken down: another window was activated"));
+}
+
+// The door's own window activated under the drawn door (Alt+Tab, a click on its title), or
+// another window of its browser: the window manager gave that window the keyboard, so the door
+// takes it back at once and stays drawn.
+TEST_F(VeilDoorTest, TheDoorsWindowActivatedUnderItGivesTheKeyboardBackToTheDoor) {
+    openDoor(kSocial);
+    ASSERT_TRUE(stageUp());
+    const int keyedAtOpening = panels.record.keyed;
+    workspace.applicationActivated.emit(50);
+    loop.runUntilIdle();
+    EXPECT_TRUE(stageUp());
+    EXPECT_EQ(panels.record.keyed, keyedAtOpening + 1);
+    EXPECT_EQ(panels.record.keyedDisplays.back(), stage.model().heroDisplay());
+    EXPECT_TRUE(log.contains("door took the keyboard back: its window was activated under it"));
+    // This app's own windows taking the keyboard (the door's panels) ask nothing more.
+    workspace.applicationActivated.emit(workspace.ownProcessID());
+    loop.runUntilIdle();
+    EXPECT_EQ(panels.record.keyed, keyedAtOpening + 1);
+    // A stage on its way out keeps to its farewell.
+    closeDoor();
+    workspace.applicationActivated.emit(50);
+    loop.runUntilIdle();
+    EXPECT_EQ(panels.record.keyed, keyedAtOpening + 1);
 }
 
 TEST_F(VeilDoorTest, ReturnLeavesFromTheCardAndReachesTheStripsField) {
@@ -592,6 +649,55 @@ TEST_F(VeilDoorTest, ASpaceThatAnsweredIsSwallowedUntilItIsReleased) {
     loop.advance(VeilDoorOverlay::kAnswerKeyLimit);
     EXPECT_FALSE(veil.holdingAnswerKey());
     EXPECT_FALSE(stage.current());
+}
+
+// Space on a plain button answers as the button does, on its press, and is the door's until it is
+// released: held on past the door's end, none of its repeats (marked, or as unmarked release and
+// press pairs) reaches the window behind.
+TEST_F(VeilDoorTest, ASpaceThatAnsweredOnAPlainButtonIsSwallowedUntilItIsReleased) {
+    struct Case {
+        const char* name;
+        DoorControl focus;
+        std::function<bool(const InterventionAction&)> is;
+    };
+    const Case cases[] = {
+        {"Continue", DoorControl::continueButton,
+         [](const InterventionAction& a) {
+             return a.as<InterventionAction::ContinueIntentionally>();
+         }},
+        {"Leave", DoorControl::leave,
+         [](const InterventionAction& a) { return a.as<InterventionAction::Leave>(); }},
+        {"the wrong call", DoorControl::wrongCall,
+         [](const InterventionAction& a) { return a.as<InterventionAction::WrongCall>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.doorGrants[kSocial.presentationLabel] = 0;
+        openForKeys(kSocial);
+        ASSERT_EQ(card()->friction, ContinueFriction::click);
+        engine.actions.clear();
+        EXPECT_TRUE(press(Type::keyDown, Key::space, false, c.focus));
+        ASSERT_EQ(engine.actions.size(), 1u);
+        EXPECT_TRUE(c.is(engine.actions[0]));
+        loop.runUntilIdle();
+        EXPECT_FALSE(veil.presenting()) << "the door has gone";
+        // Three seconds of repeats, past the stage's farewell; every fourth an unmarked pair.
+        for (int i = 0; i < 75; ++i) {
+            const bool marked = i % 4 != 0;
+            EXPECT_TRUE(press(Type::keyUp, Key::space, marked, c.focus)) << i;
+            EXPECT_TRUE(press(Type::keyDown, Key::space, marked, c.focus)) << i;
+            loop.advance(0.04);
+        }
+        EXPECT_TRUE(veil.holdingAnswerKey());
+        EXPECT_TRUE(stage.current()) << "the stage keeps the keyboard while the key is down";
+        EXPECT_EQ(engine.actions.size(), 1u) << "one answer for one press";
+        EXPECT_TRUE(press(Type::keyUp, Key::space, false, c.focus));
+        loop.advance(0.2);
+        EXPECT_FALSE(veil.holdingAnswerKey());
+        EXPECT_FALSE(stage.current());
+    }
+    EXPECT_TRUE(log.contains("door: Continue pressed via space"));
+    EXPECT_TRUE(log.contains("door: Leave via space \xE2\x80\x94 closing the target"));
 }
 
 TEST_F(VeilDoorTest, PracticeDoorNeedsNoEligibilityAndShowsOnItsHero) {

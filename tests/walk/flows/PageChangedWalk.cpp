@@ -107,7 +107,7 @@ TEST_P(PageChanged, LeaveClosesOnlyThePageThatRaisedTheDoor) {
 }
 
 // Where the close-tab key cannot be sent safely, the door says before the press that Leave hides
-// the browser's window, and Leave sends no key: the window's last tab (closing it would close the
+// the page's window, and Leave sends no key: the window's last tab (closing it would close the
 // browser), then tabs the bus does not list.
 TEST_P(PageChanged, TheDoorSaysWhenLeaveLeavesTheTabOpen) {
     Walk walk("tab-left-open", GetParam());
@@ -127,12 +127,12 @@ TEST_P(PageChanged, TheDoorSaysWhenLeaveLeavesTheTabOpen) {
     const Case cases[] = {
         {"last-tab",
          {"--tabs", "Hacker News", "--addresses", "https://news.ycombinator.com/"},
-         "This is the window's last tab, so Leave hides Firefox's window",
+         "This is the window's last tab, so Leave hides that window",
          "the page is its window's last tab"},
         {"tabs-uncounted",
          {"--tabs", "Hacker News|Python documentation", "--addresses",
           "https://news.ycombinator.com/|https://docs.python.org/3/", "--uncounted"},
-         "Leave can't count this window's tabs, so it hides Firefox's window",
+         "Leave can't count this window's tabs, so it hides the window",
          "the window's tabs cannot be counted"},
     };
     for (const auto& c : cases) {

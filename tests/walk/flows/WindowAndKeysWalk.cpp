@@ -2,7 +2,8 @@
 // its minimum, to 1900 × 1040 and maximised, and a click on it opens the launcher there; the quit
 // box says what happens to a running Focus with a typed task, and a relaunch does it. At the
 // door, Return does what the focused control does (Continue, the wrong call), and a Space held
-// past the door's end reaches neither Home nor the window behind.
+// past the door's end, on the held Continue or the plain one, reaches neither Home nor the window
+// behind.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -329,6 +330,58 @@ TEST_P(WindowAndKeys, TheDoorsKeysDoWhatTheFocusedControlDoes) {
                     walk.app().events().find("\"leftTarget\"") == std::string::npos,
                 walk.app().events());
     walk.expect("keys-door-3", "the store is still open", store.id != 0 && walk.app().alive());
+    d.virtualDisplay().endWindow(store);
+}
+
+// Space held on the plain Continue: it answers, and none of its repeats reaches the window behind
+// once the door has gone.
+TEST_P(WindowAndKeys, ASpaceHeldOnThePlainContinueStaysWithTheDoor) {
+    Walk walk("window-door-space", GetParam());
+    ASSERT_TRUE(walk.ready()) << walk.failure();
+    addSteamEntry(walk.home());
+    ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
+    auto& d = walk.desktop();
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+    WALK_REQUIRE(walk, walk.startFocusByKeys());
+
+    // The store tells every Space it gets.
+    auto store = d.virtualDisplay().showWindow(
+        "steam", "Steam - Store - Featured & Recommended",
+        "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
+        "Add to Cart   Buy Now   Play Game\nMultiplayer shooter, open world adventure",
+        {"--size", "1000x600", "--font", "22", "--keys"});
+    ASSERT_NE(store.id, 0u);
+    d.virtualDisplay().activate(store.id);
+    WALK_REQUIRE(walk, walk.waitFor(
+                           "the door", [](const Snapshot& s) { return door(s).has_value(); }, 120));
+    WALK_REQUIRE(walk, walk.now().withName("door.continue").has_value());
+    for (int i = 0; i < 6 && !focusOn(walk.now(), "door.continue"); ++i) {
+        d.key(XK_Tab);
+        walk.settle();
+    }
+    WALK_REQUIRE(walk, focusOn(walk.now(), "door.continue"));
+    walk.check("space-continue-focused", {door(walk.now())->windowKey()});
+    while (!VirtualDisplay::nextLine(store, 0).empty()) {
+    }
+    d.press(XK_space);
+    const bool continued = walk.waitFor(
+        "the door gone with Space down", [](const Snapshot& s) { return !door(s); }, 20);
+    // Held three seconds more: the door's farewell is over long before.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    walk.check("space-still-held");
+    d.release(XK_space);
+    walk.expect("space", "Space on Continue continues", continued);
+    WALK_REQUIRE(walk, continued);
+    walk.settle();
+    std::string reached;
+    for (std::string line = VirtualDisplay::nextLine(store, 1); !line.empty();
+         line = VirtualDisplay::nextLine(store, 0.2)) {
+        reached += line + "\n";
+    }
+    walk.expect("space", "no Space reached the store behind the door", reached.empty(), reached);
+    walk.expect("space", "one Continue for one held Space",
+                occurrences(walk.app().events(), "\"kind\":\"continuedIntentionally\"") == 1,
+                walk.app().events());
     d.virtualDisplay().endWindow(store);
 }
 

@@ -30,6 +30,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "lumivex/desktop/linux/X11Properties.h"
+
 namespace lumivex {
 namespace {
 
@@ -318,10 +320,11 @@ TEST_F(LeaveByKey, ABrowserOffTheBusKeepsItsTabs) {
     EXPECT_EQ(VirtualDisplay::nextLine(offBus, 0.5), "");
 }
 
-// Where the close-tab key cannot be sent safely, a site Leave still leaves: the browser's window
-// is hidden (iconified: the browser keeps its tabs), for tabs the bus does not list and for the
-// window's last tab alike, and no key goes out.
-TEST_F(LeaveByKey, WithoutASafeCloseLeaveHidesTheBrowserWindow) {
+// Where the close-tab key cannot be sent safely, a site Leave still leaves: the window that showed
+// the page is hidden (iconified: the browser keeps its tabs), for tabs the bus does not list and
+// for the window's last tab alike, and no key goes out. The browser's second window, with the
+// person's work in it, stays shown.
+TEST_F(LeaveByKey, WithoutASafeCloseLeaveHidesOnlyThePagesWindow) {
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -330,11 +333,34 @@ TEST_F(LeaveByKey, WithoutASafeCloseLeaveHidesTheBrowserWindow) {
     const Case cases[] = {
         {"tabs uncounted",
          {"--tabs", "Hacker News|Python documentation", "--addresses",
-          "https://news.ycombinator.com/|https://docs.python.org/3/", "--uncounted"},
+          "https://news.ycombinator.com/|https://docs.python.org/3/", "--uncounted", "--window",
+          "Work docs"},
          "Hacker News"},
         {"one tab",
-         {"--tabs", "Hacker News", "--addresses", "https://news.ycombinator.com/"},
+         {"--tabs", "Hacker News", "--addresses", "https://news.ycombinator.com/", "--window",
+          "Work docs"},
          "Hacker News"},
+    };
+    std::string failure;
+    const auto x = x11::Connection::open(display_.name(), &failure);
+    ASSERT_TRUE(x) << failure;
+    const auto atoms = x11::Atoms::intern(x->display());
+    // The browser's other window, once the window manager lists it.
+    const auto secondOf = [&](const VirtualDisplay::Window& browser) {
+        std::uint32_t second = 0;
+        VirtualDisplay::waitUntil([&] {
+            std::lock_guard lock(x->mutex());
+            Display* d = x->display();
+            for (const Window w : x11::windowsProperty(d, DefaultRootWindow(d), atoms.netClientList)
+                                      .value_or(std::vector<Window>{})) {
+                if (w != browser.id && x11::windowPID(d, atoms, w) == browser.pid) {
+                    second = static_cast<std::uint32_t>(w);
+                }
+            }
+            x->clearErrors();
+            return second != 0 && workspace_->windowHidden(browser.pid, second) == false;
+        });
+        return second;
     };
     // The browser is known to the desktop by its entry, as Firefox is.
     testing::TempFolder data{"leave-hides"};
@@ -342,7 +368,6 @@ TEST_F(LeaveByKey, WithoutASafeCloseLeaveHidesTheBrowserWindow) {
     std::ofstream(data.path + "/applications/firefox-esr.desktop")
         << "[Desktop Entry]\nType=Application\nName=Firefox ESR\nExec=firefox-esr\n"
            "StartupWMClass=firefox-esr\n";
-    std::string failure;
     auto workspace =
         X11Workspace::open(events_, launcher_, {display_.name(), {data.path}}, &failure);
     ASSERT_TRUE(workspace) << failure;
@@ -354,6 +379,8 @@ TEST_F(LeaveByKey, WithoutASafeCloseLeaveHidesTheBrowserWindow) {
         SCOPED_TRACE(c.name);
         auto window = display_.showWindow("firefox-esr", "", "", c.options, buses_.environment());
         ASSERT_TRUE(window.id);
+        const std::uint32_t work = secondOf(window);
+        ASSERT_NE(work, 0u);
         bringForward(window);
         ASSERT_TRUE(VirtualDisplay::waitUntil([&] {
             return GuardedTab::read(*workspace, *accessibility_, window.pid).host ==
@@ -369,21 +396,26 @@ TEST_F(LeaveByKey, WithoutASafeCloseLeaveHidesTheBrowserWindow) {
                                 {},
                                 false,
                                 Workspace::FrontTab{window.id, c.title}});
-        bool hidden = false;
-        VirtualDisplay::waitUntil([&] {
-            loop_.runUntilIdle();
-            const auto app = workspace->runningApplication(window.pid);
-            hidden = app && app->hidden;
-            return hidden;
-        });
-        loop_.runUntilIdle();
-        EXPECT_TRUE(hidden) << ::testing::PrintToString(log_.lines());
-        EXPECT_EQ(VirtualDisplay::nextLine(window, 0.3), "");
+        const auto reported = [&] {
+            const auto lines = log_.lines();
+            return !lines.empty() && lines.back().rfind("leave firefox-esr: ", 0) == 0;
+        };
+        // The leave's checks run in the loop's time, about as fast as the window manager's.
+        VirtualDisplay::waitUntil(
+            [&] {
+                loop_.advance(0.01);
+                return reported();
+            },
+            30);
         const auto lines = log_.lines();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_NE(lines.back().find("no matching tab closed \xE2\x86\x92 app hidden"),
-                  std::string::npos)
-            << lines.back();
+        ASSERT_TRUE(reported()) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines.back(),
+                  "leave firefox-esr: no matching tab closed \xE2\x86\x92 window hidden")
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(workspace->windowHidden(window.pid, window.id), true);
+        EXPECT_EQ(workspace->windowHidden(window.pid, work), false) << "the work window stays";
+        EXPECT_FALSE(workspace->runningApplication(window.pid)->hidden);
+        EXPECT_EQ(VirtualDisplay::nextLine(window, 0.3), "");
         display_.endWindow(window);
         loop_.advance(DesktopLeavePerformer::kRepeatWindow + 1);
     }
