@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <QApplication>
 #include <QHideEvent>
 #include <QMenuBar>
 #include <QPainter>
@@ -86,6 +87,14 @@ MainWindow::MainWindow(ViewContext& context, QWidget* parent)
                 }
             });
         }));
+    // A door rising over a page, or a hold putting a page's window away again, can hand the
+    // keyboard to this window while the person is still typing into the page: those keys are
+    // dropped here, not taken as Home's own.
+    ui::observe(this, context.loop, context.shell.published().interventionPhase,
+                [this](const InterventionPhase& phase) {
+                    keysBehindTheDoor_.phaseChanged(phase, context_.loop.now());
+                });
+    qApp->installEventFilter(this);
 }
 
 void MainWindow::setVisible(bool visible) {
@@ -134,6 +143,19 @@ void MainWindow::followAppearance(bool always) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
+                keysBehindTheDoor_.swallows(context_.loop.now())) {
+                event->accept();  // an accepted shortcut override triggers no menu shortcut
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
     if (content_ && (watched == content_ || watched->parent() == content_) &&
         ui::isAppearanceChange(event))
         followAppearance();

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "ViewSlots.h"
+#include "lumivex/present/door/KeysBehindTheDoor.h"
 #include "lumivex/theme/Theme.h"
 
 namespace lumivex::ui {
@@ -59,6 +60,8 @@ class MainWindow final : public QMainWindow {
     QPointer<QWidget> content_;
     bool showsHome_ = false;
     Theme::Appearance appearance_ = Theme::Appearance::dark;
+    // Keys meant for a page whose door is rising, which must not work Home.
+    door::KeysBehindTheDoor keysBehindTheDoor_;
 };
 
 }  // namespace lumivex::app
