@@ -13,11 +13,13 @@
 //
 // Heavy (a real browser, the app under the sanitizers, a few minutes): built only with
 // -DLUMIVEX_BROWSER_TESTS=ON and run with `ctest -L browser`.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -74,7 +76,7 @@ const Page kTasks{"tasks", "work.test", "Issue tracker: open tasks for the build
                   "Task 812: the nightly build fails on the packaging step. Assigned to the "
                   "release team, due Friday."};
 
-// The two windows' tabs, in order (Alt+1, Alt+2, Alt+3).
+// The two windows' tabs.
 const Page* const kWindowA[] = {&kNotes, &kClips, &kBudget};
 const Page* const kWindowB[] = {&kDocs, &kScores, &kTasks};
 
@@ -213,6 +215,15 @@ unsigned long activeWindow(Display* x) {
     return active.empty() ? 0 : active.front();
 }
 
+// Whether the picture shows the door's Leave where the app lays it out: its light fill against
+// the dark veil just above it (a browser's page there is light all over).
+bool answersOnScreen(const Picture& picture, const Rect& leave) {
+    if (leave.empty()) return false;
+    const double button = fillOf(picture, {leave.x + 4, leave.y + 4, leave.w - 8, leave.h - 8});
+    const double above = fillOf(picture, {leave.x, leave.y - 14, leave.w, 8});
+    return button >= 0 && above >= 0 && button - above > 0.3;
+}
+
 // ---- The counts ----
 
 struct Counts {
@@ -266,6 +277,9 @@ class FirefoxRun {
     bool answersShown() const;
     // Waits for a door to be drawn and its answers to appear.
     bool doorWithAnswers(const std::string& what, double seconds);
+    // Clicks the door's Leave once its answers are there, until the door takes it (a door that
+    // goes as the pointer comes is waited for again, a few times).
+    bool answerLeave();
 
     // Starts the browser, its second window, and the pages' server.
     bool startBrowser();
@@ -275,9 +289,10 @@ class FirefoxRun {
     bool shows(unsigned long window, const Page& page) {
         return titleOf(d_.x(), window).rfind(page.title, 0) == 0;
     }
-    bool activate(unsigned long window, bool doorMayFollow = false);
-    // Selects the tab (1-based) of the active browser window with Alt+number.
-    bool selectTab(unsigned long window, int tab, const Page& page);
+    // Activates the window; done as well once `orWhen` holds after the first request.
+    bool activate(unsigned long window, const std::function<bool()>& orWhen = {});
+    // Brings the tab showing `page` to the front of the window, as the person does.
+    bool selectTab(unsigned long window, const Page& page);
 
     // Diagnostics lines since `from` (a size of the log) that hold `part`.
     std::vector<std::string> linesSince(std::size_t from, const std::string& part) const;
@@ -288,10 +303,12 @@ class FirefoxRun {
 
     // The pages' reports since the walk began.
     std::vector<Report> reports() const;
-    // Waits until `page` has sent `beats` heartbeats after report number `from`, or `expected`
-    // of the walk's keys have reached a page: the page ran on after the keys.
-    void awaitPageAfterKeys(const Page& page, std::size_t from, int expected, char key);
-    int keysSeen(std::size_t from, char key) const;
+    // Right after keys were sent: waits until `page` has sent four heartbeats, or `expected` of
+    // `keys` have reached a page since report number `from`: the page ran on after the keys.
+    void awaitPageAfterKeys(const Page& page, std::size_t from, int expected,
+                            const std::string& keys);
+    // Key reports since report number `from` of any of `keys` (one character each).
+    int keysSeen(std::size_t from, const std::string& keys) const;
 
     Walk& walk_;
     Desktop& d_;
@@ -309,7 +326,7 @@ class FirefoxRun {
     // The door, as the looks follow it.
     Snapshot last_;
     bool doorNow_ = false;
-    bool doorAnswered_ = false;  // its answers were seen
+    bool doorAnswered_ = false;  // its answers were seen on the screen
     // The windows' states and titles at the last look.
     std::map<unsigned long, bool> hidden_;
     std::map<unsigned long, std::string> titles_;
@@ -327,7 +344,11 @@ void FirefoxRun::poll() {
             ++result_.doorsSeen;
             doorAnswered_ = false;
         }
-        if (drawn && answersShown()) doorAnswered_ = true;
+        // Its answers count as there once the screen shows them: the app may have them in place
+        // a moment before their pixels reach the screen.
+        if (drawn && !doorAnswered_ && answersShown()) {
+            doorAnswered_ = answersOnScreen(d_.grab(), last_.withName("door.leave")->visible());
+        }
         if (!drawn && doorNow_ && !doorAnswered_) {
             ++result_.counts.doorsGoneBeforeAnswers;
             note("a door went before its answers appeared (" + step_ + ")");
@@ -377,8 +398,8 @@ void FirefoxRun::stay(double seconds) {
 
 void FirefoxRun::shot(const std::string& name) {
     const char* shots = std::getenv("LUMIVEX_WALK_SHOTS");
-    const fs::path folder =
-        fs::path(shots && *shots ? shots : "/tmp/shots-walk") / ("firefox-" + result_.mode);
+    const fs::path folder = fs::path(shots && *shots ? shots : "/tmp/shots-walk") /
+                            (std::string(onBus_ ? "firefox-bus-on" : "firefox-bus-off") + "-noon");
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     d_.grab().save(folder / (name + ".png"));
@@ -394,17 +415,32 @@ bool FirefoxRun::doorWithAnswers(const std::string& what, double seconds) {
         what, [&] { return doorNow_ && answersShown(); }, seconds);
 }
 
-bool FirefoxRun::activate(unsigned long window, bool doorMayFollow) {
-    // As a pager or `xdotool windowactivate` asks the window manager; asked again now and then
-    // while no door is drawn. A door that comes over the window may take the activation at once:
-    // then the door drawn is the window's coming to the front, and it is not asked again.
+bool FirefoxRun::answerLeave() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::size_t before = walk_.app().diagnostics().size();
+        if (!doorWithAnswers("the door's answers", 60)) return false;
+        const auto leave = last_.withName("door.leave");
+        d_.click(leave->visible().cx(), leave->visible().cy());
+        if (waitFor(
+                "the door taking Leave",
+                [&] { return !linesSince(before, "door: Leave via").empty(); }, 10)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FirefoxRun::activate(unsigned long window, const std::function<bool()>& orWhen) {
+    // As a pager or `xdotool windowactivate` asks the window manager: asked once, and again
+    // now and then only while no door is drawn (a door may keep the activation for itself).
     auto asked = Steady::time_point{};
     return waitFor(
         "the browser window active",
         [&] {
             if (activeWindow(d_.x()) == window && !iconified(d_.x(), window)) return true;
-            if (doorMayFollow && asked != Steady::time_point{} && doorNow_) return true;
-            if (!doorNow_ && Steady::now() - asked > std::chrono::seconds(3)) {
+            if (asked != Steady::time_point{} && orWhen && orWhen()) return true;
+            if (asked == Steady::time_point{} ||
+                (!doorNow_ && Steady::now() - asked > std::chrono::seconds(3))) {
                 d_.virtualDisplay().activate(static_cast<std::uint32_t>(window));
                 asked = Steady::now();
             }
@@ -413,11 +449,19 @@ bool FirefoxRun::activate(unsigned long window, bool doorMayFollow) {
         20);
 }
 
-bool FirefoxRun::selectTab(unsigned long window, int tab, const Page& page) {
+bool FirefoxRun::selectTab(unsigned long window, const Page& page) {
     if (!activate(window)) return false;
-    d_.key(XK_0 + tab, {"alt"});
-    return waitFor(
-        std::string("the ") + page.name + " tab in front", [&] { return shows(window, page); }, 30);
+    // The next tab with Ctrl+Page Down, tab by tab (the browser may have put the tabs opened
+    // from outside in another order than they were asked for).
+    for (int tab = 0; tab < 4 && !shows(window, page); ++tab) {
+        const std::string before = titleOf(d_.x(), window);
+        d_.key(XK_Next, {"ctrl"});
+        waitFor(
+            "the next tab in front", [&] { return titleOf(d_.x(), window) != before; }, 10);
+    }
+    if (shows(window, page)) return true;
+    note(std::string("waited in vain for the ") + page.name + " tab in front");
+    return false;
 }
 
 std::vector<std::string> FirefoxRun::linesSince(std::size_t from, const std::string& part) const {
@@ -453,26 +497,30 @@ std::vector<Report> FirefoxRun::reports() const {
     return out;
 }
 
-int FirefoxRun::keysSeen(std::size_t from, char key) const {
+int FirefoxRun::keysSeen(std::size_t from, const std::string& keys) const {
     const auto all = reports();
     int n = 0;
     for (std::size_t i = from; i < all.size(); ++i) {
-        if (all[i].kind == "key" && all[i].key == std::string(1, key)) ++n;
+        n += all[i].kind == "key" && all[i].key.size() == 1 &&
+             keys.find(all[i].key[0]) != std::string::npos;
     }
     return n;
 }
 
-void FirefoxRun::awaitPageAfterKeys(const Page& page, std::size_t from, int expected, char key) {
-    // Four heartbeats: a second of the page's own time after the keys were sent.
+void FirefoxRun::awaitPageAfterKeys(const Page& page, std::size_t from, int expected,
+                                    const std::string& keys) {
+    // Called right after the keys were sent: four heartbeats from here are a second of the
+    // page's own time after them.
+    const std::size_t sent = reports().size();
     waitFor(
         std::string("the ") + page.name + " page running on after the keys",
         [&] {
             const auto all = reports();
             int beats = 0;
-            for (std::size_t i = from; i < all.size(); ++i) {
+            for (std::size_t i = sent; i < all.size(); ++i) {
                 beats += all[i].page == page.name && all[i].kind == "beat";
             }
-            return beats >= 4 || keysSeen(from, key) >= expected;
+            return beats >= 4 || keysSeen(from, keys) >= expected;
         },
         30);
 }
@@ -519,10 +567,17 @@ bool FirefoxRun::startBrowser() {
 
     // The desktop's accessibility on: the browser joins the bus as it starts.
     if (onBus_) env.push_back("GNOME_ACCESSIBILITY=1");
-    const std::vector<std::string> firefox{kFirefox, "--profile", profile.string()};
-    auto argv = firefox;
+    // What the browser says goes to a file of its own beside the profile.
+    const auto browserSpawn = [&](const std::vector<std::string>& argv) {
+        const int said = ::open((folder_ / "firefox.log").c_str(),
+                                O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        auto child = spawn(argv, env, -1, said);
+        if (said >= 0) ::close(said);
+        return child;
+    };
+    std::vector<std::string> argv{kFirefox, "--profile", profile.string()};
     for (const Page* page : kWindowA) argv.push_back(address(*page));
-    browser_ = spawn(argv, env);
+    browser_ = browserSpawn(argv);
     if (!browser_) return false;
     const auto windowsOf = [&] {
         std::vector<unsigned long> out;
@@ -543,8 +598,8 @@ bool FirefoxRun::startBrowser() {
         return false;
     }
     // The second window, through the running browser (its remote on the session bus).
-    remotes_.push_back(spawn(
-        {kFirefox, "--profile", profile.string(), "--new-window", address(*kWindowB[0])}, env));
+    remotes_.push_back(browserSpawn(
+        {kFirefox, "--profile", profile.string(), "--new-window", address(*kWindowB[0])}));
     if (!waitFor(
             "Firefox's second window",
             [&] {
@@ -559,7 +614,7 @@ bool FirefoxRun::startBrowser() {
     if (!activate(windowB_)) return false;
     for (const Page* page : {kWindowB[1], kWindowB[2]}) {
         remotes_.push_back(
-            spawn({kFirefox, "--profile", profile.string(), "--new-tab", address(*page)}, env));
+            browserSpawn({kFirefox, "--profile", profile.string(), "--new-tab", address(*page)}));
     }
     // Every page loaded (each reports from its first moment), the docs still in front.
     if (!waitFor(
@@ -586,40 +641,44 @@ bool FirefoxRun::run() {
     step_ = "visit";
     bool drawn = false;
     for (int visit = 1; visit <= 3 && !drawn; ++visit) {
-        if (!selectTab(windowA_, 2, kClips)) return stop("the video tab in front");
+        if (!selectTab(windowA_, kClips)) return stop("the video tab in front");
+        // From here the person keeps the page in front until they go elsewhere.
+        beginSteady();
         drawn = doorWithAnswers("a door over the video page", 60);
         if (!drawn && visit < 3) {
-            if (!selectTab(windowA_, 1, kNotes)) return stop("the notes tab in front");
+            endSteady("visiting the video page");
+            if (!selectTab(windowA_, kNotes)) return stop("the notes tab in front");
         }
     }
     if (!drawn) return stop("a door over the video page");
     shot("door-over-video");
     // The person stays on the page: the door stays with it.
-    beginSteady();
     stay(12);
-    endSteady("staying on the video page");
 
     // 2. A return: the other window in front, then the video page again.
     step_ = "return";
-    if (!activate(windowB_)) return stop("the other window in front");
+    endSteady("staying on the video page");
+    if (!activate(windowB_, [&] { return !doorNow_; })) return stop("the other window in front");
     waitFor(
         "the door gone with its page", [&] { return !doorNow_; }, 30);
-    if (!activate(windowA_, true)) return stop("the video window in front again");
-    if (!shows(windowA_, kClips)) return stop("the video page in front again");
-    if (!doorWithAnswers("the door back over the video page", 60)) {
-        return stop("a door over the video page after the return");
+    // The door coming back over the page may take the activation at once.
+    if (!activate(windowA_, [&] { return doorNow_; })) {
+        return stop("the video window in front again");
     }
     beginSteady();
+    if (!shows(windowA_, kClips)) return stop("the video page in front again");
+    if (!doorWithAnswers("the door back over the video page", 60)) {
+        endSteady("back on the video page");
+        return stop("a door over the video page after the return");
+    }
     stay(8);
     endSteady("back on the video page");
 
     // 3. Leave.
     step_ = "leave";
-    if (!doorWithAnswers("the door's answers", 30)) return stop("a door to answer Leave on");
     const std::size_t beforeLeave = walk_.app().diagnostics().size();
     left_.insert(kClips.title);
-    const auto leave = last_.withName("door.leave");
-    d_.click(leave->visible().cx(), leave->visible().cy());
+    if (!answerLeave()) return stop("Leave at the door");
     waitFor(
         "the door gone after Leave", [&] { return !doorNow_; }, 30);
     if (!waitFor(
@@ -684,47 +743,66 @@ bool FirefoxRun::run() {
 
     // 5. A door over the sports page, its own window activated under it, and keys typed.
     step_ = "activation";
-    if (!selectTab(windowB_, 2, kScores)) return stop("the sports tab in front");
+    if (!selectTab(windowB_, kScores)) return stop("the sports tab in front");
+    beginSteady();
     if (!doorWithAnswers("a door over the sports page", 90)) {
+        endSteady("the sports page in front");
         return stop("a door over the sports page");
     }
-    beginSteady();
     shot("door-over-sports");
-    std::size_t from = reports().size();
-    d_.virtualDisplay().activate(static_cast<std::uint32_t>(windowB_));
-    waitFor(
-        "the sports window activated", [&] { return activeWindow(d_.x()) == windowB_; }, 10);
-    poll();  // the app has had its turn at the activation
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(d_.x(), &focus, &revert);
-    note("after the activation the X input focus is on " + std::to_string(focus) +
-         (doorNow_ ? ", the door drawn" : ", no door drawn"));
-    d_.type(kTypedUnderDoor);
-    int typed = 0;
-    for (const char* c = kTypedUnderDoor; *c; ++c) {
-        awaitPageAfterKeys(kScores, from, 1, *c);
-        typed += keysSeen(from, *c);
+    // Counted only when the door stayed drawn from before the activation to after the keys: keys
+    // that reach the page while no door is drawn are the person's own.
+    bool measured = false;
+    for (int attempt = 0; attempt < 3 && !measured; ++attempt) {
+        if (!doorWithAnswers("a door over the sports page", 60)) break;
+        const int episode = result_.doorsSeen;
+        const std::size_t from = reports().size();
+        d_.virtualDisplay().activate(static_cast<std::uint32_t>(windowB_));
+        waitFor(
+            "the sports window activated", [&] { return activeWindow(d_.x()) == windowB_; }, 10);
+        poll();  // the app has had its turn at the activation
+        const bool drawnBefore = doorNow_ && result_.doorsSeen == episode;
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(d_.x(), &focus, &revert);
+        d_.type(kTypedUnderDoor);
+        awaitPageAfterKeys(kScores, from, static_cast<int>(std::strlen(kTypedUnderDoor)),
+                           kTypedUnderDoor);
+        const int typed = keysSeen(from, kTypedUnderDoor);
+        measured = drawnBefore && doorNow_ && result_.doorsSeen == episode;
+        note(std::string("activated under the door: the X input focus on ") +
+             (focus == static_cast<Window>(windowB_) ? "the browser window"
+                                                     : std::to_string(focus)) +
+             ", " + std::to_string(typed) + " of " + std::to_string(std::strlen(kTypedUnderDoor)) +
+             " typed keys reached the page" +
+             (measured ? "" : "; the door did not stay drawn throughout, so again"));
+        if (measured) result_.counts.keysUnderDoor += typed;
     }
-    if (typed > 0) note(std::to_string(typed) + " typed keys reached a page under the door");
-    result_.counts.keysUnderDoor += typed;
     shot("typed-under-door");
-
-    // 6. Space held on the door's plain Continue.
-    step_ = "space";
-    if (!doorWithAnswers("the sports door's answers", 30)) {
+    if (!measured) {
         endSteady("the sports page under its door");
-        return stop("the sports door for Continue");
+        return stop("typing under a door that stays drawn");
+    }
+
+    // 6. Space held on the door's plain Continue, the keyboard given to the door by a click on
+    // its veil and moved to Continue with Tab.
+    step_ = "space";
+    bool onContinue = false;
+    for (int attempt = 0; attempt < 3 && !onContinue; ++attempt) {
+        if (!doorWithAnswers("the sports door's answers", 60)) break;
+        d_.click(40, DisplayHeight(d_.x(), DefaultScreen(d_.x())) - 40);
+        for (int i = 0; i < 8 && doorNow_ && !focusOn(last_, "door.continue"); ++i) {
+            const std::string before = last_.focus();
+            d_.key(XK_Tab);
+            waitFor(
+                "the keyboard focus moved by Tab", [&] { return last_.focus() != before; }, 5);
+        }
+        onContinue = doorNow_ && focusOn(last_, "door.continue");
     }
     endSteady("the sports page under its door");
-    for (int i = 0; i < 8 && !focusOn(last_, "door.continue"); ++i) {
-        const std::string before = last_.focus();
-        d_.key(XK_Tab);
-        waitFor(
-            "the keyboard focus moved by Tab", [&] { return last_.focus() != before; }, 5);
-    }
-    if (!focusOn(last_, "door.continue")) return stop("the keyboard on Continue");
-    from = reports().size();
+    if (!onContinue) return stop("the keyboard on the door's Continue");
+    const std::size_t from = reports().size();
+    const std::size_t beforeSpace = walk_.app().diagnostics().size();
     d_.press(XK_space);
     // The key stays down while the door answers and a moment after, its repeats coming.
     waitFor(
@@ -733,11 +811,11 @@ bool FirefoxRun::run() {
     d_.release(XK_space);
     waitFor(
         "the door gone after the Space", [&] { return !doorNow_; }, 20);
-    awaitPageAfterKeys(kScores, from, 1, ' ');
-    const int spaces = keysSeen(from, ' ');
-    if (spaces > 0) note(std::to_string(spaces) + " Space presses reached the page");
+    awaitPageAfterKeys(kScores, from, 1, " ");
+    const int spaces = keysSeen(from, " ");
+    note(std::to_string(spaces) + " Space presses reached the page");
     result_.counts.keysUnderDoor += spaces;
-    for (const auto& line : linesSince(0, "Continue")) note(line);
+    for (const auto& line : linesSince(beforeSpace, "door: ")) note(line);
     step_ = "end";
     return true;
 }
