@@ -210,6 +210,19 @@ bool iconified(Display* x, unsigned long window) {
     return found;
 }
 
+// The window's ancestor among the root's children: its frame, for a managed window.
+Window topLevel(Display* x, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(x, window, &root, &parent, &children, &count)) {
+        if (children) XFree(children);
+        children = nullptr;
+        if (parent == root || parent == 0) break;
+        window = parent;
+    }
+    return window;
+}
+
 unsigned long activeWindow(Display* x) {
     const auto active = windowList(x, "_NET_ACTIVE_WINDOW");
     return active.empty() ? 0 : active.front();
@@ -226,11 +239,26 @@ bool answersOnScreen(const Picture& picture, const Rect& leave) {
 
 // ---- The counts ----
 
+// One of the counted faults: how often it was seen, and what showed it each time.
+struct Count {
+    int n = 0;
+    std::vector<std::string> seen;
+    void add(int times, const std::string& what) {
+        n += times;
+        seen.push_back(what);
+    }
+    std::string evidence() const {
+        std::string out;
+        for (const auto& line : seen) out += "  " + line + "\n";
+        return out;
+    }
+};
+
 struct Counts {
-    int doorsEndedOnTheirPage = 0;
-    int windowsHiddenWrongly = 0;
-    int keysUnderDoor = 0;
-    int doorsGoneBeforeAnswers = 0;
+    Count doorsEndedOnTheirPage;
+    Count windowsHiddenWrongly;
+    Count keysUnderDoor;
+    Count doorsGoneBeforeAnswers;
 };
 
 struct ModeResult {
@@ -238,9 +266,9 @@ struct ModeResult {
     bool ran = false;
     std::string stoppedAt;  // the step the walk could not get past, if any
     Counts counts;
-    int doorsDrawn = 0;  // "door panel:" lines
-    int doorsSeen = 0;   // doors the walk's looks saw
-    std::vector<std::string> notes;
+    int doorsDrawn = 0;      // "door panel:" lines
+    int doorsSeen = 0;       // doors the walk's looks saw
+    std::string heldReturn;  // what became of the return to the held page
 };
 
 // ---- One walk ----
@@ -259,6 +287,8 @@ class FirefoxRun {
     void poll();
     // Polls until `condition` holds; false at the deadline (what was awaited is noted).
     bool waitFor(const std::string& what, const std::function<bool()>& condition, double seconds);
+    // Whether `condition` comes to hold within `seconds`; not coming is no failure by itself.
+    bool comes(const std::function<bool()>& condition, double seconds);
     // Polls for `seconds` (the person stays where they are); whatever happens is followed.
     void stay(double seconds);
     bool stop(const std::string& step) {
@@ -268,13 +298,14 @@ class FirefoxRun {
     void note(const std::string& text) {
         std::printf("firefox walk (%s): %s\n", result_.mode.c_str(), text.c_str());
         std::fflush(stdout);
-        result_.notes.push_back(text);
     }
     void shot(const std::string& name);
 
     // The door as the last look saw it.
     bool doorDrawn() const { return doorNow_; }
     bool answersShown() const;
+    // Whether the X input focus is in the door's window.
+    bool keyboardAtDoor();
     // Waits for a door to be drawn and its answers to appear.
     bool doorWithAnswers(const std::string& what, double seconds);
     // Clicks the door's Leave once its answers are there, until the door takes it (a door that
@@ -350,8 +381,9 @@ void FirefoxRun::poll() {
             doorAnswered_ = answersOnScreen(d_.grab(), last_.withName("door.leave")->visible());
         }
         if (!drawn && doorNow_ && !doorAnswered_) {
-            ++result_.counts.doorsGoneBeforeAnswers;
-            note("a door went before its answers appeared (" + step_ + ")");
+            const std::string what = "a door went before its answers appeared (" + step_ + ")";
+            result_.counts.doorsGoneBeforeAnswers.add(1, what);
+            note(what);
         }
         doorNow_ = drawn;
     }
@@ -365,9 +397,10 @@ void FirefoxRun::poll() {
             const std::string& title = titles_[window];
             const bool leftPage = std::any_of(
                 left_.begin(), left_.end(), [&](const auto& t) { return title.rfind(t, 0) == 0; });
-            note(std::string("window ") + (window == windowA_ ? "A" : "B") + " hidden, showing \"" +
-                 title + "\" (" + step_ + ")");
-            if (!leftPage) ++result_.counts.windowsHiddenWrongly;
+            const std::string what = std::string("window ") + (window == windowA_ ? "A" : "B") +
+                                     " hidden, showing \"" + title + "\" (" + step_ + ")";
+            note(what);
+            if (!leftPage) result_.counts.windowsHiddenWrongly.add(1, what);
         }
         hidden_[window] = now;
         if (!now) titles_[window] = titleOf(x, window);
@@ -388,6 +421,17 @@ bool FirefoxRun::waitFor(const std::string& what, const std::function<bool()>& c
     }
 }
 
+bool FirefoxRun::comes(const std::function<bool()>& condition, double seconds) {
+    const auto end = Steady::now() + std::chrono::duration<double>(seconds);
+    while (walk_.app().alive()) {
+        poll();
+        if (condition()) return true;
+        if (Steady::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 void FirefoxRun::stay(double seconds) {
     const auto end = Steady::now() + std::chrono::duration<double>(seconds);
     while (Steady::now() < end && walk_.app().alive()) {
@@ -403,6 +447,16 @@ void FirefoxRun::shot(const std::string& name) {
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     d_.grab().save(folder / (name + ".png"));
+}
+
+bool FirefoxRun::keyboardAtDoor() {
+    const auto drawn = door(last_);
+    if (!drawn) return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d_.x(), &focus, &revert);
+    return focus > PointerRoot &&
+           topLevel(d_.x(), focus) == topLevel(d_.x(), static_cast<Window>(drawn->windowId));
 }
 
 bool FirefoxRun::answersShown() const {
@@ -479,8 +533,9 @@ void FirefoxRun::endSteady(const std::string& step) {
     const std::size_t from = *std::exchange(steadyFrom_, std::nullopt);
     for (const char* part : {"door ended: ", "door over a held target ended: "}) {
         for (const auto& line : linesSince(from, part)) {
-            ++result_.counts.doorsEndedOnTheirPage;
-            note("door ended while its page stayed (" + step + "): " + line);
+            const std::string what = "(" + step + ") " + line;
+            result_.counts.doorsEndedOnTheirPage.add(1, what);
+            note("door ended while its page stayed " + what);
         }
     }
     for (const auto& line : linesSince(from, "door taken down: ")) {
@@ -726,15 +781,16 @@ bool FirefoxRun::run() {
                    iconified(d_.x(), windowA_) || !shows(windowA_, kClips) || doorNow_;
         },
         60);
-    if (reclosed && doorNow_) {
-        // The hold's door: it is answered with Leave once its answers appear.
+    // The hold may draw its door as it closes the page again: the door is answered with Leave.
+    const bool holdDoor = reclosed && comes([&] { return doorNow_; }, 10);
+    result_.heldReturn = std::string(reclosed ? "closed again" : "not closed again") +
+                         (holdDoor ? ", a door drawn" : ", no door drawn");
+    note("back on the held page: " + result_.heldReturn);
+    if (holdDoor) {
         shot("hold-door");
-        if (doorWithAnswers("the hold door's answers", 20)) {
-            const auto again = last_.withName("door.leave");
-            d_.click(again->visible().cx(), again->visible().cy());
+        if (answerLeave())
             waitFor(
                 "the hold's door gone after Leave", [&] { return !doorNow_; }, 30);
-        }
     }
     stay(4);
     for (const auto& line : linesSince(beforeReturn, "hold")) note(line);
@@ -760,23 +816,21 @@ bool FirefoxRun::run() {
         d_.virtualDisplay().activate(static_cast<std::uint32_t>(windowB_));
         waitFor(
             "the sports window activated", [&] { return activeWindow(d_.x()) == windowB_; }, 10);
-        poll();  // the app has had its turn at the activation
+        // The door may take the keyboard back from the window it covers: a moment is given
+        // for that before the keys, as a person's hands take after a window comes up.
+        const bool back = comes([&] { return keyboardAtDoor(); }, 2);
         const bool drawnBefore = doorNow_ && result_.doorsSeen == episode;
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(d_.x(), &focus, &revert);
         d_.type(kTypedUnderDoor);
         awaitPageAfterKeys(kScores, from, static_cast<int>(std::strlen(kTypedUnderDoor)),
                            kTypedUnderDoor);
         const int typed = keysSeen(from, kTypedUnderDoor);
         measured = drawnBefore && doorNow_ && result_.doorsSeen == episode;
-        note(std::string("activated under the door: the X input focus on ") +
-             (focus == static_cast<Window>(windowB_) ? "the browser window"
-                                                     : std::to_string(focus)) +
-             ", " + std::to_string(typed) + " of " + std::to_string(std::strlen(kTypedUnderDoor)) +
-             " typed keys reached the page" +
-             (measured ? "" : "; the door did not stay drawn throughout, so again"));
-        if (measured) result_.counts.keysUnderDoor += typed;
+        const std::string what =
+            std::string("activated under the door: the keyboard ") +
+            (back ? "back at the door" : "not at the door") + ", " + std::to_string(typed) +
+            " of " + std::to_string(std::strlen(kTypedUnderDoor)) + " typed keys reached the page";
+        note(what + (measured ? "" : "; the door did not stay drawn throughout, so again"));
+        if (measured && typed > 0) result_.counts.keysUnderDoor.add(typed, what);
     }
     shot("typed-under-door");
     if (!measured) {
@@ -813,8 +867,10 @@ bool FirefoxRun::run() {
         "the door gone after the Space", [&] { return !doorNow_; }, 20);
     awaitPageAfterKeys(kScores, from, 1, " ");
     const int spaces = keysSeen(from, " ");
-    note(std::to_string(spaces) + " Space presses reached the page");
-    result_.counts.keysUnderDoor += spaces;
+    const std::string what =
+        std::to_string(spaces) + " presses of the Space held on Continue reached the page";
+    note(what);
+    if (spaces > 0) result_.counts.keysUnderDoor.add(spaces, what);
     for (const auto& line : linesSince(beforeSpace, "door: ")) note(line);
     step_ = "end";
     return true;
@@ -831,13 +887,13 @@ std::string settings() {
            base64(rules) + "\"}}";
 }
 
-std::string row(const char* what, const std::vector<ModeResult>& modes, int Counts::*count) {
+std::string row(const char* what, const std::vector<ModeResult>& modes, Count Counts::*count) {
     char line[160];
     std::snprintf(line, sizeof line, "  %-52s", what);
     std::string out = line;
     for (const auto& mode : modes) {
         std::snprintf(line, sizeof line, "%10s",
-                      mode.ran ? std::to_string(mode.counts.*count).c_str() : "-");
+                      mode.ran ? std::to_string((mode.counts.*count).n).c_str() : "-");
         out += line;
     }
     return out + "         0\n";
@@ -860,10 +916,12 @@ void printTable(const std::vector<ModeResult>& modes) {
     table += row("doors drawn and gone before their answers appeared", modes,
                  &Counts::doorsGoneBeforeAnswers);
     for (const auto& mode : modes) {
-        table += "  " + mode.mode + ": " + std::to_string(mode.doorsDrawn) + " doors drawn" +
-                 (mode.stoppedAt.empty() ? std::string(", every step walked")
-                                         : ", stopped at: " + mode.stoppedAt) +
-                 "\n";
+        table +=
+            "  " + mode.mode + ": " + std::to_string(mode.doorsDrawn) + " doors drawn" +
+            (mode.heldReturn.empty() ? "" : "; the held page, returned to: " + mode.heldReturn) +
+            (mode.stoppedAt.empty() ? std::string(", every step walked")
+                                    : ", stopped at: " + mode.stoppedAt) +
+            "\n";
     }
     std::printf("%s\n", table.c_str());
     std::fflush(stdout);
@@ -892,9 +950,8 @@ TEST(FirefoxWalk, DoorsHoldsAndKeysInTwoWindowsOfSixTabs) {
             // A door drawn and gone between two of the walk's looks never showed its answers.
             if (result.doorsDrawn > result.doorsSeen) {
                 const int unseen = result.doorsDrawn - result.doorsSeen;
-                result.counts.doorsGoneBeforeAnswers += unseen;
-                result.notes.push_back(std::to_string(unseen) +
-                                       " door(s) drawn and gone between two looks");
+                result.counts.doorsGoneBeforeAnswers.add(
+                    unseen, std::to_string(unseen) + " door(s) drawn and gone between two looks");
             }
             if (!walked) {
                 ADD_FAILURE() << "[" << result.mode << "] the walk stopped: " << result.stoppedAt
@@ -902,12 +959,14 @@ TEST(FirefoxWalk, DoorsHoldsAndKeysInTwoWindowsOfSixTabs) {
                               << walk.app().diagnostics();
             }
             const Counts& c = result.counts;
-            walk.expect(step, "no door ended while its page stayed", c.doorsEndedOnTheirPage == 0);
+            walk.expect(step, "no door ended while its page stayed", c.doorsEndedOnTheirPage.n == 0,
+                        c.doorsEndedOnTheirPage.evidence());
             walk.expect(step, "no window hidden that did not show the guarded page",
-                        c.windowsHiddenWrongly == 0);
-            walk.expect(step, "no key reached a page under a drawn door", c.keysUnderDoor == 0);
+                        c.windowsHiddenWrongly.n == 0, c.windowsHiddenWrongly.evidence());
+            walk.expect(step, "no key reached a page under a drawn door", c.keysUnderDoor.n == 0,
+                        c.keysUnderDoor.evidence());
             walk.expect(step, "no door gone before its answers appeared",
-                        c.doorsGoneBeforeAnswers == 0);
+                        c.doorsGoneBeforeAnswers.n == 0, c.doorsGoneBeforeAnswers.evidence());
         }
         modes.push_back(std::move(result));
         printTable(modes);
