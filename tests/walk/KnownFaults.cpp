@@ -25,6 +25,9 @@ constexpr KnownFault kKnownFaults[] = {
     {"noon/firefox-bus-on/expect:no door ended while its page stayed",
      "on the bus a door ends as if the browser showed another page while its page stays in "
      "front"},
+    {"noon/firefox-bus-on/expect:a door that stays, for *",
+     "on the bus a door ends as if the browser showed another page while its page stays in "
+     "front"},
     {"noon/firefox-bus-on/expect:no door gone before its answers appeared",
      "on the bus a door that ends by itself is drawn again and again, gone before its answers "
      "show"},

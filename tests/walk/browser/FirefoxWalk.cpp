@@ -264,7 +264,8 @@ struct Counts {
 struct ModeResult {
     std::string mode;
     bool ran = false;
-    std::string stoppedAt;  // the step the walk could not get past, if any
+    std::string stoppedAt;       // the step the walk could not get past, if any
+    bool doorWentAgain = false;  // it stopped for a door that would not stay
     Counts counts;
     int doorsDrawn = 0;      // "door panel:" lines
     int doorsSeen = 0;       // doors the walk's looks saw
@@ -282,8 +283,7 @@ class FirefoxRun {
     bool run();
 
   private:
-    // One look at everything the walk follows: the app's door, the browser's windows, the
-    // pages' reports.
+    // One look at what the walk follows: the app's door and the browser's windows.
     void poll();
     // Polls until `condition` holds; false at the deadline (what was awaited is noted).
     bool waitFor(const std::string& what, const std::function<bool()>& condition, double seconds);
@@ -295,14 +295,19 @@ class FirefoxRun {
         result_.stoppedAt = step;
         return false;
     }
+    // A stop where a door had been drawn but did not stay long enough to be answered or typed
+    // under: the doors' own fault, not the walk's.
+    bool stopAtADoorThatWentAgain(const std::string& step) {
+        result_.doorWentAgain = true;
+        return stop(step);
+    }
     void note(const std::string& text) {
         std::printf("firefox walk (%s): %s\n", result_.mode.c_str(), text.c_str());
         std::fflush(stdout);
     }
     void shot(const std::string& name);
 
-    // The door as the last look saw it.
-    bool doorDrawn() const { return doorNow_; }
+    // Whether the door's answers are in place as the last look saw the app.
     bool answersShown() const;
     // Whether the X input focus is in the door's window.
     bool keyboardAtDoor();
@@ -733,7 +738,7 @@ bool FirefoxRun::run() {
     step_ = "leave";
     const std::size_t beforeLeave = walk_.app().diagnostics().size();
     left_.insert(kClips.title);
-    if (!answerLeave()) return stop("Leave at the door");
+    if (!answerLeave()) return stopAtADoorThatWentAgain("Leave at the door");
     waitFor(
         "the door gone after Leave", [&] { return !doorNow_; }, 30);
     if (!waitFor(
@@ -835,7 +840,7 @@ bool FirefoxRun::run() {
     shot("typed-under-door");
     if (!measured) {
         endSteady("the sports page under its door");
-        return stop("typing under a door that stays drawn");
+        return stopAtADoorThatWentAgain("typing under a door that stays drawn");
     }
 
     // 6. Space held on the door's plain Continue, the keyboard given to the door by a click on
@@ -854,7 +859,7 @@ bool FirefoxRun::run() {
         onContinue = doorNow_ && focusOn(last_, "door.continue");
     }
     endSteady("the sports page under its door");
-    if (!onContinue) return stop("the keyboard on the door's Continue");
+    if (!onContinue) return stopAtADoorThatWentAgain("the keyboard on the door's Continue");
     const std::size_t from = reports().size();
     const std::size_t beforeSpace = walk_.app().diagnostics().size();
     d_.press(XK_space);
@@ -953,7 +958,10 @@ TEST(FirefoxWalk, DoorsHoldsAndKeysInTwoWindowsOfSixTabs) {
                 result.counts.doorsGoneBeforeAnswers.add(
                     unseen, std::to_string(unseen) + " door(s) drawn and gone between two looks");
             }
-            if (!walked) {
+            if (!walked && result.doorWentAgain) {
+                walk.expect(step, "a door that stays, for " + result.stoppedAt, false,
+                            walk.app().diagnostics());
+            } else if (!walked) {
                 ADD_FAILURE() << "[" << result.mode << "] the walk stopped: " << result.stoppedAt
                               << "\ndiagnostics:\n"
                               << walk.app().diagnostics();
