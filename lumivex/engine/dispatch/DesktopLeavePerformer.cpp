@@ -73,6 +73,7 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
                             return;
                         case Result::lastTab:
                         case Result::tabsUnknown:
+                        case Result::behindAnotherWindow:
                         case Result::unavailable:
                         case Result::noWindow:
                             leaveWithoutKey(request, label, candidate, browser, {},

@@ -79,7 +79,12 @@ TabLeave leaveByKey(Workspace& workspace, Accessibility& accessibility, std::int
     const auto front = workspace.frontTab(pid);
     if (!front) return {Result::noWindow, "no window"};
     if (page.window && page.window->window != front->window) {
-        return {Result::pageChanged, "another window of the browser is in front"};
+        // The door stays over its page while the browser's other window comes up: the key
+        // cannot go to a window without the keyboard, so the page's own window goes instead
+        // (the hide checks that it still shows the page before it acts).
+        TabLeave held{Result::behindAnotherWindow, "another window of the browser is in front"};
+        held.page = page.window;
+        return held;
     }
     // The door going away gives the focus back; nothing is raised or asked for.
     const auto focus = workspace.awaitKeyboardFocus(pid, front->window, focusWait);
@@ -124,6 +129,8 @@ const char* heldReason(Result result) {
     switch (result) {
         case Result::pageChanged:
             return "the browser shows another page than the one left";
+        case Result::behindAnotherWindow:
+            return "the page's window is behind another window of the browser";
         case Result::lastTab:
             return "the page is its window's last tab";
         case Result::tabsUnknown:

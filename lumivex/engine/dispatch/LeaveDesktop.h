@@ -60,6 +60,9 @@ class LeaveDesktop {
             closed,       // the key was sent and the tab was seen to close
             notSeen,      // the key was sent, but no closing was seen
             pageChanged,  // the browser shows another page than the guarded one: no key
+            // another window of the browser came in front of the page's own: no key (the
+            // page's window is hidden in its place, once seen still showing the page)
+            behindAnotherWindow,
             lastTab,      // the page is its window's last tab: no key
             tabsUnknown,  // the window's tabs cannot be counted: no key
             notInFront,   // the browser window does not hold the keyboard focus: no key

@@ -33,7 +33,8 @@ struct Played {
 };
 
 // Instagram in Firefox (on the bus), its door answered with Leave at 12 s: the close-tab key
-// closes the tab and the new-tab page is in front. `timeline` goes on from there.
+// closes the tab and the new-tab page is in front. `timeline` goes on from there; a page opened
+// again there comes with its text, as a loaded page does.
 std::unique_ptr<Simulation> instagramLeft(const std::string& timeline, double duration,
                                           Played& played) {
     auto scenario = Scenario::parse(R"({
@@ -66,8 +67,8 @@ std::unique_ptr<Simulation> instagramLeft(const std::string& timeline, double du
 TEST(HeldReturnScenarioTest, APageOpenedAgainWithinAMinuteOfLeaveIsMetByTheHold) {
     Played played;
     auto sim = instagramLeft(R"(,
-        {"at": 28, "tab": {"pid": 603, "url": "https://www.instagram.com/explore/",
-                           "title": "Instagram"}})",
+        {"at": 28, "window": {"pid": 603, "url": "https://www.instagram.com/explore/",
+                              "title": "Instagram", "text": "Instagram explore photos and reels"}})",
                              70, played);
     ASSERT_TRUE(sim);
     sim->run();
@@ -80,8 +81,8 @@ TEST(HeldReturnScenarioTest, APageOpenedAgainWithinAMinuteOfLeaveIsMetByTheHold)
 TEST(HeldReturnScenarioTest, TheHoldsDoorAfterTheReturnStaysWithItsAnswersUntilAnswered) {
     Played played;
     auto sim = instagramLeft(R"(,
-        {"at": 28, "tab": {"pid": 603, "url": "https://www.instagram.com/explore/",
-                           "title": "Instagram"}},
+        {"at": 28, "window": {"pid": 603, "url": "https://www.instagram.com/explore/",
+                              "title": "Instagram", "text": "Instagram explore photos and reels"}},
         {"at": 50, "door": "leave"})",
                              60, played);
     ASSERT_TRUE(sim);

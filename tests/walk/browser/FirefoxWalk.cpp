@@ -471,7 +471,7 @@ bool FirefoxRun::answersShown() const {
 
 bool FirefoxRun::doorWithAnswers(const std::string& what, double seconds) {
     return waitFor(
-        what, [&] { return doorNow_ && answersShown(); }, seconds);
+        what, [&] { return doorNow_ && doorAnswered_; }, seconds);
 }
 
 bool FirefoxRun::answerLeave() {
@@ -715,24 +715,25 @@ bool FirefoxRun::run() {
     // The person stays on the page: the door stays with it.
     stay(12);
 
-    // 2. A return: the other window in front, then the video page again.
-    step_ = "return";
-    endSteady("staying on the video page");
-    if (!activate(windowB_, [&] { return !doorNow_; })) return stop("the other window in front");
-    waitFor(
-        "the door gone with its page", [&] { return !doorNow_; }, 30);
-    // The door coming back over the page may take the activation at once.
-    if (!activate(windowA_, [&] { return doorNow_; })) {
-        return stop("the video window in front again");
+    // 2. The browser's other window brought up under the door (as a pager or Alt+Tab does):
+    // the video page still shows in its own window, so the door stays and takes the keyboard
+    // back; the steady span goes on, and a door that ended here would count.
+    step_ = "other window";
+    {
+        const int episode = result_.doorsSeen;
+        d_.virtualDisplay().activate(static_cast<std::uint32_t>(windowB_));
+        const bool back = comes([&] { return keyboardAtDoor(); }, 3);
+        stay(6);
+        const bool stayed = doorNow_ && result_.doorsSeen == episode;
+        note(std::string("the other window brought up under the door: the keyboard ") +
+             (back ? "back at the door" : "not at the door") + ", the door " +
+             (stayed ? "stayed" : "did not stay"));
+        if (!stayed) {
+            endSteady("the video page under its door");
+            return stopAtADoorThatWentAgain("a door that stays over its page");
+        }
     }
-    beginSteady();
-    if (!shows(windowA_, kClips)) return stop("the video page in front again");
-    if (!doorWithAnswers("the door back over the video page", 60)) {
-        endSteady("back on the video page");
-        return stop("a door over the video page after the return");
-    }
-    stay(8);
-    endSteady("back on the video page");
+    endSteady("the video page under its door");
 
     // 3. Leave.
     step_ = "leave";

@@ -321,14 +321,16 @@ TEST_F(LeaveByKey, ABrowserOffTheBusKeepsItsTabs) {
 }
 
 // Where the close-tab key cannot be sent safely, a site Leave still leaves: the window that showed
-// the page is hidden (iconified: the browser keeps its tabs), for tabs the bus does not list and
-// for the window's last tab alike, and no key goes out. The browser's second window, with the
-// person's work in it, stays shown.
+// the page is hidden (iconified: the browser keeps its tabs), for tabs the bus does not list, for
+// the window's last tab, and for a page whose window the browser's other window has come in
+// front of under the door; no key goes out. The browser's second window, with the person's work
+// in it, stays shown.
 TEST_F(LeaveByKey, WithoutASafeCloseLeaveHidesOnlyThePagesWindow) {
     struct Case {
         const char* name;
         std::vector<std::string> options;
         const char* title;
+        bool workInFront = false;
     };
     const Case cases[] = {
         {"tabs uncounted",
@@ -340,6 +342,11 @@ TEST_F(LeaveByKey, WithoutASafeCloseLeaveHidesOnlyThePagesWindow) {
          {"--tabs", "Hacker News", "--addresses", "https://news.ycombinator.com/", "--window",
           "Work docs"},
          "Hacker News"},
+        {"the other window in front",
+         {"--tabs", "Hacker News|Python documentation", "--addresses",
+          "https://news.ycombinator.com/|https://docs.python.org/3/", "--window", "Work docs"},
+         "Hacker News",
+         true},
     };
     std::string failure;
     const auto x = x11::Connection::open(display_.name(), &failure);
@@ -387,6 +394,13 @@ TEST_F(LeaveByKey, WithoutASafeCloseLeaveHidesOnlyThePagesWindow) {
                    "news.ycombinator.com";
         }));
         ASSERT_EQ(workspace->runningApplication(window.pid)->bundleIdentifier, "firefox-esr");
+        if (c.workInFront) {
+            display_.activate(work);
+            ASSERT_TRUE(VirtualDisplay::waitUntil([&] {
+                const auto front = workspace->frontTab(window.pid);
+                return front && front->window == work;
+            }));
+        }
         const std::string bundle = "firefox-esr";
         log_.clear();
         performer.performLeave({bundle,
