@@ -17,9 +17,9 @@ namespace lumivex {
 
 // The detector's fixed tables: the known browsers and which of them are built on Chromium, the
 // built-in Adult and Gambling domains, the moderated platforms and apps, the categories
-// applications declare, and the names browsers sign their windows' titles with. They live in one data file,
-// "resources/observation/detector-tables.json", read once and never changed afterwards; safe to
-// read from any thread.
+// applications declare, and the names browsers sign their windows' titles with. They live in one
+// data file, "resources/observation/detector-tables.json", read once and never changed afterwards;
+// safe to read from any thread.
 struct DetectorTables {
     // Hashes a text of any string type the same way, so that a look-up by a view makes no string.
     struct TextHash {

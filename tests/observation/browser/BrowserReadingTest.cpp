@@ -63,10 +63,10 @@ TEST_F(BrowserReading, ProcessIDsSkipEndedBackgroundAndUnidentifiedProcesses) {
 TEST(BrowserTable, TellsEveryKnownBrowserBuiltOnChromium) {
     const DetectorTables& tables = *DetectorTables::shared();
     const std::map<std::string, bool> byIdentifier = {
-        {"firefox-esr", false},   {"firefox", false},         {"org.mozilla.firefox", false},
-        {"firefox_firefox", false}, {"chromium", true},       {"chromium-browser", true},
-        {"org.chromium.Chromium", true}, {"google-chrome", true}, {"microsoft-edge", true},
-        {"brave-browser", true},  {"vivaldi-stable", true},   {"opera", true},
+        {"firefox-esr", false},          {"firefox", false},       {"org.mozilla.firefox", false},
+        {"firefox_firefox", false},      {"chromium", true},       {"chromium-browser", true},
+        {"org.chromium.Chromium", true}, {"google-chrome", true},  {"microsoft-edge", true},
+        {"brave-browser", true},         {"vivaldi-stable", true}, {"opera", true},
     };
     for (const auto& [identifier, name] : tables.browserNamesByBundleIdentifier) {
         SCOPED_TRACE(identifier);
