@@ -78,7 +78,7 @@ TEST_P(UncountedLeave, LeaveHidesTheBrowserWhereItsTabsCannotBeCounted) {
             return walk.app().diagnostics().find(
                        "no matching tab closed \xE2\x86\x92 app hidden") != std::string::npos;
         },
-        10);
+        30);
     walk.expect("uncounted-left", "Leave says no tab closed and the window hidden", said,
                 walk.app().diagnostics());
     walk.expect("uncounted-left", "the browser got no close-tab key",
@@ -86,6 +86,7 @@ TEST_P(UncountedLeave, LeaveHidesTheBrowserWhereItsTabsCannotBeCounted) {
     walk.check("uncounted-left");
 
     // Back on the page while the hold runs: it is taken away again, once for this return.
+    const int hidesBefore = occurrences(walk.app().diagnostics(), "app hidden");
     vd.activate(browser.id);
     const bool shownAgain =
         VirtualDisplay::waitUntil([&] { return !iconified(d.x(), browser.id); }, 10);
@@ -95,6 +96,10 @@ TEST_P(UncountedLeave, LeaveHidesTheBrowserWhereItsTabsCannotBeCounted) {
     walk.expect("uncounted-return", "the hold hid the browser's window again", hiddenAgain,
                 walk.app().diagnostics());
     walk.check("uncounted-return");
+    // As after Leave, the hold's line comes once the window manager has taken the window away:
+    // it is waited for before the count that must not grow.
+    VirtualDisplay::waitUntil(
+        [&] { return occurrences(walk.app().diagnostics(), "app hidden") > hidesBefore; }, 30);
     const int hides = occurrences(walk.app().diagnostics(), "app hidden");
     const bool quiet = !walk.comes([](const Snapshot& s) { return door(s).has_value(); }, 20);
     walk.expect("uncounted-return", "no door comes back while the browser stays hidden", quiet);

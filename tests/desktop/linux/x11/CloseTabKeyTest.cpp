@@ -369,21 +369,24 @@ TEST_F(LeaveByKey, WithoutASafeCloseLeaveHidesTheBrowserWindow) {
                                 {},
                                 false,
                                 Workspace::FrontTab{window.id, c.title}});
+        // The window manager hides the window in its own time, and the line is written once
+        // Leave has seen it hidden, which on a busy machine takes one of its checks a quarter
+        // second apart: the loop's time moves on no faster than the waiting, and the line is
+        // waited for as the window is.
+        const std::string reported = "no matching tab closed \xE2\x86\x92 app hidden";
         bool hidden = false;
+        bool said = false;
         VirtualDisplay::waitUntil([&] {
-            loop_.runUntilIdle();
+            loop_.advance(0.01);
             const auto app = workspace->runningApplication(window.pid);
             hidden = app && app->hidden;
-            return hidden;
+            const auto lines = log_.lines();
+            said = !lines.empty() && lines.back().find(reported) != std::string::npos;
+            return hidden && said;
         });
-        loop_.runUntilIdle();
         EXPECT_TRUE(hidden) << ::testing::PrintToString(log_.lines());
+        EXPECT_TRUE(said) << ::testing::PrintToString(log_.lines());
         EXPECT_EQ(VirtualDisplay::nextLine(window, 0.3), "");
-        const auto lines = log_.lines();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_NE(lines.back().find("no matching tab closed \xE2\x86\x92 app hidden"),
-                  std::string::npos)
-            << lines.back();
         display_.endWindow(window);
         loop_.advance(DesktopLeavePerformer::kRepeatWindow + 1);
     }
