@@ -100,8 +100,8 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
                                                          return demonstration->browserNames();
                                                      })
                                                : nullptr,
-        .accessibilityGap = [desktop]() -> std::optional<std::string> {
-            return desktop ? desktop->browserOffBus().get() : std::nullopt;
+        .browserGap = [desktop]() -> std::optional<BrowserGap> {
+            return desktop ? desktop->browserGap().get() : std::nullopt;
         },
     });
 

@@ -72,7 +72,7 @@ QWidget* makeSettingsView(ViewContext& context, QWidget* parent) {
                 if (classifier.accurateReady()) return std::nullopt;
                 return classifier.accurateFailure().value_or(kAccurateModelNotInstalled);
             },
-            context.desktopBrowsers, context.accessibilityGap},
+            context.desktopBrowsers, context.browserGap},
         context.localizer);
     parts.data = std::make_unique<DataTab>(
         DataTab::Actions{[&shell] { shell.store().deleteInterventionHistory(); },

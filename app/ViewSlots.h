@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "lumivex/desktop/HealthWording.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/ports/Displays.h"
 #include "lumivex/platform/ports/LoginItem.h"
@@ -45,8 +46,8 @@ struct ViewContext {
     // The browsers this desktop has, by name, for Settings › Access; unset for a scenario's
     // simulated desktop, whose browsers are the coordinator's.
     std::function<std::vector<std::string>()> desktopBrowsers = {};
-    // What the accessibility bus does not reach in front (a browser that is not on it).
-    std::function<std::optional<std::string>()> accessibilityGap;
+    // The browser in front whose pages the accessibility bus does not give, with why.
+    std::function<std::optional<BrowserGap>()> browserGap;
     // The serial of the last View-menu command a Home received: Home is built anew each time
     // the window shows after a close, and receives only what came after it.
     std::int64_t homeCommandTaken = 0;

@@ -15,6 +15,7 @@
 #include "DisplayReturn.h"
 #include "LumivexApplication.h"
 #include "lumivex/classifier/DiagnosticsLog.h"
+#include "lumivex/classifier/accurate/EmbeddingClient.h"
 #include "lumivex/desktop/linux/SessionBusAddress.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/platform/storage/FileSystem.h"
@@ -172,6 +173,11 @@ int main(int argc, char** argv) {
         case lumivex::app::CommandLine::Action::run:
             break;
     }
+    // The termination guard goes in before anything is written: the app rewrites its settings in
+    // its first moments, and a SIGTERM, SIGINT or SIGHUP then must still end it through the guard,
+    // which removes a rewrite's temporary file and stops the embedding servers. (The shell's
+    // preparation asks for it again later; that changes nothing.)
+    lumivex::EmbeddingClient::installTerminationGuard();
     lumivex::app::Options options;
     options.hidden = line.hidden;
     options.quitAfter = line.quitAfter;

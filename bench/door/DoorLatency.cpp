@@ -110,10 +110,14 @@ int main(int argc, char** argv) {
     // Always on guards Social Media; the chat window in front is where it is seen.
     intent.setAmbient("Social Media", true);
     constexpr std::int32_t kChat = 77;
+    constexpr std::int32_t kNotes = 78;
     desktop.addApplication(kChat, "com.example.chat", "Chat");
+    desktop.addApplication(kNotes, "com.example.notes", "Notes");
     // Every round is a day later on the engine's clock than the last, so that every verdict is a
     // first contact again: an answered door holds its target, and the runaway fuse counts the
-    // day's raises.
+    // day's raises. And every round comes back to the chat from another window, as a person
+    // does: a window left in place after Leave raises no door again until something else has
+    // been in front.
     TimeInterval daysLater = 0;
     EngineAssembly assembly{EngineAssembly::Environment{
         .desktop = desktop.services(activity, queues, loop),
@@ -149,7 +153,10 @@ int main(int argc, char** argv) {
     std::vector<double> atServer;
     for (int round = 0; round < rounds; ++round) {
         daysLater = 86400.0 * round;
+        desktop.bringToFront(kNotes);
+        engine.handleFrontmostApplicationChange(kNotes, engine.now());
         desktop.bringToFront(kChat);
+        engine.handleFrontmostApplicationChange(kChat, engine.now());
         probe.arm();
         // One confident verdict on the window in front: the ladder's first contact raises the
         // door on it.
@@ -177,6 +184,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the card never reached the screen\n");
         return 1;
     }
+    // Every round is measured; one without a door is a fault of the bench, said as such.
+    const bool everyRound = samples.size() == static_cast<std::size_t>(rounds);
+    if (!everyRound) {
+        std::fprintf(stderr, "the card reached the screen in only %zu of %d rounds\n",
+                     samples.size(), rounds);
+    }
     const auto report = [&](std::vector<double>& times, const char* what) {
         if (times.empty()) return;
         std::sort(times.begin(), times.end());
@@ -188,5 +201,5 @@ int main(int argc, char** argv) {
     };
     report(samples, "first paint");
     report(atServer, "frame at the X server");
-    return 0;
+    return everyRound ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // The observation sources' work per tick: the accessibility walk at its element bound, the
-// capture memo's thumbnail of a full-size window, and the reduction of outside text.
+// capture memo's thumbnail of a full-size window, and the reduction of outside text and titles.
 #include <benchmark/benchmark.h>
 
 #include "lumivex/observation/AccessibilityReader.h"
@@ -67,14 +67,14 @@ void BM_CharacterPrefixOfAHugeText(benchmark::State& state) {
 }
 BENCHMARK(BM_CharacterPrefixOfAHugeText)->Unit(benchmark::kMicrosecond);
 
-void BM_BrowserInputWithAHugeTitle(benchmark::State& state) {
-    const std::string payload = "https://news.example/a\n" + std::string(1'000'000, 't');
+void BM_PageTitleOfAHugeWindowTitle(benchmark::State& state) {
+    const std::string title = std::string(1'000'000, 't') + " \u2014 Mozilla Firefox";
     for (auto _ : state) {
-        auto input = Detector::browserInput(payload, "Firefox");
-        benchmark::DoNotOptimize(input);
+        auto page = Detector::pageTitle(title);
+        benchmark::DoNotOptimize(page);
     }
 }
-BENCHMARK(BM_BrowserInputWithAHugeTitle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageTitleOfAHugeWindowTitle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lumivex

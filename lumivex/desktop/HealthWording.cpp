@@ -1,5 +1,7 @@
 #include "lumivex/desktop/HealthWording.h"
 
+#include "lumivex/observation/BrowserTable.h"
+
 namespace lumivex {
 
 std::string healthWording(HealthProblem problem, const Localizer& l) {
@@ -44,6 +46,45 @@ std::string_view healthLogName(HealthProblem problem) {
             return "recognition missing";
     }
     return "problem";
+}
+
+std::string browserBusStep(const std::string& browser, const Localizer& localizer) {
+    if (Detector::isChromiumBased(browser)) {
+        return localizer.format("Start %@ with the option --force-renderer-accessibility.",
+                                "The one step that puts a Chromium-based browser's pages on the "
+                                "accessibility bus; %@ is the browser's name.",
+                                {browser});
+    }
+    return localizer.format(
+        "Turn on assistive technologies in your desktop's accessibility settings, then restart %@.",
+        "The one step that puts a browser on the accessibility bus; %@ is the browser's name.",
+        {browser});
+}
+
+BrowserGap browserGap(BrowserReach reach, const std::string& browser, const Localizer& localizer) {
+    BrowserGap gap{browser, {}, browserBusStep(browser, localizer)};
+    switch (reach) {
+        case BrowserReach::offBus:
+            gap.text = localizer.format(
+                "%@ is not on the accessibility bus, so Lumivex reads its pages from the screen, "
+                "without their addresses: site rules cannot match there. %@",
+                "Health line and Settings › Access: the browser in front does not share its pages "
+                "over the accessibility bus; the first %@ is its name, the second the step that "
+                "fixes it.",
+                {browser, gap.step});
+            break;
+        case BrowserReach::noPages:
+            gap.text = localizer.format(
+                "%@ is on the accessibility bus but does not share its pages there, so Lumivex "
+                "reads them from the screen, without their addresses: site rules cannot match "
+                "there. %@",
+                "Health line and Settings › Access: the browser in front is on the accessibility "
+                "bus, but its pages are not; the first %@ is its name, the second the step that "
+                "fixes it.",
+                {browser, gap.step});
+            break;
+    }
+    return gap;
 }
 
 }  // namespace lumivex

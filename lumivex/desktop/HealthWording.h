@@ -22,4 +22,27 @@ std::string healthWording(HealthProblem problem, const Localizer& localizer);
 // The short name of a problem in the diagnostics log ("health: accessibility off: …").
 std::string_view healthLogName(HealthProblem problem);
 
+// Why the accessibility bus does not give the pages of the browser in front, whose pages are then
+// read from the screen without their addresses.
+enum class BrowserReach {
+    offBus,   // the browser has not joined the bus
+    noPages,  // it has joined, but the page it shows has no tree there
+};
+
+// A browser whose pages the bus does not give: its display name, what that means with the step
+// that fixes it (the health line, and the Accessibility row of Settings › Access), and the step
+// alone (that browser's own row there).
+struct BrowserGap {
+    std::string browser;
+    std::string text;
+    std::string step;
+    bool operator==(const BrowserGap&) const = default;
+};
+
+// The one step that lets a browser give its pages over the bus: for a browser built on Chromium
+// (as the browser table says), its accessibility option; for another, the desktop's assistive
+// technologies and a restart of the browser.
+std::string browserBusStep(const std::string& browser, const Localizer& localizer);
+BrowserGap browserGap(BrowserReach reach, const std::string& browser, const Localizer& localizer);
+
 }  // namespace lumivex

@@ -36,7 +36,8 @@ CommitmentPolicy::CommitmentPolicy(UserDefaults& defaults, std::function<Date()>
     }
 
     std::vector<RecentCommitment> list;
-    if (defaults_.contains(Keys::recents)) {
+    const bool recentsStored = defaults_.contains(Keys::recents);
+    if (recentsStored) {
         const auto value = storedJson(defaults_, Keys::recents);
         bool readable = value && value->is_array();
         if (readable) {
@@ -64,7 +65,8 @@ CommitmentPolicy::CommitmentPolicy(UserDefaults& defaults, std::function<Date()>
     }
     recents_ = normalized(std::move(list), at);
     persistCurrent();
-    persistRecents();
+    // No list stored reads as an empty one: a start with none to keep writes nothing.
+    if (recentsStored || !recents_.empty()) persistRecents();
 }
 
 CommitmentStart CommitmentPolicy::startFocus(std::string_view task, std::optional<Date> endsAt,

@@ -10,6 +10,10 @@ std::optional<std::string> browserName(const std::optional<std::string>& bundleI
     return it->second;
 }
 
+bool isChromiumBased(std::string_view name, const DetectorTables& tables) {
+    return tables.chromiumBased.contains(name);
+}
+
 namespace {
 
 // A running, non-background instance of the browser with this display name.

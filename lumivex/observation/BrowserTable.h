@@ -15,6 +15,12 @@ namespace lumivex::Detector {
 std::optional<std::string> browserName(const std::optional<std::string>& bundleIdentifier,
                                        const DetectorTables& tables = *DetectorTables::shared());
 
+// Whether the browser with this display name is built on Chromium: such a browser shares its pages
+// over the accessibility bus only when started with "--force-renderer-accessibility". The one
+// place that tells, from the table's "chromiumBased" list.
+bool isChromiumBased(std::string_view name,
+                     const DetectorTables& tables = *DetectorTables::shared());
+
 // The process ids of the running, non-background instances of the browser with this display
 // name, in the workspace's order.
 std::vector<std::int32_t> browserProcessIDs(

@@ -86,6 +86,19 @@ Result<DetectorTables> DetectorTables::parse(std::string_view jsonText) {
                                             std::make_move_iterator(browserMap->end()));
     for (const auto& [id, name] : t.browserNamesByBundleIdentifier) t.browsers.insert(name);
 
+    // Optional: a file from before the list names no browser as Chromium-based.
+    if (root->contains("chromiumBased")) {
+        auto chromium = stringList(*root, "chromiumBased");
+        if (!chromium) return chromium.error();
+        for (auto& name : *chromium) {
+            if (!t.browsers.contains(name)) {
+                return fault("\"chromiumBased\" entry " + inQuotes(name) +
+                             " is no browser of \"browsers\"");
+            }
+            t.chromiumBased.insert(std::move(name));
+        }
+    }
+
     auto adult = domainList(*root, "adultDomains");
     if (!adult) return adult.error();
     t.adultDomains = DomainList(std::move(*adult));
@@ -143,10 +156,6 @@ Result<DetectorTables> DetectorTables::parse(std::string_view jsonText) {
         }
     }
     t.browserTitleNames.assign(titleNames.begin(), titleNames.end());
-
-    auto suffixes = stringList(*root, "titleSuffixes");
-    if (!suffixes) return suffixes.error();
-    t.titleSuffixes = std::move(*suffixes);
     return t;
 }
 

@@ -15,11 +15,11 @@
 
 namespace lumivex {
 
-// The detector's fixed tables: the known browsers, the built-in Adult and Gambling domains, the
-// moderated platforms and apps, the categories applications declare, the names browsers sign their
-// windows' titles with, and the page-title suffixes worth removing. They live in one data file,
-// "resources/observation/detector-tables.json", read once and never changed afterwards; safe to
-// read from any thread.
+// The detector's fixed tables: the known browsers and which of them are built on Chromium, the
+// built-in Adult and Gambling domains, the moderated platforms and apps, the categories
+// applications declare, and the names browsers sign their windows' titles with. They live in one
+// data file, "resources/observation/detector-tables.json", read once and never changed afterwards;
+// safe to read from any thread.
 struct DetectorTables {
     // Hashes a text of any string type the same way, so that a look-up by a view makes no string.
     struct TextHash {
@@ -35,6 +35,10 @@ struct DetectorTables {
         browserNamesByBundleIdentifier;
     // The display names of that map.
     std::unordered_set<std::string, TextHash, std::equal_to<>> browsers;
+    // The display names of the browsers built on Chromium, which share their pages over the
+    // accessibility bus only when started with an option of their own. The file may leave the
+    // list out (none then).
+    std::unordered_set<std::string, TextHash, std::equal_to<>> chromiumBased;
     // Registrable domains in normal host form, in file order.
     DomainList adultDomains;
     DomainList gamblingDomains;
@@ -47,12 +51,11 @@ struct DetectorTables {
     // The names browsers sign their windows' titles with ("Page — Mozilla Firefox"): each known
     // browser's display name and the names the file lists for it, each once.
     std::vector<std::string> browserTitleNames;
-    // Removed from the end of page titles, in this order.
-    std::vector<std::string> titleSuffixes;
 
     // Reads the tables from the data file's JSON text. Every entry is checked (domains must be in
-    // normal host form, names in lower case, categories among the eight); the first fault comes
-    // back as an error naming the key and the entry.
+    // normal host form, names in lower case, categories among the eight, Chromium-based browsers
+    // among the browsers); the first fault comes back as an error naming the key and the entry.
+    // Keys the tables do not use are passed over, so an older file still reads.
     static Result<DetectorTables> parse(std::string_view jsonText);
     static Result<DetectorTables> load(const FileSystem& fileSystem, const std::string& path);
 

@@ -24,6 +24,7 @@
 #include "lumivex/platform/storage/UserDefaults.h"
 #include "lumivex/platform/text/Localizer.h"
 #include "lumivex/present/home/HomeModel.h"
+#include "lumivex/present/launcher/LauncherModel.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
 #include "lumivex/present/tray/TrayInputs.h"
 #include "lumivex/ui/home/HomeCorners.h"
@@ -124,7 +125,7 @@ TEST_F(AppWindowTest, TheHooksSeeHomeThroughTheFadingPictureOfOnboarding) {
     {
         PosixFileSystem fs;
         FileDefaults defaults(fs, FileDefaults::defaultPath(fs));
-        defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);
+        defaults.setBool(launcher::LauncherModel::kLauncherOpenedKey, true);
     }
     auto app = start();
     MainWindow* window = app->mainWindow();

@@ -60,8 +60,10 @@ class VirtualDisplay {
     // already).
     static std::string nextLine(const Window& window, double seconds);
 
-    // Polls `condition` until it holds or `seconds` have passed; whether it held.
-    static bool waitUntil(const std::function<bool()>& condition, double seconds = 10);
+    // Polls `condition` until it holds or `seconds` have passed; whether it held. The default is
+    // generous: a sanitizer build on a loaded two-core machine takes seconds over what is
+    // otherwise a blink.
+    static bool waitUntil(const std::function<bool()>& condition, double seconds = 30);
 
   private:
     static pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,

@@ -112,28 +112,17 @@ void LinuxDesktop::useAccessibilityBus() {
         const auto live = bus.lock();
         return live && live->isOnBus(pid);
     };
+    pageReader_ =
+        std::make_unique<AccessibilityReader>(bus, queues_.serial("lumivex.browser-pages"), loop_);
 }
 
-std::string LinuxDesktop::offBusText(const std::string& browser, const Localizer& localizer) {
-    const bool chromium = browser.find("Chrom") != std::string::npos || browser == "Brave" ||
-                          browser == "Vivaldi" || browser == "Opera";
-    const std::string step =
-        chromium ? localizer.format("Start %@ with the option --force-renderer-accessibility.",
-                                    "The one step that puts a Chromium-based browser on the "
-                                    "accessibility bus; %@ is the browser's name.",
-                                    {browser})
-                 : localizer.format(
-                       "Turn on assistive technologies in your desktop's accessibility "
-                       "settings, then restart %@.",
-                       "The one step that puts a browser on the accessibility bus; %@ "
-                       "is the browser's name.",
-                       {browser});
-    return localizer.format(
-        "%@ is not on the accessibility bus, so Lumivex reads its pages from the screen, "
-        "without their addresses: site rules cannot match there. %@",
-        "Health line and Settings › Access: the browser in front does not share its pages over "
-        "the accessibility bus; the first %@ is its name, the second the step that fixes it.",
-        {browser, step});
+LinuxDesktop::PagesOnBus LinuxDesktop::pagesOnBus(
+    const std::optional<AccessibilityReader::Readout>& readout) {
+    if (!readout || readout->busy) return PagesOnBus::notYet;
+    if (!readout->host.empty() || (readout->webContent && !readout->text.empty())) {
+        return PagesOnBus::shared;
+    }
+    return PagesOnBus::none;
 }
 
 void LinuxDesktop::checkFrontBrowser(bool again) {
@@ -145,30 +134,57 @@ void LinuxDesktop::checkFrontBrowser(bool again) {
     if (!front || !browser) return;
     if (!isOnBus_ || !accessibility->isProcessTrusted()) {
         // With the bus off the accessibility problem already says it all.
-        if (browserOffBus_.get()) browserOffBus_.set(std::nullopt);
+        if (browserGap_.get()) browserGap_.set(std::nullopt);
         health_.clearProblem("browser");
         return;
     }
     queues_.utility()->async([pid = front->pid, name = *browser, isOnBus = isOnBus_,
                               weak = lifetime_.weak(), &loop = loop_, this, again] {
         const bool on = isOnBus(pid);
-        loop.post([weak, this, on, name, again] {
+        loop.post([weak, this, pid, on, name, again] {
             if (weak.expired()) return;
-            std::optional<std::string> text;
-            if (!on) text = offBusText(name, localizer_);
-            browserOffBus_.setIfChanged(text);
-            if (text) {
-                health_.setWordedProblem("browser", *text);
-            } else {
-                health_.clearProblem("browser");
+            if (!on) {
+                settleFrontBrowser(name, BrowserReach::offBus, again);
+                return;
             }
-            if (!on && again) {
-                recheck_.cancel();
-                recheck_ = loop_.postAfter(kBusRecheckDelay,
-                                           lifetime_.guard([this] { checkFrontBrowser(false); }));
-            }
+            pageReader_->read(
+                pid, lifetime_.guard(
+                         [this, name, again](std::optional<AccessibilityReader::Readout> readout) {
+                             switch (pagesOnBus(readout)) {
+                                 case PagesOnBus::shared:
+                                     settleFrontBrowser(name, std::nullopt, again);
+                                     break;
+                                 case PagesOnBus::none:
+                                     settleFrontBrowser(name, BrowserReach::noPages, again);
+                                     break;
+                                 case PagesOnBus::notYet:
+                                     // Nothing to tell yet: the last answer stands until the page
+                                     // has loaded.
+                                     if (again) checkAgainLater();
+                                     break;
+                             }
+                         }));
         });
     });
+}
+
+void LinuxDesktop::settleFrontBrowser(const std::string& browser, std::optional<BrowserReach> reach,
+                                      bool again) {
+    std::optional<BrowserGap> gap;
+    if (reach) gap = lumivex::browserGap(*reach, browser, localizer_);
+    if (gap) {
+        health_.setWordedProblem("browser", gap->text);
+    } else {
+        health_.clearProblem("browser");
+    }
+    browserGap_.setIfChanged(std::move(gap));
+    if (reach && again) checkAgainLater();
+}
+
+void LinuxDesktop::checkAgainLater() {
+    recheck_.cancel();
+    recheck_ =
+        loop_.postAfter(kBusRecheckDelay, lifetime_.guard([this] { checkFrontBrowser(false); }));
 }
 
 void LinuxDesktop::listenToSession() {

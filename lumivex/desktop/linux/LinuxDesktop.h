@@ -8,7 +8,9 @@
 
 #include "lumivex/desktop/Desktop.h"
 #include "lumivex/desktop/DesktopHealth.h"
+#include "lumivex/desktop/HealthWording.h"
 #include "lumivex/desktop/linux/SessionSignals.h"
+#include "lumivex/observation/AccessibilityReader.h"
 #include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
@@ -72,21 +74,33 @@ class LinuxDesktop {
     // source ("display", "recognition", "accessibility", "browser") has its own problem.
     const Published<std::optional<std::string>>& health() const { return health_.text(); }
 
-    // Set while the browser in front is not on the accessibility bus (the desktop's
-    // accessibility is off, or the browser was started before it was turned on): what that
-    // means and the step that turns it on, for Settings › Access.
-    const Published<std::optional<std::string>>& browserOffBus() const { return browserOffBus_; }
+    // Set while the accessibility bus does not give the pages of the browser in front: it has not
+    // joined the bus (the desktop's accessibility is off, or the browser was started before it
+    // was turned on), or it has but the page it shows has no tree there (a browser built on
+    // Chromium started without its accessibility option). Says what that means and the step
+    // that fixes it, for Settings › Access.
+    const Published<std::optional<BrowserGap>>& browserGap() const { return browserGap_; }
 
-    // The sentence for a browser that is not on the bus, and the one step that puts it there.
-    static std::string offBusText(const std::string& browser, const Localizer& localizer);
+    // What a read of a browser's window over the bus says of its pages there.
+    enum class PagesOnBus {
+        shared,  // the page has its address, or a web document with text
+        none,    // no web document, or one with neither address nor text, and not loading
+        notYet,  // the window could not be read, or its page is still loading
+    };
+    static PagesOnBus pagesOnBus(const std::optional<AccessibilityReader::Readout>& readout);
 
   private:
     void standIns();
     void useAccessibilityBus();
-    // Asks, off the main loop, whether the browser in front is on the accessibility bus; a
-    // browser found off it is asked once more a little later (one that has just started joins
-    // the bus a moment after its window shows).
+    // Asks, off the main loop, whether the browser in front is on the accessibility bus and, when
+    // it is, reads its window there for the page; a browser found off the bus or without its page
+    // is asked once more a little later (one that has just started joins the bus and builds its
+    // page a moment after its window shows).
     void checkFrontBrowser(bool again = true);
+    // The answer for the browser named `browser`: none when its pages are on the bus.
+    void settleFrontBrowser(const std::string& browser, std::optional<BrowserReach> reach,
+                            bool again);
+    void checkAgainLater();
     void listenToSession();
 
     MainLoop& loop_;
@@ -97,7 +111,9 @@ class LinuxDesktop {
 
     DiagnosticsLog* diagnostics_ = nullptr;
     DesktopHealth health_;
-    Published<std::optional<std::string>> browserOffBus_;
+    Published<std::optional<BrowserGap>> browserGap_;
+    // Reads the front browser's window on the bus for its page, on a queue of its own.
+    std::unique_ptr<AccessibilityReader> pageReader_;
     WorkQueues& queues_;
     std::function<bool(std::int32_t)> isOnBus_;
     static constexpr TimeInterval kBusRecheckDelay = 5;

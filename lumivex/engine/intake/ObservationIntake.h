@@ -112,7 +112,8 @@ class ObservationIntake {
     void noteFocusedWindowCadence(const std::string& app,
                                   const std::optional<std::string>& bundleIdentifier, bool adverse);
 
-    // ---- Browsers and applications read without Accessibility ----
+    // ---- Browsers, whose pages are read over the bus or else from the screen, and applications
+    // read without Accessibility (by their declared category, or from a capture) ----
     void tickWithoutAccessibility(const std::optional<RunningApplication>& frontmost,
                                   const std::optional<std::string>& browser,
                                   const std::string& localizedName,

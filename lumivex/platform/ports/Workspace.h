@@ -20,9 +20,10 @@ enum class ActivationPolicy { regular, accessory, prohibited };
 // One running application as the workspace lists it.
 struct RunningApplication {
     std::int32_t pid = 0;
+    // The application's desktop entry id ("firefox-esr"); none for a window no entry matched.
     std::optional<std::string> bundleIdentifier;
     std::optional<std::string> localizedName;
-    // Where the application's bundle lives (a folder path); none for a bare executable.
+    // The path of that desktop entry's .desktop file; none without an entry.
     std::optional<std::string> bundleLocation;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
     bool terminated = false;
@@ -69,12 +70,12 @@ class Workspace {
     }
     virtual std::int32_t ownProcessID() const = 0;
 
-    // Where the application with this bundle identifier is installed; none when it is not.
+    // The .desktop file of the application with this desktop entry id; none when it has none.
     virtual std::optional<std::string> applicationLocation(
         std::string_view bundleIdentifier) const = 0;
-    // A value of the information dictionary of the bundle at `bundleLocation` (for example
-    // "LSApplicationCategoryType"), of whatever type the bundle declares it; none when the bundle
-    // cannot be opened or does not have the key.
+    // A value the desktop entry at `bundleLocation` declares under this key (for example
+    // "LSApplicationCategoryType", the category its Categories name); none when the entry
+    // cannot be read or does not declare it.
     virtual std::optional<Json> bundleInfoValue(std::string_view bundleLocation,
                                                 std::string_view key) const = 0;
 

@@ -1,5 +1,7 @@
 #include "lumivex/present/home/HomeModel.h"
 
+#include "lumivex/present/launcher/LauncherModel.h"
+
 #include <utility>
 
 namespace lumivex::home {
@@ -10,7 +12,8 @@ HomeModel::HomeModel(Environment environment)
              [this] { notify(); }}),
       motion_({env_.loop, situation_, moon_, [this] { notify(); }}) {
     situation_.reduceMotion = environment.reduceMotion;
-    situation_.launcherOpened = env_.defaults.boolean(kLauncherOpenedKey).value_or(false);
+    situation_.launcherOpened =
+        env_.defaults.boolean(launcher::LauncherModel::kLauncherOpenedKey).value_or(false);
 }
 
 HomeModel::~HomeModel() = default;
@@ -137,7 +140,7 @@ void HomeModel::openLauncher(bool fromKeyboard) {
         return;
     }
     if (!situation_.launcherOpened) {
-        env_.defaults.setBool(kLauncherOpenedKey, true);
+        env_.defaults.setBool(launcher::LauncherModel::kLauncherOpenedKey, true);
         situation_.launcherOpened = true;
     }
     situation_.launcherOpen = true;

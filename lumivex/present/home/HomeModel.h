@@ -45,8 +45,6 @@ class HomeModel {
         const Displays* displays = nullptr;
     };
 
-    static constexpr const char* kLauncherOpenedKey = "nurture.launcherOpened.v1";
-
     explicit HomeModel(Environment environment);
     ~HomeModel();
     HomeModel(const HomeModel&) = delete;

@@ -49,7 +49,8 @@ void MoonModel::refresh() {
     } else {
         shown_ = reading;
         waxPending_ = false;
-        env_.defaults.setInteger(kLastShownMarksKey, reading.marks);
+        // Absent counts as none shown: a Home with no marks writes nothing.
+        if (lastShown != reading.marks) env_.defaults.setInteger(kLastShownMarksKey, reading.marks);
     }
     notify();
 }

@@ -32,14 +32,14 @@ std::vector<AccessTab::Row> AccessTab::permissionRows() const {
     Row accessibility{Permission::accessibility, localizer_.text("Accessibility", comment),
                       localizer_.text("Reads the text in your focused window.", comment),
                       accessibilityTrusted_ ? Status::on() : Status::off()};
-    if (accessibilityTrusted_ && services_.accessibilityGap) {
-        if (auto gap = services_.accessibilityGap()) {
+    if (accessibilityTrusted_ && services_.browserGap) {
+        if (auto gap = services_.browserGap()) {
             // The bus is on but does not reach the browser in front: no plain "On" beside that.
-            accessibility.detail = std::move(*gap);
+            accessibility.detail = std::move(gap->text);
             accessibility.status = Status::unavailable(
                 localizer_.text("Partly on",
                                 "Settings › Access: the Accessibility row's state "
-                                "while the bus is on but a browser is not on it."));
+                                "while the bus is on but does not give a browser's pages."));
         }
     }
     Row screen{
@@ -117,13 +117,17 @@ std::string AccessTab::browsersHeading() const {
 std::vector<AccessTab::BrowserRow> AccessTab::browserRows() const {
     std::vector<BrowserRow> rows;
     // Every browser here is read the same way: its page's address and text from the accessibility
-    // bus, else from a capture of its window.
+    // bus, else from a capture of its window. The one whose pages the bus does not give says what
+    // puts them there.
     const std::string description = localizer_.text(
         "Read from its window on this desktop.",
         "Settings › Access: how a browser's page is read here, under the browser's name.");
+    std::optional<BrowserGap> gap;
+    if (accessibilityTrusted_ && services_.browserGap) gap = services_.browserGap();
     if (services_.desktopBrowsers) {
         for (auto& name : services_.desktopBrowsers()) {
-            rows.push_back(BrowserRow{std::move(name), description});
+            const bool unread = gap && gap->browser == name;
+            rows.push_back(BrowserRow{std::move(name), unread ? gap->step : description});
         }
     }
     if (rows.empty()) {

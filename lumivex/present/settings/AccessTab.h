@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lumivex/desktop/HealthWording.h"
 #include "lumivex/observation/PermissionCoordinator.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
@@ -42,9 +43,11 @@ class AccessTab {
         std::function<std::optional<std::string>()> accurateModelProblem = {};
         // The browsers this desktop has, by name. Unset: none.
         std::function<std::vector<std::string>()> desktopBrowsers = {};
-        // While the bus is on: what it does not reach (a browser that is not on it), said in
-        // place of the Accessibility row's line; none when it reaches everything in front.
-        std::function<std::optional<std::string>()> accessibilityGap = {};
+        // While the bus is on: the browser in front whose pages it does not give (the browser is
+        // not on it, or its pages are not), said in place of the Accessibility row's line and,
+        // as the step that fixes it, in that browser's row; none when the bus reaches everything
+        // in front.
+        std::function<std::optional<BrowserGap>()> browserGap = {};
     };
     // The on-device model's row: what the model is, and whether it is here.
     struct ModelRow {
@@ -73,8 +76,9 @@ class AccessTab {
 
     ModelRow modelRow() const;
 
-    // One row per browser this desktop has, each with how its page is read here; one row that
-    // says so when it has none.
+    // One row per browser this desktop has, each with how its page is read here (for the browser
+    // whose pages the bus does not give, the step that fixes it); one row that says so when it
+    // has none.
     std::vector<BrowserRow> browserRows() const;
     // The heading over them: "Browsers".
     std::string browsersHeading() const;

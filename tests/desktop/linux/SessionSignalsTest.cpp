@@ -80,11 +80,18 @@ TEST(SessionSignals, LogindAndTheScreensaverBecomeWorkspaceSignalsOnceEach) {
         << ::testing::PrintToString(events);
 
     services.lock(SessionServices::kOurSession, false);  // already unlocked
+    // Another person's session ends: nothing. The sleep sent after it comes from logind too, on
+    // the same connection, so once it has arrived so has the other session's end.
     services.removed(SessionServices::kOtherSession);
+    services.sleep(true);
+    EXPECT_TRUE(reaches({"sleep", "wake", "locked", "unlocked", "sleep"}))
+        << ::testing::PrintToString(events);
+
+    // This session's end, told twice, emitted once.
     services.removed(SessionServices::kOurSession);
     services.removed(SessionServices::kOurSession);
-    services.sleep(true);  // the last word: everything before it has arrived
-    EXPECT_TRUE(reaches({"sleep", "wake", "locked", "unlocked", "end", "sleep"}))
+    services.sleep(false);  // the last word: everything before it has arrived
+    EXPECT_TRUE(reaches({"sleep", "wake", "locked", "unlocked", "sleep", "end", "wake"}))
         << ::testing::PrintToString(events);
 }
 

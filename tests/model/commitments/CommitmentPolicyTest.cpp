@@ -177,6 +177,12 @@ TEST_F(CommitmentPolicyTest, ACommitmentThatRanOutWhileClosedJoinsTheRecentsAtIt
     EXPECT_EQ(launch().current(), (WorkCommitment{"Live", now - 60, now + 60}));
 }
 
+// A start with nothing stored and nothing to keep writes nothing.
+TEST_F(CommitmentPolicyTest, AStartWithNothingStoredWritesNothing) {
+    launch();
+    EXPECT_TRUE(defaults.keys().empty()) << ::testing::PrintToString(defaults.keys());
+}
+
 TEST_F(CommitmentPolicyTest, UnreadableStoredValuesAreKeptAsideAndReplaced) {
     defaults.setData(CommitmentPolicy::Keys::current, "{not json");
     storeJson(CommitmentPolicy::Keys::recents,

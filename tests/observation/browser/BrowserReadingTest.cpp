@@ -58,77 +58,31 @@ TEST_F(BrowserReading, ProcessIDsSkipEndedBackgroundAndUnidentifiedProcesses) {
     }
 }
 
-TEST(BrowserInput, ReducesAPayloadToHostAndText) {
-    using Detector::BrowserInput;
-    struct Case {
-        std::string payload;
-        std::optional<BrowserInput> expected;
+// Whether a browser is built on Chromium is the table's word, for every browser it knows, by the
+// display name the table gives it (a name that only looks like one of them is not one).
+TEST(BrowserTable, TellsEveryKnownBrowserBuiltOnChromium) {
+    const DetectorTables& tables = *DetectorTables::shared();
+    const std::map<std::string, bool> byIdentifier = {
+        {"firefox-esr", false},          {"firefox", false},       {"org.mozilla.firefox", false},
+        {"firefox_firefox", false},      {"chromium", true},       {"chromium-browser", true},
+        {"org.chromium.Chromium", true}, {"google-chrome", true},  {"microsoft-edge", true},
+        {"brave-browser", true},         {"vivaldi-stable", true}, {"opera", true},
     };
-    const std::string long200(200, 'x');
-    const std::vector<Case> cases = {
-        {"https://www.News.example/story?id=1\nBig story - YouTube",
-         BrowserInput{"news.example", "Big story"}},
-        {"https://news.example\n", BrowserInput{"news.example", "news.example"}},
-        {"https://news.example\n   ", BrowserInput{"news.example", "news.example"}},
-        {"https://news.example", BrowserInput{"news.example", "news.example"}},
-        {"https://news.example\nline one\nline two\r\nthree",
-         BrowserInput{"news.example", "line one line two  three"}},
-        {"https://news.example\nA\u2028B\u0085C", BrowserInput{"news.example", "A B C"}},
-        // Line breaks after long runs of plain text, which are passed eight bytes at a time.
-        {"https://news.example/a/longer/path\nfirst line here\vsecond line\fthird line\rlast",
-         BrowserInput{"news.example", "first line here second line third line last"}},
-        {"https://news.example\nAbcdefghij\u2028Klmnopqrs\u0085Tuvwxyz\u00e9\rEnd",
-         BrowserInput{"news.example", "Abcdefghij Klmnopqrs Tuvwxyz\u00e9 End"}},
-        {"https://news.example\n" + long200, BrowserInput{"news.example", std::string(140, 'x')}},
-        // Ill-formed bytes in a title of one line and of several, and a title cut from the middle.
-        {"https://news.example\nBad \xC3( byte", BrowserInput{"news.example", "Bad \uFFFD( byte"}},
-        {"https://news.example\nBad \xFF\nline", BrowserInput{"news.example", "Bad \uFFFD line"}},
-        {"https://news.example\n  Big story - YouTube", BrowserInput{"news.example", "Big story"}},
-        {"not a host\nAdult site title", std::nullopt},
-        {"file:///Users/me/page.html\nPage", std::nullopt},
-        {"\nTitle only", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Detector::browserInput(c.payload, "Firefox", exampleTables()), c.expected)
-            << c.payload;
-        // A payload given up is cut to its text in place: the same input.
-        EXPECT_EQ(Detector::knownBrowserInput(std::string(c.payload), exampleTables()), c.expected)
-            << c.payload;
+    for (const auto& [identifier, name] : tables.browserNamesByBundleIdentifier) {
+        SCOPED_TRACE(identifier);
+        const auto expected = byIdentifier.find(identifier);
+        ASSERT_NE(expected, byIdentifier.end()) << "not in this test's table: " << name;
+        EXPECT_EQ(Detector::isChromiumBased(name, tables), expected->second);
     }
-    EXPECT_EQ(Detector::browserInput("https://news.example\nT", "Brave Browser", exampleTables()),
-              std::nullopt);
-}
-
-TEST(BrowserInput, CutsTheTitleAtWholeCharacters) {
-    // 139 letters, then a letter with a combining accent, then more: the 140th character keeps its
-    // accent and nothing after it is taken.
-    const std::string title = std::string(139, 'a') + "e\u0301" + "zzz";
-    const auto input =
-        Detector::browserInput("https://a.example\n" + title, "Firefox", exampleTables());
-    ASSERT_TRUE(input);
-    EXPECT_EQ(input->text, std::string(139, 'a') + "e\u0301");
-}
-
-TEST(CleanTitle, RemovesEachSuffixOnceInTableOrder) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"  Video - YouTube  ", "Video"},
-        {"Post / X - YouTube", "Post"},     // " - YouTube" uncovers " / X", tried next
-        {"Post / X | Reddit", "Post / X"},  // " / X" was tried before " | Reddit" went
-        {"Thread | Reddit", "Thread"},
-        {"Clip - YouTube - YouTube", "Clip - YouTube"},
-        {"Spaced  - YouTube", "Spaced "},  // nothing is trimmed after the removals
-        {" - YouTube", "- YouTube"},       // trimming comes first
-        {"\n\t", ""},
-        {"Plain", "Plain"},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(Detector::cleanTitle(in, exampleTables()), out) << in;
+    for (const std::string_view name : {"Brave", "Edge", "Chromium Fork", "", "Safari"}) {
+        EXPECT_FALSE(Detector::isChromiumBased(name, tables)) << name;
+    }
+    EXPECT_TRUE(Detector::isChromiumBased("Chromium", exampleTables()));
+    EXPECT_FALSE(Detector::isChromiumBased("Example Browser", exampleTables()));
 }
 
 // Every browser this desktop knows signs its windows' titles with its name after a dash; the name
-// and its dash are no page text on any road. A site's name at the end stays in the page's title
-// and goes from a payload's text.
+// and its dash are no page text on any road. A site's name at the end stays in the page's title.
 TEST(PageTitle, TakesOffTheNameOfEveryBrowserThisDesktopKnows) {
     const DetectorTables& tables = *DetectorTables::shared();
     // Desktop file id → a page's title as that browser's window gives it.
@@ -168,10 +122,6 @@ TEST(PageTitle, TakesOffTheNameOfEveryBrowserThisDesktopKnows) {
         {"  \u2014 Mozilla Firefox  ", "\u2014 Mozilla Firefox"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(Detector::pageTitle(in, tables), out) << in;
-
-    // A payload's text loses the site's suffix the browser's name uncovered.
-    EXPECT_EQ(Detector::cleanTitle("Harbour cam live - YouTube \u2014 Mozilla Firefox", tables),
-              "Harbour cam live");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(DetectorTables, BundledFileLoadsWithEveryTable) {
     EXPECT_EQ(t.moderatedAppBundles.size(), 8u);
     EXPECT_EQ(t.moderatedAppNames.size(), 19u);
     EXPECT_EQ(t.applicationCategoryMap.size(), 23u);
-    EXPECT_EQ(t.titleSuffixes, (std::vector<std::string>{" - YouTube", " / X", " | Reddit"}));
+    EXPECT_EQ(t.chromiumBased.size(), 6u);
     // Every browser's display name signs titles too, beside the names the file lists.
     for (const auto& name : t.browsers) {
         EXPECT_NE(std::find(t.browserTitleNames.begin(), t.browserTitleNames.end(), name),
@@ -42,8 +42,17 @@ TEST(DetectorTables, FaultyFilesAreRefusedWithTheFaultNamed) {
     const std::string good = R"("browsers": {"a.b": "Safari"}, "adultDomains": ["adult.example"],
         "gamblingDomains": [], "moderatedPlatforms": [], "moderatedAppBundles": [],
         "moderatedAppNames": ["tube"], "applicationCategories": {"x": "Sports"},
-        "browserTitleNames": {"Safari": ["Safari Web"]}, "titleSuffixes": [])";
+        "browserTitleNames": {"Safari": ["Safari Web"]})";
     ASSERT_TRUE(DetectorTables::parse("{" + good + "}").ok());
+    // A file from before the Chromium list, or with a key the tables no longer use, still reads.
+    {
+        const auto older = DetectorTables::parse("{" + good + R"(, "titleSuffixes": [" - X"]})");
+        ASSERT_TRUE(older.ok()) << older.error().message;
+        EXPECT_TRUE(older->chromiumBased.empty());
+        const auto listed = DetectorTables::parse("{" + good + R"(, "chromiumBased": ["Safari"]})");
+        ASSERT_TRUE(listed.ok()) << listed.error().message;
+        EXPECT_TRUE(listed->chromiumBased.contains("Safari"));
+    }
 
     struct Case {
         std::string text;
@@ -58,7 +67,9 @@ TEST(DetectorTables, FaultyFilesAreRefusedWithTheFaultNamed) {
         {"{" + good + R"(, "moderatedPlatforms": ["no-dot"]})", "no-dot"},
         {"{" + good + R"(, "moderatedAppNames": ["YouTube"]})", "lower case"},
         {"{" + good + R"(, "applicationCategories": {"x": "Cooking"}})", "Cooking"},
-        {"{" + good + R"(, "titleSuffixes": [""]})", "titleSuffixes"},
+        {"{" + good + R"(, "chromiumBased": ["Lynx"]})", "Lynx"},
+        {"{" + good + R"(, "chromiumBased": "Safari"})", "chromiumBased"},
+        {"{" + good + R"(, "chromiumBased": ["Safari", "Safari"]})", "repeats"},
         {"{" + good + R"(, "browsers": {"a.b": 3}})", "browsers"},
         {"{" + good + R"(, "browserTitleNames": {"Lynx": ["Lynx"]}})", "Lynx"},
         {"{" + good + R"(, "browserTitleNames": {"Safari": "Safari"}})", "browserTitleNames"},

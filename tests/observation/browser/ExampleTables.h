@@ -19,8 +19,8 @@ inline const DetectorTables& exampleTables() {
           "moderatedAppNames": ["youtube", "视频"],
           "applicationCategories": {"public.app-category.casino-games": "Gambling",
                                     "public.app-category.games": "Games & Gaming"},
-          "browserTitleNames": {"Firefox": ["Mozilla Firefox"]},
-          "titleSuffixes": [" - YouTube", " / X", " | Reddit"]
+          "chromiumBased": ["Chromium"],
+          "browserTitleNames": {"Firefox": ["Mozilla Firefox"]}
         })");
         EXPECT_TRUE(parsed.ok()) << (parsed.ok() ? "" : parsed.error().message);
         return parsed.ok() ? *parsed : DetectorTables{};

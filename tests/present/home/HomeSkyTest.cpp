@@ -2,6 +2,7 @@
 
 #include "HomeFixture.h"
 #include "lumivex/present/home/HomeSky.h"
+#include "lumivex/present/launcher/LauncherModel.h"
 #include "lumivex/theme/SkyLayout.h"
 
 namespace lumivex::testing {
@@ -28,7 +29,7 @@ TEST(SkyEaseTest, ThePolynomialEasesMeetTheirEndsAndKnownPoints) {
 
 class HomeSkyTest : public HomeTest {
   protected:
-    HomeSkyTest() { defaults.setBool(HomeModel::kLauncherOpenedKey, true); }
+    HomeSkyTest() { defaults.setBool(launcher::LauncherModel::kLauncherOpenedKey, true); }
 
     // Home shown in a visible window at `hour`, its sky drawn and its first motions over.
     HomeSky& drawn(bool reduceMotion = false, double hour = 12) {
@@ -169,7 +170,7 @@ TEST_F(HomeSkyTest, ReviewPullsTheSkyBackAndItsHologramPans) {
 // The demonstration's press cue pushes the moon in over 0.12 s and lets it out over 0.18 s; at
 // rest the sky is not given a moon of its own.
 TEST_F(HomeSkyTest, ThePressCueInsetsTheMoonAndLetsItGo) {
-    defaults.setBool(HomeModel::kLauncherOpenedKey, false);
+    defaults.setBool(launcher::LauncherModel::kLauncherOpenedKey, false);
     sky.reset();
     shownVisible();
     sky = std::make_unique<HomeSky>(*model, loop, [] { return 12.0; });

@@ -1,4 +1,5 @@
 #include "HomeFixture.h"
+#include "lumivex/present/launcher/LauncherModel.h"
 
 namespace lumivex::testing {
 namespace {
@@ -9,7 +10,7 @@ class HomeTransitionsTest : public HomeTest {
   protected:
     HomeTransitionsTest() {
         // No first-run demonstration in the way.
-        defaults.setBool(HomeModel::kLauncherOpenedKey, true);
+        defaults.setBool(launcher::LauncherModel::kLauncherOpenedKey, true);
     }
     // Home shown, its corners settled.
     HomeModel& settled(bool reduce = false) {
@@ -190,7 +191,7 @@ TEST_F(HomeTransitionsTest, TheLauncherComesAndGoesWithTheMoon) {
 // The first-run demonstration shows the launcher as the moon opens although nothing opened it,
 // and the hover lift moves the moon a little without showing it.
 TEST_F(HomeTransitionsTest, TheDemonstrationShowsTheLauncherAndHoverDoesNot) {
-    defaults.setBool(HomeModel::kLauncherOpenedKey, false);
+    defaults.setBool(launcher::LauncherModel::kLauncherOpenedKey, false);
     auto& m = shownVisible();
     for (int i = 0; i < 200 && m.moon().demoPhase() != MoonModel::Phase::holding; ++i)
         loop.advance(0.05);

@@ -32,6 +32,16 @@ TEST_F(HomeTest, FirstLitDayWaxesFromAnUnmarkedMoon) {
     EXPECT_FALSE(m.moon().waxRunning());
 }
 
+// A Home with no marks yet, shown and refreshed, has nothing to remember: nothing is written.
+TEST_F(HomeTest, NoMarksWriteNoCount) {
+    defaults.setBool("nurture.launcherOpened.v1", true);
+    auto& m = shownVisible();
+    m.moon().refresh();
+    loop.advance(5);
+    EXPECT_EQ(m.moon().shown().marks, 0);
+    EXPECT_FALSE(defaults.contains(kLastShown));
+}
+
 TEST_F(HomeTest, FewerMarksThanLastShownShowAtOnce) {
     litDays(3);
     defaults.setInteger(kLastShown, 7);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "lumivex/desktop/HealthWording.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/storage/UserDefaults.h"
@@ -76,29 +77,81 @@ TEST_F(AccessTabTest, RowsFollowTrustAndScreenState) {
     EXPECT_EQ(tab.permissionNote(), onboarding::audioNote(localizer));
 }
 
-TEST_F(AccessTabTest, TheAccessibilityRowSaysWhatTheBusDoesNotReach) {
+// A browser whose pages the bus does not give: the Accessibility row says what that means with
+// the step, and that browser's own row gives the step, which for a browser built on Chromium is
+// its option, whether it is off the bus or on it without its pages.
+TEST_F(AccessTabTest, TheRowsSayWhatTheBusDoesNotReachAndTheStepThatFixesIt) {
     PermissionCoordinator coordinator(loop, queues, defaults, localizer, functions);
-    std::optional<std::string> gap = "Firefox is not on the accessibility bus.";
+    std::optional<BrowserGap> gap;
     AccessTab tab({coordinator,
                    loop,
                    [this] { return trusted; },
                    [this] { return accessibilityOpens; },
                    [this] { ++changes; },
                    {},
-                   {},
+                   [] {
+                       return std::vector<std::string>{"Brave Browser", "Chromium", "Firefox"};
+                   },
                    [&gap] { return gap; }},
                   localizer);
-    // With the bus off the row is off and keeps its own line.
-    EXPECT_EQ(tab.permissionRows()[0].detail, "Reads the text in your focused window.");
-    trusted = true;
-    tab.trustChanged();
-    auto row = tab.permissionRows()[0];
-    // The mark agrees with the line: no plain "On" beside a browser the bus does not reach.
-    EXPECT_EQ(row.status, onboarding::LetItSeeStatus::unavailable("Partly on"));
-    EXPECT_EQ(row.detail, "Firefox is not on the accessibility bus.");
+    const std::string chromiumStep = "Start %@ with the option --force-renderer-accessibility.";
+    const std::string firefoxStep =
+        "Turn on assistive technologies in your desktop's accessibility settings, then restart "
+        "%@.";
+    const auto with = [](std::string text, const std::string& name) {
+        return text.replace(text.find("%@"), 2, name);
+    };
+    struct Case {
+        BrowserReach reach;
+        std::string browser;
+        std::string opening;
+        std::string step;
+    };
+    const Case cases[] = {
+        {BrowserReach::noPages, "Chromium",
+         "Chromium is on the accessibility bus but does not share its pages there, so Lumivex "
+         "reads them from the screen, without their addresses: site rules cannot match there.",
+         with(chromiumStep, "Chromium")},
+        {BrowserReach::offBus, "Brave Browser",
+         "Brave Browser is not on the accessibility bus, so Lumivex reads its pages from the "
+         "screen, without their addresses: site rules cannot match there.",
+         with(chromiumStep, "Brave Browser")},
+        {BrowserReach::noPages, "Brave Browser",
+         "Brave Browser is on the accessibility bus but does not share its pages there, so "
+         "Lumivex reads them from the screen, without their addresses: site rules cannot match "
+         "there.",
+         with(chromiumStep, "Brave Browser")},
+        {BrowserReach::offBus, "Firefox",
+         "Firefox is not on the accessibility bus, so Lumivex reads its pages from the screen, "
+         "without their addresses: site rules cannot match there.",
+         with(firefoxStep, "Firefox")},
+    };
+    const std::string plain = "Read from its window on this desktop.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.browser);
+        gap = browserGap(c.reach, c.browser, localizer);
+        EXPECT_EQ(gap->step, c.step);
+        // With the bus off the rows keep their own lines.
+        trusted = false;
+        tab.trustChanged();
+        EXPECT_EQ(tab.permissionRows()[0].detail, "Reads the text in your focused window.");
+        for (const auto& row : tab.browserRows()) EXPECT_EQ(row.description, plain) << row.name;
+
+        trusted = true;
+        tab.trustChanged();
+        const auto row = tab.permissionRows()[0];
+        // The mark agrees with the line: no plain "On" beside a browser the bus does not reach.
+        EXPECT_EQ(row.status, onboarding::LetItSeeStatus::unavailable("Partly on"));
+        EXPECT_EQ(row.detail, c.opening + " " + c.step);
+        for (const auto& browser : tab.browserRows()) {
+            EXPECT_EQ(browser.description, browser.name == c.browser ? c.step : plain)
+                << browser.name;
+        }
+    }
     gap.reset();
     EXPECT_EQ(tab.permissionRows()[0].detail, "Reads the text in your focused window.");
     EXPECT_EQ(tab.permissionRows()[0].status, onboarding::LetItSeeStatus::on());
+    for (const auto& row : tab.browserRows()) EXPECT_EQ(row.description, plain) << row.name;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "history/store/StoreFixture.h"
 #include "lumivex/present/countdown/NotchCountdownSource.h"
 #include "lumivex/present/home/HomeModel.h"
+#include "lumivex/present/launcher/LauncherModel.h"
 #include "lumivex/present/review/ReviewModel.h"
 #include "lumivex/ui/home/HomeCorners.h"
 #include "lumivex/ui/home/HomeView.h"
@@ -26,7 +27,7 @@ class HomeReviewTest : public StoreTest {
         fs.put(logPath, line(iso(now() - 3600), "doorRaisedOnBudget", 1,
                              ",\"scope\":{\"identifier\":\"sports\",\"kind\":\"category\"}"));
         open();
-        defaults->setBool(home::HomeModel::kLauncherOpenedKey, true);
+        defaults->setBool(launcher::LauncherModel::kLauncherOpenedKey, true);
         reviewModel = std::make_unique<review::ReviewModel>(review::ReviewModel::Environment{
             *store, calendar, localizer, loop, [this] { return loop.now(); }});
         model = std::make_unique<home::HomeModel>(home::HomeModel::Environment{

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lumivex/present/launcher/LauncherModel.h"
 #include "lumivex/theme/SkyLayout.h"
 #include "lumivex/ui/home/HomeBanners.h"
 #include "lumivex/ui/home/HomeCaption.h"
@@ -332,7 +333,7 @@ TEST_F(HomeViewTest, RulesKeepTheirLookWhenHomesLookChangesUnderThem) {
 
 // The widget draws the model's animations at the loop's time, frame by frame.
 TEST_F(HomeViewTest, CornersHintAndRulesPanelDrawTheirAnimations) {
-    defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);
+    defaults.setBool(launcher::LauncherModel::kLauncherOpenedKey, true);
     auto& v = show();
     auto frame = [&](double seconds) { loop.advance(seconds); };
     frame(0.1);
@@ -389,7 +390,7 @@ TEST_F(HomeViewTest, RulesClosedOverTheMoonHandTheHoverBackToTheMoon) {
         }
         return view;
     };
-    defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);  // the moon stays in place
+    defaults.setBool(launcher::LauncherModel::kLauncherOpenedKey, true);  // the moon stays in place
     auto& v = show(std::move(options));
     auto frames = [&](int count) {
         for (int i = 0; i < count; ++i) {

@@ -70,8 +70,9 @@ TEST_P(PageChanged, LeaveClosesOnlyThePageThatRaisedTheDoor) {
     ASSERT_EQ(VirtualDisplay::nextLine(browser, 20), "went What's New in Python");
     WALK_REQUIRE(walk, walk.waitFor("the door gone with its page",
                                     [](const Snapshot& s) { return !door(s); }));
-    walk.expect("page-moved-on", "the door ended as its page went",
-                walk.app().diagnostics().find("door ended: ") != std::string::npos,
+    const bool ended = VirtualDisplay::waitUntil(
+        [&] { return walk.app().diagnostics().find("door ended: ") != std::string::npos; }, 30);
+    walk.expect("page-moved-on", "the door ended as its page went", ended,
                 walk.app().diagnostics());
     walk.expect("page-moved-on", "the browser got no close-tab key and closed no tab",
                 printed(browser, 0).empty());

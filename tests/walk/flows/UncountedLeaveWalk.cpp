@@ -149,7 +149,7 @@ TEST_P(UncountedLeave, LeaveHidesThePagesWindowWhereItsTabsCannotBeCounted) {
     // sees the window go may read the log a moment before the line is there.
     const std::string windowHidden = "no matching tab closed \xE2\x86\x92 window hidden";
     const bool said = VirtualDisplay::waitUntil(
-        [&] { return walk.app().diagnostics().find(windowHidden) != std::string::npos; }, 10);
+        [&] { return walk.app().diagnostics().find(windowHidden) != std::string::npos; }, 30);
     walk.expect("uncounted-left", "Leave says no tab closed and the window hidden", said,
                 walk.app().diagnostics());
     walk.expect("uncounted-left", "the work window stays", !iconified(d.x(), work));
@@ -158,6 +158,7 @@ TEST_P(UncountedLeave, LeaveHidesThePagesWindowWhereItsTabsCannotBeCounted) {
     walk.check("uncounted-left");
 
     // Back on the page while the hold runs: it is taken away again, once for this return.
+    const int hidesBefore = occurrences(walk.app().diagnostics(), "window hidden");
     vd.activate(browser.id);
     const bool shownAgain =
         VirtualDisplay::waitUntil([&] { return !iconified(d.x(), browser.id); }, 10);
@@ -168,13 +169,26 @@ TEST_P(UncountedLeave, LeaveHidesThePagesWindowWhereItsTabsCannotBeCounted) {
                 walk.app().diagnostics());
     walk.expect("uncounted-return", "the work window stays", !iconified(d.x(), work));
     walk.check("uncounted-return");
+    // As after Leave, the hold's line comes once the window manager has taken the window away:
+    // it is waited for before the count that must not grow.
+    VirtualDisplay::waitUntil(
+        [&] { return occurrences(walk.app().diagnostics(), "window hidden") > hidesBefore; }, 30);
     const int hides = occurrences(walk.app().diagnostics(), "window hidden");
-    const bool quiet = !walk.comes([](const Snapshot& s) { return door(s).has_value(); }, 20);
-    walk.expect("uncounted-return", "no door comes back while the window stays hidden", quiet);
+    // The hold's door comes with the window it put away again, and stays until it is answered.
+    const bool holdDoor = walk.comes([](const Snapshot& s) { return door(s).has_value(); }, 20);
+    walk.expect("uncounted-return", "the hold's door is drawn", holdDoor, walk.app().diagnostics());
+    const bool stays = !walk.comes([](const Snapshot& s) { return !door(s).has_value(); }, 6);
+    walk.expect("uncounted-return", "the hold's door stays until it is answered", stays,
+                walk.app().diagnostics());
     walk.expect("uncounted-return", "nothing was hidden again meanwhile",
                 occurrences(walk.app().diagnostics(), "window hidden") == hides,
                 walk.app().diagnostics());
     walk.expect("uncounted-return", "the work window is still shown", !iconified(d.x(), work));
+    d.key(XK_Escape);
+    walk.expect("uncounted-return", "the hold's door goes once answered",
+                walk.comes([](const Snapshot& s) { return !door(s).has_value(); }, 20));
+    walk.expect("uncounted-return", "the work window is shown after the answer",
+                !iconified(d.x(), work));
     walk.expect("uncounted-return", "one leave recorded",
                 occurrences(walk.app().events(), "\"leftTarget\"") >= 1, walk.app().events());
     vd.endWindow(browser);

@@ -63,7 +63,7 @@ class HomeWorld final : public QObject {
             port.aggregates.push_back(
                 {calendar.addingDays(today, -d), BetaEventKind::guardArmedDay, {}, {}, 1});
         defaults.setInteger(home::MoonModel::kLastShownMarksKey, 12);
-        defaults.setBool(home::HomeModel::kLauncherOpenedKey, true);
+        defaults.setBool(launcher::LauncherModel::kLauncherOpenedKey, true);
         // Home and its launcher wired as in the app; the moon is never focused in a picture.
         presenters = std::make_unique<home::HomePresenters>(home::HomePresenters::Environment{
             {port, defaults, loop, countdowns, localizer, calendar, log, true},

@@ -205,10 +205,18 @@ TEST_F(X11Desktop, HideIconifiesEveryWindowOfTheProcess) {
                   listed.has_value());
         EXPECT_EQ(read, listed) << pid;
     }
-    // Off screen: out of the on-screen window list, and no picture of it.
-    const auto list = shot->windowList(true, true);
-    ASSERT_TRUE(list);
-    for (const auto& e : *list) EXPECT_NE(e.number, std::optional<std::int64_t>(beta.id));
+    // Off screen: out of the on-screen window list, and no picture of it. The window manager
+    // marks the window hidden and unmaps it in its own order: the list is waited for.
+    const auto listed = [&] {
+        const auto list = shot->windowList(true, true);
+        if (!list) return true;
+        for (const auto& e : *list) {
+            if (e.number == std::optional<std::int64_t>(beta.id)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(VirtualDisplay::waitUntil([&] { return !listed(); }));
+    ASSERT_TRUE(shot->windowList(true, true));
     EXPECT_FALSE(captureNow(*shot, beta.id, 100, 100));
     // The brief 0 after iconifying does not leave the hidden window in front.
     ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return frontPID() != beta.pid; }));
@@ -280,7 +288,10 @@ TEST_F(X11Desktop, ARestartedProgramIsOwnedByItsNewProcess) {
         return std::nullopt;
     };
     ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return ownerOf(first.id) == first.pid; }));
-    EXPECT_EQ(workspace().frontmostApplication().value_or(RunningApplication{}).pid, first.pid);
+    // Listed first, focused by the window manager a moment later.
+    EXPECT_TRUE(VirtualDisplay::waitUntil([&] {
+        return workspace().frontmostApplication().value_or(RunningApplication{}).pid == first.pid;
+    }));
 
     const std::uint32_t oldID = first.id;
     const pid_t oldPID = first.pid;
