@@ -67,6 +67,14 @@ class InterventionDispatcher {
         return false;
     }
 
+    // The last Leave took the window `window` of process `pid` off the screen (a page's window
+    // hidden in place of its tab): a page answered on there did not stay in front.
+    virtual bool leaveHidWindow(std::int32_t pid, std::uint32_t window) const {
+        (void)pid;
+        (void)window;
+        return false;
+    }
+
     // The open door is over a page of a held target that the person did not leave: the hold
     // closes it only on the person's answer. False for a door whose hold put its page away.
     virtual bool closeAwaitsAnswer(const InterventionTarget& target) const {

@@ -50,6 +50,7 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     lastLeaveAt_ = now;
     lastLeaveBundle_ = candidate;
     underWaySince_ = now;
+    hiddenWindow_.reset();
 
     const std::string label =
         candidate ? *candidate : request.localizedName.value_or(std::string("?"));
@@ -127,7 +128,9 @@ void DesktopLeavePerformer::leaveWithoutKey(const LeaveRequest& request, const s
         return;
     }
     env_.desktop.hideWindowForLeave(*request.pid, *page,
-                                    lifetime_.guard([this, label, prefix](bool hidden) {
+                                    lifetime_.guard([this, label, prefix, pid = *request.pid,
+                                                     window = page->window](bool hidden) {
+                                        if (hidden) hiddenWindow_ = std::pair{pid, window};
                                         report(label, prefix + hideResult(hidden, kWindowHidden));
                                     }));
 }

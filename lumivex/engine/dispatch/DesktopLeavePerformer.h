@@ -51,6 +51,10 @@ class DesktopLeavePerformer final : public LeavePerformer {
     bool underWay(Date now) const {
         return underWaySince_ && now - *underWaySince_ < kUnderWayLimit;
     }
+    // The last Leave hid this window of the process (and no Leave has started since).
+    bool hidWindow(std::int32_t pid, std::uint32_t window) const {
+        return hiddenWindow_ && hiddenWindow_->first == pid && hiddenWindow_->second == window;
+    }
 
   private:
     // Leave without the close-tab key: the application is hidden; for a browser page, the
@@ -68,6 +72,7 @@ class DesktopLeavePerformer final : public LeavePerformer {
     Date lastLeaveAt_ = Date::distantPast();
     std::optional<std::string> lastLeaveBundle_;
     std::optional<Date> underWaySince_;
+    std::optional<std::pair<std::int32_t, std::uint32_t>> hiddenWindow_;
     Lifetime lifetime_;  // last: dies first
 };
 

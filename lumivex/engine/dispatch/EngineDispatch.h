@@ -64,6 +64,9 @@ class EngineDispatch final : public InterventionDispatcher {
     }
     void previewLeave(std::function<void(std::optional<TabVerdict>)> done) override;
     bool leaveUnderWay(Date now) const override { return leave_.underWay(now); }
+    bool leaveHidWindow(std::int32_t pid, std::uint32_t window) const override {
+        return leave_.hidWindow(pid, window);
+    }
     bool closeAwaitsAnswer(const InterventionTarget& target) const override {
         return dispatcher_.closeAwaitsAnswer(target);
     }

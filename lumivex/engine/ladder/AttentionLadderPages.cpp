@@ -107,8 +107,11 @@ void AttentionLadder::forgetPagesNoLongerShown() {
     for (auto it = left.begin(); it != left.end();) {
         const auto& page = it->second.page;
         const auto& pid = it->second.identity.pid;
-        // Its tab closed or another page came up in its window: the page did not stay.
-        if (page && pid && env_.workspace->frontTab(*pid) != page) {
+        // Its tab closed, another page came up in its window, or Leave hid its window (shown
+        // again before a tick saw it gone, it is a return all the same): the page did not stay.
+        if (page && pid &&
+            (env_.workspace->frontTab(*pid) != page ||
+             env_.dispatcher.leaveHidWindow(*pid, page->window))) {
             it = left.erase(it);
         } else {
             ++it;

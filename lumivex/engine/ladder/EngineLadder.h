@@ -97,6 +97,9 @@ class EngineLadder final : public LadderHooks, public LadderMemoryOwner {
         bool closeAwaitsAnswer(const InterventionTarget& target) const override {
             return engine_.dispatcher().closeAwaitsAnswer(target);
         }
+        bool leaveHidWindow(std::int32_t pid, std::uint32_t window) const override {
+            return engine_.dispatcher().leaveHidWindow(pid, window);
+        }
 
       private:
         Engine& engine_;

@@ -28,6 +28,12 @@ class LadderDispatcher {
         static_cast<void>(target);
         return false;
     }
+    // The last Leave hid this window of the process: a page answered on there did not stay.
+    virtual bool leaveHidWindow(std::int32_t pid, std::uint32_t window) const {
+        static_cast<void>(pid);
+        static_cast<void>(window);
+        return false;
+    }
 };
 
 }  // namespace lumivex
