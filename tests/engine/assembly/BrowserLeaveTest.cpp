@@ -15,6 +15,7 @@ namespace {
 constexpr std::int32_t kFirefox = 733;
 constexpr std::int32_t kEditor = 734;
 constexpr std::uint32_t kWindow = 0x1200007;
+constexpr std::uint32_t kOtherWindow = 0x1400003;
 
 class BrowserLeave : public ::testing::Test {
   protected:
@@ -36,11 +37,12 @@ class BrowserLeave : public ::testing::Test {
         h.world.intent->setAmbient("Games & Gaming", true);
     }
 
-    // The browser shows the page `title` at `url` in its window, with `tabs` tabs listed on the
-    // bus (none: the bus lists no tabs) and `behind` coming to the front as tabs close. The page
-    // reads as `category`.
+    // The browser shows the page `title` at `url` in its window `windowID`, with `tabs` tabs
+    // listed on the bus (none: the bus lists no tabs) and `behind` coming to the front as tabs
+    // close. The page reads as `category`.
     void show(const std::string& title, const std::string& url, std::optional<int> tabs,
-              std::vector<std::string> behind, const std::string& category) {
+              std::vector<std::string> behind, const std::string& category,
+              std::uint32_t windowID = kWindow) {
         using AX = SimulatedAccessibility;
         auto window = AX::element("AXWindow");
         window->set("AXTitle", title);
@@ -53,7 +55,7 @@ class BrowserLeave : public ::testing::Test {
         page->set("AXURL", AXURL{url});
         page->add(AX::text("AXHeading", "Posts and stories from people you follow today"));
         h.world.desktop.accessibility->setFocusedWindow(kFirefox, window);
-        h.world.desktop.workspace->setFrontTab(kFirefox, Workspace::FrontTab{kWindow, title});
+        h.world.desktop.workspace->setFrontTab(kFirefox, Workspace::FrontTab{windowID, title});
         h.world.desktop.workspace->setTabsBehind(kFirefox, std::move(behind));
         classifyAs(category);
     }
@@ -110,6 +112,55 @@ class BrowserLeave : public ::testing::Test {
         unhide();
         h.world.desktop.bringToFront(kFirefox);
         h.world.desktop.workspace->applicationActivated.emit(kFirefox);
+    }
+
+    struct HeldReturn {
+        const char* title;
+        const char* url;
+        std::optional<int> tabs;
+        const char* category;
+    };
+    // The browser's other window came up under the door, so Leave hid the page's own window.
+    // When the person brings that window back with the page still in it, the hold meets the
+    // return as it does with one window: the window is put away again and the hold's door asks.
+    void heldPageComesBackFromBehindTheOtherWindow(const HeldReturn& c) {
+        auto& workspace = *h.world.desktop.workspace;
+        show(c.title, c.url, c.tabs, {}, c.category);
+        start();
+        advance(20);
+        ASSERT_TRUE(choice());
+
+        // The docs window comes up under the door; the door stays over its page.
+        workspace.setWindowsBehind(kFirefox, {Workspace::FrontTab{kWindow, c.title}});
+        show("Docs", "https://docs.python.org/3/", c.tabs, {}, "Productivity & Tools",
+             kOtherWindow);
+        advance(4);
+        ASSERT_TRUE(choice());
+        leave();
+        advance(1);
+        ASSERT_TRUE(logged("the page's window is behind another window of the browser"));
+        ASSERT_EQ(workspace.windowHidden(kFirefox, kWindow), true);
+        EXPECT_EQ(keys(), 0u);
+        EXPECT_FALSE(choice());
+
+        // Some seconds on the docs page, then the page's window is restored in front of it.
+        advance(15);
+        EXPECT_FALSE(choice());
+        const int reclosedBefore = count(BetaEventKind::holdReclosed);
+        workspace.setWindowsBehind(kFirefox, {Workspace::FrontTab{kOtherWindow, "Docs"}});
+        show(c.title, c.url, c.tabs, {}, c.category);
+        for (int i = 0; i < 30 && !choice(); ++i) advance(2);
+        ASSERT_TRUE(choice()) << "the held page came back and nothing met it";
+        EXPECT_TRUE(choice()->heldUntil);
+        EXPECT_GT(count(BetaEventKind::holdReclosed), reclosedBefore);
+        for (int i = 0; i < 100 && workspace.windowHidden(kFirefox, kWindow) != true; ++i) {
+            advance(0.05);
+        }
+        EXPECT_EQ(workspace.windowHidden(kFirefox, kWindow), true);
+        EXPECT_EQ(keys(), 0u);
+        // The hold's door waits for its answer.
+        advance(30);
+        EXPECT_TRUE(choice());
     }
 
     EngineHarness h;
@@ -224,6 +275,19 @@ TEST_F(BrowserLeave, TheHoldsDoorIsDrawnOnceItsWindowIsPutAwayAgainAndWaits) {
     EXPECT_TRUE(drawn) << "the hold's door is drawn once its window is put away";
     EXPECT_TRUE(choice()) << "the hold's door waits for its answer";
     EXPECT_GE(count(BetaEventKind::holdReclosed), 1);
+}
+
+TEST_F(BrowserLeave, AHeldPageHiddenBehindTheOtherWindowIsMetWhenItComesBack) {
+    heldPageComesBackFromBehindTheOtherWindow(
+        {"Feed", "https://www.facebook.com/", std::nullopt, "Social Media"});
+}
+
+TEST_F(BrowserLeave, AHeldSiteRulePageHiddenBehindTheOtherWindowIsMetWhenItComesBack) {
+    h.world.intent->addBlockedDomain("youtube.com", h.world.intent->activeModeID());
+    h.world.intent->setAmbient("Movies & TV", true);
+    heldPageComesBackFromBehindTheOtherWindow({"Cat video - YouTube",
+                                               "https://www.youtube.com/watch?v=abc", std::nullopt,
+                                               "Movies & TV"});
 }
 
 // During a hold, only the page the person left is closed without a question; another page read
