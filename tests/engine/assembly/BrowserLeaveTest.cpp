@@ -119,6 +119,9 @@ class BrowserLeave : public ::testing::Test {
         const char* url;
         std::optional<int> tabs;
         const char* category;
+        // How long the person stays on the docs page before bringing the page's window back:
+        // none, it comes back as soon as it went, before a tick has seen it gone.
+        double onDocsFor = 15;
     };
     // The browser's other window came up under the door, so Leave hid the page's own window.
     // When the person brings that window back with the page still in it, the hold meets the
@@ -137,15 +140,17 @@ class BrowserLeave : public ::testing::Test {
         advance(4);
         ASSERT_TRUE(choice());
         leave();
-        advance(1);
+        for (int i = 0; i < 100 && !logged("window hidden"); ++i) advance(0.05);
         ASSERT_TRUE(logged("the page's window is behind another window of the browser"));
         ASSERT_EQ(workspace.windowHidden(kFirefox, kWindow), true);
         EXPECT_EQ(keys(), 0u);
         EXPECT_FALSE(choice());
 
-        // Some seconds on the docs page, then the page's window is restored in front of it.
-        advance(15);
-        EXPECT_FALSE(choice());
+        // Some seconds on the docs page (or none), then the page's window is restored in front.
+        if (c.onDocsFor > 0) {
+            advance(c.onDocsFor);
+            EXPECT_FALSE(choice());
+        }
         const int reclosedBefore = count(BetaEventKind::holdReclosed);
         workspace.setWindowsBehind(kFirefox, {Workspace::FrontTab{kOtherWindow, "Docs"}});
         show(c.title, c.url, c.tabs, {}, c.category);
@@ -280,6 +285,11 @@ TEST_F(BrowserLeave, TheHoldsDoorIsDrawnOnceItsWindowIsPutAwayAgainAndWaits) {
 TEST_F(BrowserLeave, AHeldPageHiddenBehindTheOtherWindowIsMetWhenItComesBack) {
     heldPageComesBackFromBehindTheOtherWindow(
         {"Feed", "https://www.facebook.com/", std::nullopt, "Social Media"});
+}
+
+TEST_F(BrowserLeave, AHeldPageHiddenBehindTheOtherWindowIsMetWhenItComesBackAtOnce) {
+    heldPageComesBackFromBehindTheOtherWindow(
+        {"Feed", "https://www.facebook.com/", std::nullopt, "Social Media", 0});
 }
 
 TEST_F(BrowserLeave, AHeldSiteRulePageHiddenBehindTheOtherWindowIsMetWhenItComesBack) {

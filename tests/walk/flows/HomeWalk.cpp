@@ -137,8 +137,16 @@ TEST_P(Home, TheLauncherOpensWholeAfterTheDisplayReturns) {
         WALK_REQUIRE(walk, d.displayGoesAndComesBack([&] {
             return occurrences(walk.app().output(), "waiting for the display") == round;
         }));
+        // A server that takes its time to die may be found by the app starting again, which
+        // then shows its window on it and starts once more: only a window shown after the app
+        // waited for the display counts.
         const bool shownAgain = VirtualDisplay::waitUntil(
-            [&] { return occurrences(walk.app().output(), "lumivex: window shown") == round + 1; },
+            [&] {
+                const std::string out = walk.app().output();
+                const auto waited = out.rfind("waiting for the display");
+                return waited != std::string::npos &&
+                       out.find("lumivex: window shown", waited) != std::string::npos;
+            },
             120);
         walk.expect(at, "the window comes back with the display", shownAgain, walk.app().output());
         WALK_REQUIRE(walk, shownAgain && walk.raiseApp());
