@@ -976,6 +976,11 @@ TEST(FirefoxWalk, DoorsHoldsAndKeysInTwoWindowsOfSixTabs) {
                         c.keysUnderDoor.evidence());
             walk.expect(step, "no door gone before its answers appeared",
                         c.doorsGoneBeforeAnswers.n == 0, c.doorsGoneBeforeAnswers.evidence());
+            if (walked) {
+                walk.expect(step,
+                            "the held page, returned to, is closed again with the hold's door",
+                            result.heldReturn == "closed again, a door drawn", result.heldReturn);
+            }
         }
         modes.push_back(std::move(result));
         printTable(modes);
