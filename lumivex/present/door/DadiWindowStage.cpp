@@ -115,7 +115,9 @@ void DadiWindowStage::present(const DadiStageClaim& claim) {
 }
 
 void DadiWindowStage::retakeKeyboard() {
-    if (!current_ || model_.closing()) return;
+    // A stage on its way out keeps to its farewell, unless it keeps the keyboard for a key that
+    // answered and is still down.
+    if (!current_ || (model_.closing() && !keyboardKept_)) return;
     for (auto& screenful : screenfuls_) screenful.panel->orderFront();
     if (auto* hero = heroWindow()) hero->makeKey();
 }

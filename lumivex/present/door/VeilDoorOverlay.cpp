@@ -16,8 +16,14 @@ VeilDoorOverlay::VeilDoorOverlay(Environment environment) : env_(environment) {
 }
 
 void VeilDoorOverlay::otherWindowActivated(std::int32_t pid) {
-    if (!presenting_ || env_.presenter.practicing()) return;
     if (pid == env_.workspace.ownProcessID()) return;
+    // The key that answered is still down and the window the door went from took the keyboard:
+    // the stage takes it back until the key is released, so no repeat reaches that window.
+    if (!presenting_ && answerKey_) {
+        env_.stage.retakeKeyboard();
+        return;
+    }
+    if (!presenting_ || env_.presenter.practicing()) return;
     if (env_.engine.mayPresentDoor(true)) {
         keyboardBackToDoor();
         return;

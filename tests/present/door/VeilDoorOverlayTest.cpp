@@ -691,6 +691,12 @@ TEST_F(VeilDoorTest, ASpaceThatAnsweredOnAPlainButtonIsSwallowedUntilItIsRelease
         EXPECT_TRUE(veil.holdingAnswerKey());
         EXPECT_TRUE(stage.current()) << "the stage keeps the keyboard while the key is down";
         EXPECT_EQ(engine.actions.size(), 1u) << "one answer for one press";
+        // The window the door went from takes the keyboard while the key is still down: the
+        // stage takes it back, so the repeats still come to it.
+        const int keyedBefore = panels.record.keyed;
+        workspace.applicationActivated.emit(50);
+        loop.runUntilIdle();
+        EXPECT_EQ(panels.record.keyed, keyedBefore + 1);
         EXPECT_TRUE(press(Type::keyUp, Key::space, false, c.focus));
         loop.advance(0.2);
         EXPECT_FALSE(veil.holdingAnswerKey());
