@@ -213,6 +213,15 @@ TEST_P(WindowAndKeys, HomeFollowsItsWindowAndTheQuitSaysWhatHappens) {
                 quit != std::string::npos && reused != std::string::npos && reused > quit, events);
 }
 
+// The store's window, which tells every key it gets.
+VirtualDisplay::Window showKeyedStore(Desktop& d) {
+    return d.virtualDisplay().showWindow(
+        "steam", "Steam - Store - Featured & Recommended",
+        "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
+        "Add to Cart   Buy Now   Play Game\nMultiplayer shooter, open world adventure",
+        {"--size", "1000x600", "--font", "22", "--keys"});
+}
+
 // The words of the door's row of keys.
 std::string keyHint(const Snapshot& s) {
     for (const auto& w : s.widgets()) {
@@ -230,12 +239,7 @@ TEST_P(WindowAndKeys, TheDoorsKeysDoWhatTheFocusedControlDoes) {
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());
     WALK_REQUIRE(walk, walk.startFocusByKeys());
 
-    // The store tells every Space it gets.
-    auto store = d.virtualDisplay().showWindow(
-        "steam", "Steam - Store - Featured & Recommended",
-        "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
-        "Add to Cart   Buy Now   Play Game\nMultiplayer shooter, open world adventure",
-        {"--size", "1000x600", "--font", "22", "--keys"});
+    auto store = showKeyedStore(d);
     ASSERT_NE(store.id, 0u);
     const auto raise = [&](const std::string& step) {
         d.virtualDisplay().activate(store.id);
@@ -344,12 +348,7 @@ TEST_P(WindowAndKeys, ASpaceHeldOnThePlainContinueStaysWithTheDoor) {
     WALK_REQUIRE(walk, walk.waitForHomeAtRest());
     WALK_REQUIRE(walk, walk.startFocusByKeys());
 
-    // The store tells every Space it gets.
-    auto store = d.virtualDisplay().showWindow(
-        "steam", "Steam - Store - Featured & Recommended",
-        "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
-        "Add to Cart   Buy Now   Play Game\nMultiplayer shooter, open world adventure",
-        {"--size", "1000x600", "--font", "22", "--keys"});
+    auto store = showKeyedStore(d);
     ASSERT_NE(store.id, 0u);
     d.virtualDisplay().activate(store.id);
     WALK_REQUIRE(walk, walk.waitFor(
