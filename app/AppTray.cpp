@@ -52,13 +52,28 @@ AppTray::AppTray(Environment environment, QObject* parent)
     subscriptions_.push_back(p.pausedUntil.subscribeDidChange(refresh));
     subscriptions_.push_back(p.activeCapabilities.subscribeDidChange(refresh));
     subscriptions_.push_back(shell.guardLifecycle().endsAt().subscribeDidChange(refresh));
-    if (QSystemTrayIcon::isSystemTrayAvailable()) icon_->show();
+    // Shown whether or not a tray is there now: Qt docks a shown icon when a tray appears later
+    // (the XEmbed tray manager's announcement, a StatusNotifier watcher that registers again) and
+    // again when the tray is replaced. An icon left unshown for want of a tray never docks.
+    icon_->show();
 }
 
 AppTray::~AppTray() {
+    noTrayCheck_.cancel();
     subscriptions_.clear();
     delete panel_;
     delete icon_;
+}
+
+bool AppTray::trayPresent() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void AppTray::openIfNoTrayAfter(TimeInterval wait, std::function<void()> open) {
+    noTrayCheck_.cancel();
+    noTrayCheck_ = env_.loop.postAfter(wait, [open = std::move(open)] {
+        if (!trayPresent()) open();
+    });
 }
 
 ui::tray::MenuBarPanel& AppTray::panel() {

@@ -19,6 +19,8 @@ namespace lumivex::app {
 
 // The tray icon, which stands in for the menu-bar extra: its panel says what is guarded and
 // offers the actions of the moment; the glyph follows whether Always on has anything chosen.
+// The icon follows the desktop's tray: it docks whenever one appears, also after the app (a
+// panel that starts after the apps of the login, or again after a display came back).
 class AppTray final : public QObject {
   public:
     struct Environment {
@@ -34,6 +36,13 @@ class AppTray final : public QObject {
     explicit AppTray(Environment environment, QObject* parent = nullptr);
     ~AppTray() override;
 
+    // Whether the desktop offers a tray for the icon now.
+    static bool trayPresent();
+    // For a start without the window: runs `open` once, `wait` seconds from now (on the loop's
+    // clock), when no tray has appeared by then, so the person is not left with neither icon nor
+    // window (and no way to quit but another launch).
+    void openIfNoTrayAfter(TimeInterval wait, std::function<void()> open);
+
   private:
     // The panel is built at its first showing: a start does not wait for a panel nobody opened.
     ui::tray::MenuBarPanel& panel();
@@ -43,6 +52,7 @@ class AppTray final : public QObject {
     QPointer<QSystemTrayIcon> icon_;
     QPointer<ui::tray::MenuBarPanel> panel_;
     std::vector<Subscription> subscriptions_;
+    TaskHandle noTrayCheck_;
 };
 
 }  // namespace lumivex::app

@@ -28,7 +28,8 @@ void endAsTold() {
 
 }  // namespace
 
-void startAgain(const std::vector<std::string>& arguments, const char* program) {
+void startAgain(const std::vector<std::string>& arguments, const char* program,
+                const std::string& handOver) {
     static bool started = false;
     if (started || arguments.empty()) return;
     if (ProcessEnding::told()) return endAsTold();
@@ -37,6 +38,11 @@ void startAgain(const std::vector<std::string>& arguments, const char* program) 
     std::fflush(stdout);
     std::fflush(stderr);
     ::setenv(kVariable, "1", 1);
+    const bool handing = !handOver.empty() && ::setenv(kHandOverVariable, handOver.c_str(), 1) == 0;
+    const auto takeBack = [handing] {
+        ::unsetenv(kVariable);
+        if (handing) ::unsetenv(kHandOverVariable);
+    };
     // Nothing of this run reaches the next but the standard streams (the lock goes with it).
     if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
         for (int fd = 3; fd < 65536; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -47,14 +53,22 @@ void startAgain(const std::vector<std::string>& arguments, const char* program) 
     argv.push_back(nullptr);
     // The last look before the exec: a signal from here on ends the process at once.
     if (!ProcessEnding::mayReplaceImage()) {
-        ::unsetenv(kVariable);
+        takeBack();
         return endAsTold();
     }
     ::execv(program, argv.data());
     const int failed = errno;
     ProcessEnding::imageNotReplaced();
-    ::unsetenv(kVariable);
+    takeBack();
     std::fprintf(stderr, "lumivex: could not start again: %s\n", std::strerror(failed));
+}
+
+std::optional<std::string> takeHandOver() {
+    const char* text = std::getenv(kHandOverVariable);
+    std::optional<std::string> out;
+    if (text && std::getenv(kVariable)) out = std::string(text);
+    ::unsetenv(kHandOverVariable);
+    return out;
 }
 
 }  // namespace lumivex::app::DisplayReturn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,24 @@ namespace DisplayReturn {
 
 // Set for the new start, which then waits for the display.
 inline constexpr const char* kVariable = "LUMIVEX_AWAIT_DISPLAY";
+// What the new start carries on with (DisplayHandOver's text), set with kVariable for that start
+// alone.
+inline constexpr const char* kHandOverVariable = "LUMIVEX_DISPLAY_HANDOVER";
 // How long an end by a signal waits for the signal guard's thread to end the process.
 inline constexpr double kGuardWait = 2.0;
 
 // Starts `program` (this program by default) again with `arguments` in place of this process,
-// once, unless the process was told to end (see ProcessEnding). Told by a signal, it ends the
-// process through that signal and never returns; told by a quit, it returns and the caller ends
-// as it would. Also returns when the start failed.
-void startAgain(const std::vector<std::string>& arguments, const char* program = "/proc/self/exe");
+// once, unless the process was told to end (see ProcessEnding), handing `handOver` to the new
+// start when there is one. Told by a signal, it ends the process through that signal and never
+// returns; told by a quit, it returns and the caller ends as it would. Also returns when the
+// start failed; its environment is then as it was.
+void startAgain(const std::vector<std::string>& arguments, const char* program = "/proc/self/exe",
+                const std::string& handOver = {});
+
+// At a start: the hand-over of the start for the display before it, taken out of the
+// environment so that nothing started from here inherits it. None unless this start is one for
+// the display.
+std::optional<std::string> takeHandOver();
 
 }  // namespace DisplayReturn
 

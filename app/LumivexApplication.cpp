@@ -8,10 +8,15 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
+
+#include <unistd.h>
 
 #include "AppMenus.h"
 #include "AppTray.h"
@@ -24,6 +29,8 @@
 #include "lumivex/observation/DetectorTables.h"
 #include "lumivex/platform/system/PosixProcessLauncher.h"
 #include "lumivex/present/settings/AccessTab.h"
+#include "lumivex/ui/look/ReturnActivates.h"
+#include "lumivex/ui/look/WheelScrollsView.h"
 #include "lumivex/ui/settings/SettingsWindow.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
@@ -106,6 +113,10 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
     });
 
     QApplication::setQuitOnLastWindowClosed(false);
+    // Return and Enter act on the focused control in every window of the app, as at the door.
+    ui::ReturnActivates::ensureInstalled();
+    // The wheel scrolls the views; it changes a drop-down or a number only where the keyboard is.
+    ui::WheelScrollsView::ensureInstalled();
     mainWindow_ = new MainWindow(*context_);
     mainWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
     doorOverlay_ = makeDoorOverlay(*context_);
@@ -190,8 +201,16 @@ LumivexApplication::~LumivexApplication() {
 }
 
 void LumivexApplication::launch() {
-    if (options_.hidden) {
+    bool hidden = options_.hidden;
+    if (options_.handOver && options_.handOver->window) {
+        hidden = !placeCarriedWindow(*options_.handOver->window);
+    }
+    if (hidden) {
         startGuard();
+        // At login the panel with the tray often starts after the apps; the icon docks whenever
+        // it comes. A desktop that has no tray half a minute on would leave the person with
+        // neither icon nor window: the window opens instead, beside what they are doing.
+        tray_->openIfNoTrayAfter(kNoTrayWait, [this] { openWithoutTray(); });
         return;
     }
     mainWindow_->show();
@@ -274,6 +293,18 @@ void LumivexApplication::startGuard() {
     if (guardStarted_) return;
     guardStarted_ = true;
     AppShell& shell = this->shell();
+    if (options_.handOver && options_.handOver->focus) {
+        shell.focus().carryAcrossDisplayReturn(*options_.handOver->focus);
+        // Said once the carried Focus runs again (its start waits for the access probe).
+        auto said = std::make_shared<bool>(false);
+        subscriptions_.push_back(
+            shell.published().state.subscribeDidChange([said](const AppState& state) {
+                if (*said || state == AppState::idle) return;
+                *said = true;
+                std::printf("lumivex: the Focus goes on as it was before the display went\n");
+                std::fflush(stdout);
+            }));
+    }
     // Protection starts with the application, not with the window.
     shell.prepareOnce();
     if (Demonstration* demonstration = services_->demonstration()) {
@@ -314,6 +345,52 @@ QAction* LumivexApplication::action(const QString& objectName) const {
 }
 
 // ---- Windows ----
+
+DisplayHandOver LumivexApplication::displayHandOver() const {
+    DisplayHandOver out;
+    out.process = ::getpid();
+    out.writtenAt = services_->loop().now();
+    if (guardStarted_ && services_->shell().didPrepare()) {
+        out.focus = services_->shell().focus().carriedFocus();
+    } else if (options_.handOver) {
+        // The display went again before this start got as far as its Focus: what it was handed
+        // goes on to the next.
+        out.focus = options_.handOver->focus;
+    }
+    if (mainWindow_) {
+        // A maximised window keeps the place and size it goes back to.
+        const QRect normal =
+            mainWindow_->isMaximized() ? mainWindow_->normalGeometry() : mainWindow_->geometry();
+        const QPoint place = mainWindow_->isMaximized() ? normal.topLeft() : mainWindow_->pos();
+        out.window = CarriedWindow{place.x(),
+                                   place.y(),
+                                   normal.width(),
+                                   normal.height(),
+                                   mainWindow_->isMaximized(),
+                                   mainWindow_->isVisible()};
+    }
+    return out;
+}
+
+bool LumivexApplication::placeCarriedWindow(const CarriedWindow& window) {
+    QScreen* screen = QGuiApplication::screenAt(
+        QPoint(window.x + window.width / 2, window.y + window.height / 2));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QRect place(window.x, window.y, window.width, window.height);
+    if (screen) {
+        // The display that came back may be smaller: the window stays whole on it.
+        const QRect available = screen->availableGeometry();
+        place.setSize(place.size().boundedTo(available.size()));
+        place.moveLeft(std::clamp(place.x(), available.left(),
+                                  std::max(available.left(), available.right() - place.width())));
+        place.moveTop(std::clamp(place.y(), available.top(),
+                                 std::max(available.top(), available.bottom() - place.height())));
+    }
+    mainWindow_->resize(place.size());
+    mainWindow_->move(place.topLeft());
+    if (window.maximized) mainWindow_->setWindowState(Qt::WindowMaximized);
+    return window.shown;
+}
 
 void LumivexApplication::showSettings() {
     if (!settingsWindow_) {
@@ -361,6 +438,16 @@ void LumivexApplication::activateApplication() {
     if (!mainWindow_ || !mainWindow_->isVisible()) return;
     mainWindow_->raise();
     mainWindow_->activateWindow();
+}
+
+void LumivexApplication::openWithoutTray() {
+    if (!mainWindow_ || mainWindow_->isVisible()) return;
+    std::fprintf(stderr, "lumivex: no system tray is there; the window opens instead\n");
+    std::fflush(stderr);
+    // Shown without taking the keyboard from the window the person is typing in.
+    mainWindow_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    mainWindow_->show();
+    mainWindow_->setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 void LumivexApplication::activateMainWindow() {

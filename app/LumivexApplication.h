@@ -12,6 +12,7 @@
 #include "MainWindow.h"
 #include "QuitDialog.h"
 #include "ViewSlots.h"
+#include "lumivex/present/shell/DisplayHandOver.h"
 #include "lumivex/scenario/Scenario.h"
 
 class QAction;
@@ -38,6 +39,8 @@ struct Options {
     std::optional<std::string> screenshots = {};
     // Started without its window (at login): the window stays closed, the app is not activated.
     bool hidden = false;
+    // Started for the display by the run before it, with what it handed over (DisplayReturn).
+    std::optional<DisplayHandOver> handOver = {};
 };
 
 // The application: its start-up (AppServices: the services and the application object), its
@@ -69,10 +72,17 @@ class LumivexApplication final : public QObject {
     void showSettings();
     // Another launch of the app asked this one to come forward.
     void raiseForAnotherLaunch() { activateMainWindow(); }
+    // What a start for the display carries on with: the running Focus and the main window.
+    DisplayHandOver displayHandOver() const;
 
   private:
+    // How long a start without the window waits for a system tray before it opens the window.
+    static constexpr double kNoTrayWait = 30;
+
     void activateApplication();
     void activateMainWindow();
+    // Opens the window of a start without it, when no tray came for the icon.
+    void openWithoutTray();
     void showStartError(const std::optional<std::string>& text);
     // Loads the GL driver for the sky on a thread of its own, after the window's first paint.
     void warmUpGlDriver();
@@ -82,6 +92,9 @@ class LumivexApplication final : public QObject {
     void endWarmup();
     // Starts protection, the demonstration and the screenshots; once.
     void startGuard();
+    // Puts the main window where the run before a start for the display had it, within the
+    // screen; false when that window was not shown.
+    bool placeCarriedWindow(const CarriedWindow& window);
 
     Options options_;
     std::unique_ptr<AppServices> services_;

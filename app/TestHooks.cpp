@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGraphicsEffect>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,11 +31,16 @@
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <optional>
+
+#ifdef LUMIVEX_XCB
+#include <xcb/xcb.h>
+#endif
 
 #include "MainWindow.h"
 #include "lumivex/theme/HeroSkyUniforms.h"
@@ -55,6 +61,19 @@ namespace {
 QJsonArray box(const QRect& r) {
     return QJsonArray{r.x(), r.y(), r.width(), r.height()};
 }
+
+#ifdef LUMIVEX_XCB
+xcb_connection_t* x11Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    return connection && !xcb_connection_has_error(connection) ? connection : nullptr;
+}
+#endif
+
+// How long a dump waits for its mark to come back before it is answered as things stand (a
+// display that went away answers no mark).
+constexpr int kMarkLimitMs = 15000;
 
 QRect global(const QWidget* w, const QRect& local) {
     return QRect(w->mapToGlobal(local.topLeft()), local.size());
@@ -474,9 +493,11 @@ TestHooks::TestHooks(Host host, QString folder, int fd, int keepOpen)
     : host_(std::move(host)), folder_(std::move(folder)), fd_(fd), keepOpen_(keepOpen) {
     auto* notifier = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] { readRequests(); });
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 TestHooks::~TestHooks() {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     ::close(fd_);
     if (keepOpen_ >= 0) ::close(keepOpen_);
 }
@@ -495,7 +516,7 @@ void TestHooks::readRequests() {
         const QString number = QString::fromLatin1(words[0]);
         const QByteArray& command = words[1];
         if (command == "dump") {
-            answer(number, dump(host_.clock.offset()));
+            dumpAfterPendingInput(number);
         } else if (command == "advance" && words.size() == 3) {
             bool ok = false;
             const double seconds = words[2].toDouble(&ok);
@@ -537,6 +558,71 @@ void TestHooks::readRequests() {
         } else {
             answer(number, "{\"error\":\"unknown request\"}");
         }
+    }
+}
+
+// The test's input goes to the X server, and from there to the app with whatever else the server
+// sends it; a request on the FIFO may be read before it. The X server hands each client its
+// events in order, so a property the app changes comes back to it behind every event queued for
+// it until then: the dump waits for that change, then for what those events started.
+void TestHooks::dumpAfterPendingInput(const QString& number) {
+#ifdef LUMIVEX_XCB
+    xcb_connection_t* connection = x11Connection();
+    if (connection && markAtom_ == 0) {
+        const QByteArray name = "_LUMIVEX_TEST_HOOKS_MARK_" + QByteArray::number(::getpid());
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+            nullptr);
+        if (atom) markAtom_ = atom->atom;
+        std::free(atom);
+        // The app hears of its screen's root window's properties (Qt asks for them).
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        root_ = screen ? screen->root : 0;
+    }
+    if (connection && markAtom_ != 0 && root_ != 0) {
+        const std::uint32_t mark = ++lastMark_;
+        waiting_.push_back({mark, number});
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root_, markAtom_, XCB_ATOM_CARDINAL,
+                            32, 1, &mark);
+        xcb_flush(connection);
+        QTimer::singleShot(kMarkLimitMs, this, [this, mark] { answerDumpsUpTo(mark); });
+        return;
+    }
+#endif
+    answer(number, dump(host_.clock.offset()));
+}
+
+bool TestHooks::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+#ifdef LUMIVEX_XCB
+    if (markAtom_ == 0 || eventType != "xcb_generic_event_t" || !message) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    if (change->atom != markAtom_ || change->window != root_) return false;
+    // Each mark written comes back once, in the order they were written. The events before it
+    // are being handed to their windows in this same pass; the answer follows them.
+    const std::uint32_t mark = ++seenMarks_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, mark] {
+            QCoreApplication::processEvents();
+            answerDumpsUpTo(mark);
+        },
+        Qt::QueuedConnection);
+    return true;
+#else
+    static_cast<void>(eventType);
+    static_cast<void>(message);
+    return false;
+#endif
+}
+
+void TestHooks::answerDumpsUpTo(std::uint32_t mark) {
+    while (!waiting_.empty() && waiting_.front().mark <= mark) {
+        const QString number = waiting_.front().number;
+        waiting_.pop_front();
+        answer(number, dump(host_.clock.offset()));
     }
 }
 

@@ -3,6 +3,7 @@
 //     lumivex --help | --version
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AppClock.h"
 #include "BuildIdentity.h"
 #include "CommandLine.h"
 #include "DisplayReturn.h"
@@ -22,6 +24,7 @@
 #include "lumivex/platform/storage/InstanceLock.h"
 #include "lumivex/platform/storage/Resources.h"
 #include "lumivex/platform/storage/UserDefaults.h"
+#include "lumivex/present/shell/DisplayHandOver.h"
 #include "lumivex/ui/sky/SkyGlRenderer.h"
 
 #include <unistd.h>
@@ -63,6 +66,21 @@ std::optional<std::string> readSmallFile(const std::string& path) {
 
 std::vector<std::string> launchArguments;
 QtMessageHandler qtMessages = nullptr;
+// The running application, whose state a start for the display carries on with.
+lumivex::app::LumivexApplication* runningApp = nullptr;
+
+// What the start for the display hands over: the app's state as it stands, read on the main
+// thread (where Qt finds its connection broken) and never at the cost of the start itself.
+std::string handOver() {
+    if (!runningApp || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        return {};
+    }
+    try {
+        return runningApp->displayHandOver().write();
+    } catch (...) {
+        return {};
+    }
+}
 
 #ifdef LUMIVEX_X11_DISPLAY
 // The connection that found the display, held until Qt has made its own: an X server whose last
@@ -92,7 +110,7 @@ void watchForBrokenDisplay(QtMsgType type, const QMessageLogContext& context,
                            const QString& message) {
     if (qtMessages) qtMessages(type, context, message);
     if (type == QtWarningMsg && message.startsWith("The X11 connection broke")) {
-        lumivex::app::DisplayReturn::startAgain(launchArguments);
+        lumivex::app::DisplayReturn::startAgain(launchArguments, "/proc/self/exe", handOver());
     }
 }
 
@@ -190,6 +208,18 @@ int main(int argc, char** argv) {
         options.scenario = std::move(*scenario);
     }
 
+    // A start for the display carries on with what the one before it had; anything in the
+    // hand-over that does not check out is left, and the start goes on as after a relaunch.
+    if (const auto text = lumivex::app::DisplayReturn::takeHandOver()) {
+        auto carried =
+            lumivex::DisplayHandOver::read(*text, ::getpid(), lumivex::app::AppClock().now());
+        if (carried) {
+            options.handOver = std::move(*carried);
+        } else {
+            std::fprintf(stderr, "lumivex: what the display's return handed over was refused: %s\n",
+                         carried.error().message.c_str());
+        }
+    }
     lumivex::ui::SkyGlRenderer::chooseSoftwareRenderThreads();
     awaitTheDisplay();
     if (!displayReady(line)) return 1;
@@ -257,6 +287,7 @@ int main(int argc, char** argv) {
         }
     }
     lumivex::app::LumivexApplication app(std::move(options));
+    runningApp = &app;
     if (instance && instance->handoverDescriptor() >= 0) {
         auto* handover =
             new QSocketNotifier(instance->handoverDescriptor(), QSocketNotifier::Read, &qt);
@@ -267,5 +298,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
     }
-    return app.run();
+    const int status = app.run();
+    runningApp = nullptr;
+    return status;
 }

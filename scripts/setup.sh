@@ -16,11 +16,12 @@ packages=(
     # The desktop's accessibility bus (AT-SPI, spoken over libdbus) and the session signals over
     # D-Bus; the tests start their own buses and the bus launcher.
     libdbus-1-dev libatspi2.0-dev at-spi2-core dbus-daemon
-    # The real desktop of an X11 session: Xlib with the X-Resource extension, Tesseract with its
-    # English data, the desktop's opener; the desktop tests run a window manager on Xvfb.
+    # The real desktop of an X11 session: Xlib with the X-Resource and Damage extensions (a window
+    # drawn into since its last picture), Tesseract with its English data, the desktop's opener;
+    # the desktop tests run a window manager on Xvfb.
     # The walk through the app (tests/walk) drives it through XTest on Xvfb with openbox, with
     # its own session bus (dbus-daemon) and accessibility bus (at-spi2-core).
-    libx11-dev libxres-dev libxtst-dev libtesseract-dev tesseract-ocr-eng xdg-utils openbox
+    libx11-dev libxres-dev libxtst-dev libxdamage-dev libtesseract-dev tesseract-ocr-eng xdg-utils openbox
     # The block-edge sound: the desktop's event sounds through libcanberra, and the freedesktop
     # sound theme it plays from.
     libcanberra-dev sound-theme-freedesktop
@@ -28,9 +29,9 @@ packages=(
     clang libclang-rt-dev
     # The format check of the test command.
     clang-format git
-    # The app's benchmarks (bench/app): the X server's damage reports for the frame counter,
-    # xdotool and xwininfo to drive the windows, CopyQ to measure beside.
-    libxdamage-dev xdotool x11-utils copyq
+    # The app's benchmarks (bench/app): xdotool and xwininfo to drive the windows, CopyQ to
+    # measure beside.
+    xdotool x11-utils copyq
 )
 
 missing=()

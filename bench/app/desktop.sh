@@ -19,6 +19,14 @@ for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -1 "$work/displayfd")"
 openbox > "$work/openbox.log" 2>&1 &
 pids+=($!)
+# A system tray, as a desktop has (trayer, where installed): an app started without its window on
+# a desktop with no tray opens its window after half a minute, and a measure would count it.
+if command -v trayer >/dev/null; then
+    trayer --edge top --align right --widthtype request --height 24 > "$work/trayer.log" 2>&1 &
+    pids+=($!)
+else
+    echo "no system tray (apt-get install trayer): an app started without its window opens it after 30 s" >&2
+fi
 # A session bus of our own, as every desktop session has one. Without it, a Qt program's menu bar
 # would start a bus for the display by X11 autolaunch, and the start would measure that.
 dbus-daemon --session --nofork --address="unix:path=$work/bus" > "$work/dbus.log" 2>&1 &

@@ -12,6 +12,8 @@
 
 namespace lumivex {
 
+class AccessibilityReader;
+
 // A desktop's services, each listed here once: the bundle of a desktop (`Desktop`) and the
 // engine's view of it (`DesktopServices`) both hold them. A new service is added here.
 struct DesktopPorts {
@@ -19,6 +21,9 @@ struct DesktopPorts {
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<ScreenCapture> capture;
     std::shared_ptr<TextRecognizer> recognizer;
+    // The one reader of windows and pages on the accessibility bus, when the desktop keeps its
+    // own (its own checks read pages with it too); none: the engine makes its own.
+    std::shared_ptr<AccessibilityReader> pageReader = {};
 };
 
 // The desktop the engine observes and acts on, as the engine is handed it: the desktop's

@@ -1,5 +1,6 @@
 #include "lumivex/observation/AccessibilityReader.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -13,6 +14,12 @@ namespace {
 constexpr double kMessagingTimeout = 0.2;
 constexpr TimeInterval kWalkBudget = 0.25;
 constexpr TimeInterval kReuseWindow = 12.0;
+// A page that stays unread (still loading, or without text) is walked on each of its first reads,
+// as long as the engine waits for it; after that, its last walk stands for 4 s, then 8, then 12 s
+// at the most between walks.
+constexpr int kUnreadWalks = 4;
+constexpr TimeInterval kUnreadStep = 4.0;
+constexpr TimeInterval kUnreadLongest = 12.0;
 constexpr int kMaxNodes = 2500;
 constexpr std::size_t kMaxCharacters = 3000;
 constexpr std::size_t kMinLineCharacters = 2;
@@ -111,10 +118,17 @@ struct AccessibilityReader::State {
         TimeInterval at = 0;  // monotonic
     };
 
+    // The last page walked that was not read yet, and how often it was walked in a row.
+    struct Unread {
+        Last walk;
+        int walks = 0;
+    };
+
     std::shared_ptr<Accessibility> accessibility;
     const Clock& clock;
     std::set<std::int32_t> manualAccessibilityEnabled;
     std::optional<Last> last;
+    std::optional<Unread> unread;
 
     State(std::shared_ptr<Accessibility> ax, const Clock& c)
         : accessibility(std::move(ax)), clock(c) {}
@@ -186,12 +200,21 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
     const std::string document = stringAttribute(attribute, *window, "AXDocument").value_or("");
     std::string key = title + '\x01' + document;
 
-    if (last && last->pid == pid && last->key == key && clock.elapsed() - last->at < kReuseWindow) {
-        Readout reused = last->readout;
+    const auto reuse = [](const Last& kept) {
+        Readout reused = kept.readout;
         reused.fromCache = true;
         reused.nodes = 0;
         reused.milliseconds = 0;
         return reused;
+    };
+    if (last && last->pid == pid && last->key == key && clock.elapsed() - last->at < kReuseWindow) {
+        return reuse(*last);
+    }
+    if (unread && unread->walk.pid == pid && unread->walk.key == key &&
+        unread->walks >= kUnreadWalks) {
+        const TimeInterval gap =
+            std::min(kUnreadStep * (unread->walks - kUnreadWalks + 1), kUnreadLongest);
+        if (clock.elapsed() - unread->walk.at < gap) return reuse(unread->walk);
     }
 
     const TimeInterval start = clock.elapsed();
@@ -301,24 +324,30 @@ std::optional<AccessibilityReader::Readout> AccessibilityReader::State::readNow(
 
     const std::string address = !document.empty() ? document : pageAddress.value_or("");
     readout.host = urlHost(address);
+    readout.addressed = !address.empty();
     readout.title = std::move(title);
     readout.webContent = webContent;
     readout.busy = busy;
     readout.webFrame = webFrame;
-    if (!webFrame) {
-        if (auto windowFrame = AccessibilityReader::elementFrame(*window, attribute)) {
-            readout.chromeInsets = Detector::browserChromeInsets(*windowFrame, chromeFrames);
-        }
+    if (auto windowFrame = AccessibilityReader::elementFrame(*window, attribute)) {
+        readout.chromeInsets = webFrame ? Detector::pageChromeInsets(*windowFrame, *webFrame)
+                                        : Detector::browserChromeInsets(*windowFrame, chromeFrames);
     }
     readout.nodes = nodes;
     readout.unwalked = static_cast<int>(stack.size());
     readout.milliseconds = (clock.elapsed() - start) * 1000.0;
     readout.fromCache = false;
 
-    // A page still loading, or one whose text has not come yet, is read again next time: kept,
-    // it would stand for the page long after the page has come.
-    if (!busy && !(webContent && readout.text.empty())) {
+    // A page still loading, or one whose text has not come yet (an empty tree among them), is
+    // read again next time: kept, it would stand for the page long after the page has come.
+    if (!busy && !readout.text.empty()) {
         last = Last{pid, std::move(key), readout, clock.elapsed()};
+        unread.reset();
+    } else {
+        // Walked again while the engine waits for it, then less and less often.
+        const int walks =
+            unread && unread->walk.pid == pid && unread->walk.key == key ? unread->walks + 1 : 1;
+        unread = Unread{Last{pid, std::move(key), readout, clock.elapsed()}, walks};
     }
     return readout;
 }

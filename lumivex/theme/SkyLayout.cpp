@@ -84,6 +84,42 @@ Rect onboardingMoonFrame(Size pane, double progress, double settle) {
     return lerp(travel, closedMoonRect(pane), clamp01(settle));
 }
 
+Rect onboardingMoonClear(const Rect& moon, const Rect& content, Size pane, double gap) {
+    // Within `gap` of the content counts as on it, so that the moon moved off it lands where it
+    // would have stood anyway: no jump as it comes near.
+    const Rect near{content.minX() - gap, content.minY() - gap, content.width() + 2 * gap,
+                    content.height() + 2 * gap};
+    const Rect overlap = moon.intersection(near);
+    if (!(overlap.width() > 0) || !(overlap.height() > 0)) return moon;
+    Rect clear = moon.standardized();
+    const double w = clear.width();
+    const bool left = clear.minX() + w / 2 < content.minX() + content.width() / 2;
+    // Clamped rather than moved across: as the moon travels between steps it slides along the
+    // content's edge, never jumping.
+    if (left && content.minX() - gap - w >= gap) {
+        clear.origin.x = std::min(clear.origin.x, content.minX() - gap - w);
+        return clear;
+    }
+    if (!left && content.maxX() + gap + w <= pane.width - gap) {
+        clear.origin.x = std::max(clear.origin.x, content.maxX() + gap);
+        return clear;
+    }
+    clear.origin.y = std::min(clear.origin.y, content.minY() - gap - clear.height());
+    return clear;
+}
+
+bool onboardingMoonNeedsBand(double paneWidth, double stepWidth, double moonSide, double gap) {
+    return (paneWidth - stepWidth) / 2 < moonSide + 2 * gap;
+}
+
+Rect onboardingMoonInBand(const Rect& moon, Size pane, double gap) {
+    Rect placed = moon.standardized();
+    const double furthest = std::max(gap, pane.width / 2 - gap - placed.width());
+    placed.origin.x = std::clamp(placed.origin.x, gap, furthest);
+    placed.origin.y = gap;
+    return placed;
+}
+
 ReviewLineHeights ReviewLineHeights::standard() {
     return ReviewLineHeights{30 * kSansLineHeight, 13 * kSansLineHeight, 12 * kSansLineHeight,
                              11 * kSansLineHeight, 12 * kSansLineHeight};
@@ -96,7 +132,10 @@ ReviewGrid reviewGrid(Size pane, const ReviewLineHeights& lines) {
     const double h = atLeastOne(pane.height);
     const double top = 0.265 * h;
     const double room = std::max(0.915 * h - top, 160.0);
-    const double sheetWidth = std::clamp(0.82 * w, 520.0, 1180.0);
+    // Home's corner buttons stand in the pane's bottom corners, 34 + 44 pt in from each side: the
+    // card keeps clear of them, 8 pt apart, where the pane is narrow enough to bring it there.
+    const double sheetWidth =
+        std::clamp(std::min(0.82 * w, w - 2 * (kCornerReach + 8)), 520.0, 1180.0);
 
     g.compact = room < 560;
     g.snug = g.compact ? 8 : 12;

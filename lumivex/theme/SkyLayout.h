@@ -24,6 +24,20 @@ Rect moonRect(Size pane, double open, double leadingInset, double pullBack);
 // Onboarding's small moon travelling over the steps (progress 0…1) and settling where Home
 // shows it (settle 0…1).
 Rect onboardingMoonFrame(Size pane, double progress, double settle);
+// The onboarding moon kept off the step's `content` (both in the pane's coordinates): where it
+// comes within `gap` of the content, it stands beside it, in the side margin nearer its centre,
+// when that margin holds it `gap` apart from both the content and the pane's edge; else above the
+// content, `gap` apart, going up with it as the step scrolls. A moon clear of the content stays
+// where it is.
+Rect onboardingMoonClear(const Rect& moon, const Rect& content, Size pane, double gap = 16);
+// Whether a pane this wide leaves no side margin that holds the onboarding moon `gap` apart from
+// a step at most `stepWidth` wide, centred.
+bool onboardingMoonNeedsBand(double paneWidth, double stepWidth, double moonSide = 96,
+                             double gap = 16);
+// The onboarding moon in a band of its own at the top of such a pane: `gap` below the top edge,
+// along its path across, but held in the left half, `gap` short of the middle, so it stays whole
+// in the pane and on one side as the steps go by.
+Rect onboardingMoonInBand(const Rect& moon, Size pane, double gap = 16);
 
 // The line heights (ascender − descender + leading) of the system fonts Review's card is laid
 // out with. standard() holds the platform sans's proportions; the views pass their own measured
@@ -77,6 +91,8 @@ struct ReviewGrid {
     std::int64_t barCeiling(std::int64_t peak) const;
 };
 
+// How far Home's corner buttons reach in from the pane's sides: 34 pt of inset and 44 of button.
+inline constexpr double kCornerReach = 34 + 44;
 ReviewGrid reviewGrid(Size pane, const ReviewLineHeights& lines = ReviewLineHeights::standard());
 
 // A bar height as the whole, non-negative peak the axis takes: not a number and negative give

@@ -27,6 +27,7 @@
 #include "lumivex/present/launcher/LauncherModel.h"
 #include "lumivex/present/tray/MenuBarPanelModel.h"
 #include "lumivex/present/tray/TrayInputs.h"
+#include "lumivex/scenario/Scenario.h"
 #include "lumivex/ui/home/HomeCorners.h"
 #include "lumivex/ui/home/HomeView.h"
 #include "lumivex/ui/look/ThemeQt.h"
@@ -308,6 +309,64 @@ TEST_F(AppWindowTest, AnOnboardedStartShowsHomeWithTheMenusAndTheirShortcuts) {
     EXPECT_TRUE(app->action("startFocus")->isEnabled());
     EXPECT_FALSE(app->action("endFocus")->isEnabled());
     EXPECT_FALSE(app->action("pauseFocus")->isEnabled());
+}
+
+// Keys the person was typing into a page as its door rose reach no control of the main window
+// while the door newly waits; a moment later the window's keys work again.
+TEST_F(AppWindowTest, KeysThatReachTheWindowAsADoorRisesWorkNothing) {
+    auto scenario = sim::Scenario::parse(R"({
+      "duration": 600, "interval": 2,
+      "alwaysOn": {"categories": ["Social Media"]},
+      "access": {"accessibility": true, "screenRecording": true},
+      "classifier": {"native": true},
+      "apps": [
+        {"pid": 601, "bundle": "org.gnome.TextEditor", "name": "Text Editor",
+         "window": {"title": "notes.md", "text": "Notes for the week: finish the report."}},
+        {"pid": 603, "bundle": "firefox-esr", "name": "Firefox",
+         "tab": {"url": "https://www.instagram.com/explore/", "title": "Instagram"},
+         "window": {"title": "Instagram", "url": "https://www.instagram.com/explore/",
+                    "text": "Explore photos and reels from friends and creators you follow."}}
+      ],
+      "timeline": [{"at": 0, "front": 601}, {"at": 2, "front": 603}]
+    })");
+    ASSERT_TRUE(scenario) << scenario.error().message;
+    auto app = start({.scenario = std::move(*scenario)});
+    MainWindow* window = app->mainWindow();
+    ASSERT_TRUE(window && window->showsHome());
+    // A control deep in Home, as the keyboard focus may be when the desktop hands the keyboard
+    // over: the keys that reach it.
+    QWidget* control = nullptr;
+    for (auto* widget : window->content()->findChildren<QWidget*>()) {
+        if (widget->parentWidget() != window->content() && widget->window() == window &&
+            widget->isVisible()) {
+            control = widget;
+        }
+    }
+    ASSERT_TRUE(control);
+    struct KeySpy : QObject {
+        int keys = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            keys += event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } spy;
+    control->installEventFilter(&spy);
+
+    const auto doorWaits = [&] {
+        const auto* choice = app->shell().published().interventionPhase.get().choice();
+        return choice && choice->surface == InterventionPresentationSurface::door;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(doorWaits, 60'000));
+    ui::test::processEvents();  // the window hears of the door as the app does
+    QTest::keyClick(control, Qt::Key_A);
+    EXPECT_EQ(spy.keys, 0);
+    // The quiet is bounded: keys work the window again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::keyClick(control, Qt::Key_A);
+            return spy.keys > 0;
+        },
+        30'000));
 }
 
 TEST_F(AppWindowTest, StartedWithoutItsWindowTheAppIsPreparedAndStaysInTheBackground) {

@@ -129,6 +129,46 @@ TEST(DisplayReturn, StartsAgainUnlessToldToEnd) {
     EXPECT_NE(ended.errors.find("as the app was quitting"), std::string::npos) << ended.errors;
 }
 
+// What the app hands over reaches the new start and that start alone: a start that failed takes
+// it back, and a start takes it out of its environment at once, so nothing it starts inherits it
+// and nothing but a start for the display finds one.
+TEST(DisplayReturn, TheHandOverReachesTheNewStartAlone) {
+    const std::string text = R"({"version":1,"process":1})";
+    const std::vector<std::string> newStart = {
+        "sh", "-c",
+        std::string("[ \"$") + DisplayReturn::kVariable + "\" = 1 ] && [ \"$" +
+            DisplayReturn::kHandOverVariable + "\" = '" + text + "' ] && exit 42; exit 43"};
+    Ended ended = inChild([&] { DisplayReturn::startAgain(newStart, "/bin/sh", text); });
+    ASSERT_TRUE(WIFEXITED(ended.status)) << howEnded(ended.status);
+    EXPECT_EQ(WEXITSTATUS(ended.status), kStartedAgain) << ended.errors;
+
+    // A start that fails leaves the environment as it was.
+    ended = inChild([&] {
+        DisplayReturn::startAgain(newStart, "/nonexistent/lumivex", text);
+        if (::getenv(DisplayReturn::kVariable) || ::getenv(DisplayReturn::kHandOverVariable)) {
+            ::_exit(90);
+        }
+    });
+    ASSERT_TRUE(WIFEXITED(ended.status)) << howEnded(ended.status);
+    EXPECT_EQ(WEXITSTATUS(ended.status), kReturned) << ended.errors;
+
+    // Taken at the start: only with the start for the display's own mark, and gone after.
+    ended = inChild([&] {
+        ::setenv(DisplayReturn::kHandOverVariable, text.c_str(), 1);
+        if (DisplayReturn::takeHandOver()) ::_exit(91);  // no start for the display
+        if (::getenv(DisplayReturn::kHandOverVariable)) ::_exit(92);
+        ::setenv(DisplayReturn::kVariable, "1", 1);
+        ::setenv(DisplayReturn::kHandOverVariable, text.c_str(), 1);
+        if (DisplayReturn::takeHandOver() != text) ::_exit(93);
+        if (::getenv(DisplayReturn::kHandOverVariable)) ::_exit(94);
+        if (DisplayReturn::takeHandOver()) ::_exit(95);  // taken once
+    });
+    ASSERT_TRUE(WIFEXITED(ended.status)) << howEnded(ended.status);
+    EXPECT_EQ(WEXITSTATUS(ended.status), kReturned)
+        << "91: taken without the mark; 92, 94: left in the environment; 93: not taken; 95: "
+           "taken twice";
+}
+
 // Whether the thread `tid` of this process waits in a write to `fd`.
 bool writingTo(pid_t tid, int fd) {
     std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");

@@ -319,8 +319,8 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 
 // The display goes away under the running app (the X server ends) and comes back: the app
 // outlives it (the same process starts again in place and waits), shows its window again on
-// the new server, and a Focus with a typed task that was running comes back on, as after any
-// relaunch.
+// the new server, and the Focus with a typed task that was running goes on: the start for the
+// display is no quit.
 TEST_F(RealDesktop, TheAppOutlivesItsDisplayAndItsFocusComesBackWithIt) {
     // A Focus with a typed task that runs for another hour, as the app stores it.
     const double now2001 =
@@ -360,7 +360,17 @@ TEST_F(RealDesktop, TheAppOutlivesItsDisplayAndItsFocusComesBackWithIt) {
         [&] { return occurrences(app.output(), "lumivex: window shown") == 2; }, 90))
         << app.output();
     EXPECT_TRUE(app.running());
-    EXPECT_TRUE(VirtualDisplay::waitUntil([&] { return started() == 2; }, 30)) << app.events();
+    // The start for the display is no quit: the Focus went on. Once the new start is ready, its
+    // history holds no second start (a relaunch's resume writes one) and no end, and the stored
+    // flag still says a Focus runs.
+    ASSERT_TRUE(VirtualDisplay::waitUntil(
+        [&] { return app.output().find("the Focus goes on as it was") != std::string::npos; }, 60))
+        << app.output();
+    EXPECT_EQ(started(), 1u) << app.events();
+    EXPECT_EQ(app.events().find("\"workGuardEnded\""), std::string::npos) << app.events();
+    EXPECT_NE(contents(home_ / "config/lumivex/lumivex.json").find("\"beta.guardWasRunning\":true"),
+              std::string::npos);
+    EXPECT_EQ(app.output().find("was refused"), std::string::npos) << app.output();
     EXPECT_EQ(app.output().find("ERROR: AddressSanitizer"), std::string::npos) << app.output();
 }
 

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -66,6 +68,11 @@ std::vector<std::string> baseEnvironment() {
 struct LiveGroups {
     std::mutex lock;
     std::set<pid_t> groups;
+    // The watchdog (see startWatchdog) of the process `owner`, and this process's end of the
+    // socket it reads.
+    pid_t owner = 0;
+    pid_t watchdog = -1;
+    int socket = -1;
 };
 
 LiveGroups& liveGroups() {
@@ -73,10 +80,76 @@ LiveGroups& liveGroups() {
     return *live;
 }
 
+// Tells the watchdog of a group started (its number) or ended (the number negated). A watchdog
+// that has gone takes no message; the test goes on without it.
+void tellWatchdog(const LiveGroups& live, pid_t message) {
+    if (live.socket < 0) return;
+    const std::int32_t value = message;
+    static_cast<void>(::send(live.socket, &value, sizeof value, MSG_NOSIGNAL));
+}
+
+// A process that is killed, or aborted by a sanitizer, ends without unwinding and without its
+// exit handlers: the groups it started would live on, and a group's leader's own children (the
+// accessibility bus launcher's daemon) are not ended by the parent-death signal their leader
+// gets. A watchdog process hears of every group as it starts and ends, and when its socket reads
+// as closed (this process is gone, however it went) it ends the groups still running.
+void startWatchdog(LiveGroups& live) {
+    if (live.owner == ::getpid()) return;
+    // A copy made by fork() (a test's child process) has a watchdog of its own.
+    if (live.socket >= 0) ::close(live.socket);
+    live.socket = -1;
+    live.watchdog = -1;
+    live.owner = ::getpid();
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return;
+    }
+    if (pid == 0) {
+        // Only calls that are safe after fork() in a process with threads, and no allocation.
+        // Its own group, so a terminal's Ctrl+C for the test does not end it before the test.
+        ::setpgid(0, 0);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        for (int fd = 3; fd < 1024; ++fd) {
+            if (fd != ends[1]) ::close(fd);
+        }
+        constexpr int kMost = 1024;
+        pid_t groups[kMost];
+        int count = 0;
+        for (;;) {
+            std::int32_t value = 0;
+            const ssize_t n = ::read(ends[1], &value, sizeof value);
+            if (n < 0 && errno == EINTR) continue;
+            if (n != static_cast<ssize_t>(sizeof value)) break;
+            if (value > 0 && count < kMost) {
+                groups[count++] = value;
+            } else if (value < 0) {
+                for (int i = 0; i < count; ++i) {
+                    if (groups[i] == -value) groups[i--] = groups[--count];
+                }
+            }
+        }
+        for (int i = 0; i < count; ++i) ::kill(-groups[i], SIGKILL);
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    live.socket = ends[0];
+    live.watchdog = pid;
+}
+
 void forget(pid_t group) {
     auto& live = liveGroups();
     const std::lock_guard hold(live.lock);
     live.groups.erase(group);
+    if (live.owner == ::getpid()) tellWatchdog(live, -group);
 }
 
 }  // namespace
@@ -84,7 +157,10 @@ void forget(pid_t group) {
 void endAllChildren() {
     auto& live = liveGroups();
     const std::lock_guard hold(live.lock);
-    for (const pid_t group : live.groups) ::kill(-group, SIGKILL);
+    for (const pid_t group : live.groups) {
+        ::kill(-group, SIGKILL);
+        if (live.owner == ::getpid()) tellWatchdog(live, -group);
+    }
     live.groups.clear();
 }
 
@@ -113,6 +189,11 @@ std::unique_ptr<Child> spawn(const std::vector<std::string>& argv,
     std::vector<char*> env;
     for (const auto& e : environment) env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
+    {
+        auto& live = liveGroups();
+        const std::lock_guard hold(live.lock);
+        startWatchdog(live);
+    }
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) return nullptr;
@@ -137,6 +218,7 @@ std::unique_ptr<Child> spawn(const std::vector<std::string>& argv,
         auto& live = liveGroups();
         const std::lock_guard hold(live.lock);
         live.groups.insert(pid);
+        tellWatchdog(live, pid);
     }
     // A process that leaves through exit() without unwinding (Xlib does so when its X server
     // goes) ends the groups too: a child's own children (the accessibility bus's daemon) do not

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "lumivex/theme/SkyLayout.h"
 
@@ -84,6 +85,65 @@ TEST(MoonRects, OnboardingMoonTravelsThenSettles) {
     expectRect(onboardingMoonFrame(pane, -1, -1), onboardingMoonFrame(pane, 0, 0), "held");
 }
 
+// The onboarding moon never stands on the step's words: beside them where a side margin holds
+// it, else above them, and a moon clear of them stays on its path.
+TEST(MoonRects, OnboardingMoonKeepsOffTheStep) {
+    const Rect moon{392, 72, 96, 96};  // step 3's place in a 1000 × 800 pane
+    struct Case {
+        const char* what;
+        Size pane;
+        Rect content;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"clear of a short step", {1000, 800}, {150, 300, 700, 200}, moon},
+        // 150 of margin holds 96 with 16 on both sides: beside the step, on the moon's side.
+        {"beside", {1000, 800}, {150, 60, 700, 900}, {150 - 16 - 96, 72, 96, 96}},
+        // 42 of margin cannot hold it: above the step, partly off the pane if it must be.
+        {"above", {784, 800}, {42, 60, 700, 900}, {392, 60 - 16 - 96, 96, 96}},
+        // Scrolled up by 200: it goes up with the words.
+        {"above, scrolled", {784, 800}, {42, -140, 700, 900}, {392, -140 - 16 - 96, 96, 96}},
+        // On the right of the content's centre it stands on the right.
+        {"beside, right", {1000, 800}, {100, 60, 700, 900}, {816, 72, 96, 96}},
+    };
+    for (const auto& c : cases) {
+        const Rect m = c.what == std::string("beside, right") ? Rect{760, 72, 96, 96} : moon;
+        const Rect clear = onboardingMoonClear(m, c.content, c.pane);
+        expectRect(clear, c.expected, c.what);
+        EXPECT_EQ(clear.intersection(c.content).width(), 0) << c.what;
+    }
+    // Sliding along the step's edge as it travels on one side of it: no jump between two nearby
+    // places.
+    const Rect step{150, 60, 700, 900};
+    for (double x = 0; x < 400; x += 5) {
+        const Rect a = onboardingMoonClear({x, 72, 96, 96}, step, {1000, 800});
+        const Rect b = onboardingMoonClear({x + 5, 72, 96, 96}, step, {1000, 800});
+        EXPECT_LE(std::abs(b.origin.x - a.origin.x) + std::abs(b.origin.y - a.origin.y), 5.0 + 1e-9)
+            << x;
+    }
+}
+
+// Where no side margin holds the moon, it stands in a band at the top: whole, along its path,
+// held in the left half.
+TEST(MoonRects, OnboardingMoonInItsBand) {
+    EXPECT_TRUE(onboardingMoonNeedsBand(760, 676));
+    EXPECT_TRUE(onboardingMoonNeedsBand(955, 700));   // 127.5 of margin
+    EXPECT_FALSE(onboardingMoonNeedsBand(956, 700));  // 128: the moon and 16 on both sides
+    const Size pane{760, 578};
+    struct Case {
+        const char* what;
+        Rect moon;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"on its path", {100, 40, 96, 96}, {100, 16, 96, 96}},
+        {"half off the top", {150, -48, 96, 96}, {150, 16, 96, 96}},
+        {"past the middle", {400, 50, 96, 96}, {380 - 16 - 96, 16, 96, 96}},
+        {"off the left edge", {-30, 50, 96, 96}, {16, 16, 96, 96}},
+    };
+    for (const auto& c : cases) expectRect(onboardingMoonInBand(c.moon, pane), c.expected, c.what);
+}
+
 // Round line heights make the card's arithmetic easy to follow.
 const ReviewLineHeights kLines{36, 16, 14, 13, 14};
 
@@ -145,6 +205,19 @@ TEST(ReviewGrid, ShortPaneUsesTheLeastRoom) {
     // A pane of no size is laid out as 1 × 1.
     EXPECT_EQ(reviewGrid({0, 0}, kLines).sheet.size.width, 520);
     EXPECT_EQ(reviewGrid({std::nan(""), -4}, kLines).sheet, reviewGrid({1, 1}, kLines).sheet);
+}
+
+// Home's Review and gear corners stand in the pane's bottom corners: the card never lies under
+// them, however small the window.
+TEST(ReviewGrid, TheCardKeepsClearOfHomesCorners) {
+    for (const Size pane :
+         {Size{760, 574}, Size{760, 600}, Size{900, 700}, Size{1080, 780}, Size{1920, 1200}}) {
+        const ReviewGrid g = reviewGrid(pane, kLines);
+        EXPECT_GE(g.sheet.minX(), kCornerReach + 8 - 1e-9) << pane.width;
+        EXPECT_LE(g.sheet.maxX(), pane.width - kCornerReach - 8 + 1e-9) << pane.width;
+    }
+    // Wide panes keep the card at 0.82 of the width.
+    EXPECT_DOUBLE_EQ(reviewGrid({1200, 1000}, kLines).sheet.size.width, 0.82 * 1200);
 }
 
 TEST(ReviewGrid, BarCeilingIsEvenAndSafeForAnyPeak) {

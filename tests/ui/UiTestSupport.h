@@ -1,14 +1,24 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "lumivex/ui/look/ReturnActivates.h"
+#include "lumivex/ui/look/TabOrder.h"
+#include "lumivex/ui/look/WheelScrollsView.h"
 
 namespace lumivex::ui::test {
 
@@ -22,6 +32,10 @@ inline QApplication& application() {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     static QApplication* app = new QApplication(argc, argv);
+    // The app's keys: Return and Enter act on the focused control, as in the app.
+    ReturnActivates::ensureInstalled();
+    // The wheel scrolls the views, as in the app.
+    WheelScrollsView::ensureInstalled();
     return *app;
 }
 
@@ -41,6 +55,91 @@ inline std::vector<QWidget*> focusStops(QWidget* from, Qt::Key key, int count) {
         stops.push_back(QApplication::focusWidget());
     }
     return stops;
+}
+
+// Closes the menus and drop-downs open now.
+inline void closePopups() {
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i) {
+        QApplication::activePopupWidget()->close();
+        processEvents(1);
+    }
+}
+
+// Presses `key` (Return, or the keypad's Enter) with the keyboard on `control`, as the desktop
+// delivers it (to the focused control): whether the control acted as a click on it does, or
+// opened its drop-down or menu. A menu it opens is closed again, one that runs its own loop too.
+inline bool keyActs(QWidget* control, Qt::Key key) {
+    control->window()->activateWindow();
+    QApplication::setActiveWindow(control->window());
+    control->setFocus(Qt::TabFocusReason);
+    if (QApplication::focusWidget() != control) {
+        ADD_FAILURE() << "the keyboard is not on " << control->metaObject()->className() << " "
+                      << control->objectName().toStdString() << " but on "
+                      << (QApplication::focusWidget()
+                              ? QApplication::focusWidget()->metaObject()->className()
+                              : "nothing");
+        return false;
+    }
+    int clicks = 0;
+    QMetaObject::Connection counted;
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        counted = QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    }
+    bool popup = false;
+    QTimer closer;  // a menu run in its own loop is looked at and closed from inside that loop
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&popup] {
+        if (QApplication::activePopupWidget()) {
+            popup = true;
+            closePopups();
+        }
+    });
+    closer.start();
+    QPointer<QWidget> alive = control;
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyPress(control, key, modifiers);
+    closer.stop();
+    QObject::disconnect(counted);
+    if (QApplication::activePopupWidget()) popup = true;
+    if (alive) QTest::keyRelease(alive, key, modifiers);
+    closePopups();
+    return clicks == 1 || popup;
+}
+
+// Every control Tab reaches in `root` that Return acts on (ReturnActivates::activates), pressed
+// in turn with `key` on one view: the names of those that did not act, and how many did. A
+// control an earlier one hid or took away is passed over; a window one of them opened is closed
+// again and `root`'s window made active.
+struct KeySweep {
+    std::vector<std::string> missed;
+    int acted = 0;
+};
+inline KeySweep sweepKey(QWidget* root, Qt::Key key) {
+    KeySweep sweep;
+    std::vector<QPointer<QWidget>> stops;
+    for (QWidget* stop : tabStops(root)) stops.emplace_back(stop);
+    for (const auto& stop : stops) {
+        if (!stop || !ReturnActivates::activates(stop) || !stop->isVisibleTo(root)) continue;
+        const std::string name = !stop->objectName().isEmpty() ? stop->objectName().toStdString()
+                                 : !stop->accessibleName().isEmpty()
+                                     ? stop->accessibleName().toStdString()
+                                     : std::string(stop->metaObject()->className());
+        if (keyActs(stop, key)) {
+            ++sweep.acted;
+        } else {
+            sweep.missed.push_back(name);
+        }
+        processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != root->window() && window->isVisible() && window->isModal())
+                window->close();
+        }
+        root->window()->activateWindow();
+        QApplication::setActiveWindow(root->window());
+        processEvents();
+    }
+    return sweep;
 }
 
 // The contrast of two opaque colours, 1 to 21 (the WCAG ratio of relative luminances).

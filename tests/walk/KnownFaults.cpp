@@ -14,8 +14,8 @@ struct KnownFault {
     const char* fault;
 };
 
-// None at present; the empty entry keeps the table a table.
 constexpr KnownFault kKnownFaults[] = {
+    // None now; an empty pattern matches no check.
     {"", ""},
 };
 

@@ -4,6 +4,9 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <mutex>
+#include <set>
+
 namespace lumivex::testing::walk {
 
 namespace {
@@ -12,12 +15,37 @@ constexpr int kIconSize = 24;
 constexpr long kRequestDock = 0;     // _NET_SYSTEM_TRAY_OPCODE
 constexpr long kEmbeddedNotify = 0;  // XEMBED
 
+// An icon can be gone by the time its dock request is read (the app makes a new one when a tray
+// comes): as a panel's tray does, the host lets such errors pass, where Xlib's own handler would
+// end the test. Errors of every other connection go to the handler there was.
+std::mutex hostsMutex;
+std::set<Display*> hosts;
+std::set<Display*> erred;  // hosts that met an error since they last asked
+XErrorHandler previousHandler = nullptr;
+
+int forgiveHosts(Display* d, XErrorEvent* error) {
+    {
+        const std::lock_guard lock(hostsMutex);
+        if (hosts.count(d) != 0) {
+            erred.insert(d);
+            return 0;
+        }
+    }
+    return previousHandler ? previousHandler(d, error) : 0;
+}
+
 }  // namespace
 
 TrayHost::TrayHost(const std::string& display) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return;
     display_ = d;
+    {
+        const std::lock_guard lock(hostsMutex);
+        hosts.insert(d);
+        const XErrorHandler current = XSetErrorHandler(forgiveHosts);
+        if (current != forgiveHosts) previousHandler = current;
+    }
     const int screen = DefaultScreen(d);
     const Window root = RootWindow(d, screen);
     x_ = DisplayWidth(d, screen) - kIconSize - 4;
@@ -55,7 +83,12 @@ TrayHost::TrayHost(const std::string& display) {
 TrayHost::~TrayHost() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+    if (display_) {
+        XCloseDisplay(static_cast<Display*>(display_));
+        const std::lock_guard lock(hostsMutex);
+        hosts.erase(static_cast<Display*>(display_));
+        erred.erase(static_cast<Display*>(display_));
+    }
 }
 
 bool TrayHost::iconCentre(int& x, int& y) const {
@@ -82,6 +115,13 @@ void TrayHost::serve() {
             continue;
         }
         const Window icon = static_cast<Window>(event.xclient.data.l[2]);
+        {
+            const std::lock_guard lock(hostsMutex);
+            erred.erase(d);
+        }
+        // As a panel's tray does: when the tray ends, the icon goes back to the root window
+        // instead of ending with the tray's window.
+        XAddToSaveSet(d, icon);
         XReparentWindow(d, icon, container_, 0, 0);
         XResizeWindow(d, icon, kIconSize, kIconSize);
         XMapWindow(d, icon);
@@ -97,7 +137,9 @@ void TrayHost::serve() {
         notify.xclient.data.l[4] = 0;  // XEMBED version
         XSendEvent(d, icon, False, NoEventMask, &notify);
         XSync(d, False);
-        docked_ = true;
+        // An icon gone before it was docked is not docked: the app's next one is waited for.
+        const std::lock_guard lock(hostsMutex);
+        if (erred.count(d) == 0) docked_ = true;
     }
 }
 

@@ -389,26 +389,52 @@ Desktop::Desktop(const std::string& screen) {
 
 bool Desktop::clickTrayIcon() {
     int x = 0, y = 0;
-    if (!pollUntil([&] { return tray_->iconCentre(x, y); }, 30)) return false;
+    if (!pollUntil([&] { return tray_ && tray_->iconCentre(x, y); }, 30)) return false;
     click(x, y);
     return true;
 }
 
-bool Desktop::displayGoesAndComesBack(const std::function<bool()>& whileGone, double seconds) {
+void Desktop::stopTray() {
+    tray_.reset();
+}
+
+bool Desktop::startTray() {
+    tray_ = std::make_unique<TrayHost>(display_->name());
+    return tray_->running();
+}
+
+bool Desktop::trayIconDocked() const {
+    int x = 0, y = 0;
+    return tray_ && tray_->iconCentre(x, y);
+}
+
+bool Desktop::displayGoesAndComesBack(const std::function<bool()>& whileGone, double seconds,
+                                      bool withTray) {
     // The walk's own connections go first: Xlib would end the walk with its server.
     tray_.reset();
     if (x_) XCloseDisplay(x_);
     x_ = nullptr;
     display_->killServer();
+    // Each way this can fail says which, for the flow's failure.
+    const auto failed = [&](const std::string& why) {
+        std::printf("walk: the display did not go and come back: %s\n", why.c_str());
+        std::fflush(stdout);
+        return false;
+    };
     const bool gone = pollUntil(whileGone, seconds);
-    if (!display_->restartServer()) return false;
+    if (!gone) failed("what was to hold while it was gone never held");
+    if (!display_->restartServer())
+        return failed("its X server or window manager did not start again: " + display_->failure());
     x_ = XOpenDisplay(display_->name().c_str());
-    if (!x_) return false;
+    if (!x_) return failed("it did not take a connection again");
     XAutoRepeatOn(x_);
     XkbSetAutoRepeatRate(x_, XkbUseCoreKbd, 500, 33);
     XSync(x_, False);
+    if (!autoRepeatOn()) return failed("key auto-repeat did not turn on again");
+    if (!withTray) return gone;
     tray_ = std::make_unique<TrayHost>(display_->name());
-    return gone && autoRepeatOn() && tray_->running();
+    if (!tray_->running()) return failed("the tray host did not start again");
+    return gone;
 }
 
 Desktop::~Desktop() {
@@ -618,7 +644,8 @@ App::App(Desktop& desktop, const fs::path& home, Setup setup)
         for (auto& entry : env) envp.push_back(entry.data());
         envp.push_back(nullptr);
         std::string program = LUMIVEX_APP;
-        char* argv[] = {program.data(), nullptr};
+        std::string hidden = "--hidden";
+        char* argv[] = {program.data(), setup.hidden ? hidden.data() : nullptr, nullptr};
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }
@@ -769,6 +796,14 @@ bool Walk::launch(App::Setup setup) {
     desktop_->move(2, 898);
     app_ = std::make_unique<App>(*desktop_, home_, setup);
     outputSeen_ = app_->output().size();
+    if (setup.hidden) {
+        // Without its window the app is up once its hooks answer (its tray icon is made first).
+        if (!app_->snapshot() || !app_->alive()) {
+            failure_ = "the app did not start:\n" + app_->output();
+            return false;
+        }
+        return true;
+    }
     const bool shown = pollUntil(
         [&] {
             return app_->output().find("lumivex: window shown") != std::string::npos ||

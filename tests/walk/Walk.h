@@ -126,10 +126,18 @@ class Desktop {
     Display* x() const { return x_; }
     // Clicks the tray icon the app docked; false when none is docked.
     bool clickTrayIcon();
+    // The tray ends (a panel that is not there yet, or quit) and starts again, as a panel does
+    // that starts after the apps of a login; starting gives false when the tray did not start.
+    void stopTray();
+    bool startTray();
+    // Whether an icon is docked in the tray now.
+    bool trayIconDocked() const;
     // The X server ends under everything connected to it and, once `whileGone` holds (polled),
-    // starts again on the same display with its window manager, tray and keyboard as before.
-    // False when it did not come back or `whileGone` never held.
-    bool displayGoesAndComesBack(const std::function<bool()>& whileGone, double seconds = 60);
+    // starts again on the same display with its window manager and keyboard as before, and with
+    // its tray unless `withTray` is false (startTray starts it later). False when it did not come
+    // back or `whileGone` never held.
+    bool displayGoesAndComesBack(const std::function<bool()>& whileGone, double seconds = 60,
+                                 bool withTray = true);
 
   private:
     std::unique_ptr<PrivateDesktop> bus_;
@@ -149,6 +157,7 @@ class App {
         bool launcherSeen = true;
         double clockOffset = 0;
         std::string settingsJson;  // replaces the settings file when not empty
+        bool hidden = false;       // started without the window, as at login (--hidden)
     };
     App(Desktop& desktop, const fs::path& home, Setup setup);
     ~App();

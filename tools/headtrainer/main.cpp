@@ -63,6 +63,10 @@ constexpr double kEpsilon = 1e-8;
 constexpr std::pair<std::string_view, double> kClassWeights[] = {{"Other", 5.0},
                                                                  {"News & Media", 1.3}};
 
+// The share of the training lines that come again with their services' names swapped for made-up
+// ones (see renamedCopies): none for the shipped head.
+constexpr double kRenamed = 0;
+
 constexpr int kFolds = 5;          // folds of the grouped cross-validation
 constexpr double kFloor = 0.45;    // the confidence floor the engine uses with this tier
 constexpr unsigned kMostJobs = 3;  // heads trained at once (the machine is shared)
@@ -74,6 +78,10 @@ struct Settings {
     double l2 = kL2;
     int iterations = kIterations;
     double dropout = kDropout;
+    double renamed = kRenamed;
+    double renamedOther = -1;   // the share for "Other" lines; below 0 the same as the others'
+    bool masked = false;        // the names left out rather than swapped
+    bool renamedWords = false;  // only the words of names, wherever they stand
     std::map<std::string, double, std::less<>> classWeight{std::begin(kClassWeights),
                                                            std::end(kClassWeights)};
 };
@@ -248,15 +256,20 @@ bool dropped(int step, std::size_t row, std::size_t entry, double dropout) {
     return static_cast<double>(h >> 11) * 0x1.0p-53 < dropout;
 }
 
+std::vector<Example> renamedCopies(const std::vector<const Example*>& examples);
+
 // Multinomial logistic regression with balanced class weights (times the settings' weights) and an
 // L2 penalty, by full-batch Adam. `name` leads the progress lines.
 std::optional<Weights> fit(const std::vector<const Example*>& examples, const std::string& name) {
     const std::size_t K = classList().size();
     const auto D = static_cast<std::size_t>(HashedSentenceEmbedding::kDimension);
 
+    const std::vector<Example> copies = renamedCopies(examples);
+    std::vector<const Example*> lines = examples;
+    for (const auto& copy : copies) lines.push_back(&copy);
     std::vector<Sparse> rows;
     std::vector<std::size_t> labels;
-    featurize(examples, rows, labels);
+    featurize(lines, rows, labels);
     const std::size_t N = rows.size();
     if (N == 0) {
         std::cerr << name << ": no usable examples\n";
@@ -340,8 +353,8 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
         for (std::size_t k = 0; k < K; ++k) adam(b[k], mb[k], vb[k], gb[k]);
         if (step % 500 == 0) std::cerr << name << ": step " << step << ", loss " << loss << "\n";
     }
-    std::cerr << name << ": trained on " << examples.size() << " examples (" << N
-              << " windows), final loss " << loss << "\n";
+    std::cerr << name << ": trained on " << examples.size() << " examples and " << copies.size()
+              << " renamed copies (" << N << " windows), final loss " << loss << "\n";
     return Weights{std::move(W), std::move(b)};
 }
 
@@ -464,6 +477,7 @@ struct Evaluation {
     std::map<std::string, std::pair<int, int>> perKind;
     int guarded = 0;         // lines of a guarded category
     int guardedAtFloor = 0;  // ... called right at the floor or above, confirmed: a door follows
+    std::map<std::string, std::pair<int, int>> perGuardedClass;  // (a door follows, lines)
     std::vector<std::string> misses;
 
     void add(const Example& example, const std::optional<NativeResult>& verdict) {
@@ -484,8 +498,10 @@ struct Evaluation {
             kind.second += 1;
         } else {
             ++guarded;
-            if (verdict && got == expected && conf >= kFloor && verdict->confirmed)
-                ++guardedAtFloor;
+            const bool door = verdict && got == expected && conf >= kFloor && verdict->confirmed;
+            guardedAtFloor += door ? 1 : 0;
+            perGuardedClass[expected].first += door ? 1 : 0;
+            perGuardedClass[expected].second += 1;
         }
         if (got != expected) {
             misses.push_back("miss: [" + example.language + (example.hard ? "!" : "") + "] [" +
@@ -548,6 +564,14 @@ void print(const Evaluation& e, bool withMisses) {
                   e.guardedAtFloor, e.guarded,
                   e.guarded ? 100.0 * e.guardedAtFloor / e.guarded : 0.0);
     std::cout << line;
+    std::cout << "  by class:";
+    for (const auto& [label, counts] : e.perGuardedClass) {
+        std::snprintf(line, sizeof line, "%s %s %d/%d (%.1f %%)",
+                      label == e.perGuardedClass.begin()->first ? "" : ";", label.c_str(),
+                      counts.first, counts.second, 100.0 * counts.first / counts.second);
+        std::cout << line;
+    }
+    std::cout << "\n";
 }
 
 int train(const std::vector<std::string>& examplesPaths, const std::string& headPath) {
@@ -680,6 +704,241 @@ std::optional<std::string> siteTail(std::string text, std::string* head = nullpt
     if (tail.size() < 2 || tail.size() > 40) return std::nullopt;
     if (head) *head = text::asciiLowercase(text::trim(text.substr(0, best)));
     return text::asciiLowercase(tail);
+}
+
+// ---- Renamed copies ----
+//
+// A page of a service the head has never seen carries a name the head has no weight for. With
+// --renamed, a share of the training lines come again with the names of their services swapped
+// for made-up ones (or left out, --masked): the site a title ends with (and its name without the
+// domain's ending), and wherever they stand, the names that end lines at least half as often as
+// they stand anywhere; with --by-word, only the words of such names ("Marrowby" of "Marrowby
+// Courier"), wherever they stand. The lines themselves stay, so the names the head learned still
+// count where they are seen. The shipped head is trained without them: every way measured lost
+// more guarded pages than it spared work pages (README.md).
+
+std::uint64_t mixed(std::uint64_t h) {  // splitmix64's finaliser
+    h += 0x9e3779b97f4a7c15ULL;
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
+}
+
+std::uint64_t hashOf(std::string_view s) {  // FNV-1a, the same on every platform
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A made-up name in the script of `like`, with its domain's ending ("quillby.co.uk" gives
+// "Dravoni.co.uk"), drawn by `seed`.
+std::string madeUpName(std::uint64_t seed, std::string_view like) {
+    static constexpr std::string_view kOnsets[] = {"b", "br", "c", "d",  "dr", "f", "g",  "gr",
+                                                   "h", "k",  "l", "m",  "n",  "p", "pl", "r",
+                                                   "s", "st", "t", "tr", "v",  "w", "z",  "sk"};
+    static constexpr std::string_view kVowels[] = {"a", "e", "i", "o", "u", "ai", "ea", "io", "ou"};
+    static constexpr std::string_view kCodas[] = {"", "", "", "n", "r", "l", "x", "s", "th", "m"};
+    static constexpr std::string_view kKana[] = {
+        "カ", "キ", "ク", "コ", "サ", "シ", "ス", "ソ", "タ", "ト", "ナ", "ニ", "ノ", "ハ", "ミ",
+        "ム", "モ", "ラ", "リ", "ル", "レ", "ロ", "ア", "イ", "オ", "ヴ", "ベ", "ポ", "ジ", "ド"};
+    static constexpr std::string_view kHan[] = {"云", "星", "岚", "松", "桐", "溪", "枫", "禾",
+                                                "川", "岳", "晨", "曦", "泽", "舟", "澜", "栖",
+                                                "黎", "墨", "朗", "森", "芷", "杉", "榆", "棠"};
+    auto draw = [&seed](std::size_t n) {
+        seed = mixed(seed);
+        return static_cast<std::size_t>(seed % n);
+    };
+    std::string name;
+    const bool kana = like.find("\xE3\x81") != std::string_view::npos ||
+                      like.find("\xE3\x82") != std::string_view::npos ||
+                      like.find("\xE3\x83") != std::string_view::npos;
+    const bool han = !kana && std::any_of(like.begin(), like.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0xE4 && u <= 0xE9;
+    });
+    if (kana) {
+        for (std::size_t i = 0, n = 3 + draw(2); i < n; ++i) name += kKana[draw(std::size(kKana))];
+        return name;
+    }
+    if (han) {
+        for (int i = 0; i < 2; ++i) name += kHan[draw(std::size(kHan))];
+        return name;
+    }
+    for (std::size_t i = 0, n = 2 + draw(2); i < n; ++i) {
+        name += kOnsets[draw(std::size(kOnsets))];
+        name += kVowels[draw(std::size(kVowels))];
+        if (i + 1 == n) name += kCodas[draw(std::size(kCodas))];
+    }
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (const auto dot = like.find('.'); dot != std::string_view::npos && dot > 0 &&
+                                         dot + 2 < like.size() &&
+                                         like.find(' ') == std::string_view::npos) {
+        name += like.substr(dot);
+    }
+    return name;
+}
+
+// Where `name` (lower case) stands in `lower` as a whole name: ASCII names as whole words, names
+// in other scripts anywhere.
+std::vector<std::size_t> placesOf(const std::string& lower, const std::string& name) {
+    std::vector<std::size_t> places;
+    const bool ascii = isAscii(name);
+    for (std::size_t at = lower.find(name); at != std::string::npos;
+         at = lower.find(name, at + name.size())) {
+        const std::size_t end = at + name.size();
+        if (ascii && ((at > 0 && isWordByte(lower[at - 1])) ||
+                      (end < lower.size() && isWordByte(lower[end]))))
+            continue;
+        places.push_back(at);
+    }
+    return places;
+}
+
+class Renamer {
+  public:
+    // The names of services among the lines: the sites that end two lines or more and end lines
+    // at least half as often as the name stands anywhere (so "Home", "Chat" or "Sport", which
+    // end some titles and are words in many more, are no names).
+    explicit Renamer(const std::vector<const Example*>& examples) {
+        std::map<std::string, int> tails;
+        std::string all;
+        for (const auto* example : examples) {
+            if (const auto tail = siteTail(example->text)) tails[*tail] += 1;
+            all += text::asciiLowercase(example->text);
+            all += '\n';
+        }
+        for (const auto& [tail, count] : tails) {
+            if (count < 2 || tail.size() < 3) continue;
+            if (static_cast<std::size_t>(count) * 2 >= placesOf(all, tail).size())
+                names_.push_back(tail);
+        }
+        // The words of names: those that stand in the site part of titles at least half as often
+        // as anywhere ("Marrowby" of "Marrowby Courier"; not "Courier", "News" or "Shop").
+        std::map<std::string, std::pair<int, int>> words;  // (in a site part, anywhere)
+        for (const auto* example : examples) {
+            for (const auto& word : wordsOf(text::asciiLowercase(example->text)))
+                words[word].second += 1;
+            if (const auto tail = siteTail(example->text)) {
+                for (const auto& word : wordsOf(*tail)) words[word].first += 1;
+            }
+        }
+        for (const auto& [word, counts] : words) {
+            if (word.size() >= 3 && counts.first >= 2 && counts.first * 2 >= counts.second)
+                nameWords_.insert(word);
+        }
+    }
+
+    static std::vector<std::string> wordsOf(const std::string& lower) {
+        std::vector<std::string> out;
+        std::size_t at = 0;
+        while (at < lower.size()) {
+            while (at < lower.size() && !isWordByte(lower[at])) ++at;
+            std::size_t end = at;
+            while (end < lower.size() && isWordByte(lower[end])) ++end;
+            if (end > at) out.push_back(lower.substr(at, end - at));
+            at = end;
+        }
+        return out;
+    }
+
+    // The line with its services' names swapped for made-up ones, or none when it names none.
+    std::optional<std::string> renamed(const std::string& line) const {
+        const std::string lower = text::asciiLowercase(line);
+        std::vector<std::string> names;
+        const auto tail = settings.renamedWords ? std::nullopt : siteTail(line);
+        if (settings.renamedWords) {
+            std::set<std::string> found;
+            for (const auto& word : wordsOf(lower)) {
+                if (nameWords_.contains(word) && found.insert(word).second) names.push_back(word);
+            }
+        } else if (tail) {
+            names.push_back(*tail);
+            const auto dot = tail->find('.');
+            if (dot != std::string::npos && dot >= 3 && tail->find(' ') == std::string::npos)
+                names.push_back(tail->substr(0, dot));
+        }
+        for (const auto& name : names_) {
+            if (!settings.renamedWords && lower.find(name) != std::string::npos)
+                names.push_back(name);
+        }
+        // Each place of the line taken by the longest name that stands there.
+        std::vector<std::pair<std::size_t, std::size_t>> taken;  // (place, name's index)
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            std::vector<std::size_t> places = placesOf(lower, names[n]);
+            // A short tail ("X") is swapped where it ends the title alone.
+            if (n == 0 && tail && names[n].size() < 3 && !places.empty())
+                places.erase(places.begin(), places.end() - 1);
+            for (const auto at : places) taken.emplace_back(at, n);
+        }
+        if (taken.empty()) return std::nullopt;
+        std::sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first
+                                      : names[a.second].size() > names[b.second].size();
+        });
+        const std::uint64_t seed = hashOf(line);
+        std::string out;
+        std::size_t from = 0;
+        for (const auto& [at, n] : taken) {
+            if (at < from) continue;  // inside a longer name swapped already
+            out.append(line, from, at - from);
+            if (!settings.masked) out += madeUpName(seed ^ hashOf(names[n]), names[n]);
+            from = at + names[n].size();
+        }
+        out.append(line, from, std::string::npos);
+        if (settings.masked) {
+            // Masked: the names are left out, and with them the separators they stood beside.
+            std::vector<std::string> tokens;
+            std::istringstream words(out);
+            for (std::string token; words >> token;) tokens.push_back(token);
+            auto separator = [](const std::string& token) {
+                return token == "-" || token == "|" || token == "\xE2\x80\x93" ||
+                       token == "\xE2\x80\x94" || token == "/" || token == "\xC2\xB7" ||
+                       token == "::" || token == "_";
+            };
+            out.clear();
+            for (std::size_t t = 0; t < tokens.size(); ++t) {
+                const bool loose = separator(tokens[t]) && (out.empty() || t + 1 == tokens.size() ||
+                                                            separator(tokens[t + 1]));
+                if (loose) continue;
+                out += (out.empty() ? "" : " ") + tokens[t];
+            }
+            if (out.empty()) return std::nullopt;
+        }
+        return out;
+    }
+
+  private:
+    std::vector<std::string> names_;
+    std::set<std::string> nameWords_;
+};
+
+// The renamed copies of a share of the lines (chosen by a hash of each line, so the same lines
+// every run).
+std::vector<Example> renamedCopies(const std::vector<const Example*>& examples) {
+    std::vector<Example> copies;
+    if (settings.renamed <= 0) return copies;
+    const Renamer renamer(examples);
+    for (const auto* example : examples) {
+        const double draw = static_cast<double>(mixed(hashOf(example->text)) >> 11) * 0x1.0p-53;
+        const bool other = classList()[example->label] == "Other";
+        if (draw >=
+            (other && settings.renamedOther >= 0 ? settings.renamedOther : settings.renamed))
+            continue;
+        if (auto text = renamer.renamed(example->text)) {
+            Example copy = *example;
+            copy.text = std::move(*text);
+            copies.push_back(std::move(copy));
+        }
+    }
+    return copies;
 }
 
 // The service of every example, the key its fold is drawn by: the site a title ends with, else
@@ -912,6 +1171,21 @@ int crossValidate(const std::vector<std::string>& paths, const std::vector<std::
     return verdictsPath.empty() || writeVerdicts(verdictsPath, examples, allPaths, cv) ? 0 : 1;
 }
 
+// The renamed copies training would make of the lines (of every line unless --renamed gives a
+// share), one a line.
+int printRenamed(const std::vector<std::string>& paths) {
+    if (settings.renamed <= 0) settings.renamed = 1;
+    std::vector<Example> examples;
+    if (!readAll(paths, examples)) return 1;
+    std::vector<const Example*> all;
+    for (const auto& example : examples) all.push_back(&example);
+    for (const auto& copy : renamedCopies(all)) {
+        std::cout << "[" << copy.language << "] " << classList()[copy.label] << "\t" << copy.text
+                  << "\n";
+    }
+    return 0;
+}
+
 // The figures of the head as it is made for the app, then the head itself.
 int ship(const std::string& headPath, const std::vector<std::string>& trainingPaths,
          const std::vector<std::string>& heldOutPaths, const std::string& verdictsPath,
@@ -997,10 +1271,14 @@ int main(int argc, char** argv) {
             (arg == "--verdicts" ? verdictsPath
              : arg == "--logits" ? logitsPath
                                  : without.emplace_back()) = argv[++i];
-        } else if ((arg == "--l2" || arg == "--iterations" || arg == "--dropout") && i + 1 < argc) {
-            const auto x = arg == "--l2"           ? numberArgument(argv[i + 1], 0, 1)
-                           : arg == "--iterations" ? numberArgument(argv[i + 1], 1, 100000)
-                                                   : numberArgument(argv[i + 1], 0, 0.9);
+        } else if ((arg == "--l2" || arg == "--iterations" || arg == "--dropout" ||
+                    arg == "--renamed" || arg == "--renamed-other") &&
+                   i + 1 < argc) {
+            const auto x = arg == "--l2"              ? numberArgument(argv[i + 1], 0, 1)
+                           : arg == "--iterations"    ? numberArgument(argv[i + 1], 1, 100000)
+                           : arg == "--renamed"       ? numberArgument(argv[i + 1], 0, 1)
+                           : arg == "--renamed-other" ? numberArgument(argv[i + 1], 0, 1)
+                                                      : numberArgument(argv[i + 1], 0, 0.9);
             if (!x || (arg == "--iterations" && *x != std::floor(*x))) {
                 std::cerr << "headtrainer: " << arg << " takes a number in range, not \""
                           << argv[i + 1] << "\"\n";
@@ -1009,8 +1287,13 @@ int main(int argc, char** argv) {
             if (arg == "--l2") settings.l2 = *x;
             if (arg == "--iterations") settings.iterations = static_cast<int>(*x);
             if (arg == "--dropout") settings.dropout = *x;
+            if (arg == "--renamed") settings.renamed = *x;
+            if (arg == "--renamed-other") settings.renamedOther = *x;
             tuned = true;
             ++i;
+        } else if (arg == "--masked" || arg == "--by-word") {
+            (arg == "--masked" ? settings.masked : settings.renamedWords) = true;
+            tuned = true;
         } else if (arg == "--weight" && i + 1 < argc) {
             // "<class>=<weight>"
             const std::string given = argv[++i];
@@ -1035,6 +1318,13 @@ int main(int argc, char** argv) {
     if (tuned) {
         std::cerr << "settings: L2 " << settings.l2 << ", " << settings.iterations
                   << " iterations, dropout " << settings.dropout;
+        if (settings.renamed > 0) {
+            std::cerr << ", renamed copies of " << settings.renamed << " of the lines";
+            if (settings.renamedOther >= 0)
+                std::cerr << " (" << settings.renamedOther << " of the Other lines)";
+            std::cerr << (settings.masked ? ", names left out" : "")
+                      << (settings.renamedWords ? ", the words of names" : "");
+        }
         for (const auto& [name, weight] : settings.classWeight)
             std::cerr << ", " << name << " weighs " << weight;
         std::cerr << "\n";
@@ -1044,6 +1334,8 @@ int main(int argc, char** argv) {
         return train({args.begin() + 1, args.end() - 1}, args.back());
     }
     if (plain && args.size() == 3 && args[0] == "check") return check(args[1], args[2]);
+    if (plain && args.size() >= 2 && args[0] == "renamed")
+        return printRenamed({args.begin() + 1, args.end()});
     if (args.size() >= 2 && args[0] == "crossvalidate")
         return crossValidate({args.begin() + 1, args.end()}, without, verdictsPath, logitsPath);
     if (without.empty() && args.size() >= 3 && args[0] == "ship") {
@@ -1055,11 +1347,14 @@ int main(int argc, char** argv) {
     }
     std::cerr << "usage: headtrainer train [<settings>] <examples.txt>... <head.json>\n"
                  "       headtrainer check <head.json> <examples.txt>\n"
+                 "       headtrainer renamed [--renamed <share>] [--masked] [--by-word] "
+                 "<examples.txt>...\n"
                  "       headtrainer crossvalidate [<settings>] [--verdicts <out.tsv>] "
                  "[--logits <out.tsv>] [--without <file.txt>]... <examples.txt>...\n"
                  "       headtrainer ship [<settings>] [--verdicts <out.tsv>] [--logits <out.tsv>] "
                  "<head.json> <training.txt>... --held-out <set.txt>...\n"
                  "settings: --l2 <penalty> --iterations <steps> --dropout <share> "
-                 "--weight <class>=<weight>...\n";
+                 "--weight <class>=<weight>...\n"
+                 "          --renamed <share> [--renamed-other <share>] [--masked] [--by-word]\n";
     return 2;
 }

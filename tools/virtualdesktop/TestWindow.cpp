@@ -21,11 +21,20 @@
 // its accessible objects, that window is a frame of its own there, showing the page at the
 // address.
 //
+// With "--bare" besides, the documents it serves hold no text (an empty tree on the bus, as a
+// browser's while it replaces a page's document), and an empty address gives none. With
+// "--text-after SECONDS" the front tab's page shows its text only that many seconds after the
+// window is drawn, printing "text <milliseconds since the epoch>" as it does (a page whose text
+// comes after its title). "--text" gives the pages' text instead of "The page of <title>".
+//
 // With "--keys" the plain window also prints "key space" for every Space it gets, repeats
-// included: a game in front, which must not be sent keys meant for something else.
+// included: a game in front, which must not be sent keys meant for something else. With
+// "--behind" the plain window is mapped without taking the keyboard (the window manager leaves
+// the active window as it was), so a test decides when it comes to the front.
 #include <atspi/atspi-constants.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSocketNotifier>
@@ -97,11 +106,13 @@ std::uint64_t stateBits(std::initializer_list<AtspiStateType> states) {
 class AccessibleBrowser {
   public:
     // Empty when the bus cannot be reached.
-    static std::unique_ptr<AccessibleBrowser> join(const std::string& className, bool counted) {
+    static std::unique_ptr<AccessibleBrowser> join(const std::string& className, bool counted,
+                                                   bool bare) {
         const std::string address = lumivex::atspi::accessibilityBusAddress(2000, nullptr);
         if (address.empty()) return nullptr;
         auto browser =
             std::unique_ptr<AccessibleBrowser>(new AccessibleBrowser(address, counted, className));
+        browser->bare_ = bare;
         if (!browser->application_.connected()) return nullptr;
         browser->application_.add(
             kRoot, {.role = ATSPI_ROLE_APPLICATION, .children = {kFrame}, .name = className});
@@ -148,7 +159,7 @@ class AccessibleBrowser {
             application_.add(
                 document,
                 {.role = ATSPI_ROLE_DOCUMENT_WEB,
-                 .children = {paragraph},
+                 .children = bare_ ? std::vector<std::string>{} : std::vector{paragraph},
                  .name = tabs[i].title,
                  .states = showing ? stateBits({ATSPI_STATE_SHOWING, ATSPI_STATE_VISIBLE}) : 0,
                  .address = tabs[i].address});
@@ -205,6 +216,7 @@ class AccessibleBrowser {
 
     lumivex::testing::FakeApplication application_;
     bool counted_ = true;
+    bool bare_ = false;  // documents without text
     std::string className_;
     std::vector<std::string> frameChildren_;
     std::string windowTitle_;
@@ -225,8 +237,12 @@ class TestBrowser final : public QWidget {
   public:
     TestBrowser(const QStringList& tabs, const QStringList& addresses,
                 std::optional<AccessibleBrowser::Tab> then, const QFont& font,
-                std::unique_ptr<AccessibleBrowser> accessible)
-        : then_(std::move(then)), accessible_(std::move(accessible)) {
+                std::unique_ptr<AccessibleBrowser> accessible, int textAfterMs = -1,
+                QString text = {})
+        : then_(std::move(then)),
+          accessible_(std::move(accessible)),
+          textAfterMs_(textAfterMs),
+          text_(std::move(text)) {
         auto* layout = new QVBoxLayout(this);
         bar_ = new QTabBar;
         bar_->setFocusPolicy(Qt::NoFocus);
@@ -279,12 +295,22 @@ class TestBrowser final : public QWidget {
         if (announced_) return;
         announced_ = true;
         announce(this);
+        if (textAfterMs_ < 0) return;
+        QTimer::singleShot(textAfterMs_, this, [this] {
+            textShown_ = true;
+            showFront();
+            page_->repaint();
+            std::printf("text %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+        });
     }
 
   private:
     void showFront() {
         const QString title = bar_->tabText(bar_->currentIndex());
-        page_->setText("The page of " + title);
+        const bool withText = textAfterMs_ < 0 || textShown_;
+        const QString text = text_.isEmpty() ? "The page of " + title : text_;
+        page_->setText(withText ? text : QString());
         setWindowTitle(title);
         if (!accessible_) return;
         std::vector<AccessibleBrowser::Tab> tabs;
@@ -311,6 +337,9 @@ class TestBrowser final : public QWidget {
     QTabBar* bar_ = nullptr;
     QLabel* page_ = nullptr;
     bool announced_ = false;
+    int textAfterMs_ = -1;  // none
+    bool textShown_ = false;
+    QString text_;  // the page's text; "The page of <title>" when empty
 };
 
 }  // namespace
@@ -328,6 +357,9 @@ int main(int argc, char** argv) {
     int pixels = 28;
     bool counted = true;
     bool keys = false;
+    bool bare = false;
+    bool behind = false;
+    double textAfter = -1;
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
         const auto is = [name](const char* option) { return std::strcmp(name, option) == 0; };
@@ -337,6 +369,14 @@ int main(int argc, char** argv) {
         }
         if (is("--keys")) {
             keys = true;
+            continue;
+        }
+        if (is("--behind")) {
+            behind = true;
+            continue;
+        }
+        if (is("--bare")) {
+            bare = true;
             continue;
         }
         if (i + 1 >= argc) break;
@@ -350,6 +390,7 @@ int main(int argc, char** argv) {
         if (is("--window")) secondWindow = value;
         if (is("--size")) std::sscanf(value, "%dx%d", &width, &height);
         if (is("--font")) pixels = std::atoi(value);
+        if (is("--text-after")) textAfter = std::atof(value);
     }
     // Qt names the window's WM_CLASS after the application.
     QApplication::setApplicationName(QString::fromUtf8(className));
@@ -357,7 +398,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<AccessibleBrowser> accessible;
     if (tabs && addresses) {
         qputenv("QT_ACCESSIBILITY", "0");
-        accessible = AccessibleBrowser::join(className, counted);
+        accessible = AccessibleBrowser::join(className, counted, bare);
         if (!accessible) {
             std::fprintf(stderr, "the accessibility bus cannot be reached\n");
             return 1;
@@ -390,7 +431,9 @@ int main(int argc, char** argv) {
         }
         TestBrowser browser(QString::fromUtf8(tabs).split('|'),
                             addresses ? QString::fromUtf8(addresses).split('|') : QStringList(),
-                            std::move(next), font, std::move(accessible));
+                            std::move(next), font, std::move(accessible),
+                            textAfter >= 0 ? static_cast<int>(textAfter * 1000) : -1,
+                            QString::fromUtf8(text));
         browser.resize(width, height);
         browser.show();
         if (second) {
@@ -416,6 +459,8 @@ int main(int argc, char** argv) {
     window.setWordWrap(true);
     window.setMargin(24);
     window.resize(width, height);
+    // Shown with a user time of 0, which the window manager takes as "do not focus".
+    if (behind) window.setAttribute(Qt::WA_ShowWithoutActivating);
     window.show();
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -69,6 +70,12 @@ struct ModelStore::Shared {
     std::vector<Done> callbacks;
     bool inFlight = false;
 
+    // The file system, the loop and the log belong to the store's owner: a check still queued or
+    // running when the store goes touches none of them. The store's end sets `closing` and then
+    // takes `life`, which a check holds while it runs, so it waits at most for one read.
+    std::atomic<bool> closing{false};
+    std::mutex life;
+
     std::mutex failedMutex;
     std::map<std::string, FailedFile> failed;
 
@@ -93,7 +100,10 @@ ModelStore::ModelStore(FileSystem& fs, WorkQueues& queues, MainLoop& loop, Diagn
     : shared_(std::make_shared<Shared>(fs, queues, loop, log, std::move(modelDirectory),
                                        std::move(spec))) {}
 
-ModelStore::~ModelStore() = default;
+ModelStore::~ModelStore() {
+    shared_->closing = true;
+    const std::lock_guard wait(shared_->life);
+}
 
 std::string ModelStore::modelPath() const {
     return shared_->modelPath();
@@ -106,12 +116,16 @@ void ModelStore::verifyGGUFReadyAsync(Done done) {
         if (s->inFlight) return;  // joins the run in progress
         s->inFlight = true;
         s->work->async([s] {
+            const std::lock_guard alive(s->life);
+            if (s->closing) return;
             const bool ok = s->verify(s->modelPath(), s->spec);
             s->coordination->async([s, ok] {
                 std::vector<Done> taken;
                 taken.reserve(s->callbacks.capacity());
                 taken.swap(s->callbacks);
                 s->inFlight = false;
+                const std::lock_guard owned(s->life);
+                if (s->closing) return;
                 s->loop.post([taken = std::move(taken), ok] {
                     for (const auto& callback : taken) {
                         if (callback) callback(ok);
@@ -172,6 +186,7 @@ bool ModelStore::Shared::verify(const std::string& path, const FileSpec& pin) {
             return false;
         }
         if (*n == 0) break;
+        if (closing) return false;  // the store is going: its answer is no longer wanted
         total += static_cast<std::int64_t>(*n);
         EVP_DigestUpdate(digest.ctx, buffer.data(), *n);
     }

@@ -112,14 +112,17 @@ void LinuxDesktop::useAccessibilityBus() {
         const auto live = bus.lock();
         return live && live->isOnBus(pid);
     };
-    pageReader_ =
-        std::make_unique<AccessibilityReader>(bus, queues_.serial("lumivex.browser-pages"), loop_);
+    pageReader_ = std::make_shared<AccessibilityReader>(
+        bus, queues_.serial(std::string(AccessibilityReader::queueLabel)), loop_);
 }
 
 LinuxDesktop::PagesOnBus LinuxDesktop::pagesOnBus(
     const std::optional<AccessibilityReader::Readout>& readout) {
     if (!readout || readout->busy) return PagesOnBus::notYet;
-    if (!readout->host.empty() || (readout->webContent && !readout->text.empty())) {
+    // A document with an address shares its page, a web host's or the browser's own ("about:blank"
+    // of an empty tab, "about:newtab"), text or none.
+    if (!readout->host.empty() || (readout->webContent && readout->addressed) ||
+        (readout->webContent && !readout->text.empty())) {
         return PagesOnBus::shared;
     }
     return PagesOnBus::none;
@@ -202,7 +205,8 @@ Desktop LinuxDesktop::desktop() const {
     return Desktop{{.workspace = workspace,
                     .accessibility = accessibility,
                     .capture = capture,
-                    .recognizer = recognizer},
+                    .recognizer = recognizer,
+                    .pageReader = pageReader_},
                    &health_.text(),
                    permissions()};
 }

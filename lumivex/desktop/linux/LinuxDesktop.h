@@ -83,7 +83,7 @@ class LinuxDesktop {
 
     // What a read of a browser's window over the bus says of its pages there.
     enum class PagesOnBus {
-        shared,  // the page has its address, or a web document with text
+        shared,  // a web document with an address (any: an empty tab's too) or with text
         none,    // no web document, or one with neither address nor text, and not loading
         notYet,  // the window could not be read, or its page is still loading
     };
@@ -112,8 +112,9 @@ class LinuxDesktop {
     DiagnosticsLog* diagnostics_ = nullptr;
     DesktopHealth health_;
     Published<std::optional<BrowserGap>> browserGap_;
-    // Reads the front browser's window on the bus for its page, on a queue of its own.
-    std::unique_ptr<AccessibilityReader> pageReader_;
+    // Reads windows and pages on the bus, for the engine and for the check of the front browser:
+    // one queue, one memory of the windows read.
+    std::shared_ptr<AccessibilityReader> pageReader_;
     WorkQueues& queues_;
     std::function<bool(std::int32_t)> isOnBus_;
     static constexpr TimeInterval kBusRecheckDelay = 5;

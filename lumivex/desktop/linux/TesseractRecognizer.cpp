@@ -51,6 +51,7 @@ struct TesseractLibrary {
     decltype(&TessBaseAPIInit2) init = nullptr;
     decltype(&TessBaseAPIEnd) end = nullptr;
     decltype(&TessBaseAPISetPageSegMode) setPageSegMode = nullptr;
+    decltype(&TessBaseAPISetVariable) setVariable = nullptr;
     decltype(&TessBaseAPISetImage) setImage = nullptr;
     decltype(&TessBaseAPISetSourceResolution) setSourceResolution = nullptr;
     decltype(&TessBaseAPIRecognize) recognize = nullptr;
@@ -80,6 +81,7 @@ struct TesseractLibrary {
             find(l.init, "TessBaseAPIInit2");
             find(l.end, "TessBaseAPIEnd");
             find(l.setPageSegMode, "TessBaseAPISetPageSegMode");
+            find(l.setVariable, "TessBaseAPISetVariable");
             find(l.setImage, "TessBaseAPISetImage");
             find(l.setSourceResolution, "TessBaseAPISetSourceResolution");
             find(l.recognize, "TessBaseAPIRecognize");
@@ -175,6 +177,9 @@ std::optional<std::string> TesseractRecognizer::startLocked() {
         const std::string joined = text::join(wanted.languages, "+");
         const TesseractLibrary* library = TesseractLibrary::shared();
         TessBaseAPI* api = library ? library->create() : nullptr;
+        // Tesseract's own remarks ("Empty page!!" for a picture without text) go nowhere
+        // instead of to the app's output.
+        if (api) library->setVariable(api, "debug_file", "/dev/null");
         if (!library) {
             failure_ =
                 "Text recognition is off: Tesseract's library (libtesseract.so.5) could "

@@ -1,11 +1,13 @@
 #include "lumivex/desktop/linux/X11ScreenCapture.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "lumivex/desktop/linux/X11Properties.h"
@@ -30,41 +32,40 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
                         : static_cast<std::uint8_t>(value * 255 / bits);
 }
 
-Image toRgba(XImage* x) {
-    Image image;
+// The picture of an XImage as RGBA into `image`, whose buffer is reused when it is large enough
+// (only a grown buffer is cleared before it is written).
+void toRgba(XImage* x, Image& image) {
     image.width = x->width;
     image.height = x->height;
     image.rgba.resize(static_cast<std::size_t>(x->width) * static_cast<std::size_t>(x->height) * 4);
     const bool fast = x->bits_per_pixel == 32 && x->red_mask == 0xff0000 &&
                       x->green_mask == 0xff00 && x->blue_mask == 0xff &&
                       x->byte_order == LSBFirst && x->bytes_per_line >= x->width * 4;
-    std::size_t at = 0;
+    std::uint8_t* out = image.rgba.data();
     for (int y = 0; y < x->height; ++y) {
         const auto* row = reinterpret_cast<const std::uint8_t*>(x->data) +
                           static_cast<std::size_t>(y) * static_cast<std::size_t>(x->bytes_per_line);
-        for (int col = 0; col < x->width; ++col) {
-            if (fast) {
-                const auto* p = row + static_cast<std::size_t>(col) * 4;
-                image.rgba[at++] = p[2];
-                image.rgba[at++] = p[1];
-                image.rgba[at++] = p[0];
-            } else {
-                const unsigned long pixel = XGetPixel(x, col, y);
-                image.rgba[at++] = channel(pixel, x->red_mask);
-                image.rgba[at++] = channel(pixel, x->green_mask);
-                image.rgba[at++] = channel(pixel, x->blue_mask);
+        if (fast) {
+            for (int col = 0; col < x->width; ++col, row += 4, out += 4) {
+                out[0] = row[2];
+                out[1] = row[1];
+                out[2] = row[0];
+                out[3] = 255;
             }
-            image.rgba[at++] = 255;
+            continue;
+        }
+        for (int col = 0; col < x->width; ++col, out += 4) {
+            const unsigned long pixel = XGetPixel(x, col, y);
+            out[0] = channel(pixel, x->red_mask);
+            out[1] = channel(pixel, x->green_mask);
+            out[2] = channel(pixel, x->blue_mask);
+            out[3] = 255;
         }
     }
-    return image;
 }
 
-}  // namespace
-
-Image scaledImage(const Image& source, int width, int height) {
-    if (!source.isValid() || width <= 0 || height <= 0) return {};
-    if (width == source.width && height == source.height) return source;
+// `source` scaled into a picture of `width` × `height`; both valid and of other sizes.
+Image scaled(const Image& source, int width, int height) {
     Image out;
     out.width = width;
     out.height = height;
@@ -117,16 +118,45 @@ Image scaledImage(const Image& source, int width, int height) {
     return out;
 }
 
+// One side of the picture handed out: the side asked for, or for a part cut shorter than asked
+// (`taken` pixels of `asked`), that part at the same scale.
+int outputSide(int taken, double asked, std::int64_t output) {
+    if (!(asked > 0) || taken >= static_cast<int>(std::floor(asked))) {
+        return static_cast<int>(output);
+    }
+    const double side = std::round(taken * static_cast<double>(output) / asked);
+    return static_cast<int>(std::clamp(side, 1.0, static_cast<double>(output)));
+}
+
+}  // namespace
+
+Image scaledImage(Image source, int width, int height) {
+    if (!source.isValid() || width <= 0 || height <= 0) return {};
+    if (width == source.width && height == source.height) return source;
+    return scaled(source, width, height);
+}
+
 // The connection and what is read through it; queued work holds it, so it may end on the
 // queue's thread.
 struct X11ScreenCapture::Core {
     explicit Core(std::unique_ptr<x11::Connection> c) : connection(std::move(c)) {
         std::lock_guard lock(connection->mutex());
-        atoms = x11::Atoms::intern(connection->display());
+        Display* d = connection->display();
+        atoms = x11::Atoms::intern(d);
+        int errorBase = 0;
+        damageAvailable = XDamageQueryExtension(d, &damageEventBase, &errorBase) != 0;
+    }
+    ~Core() {
+        std::lock_guard lock(connection->mutex());
+        if (connection->lost()) return;
+        for (const auto& [window, watch] : watched)
+            XDamageDestroy(connection->display(), watch.damage);
+        XFlush(connection->display());
     }
     std::optional<std::vector<WindowListEntry>> windowList(bool onScreenOnly,
                                                            bool excludeDesktopElements);
     std::optional<Image> capture(std::uint32_t windowID, const CaptureConfiguration& configuration);
+    std::optional<std::uint64_t> drawingMark(std::uint32_t windowID);
 
     std::unique_ptr<x11::Connection> connection;
     x11::Atoms atoms;
@@ -135,7 +165,26 @@ struct X11ScreenCapture::Core {
     // destroyed (the server tells this connection) or its process has ended.
     std::map<unsigned long, std::optional<std::int32_t>> pids;
     std::optional<std::int32_t> owner(Display* d, Window w);
-    void forgetDestroyed(Display* d);
+    // The windows watched for drawing, under the connection's lock: each with its damage
+    // object, whether something was drawn since its mark moved last, its mark and when it was
+    // last asked about (to let the longest unasked go).
+    struct Watch {
+        Damage damage = 0;
+        bool drawn = true;
+        std::uint64_t mark = 0;
+        std::uint64_t askedAt = 0;
+    };
+    bool damageAvailable = false;
+    int damageEventBase = 0;
+    std::map<Window, Watch> watched;
+    std::uint64_t marks = 0;  // the last mark handed out, of any window
+    std::uint64_t asks = 0;
+    // Reads the events the server sent this connection: windows destroyed, windows drawn into.
+    void readEvents(Display* d);
+    // The picture converted before it is scaled, kept for the next one; pictures are taken
+    // outside the connection's lock, so it has its own.
+    std::mutex convertedMutex;
+    Image converted;
 };
 
 std::optional<std::int32_t> X11ScreenCapture::Core::owner(Display* d, Window w) {
@@ -153,12 +202,78 @@ std::optional<std::int32_t> X11ScreenCapture::Core::owner(Display* d, Window w) 
     return pid;
 }
 
-void X11ScreenCapture::Core::forgetDestroyed(Display* d) {
+void X11ScreenCapture::Core::readEvents(Display* d) {
     while (XPending(d) > 0) {
         XEvent event;
         XNextEvent(d, &event);
-        if (event.type == DestroyNotify) pids.erase(event.xdestroywindow.window);
+        if (event.type == DestroyNotify) {
+            pids.erase(event.xdestroywindow.window);
+            // The server frees a destroyed window's damage object itself.
+            watched.erase(event.xdestroywindow.window);
+        } else if (damageAvailable && event.type == damageEventBase + XDamageNotify) {
+            const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (auto it = watched.find(notify.drawable); it != watched.end()) {
+                it->second.drawn = true;
+            }
+        }
     }
+}
+
+std::optional<std::uint64_t> X11ScreenCapture::Core::drawingMark(std::uint32_t windowID) {
+    if (windowID == 0 || !damageAvailable) return std::nullopt;
+    std::lock_guard lock(connection->mutex());
+    if (connection->lost()) return std::nullopt;
+    Display* d = connection->display();
+    connection->clearErrors();
+    // A round trip first: every report of drawing the server sent before it is then read below.
+    const auto frame = x11::windowFrame(d, windowID);
+    if (!frame) {
+        connection->clearErrors();
+        return std::nullopt;
+    }
+    readEvents(d);
+    auto it = watched.find(windowID);
+    if (it == watched.end()) {
+        if (watched.size() >= kWatchedWindows) {
+            const auto oldest = std::min_element(
+                watched.begin(), watched.end(),
+                [](const auto& a, const auto& b) { return a.second.askedAt < b.second.askedAt; });
+            XDamageDestroy(d, oldest->second.damage);
+            watched.erase(oldest);
+        }
+        // Told when the window is destroyed, so that its entry goes with it.
+        XSelectInput(d, windowID, StructureNotifyMask);
+        // Reported once whenever the damage goes from nothing to something: each mark clears it.
+        const Damage damage = XDamageCreate(d, windowID, XDamageReportNonEmpty);
+        it = watched.emplace(windowID, Watch{.damage = damage}).first;
+    }
+    if (it->second.drawn) {
+        // Cleared before any picture is taken under this mark: what is drawn from here on is
+        // reported again and moves the mark on.
+        XDamageSubtract(d, it->second.damage, None, None);
+        // Reports already on their way tell of drawing done before this mark, which the picture
+        // taken under it shows: read now, they are not taken for drawing after it. A new damage
+        // object's first report is one of these: the server reports the whole window as drawn
+        // when it is created, and a still window's mark moved on once, its picture taken again.
+        XSync(d, False);
+        readEvents(d);
+        it = watched.find(windowID);
+        if (it == watched.end()) {
+            connection->clearErrors();
+            return std::nullopt;  // destroyed meanwhile
+        }
+        it->second.drawn = false;
+        it->second.mark = ++marks;
+    }
+    it->second.askedAt = ++asks;
+    const bool failed = connection->hadError();
+    connection->clearErrors();
+    if (failed) {
+        // Gone since it was read (its damage object with it): nothing is known of it.
+        watched.erase(it);
+        return std::nullopt;
+    }
+    return it->second.mark;
 }
 
 std::shared_ptr<X11ScreenCapture> X11ScreenCapture::open(std::shared_ptr<WorkQueue> completions,
@@ -185,6 +300,10 @@ std::optional<std::vector<WindowListEntry>> X11ScreenCapture::windowList(
     return core_->windowList(onScreenOnly, excludeDesktopElements);
 }
 
+std::optional<std::uint64_t> X11ScreenCapture::drawingMark(std::uint32_t windowID) {
+    return core_->drawingMark(windowID);
+}
+
 std::optional<Image> X11ScreenCapture::capture(std::uint32_t windowID,
                                                const CaptureConfiguration& configuration) const {
     return core_->capture(windowID, configuration);
@@ -195,7 +314,7 @@ std::optional<std::vector<WindowListEntry>> X11ScreenCapture::Core::windowList(
     std::lock_guard lock(connection->mutex());
     if (connection->lost()) return std::nullopt;
     Display* d = connection->display();
-    forgetDestroyed(d);
+    readEvents(d);
     auto stacking = x11::windowsProperty(d, DefaultRootWindow(d), atoms.netClientListStacking);
     if (!stacking) return std::nullopt;
     std::vector<WindowListEntry> entries;
@@ -263,6 +382,8 @@ std::optional<Image> X11ScreenCapture::Core::capture(std::uint32_t windowID,
         return std::nullopt;
     }
     std::unique_ptr<XImage, ImageDeleter> picture;
+    double askedWidth = 0;  // the size of the part asked for, before it is cut to what is shown
+    double askedHeight = 0;
     {
         std::lock_guard lock(connection->mutex());
         if (connection->lost()) return std::nullopt;
@@ -280,12 +401,16 @@ std::optional<Image> X11ScreenCapture::Core::capture(std::uint32_t windowID,
         double y0 = 0;
         double x1 = frame->width;
         double y1 = frame->height;
+        askedWidth = x1;
+        askedHeight = y1;
         if (configuration.sourceRect) {
             const Rect r = configuration.sourceRect->standardized();
             if (!std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.maxX()) ||
                 !std::isfinite(r.maxY())) {
                 return std::nullopt;
             }
+            askedWidth = r.width();
+            askedHeight = r.height();
             x0 = std::max(x0, r.minX());
             y0 = std::max(y0, r.minY());
             x1 = std::min(x1, r.maxX());
@@ -309,9 +434,19 @@ std::optional<Image> X11ScreenCapture::Core::capture(std::uint32_t windowID,
         if (failed || !picture) return std::nullopt;
     }
     if (picture->width <= 0 || picture->height <= 0 || !picture->data) return std::nullopt;
-    Image image = toRgba(picture.get());
-    return scaledImage(image, static_cast<int>(configuration.outputWidth),
-                       static_cast<int>(configuration.outputHeight));
+    // The part taken at the scale asked: a part cut at the window's or the screen's edge is
+    // not stretched back to the size asked for the whole.
+    const int width = outputSide(picture->width, askedWidth, configuration.outputWidth);
+    const int height = outputSide(picture->height, askedHeight, configuration.outputHeight);
+    if (picture->width == width && picture->height == height) {
+        Image image;
+        toRgba(picture.get(), image);
+        return image;
+    }
+    // Converted into the buffer kept for it, then scaled into the picture handed out.
+    std::lock_guard lock(convertedMutex);
+    toRgba(picture.get(), converted);
+    return scaled(converted, width, height);
 }
 
 }  // namespace lumivex

@@ -17,8 +17,10 @@ struct Atoms;
 // managed windows, front to back; a window is on screen while it is viewable and not iconified;
 // normal windows are on layer 0, docks on 20. Pictures come from XGetImage on the window after
 // checking it is viewable, scaled to the requested size; without a compositor, what covers the
-// window is in the picture. X11 asks no permission: preflight is true while the display is
-// there. Completions run on the given queue; queued work keeps the connection it needs, never
+// window is in the picture. What is drawn into a window is told by the Damage extension: a
+// window whose picture was read is watched (the last few), and its drawing mark moves on only
+// once something was drawn into it. X11 asks no permission: preflight is true while the display
+// is there. Completions run on the given queue; queued work keeps the connection it needs, never
 // the service (which may then go away on any thread, the queue's included).
 class X11ScreenCapture final : public ScreenCapture {
   public:
@@ -42,10 +44,17 @@ class X11ScreenCapture final : public ScreenCapture {
     void captureWindow(const ShareableWindow& window, const CaptureConfiguration& configuration,
                        std::function<void(std::optional<Image>)> completion) override;
 
+    // None without the Damage extension, for a window that is gone, or when the display is lost.
+    std::optional<std::uint64_t> drawingMark(std::uint32_t windowID) override;
+
     // One picture of the window now, on the calling thread (what captureWindow runs on its
-    // queue); none when the window is gone, not viewable, or the display is lost.
+    // queue); none when the window is gone, not viewable, or the display is lost. The part asked
+    // for is cut to the window and the screen; a part cut shorter comes at the scale asked.
     std::optional<Image> capture(std::uint32_t windowID,
                                  const CaptureConfiguration& configuration) const;
+
+    // How many windows are watched for drawing at most: the oldest watched goes first.
+    static constexpr std::size_t kWatchedWindows = 8;
 
   private:
     struct Core;
@@ -56,7 +65,8 @@ class X11ScreenCapture final : public ScreenCapture {
 };
 
 // Scales an RGBA picture to `width` × `height` (bilinear; box-averaged when shrinking by more
-// than half); an invalid picture when either side is not positive. Exposed for tests.
-Image scaledImage(const Image& source, int width, int height);
+// than half); an invalid picture when either side is not positive. A picture already of that
+// size is handed back as it is. Exposed for tests.
+Image scaledImage(Image source, int width, int height);
 
 }  // namespace lumivex

@@ -13,9 +13,14 @@ namespace lumivex {
 
 EngineAssembly::EngineAssembly(Environment environment) : intent_(environment.intent) {
     auto& desktop = environment.desktop;
-    reader_ = std::make_shared<AccessibilityReader>(
-        desktop.accessibility, desktop.queues.serial(std::string(AccessibilityReader::queueLabel)),
-        desktop.loop);
+    // The desktop's own page reader where it keeps one: one queue and one memory of the windows
+    // read, whoever reads them.
+    reader_ = desktop.pageReader;
+    if (!reader_) {
+        reader_ = std::make_shared<AccessibilityReader>(
+            desktop.accessibility,
+            desktop.queues.serial(std::string(AccessibilityReader::queueLabel)), desktop.loop);
+    }
 
     IntakeServices intake;
     intake.detector = Detector::Services::make(desktop.loop, desktop.queues, desktop.workspace,

@@ -221,7 +221,8 @@ void Engine::handleObservedApplicationTermination(
     if (!published_.interventionPhase.get().isChoosing()) return;
     const auto& interrupted = dispatcher_->interruptionApplication();
     if (!interrupted || interrupted->identity.bundleIdentifier != bundleIdentifier) return;
-    handleIntervention(InterventionAction::interruptionApplicationUnavailable());
+    handleIntervention(
+        InterventionAction::interruptionApplicationUnavailable("its application quit"));
 }
 
 void Engine::recordQuitDialogOutcome(std::string_view answer) {

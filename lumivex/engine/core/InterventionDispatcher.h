@@ -75,6 +75,18 @@ class InterventionDispatcher {
         return false;
     }
 
+    // The page the person answered Leave on under a hold still running at `now`, in process
+    // `pid`, which Leave took off the screen (its window hidden, its tab closed) and which
+    // `front`, the process's front window and its title, shows again. None otherwise.
+    virtual std::optional<DoorEvidence> heldPageShownAgain(std::int32_t pid,
+                                                           const Workspace::FrontTab& front,
+                                                           Date now) const {
+        (void)pid;
+        (void)front;
+        (void)now;
+        return std::nullopt;
+    }
+
     // The open door is over a page of a held target that the person did not leave: the hold
     // closes it only on the person's answer. False for a door whose hold put its page away.
     virtual bool closeAwaitsAnswer(const InterventionTarget& target) const {

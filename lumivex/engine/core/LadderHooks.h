@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "lumivex/engine/core/VerdictSource.h"
@@ -36,9 +37,6 @@ struct LadderVerdict {
     std::optional<std::uint64_t> generation = {};
     std::optional<Date> capturedAt = {};  // the receipt time when absent
     Date receivedAt = {};
-    // A browser page read from the screen where the accessibility bus should have given its
-    // address: it counts as a weak sample and raises no door.
-    bool raisesNoDoor = false;
     // A browser's window and its title as the read began, where the window system tells them:
     // a door is raised on the read only while that page is still the one in front.
     std::optional<Workspace::FrontTab> readOf = {};
@@ -129,6 +127,15 @@ class LadderHooks {
     virtual bool mayPresentDoor(bool alreadyVisible) const {
         (void)alreadyVisible;
         return true;
+    }
+    // Whether a page's address (with its application) alone settles what the ladder makes of it,
+    // so that the intake need not wait for its text. A ladder without exact rules settles
+    // nothing by address.
+    virtual bool settledByAddress(std::string_view host,
+                                  const std::optional<std::string>& bundleIdentifier) const {
+        (void)host;
+        (void)bundleIdentifier;
+        return false;
     }
     // Another application came to the front (none: nothing is in front): a page left in place
     // is left. A ladder that keeps no door bookkeeping does nothing.

@@ -51,6 +51,8 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     lastLeaveBundle_ = candidate;
     underWaySince_ = now;
     hiddenWindow_.reset();
+    // Whatever this Leave does, what the window showed before is not known to be put away now.
+    if (request.pid && request.page) forgetPutAway(*request.pid, request.page->window);
 
     const std::string label =
         candidate ? *candidate : request.localizedName.value_or(std::string("?"));
@@ -70,6 +72,7 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
                 [this, request, label, candidate, browser](LeaveDesktop::TabLeave outcome) {
                     switch (outcome.result) {
                         case Result::closed:
+                            if (request.page) notePutAway(*request.pid, *request.page);
                             report(label, std::string(kTabClosedByKey));
                             return;
                         case Result::lastTab:
@@ -127,12 +130,33 @@ void DesktopLeavePerformer::leaveWithoutKey(const LeaveRequest& request, const s
         report(label, prefix + hideResult(false));
         return;
     }
-    env_.desktop.hideWindowForLeave(*request.pid, *page,
-                                    lifetime_.guard([this, label, prefix, pid = *request.pid,
-                                                     window = page->window](bool hidden) {
-                                        if (hidden) hiddenWindow_ = std::pair{pid, window};
-                                        report(label, prefix + hideResult(hidden, kWindowHidden));
-                                    }));
+    env_.desktop.hideWindowForLeave(
+        *request.pid, *page,
+        lifetime_.guard([this, label, prefix, pid = *request.pid, shown = *page](bool hidden) {
+            if (hidden) {
+                hiddenWindow_ = std::pair{pid, shown.window};
+                notePutAway(pid, shown);
+            }
+            report(label, prefix + hideResult(hidden, kWindowHidden));
+        }));
+}
+
+bool DesktopLeavePerformer::putAwayPageShown(std::int32_t pid,
+                                             const Workspace::FrontTab& front) const {
+    return std::any_of(putAway_.begin(), putAway_.end(),
+                       [&](const auto& page) { return page.first == pid && page.second == front; });
+}
+
+void DesktopLeavePerformer::notePutAway(std::int32_t pid, const Workspace::FrontTab& page) {
+    forgetPutAway(pid, page.window);
+    if (putAway_.size() >= kMostPutAway) putAway_.erase(putAway_.begin());
+    putAway_.emplace_back(pid, page);
+}
+
+void DesktopLeavePerformer::forgetPutAway(std::int32_t pid, std::uint32_t window) {
+    std::erase_if(putAway_, [&](const auto& page) {
+        return page.first == pid && page.second.window == window;
+    });
 }
 
 void DesktopLeavePerformer::report(const std::string& label, const std::string& text) {

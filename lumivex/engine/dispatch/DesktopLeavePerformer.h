@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lumivex/desktop/DesktopIdentities.h"
 #include "lumivex/engine/dispatch/LeaveDesktop.h"
@@ -55,6 +57,10 @@ class DesktopLeavePerformer final : public LeavePerformer {
     bool hidWindow(std::int32_t pid, std::uint32_t window) const {
         return hiddenWindow_ && hiddenWindow_->first == pid && hiddenWindow_->second == window;
     }
+    bool putAwayPageShown(std::int32_t pid, const Workspace::FrontTab& front) const override;
+
+    // The pages put away that are remembered, the oldest forgotten first.
+    static constexpr std::size_t kMostPutAway = 16;
 
   private:
     // Leave without the close-tab key: the application is hidden; for a browser page, the
@@ -67,12 +73,18 @@ class DesktopLeavePerformer final : public LeavePerformer {
                          const std::optional<Workspace::FrontTab>& page);
     // Writes "leave <label>: <prefix><result>".
     void report(const std::string& label, const std::string& text);
+    // A page taken off the screen: its window hidden, or its tab closed by the close-tab key.
+    void notePutAway(std::int32_t pid, const Workspace::FrontTab& page);
+    // Forgets the pages put away from this window of the process.
+    void forgetPutAway(std::int32_t pid, std::uint32_t window);
 
     Environment env_;
     Date lastLeaveAt_ = Date::distantPast();
     std::optional<std::string> lastLeaveBundle_;
     std::optional<Date> underWaySince_;
     std::optional<std::pair<std::int32_t, std::uint32_t>> hiddenWindow_;
+    // The pages Leave took off the screen, by process, window and the title the window showed.
+    std::vector<std::pair<std::int32_t, Workspace::FrontTab>> putAway_;
     Lifetime lifetime_;  // last: dies first
 };
 

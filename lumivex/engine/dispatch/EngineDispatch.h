@@ -67,6 +67,11 @@ class EngineDispatch final : public InterventionDispatcher {
     bool leaveHidWindow(std::int32_t pid, std::uint32_t window) const override {
         return leave_.hidWindow(pid, window);
     }
+    std::optional<DoorEvidence> heldPageShownAgain(std::int32_t pid,
+                                                   const Workspace::FrontTab& front,
+                                                   Date now) const override {
+        return dispatcher_.heldPageShownAgain(pid, front, now);
+    }
     bool closeAwaitsAnswer(const InterventionTarget& target) const override {
         return dispatcher_.closeAwaitsAnswer(target);
     }

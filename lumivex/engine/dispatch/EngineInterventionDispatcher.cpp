@@ -32,6 +32,7 @@ std::vector<InterventionEffect> EngineInterventionDispatcher::handleIntervention
     Effects effects = policy.handle(action);
     closeOnlyWhatWasLeft(action, phaseBefore, effects);
     env_.published.interventionPhase.setIfChanged(policy.phase);
+    logDoorEnd(action, phaseBefore);
 
     persistAcceptedAction(action, phaseBefore, effects, generation);
     // A grant the Focus's planned end ends was not ended by the person.
@@ -77,7 +78,55 @@ std::string EngineInterventionDispatcher::ambientKey(const InterventionTarget& t
     return (app ? "app:" : "site:") + target.ruleID->lowercased();
 }
 
+void EngineInterventionDispatcher::logDoorEnd(const InterventionAction& action,
+                                              const InterventionPhase& before) const {
+    using A = InterventionAction;
+    const auto* was = before.choice();
+    if (!was || was->surface != InterventionPresentationSurface::door) return;
+    if (const auto* still = policy().phase.choice(); still && still->target == was->target) return;
+    const std::string& label = was->target.presentationLabel;
+    constexpr const char* kDash = " \xE2\x80\x94 ";
+    std::string line;
+    if (action.as<A::Leave>()) {
+        line = "door answered: " + label + kDash + "Leave";
+    } else if (action.as<A::ContinueIntentionally>()) {
+        line = "door answered: " + label + kDash + "Continue";
+    } else if (action.as<A::WrongCall>()) {
+        line = "door answered: " + label + kDash + "wrong call";
+    } else if (action.as<A::ManualRecovery>()) {
+        line = "door ended: " + label + kDash + "the person asked for a recovery";
+    } else if (action.as<A::ObservationPaused>()) {
+        line = "door ended: " + label + kDash + "protection paused";
+    } else if (const auto* end = action.as<A::EndGuard>()) {
+        line = "door ended: " + label + kDash +
+               (end->cause == GuardEndCause::plannedEnd ? "the Focus reached its planned end"
+                                                        : "protection stopped");
+    } else if (action.as<A::HistoryDeleted>()) {
+        line = "door ended: " + label + kDash + "the history was deleted";
+    } else if (const auto* gone = action.as<A::InterruptionApplicationUnavailable>()) {
+        // Empty: the caller has written its own line.
+        if (gone->why.empty()) return;
+        line = "door ended: " + label + kDash + gone->why;
+    } else {
+        line = "door ended: " + label + kDash + "gave way to another choice";
+    }
+    env_.diagnostics.append(line);
+}
+
 // ---- Leave on the desktop ----
+
+std::optional<DoorEvidence> EngineInterventionDispatcher::heldPageShownAgain(
+    std::int32_t pid, const Workspace::FrontTab& front, Date now) const {
+    for (const auto& [target, pages] : leftUnderHold_) {
+        const auto hold = policy().holdUntil.find(target);
+        if (hold == policy().holdUntil.end() || !(now < hold->second)) continue;
+        for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+            if (page->identity.pid != pid || page->page != front) continue;
+            if (env_.leave.putAwayPageShown(pid, front)) return *page;
+        }
+    }
+    return std::nullopt;
+}
 
 void EngineInterventionDispatcher::closeOnlyWhatWasLeft(const InterventionAction& action,
                                                         const InterventionPhase& before,

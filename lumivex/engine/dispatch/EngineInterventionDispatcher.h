@@ -103,6 +103,13 @@ class EngineInterventionDispatcher {
     void applyMacEffects(const Effects& effects);
     // Re-arms the armed deadlines for the time that is left by the clock now.
     void recheckDeadlines();
+    // The page the person answered Leave on under a hold still running at `now`, in process
+    // `pid`, which Leave (or the hold since) took off the screen and which `front` (the
+    // process's front window and its title) shows again: a return the hold meets without
+    // waiting for a read. None otherwise.
+    std::optional<DoorEvidence> heldPageShownAgain(std::int32_t pid,
+                                                   const Workspace::FrontTab& front,
+                                                   Date now) const;
     // The open door is over a held target's page the person did not leave: its close waits for
     // the answer.
     bool closeAwaitsAnswer(const InterventionTarget& target) const {
@@ -147,6 +154,9 @@ class EngineInterventionDispatcher {
     void persistAcceptedAction(const InterventionAction& action, const InterventionPhase& before,
                                const Effects& effects, std::uint64_t generation);
     void persistOutcomeEvent(const OutcomeEvent& event, std::uint64_t generation);
+    // Every end of an open door writes one line with its reason: "door answered: <target> —
+    // <answer>" for the person's answers, "door ended: <target> — <why>" for the rest.
+    void logDoorEnd(const InterventionAction& action, const InterventionPhase& before) const;
 
     void scheduleIntentionalUseDeadline(std::uint64_t generation);
     void intentionalUseDeadlineFired(std::uint64_t generation,

@@ -31,6 +31,15 @@ class LeavePerformer {
   public:
     virtual ~LeavePerformer() = default;
     virtual void performLeave(const LeaveRequest& request) = 0;
+    // Whether a Leave took this page off the screen, its window hidden or its tab closed, and
+    // `front` (the process's front window and its title now) shows it again. A Leave started on
+    // the page's window since forgets it, whatever came of that Leave. False where nothing is
+    // remembered.
+    virtual bool putAwayPageShown(std::int32_t pid, const Workspace::FrontTab& front) const {
+        static_cast<void>(pid);
+        static_cast<void>(front);
+        return false;
+    }
 };
 
 }  // namespace lumivex

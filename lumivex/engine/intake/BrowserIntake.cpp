@@ -69,7 +69,6 @@ void ObservationIntake::tickWithoutAccessibility(const std::optional<RunningAppl
             }));
         return;
     }
-    captureLacksAddress_ = false;
     captureOrUnobservable(name, bundleIdentifier, now, trackedExactAbsenceWasRecorded, {},
                           Detector::BrowserWindowHint{}, browserWindowTitle(pid));
 }
@@ -87,41 +86,43 @@ void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readou
         !readout ||
         (characters::countUpTo(readout->text, kThinWebText) < kThinWebText && host.empty());
     const auto pid = frontmostPid();
-    if (!host.empty()) busAddressPid_ = pid;
-    const std::string pidText = pid ? std::to_string(*pid) : std::string("-");
+    // Where the page sits in its window is remembered for the process, so that a later capture of
+    // the window whose tree is empty still leaves the tab strip and toolbars out.
+    if (readout && readout->chromeInsets && pid && env_.detector.chromeMemo) {
+        env_.detector.chromeMemo->remember(*readout->chromeInsets, *pid);
+    }
     if (!thin) {
         // A page still loading, or whose text has not come yet, would be judged by its title
         // alone: it is waited for as an empty tree is, then judged with what it holds. What the
         // address alone settles is not waited for.
         const bool unread = readout->busy || readout->text.empty();
-        if (unread && !settledByAddress(host, bundleIdentifier) &&
-            waitForPage(pidText + "|" + host, readout->busy ? "loading" : "no text yet")) {
+        if (unread && !env_.settledByAddress(host, bundleIdentifier) &&
+            waitForPage(pid, host, readout->title, readout->busy ? "loading" : "no text yet")) {
             passGrantEndIfDue(now);
             return;
         }
         // A page read whole ends the wait; one judged after it keeps it, so that the same page
         // still without text is judged at once on the next read.
-        if (!unread) {
-            busWaits_ = 0;
-            busWaitKey_.clear();
-        }
+        if (!unread) endPageWait();
         lastThinLine_.clear();
-        captureLacksAddress_ = false;
         consumeAccessibility(*readout, name, bundleIdentifier, generation,
                              trackedExactAbsenceWasRecorded, now, {});
         return;
     }
 
     // The browser is on the bus, but its page is still empty or loading: not read yet. It is
-    // waited for a few ticks before the screen stands in for it.
+    // waited for a few reads before the screen stands in for it; the read that completes the
+    // wait takes the page's picture at once rather than a tick later.
     if (readout && (readout->busy || (readout->text.empty() && host.empty())) &&
-        waitForPage(pidText + "|" + readout->title, readout->busy ? "loading" : "empty tree")) {
+        waitForPage(pid, host, readout->title, readout->busy ? "loading" : "empty tree") &&
+        !pageWaitWhole()) {
         passGrantEndIfDue(now);
         return;
     }
-    // A page the bus should have given with its address is read from the screen without one.
-    captureLacksAddress_ =
-        readout && host.empty() && (readout->webContent || (pid && busAddressPid_ == pid));
+    // The page the bus cannot give is judged from the screen and its title. Its picture is taken
+    // now, the wait over (the page has had the time to draw), whatever the last capture's pace;
+    // the bus is asked again on the next tick.
+    if (pageWaitJustEnded()) nextFocusedWindowObservation_ = Date::distantPast();
 
     Detector::BrowserWindowHint hint;
     std::string description;
@@ -155,33 +156,44 @@ void ObservationIntake::completeBrowserPage(const std::optional<Readout>& readou
                           std::move(hint), title);
 }
 
-bool ObservationIntake::waitForPage(std::string key, std::string_view why) {
-    if (key != busWaitKey_) {
-        busWaitKey_ = std::move(key);
-        busWaits_ = 0;
+bool ObservationIntake::waitForPage(std::optional<std::int32_t> pid, const std::string& host,
+                                    const std::string& title, std::string_view why) {
+    // One wait per page: another process, another address, or (while no address was ever read for
+    // it) another title begins a new one. A page that lost its address on the bus as its tree was
+    // replaced is still the page waited for, and so is one whose title moves on while it loads, or
+    // whose address comes while it is waited for with an empty tree.
+    bool samePage = pageWait_ && pageWait_->pid == pid;
+    if (samePage) {
+        if (!host.empty()) {
+            samePage =
+                pageWait_->host.empty() ? pageWait_->waits < kBusWaits : host == pageWait_->host;
+        } else if (pageWait_->host.empty()) {
+            samePage = title == pageWait_->title;
+        }
     }
-    if (busWaits_ >= kBusWaits) return false;
-    if (busWaits_++ == 0) {
+    if (!samePage) pageWait_ = PageWait{pid, host, title};
+    if (!host.empty()) pageWait_->host = host;
+    auto& waits = pageWait_->waits;
+    if (waits >= kBusWaits) return false;
+    if (waits++ == 0) {
         env_.diagnostics.append("ax: page not read yet (" + std::string(why) +
                                 ") \xE2\x80\x94 waiting for the bus");
     }
     return true;
 }
 
-bool ObservationIntake::settledByAddress(const std::string& host,
-                                         const std::optional<std::string>& bundleIdentifier) const {
-    if (host.empty()) return false;
-    if (env_.intent.activeMode().rules.matchingDomainRuleID(host)) return true;
-    if (Detector::builtInNormalHostCategory(host, *env_.detector.tables)) return true;
-    if (env_.intent.ambientExactMatch(host, bundleIdentifier)) return true;
-    // The mode that guards now (a Focus's rest mode while it rests) has rules of its own.
-    if (const auto gating = env_.gatingModeID()) {
-        if (const auto* mode = env_.intent.mode(*gating)) {
-            return mode->rules.matchingDomainRuleID(host) ||
-                   mode->rules.matchingAppRuleID(bundleIdentifier);
-        }
-    }
-    return false;
+bool ObservationIntake::pageWaitWhole() const {
+    return pageWait_ && pageWait_->waits >= kBusWaits;
+}
+
+bool ObservationIntake::pageWaitJustEnded() {
+    if (!pageWaitWhole() || pageWait_->stoodIn) return false;
+    pageWait_->stoodIn = true;
+    return true;
+}
+
+void ObservationIntake::endPageWait() {
+    pageWait_.reset();
 }
 
 std::string ObservationIntake::browserWindowTitle(std::optional<std::int32_t> pid) const {

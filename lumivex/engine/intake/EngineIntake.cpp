@@ -56,6 +56,10 @@ IntakeEnvironment intakeEnvironment(EngineContext& context, TickOutputs outputs,
             },
         .samplingPermitted = [&engine] { return engine.samplingPermitted(); },
         .setConfidenceFloor = [&engine](double floor) { engine.setConfidenceFloor(floor); },
+        .settledByAddress =
+            [&engine](std::string_view host, const std::optional<std::string>& bundleIdentifier) {
+                return engine.ladder().settledByAddress(host, bundleIdentifier);
+            },
         .gatingModeID = services.gatingModeID,
     };
 }

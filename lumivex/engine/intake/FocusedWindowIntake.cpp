@@ -1,5 +1,9 @@
+#include <atomic>
+#include <memory>
+
 #include "lumivex/engine/intake/ObservationIntake.h"
 #include "lumivex/observation/BrowserTable.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex {
 
@@ -12,8 +16,14 @@ bool ObservationIntake::startFocusedWindowObservationIfReady(
     if (!env_.published.activeCapabilities.get().isReady(CapabilityID::screenObservation)) {
         return false;
     }
-    if (now < nextFocusedWindowObservation_) return true;
+    // A browser's reads back off only while its page stays the same: another title (another tab,
+    // another page) is read at once.
+    const bool isBrowser =
+        Detector::browserName(bundleIdentifier, *env_.detector.tables).has_value();
+    const bool samePage = !isBrowser || title == scheduledTitle_;
+    if (now < nextFocusedWindowObservation_ && samePage) return true;
     nextFocusedWindowObservation_ = now + focusedWindowInterval_;
+    scheduledTitle_ = isBrowser ? title : std::string();
     shared.screenReadInFlightUntil = now + kScreenReadWindow;
 
     const auto generation = stampRead(frontmostPid());
@@ -28,6 +38,14 @@ bool ObservationIntake::startFocusedWindowObservationIfReady(
             Detector::ocrFocusedWindow(services, browser, std::move(done));
         };
     }
+    // Whether the picture held no text: a page not drawn yet, read again at the next tick.
+    auto blank = std::make_shared<std::atomic<bool>>(false);
+    reader = [read = std::move(reader), blank](Detector::TextCompletion done) {
+        read([blank, done = std::move(done)](std::optional<std::string> text) {
+            blank->store(text && text::trimmedView(*text).empty());
+            done(std::move(text));
+        });
+    };
     if (!title.empty()) {
         // A page whose title the window gives is read as its title over the recognised text,
         // as a page read through Accessibility is.
@@ -38,13 +56,31 @@ bool ObservationIntake::startFocusedWindowObservationIfReady(
             });
         };
     }
+    // What a browser's window read as, for its pacing: the same page reads the same.
+    auto page = std::make_shared<std::string>();
+    if (isBrowser) {
+        reader = [read = std::move(reader), page](Detector::TextCompletion done) {
+            read([page, done = std::move(done)](std::optional<std::string> text) {
+                if (text) *page = std::to_string(std::hash<std::string>{}(*text));
+                done(std::move(text));
+            });
+        };
+    }
     Detector::observeFocusedWindow(
         env_.detector, generation, classifierFunction(), std::move(reader),
         lifetime_.guard([this, generation, trackedExactAbsenceWasRecorded, app, host,
-                         bundleIdentifier,
-                         now](std::optional<Detector::SemanticObservation> observation) {
+                         bundleIdentifier, now, blank, page, browserPage = browser.has_value()](
+                            std::optional<Detector::SemanticObservation> observation) {
+            // A browser page whose picture held no text is not left at that: its window is
+            // captured again at the next tick (once, then at the usual pace).
+            if (browserPage && blank->load() && !blankAgain_) {
+                blankAgain_ = true;
+                nextFocusedWindowObservation_ = Date::distantPast();
+            } else if (!blank->load()) {
+                blankAgain_ = false;
+            }
             completeCapture(observation, generation, trackedExactAbsenceWasRecorded, app, host,
-                            bundleIdentifier, now);
+                            bundleIdentifier, now, *page);
         }));
     return true;
 }
@@ -52,7 +88,7 @@ bool ObservationIntake::startFocusedWindowObservationIfReady(
 void ObservationIntake::completeCapture(
     const std::optional<Detector::SemanticObservation>& observation, std::uint64_t generation,
     bool trackedExactAbsenceWasRecorded, const std::string& app, const std::string& host,
-    const std::optional<std::string>& bundleIdentifier, Date capturedAt) {
+    const std::optional<std::string>& bundleIdentifier, Date capturedAt, const std::string& page) {
     if (!env_.samplingPermitted() || !acceptsObservationResult(generation)) return;
     if (!observation || observation->generation != generation) {
         handleFocusedWindowObservationFailure(trackedExactAbsenceWasRecorded,
@@ -60,7 +96,7 @@ void ObservationIntake::completeCapture(
         return;
     }
     consumeFocusedWindow(*observation, app, host, bundleIdentifier, trackedExactAbsenceWasRecorded,
-                         capturedAt, env_.wallNow());
+                         capturedAt, env_.wallNow(), page);
 }
 
 void ObservationIntake::handleFocusedWindowObservationFailure(bool trackedExactAbsenceWasRecorded,
@@ -85,7 +121,7 @@ void ObservationIntake::consumeFocusedWindow(const Detector::SemanticObservation
                                              const std::string& app, const std::string& host,
                                              const std::optional<std::string>& bundleIdentifier,
                                              bool trackedExactAbsenceWasRecorded, Date capturedAt,
-                                             Date receivedAt) {
+                                             Date receivedAt, const std::string& page) {
     if (!acceptsObservationResult(observation.generation)) return;
     const auto& verdict = observation.verdict;
     const LadderVerdict::Seen seen{.app = app,
@@ -112,19 +148,19 @@ void ObservationIntake::consumeFocusedWindow(const Detector::SemanticObservation
     syncConfidenceFloor();
     const double floor = env_.published.confidenceFloor.get();
     const bool adverse = isGuarded(semantic->category) && semantic->confidence >= floor;
-    noteFocusedWindowCadence(app, bundleIdentifier, adverse);
-    auto judged = LadderVerdict::make(VerdictSource::ocr, semantic->result(), seen);
-    judged.raisesNoDoor = captureLacksAddress_ && host.empty() &&
-                          Detector::browserName(bundleIdentifier, *env_.detector.tables);
-    recordVerdict(std::move(judged));
+    noteFocusedWindowCadence(app, bundleIdentifier, adverse, page);
+    recordVerdict(LadderVerdict::make(VerdictSource::ocr, semantic->result(), seen));
 }
 
 void ObservationIntake::noteFocusedWindowCadence(const std::string& app,
                                                  const std::optional<std::string>& bundleIdentifier,
-                                                 bool adverse) {
-    const std::string key = bundleIdentifier.value_or(app) + "|" + app;
+                                                 bool adverse, const std::string& page) {
+    std::string key = bundleIdentifier.value_or(app) + "|" + app;
     const bool browser = Detector::browserName(bundleIdentifier, *env_.detector.tables).has_value();
-    if (focusedWindowRunKey_ == key && !adverse && !browser) {
+    // A browser's run is one page that reads the same; a browser whose page is not known runs
+    // at the shortest gap.
+    if (browser) key += "|" + scheduledTitle_ + "|" + page;
+    if (focusedWindowRunKey_ == key && !adverse && (!browser || !page.empty())) {
         focusedWindowBenignRun_ += 1;
         if (focusedWindowBenignRun_ >= 3) {
             focusedWindowInterval_ =

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lumivex/engine/core/EngineClassifier.h"
 #include "lumivex/engine/core/EnginePublished.h"
@@ -73,6 +74,11 @@ struct IntakeEnvironment {
     std::function<bool()> samplingPermitted;
     // Stores the confidence floor as the published value and the setting.
     std::function<void(double)> setConfidenceFloor;
+    // Whether a page's address alone settles it, so that its text is not waited for: the
+    // ladder's answer (`LadderHooks::settledByAddress`). When empty, the exact rules as they stand
+    // while no Focus is watched.
+    std::function<bool(std::string_view host, const std::optional<std::string>& bundleIdentifier)>
+        settledByAddress = {};
     // The mode whose categories guard now (the active mode, or the rest mode during a rest);
     // none when the running Focus names none. The active mode's id when empty.
     std::function<std::optional<std::string>()> gatingModeID = {};

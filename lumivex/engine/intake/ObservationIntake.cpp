@@ -1,7 +1,9 @@
 #include "lumivex/engine/intake/ObservationIntake.h"
 
 #include "lumivex/engine/core/ConfidencePolicy.h"
+#include "lumivex/engine/ladder/AddressRules.h"
 #include "lumivex/model/Intent.h"
+#include "lumivex/observation/BrowserTable.h"
 
 namespace lumivex {
 
@@ -9,6 +11,13 @@ ObservationIntake::ObservationIntake(IntakeEnvironment environment) : env_(std::
     if (!env_.gatingModeID) {
         env_.gatingModeID = [&intent = env_.intent]() -> std::optional<std::string> {
             return intent.activeModeID();
+        };
+    }
+    if (!env_.settledByAddress) {
+        env_.settledByAddress = [&env = env_](std::string_view host,
+                                              const std::optional<std::string>& bundleIdentifier) {
+            const AddressRules rules{.intent = env.intent, .gatingModeID = env.gatingModeID()};
+            return rules.settledByAddress(host, bundleIdentifier, *env.detector.tables);
         };
     }
     if (!env_.screenCapturePreflight) {
@@ -111,8 +120,38 @@ Detector::Classifier ObservationIntake::classifierFunction() {
 }
 
 void ObservationIntake::recordVerdict(LadderVerdict verdict) {
-    if (readPage_ && verdict.generation == readPage_->generation) verdict.readOf = readPage_->page;
+    if (readPage_ && verdict.generation == readPage_->generation) {
+        verdict.readOf = readPage_->page;
+        // The read began on a page no longer in front (another tab, or another page in the tab,
+        // came up as it ran): its verdict would raise nothing there. The page now in front is read
+        // at once instead, at most once a tick's interval; a read again that meets the same (a
+        // title that keeps moving) is recorded as it is.
+        if (readOfAnotherPage() && readFrontPageAgain()) return;
+    }
     env_.record(verdict);
+}
+
+bool ObservationIntake::readOfAnotherPage() const {
+    if (!readPage_ || !readPage_->page || !env_.observation.sourcePid) return false;
+    const auto now = env_.workspace.frontTab(*env_.observation.sourcePid);
+    return now && *now != *readPage_->page;
+}
+
+bool ObservationIntake::readFrontPageAgain() {
+    const Date now = env_.wallNow();
+    if (now - readAgainAt_ < env_.published.interval.get()) return false;
+    const auto front = env_.workspace.frontmostApplication();
+    if (!front || front->pid != env_.observation.sourcePid) return false;
+    const auto browser = Detector::browserName(front->bundleIdentifier, *env_.detector.tables);
+    if (!browser) return false;
+    readAgainAt_ = now;
+    env_.diagnostics.append(
+        "ax: read of a page no longer in front \xE2\x80\x94 reading the page in "
+        "front again");
+    // The page now in front is due a picture of its own, whatever the last capture's pace.
+    nextFocusedWindowObservation_ = Date::distantPast();
+    tickWithoutAccessibility(front, browser, *browser, front->bundleIdentifier, now, false);
+    return true;
 }
 
 }  // namespace lumivex

@@ -37,7 +37,8 @@ class ObservationIntake {
     static constexpr TimeInterval kLongestCaptureInterval = 12;
     // Reads of a browser page on the accessibility bus whose tree is still empty or loading, or
     // whose text has not come yet, are waited for this many times before the page is judged with
-    // what it holds (or its window is read from the screen instead).
+    // what it holds; a page the bus cannot give at all has its window read from the screen on
+    // the last of these reads.
     static constexpr int kBusWaits = 3;
 
     explicit ObservationIntake(IntakeEnvironment environment);
@@ -105,12 +106,14 @@ class ObservationIntake {
     void consumeFocusedWindow(const Detector::SemanticObservation& observation,
                               const std::string& app, const std::string& host,
                               const std::optional<std::string>& bundleIdentifier,
-                              bool trackedExactAbsenceWasRecorded, Date capturedAt,
-                              Date receivedAt);
+                              bool trackedExactAbsenceWasRecorded, Date capturedAt, Date receivedAt,
+                              const std::string& page = {});
     // The capture pacing: 4 s, backing off by 4 s up to 12 s while one application keeps
-    // reading harmless.
+    // reading harmless; a browser only while its page (`page`: what its window read as, under
+    // the title the read was started for) stays the same.
     void noteFocusedWindowCadence(const std::string& app,
-                                  const std::optional<std::string>& bundleIdentifier, bool adverse);
+                                  const std::optional<std::string>& bundleIdentifier, bool adverse,
+                                  const std::string& page = {});
 
     // ---- Browsers, whose pages are read over the bus or else from the screen, and applications
     // read without Accessibility (by their declared category, or from a capture) ----
@@ -135,40 +138,54 @@ class ObservationIntake {
     void completeCapture(const std::optional<Detector::SemanticObservation>& observation,
                          std::uint64_t generation, bool trackedExactAbsenceWasRecorded,
                          const std::string& app, const std::string& host,
-                         const std::optional<std::string>& bundleIdentifier, Date capturedAt);
+                         const std::optional<std::string>& bundleIdentifier, Date capturedAt,
+                         const std::string& page);
     // Time has passed the running grant's end: tell the policy.
     void passGrantEndIfDue(Date at);
     // Whether the category is guarded now: Always on, or the gating mode interrupts it.
     bool isGuarded(const std::string& category) const;
     std::optional<std::int32_t> frontmostPid() const;
-    // Counts one more wait for a browser page the bus has not given whole yet (`key` names the
-    // page); false once it has been waited for `kBusWaits` times. The first wait is written to
-    // the diagnostics log with `why`.
-    bool waitForPage(std::string key, std::string_view why);
-    // Whether the page's address alone settles it: an exact site rule, a built-in domain table,
-    // or an Always on rule.
-    bool settledByAddress(const std::string& host,
-                          const std::optional<std::string>& bundleIdentifier) const;
+    // Counts one more wait for a browser page the bus has not given whole yet; false once it has
+    // been waited for `kBusWaits` times. The first wait is written to the diagnostics log with
+    // `why`.
+    bool waitForPage(std::optional<std::int32_t> pid, const std::string& host,
+                     const std::string& title, std::string_view why);
+    // Whether the page has been waited for `kBusWaits` times, this read included.
+    bool pageWaitWhole() const;
+    // True once, on the first read that finds the page's wait whole without the screen having
+    // stood in for it.
+    bool pageWaitJustEnded();
+    // The page was read whole: the next page not read yet is waited for afresh.
+    void endPageWait();
     // The title of the browser's focused window as the window system gives it, without the
     // browser's own name; empty when there is none.
     std::string browserWindowTitle(std::optional<std::int32_t> pid) const;
     Detector::Classifier classifierFunction();
     void recordVerdict(LadderVerdict verdict);
+    // Whether the browser page the current read began on is no longer the one its window shows.
+    bool readOfAnotherPage() const;
+    // Starts a read of the browser's page now in front; false (nothing is started) when the
+    // browser is no longer in front or a read was started again less than a tick ago.
+    bool readFrontPageAgain();
 
     IntakeEnvironment env_;
     Date nextFocusedWindowObservation_ = Date::distantPast();
     TimeInterval focusedWindowInterval_ = kFirstCaptureInterval;
     std::optional<std::string> focusedWindowRunKey_;
     int focusedWindowBenignRun_ = 0;
-    // The page read from the bus that is not read yet ("pid|host" for a page with its address,
-    // "pid|title" without one), and how often it was waited for.
-    std::string busWaitKey_;
-    int busWaits_ = 0;
-    // The last browser process whose page the bus gave with its address.
-    std::optional<std::int32_t> busAddressPid_;
-    // A capture of a browser page stands in for a bus read that should have given the page's
-    // address: its verdict raises no door.
-    bool captureLacksAddress_ = false;
+    // The browser page the bus has not given whole yet, and how often it was waited for.
+    struct PageWait {
+        std::optional<std::int32_t> pid;
+        std::string host;   // its address's host, once one was read
+        std::string title;  // its title as the wait began
+        int waits = 0;
+        bool stoodIn = false;  // the screen has stood in for it once the wait ran out
+    };
+    std::optional<PageWait> pageWait_;
+    // The last browser capture found no text and the next was brought forward to the next tick.
+    bool blankAgain_ = false;
+    // The title of the browser page the next capture was scheduled for; empty for other windows.
+    std::string scheduledTitle_;
     // The last "thin tree" line written: the same line is not written again while it holds.
     std::string lastThinLine_;
     // The browser page the read of a generation began on (see `stampBrowserPage`).
@@ -177,6 +194,8 @@ class ObservationIntake {
         std::optional<Workspace::FrontTab> page;
     };
     std::optional<ReadPage> readPage_;
+    // When a read was last started again on the page in front.
+    Date readAgainAt_ = Date::distantPast();
     Lifetime lifetime_;  // last: completions see the intake gone before anything else goes
 };
 

@@ -25,6 +25,8 @@
 
 namespace lumivex {
 
+struct AddressRules;
+
 class BetaEventStore;
 
 class Intent;
@@ -204,8 +206,19 @@ class AttentionLadder {
     void frontmostChanged(std::optional<std::int32_t> pid, Date now);
     // The doors raised for the target's scope on the calendar day of `at`.
     int doorRaisesToday(const InterventionTarget& target, Date at) const;
-    // Hands the match to the policy; true when the policy now shows it on the door.
-    bool escalateDoor(const InterventionTarget& target, DadiReason reason, Date at);
+    // Hands the match to the policy; true when the policy now shows it on the door. The door
+    // goes up on `evidence` where given, else on the current door evidence.
+    bool escalateDoor(const InterventionTarget& target, DadiReason reason, Date at,
+                      const DoorEvidence* evidence = nullptr);
+    // The outcome window's return, when its target is the one met again.
+    void noteTargetReturned(const InterventionTarget& target, Date capturedAt, Date now);
+    // The bookkeeping of a door just raised for the key: the latch and its row, the raise's
+    // times and identity, its event (none for a held target) and the ladder event.
+    void latchRaisedDoor(const std::string& key, DoorTrigger trigger, bool held, Date now);
+    // A page the person answered Leave on under a running hold, which Leave took off the
+    // screen, shown again in front: the hold puts it away again with its door at once, without
+    // waiting for a read of it.
+    void meetHeldReturn(Date now);
 
     // ---- Strong samples ----
     // Decides whether a strong sample for a guarded key raises a door.
@@ -224,6 +237,11 @@ class AttentionLadder {
     void record(const LadderVerdict& verdict);
     // The Always on decision for one sample; returns an empty diagnostics line.
     std::string ambientCheck(const AmbientSample& sample);
+    // Whether the page's address alone settles what is made of it (see
+    // `AddressRules::settledByAddress`), as the ladder stands now: the gating mode's exact rules
+    // count only while a Focus is watched.
+    bool settledByAddress(std::string_view host,
+                          const std::optional<std::string>& bundleIdentifier) const;
     // The gating mode's exact rule for this window: an app rule first, then a site rule.
     std::optional<std::pair<std::string, InterventionTarget>> modeExactMatch(
         std::string_view domain, const std::optional<std::string>& bundleIdentifier) const;
@@ -240,7 +258,15 @@ class AttentionLadder {
 
     // ---- Tick and answers ----
     void advanceAmbientLadder(Date now);
-    void resolveDoorDischarge(const std::string& key, const InterventionTarget& target, Date now);
+    // Ends the key's latched door as when the person stays away from it: the open door goes
+    // (its log line says `why`; empty where the caller wrote its own), the latch and its row.
+    // The ladder event it stamps is at `lastHere`, when the person was last on the target, where
+    // that is known and earlier; else at `now`.
+    void resolveDoorDischarge(const std::string& key, const InterventionTarget& target, Date now,
+                              std::string why = {}, std::optional<Date> lastHere = std::nullopt);
+    // Whether the key's door is the open one and stands drawn before the person: the hold's door
+    // after a re-close (drawn wherever the person is), or a door that may stay drawn now.
+    bool doorStands(const std::string& key, Date now) const;
     void resolveDoorOnLeave(const InterventionTarget& target);
     void resolveDoorOnContinue(const InterventionTarget& target);
     void rollBackForWrongCall(const InterventionTarget& target, Date at);
@@ -260,8 +286,6 @@ class AttentionLadder {
         std::optional<TargetIdentity>& sample;
         Date capturedAt;
         Date receivedAt;
-        // A guarded category read here counts as weak: see `LadderVerdict::raisesNoDoor`.
-        bool raisesNoDoor = false;
         // The browser page the read was taken of: see `LadderVerdict::readOf`.
         const std::optional<Workspace::FrontTab>* readOf = nullptr;
     };
@@ -270,6 +294,8 @@ class AttentionLadder {
     // The guarded categories given the gating mode's interrupted ones (none when not watching).
     CategoryList guardedAmong(const CategoryList& interrupted) const;
 
+    // The exact rules as they stand for `watching`.
+    AddressRules addressRules(bool watching) const;
     Date now() const { return env_.clock(); }
     TimeInterval interval() const { return env_.interval(); }
     RuleKindLookup ruleKindLookup() const;
@@ -292,6 +318,8 @@ class AttentionLadder {
     void forgetPagesNoLongerShown();
     // The target a key stands for.
     static InterventionTarget targetForKey(const std::string& key);
+    // The tick's discharge of the key's latched door, with its log line.
+    void discharge(const std::string& key, Date now);
 
     Environment env_;
     LadderRows rows_;

@@ -28,6 +28,7 @@ void AttentionLadder::advanceAmbientLadder(Date now) {
     // last, or the person went elsewhere): coming back to it is a return.
     if (!env_.memory.leftInPlace.empty()) frontmostChanged(env_.frontmostProcessID(), now);
     if (!env_.memory.leftInPlace.empty()) forgetPagesNoLongerShown();
+    meetHeldReturn(now);
     {
         const auto& pending = env_.dispatcher.interventionPolicy().outcomeTracker.pending();
         if (pending && pending->deadline <= now) {
@@ -43,7 +44,9 @@ void AttentionLadder::advanceAmbientLadder(Date now) {
 
         const auto latch = memory.doorRequired.find(key);
         if (latch == memory.doorRequired.end() || !latch->second) return false;
-        if (open) {
+        // A person kept at the door has not stayed away from its target: while the door stands
+        // drawn, its discharge waits as for an open run.
+        if (open || doorStands(key, now)) {
             memory.doorDischargeDeadline.erase(key);
             return false;
         }
@@ -61,27 +64,66 @@ void AttentionLadder::advanceAmbientLadder(Date now) {
         if (!dischargeDue(it->first, it->second)) continue;
         std::vector<std::string> keys;
         for (auto rest = it; rest != runs.end(); ++rest) keys.push_back(rest->first);
-        resolveDoorDischarge(keys.front(), targetForKey(keys.front()), now);
+        discharge(keys.front(), now);
         for (std::size_t i = 1; i < keys.size(); ++i) {
             const auto found = runs.find(keys[i]);
             if (found == runs.end()) continue;
-            if (dischargeDue(found->first, found->second)) {
-                resolveDoorDischarge(keys[i], targetForKey(keys[i]), now);
-            }
+            if (dischargeDue(found->first, found->second)) discharge(keys[i], now);
         }
         return;
     }
 }
 
+bool AttentionLadder::doorStands(const std::string& key, Date now) const {
+    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+    if (!choice || choice->surface != InterventionPresentationSurface::door ||
+        ambientKey(choice->target) != key) {
+        return false;
+    }
+    // The hold's door after a re-close is drawn wherever the person is until it is answered.
+    if (reclosedDoor()) return true;
+    if (!env_.workspace) return false;
+    // Any other door stands while it may stay drawn: its own panel in front, or its window.
+    return doorPresentationEligible(choice->target, now, env_.frontmostProcessID(),
+                                    env_.workspace->ownProcessID(), true);
+}
+
+void AttentionLadder::discharge(const std::string& key, Date now) {
+    const InterventionTarget target = targetForKey(key);
+    const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+    const bool open = choice && ambientKey(choice->target) == key;
+    const auto minutes = std::to_string(static_cast<long long>(kDischargeDelay / 60));
+    std::string why = "discharged: its target was not in front for " + minutes + " minutes";
+    if (!open) {
+        log("door latch discharged: " + target.presentationLabel + " \xE2\x80\x94 " + why);
+        why.clear();
+    }
+    // The deadline was set on the first tick that found the person away from the door's target.
+    std::optional<Date> lastHere;
+    if (const auto deadline = env_.memory.doorDischargeDeadline.find(key);
+        deadline != env_.memory.doorDischargeDeadline.end()) {
+        lastHere = deadline->second - kDischargeDelay;
+    }
+    resolveDoorDischarge(key, target, now, std::move(why), lastHere);
+}
+
 void AttentionLadder::resolveDoorDischarge(const std::string& key,
-                                           const InterventionTarget& /*target*/, Date now) {
+                                           const InterventionTarget& /*target*/, Date now,
+                                           std::string why, std::optional<Date> lastHere) {
     auto& memory = env_.memory;
     memory.doorDischargeDeadline.erase(key);
-    env_.dispatcher.handleIntervention(InterventionAction::interruptionApplicationUnavailable());
+    // Only this key's own choice is released: a door open for another target stays.
+    if (const auto* choice = env_.dispatcher.interventionPolicy().phase.choice();
+        choice && ambientKey(choice->target) == key) {
+        env_.dispatcher.handleIntervention(
+            InterventionAction::interruptionApplicationUnavailable(std::move(why)));
+    }
     memory.attentionRuns[key].reset();
     unlatch(key);
     memory.doorRaisedIdentity.erase(key);
-    noteLadderEvent(key, now);
+    // The words of the next door on this key ("You were here … ago") count from when the person
+    // was last on its target.
+    noteLadderEvent(key, lastHere && *lastHere < now ? *lastHere : now);
     writeDoorEvent(BetaEventKind::doorResolved, key, BetaEventSource::system,
                    BetaEventOutcome::leftTarget);
 }

@@ -34,13 +34,7 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
                                          Date capturedAt) {
     auto& memory = env_.memory;
     auto& dispatcher = env_.dispatcher;
-    {
-        const auto& live = dispatcher.interventionPolicy().outcomeTracker.live();
-        if (live && live->target == target) {
-            dispatcher.handleIntervention(
-                InterventionAction::targetReturned(target, capturedAt, now));
-        }
-    }
+    noteTargetReturned(target, capturedAt, now);
 
     const auto& policy = dispatcher.interventionPolicy();
     // Another door's choice is on screen, or its card is settling: a first contact keeps its
@@ -109,7 +103,21 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
         return;
     }
     if (!escalateDoor(target, trigger, now)) return;
+    latchRaisedDoor(key, trigger, held, now);
+}
 
+void AttentionLadder::noteTargetReturned(const InterventionTarget& target, Date capturedAt,
+                                         Date now) {
+    const auto& live = env_.dispatcher.interventionPolicy().outcomeTracker.live();
+    if (live && live->target == target) {
+        env_.dispatcher.handleIntervention(
+            InterventionAction::targetReturned(target, capturedAt, now));
+    }
+}
+
+void AttentionLadder::latchRaisedDoor(const std::string& key, DoorTrigger trigger, bool held,
+                                      Date now) {
+    auto& memory = env_.memory;
     memory.doorRequired[key] = true;
     memory.doorOwed.erase(key);
     memory.firstContactPending.erase(key);
@@ -206,10 +214,11 @@ int AttentionLadder::doorRaisesToday(const InterventionTarget& target, Date at) 
     return count;
 }
 
-bool AttentionLadder::escalateDoor(const InterventionTarget& target, DadiReason reason, Date at) {
+bool AttentionLadder::escalateDoor(const InterventionTarget& target, DadiReason reason, Date at,
+                                   const DoorEvidence* evidence) {
     auto& dispatcher = env_.dispatcher;
     if (!dispatcher.interventionPolicy().phase.isWatching()) return false;
-    const auto* evidence = heldDoorEvidence(target, at);
+    if (!evidence) evidence = heldDoorEvidence(target, at);
     if (!evidence) return false;
 
     const auto& holds = dispatcher.interventionPolicy().holdUntil;

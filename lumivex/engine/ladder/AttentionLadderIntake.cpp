@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "lumivex/engine/ladder/AddressRules.h"
 #include "lumivex/engine/ladder/AttentionLadder.h"
 #include "lumivex/engine/ladder/CategoryTables.h"
 #include "lumivex/engine/ladder/LadderKeys.h"
 #include "lumivex/engine/ladder/SearchTransitHosts.h"
 #include "lumivex/model/Category.h"
 #include "lumivex/model/Intent.h"
+#include "lumivex/observation/DetectorTables.h"
 #include "lumivex/observation/DomainTables.h"
 #include "lumivex/platform/text/Host.h"
 
@@ -95,25 +97,21 @@ CategoryList AttentionLadder::guardedAmong(const CategoryList& interrupted) cons
     return out;
 }
 
+AddressRules AttentionLadder::addressRules(bool watching) const {
+    return AddressRules{.intent = env_.intent,
+                        .gatingModeID = env_.gatingModeID ? env_.gatingModeID() : std::nullopt,
+                        .watching = watching};
+}
+
+bool AttentionLadder::settledByAddress(std::string_view host,
+                                       const std::optional<std::string>& bundleIdentifier) const {
+    return addressRules(isWatching())
+        .settledByAddress(host, bundleIdentifier, *DetectorTables::shared());
+}
+
 std::optional<std::pair<std::string, InterventionTarget>> AttentionLadder::modeExactMatch(
     std::string_view domain, const std::optional<std::string>& bundleIdentifier) const {
-    const auto modeID = env_.gatingModeID ? env_.gatingModeID() : std::nullopt;
-    if (!modeID) return std::nullopt;
-    const auto* mode = env_.intent.mode(*modeID);
-    if (!mode) return std::nullopt;
-    if (const auto id = mode->rules.matchingAppRuleID(bundleIdentifier)) {
-        const auto raw = id->lowercased();
-        return std::pair{std::string(kAppKeyPrefix) + raw,
-                         InterventionTarget(raw, std::string(kBlockedApp), *id)};
-    }
-    if (!domain.empty()) {
-        if (const auto id = mode->rules.matchingDomainRuleID(domain)) {
-            const auto raw = id->lowercased();
-            return std::pair{std::string(kSiteKeyPrefix) + raw,
-                             InterventionTarget(raw, std::string(kBlockedSite), *id)};
-        }
-    }
-    return std::nullopt;
+    return addressRules(true).modeExactMatch(domain, bundleIdentifier);
 }
 
 std::optional<InterventionTarget> AttentionLadder::exactRuleTarget(
@@ -158,19 +156,12 @@ std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
         return {};
     }
 
-    if (const auto key = env_.intent.ambientExactMatch(s.domain, s.bundleIdentifier)) {
-        admitStrong(*key, exactRuleTargetForKey(*key), s.domain, s.bundleIdentifier,
-                    std::move(s.sample), s.capturedAt, s.receivedAt, DoorEvidence::Source::observed,
-                    readOf(s));
+    // An exact rule decides the window whatever was read of it (the intake does not wait for
+    // the text of a page it settles: `settledByAddress`).
+    if (const auto match = addressRules(watching).exactRuleMatch(s.domain, s.bundleIdentifier)) {
+        admitStrong(match->first, match->second, s.domain, s.bundleIdentifier, std::move(s.sample),
+                    s.capturedAt, s.receivedAt, DoorEvidence::Source::observed, readOf(s));
         return {};
-    }
-    if (watching) {
-        if (const auto match = modeExactMatch(s.domain, s.bundleIdentifier)) {
-            admitStrong(match->first, match->second, s.domain, s.bundleIdentifier,
-                        std::move(s.sample), s.capturedAt, s.receivedAt,
-                        DoorEvidence::Source::observed, readOf(s));
-            return {};
-        }
     }
 
     std::string label = s.label;
@@ -200,7 +191,7 @@ std::string AttentionLadder::ambientCheck(const AmbientView& s, bool watching,
     }
 
     if (contains(guarded, label)) {
-        if (strong && !s.raisesNoDoor) {
+        if (strong) {
             admitStrong(label, InterventionTarget(label), s.domain, s.bundleIdentifier,
                         std::move(s.sample), s.capturedAt, s.receivedAt,
                         DoorEvidence::Source::observed, readOf(s));
@@ -248,7 +239,6 @@ void AttentionLadder::record(const LadderVerdict& v) {
                              .sample = identity,
                              .capturedAt = at,
                              .receivedAt = v.receivedAt,
-                             .raisesNoDoor = v.raisesNoDoor,
                              .readOf = &v.readOf},
                  watching, guarded);
     if (!isWatching()) return;

@@ -68,8 +68,7 @@ void AttentionLadder::endDoorOffItsPage(const std::string& why, Date now) {
             return;
         }
     }
-    log("door ended: " + target.presentationLabel + kEmDash + why);
-    resolveDoorDischarge(ambientKey(target), target, now);
+    resolveDoorDischarge(ambientKey(target), target, now, why);
 }
 
 void AttentionLadder::followDoorPage(Date now) {
@@ -117,6 +116,55 @@ void AttentionLadder::forgetPagesNoLongerShown() {
             ++it;
         }
     }
+}
+
+void AttentionLadder::meetHeldReturn(Date now) {
+    auto& dispatcher = env_.dispatcher;
+    const auto& policy = dispatcher.interventionPolicy();
+    if (!env_.workspace || policy.holdUntil.empty() || !policy.phase.isWatching()) return;
+    const auto pid = env_.frontmostProcessID();
+    if (!pid || *pid == env_.workspace->ownProcessID() || dispatcher.leaveUnderWay(now)) return;
+    const auto front = env_.workspace->frontTab(*pid);
+    if (!front) return;
+    const auto left = dispatcher.heldPageShownAgain(*pid, *front, now);
+    if (!left) return;
+    const InterventionTarget target = left->target;
+    const std::string key = ambientKey(target);
+    auto& memory = env_.memory;
+    // Inside the Leave's settling window the page is not met again (its hide may be under way);
+    // a page the Leave left in place is the left-in-place rule's.
+    if (const auto leave = memory.lastExplicitLeaveAt.find(key);
+        leave != memory.lastExplicitLeaveAt.end() && now - leave->second <= kLeaveSettlingWindow) {
+        return;
+    }
+    if (const auto stayed = memory.leftInPlace.find(key);
+        stayed != memory.leftInPlace.end() && stayed->second.page == *front) {
+        return;
+    }
+    if (const auto app = env_.workspace->runningApplication(*pid); app && app->hidden) return;
+
+    // The page as the window system shows it now, where the person is: what the door goes up
+    // on, and what putting it away checks again as one step with the hide or the key.
+    DoorEvidence shown = *left;
+    shown.generation = env_.observationGeneration();
+    shown.identity.pid = *pid;
+    // No address was read now: the window and its title are what the page is checked by (a host
+    // kept from an earlier read may be another tab's).
+    shown.identity.host.reset();
+    shown.capturedAt = now;
+    shown.source = DoorEvidence::Source::observed;
+    shown.page = *front;
+    noteTargetReturned(target, now, now);
+    if (!dispatcher.interventionPolicy().phase.isWatching()) return;
+    memory.doorEvidence = shown;
+    memory.attentionRuns[key].applyStrong(now, interval(), env_.calendar);
+    memory.doorDischargeDeadline.erase(key);
+    const auto trigger = DoorTrigger::recentContact(minutesSinceLadderEvent(key, now));
+    if (!escalateDoor(target, trigger, now, &shown)) return;
+    latchRaisedDoor(key, trigger, true, now);
+    log("hold: " + target.presentationLabel +
+        " is shown again in the window Leave put it away from" + kEmDash +
+        "put away again without waiting for a read");
 }
 
 void AttentionLadder::followDoorPage(const std::string& hostNow) {

@@ -45,6 +45,10 @@ class EngineLadder final : public LadderHooks, public LadderMemoryOwner {
     void frontmostChanged(std::optional<std::int32_t> pid, Date at) override {
         ladder_.frontmostChanged(pid, at);
     }
+    bool settledByAddress(std::string_view host,
+                          const std::optional<std::string>& bundleIdentifier) const override {
+        return ladder_.settledByAddress(host, bundleIdentifier);
+    }
 
     // DispatchLadderHooks
     std::optional<DoorEvidence> currentDoorEvidence(const InterventionTarget& target,
@@ -99,6 +103,14 @@ class EngineLadder final : public LadderHooks, public LadderMemoryOwner {
         }
         bool leaveHidWindow(std::int32_t pid, std::uint32_t window) const override {
             return engine_.dispatcher().leaveHidWindow(pid, window);
+        }
+        bool leaveUnderWay(Date now) const override {
+            return engine_.dispatcher().leaveUnderWay(now);
+        }
+        std::optional<DoorEvidence> heldPageShownAgain(std::int32_t pid,
+                                                       const Workspace::FrontTab& front,
+                                                       Date now) const override {
+            return engine_.dispatcher().heldPageShownAgain(pid, front, now);
         }
 
       private:

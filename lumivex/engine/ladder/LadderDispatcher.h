@@ -28,6 +28,21 @@ class LadderDispatcher {
         static_cast<void>(target);
         return false;
     }
+    // A Leave on the desktop was started and its result is not in yet (bounded).
+    virtual bool leaveUnderWay(Date now) const {
+        static_cast<void>(now);
+        return false;
+    }
+    // The page the person answered Leave on under a running hold, in process `pid`, that Leave
+    // took off the screen and `front` shows again (see `InterventionDispatcher`). None here.
+    virtual std::optional<DoorEvidence> heldPageShownAgain(std::int32_t pid,
+                                                           const Workspace::FrontTab& front,
+                                                           Date now) const {
+        static_cast<void>(pid);
+        static_cast<void>(front);
+        static_cast<void>(now);
+        return std::nullopt;
+    }
     // The last Leave hid this window of the process: a page answered on there did not stay.
     virtual bool leaveHidWindow(std::int32_t pid, std::uint32_t window) const {
         static_cast<void>(pid);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "lumivex/engine/policy/InterventionContext.h"
@@ -99,8 +100,11 @@ struct InterventionAction {
         Date at;
         bool operator==(const HistoryDeleted&) const = default;
     };
-    // The application or page the open choice is about is gone.
+    // The application or page the open choice is about is gone, or the person stayed away from
+    // it. `why` says which for the log line that ends an open door; empty where the caller wrote
+    // its own line.
     struct InterruptionApplicationUnavailable {
+        std::string why = {};
         bool operator==(const InterruptionApplicationUnavailable&) const = default;
     };
     // The recovery notice finished.
@@ -149,8 +153,8 @@ struct InterventionAction {
         return {EndGuard{at, cause}};
     }
     static InterventionAction historyDeleted(Date at) { return {HistoryDeleted{at}}; }
-    static InterventionAction interruptionApplicationUnavailable() {
-        return {InterruptionApplicationUnavailable{}};
+    static InterventionAction interruptionApplicationUnavailable(std::string why = {}) {
+        return {InterruptionApplicationUnavailable{std::move(why)}};
     }
     static InterventionAction recoveryFinished() { return {RecoveryFinished{}}; }
 

@@ -65,6 +65,14 @@ class ScreenCapture {
     virtual void captureWindow(const ShareableWindow& window,
                                const CaptureConfiguration& configuration,
                                std::function<void(std::optional<Image>)> completion) = 0;
+    // A mark of what has been drawn into the window: the same mark for as long as nothing is
+    // drawn into it, a new one once something is (a picture taken after the mark was read shows
+    // at least what was drawn before it). None when the service cannot tell: every picture then
+    // counts as new. Synchronous; never called on the main loop.
+    virtual std::optional<std::uint64_t> drawingMark(std::uint32_t windowID) {
+        (void)windowID;
+        return std::nullopt;
+    }
 };
 
 }  // namespace lumivex

@@ -130,6 +130,22 @@ std::optional<std::vector<WindowListEntry>> SimulatedScreenCapture::windowList(
     return windowList_;
 }
 
+void SimulatedScreenCapture::setDrawingMark(std::uint32_t windowID,
+                                            std::optional<std::uint64_t> mark) {
+    std::lock_guard lock(mutex_);
+    if (mark) {
+        marks_.insert_or_assign(windowID, *mark);
+    } else {
+        marks_.erase(windowID);
+    }
+}
+
+std::optional<std::uint64_t> SimulatedScreenCapture::drawingMark(std::uint32_t windowID) {
+    std::lock_guard lock(mutex_);
+    if (auto it = marks_.find(windowID); it != marks_.end()) return it->second;
+    return std::nullopt;
+}
+
 void SimulatedScreenCapture::captureWindow(const ShareableWindow& window,
                                            const CaptureConfiguration& configuration,
                                            std::function<void(std::optional<Image>)> completion) {

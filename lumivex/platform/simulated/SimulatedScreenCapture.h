@@ -37,6 +37,8 @@ class SimulatedScreenCapture final : public ScreenCapture {
     void setWindowList(std::optional<std::vector<WindowListEntry>> entries);
     void setImage(std::uint32_t windowID, std::optional<Image> image);
     void setContentFails(bool fails);
+    // The window's drawing mark (none, as at start: the service cannot tell).
+    void setDrawingMark(std::uint32_t windowID, std::optional<std::uint64_t> mark);
 
     // Run just before the shareable content or a capture is answered (on the completion queue).
     void setBeforeContentAnswer(std::function<void()> hook);
@@ -58,6 +60,7 @@ class SimulatedScreenCapture final : public ScreenCapture {
         bool onScreenOnly, bool excludeDesktopElements) const override;
     void captureWindow(const ShareableWindow& window, const CaptureConfiguration& configuration,
                        std::function<void(std::optional<Image>)> completion) override;
+    std::optional<std::uint64_t> drawingMark(std::uint32_t windowID) override;
 
   private:
     std::shared_ptr<WorkQueue> completions_;
@@ -67,6 +70,7 @@ class SimulatedScreenCapture final : public ScreenCapture {
     std::vector<ShareableWindow> offered_;
     std::optional<std::vector<WindowListEntry>> windowList_ = std::vector<WindowListEntry>{};
     std::map<std::uint32_t, std::optional<Image>> images_;
+    std::map<std::uint32_t, std::uint64_t> marks_;
     bool contentFails_ = false;
     std::function<void()> beforeContent_;
     std::function<void()> beforeCapture_;

@@ -316,6 +316,16 @@ std::vector<std::uint32_t> SimulatedWorkspace::hiddenWindows() const {
     return windows;
 }
 
+void SimulatedWorkspace::setHidesWindowAtAsk(std::int32_t pid, int asks) {
+    std::lock_guard lock(mutex_);
+    windowHideAsks_.erase(pid);
+    if (asks == 1) {
+        hidesWindowAtAsk_.erase(pid);
+    } else {
+        hidesWindowAtAsk_.insert_or_assign(pid, std::max(asks, 0));
+    }
+}
+
 Workspace::WindowHide SimulatedWorkspace::hideWindow(std::int32_t pid, const FrontTab& expected) {
     std::lock_guard lock(mutex_);
     auto& behind = windowsBehind_[pid];
@@ -324,6 +334,11 @@ Workspace::WindowHide SimulatedWorkspace::hideWindow(std::int32_t pid, const Fro
     const auto other = std::find(behind.begin(), behind.end(), expected);
     if (!isFront && other == behind.end()) return WindowHide::changed;
     if (refusesHide_.contains(pid)) return WindowHide::refused;
+    if (const auto late = hidesWindowAtAsk_.find(pid); late != hidesWindowAtAsk_.end()) {
+        const int asked = ++windowHideAsks_[pid];
+        if (late->second == 0 || asked < late->second) return WindowHide::asked;
+        windowHideAsks_.erase(pid);
+    }
     hiddenWindows_.emplace_back(pid, expected);
     if (!isFront) {
         behind.erase(other);

@@ -26,6 +26,10 @@ class SimulatedWorkspace final : public Workspace {
     void setBundleInfoValue(std::string bundleLocation, std::string key, std::optional<Json> value);
     // Whether hide requests of this process are refused.
     void setRefusesHide(std::int32_t pid, bool refuses);
+    // A window manager slow to hide one window of this process: a window hide (hideWindow) is
+    // carried out only at the `asks`-th request for it, the requests before answered as asked
+    // with the window left showing; 0: never carried out; 1 (as at start): at once.
+    void setHidesWindowAtAsk(std::int32_t pid, int asks);
     void setOpenAddressResult(bool accepted);
     // Browsers' front windows for Leave's close-tab key; none: the process has no window.
     void setFrontTab(std::int32_t pid, std::optional<FrontTab> tab);
@@ -106,6 +110,8 @@ class SimulatedWorkspace final : public Workspace {
     std::map<std::string, std::optional<std::string>, std::less<>> locations_;
     std::map<std::pair<std::string, std::string>, Json> infoValues_;
     std::set<std::int32_t> refusesHide_;
+    std::map<std::int32_t, int> hidesWindowAtAsk_;
+    std::map<std::int32_t, int> windowHideAsks_;
     bool openAddressResult_ = true;
     std::vector<std::string> openedAddresses_;
     std::vector<std::pair<std::string, bool>> openedApplications_;

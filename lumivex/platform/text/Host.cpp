@@ -1,5 +1,7 @@
 #include "lumivex/platform/text/Host.h"
 
+#include <unicode/uidna.h>
+
 #include <array>
 #include <cstdint>
 
@@ -141,11 +143,12 @@ bool hostCharactersAllowed(std::string_view host) {
 }
 
 // Whether `s` is a host as hostOf gives it back: dotted, at most 253 bytes of lower-case ASCII
-// letters, digits, "-" and ".", without an empty label inside, a final dot or a leading "www.".
+// letters, digits, "-" and ".", without an empty label, a leading or final dot or a leading "www.".
 // hostOf returns such a host unchanged, and many of the addresses it is asked about (a verdict's
 // domain, a rule's) are hosts it made before.
 bool isNormalHost(std::string_view s) {
-    if (s.empty() || s.size() > kMaxHostBytes || s.back() == '.' || s.starts_with("www.")) {
+    if (s.empty() || s.size() > kMaxHostBytes || s.front() == '.' || s.back() == '.' ||
+        s.starts_with("www.")) {
         return false;
     }
     std::uint8_t classes = 0;
@@ -161,10 +164,94 @@ bool isNormalHost(std::string_view s) {
     return (classes & kDotByte) != 0;
 }
 
+// ---- Internationalised names ----
+//
+// A browser gives the address of a page whose host holds letters beyond ASCII in the host's
+// ASCII form: each such label written "xn--" and its Punycode (RFC 3492), as "xn--bcher-kva.de"
+// for "bücher.de". The person types the letters. Both come to the same normal form, the letters:
+// what the person typed, and what Rules shows.
+
+constexpr std::string_view kAcePrefix = "xn--";
+
+// The UTS #46 processor that reads "xn--" labels: non-transitional, with the hyphen, context and
+// bidirectional checks, so a label no registry would take is refused rather than shown. Made once
+// and shared: ICU's processor is safe to use from several threads. None when ICU cannot make one.
+const UIDNA* idna() {
+    static const UIDNA* const processor = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNA* made = uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_UNICODE | UIDNA_CHECK_BIDI |
+                                          UIDNA_CHECK_CONTEXTJ | UIDNA_CHECK_CONTEXTO,
+                                      &status);
+        if (U_FAILURE(status)) {
+            if (made) uidna_close(made);
+            return static_cast<UIDNA*>(nullptr);
+        }
+        return made;
+    }();
+    return processor;
+}
+
+// The letters of a label written "xn--" and its Punycode, lower-cased; none when it does not
+// decode, fails the IDNA checks, holds no letter beyond ASCII (no encoder writes such a label) or
+// holds characters no host label holds.
+std::optional<std::string> punycodeLabel(std::string_view label) {
+    constexpr std::size_t kMaxLabelBytes = 63;
+    const UIDNA* processor = idna();
+    if (!processor || label.size() > kMaxLabelBytes) return std::nullopt;
+    // Each scalar a label decodes to takes at least one of its bytes, and at most four bytes of
+    // UTF-8; were ICU to need more, it says so and the label is refused.
+    std::array<char, kMaxLabelBytes * 4> out{};
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        uidna_labelToUnicodeUTF8(processor, label.data(), static_cast<int32_t>(label.size()),
+                                 out.data(), static_cast<int32_t>(out.size()), &info, &status);
+    if (U_FAILURE(status) || info.errors != 0 || length <= 0 ||
+        static_cast<std::size_t>(length) > out.size()) {
+        return std::nullopt;
+    }
+    std::string letters =
+        text::lowercase(std::string_view(out.data(), static_cast<std::size_t>(length)));
+    bool beyondAscii = false;
+    for (const char32_t c : text::decode(letters)) {
+        if (!(text::isAlphanumeric(c) || c == U'-')) return std::nullopt;
+        beyondAscii = beyondAscii || c >= 0x80;
+    }
+    if (!beyondAscii) return std::nullopt;
+    return letters;
+}
+
+// The host with each "xn--" label in its letters; a label that does not decode stays as it is,
+// and so does the whole host when its letters would make it longer than a host may be.
+std::string withLettersForPunycode(std::string host) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= host.size()) {
+        std::size_t end = host.find('.', start);
+        if (end == std::string::npos) end = host.size();
+        const std::string_view label = std::string_view(host).substr(start, end - start);
+        if (start > 0) out += '.';
+        const auto letters = label.starts_with(kAcePrefix) ? punycodeLabel(label) : std::nullopt;
+        out += letters ? std::string_view(*letters) : label;
+        start = end + 1;
+    }
+    if (out.size() > kMaxHostBytes) return host;
+    return out;
+}
+
+// Whether any label of a lower-case host begins with "xn--".
+bool hasPunycodeLabel(std::string_view host) {
+    for (std::size_t at = host.find(kAcePrefix); at != std::string_view::npos;
+         at = host.find(kAcePrefix, at + 1)) {
+        if (at == 0 || host[at - 1] == '.') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> hostOf(std::string_view input) {
-    if (isNormalHost(input)) return std::string(input);
+    if (isNormalHost(input) && !hasPunycodeLabel(input)) return std::string(input);
     // Text that begins and ends with a visible ASCII byte has nothing to trim.
     const auto visible = [](char c) { return c > ' ' && c < 0x7F; };
     const bool untrimmed = !input.empty() && visible(input.front()) && visible(input.back());
@@ -199,6 +286,10 @@ std::optional<std::string> hostOf(std::string_view input) {
     const auto startsWithWww = [](std::string_view s) {
         return s.size() >= 4 && asciiEqualsIgnoringCase(s.substr(0, 4), "www.");
     };
+    // A leading dot (".example.com", as a cookie's domain is written for a site and all below
+    // it) names the same site as the host without it. No two dots stand in a row, so there is
+    // at most one.
+    if (host.front() == '.') host.remove_prefix(1);
     while (!host.empty() && host.back() == '.') host.remove_suffix(1);
     if (host.empty()) return std::nullopt;
     if (startsWithWww(host)) host.remove_prefix(4);
@@ -216,6 +307,7 @@ std::optional<std::string> hostOf(std::string_view input) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         }
     }
+    if (hasPunycodeLabel(normal)) return withLettersForPunycode(std::move(normal));
     return normal;
 }
 

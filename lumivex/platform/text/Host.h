@@ -10,9 +10,11 @@
 namespace lumivex::Detector {
 
 // The normal form of an address or a bare host: trimmed, lower case, no scheme, port, path,
-// query or fragment, no trailing dots, one leading "www." removed. None for anything that is not
-// an http or https address of a dotted host made of letters, digits, "-" and ".", at most 253
-// bytes, without a user name or password. IPv4 dotted quads pass; IPv6 literals never do.
+// query or fragment, no leading or trailing dots, one leading "www." removed, and each label
+// written in Punycode ("xn--bcher-kva", as browsers give an internationalised host) in its
+// letters ("bücher"). None for anything that is not an http or https address of a dotted host
+// made of letters, digits, "-" and ".", at most 253 bytes, without a user name or password. IPv4
+// dotted quads pass; IPv6 literals never do.
 std::optional<std::string> hostOf(std::string_view text);
 
 namespace detail {

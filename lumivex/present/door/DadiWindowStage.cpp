@@ -40,6 +40,12 @@ StagePanel* DadiWindowStage::heroWindow() const {
     return screenfuls_.front().panel.get();
 }
 
+std::optional<bool> DadiWindowStage::keyDown(int nativeCode) const {
+    if (nativeCode <= 0) return std::nullopt;
+    const auto* hero = heroWindow();
+    return hero ? hero->keyDown(nativeCode) : std::nullopt;
+}
+
 bool DadiWindowStage::owns(const StagePanel* panel) const {
     for (const auto& screenful : screenfuls_) {
         if (screenful.panel.get() == panel) return true;

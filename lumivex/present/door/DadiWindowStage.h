@@ -68,6 +68,12 @@ class StagePanel {
     virtual void makeKey() = 0;
     // Removes the panel from the screen without animation and closes it.
     virtual void tearDown() = 0;
+    // Whether the key of the desktop's own code `nativeCode` is down now, as the keyboard says
+    // itself (not as far as its events have been read); none where the desktop cannot tell.
+    virtual std::optional<bool> keyDown(int nativeCode) const {
+        (void)nativeCode;
+        return std::nullopt;
+    }
 };
 
 // Makes the stage's panels: one covering `screen`, showing the stage's root view for that
@@ -120,6 +126,9 @@ class DadiWindowStage {
     // from the door's answer repeats into the stage, not into the window behind.
     void keepKeyboard(bool keep);
     bool keyboardKept() const { return keyboardKept_; }
+    // Whether the key of the desktop's own code is down now, asked of the hero's panel; none
+    // without panels or where the desktop cannot tell.
+    std::optional<bool> keyDown(int nativeCode) const;
 
     // The hero display's panel; failing that the first; none without panels.
     StagePanel* heroWindow() const;

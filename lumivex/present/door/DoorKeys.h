@@ -20,6 +20,9 @@ struct DoorKeyEvent {
     DoorControl focus = DoorControl::none;
     // Tells one key from another (the toolkit's key code); 0 names the key by `key` alone.
     int code = 0;
+    // The desktop's own code of the key (an X keycode), by which the keyboard can be asked
+    // whether it is still down; 0 when the desktop gave none.
+    int nativeCode = 0;
 };
 
 // What the door makes of a key event.

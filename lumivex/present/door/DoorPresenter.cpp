@@ -69,6 +69,15 @@ DoorPresenter::~DoorPresenter() {
 void DoorPresenter::setCard(std::optional<CardState> card) {
     if (card_ == card) return;
     card_ = std::move(card);
+    // A new card (or none) has no key held on it.
+    spaceHeld_ = false;
+    changed_.emit(Change::state);
+}
+
+void DoorPresenter::setSpaceHeld(bool held) {
+    if (held && !card_) return;
+    if (spaceHeld_ == held) return;
+    spaceHeld_ = held;
     changed_.emit(Change::state);
 }
 

@@ -125,6 +125,9 @@ class DoorPresenter {
     // Every word of the card or strip shown (`DoorWording.h`), with the keyboard hint for the
     // control the keyboard is on; empty without a card.
     DoorWording wording(DoorControl focus = DoorControl::none) const;
+    // Whether Space is held down for the card's held Continue: the card shows that Continue
+    // pressed, with the keyboard's ring on it, until the key is let go or the hold completes.
+    bool spaceHeld() const { return spaceHeld_; }
     // Told after any of the above changed.
     const Signal<Change>& changed() const { return changed_; }
 
@@ -138,6 +141,8 @@ class DoorPresenter {
     // Back on the typed-reason strip: nothing is sent, the card comes back.
     void backFromTypedReason();
     void wrongCall();
+    // The overlay's Space hold began or ended.
+    void setSpaceHeld(bool held);
     // Rebuilds the card from the engine's phase.
     void refresh();
     void presentPractice(std::string subject, std::function<void(PracticeAnswer)> onAnswer);
@@ -181,6 +186,7 @@ class DoorPresenter {
     std::optional<std::int64_t> chipSecondsLeft_;
     std::function<void(PracticeAnswer)> practice_;
     bool tabsClose_ = true;
+    bool spaceHeld_ = false;
     std::optional<ScreenInfo> practiceHero_;
     std::optional<TargetIdentity> guardedIdentity_;
     // What the last preview found of the guarded page's tab: none until one answers, or where

@@ -41,7 +41,9 @@ void VeilDoorOverlay::keyboardBackToDoor() {
 }
 
 VeilDoorOverlay::~VeilDoorOverlay() {
-    cancelSpaceHold();
+    // The presenter may have gone before: only the overlay's own timers are stopped.
+    spaceHold_.cancel();
+    spaceReleased_.cancel();
     recheck_.cancel();
     answerReleased_.cancel();
     answerLimit_.cancel();
@@ -228,7 +230,7 @@ bool VeilDoorOverlay::handleKey(const DoorKeyEvent& event) {
     const auto action = DoorKeys::route(event, presenting_, face, friction);
     if (DoorKeys::answers(action)) {
         cancelSpaceHold();
-        keepAnswerKey(code);
+        keepAnswerKey(code, event.nativeCode);
     }
     switch (action) {
         case DoorKeyAction::passOn:
@@ -248,6 +250,7 @@ bool VeilDoorOverlay::handleKey(const DoorKeyEvent& event) {
             break;
         case DoorKeyAction::startSpaceHold:
             spaceCode_ = code;
+            spaceNative_ = event.nativeCode;
             startSpaceHold();
             break;
     }
@@ -272,14 +275,27 @@ bool VeilDoorOverlay::staleKey(const DoorKeyEvent& event, int code) {
     return true;
 }
 
-void VeilDoorOverlay::keepAnswerKey(int code) {
+void VeilDoorOverlay::keepAnswerKey(int code, int nativeCode) {
     answerKey_ = code;
+    answerNative_ = nativeCode;
     answerReleased_.cancel();
     answerReleased_ = {};
     answerLimit_.cancel();
     answerLimit_ =
-        env_.loop.postAfter(kAnswerKeyLimit, lifetime_.guard([this] { endAnswerKey(); }));
+        env_.loop.postAfter(kAnswerKeyLimit, lifetime_.guard([this] { answerLimitDue(); }));
     env_.stage.keepKeyboard(true);
+}
+
+void VeilDoorOverlay::answerLimitDue() {
+    answerLimit_ = {};
+    // A loaded machine can take longer than the limit between the answer and the person's
+    // release: while the keyboard says the key is down, its repeats still have to go nowhere.
+    if (env_.stage.keyDown(answerNative_) == true) {
+        answerLimit_ =
+            env_.loop.postAfter(kSpaceReleaseGrace, lifetime_.guard([this] { answerLimitDue(); }));
+        return;
+    }
+    endAnswerKey();
 }
 
 void VeilDoorOverlay::answerKeyEvent(const DoorKeyEvent& event) {
@@ -292,7 +308,21 @@ void VeilDoorOverlay::answerKeyEvent(const DoorKeyEvent& event) {
     if (event.type != DoorKeyEvent::Type::keyUp || event.autoRepeat) return;
     if (answerReleased_.isActive()) return;
     answerReleased_ =
-        env_.loop.postAfter(kSpaceReleaseGrace, lifetime_.guard([this] { endAnswerKey(); }));
+        env_.loop.postAfter(kSpaceReleaseGrace, lifetime_.guard([this] { answerReleaseDue(); }));
+}
+
+void VeilDoorOverlay::answerReleaseDue() {
+    answerReleased_ = {};
+    // The grace is a guess at how soon the press of a repeat follows its release: on a loaded
+    // machine this loop may not have read that press yet. The keyboard itself says whether the
+    // key is still down; while it is, the stage keeps it and asks again a moment later (its
+    // events may also be going to another window now).
+    if (env_.stage.keyDown(answerNative_) == true) {
+        answerReleased_ = env_.loop.postAfter(kSpaceReleaseGrace,
+                                              lifetime_.guard([this] { answerReleaseDue(); }));
+        return;
+    }
+    endAnswerKey();
 }
 
 void VeilDoorOverlay::endAnswerKey() {
@@ -300,6 +330,7 @@ void VeilDoorOverlay::endAnswerKey() {
     answerReleased_ = {};
     answerLimit_.cancel();
     answerLimit_ = {};
+    answerNative_ = 0;
     if (!std::exchange(answerKey_, std::nullopt)) return;
     env_.stage.keepKeyboard(false);
 }
@@ -313,6 +344,7 @@ void VeilDoorOverlay::startSpaceHold() {
         return;
     }
     if (spaceHold_.isActive()) return;
+    env_.presenter.setSpaceHeld(true);
     spaceHold_ = env_.loop.postAfter(kSpaceHold, lifetime_.guard([this] {
         spaceHold_ = {};
         if (spaceReleased_.isActive()) {
@@ -332,7 +364,8 @@ void VeilDoorOverlay::releaseSpaceHold() {
 void VeilDoorOverlay::completeSpaceHold() {
     cancelSpaceHold();
     // Still down as the door goes: its repeats stay with the door until it is released.
-    keepAnswerKey(spaceCode_ != 0 ? spaceCode_ : -1 - static_cast<int>(DoorKeyEvent::Key::space));
+    keepAnswerKey(spaceCode_ != 0 ? spaceCode_ : -1 - static_cast<int>(DoorKeyEvent::Key::space),
+                  spaceNative_);
     env_.presenter.requestContinue(DoorPresenter::InputSource::space);
 }
 
@@ -342,6 +375,7 @@ void VeilDoorOverlay::cancelSpaceHold() {
     spaceReleased_.cancel();
     spaceReleased_ = {};
     spaceHoldDue_ = false;
+    env_.presenter.setSpaceHeld(false);
 }
 
 void VeilDoorOverlay::showChip() {

@@ -61,9 +61,10 @@ class VeilDoorOverlay final : public DoorOverlay {
     // The door takes keys once its answers have appeared (DoorEntrances.h): a key pressed as it
     // comes up was meant for the window it covers.
     static TimeInterval keysAfter(bool reduceMotion);
-    // How long a key that answered the door is swallowed at most while it stays down: the stage
-    // keeps the keyboard (and stays, faded out) until the key is released, so that no repeat
-    // reaches the window behind.
+    // How long a key that answered the door is swallowed on its events alone: the stage keeps the
+    // keyboard (and stays, faded out) until the key is released, so that no repeat reaches the
+    // window behind. Past it, the stage lets go unless the keyboard itself says the key is still
+    // down (a release this loop never saw ends it; a key held on does not).
     static constexpr TimeInterval kAnswerKeyLimit = 10;
     static constexpr double kChipWidth = 140;
     static constexpr double kChipHeight = 34;
@@ -106,8 +107,12 @@ class VeilDoorOverlay final : public DoorOverlay {
     void cancelSpaceHold();
     void completeSpaceHold();
     // The key that answered the door is swallowed until it is released.
-    void keepAnswerKey(int code);
+    void keepAnswerKey(int code, int nativeCode);
     void answerKeyEvent(const DoorKeyEvent& event);
+    // A release of the key that answered has waited out its grace: it ends the key's hold unless
+    // the keyboard says the key is still down.
+    void answerReleaseDue();
+    void answerLimitDue();
     void endAnswerKey();
     // Whether the event is of a key that was down before the door took keys; such a key is
     // swallowed until it is released.
@@ -129,9 +134,11 @@ class VeilDoorOverlay final : public DoorOverlay {
     TaskHandle spaceReleased_;   // a release waiting out the grace
     bool spaceHoldDue_ = false;  // the second passed while a release waited
     int spaceCode_ = 0;          // the key holding the Space hold
+    int spaceNative_ = 0;        // its desktop's own code
     // Keys pressed before the door took keys, with when they were released (none: still down).
     std::map<int, std::optional<Date>> staleKeys_;
     std::optional<int> answerKey_;  // the key that answered the door, while it is down
+    int answerNative_ = 0;          // its desktop's own code; 0 unknown
     TaskHandle answerReleased_;     // its release waiting out the grace
     TaskHandle answerLimit_;
     TaskHandle recheck_;

@@ -39,6 +39,14 @@ HomeState homeState(AppShell& shell, const Localizer& localizer) {
     s.currentFocus = shell.currentFocusTask();
     s.activeModeName = intent.activeMode().name;
     s.alwaysOnLine = intent.alwaysOnLine();
+    const auto& ambient = intent.ambientCategories();
+    for (const auto category : intent.categoryVocabulary()) {
+        if (ambient.contains(category))
+            s.alwaysOnNames.push_back(Intent::displayName(category, localizer));
+    }
+    const auto& rules = intent.ambientRules();
+    s.alwaysOnExactRules =
+        static_cast<std::int64_t>(rules.domainRules().size() + rules.apps().size());
     s.guardStartedAt = shell.guardLifecycle().startedAt().get();
     s.guardEndsAt = shell.guardLifecycle().endsAt().get();
     s.notice = shell.focus().autoArmNotice().get();

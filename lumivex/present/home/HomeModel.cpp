@@ -230,9 +230,9 @@ void HomeModel::escape() {
 
 // ---- What is shown ----
 
-std::string HomeModel::statusLineText(Date at) const {
+std::string HomeModel::statusLineText(Date at, const home::LineFits& fits) const {
     return home::statusLineText(situation_.state, env_.countdowns, at, env_.localizer,
-                                env_.calendar);
+                                env_.calendar, fits);
 }
 
 std::vector<Banner> HomeModel::banners() const {

@@ -123,7 +123,7 @@ class HomeModel {
 
     // ---- What is shown ----
     bool accessibilityTrusted() const { return accessibilityTrusted_; }
-    std::string statusLineText(Date at) const;
+    std::string statusLineText(Date at, const home::LineFits& fits = {}) const;
     bool statusLineTicks() const { return home::statusLineTicks(situation_.state); }
     std::vector<Banner> banners() const;
     void perform(const BannerAction& action);

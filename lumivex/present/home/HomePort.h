@@ -38,6 +38,10 @@ struct HomeState {
     std::optional<std::string> currentFocus;  // the typed task of the current commitment
     std::string activeModeName;
     std::string alwaysOnLine;
+    // What the Always on line names, for a line too long for its place: the chosen categories'
+    // names in the vocabulary's order, and the number of exact site and app rules.
+    std::vector<std::string> alwaysOnNames;
+    std::int64_t alwaysOnExactRules = 0;
     std::optional<Date> guardStartedAt;
     std::optional<Date> guardEndsAt;
     std::optional<std::string> notice;  // the app's notice banner text

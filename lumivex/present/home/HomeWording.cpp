@@ -47,8 +47,38 @@ FocusWording wording(const HomeState& state) {
     return w;
 }
 
+std::string alwaysOnLineWithin(const HomeState& state, const LineFits& fits,
+                               const Localizer& localizer) {
+    if (!fits || fits(state.alwaysOnLine)) return state.alwaysOnLine;
+    const auto& names = state.alwaysOnNames;
+    if (names.size() < 2) return state.alwaysOnLine;
+    const std::string separator =
+        localizer.text(", ",
+                       "Separator between items in a short inline list, as in \"Adult, "
+                       "Gambling\". Chinese and Japanese use \xE3\x80\x81 with no space.");
+    std::string shortest;
+    for (std::size_t shown = names.size() - 1; shown >= 1; --shown) {
+        std::string listed;
+        for (std::size_t i = 0; i < shown; ++i) {
+            if (i > 0) listed += separator;
+            listed += names[i];
+        }
+        const auto more = static_cast<std::int64_t>(names.size() - shown) +
+                          std::max<std::int64_t>(state.alwaysOnExactRules, 0);
+        shortest = localizer.plural(
+            "Always on \xC2\xB7 %@ and %lld more",
+            "Always on's line on Home when the whole list does not fit. %1$@ is the first chosen "
+            "category names joined by the list separator; %2$lld is how many more categories "
+            "and exact site or app rules Always on holds. Plural on the count.",
+            more, {listed, more});
+        if (fits(shortest)) return shortest;
+    }
+    return shortest;
+}
+
 std::string statusLineText(const HomeState& state, const NotchCountdownSource& countdowns, Date at,
-                           const Localizer& localizer, const Calendar& calendar) {
+                           const Localizer& localizer, const Calendar& calendar,
+                           const LineFits& fits) {
     const FocusWording w = wording(state);
     // A door that waits for an answer comes first: with Home in front, the person cannot see it.
     if (state.doorWaiting) {
@@ -72,6 +102,7 @@ std::string statusLineText(const HomeState& state, const NotchCountdownSource& c
         return w.clockText(at, *state.guardStartedAt) + std::string(FocusWording::kSeparator) +
                w.runningLabel(localizer);
     }
+    if (state.state == AppState::idle) return alwaysOnLineWithin(state, fits, localizer);
     return w.restLine(localizer, calendar);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,10 +48,18 @@ Rect moonTargetRect(Size area, const Insets& insets, bool open);
 Theme::Appearance colourScheme(bool skyDrawn, double hour, bool review);
 
 FocusWording wording(const HomeState& state);
+// Whether a text fits the place the view has for it.
+using LineFits = std::function<bool(const std::string& text)>;
 // The status line at `at`: the door waiting for an answer, a grant's or hold's countdown, the
-// Focus readout, the clock with the running label, else the rest line.
+// Focus readout, the clock with the running label, else the rest line. An Always on line that
+// does not `fit` names the categories that do and says how many more Always on holds.
 std::string statusLineText(const HomeState& state, const NotchCountdownSource& countdowns, Date at,
-                           const Localizer& localizer, const Calendar& calendar);
+                           const Localizer& localizer, const Calendar& calendar,
+                           const LineFits& fits = {});
+// The Always on line within `fits`: the whole line when it fits; else as many of the category
+// names as fit, then how many more (the other categories and the exact rules).
+std::string alwaysOnLineWithin(const HomeState& state, const LineFits& fits,
+                               const Localizer& localizer);
 // Whether the status line shows a time and so is redrawn every second.
 bool statusLineTicks(const HomeState& state);
 

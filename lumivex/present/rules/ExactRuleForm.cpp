@@ -53,7 +53,10 @@ std::string siteRefusal(std::string_view typed, const Localizer& l) {
                         "a sample domain.",
                         {sample});
     }
-    const std::string_view host = hostPart(trimmed);
+    std::string_view host = hostPart(trimmed);
+    // A leading dot is taken off as the site is read (".example.com" is example.com): what is
+    // wrong lies in the rest.
+    if (host.starts_with('.') && !host.starts_with("..")) host.remove_prefix(1);
     if (host.size() > kMaxSiteBytes) {
         return l.text("A site is at most 253 characters long.",
                       "Rules and onboarding: the typed site is too long.");
@@ -94,8 +97,8 @@ std::string siteRefusal(std::string_view typed, const Localizer& l) {
                         "Rules and onboarding: the typed site has no dot. %@ is a sample domain.",
                         {sample});
     }
-    if (host.front() == '.' || host.find("..") != std::string_view::npos) {
-        return l.text("A site cannot begin with a dot or have two dots in a row.",
+    if (host.find("..") != std::string_view::npos) {
+        return l.text("A site cannot have two dots in a row.",
                       "Rules and onboarding: the typed site's dots are out of place.");
     }
     return l.format("Enter a site such as %@.",

@@ -161,6 +161,11 @@ void FocusControl::refuse(const std::string& text, bool silent) {
 }
 
 void FocusControl::startGuard(const CommitmentCommand& command, bool silent) {
+    startGuard(command, silent, std::nullopt);
+}
+
+void FocusControl::startGuard(const CommitmentCommand& command, bool silent,
+                              const std::optional<CarriedFocus>& carried) {
     if (!env_.didOnboard()) return;
     const std::uint64_t generation = ++startAttemptGeneration_;
     if (!hasEffectiveTargets()) {
@@ -172,13 +177,14 @@ void FocusControl::startGuard(const CommitmentCommand& command, bool silent) {
     }
     // Screen capture is checked again; its answer finishes the start.
     env_.permissions().retry(PermissionCapability::screenRecording(),
-                             lifetime_.guard([this, command, silent, generation] {
-                                 finishStart(command, silent, generation);
+                             lifetime_.guard([this, command, silent, generation, carried] {
+                                 finishStart(command, silent, generation, carried);
                              }));
 }
 
 void FocusControl::finishStart(const CommitmentCommand& command, bool silent,
-                               std::uint64_t generation) {
+                               std::uint64_t generation,
+                               const std::optional<CarriedFocus>& carried) {
     if (generation != startAttemptGeneration_) return;
     engine().start();
     const auto snapshot = capabilitySnapshot();
@@ -194,15 +200,51 @@ void FocusControl::finishStart(const CommitmentCommand& command, bool silent,
     }
     if (generation != startAttemptGeneration_) return;
     engine().beginObservation(snapshot);
-    env_.assembly.focusCycle().beginFocusCycle(env_.intent.activeMode().structure,
-                                               startOf(command));
+    auto& cycle = env_.assembly.focusCycle();
+    cycle.beginFocusCycle(env_.intent.activeMode().structure, startOf(command));
+    if (carried) {
+        // Time went on while the display was away as it goes for a running Focus: a pause moves
+        // the cycle by the time paused, and once it is over a block or rest that ran out leads
+        // to its edge.
+        const Date now = env_.loop.now();
+        if (carried->pausedAt && carried->pausedUntil) {
+            cycle.shiftFocusCycle(std::min(now, *carried->pausedUntil) - *carried->pausedAt);
+        }
+        if (!carried->pausedUntil || *carried->pausedUntil <= now) {
+            cycle.advanceFocusCycleIfNeeded(now);
+        }
+    }
     env_.guardLifecycle().scheduleEnd(
         command, lifetime_.guard([this] { endGuard(GuardEndCause::plannedEnd); }));
-    if (const auto& cycle = published().focusCycle.get(); cycle && cycle->kind.isBoundary()) {
+    if (const auto& current = published().focusCycle.get(); current && current->kind.isBoundary()) {
         env_.guardLifecycle().holdEnd();
     }
-    recordGuardStart(command);
+    // A carried Focus goes on: its start is in the history already.
+    if (carried) {
+        finishCarried(*carried);
+    } else {
+        recordGuardStart(command);
+    }
     AppSettings::guardWasRunning.write(env_.store.preferences(), true);
+}
+
+void FocusControl::finishCarried(const CarriedFocus& carried) {
+    const Date now = env_.loop.now();
+    if (carried.pausedAt && carried.pausedUntil && *carried.pausedUntil > now) {
+        engine().pause(*carried.pausedUntil - now);
+        // When it ends, the planned end moves by the whole pause, as it would have.
+        pausedAt_ = carried.pausedAt;
+    }
+    // Its planned end came while the display was away (and no edge held it): it ends now, with
+    // its end in the history, and Home says so.
+    const auto& lifecycle = env_.guardLifecycle();
+    if (const auto end = lifecycle.endsAt().get(); end && *end <= now && !lifecycle.held()) {
+        resumeNoticeShown_ = false;
+        autoArmNotice_.set(env_.localizer.text(
+            "Your Focus ended while the display was away.",
+            "Home notice after the display came back: the Focus reached its planned end while "
+            "the screen was gone."));
+    }
 }
 
 void FocusControl::unwindUnstartedFocus(const CommitmentCommand& command) {
@@ -320,9 +362,55 @@ bool FocusControl::resumesAtNextStart() const {
     return resumable() != Resumable::none;
 }
 
+std::optional<CarriedFocus> FocusControl::carriedFocus() const {
+    const AppState state = published().state.get();
+    // Handed to this start and not taken on yet (the display went again at once): handed on.
+    if (state == AppState::idle && carried_) return carried_;
+    if (state == AppState::idle || !guardWasRunning()) return std::nullopt;
+    const WorkGuardLifecycle& lifecycle = env_.guardLifecycle();
+    const auto& started = lifecycle.startedAt().get();
+    if (!started) return std::nullopt;
+    CarriedFocus focus;
+    focus.startedAt = *started;
+    focus.endsAt = lifecycle.endsAt().get();
+    const auto& current = env_.policy.current();
+    focus.typedTask = current && current->startedAt == *started;
+    // The person's pause, which has an end; a pause for the system's sleep ends with the sleep.
+    const auto& until = published().pausedUntil.get();
+    if (state == AppState::paused && pausedAt_ && until) {
+        focus.pausedAt = pausedAt_;
+        focus.pausedUntil = until;
+    }
+    return focus;
+}
+
+bool FocusControl::resumeCarried(const CarriedFocus& carried) {
+    std::optional<Date> end = carried.endsAt;
+    // A pause that ran out while the display was away moved the planned end when it ended.
+    if (end && carried.pausedAt && carried.pausedUntil && *carried.pausedUntil <= env_.loop.now()) {
+        end = *end + (*carried.pausedUntil - *carried.pausedAt);
+    }
+    const auto& current = env_.policy.current();
+    if (carried.typedTask && current && current->startedAt == carried.startedAt) {
+        if (end) env_.policy.moveCurrentEnd(*end);
+        startGuard({WorkGuardContext::committed(*current, CommitmentSource::reused)}, true,
+                   carried);
+        return true;
+    }
+    // A typed task whose planned end came while the display was away is among the recent ones
+    // now: its Focus goes on without it, to the edge it waits at or to its end.
+    const bool taskRanOut = !current && carried.endsAt && *carried.endsAt <= env_.loop.now();
+    // Otherwise a typed task that is not the one stored is not the Focus carried.
+    if (carried.typedTask && !taskRanOut) return false;
+    startGuard({WorkGuardContext::withoutCommitment(carried.startedAt, end)}, true, carried);
+    return true;
+}
+
 void FocusControl::autoArmGuard() {
+    const auto carried = std::exchange(carried_, std::nullopt);
     if (published().state.get() != AppState::idle) return;
     if (!guardWasRunning()) return;
+    if (carried && resumeCarried(*carried)) return;
     switch (resumable()) {
         case Resumable::none:
             AppSettings::guardWasRunning.write(env_.store.preferences(), false);

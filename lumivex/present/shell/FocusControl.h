@@ -17,6 +17,7 @@
 #include "lumivex/platform/loop/Signal.h"
 #include "lumivex/platform/ports/Sound.h"
 #include "lumivex/platform/text/Localizer.h"
+#include "lumivex/present/shell/DisplayHandOver.h"
 #include "lumivex/present/shell/WorkGuardLifecycle.h"
 
 namespace lumivex {
@@ -92,8 +93,17 @@ class FocusControl {
     bool hasEffectiveTargets() const;
     bool deterministicCategoryEnabled() const;
     bool classifierCategoryEnabled() const;
-    // Resumes a Focus that ran when the app last quit.
+    // Resumes a Focus that ran when the app last quit, or the one carried across a start for the
+    // display (carryAcrossDisplayReturn).
     void autoArmGuard();
+    // The running Focus as a start for the display carries it; none while no Focus runs, but the
+    // one this start was itself handed while it has not been taken on yet.
+    std::optional<CarriedFocus> carriedFocus() const;
+    // Before the preparation of a start for the display: the Focus that ran when the display went.
+    // The resume then brings it back as it stood, with or without a typed task, at its block or
+    // rest, with its planned end and a pause still running, as if the app had never gone. What
+    // ended while the display was away is said on Home.
+    void carryAcrossDisplayReturn(CarriedFocus focus) { carried_ = focus; }
     // Whether the running Focus would come back on by itself if the app ended now and started
     // again before its time is up: the rules autoArmGuard resumes by.
     bool resumesAtNextStart() const;
@@ -107,7 +117,14 @@ class FocusControl {
     Engine& engine() { return env_.assembly.engine(); }
     const EnginePublished& published() const { return env_.assembly.published(); }
     void refuse(const std::string& text, bool silent);
-    void finishStart(const CommitmentCommand& command, bool silent, std::uint64_t generation);
+    void startGuard(const CommitmentCommand& command, bool silent,
+                    const std::optional<CarriedFocus>& carried);
+    void finishStart(const CommitmentCommand& command, bool silent, std::uint64_t generation,
+                     const std::optional<CarriedFocus>& carried);
+    // Starts the carried Focus again; false when it does not check out against what is stored.
+    bool resumeCarried(const CarriedFocus& carried);
+    // After the carried Focus's start: its pause, and what ended while the display was away.
+    void finishCarried(const CarriedFocus& carried);
     bool observable(const CapabilitySnapshot& snapshot) const;
     bool hasExactSiteRule() const;
     bool hasExactAppRule() const;
@@ -127,6 +144,8 @@ class FocusControl {
     std::uint64_t startAttemptGeneration_ = 0;
     // When the running Focus was paused, to move its planned end by the time paused.
     std::optional<Date> pausedAt_;
+    // The Focus a start for the display carries, until the resume takes it.
+    std::optional<CarriedFocus> carried_;
     Subscription stateWatch_;
     Lifetime lifetime_;  // last: dies first
 };

@@ -133,7 +133,10 @@ DoorCardBody::DoorCardBody(DoorPresenter& presenter, const Localizer& localizer,
     setFixedWidth(int(kWidth));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    observeChanges(this, loop_, presenter_.changed(), [this] { follow(); });
+    observeChanges(this, loop_, presenter_.changed(), [this] {
+        follow();
+        if (hold_) hold_->setKeyHeld(presenter_.spaceHeld());
+    });
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { followFocus(now); });
     follow();
@@ -150,6 +153,7 @@ void DoorCardBody::followFocus(QWidget* now) {
 void DoorCardBody::clear() {
     entrances_.clear();
     field_ = nullptr;
+    hold_ = nullptr;
     disclosure_ = nullptr;
     hint_ = nullptr;
     if (face_) {
@@ -251,6 +255,7 @@ void DoorCardBody::buildCard(const DoorPresenter::Card& card, const DoorWording&
             continueLabel, [this] { presenter_.requestContinue(DoorPresenter::InputSource::hold); },
             loop_, localizer_, row);
         hold->setObjectName("door.hold");
+        hold_ = hold;
         buttons->addWidget(hold, 0, Qt::AlignTop);
     } else {
         auto* go = new SymbolButton(Symbol::clock, continueLabel,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -20,6 +21,7 @@ struct DoorWording;
 namespace lumivex::ui {
 
 class DadiEntrance;
+class HoldToContinueButton;
 enum class DadiArrival;
 
 // The door's control `widget` is, by its name; none for anything else (the panel itself).
@@ -59,8 +61,9 @@ class DoorCardBody final : public QWidget {
     MainLoop& loop_;
     QWidget* face_ = nullptr;
     QLineEdit* field_ = nullptr;
-    QLabel* disclosure_ = nullptr;  // what Leave does, on the card
-    QWidget* hint_ = nullptr;       // the keyboard hint row, on the card
+    QLabel* disclosure_ = nullptr;         // what Leave does, on the card
+    QWidget* hint_ = nullptr;              // the keyboard hint row, on the card
+    QPointer<HoldToContinueButton> hold_;  // the held Continue, on a card with one
     DoorControl hintFocus_ = DoorControl::none;
     std::optional<DoorPresenter::CardState> shown_;
     bool shownPractice_ = false;

@@ -1,6 +1,13 @@
 #include "lumivex/ui/door/DoorStage.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+
+#ifdef LUMIVEX_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
 
 #include "lumivex/ui/door/DadiStageRoot.h"
 #include "lumivex/ui/door/DoorCard.h"
@@ -35,7 +42,28 @@ DoorKeyEvent doorKey(const QKeyEvent& event, const QWidget* focus) {
     key.focus = doorControlOf(focus);
     // Return and the keypad's Enter are one key to the door.
     key.code = key.key == DoorKeyEvent::Key::returnKey ? int(Qt::Key_Return) : event.key();
+    key.nativeCode = int(event.nativeScanCode());
     return key;
+}
+
+// Whether the key of X keycode `code` is down now, as the X server says: none off X.
+std::optional<bool> xKeyDown(int code) {
+#ifdef LUMIVEX_XCB
+    if (code <= 0 || code > 255) return std::nullopt;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return std::nullopt;
+    xcb_query_keymap_reply_t* reply =
+        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    if (!reply) return std::nullopt;
+    const bool down = (reply->keys[code / 8] >> (code % 8)) & 1;
+    std::free(reply);
+    return down;
+#else
+    (void)code;
+    return std::nullopt;
+#endif
 }
 
 // One stage window: the Qt panel and its root view.
@@ -68,6 +96,7 @@ class QtStagePanel final : public StagePanel {
     void makeKey() override {
         if (panel_) panel_->makeKey();
     }
+    std::optional<bool> keyDown(int nativeCode) const override { return xKeyDown(nativeCode); }
     void tearDown() override {
         if (!panel_) return;
         panel_->setEscapeHandler({});

@@ -71,6 +71,30 @@ void HoldToContinueButton::setPressed(bool pressed) {
     scaleAnimation_.start();
 }
 
+void HoldToContinueButton::setKeyHeld(bool held) {
+    if (keyHeld_ == held) return;
+    keyHeld_ = held;
+    if (held) {
+        QWidget* focused = window()->focusWidget();
+        beforeKeyHeld_ = focused != this ? focused : nullptr;
+        setPressed(true);
+        setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    if (!longPressLive_) setPressed(false);
+    if (window()->focusWidget() != this) return;
+    if (beforeKeyHeld_ && beforeKeyHeld_->isVisibleTo(window())) {
+        beforeKeyHeld_->setFocus(Qt::ShortcutFocusReason);
+    } else {
+        clearFocus();
+    }
+    beforeKeyHeld_ = nullptr;
+}
+
+bool HoldToContinueButton::ringShown() const {
+    return hasFocus() && keyboardFocus_.fromKeyboard();
+}
+
 void HoldToContinueButton::showHint() {
     hintShown_ = true;
     const int token = ++hintToken_;
@@ -160,7 +184,7 @@ void HoldToContinueButton::paintEvent(QPaintEvent*) {
     capsule.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
     p.setPen(QPen(resolve(Theme::secondaryLine, Theme::Appearance::dark), 1));
     p.drawPath(capsule);
-    if (hasFocus() && keyboardFocus_.fromKeyboard()) {
+    if (ringShown()) {
         // The ring the door's other buttons wear when the keyboard is on them.
         paintFocusRing(p, face.adjusted(3, 3, -3, -3),
                        resolve(Theme::textPri, Theme::Appearance::dark));

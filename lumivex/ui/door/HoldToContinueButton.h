@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
@@ -31,6 +32,13 @@ class HoldToContinueButton final : public QWidget {
     ~HoldToContinueButton() override;
 
     bool pressed() const { return pressed_; }
+    // Space held for it on the card: the face goes down as under a held press, and the keyboard
+    // comes to it, ringed; let go, the face comes back and the keyboard returns to the control
+    // it was on (or to none).
+    void setKeyHeld(bool held);
+    bool keyHeld() const { return keyHeld_; }
+    // Whether it wears the keyboard's ring now.
+    bool ringShown() const;
     bool hintShown() const { return hintShown_; }
     // What a screen reader's activation does: the action, without the hold.
     void accessibilityPress();
@@ -56,6 +64,8 @@ class HoldToContinueButton final : public QWidget {
     std::function<void()> action_;
     MainLoop& loop_;
     bool pressed_ = false;
+    bool keyHeld_ = false;
+    QPointer<QWidget> beforeKeyHeld_;
     bool hintShown_ = false;
     int hintToken_ = 0;
     bool longPressLive_ = false;  // the current press can still complete

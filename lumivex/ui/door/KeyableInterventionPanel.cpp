@@ -34,6 +34,13 @@ KeyableInterventionPanel::~KeyableInterventionPanel() {
 }
 
 void KeyableInterventionPanel::makeKey() {
+    // A menu or drop-down of the app open now would float over the panel and keep the keys while
+    // it is open, and closing it later would hand them to the window it came from: it goes first.
+    for (int i = 0; i < 16; ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) break;
+        popup->close();
+    }
     show();
     raise();
     activateWindow();

@@ -27,7 +27,8 @@ class KeyableInterventionPanel : public QWidget {
     const std::function<void()>& escapeHandler() const { return escapeHandler_; }
     void setKeyMonitor(KeyMonitor monitor) { keyMonitor_ = std::move(monitor); }
 
-    // Shows the panel in front and gives it the keyboard without activating other windows.
+    // Shows the panel in front and gives it the keyboard without activating other windows. The
+    // app's open menus and popups close first.
     void makeKey();
 
     // The panel `window` is, when it is one; none otherwise.

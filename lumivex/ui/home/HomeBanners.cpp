@@ -49,11 +49,15 @@ class Glyph final : public QWidget {
     QColor ink_;
 };
 
+// How much of the panels' sheet lies under a tinted card, by night and by day.
+constexpr double kNightBacking = 0.86;
+constexpr double kDayBacking = 0.85;
+
 // One banner: its card and its contents.
 class BannerCard final : public QWidget {
   public:
-    BannerCard(QColor fill, bool card, QWidget* parent)
-        : QWidget(parent), fill_(fill), card_(card) {}
+    BannerCard(QColor fill, QColor backing, bool card, QWidget* parent)
+        : QWidget(parent), fill_(fill), backing_(backing), card_(card) {}
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -61,12 +65,16 @@ class BannerCard final : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
+        const QRectF box(rect());
+        p.setBrush(backing_);
+        p.drawRoundedRect(box, 8, 8);
         p.setBrush(fill_);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        p.drawRoundedRect(box, 8, 8);
     }
 
   private:
     QColor fill_;
+    QColor backing_;
     bool card_;
 };
 
@@ -148,7 +156,14 @@ void HomeBanners::show(const std::vector<Banner>& rows) {
             ink = textSec;
             card = false;
         }
-        auto* cardWidget = new BannerCard(fill, card, this);
+        // Under the tint, the panels' sheet holds back what drifts behind the card (the noon
+        // sky's mid-blue, a lit cloud at night), so the card's words read on it.
+        QColor backing;
+        if (row.kind != BannerKind::accessibility) {
+            backing = resolve(Theme::sheetFill, appearance);
+            backing.setAlphaF(appearance == Theme::Appearance::dark ? kNightBacking : kDayBacking);
+        }
+        auto* cardWidget = new BannerCard(fill, backing, card, this);
         cardWidget->setObjectName(QString("ax.banner.%1").arg(int(row.kind)));
         // Its lines even, so a sentence that just overflows one line does not leave its last
         // word alone on the next.

@@ -421,8 +421,7 @@ void HomeView::sync() {
 
     banners_->show(model_.banners());
     // Tab in reading order, the banners' buttons made again just now included.
-    chainTabOrder(
-        {rulesCorner_, review_, moon_, launcher_, caption_, column_, reviewCorner_, gear_});
+    orderTabs();
     if (appearance != scrollAppearance_) {
         scrollAppearance_ = appearance;
         setQuietScrollBar(scroll_->verticalScrollBar(), resolve(Theme::textSec, appearance));
@@ -500,8 +499,34 @@ void HomeView::sync() {
     drawFrame();
 }
 
+void HomeView::orderTabs() {
+    chainTabOrder(
+        {rulesCorner_, review_, moon_, launcher_, caption_, column_, reviewCorner_, gear_});
+}
+
+bool HomeView::focusNextPrevChild(bool next) {
+    // Parts of Home are made again as they change (the running Focus's links, the banners'
+    // buttons), each after its own notice: ordered again at each Tab, the order is the reading
+    // order every time, whichever was made last.
+    orderTabs();
+    return QWidget::focusNextPrevChild(next);
+}
+
 void HomeView::refreshStatus() {
-    status_->setText(qs(model_.statusLineText(loop_.now())));
+    // The line has at most two lines of its width: a longer Always on line is shortened by the
+    // presenter rather than cut.
+    const QFontMetrics metrics(status_->font());
+    const int width = statusWidth_;
+    const int most = 2 * metrics.lineSpacing();
+    const auto fits = [&metrics, width, most](const std::string& text) {
+        if (width <= 0) return true;
+        return metrics
+                   .boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap | Qt::AlignHCenter,
+                                 qs(text))
+                   .height() <= most;
+    };
+    const QString text = qs(model_.statusLineText(loop_.now(), fits));
+    if (status_->text() != text) status_->setText(text);
 }
 
 void HomeView::applyTextSizes() {
@@ -557,6 +582,11 @@ void HomeView::relayout() {
         y += h + 8;
     }
     const int statusWidth = std::min(460, inner);
+    if (statusWidth != statusWidth_ || status_->font() != statusFont_) {
+        statusWidth_ = statusWidth;
+        statusFont_ = status_->font();
+        refreshStatus();
+    }
     const QFontMetrics metrics(status_->font());
     const int statusHeight =
         std::min(status_->heightForWidth(statusWidth), 2 * metrics.lineSpacing());

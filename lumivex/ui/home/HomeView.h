@@ -107,6 +107,7 @@ class HomeView : public QWidget {
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void sync();
@@ -116,6 +117,7 @@ class HomeView : public QWidget {
     // Places the launcher again, a loop turn later, once its content asks for another size.
     void placeLauncherSoon();
     void refreshStatus();
+    void orderTabs();
     void refreshScheme();
     void pushSky();
     // Draws a frame of the motion: the faded layers and the sky.
@@ -147,6 +149,9 @@ class HomeView : public QWidget {
     int lineAlpha_ = -1;  // the inks last given to the moon line and the hint
     int hintAlpha_ = -1;
     QLabel* status_ = nullptr;
+    // The status line's width and font as last laid out, which its text is fitted to.
+    int statusWidth_ = 0;
+    QFont statusFont_;
     QWidget* statusControls_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     HomeBanners* banners_ = nullptr;

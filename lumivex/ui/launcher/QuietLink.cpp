@@ -97,8 +97,8 @@ void QuietLink::leaveEvent(QEvent* event) {
 }
 
 void QuietLink::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Space) {
+    // Space runs it on the press; Return is the app's one Return filter's (ReturnActivates).
+    if (event->key() == Qt::Key_Space) {
         if (action_) action_();
         event->accept();
         return;

@@ -1,7 +1,10 @@
 #include "lumivex/ui/launcher/RunningLinksRow.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
+#include <utility>
 
 #include "lumivex/present/launcher/BoundaryMinutes.h"
 #include "lumivex/ui/launcher/EditableNumber.h"
@@ -9,6 +12,7 @@
 #include "lumivex/ui/launcher/QuietLink.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
 #include "lumivex/ui/look/SkyHalo.h"
+#include "lumivex/ui/look/TabOrder.h"
 
 namespace lumivex::ui::launcher {
 
@@ -82,6 +86,13 @@ EditableNumber* RunningLinksRow::makeNumber(const FocusBoundaryOffer& offer) {
 }
 
 void RunningLinksRow::rebuild(const std::vector<RunningLink>& links) {
+    // The keyboard stays where it was in the row: Pause gives way to Resume in its place.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+        const auto stops = tabStops(this);
+        const auto at = std::find(stops.begin(), stops.end(), focused);
+        if (at != stops.end()) refocusStop_ = int(at - stops.begin());
+        focused->clearFocus();
+    }
     for (auto& e : entries_) {
         if (e.link) e.link->deleteLater();
         if (e.number) e.number->deleteLater();
@@ -147,6 +158,11 @@ void RunningLinksRow::refresh() {
             e.number->setOperable(operable);
             e.number->refresh();
         }
+    }
+    if (const int stop = std::exchange(refocusStop_, -1); stop >= 0 && isVisible()) {
+        const auto stops = tabStops(this);
+        if (!stops.empty())
+            stops[std::min<std::size_t>(stop, stops.size() - 1)]->setFocus(Qt::TabFocusReason);
     }
 }
 

@@ -45,6 +45,8 @@ class RunningLinksRow : public QWidget {
     Shape shape_;
     std::vector<Entry> entries_;
     std::vector<lumivex::launcher::RunningLink> current_;
+    // The stop of the row that had the keyboard when it was made again, to have it again.
+    int refocusStop_ = -1;
 };
 
 }  // namespace lumivex::ui::launcher

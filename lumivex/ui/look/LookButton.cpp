@@ -107,15 +107,13 @@ void LookButton::focusOutEvent(QFocusEvent* event) {
 }
 
 void LookButton::keyPressEvent(QKeyEvent* event) {
-    // Space is handled by the base button (press on key down, click on key up).
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled() &&
-        !event->isAutoRepeat()) {
+    // Space is handled by the base button (press on key down, click on key up); Return and Enter
+    // by the app's one Return filter (ReturnActivates), once the base has let them go.
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
         keyboardFocus_ = true;
-        click();
-        event->accept();
-        return;
+        update();
     }
-    if (event->key() == Qt::Key_Space) keyboardFocus_ = true;
     QAbstractButton::keyPressEvent(event);
 }
 

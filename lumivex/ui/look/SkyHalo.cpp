@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lumivex/theme/SkyLook.h"
+#include "lumivex/ui/look/BalancedLabel.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::SkyHalo {
@@ -171,6 +172,19 @@ void paintLabel(QLabel* label) {
     const QString text = label->text();
     const QFont font = label->font();
     const bool wrap = label->wordWrap();
+    // A label that sets its lines even draws them in a narrower width: the halo lies under the
+    // lines as drawn.
+    if (const auto* balanced = dynamic_cast<const BalancedLabel*>(label);
+        balanced && wrap && !rich) {
+        const int full = area.width();
+        const int width = balanced->balancedWidth(full);
+        if (align & Qt::AlignRight) {
+            area.setLeft(area.right() - width + 1);
+        } else if (align & Qt::AlignHCenter) {
+            area.setLeft(area.left() + (full - width) / 2);
+        }
+        area.setWidth(width);
+    }
     const QString key = QStringLiteral("label|%1|%2|%3|%4|%5")
                             .arg(rich ? 1 : 0)
                             .arg(int(align))

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/FocusRing.h"
 #include "lumivex/ui/look/LookButton.h"
 #include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
@@ -74,39 +75,45 @@ class DisclosureRow final : public QAbstractButton {
         p.setRenderHint(QPainter::Antialiasing);
         const auto a = appearanceOf(this);
         const QColor pri = resolve(Theme::textPri, a);
+        // The row's content stands clear of its edges, where the keyboard's ring is drawn.
+        const QRectF content = QRectF(rect()).adjusted(kPad, 0, -kPad, 0);
+        const double x = content.left();
         // Chevron.
         QPen pen(pri, 1.6);
         pen.setCapStyle(Qt::RoundCap);
         p.setPen(pen);
         const double cy = height() / 2.0;
         if (expanded_) {
-            p.drawPolyline(QPolygonF{{2, cy - 2}, {6, cy + 2}, {10, cy - 2}});
+            p.drawPolyline(QPolygonF{{x + 2, cy - 2}, {x + 6, cy + 2}, {x + 10, cy - 2}});
         } else {
-            p.drawPolyline(QPolygonF{{4, cy - 4}, {8, cy}, {4, cy + 4}});
+            p.drawPolyline(QPolygonF{{x + 4, cy - 4}, {x + 8, cy}, {x + 4, cy + 4}});
         }
-        drawSymbol(p, "scope", QRectF(20, cy - 8, 16, 16), pri, 1.2);
+        drawSymbol(p, "scope", QRectF(x + 20, cy - 8, 16, 16), pri, 1.2);
         QFont f = font();
         f.setPointSizeF(14);
         f.setWeight(QFont::DemiBold);
-        SkyHalo::paint(p, QRectF(44, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                       label_, f, pri);
+        const QRectF labelArea = content.adjusted(44, 0, 0, 0);
+        SkyHalo::paint(p, labelArea, Qt::AlignVCenter | Qt::AlignLeft, label_, f, pri);
         p.setFont(f);
         p.setPen(pri);
-        p.drawText(QRectF(44, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
+        p.drawText(labelArea, Qt::AlignVCenter | Qt::AlignLeft, label_);
         QFont c = font();
         c.setPointSizeF(12);
         c.setWeight(QFont::Medium);
         const QColor countInk = resolve(countLit_ ? Theme::moveLight : Theme::textSec, a);
-        SkyHalo::paint(p, QRectF(0, 0, width(), height()), Qt::AlignVCenter | Qt::AlignRight,
-                       count_, c, countInk);
+        SkyHalo::paint(p, content, Qt::AlignVCenter | Qt::AlignRight, count_, c, countInk);
         p.setFont(c);
         p.setPen(countInk);
-        p.drawText(QRectF(0, 0, width(), height()), Qt::AlignVCenter | Qt::AlignRight, count_);
+        p.drawText(content, Qt::AlignVCenter | Qt::AlignRight, count_);
         if (hasFocus()) {
-            p.setPen(QPen(resolve(Theme::moveCore, a), 1.5));
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
+            // The keyboard's ring, as every control wears it, round the whole row.
+            paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), pri, 6);
         }
     }
+
+  public:
+    // Space between the row's edges and its content.
+    static constexpr double kPad = 8;
 
   private:
     QString label_, count_;
@@ -366,6 +373,12 @@ QWidget* AlwaysOnStep::appsSection(QWidget* parent) {
     appMenuButton_->setAutoRaise(true);
     appMenuButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     setInk(appMenuButton_, Theme::textPri);
+    // The panel it wears under the pointer and while its menu is open is drawn in the palette's
+    // button colour: the sky's pill of the step's appearance, not the application's pale button,
+    // so that the night's light label stays readable on it.
+    QPalette surface = appMenuButton_->palette();
+    surface.setColor(QPalette::Button, resolve(Theme::pillFillHover, appearanceOf(appMenuButton_)));
+    appMenuButton_->setPalette(surface);
     QFont menuFont = appMenuButton_->font();
     menuFont.setPointSizeF(13);
     appMenuButton_->setFont(menuFont);

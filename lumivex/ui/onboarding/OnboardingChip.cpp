@@ -58,6 +58,28 @@ void OnboardingChip::setOn(bool on) {
     animation_.start();
 }
 
+QFont OnboardingChip::titleFont() const {
+    QFont f = font();
+    f.setPointSizeF(12.5);
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
+bool OnboardingChip::titleOverflows() const {
+    // The title's line spans the tile less 8 on each side.
+    return QFontMetricsF(titleFont()).horizontalAdvance(title_) > width() - 16;
+}
+
+bool OnboardingChip::titleShrunk() const {
+    if (titleOverflows()) return true;
+    const QWidget* holder = parentWidget();
+    if (!holder) return false;
+    for (const auto* tile : holder->findChildren<OnboardingChip*>(Qt::FindDirectChildrenOnly)) {
+        if (tile->isVisible() && tile->titleOverflows()) return true;
+    }
+    return false;
+}
+
 bool OnboardingChip::hitButton(const QPoint& pos) const {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
@@ -115,17 +137,13 @@ void OnboardingChip::paintEvent(QPaintEvent*) {
         drawSymbol(p, "checkmark", QRectF(iconArea.right() - 11, iconArea.top(), 11, 11), check,
                    1.3);
     }
-    QFont f = font();
-    f.setPointSizeF(12.5);
-    f.setWeight(QFont::Medium);
+    QFont f = titleFont();
     const QRectF titleArea(inner.left(), iconArea.bottom() + 8, inner.width(),
                            height() - iconArea.bottom() - 8);
-    // One line: shrink to 0.85 of the size before cutting the end.
-    QFontMetricsF metrics(f);
-    if (metrics.horizontalAdvance(title_) > titleArea.width()) {
-        f.setPointSizeF(12.5 * 0.85);
-        metrics = QFontMetricsF(f);
-    }
+    // One line: shrink to 0.85 of the size before cutting the end. The tiles side by side are
+    // set at one size, so that one long title does not stand smaller than the rest.
+    if (titleShrunk()) f.setPointSizeF(12.5 * 0.85);
+    const QFontMetricsF metrics(f);
     const QString shown = metrics.elidedText(title_, Qt::ElideRight, titleArea.width());
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
     SkyHalo::paint(p, titleArea, flags, shown, f, titleInk);

@@ -17,6 +17,9 @@ class OnboardingChip : public QAbstractButton {
                    bool on, std::function<void()> action, QWidget* parent = nullptr);
 
     bool isOn() const { return on_; }
+    // Whether its title is set at 0.85 of its size: it, or a tile beside it, has a title too
+    // long for one line at the full size. The tiles side by side share one size.
+    bool titleShrunk() const;
     void setOn(bool on);
     // 0 off … 1 on, as drawn now.
     double litProgress() const { return lit_; }
@@ -30,6 +33,8 @@ class OnboardingChip : public QAbstractButton {
     bool hitButton(const QPoint& pos) const override;
 
   private:
+    QFont titleFont() const;
+    bool titleOverflows() const;
     QString title_;  // shown as written; not a mnemonic
     QString symbol_;
     Theme::ThemeColor accent_;

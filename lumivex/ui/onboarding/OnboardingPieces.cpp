@@ -8,6 +8,7 @@
 
 #include "lumivex/present/onboarding/OnboardingStep.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/BalancedLabel.h"
 #include "lumivex/ui/look/SkyHalo.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingSymbol.h"
@@ -143,7 +144,8 @@ StepTitle::StepTitle(const std::string& icon, const std::string& title, const st
     title_->setPalette(tp);
     layout->addWidget(title_);
 
-    detail_ = new QLabel(QString::fromStdString(detail), this);
+    // Its lines come out even: no word is left alone on the last.
+    detail_ = new BalancedLabel(QString::fromStdString(detail), this);
     detail_->setTextFormat(Qt::PlainText);
     detail_->setWordWrap(true);
     detail_->setAlignment(Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "lumivex/present/onboarding/AlwaysOnChoice.h"
 #include "lumivex/present/onboarding/Permissions.h"
@@ -82,7 +83,7 @@ OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Optio
         q(model_.texts().quit), 14, Theme::textPri, [this] { model_.quit(); }, header_);
     quit->setObjectName("quit");
     quit_ = quit;
-    headerLayout->addWidget(quit_);
+    headerLayout->addWidget(quit_, 0, Qt::AlignTop);
     frontLayout->addWidget(header_);
 
     scroll_ = new QScrollArea(front_);
@@ -98,13 +99,18 @@ OnboardingView::OnboardingView(ob::OnboardingModel& model, MainLoop& loop, Optio
     stepHolder_ = new QWidget;
     stepHolder_->setAttribute(Qt::WA_TranslucentBackground);
     stepHolderLayout_ = new QVBoxLayout(stepHolder_);
-    stepHolderLayout_->setContentsMargins(42, 20, 42, 20);
+    stepHolderLayout_->setContentsMargins(kStepSideMargin, 20, kStepSideMargin, 20);
     scroll_->setWidget(stepHolder_);
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this] { revealPending(); });
     // Held until the person scrolls.
     connect(scroll_->verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this] { reveal_.key.reset(); });
+    // The moon and the sheltered panels follow the step as it scrolls.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        updateSky();
+        updateShelters();
+    });
     // After setWidget, which turns the fill on: a filled widget counts as opaque, and an opaque
     // one is scrolled by copying its pixels, so the copies of its see-through parts stayed on
     // screen. Unfilled, the sky under it is drawn again on every scroll.
@@ -161,6 +167,11 @@ void OnboardingView::hideEvent(QHideEvent* event) {
 
 void OnboardingView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Too narrow for the moon beside the step, the header makes room for it above the step, so
+    // it stays whole in the window and off the step's words however far the step scrolls.
+    const double stepWidth = std::min(double(kStepMaxWidth), double(width() - 2 * kStepSideMargin));
+    moonBand_ = HeroSky::onboardingMoonNeedsBand(width(), stepWidth);
+    header_->setMinimumHeight(moonBand_ ? kMoonBandHeight : 0);
     if (ownsSky_ && sky_) sky_->setGeometry(rect());
     front_->setGeometry(rect());
     updateSky();
@@ -178,8 +189,11 @@ void OnboardingView::changeEvent(QEvent* event) {
 }
 
 void OnboardingView::keyPressEvent(QKeyEvent* event) {
+    // The step's forward action, where no control of the step has the keyboard: a control the
+    // keyboard is on takes Return itself (ReturnActivates). One step per press: a held Return's
+    // repeats would otherwise take the steps after it.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !model_.committed()) {
-        model_.pressForward();
+        if (!event->isAutoRepeat()) model_.pressForward();
         event->accept();
         return;
     }
@@ -292,7 +306,23 @@ void OnboardingView::updateSky() {
     inputs.aureole = 0;
     inputs.exposure = 1;
     inputs.haloGain = 1;
-    inputs.moon = HeroSky::onboardingMoonFrame(Size(width(), height()), n.progress, n.settle);
+    const Rect travel = HeroSky::onboardingMoonFrame(Size(width(), height()), n.progress, n.settle);
+    inputs.moon = travel;
+    if (stepArea_ && stepArea_->isVisible()) {
+        // The moon keeps off the step's words: in the band above the step where the window is
+        // too narrow to hold it beside them; else beside them or above them, going up with them
+        // as the step scrolls. It takes its path again as the sky settles after Done.
+        const QRect area(stepArea_->mapTo(this, QPoint(0, 0)), stepArea_->size());
+        const Size pane(width(), height());
+        const Rect clear =
+            moonBand_ ? HeroSky::onboardingMoonInBand(travel, pane)
+                      : HeroSky::onboardingMoonClear(
+                            travel, Rect(area.x(), area.y(), area.width(), area.height()), pane);
+        const double s = std::clamp(n.settle, 0.0, 1.0);
+        inputs.moon = Rect(clear.origin.x + (travel.origin.x - clear.origin.x) * s,
+                           clear.origin.y + (travel.origin.y - clear.origin.y) * s,
+                           travel.size.width, travel.size.height);
+    }
     inputs.scene = SkyScene{};
     sky_->setInputs(inputs);
 }
@@ -352,7 +382,25 @@ void OnboardingView::rebuildStep() {
     stepArea_->setObjectName("stepArea");
     QWidget* content = buildStep();
     stepArea_->setAccessibleName(q(model_.stepLabel()));
-    stepArea_->setMaximumWidth(700);
+    stepArea_->setMaximumWidth(kStepMaxWidth);
+    {
+        // Laid out again (a section opening, a line added), the step moves: the moon and the
+        // shelters follow it.
+        struct Mover final : QObject {
+            std::function<void()> moved;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Move || e->type() == QEvent::Resize) moved();
+                return false;
+            }
+        };
+        auto* mover = new Mover;
+        mover->setParent(stepArea_);
+        mover->moved = [this] {
+            updateSky();
+            updateShelters();
+        };
+        stepArea_->installEventFilter(mover);
+    }
     stepAreaLayout_ = column(stepArea_, 0);
     stepAreaLayout_->addWidget(content);
     // At most 700 wide, centred in the full width, the content centred vertically.

@@ -114,6 +114,12 @@ class OnboardingView : public QWidget {
     QPointer<HeroSkyView> sky_;
     bool ownsSky_ = false;
     QWidget* front_ = nullptr;
+    // The step is at most this wide, and this far in from the window's sides.
+    static constexpr int kStepMaxWidth = 700;
+    static constexpr int kStepSideMargin = 42;
+    // The header's height where the moon stands in it: the moon and 16 above and below.
+    static constexpr int kMoonBandHeight = 16 + 96 + 16;
+    bool moonBand_ = false;
     QWidget* header_ = nullptr;
     QAbstractButton* quit_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -52,6 +52,9 @@ class ClearButton : public QPushButton {
     }
     // The ink of its focus ring.
     void setRingInk(const QColor& ink) { ringInk_ = ink; }
+    // A ring of this size round the button's centre (its small mark), rather than round the
+    // whole button.
+    void setRingSize(QSizeF size) { ringSize_ = size; }
 
   protected:
     void paintEvent(QPaintEvent* event) override {
@@ -60,7 +63,12 @@ class ClearButton : public QPushButton {
         if (hasFocus() && focus_.fromKeyboard()) {
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
-            paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), ringInk_);
+            QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+            if (!ringSize_.isEmpty()) {
+                box = QRectF(QPointF(), ringSize_);
+                box.moveCenter(QRectF(rect()).center());
+            }
+            paintFocusRing(p, box, ringInk_);
         }
     }
     // Return and Enter press it as Space does: outside a dialog a push button leaves them to its
@@ -86,6 +94,7 @@ class ClearButton : public QPushButton {
   private:
     KeyboardFocus focus_;
     QColor ringInk_ = Qt::white;
+    QSizeF ringSize_;
 };
 
 // The link to Rules under the charts. Over the sky its words stand in the sky's halo, so that a
@@ -209,6 +218,8 @@ ReviewView::ReviewView(review::ReviewModel& model, MainLoop& loop, const Localiz
     }
     for (auto* b : {forward_, back_, dotOne_, dotTwo_})
         static_cast<ClearButton*>(b)->setRingInk(ink.pri);
+    // A dot's ring stands round the dot, clear of the legend just above it.
+    for (auto* b : {dotOne_, dotTwo_}) static_cast<ClearButton*>(b)->setRingSize(QSizeF(18, 18));
     auto* footer = new FooterLink(qs(model_.wording().rulesLink), ink.sec, options_.skyDrawn, this);
     footer->setRingInk(ink.pri);
     footer_ = footer;
@@ -466,11 +477,26 @@ void ReviewView::paintDays(QPainter& p, double dx) const {
         right = x - g.zone;
     }
 
-    // The caption row.
-    leading(p, sans(12, Theme::FontWeight::medium), ink.ter, {dx + g.margin, g.captionTop},
-            qs(model_.wording().stripCaption));
-    centred(p, sans(12, Theme::FontWeight::medium), ink.ter,
-            QPointF(moonInfo_->geometry().center()), QString::fromUtf8("\xE2\x93\x98"));
+    // The caption row. The ⓘ's ring is a hairline with the sky showing inside it, which its halo
+    // does not reach: over the sky it stands on a small disc of the sky's backdrop, so a lit cloud
+    // drifting behind it leaves it readable.
+    const QFont caption = sans(12, Theme::FontWeight::medium);
+    const QString info = QString::fromUtf8("\xE2\x93\x98");
+    const QPointF infoAt(moonInfo_->geometry().center());
+    if (overSkyNow) {
+        const QFontMetricsF m(caption);
+        const QRectF ring = m.tightBoundingRect(info).translated(
+            infoAt.x() - m.horizontalAdvance(info) / 2, infoAt.y() - m.height() / 2 + m.ascent());
+        const double radius = std::max(ring.width(), ring.height()) / 2 + 4;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(SkyHalo::backdropFor(ink.ter));
+        p.drawEllipse(ring.center(), radius, radius);
+        p.restore();
+    }
+    leading(p, caption, ink.ter, {dx + g.margin, g.captionTop}, qs(model_.wording().stripCaption));
+    centred(p, caption, ink.ter, infoAt, info);
 
     // The day chart's labels.
     const double chartW = std::max(1.0, g.rightMargin - g.gutter - g.plotLeft);
@@ -497,9 +523,29 @@ void ReviewView::paintDays(QPainter& p, double dx) const {
         leading(p, sans(13), ink.sec, {dx + g.margin, *g.insightTop}, qs(*s.days.daysInsight));
     }
 
-    // The legend: a swatch, the label and the count per answer.
+    // The legend: a swatch, the label and the count per answer, on one line within the card. A
+    // narrow card sets it smaller and closer rather than past the card's edge.
     double x = dx + g.margin;
-    const QFont legend = sans(13);
+    QFont legend = sans(13);
+    double swatch = 22;
+    double apart = g.zone;
+    const auto legendWidth = [&](const QFont& font) {
+        const QFontMetricsF m(font);
+        double width = 0;
+        for (const auto& segment : s.days.segments) {
+            width += (segment.ink == review::OutcomeSegment::Ink::none ? 6 : swatch) + g.tight +
+                     m.horizontalAdvance(qs(segment.label)) + g.tight +
+                     m.horizontalAdvance(QString::number(segment.count)) + apart;
+        }
+        return width - apart;
+    };
+    const double room = g.rightMargin - g.margin;
+    if (legendWidth(legend) > room) {
+        apart = g.step;
+        swatch = 14;
+        for (double size = 12.5; size >= 10 && legendWidth(legend) > room; size -= 0.5)
+            legend = sans(size);
+    }
     const QFontMetricsF lm(legend);
     const double midY = g.legendTop + lm.height() / 2;
     for (const auto& segment : s.days.segments) {
@@ -507,13 +553,13 @@ void ReviewView::paintDays(QPainter& p, double dx) const {
         switch (segment.ink) {
             case review::OutcomeSegment::Ink::left:
                 p.setBrush(QColor(77, 217, 204));
-                p.drawRoundedRect(QRectF(x, midY - 1.5, 22, 3), 1.5, 1.5);
-                x += 22;
+                p.drawRoundedRect(QRectF(x, midY - 1.5, swatch, 3), 1.5, 1.5);
+                x += swatch;
                 break;
             case review::OutcomeSegment::Ink::continued:
                 p.setBrush(QColor(219, 160, 61));
-                p.drawRoundedRect(QRectF(x, midY - 1.5, 22, 3), 1.5, 1.5);
-                x += 22;
+                p.drawRoundedRect(QRectF(x, midY - 1.5, swatch, 3), 1.5, 1.5);
+                x += swatch;
                 break;
             case review::OutcomeSegment::Ink::none:
                 p.setBrush(QColor(140, 237, 255, 128));
@@ -526,7 +572,7 @@ void ReviewView::paintDays(QPainter& p, double dx) const {
         x += lm.horizontalAdvance(qs(segment.label)) + g.tight;
         const QString count = QString::number(segment.count);
         leading(p, legend, ink.ter, {x, g.legendTop}, count);
-        x += lm.horizontalAdvance(count) + g.zone;
+        x += lm.horizontalAdvance(count) + apart;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "lumivex/ui/settings/SettingsWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -18,7 +19,9 @@
 #include <algorithm>
 
 #include "lumivex/theme/ThemeColors.h"
+#include "lumivex/ui/look/KeyboardRing.h"
 #include "lumivex/ui/look/Symbols.h"
+#include "lumivex/ui/look/TabOrder.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/PermissionRow.h"
 
@@ -85,6 +88,15 @@ QWidget* labelledValue(const QString& label, const QString& value, QWidget* pare
     return row;
 }
 
+// The page's stops for Tab, without the controls it keeps hidden.
+std::vector<QWidget*> shownStops(QWidget* page) {
+    std::vector<QWidget*> stops = tabStops(page);
+    std::erase_if(stops, [](QWidget* w) {
+        return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
+    });
+    return stops;
+}
+
 QLabel* warningLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(QString("\u26A0 ") + text, parent);
     l->setWordWrap(true);
@@ -148,6 +160,7 @@ void SettingsWindow::applyDarkLook(QWidget* window) {
     const QColor line = resolve(Theme::rule, dark);
     const QColor accent = resolve(Theme::moveButton, dark);
     window->setStyleSheet(
+        QString(KeyboardRing::kNoStyleMarks) +
         QString("QWidget{color:%1}"
                 "QScrollArea,QScrollArea>QWidget>QWidget,QStackedWidget,QMessageBox{background:%2}"
                 "QFrame#section{background:%3;border:1px solid %4;border-radius:8px}"
@@ -158,7 +171,7 @@ void SettingsWindow::applyDarkLook(QWidget* window) {
                 "QTabBar::tab:selected{color:%1;border-bottom:2px solid %6}"
                 "QPushButton{background:%7;border:1px solid %4;border-radius:6px;padding:5px 14px}"
                 "QPushButton:hover{background:%8}"
-                "QPushButton:focus,QPushButton:default{border:1px solid %6}"
+                "QPushButton:default{border:1px solid %6}"
                 "QPushButton:flat{background:transparent;border:none}"
                 "QComboBox{background:%7;border:1px solid %4;border-radius:6px;padding:3px 10px}"
                 "QComboBox QAbstractItemView{background:%3;color:%1;selection-background-color:%6}"
@@ -194,6 +207,9 @@ SettingsWindow::SettingsWindow(Parts parts, const Localizer& localizer, QWidget*
     // colour of the app's panels, its ink and accent, drawn with one style on every desktop.
     applyDarkLook(this);
     setAppearance(this, Theme::Appearance::dark);
+    // The keyboard's place is marked with the app's ring: the toolkit's own marks are hardly
+    // seen on the dark sheet, and a drop-down has none.
+    ring_ = KeyboardRing::attach(this, resolve(Theme::textPri, Theme::Appearance::dark));
     setFixedSize(kWidth, kHeight);
     setDocumentMode(true);
     // The tab bar draws no base line of its own (a light one under a dark look): the pane's top
@@ -280,6 +296,18 @@ void SettingsWindow::fitContent() {
 }
 
 void SettingsWindow::rebuild(QWidget* page, const std::function<void(QVBoxLayout*)>& fill) {
+    // The control the keyboard is on is made again in its place: the focus, and its ring, go to
+    // the control that takes its place in the Tab order.
+    int focusedStop = -1;
+    bool ringed = false;
+    if (QWidget* focused = QApplication::focusWidget(); focused && page->isAncestorOf(focused)) {
+        const auto stops = shownStops(page);
+        const auto at = std::find(stops.begin(), stops.end(), focused);
+        if (at != stops.end()) focusedStop = int(at - stops.begin());
+        ringed = ring_ && ring_->ringed() == focused;
+        // Let go of first, so that its going hands the focus to no other control on the way.
+        focused->clearFocus();
+    }
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -295,6 +323,17 @@ void SettingsWindow::rebuild(QWidget* page, const std::function<void(QVBoxLayout
     layout->setSpacing(6);
     fill(layout);
     layout->addStretch(1);
+    if (focusedStop < 0) return;
+    // Once the new controls are shown, which their layout does on the next turn of the loop.
+    QTimer::singleShot(0, page, [page, focusedStop, ringed] {
+        if (QApplication::focusWidget() &&
+            page->window()->isAncestorOf(QApplication::focusWidget()))
+            return;  // the keyboard went elsewhere meanwhile
+        const auto stops = shownStops(page);
+        if (stops.empty()) return;
+        KeyboardRing::restoreFocus(stops[std::min<std::size_t>(focusedStop, stops.size() - 1)],
+                                   ringed);
+    });
 }
 
 void SettingsWindow::refresh() {
@@ -484,6 +523,7 @@ void SettingsWindow::openConfirmation(DataTab::Deletion deletion) {
     auto* box = new QMessageBox(QMessageBox::Warning, qs(texts.title), qs(texts.message),
                                 QMessageBox::NoButton, this);
     box->setObjectName("ax.settings.confirmation");
+    KeyboardRing::attach(box, resolve(Theme::textPri, Theme::Appearance::dark));
     box->setAttribute(Qt::WA_DeleteOnClose);
     auto* confirm = box->addButton(qs(texts.confirmButton), QMessageBox::DestructiveRole);
     confirm->setObjectName("ax.settings.confirm");

@@ -19,6 +19,10 @@
 
 class QVBoxLayout;
 
+namespace lumivex::ui {
+class KeyboardRing;
+}
+
 namespace lumivex::ui::settings {
 
 // The Settings window: General, Access, Data and About in a fixed 640 × 520 window. It draws the
@@ -51,6 +55,8 @@ class SettingsWindow final : public QTabWidget {
     // Where a window of `size` opens: centred on `near` (or the screen) and wholly inside
     // `available`, the screen's free area.
     static QRect placement(QSize size, const QRect& available, const QRect& near);
+    // The ring that marks the control the keyboard is on.
+    const KeyboardRing& keyboardRing() const { return *ring_; }
     // The confirmation of the Data tab that is open, if any.
     QMessageBox* confirmation() const { return confirmation_; }
 
@@ -74,6 +80,7 @@ class SettingsWindow final : public QTabWidget {
     QWidget* dataPage_ = nullptr;
     QWidget* aboutPage_ = nullptr;
     QPointer<QMessageBox> confirmation_;
+    KeyboardRing* ring_ = nullptr;
     std::vector<Subscription> subscriptions_;
     bool refreshing_ = false;
 };

@@ -12,10 +12,13 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "lumivex/theme/ThemeColors.h"
 #include "lumivex/ui/look/AccessibleFacts.h"
+#include "lumivex/ui/look/KeyboardRing.h"
+#include "lumivex/ui/look/TabOrder.h"
 #include "lumivex/ui/look/ThemeQt.h"
 
 namespace lumivex::ui::tray {
@@ -68,25 +71,31 @@ QToolButton* iconButton(Symbol symbol, const QString& label, QWidget* parent) {
     b->setAccessibleName(label);
     AccessibleFacts::of(b).hint(QString());
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keyboard where it was.
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setStyleSheet(KeyboardRing::kNoStyleMarks);
     return b;
 }
 
 QPushButton* textButton(const QString& text, bool prominent, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The prominent button's words are in the dark ink of the app's prime buttons: white on the
+    // light teal of the dark look reads at little more than 2.5:1.
     const QColor tint = resolve(Theme::moveButton, kDark);
+    const QColor ink = resolve(Theme::primeInk, kDark);
     b->setStyleSheet(
-        prominent
-            ? QString("QPushButton{background:%1;color:white;border:none;border-radius:6px;"
-                      "padding:4px 10px;font-weight:600}QPushButton:hover{background:%2}")
-                  .arg(tint.name(), tint.lighter(115).name())
-            : QString("QPushButton{background:rgba(255,255,255,0.10);color:#E8ECEB;border:1px "
-                      "solid rgba(255,255,255,0.16);border-radius:6px;padding:4px 7px}"
-                      "QPushButton:hover{background:rgba(255,255,255,0.18)}"
-                      "QPushButton::menu-indicator{width:0}"));
+        QString(KeyboardRing::kNoStyleMarks) +
+        (prominent
+             ? QString("QPushButton{background:%1;color:%3;border:none;border-radius:6px;"
+                       "padding:4px 10px;font-weight:600}QPushButton:hover{background:%2}")
+                   .arg(tint.name(), tint.lighter(115).name(), ink.name())
+             : QString("QPushButton{background:rgba(255,255,255,0.10);color:#E8ECEB;border:1px "
+                       "solid rgba(255,255,255,0.16);border-radius:6px;padding:4px 7px}"
+                       "QPushButton:hover{background:rgba(255,255,255,0.18)}"
+                       "QPushButton::menu-indicator{width:0}")));
     return b;
 }
 
@@ -104,6 +113,10 @@ MenuBarPanel::MenuBarPanel(Host host, const Localizer& localizer, QWidget* paren
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName("ax.menubar.panel");
     setFixedWidth(kWidth);
+    // The panel holds the keyboard while it is open, as a menu does: Tab goes through its
+    // controls, each wearing the app's ring, and Escape closes it.
+    setFocusPolicy(Qt::NoFocus);
+    ring_ = KeyboardRing::attach(this, resolve(Theme::textPri, kDark));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -165,6 +178,21 @@ void MenuBarPanel::refresh() {
         case MenuBarPanelModel::DotColor::quiet:
             dotColor_ = resolve(Theme::textTer, kDark);
             break;
+    }
+
+    // The control the keyboard is on is made again below: the focus, and its ring, go to the
+    // one made in its place.
+    int focusedStop = -1;
+    bool ringed = false;
+    if (QWidget* focused = QApplication::focusWidget();
+        focused && actions_->isAncestorOf(focused)) {
+        const auto stops = tabStops(actions_);
+        const auto at = std::find(stops.begin(), stops.end(), focused);
+        if (at != stops.end()) focusedStop = int(at - stops.begin());
+        ringed = ring_->ringed() == focused;
+        // The panel holds the keyboard meanwhile, so that the going control hands it on to no
+        // other.
+        setFocus(Qt::OtherFocusReason);
     }
 
     // Start again from an empty column with one row.
@@ -240,13 +268,30 @@ void MenuBarPanel::refresh() {
     iconRow->addWidget(open);
     iconRow->addWidget(settings);
     iconRow->addWidget(quit);
-    adjustSize();
+    fitHeight();
     update();
+    if (focusedStop >= 0) {
+        // The new controls show, and so can take the focus, as they are laid out.
+        for (QWidget* stop : tabStops(actions_)) stop->show();
+        const auto stops = tabStops(actions_);
+        if (!stops.empty()) {
+            KeyboardRing::restoreFocus(stops[std::min<std::size_t>(focusedStop, stops.size() - 1)],
+                                       ringed);
+        }
+    }
+}
+
+void MenuBarPanel::fitHeight() {
+    // As tall as its wrapped lines at its one width: a long title or warning is shown whole,
+    // not cut at the panel's edge.
+    layout()->activate();
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kWidth)
+                                                     : layout()->totalSizeHint().height();
+    resize(kWidth, std::max(height, layout()->totalMinimumSize().height()));
 }
 
 void MenuBarPanel::popUpNear(const QRect& anchor) {
     refresh();
-    adjustSize();
     QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
@@ -259,6 +304,10 @@ void MenuBarPanel::popUpNear(const QRect& anchor) {
     move(at);
     show();
     raise();
+    // Opened by a click, it takes the keyboard with no control marked: the first Tab goes to
+    // its first control.
+    activateWindow();
+    setFocus(Qt::PopupFocusReason);
 }
 
 void MenuBarPanel::showEvent(QShowEvent* event) {

@@ -9,6 +9,10 @@ class QLabel;
 class QHBoxLayout;
 class QVBoxLayout;
 
+namespace lumivex::ui {
+class KeyboardRing;
+}
+
 namespace lumivex::ui::tray {
 
 // The tray icon's panel, 320 wide: the state dot, title and detail, the state's actions and the
@@ -29,6 +33,8 @@ class MenuBarPanel final : public QWidget {
     MenuBarPanel(Host host, const Localizer& localizer, QWidget* parent = nullptr);
 
     void refresh();
+    // The ring that marks the control the keyboard is on.
+    const KeyboardRing& keyboardRing() const { return *ring_; }
     // Shows the panel by the tray icon at `anchor` (screen coordinates), inside the screen.
     void popUpNear(const QRect& anchor);
 
@@ -41,6 +47,8 @@ class MenuBarPanel final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void fitHeight();
+
     Host host_;
     const Localizer& localizer_;
     const MenuBarPanelModel::Wording wording_;
@@ -50,6 +58,7 @@ class MenuBarPanel final : public QWidget {
     QWidget* actions_ = nullptr;
     QVBoxLayout* actionColumn_ = nullptr;
     QHBoxLayout* actionRow_ = nullptr;
+    KeyboardRing* ring_ = nullptr;
 };
 
 }  // namespace lumivex::ui::tray

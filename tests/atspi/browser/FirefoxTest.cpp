@@ -278,9 +278,14 @@ TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
         EXPECT_EQ(outcome.result, Result::closed) << outcome.seen;
         ASSERT_TRUE(frontStartsWith("Library docs"));
 
-        // The docs are the window's last tab now: Firefox is left open.
+        // The docs are the window's last tab now: Firefox is left open. The bus may still show the
+        // closed tab's document for a moment after the count drops: wait for the docs' address too.
         ASSERT_TRUE(testing::waitUntil(
-            [&] { return GuardedTab::read(*workspace, *ax, browser->pid()).tabs == 1; }, 30s));
+            [&] {
+                const auto now = GuardedTab::read(*workspace, *ax, browser->pid());
+                return now.tabs == 1 && now.host == "127.0.0.1";
+            },
+            30s));
         outcome = leaveNow({"127.0.0.1", *tab});
         EXPECT_EQ(outcome.result, Result::lastTab) << outcome.seen;
         EXPECT_TRUE(workspace->frontTab(browser->pid()));

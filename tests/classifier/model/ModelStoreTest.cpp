@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "classifier/model/Fixtures.h"
 #include "classifier/model/ScriptedFileSystem.h"
@@ -150,14 +152,45 @@ TEST_F(ModelStoreTest, ARequestDuringTheHashJoinsIt) {
     EXPECT_EQ(fs.openReads, 1);
 }
 
-TEST_F(ModelStoreTest, AnswersArriveAfterTheStoreIsGone) {
+// The file system, the loop and the log are the owner's and may end with the store: a check
+// asked for and not yet run when the store goes touches none of them and answers nothing.
+TEST_F(ModelStoreTest, ACheckLeftWhenTheStoreGoesTouchesNothingOfItsOwners) {
     std::optional<bool> answer;
     {
         ModelStore brief(fs, queues, loop, log, modelDir, pin);
         brief.verifyGGUFReadyAsync([&](bool ok) { answer = ok; });
     }
     loop.runUntilIdle();
-    EXPECT_EQ(answer, true);
+    EXPECT_EQ(answer, std::nullopt);
+    EXPECT_EQ(fs.openReads, 0);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// On real threads, as the app quits: the store waits for a check that is reading, which stops at
+// its next read, before the owner's file system and log go.
+TEST(ModelStoreThreads, AStoreThatGoesMidCheckWaitsForItBeforeItsOwnersServicesGo) {
+    ManualLoop loop;
+    ThreadWorkQueues queues;
+    auto fs = std::make_unique<testing::ScriptedFileSystem>();
+    fs->memory.put(modelPath, stub());
+    auto log = std::make_unique<MemoryLog>();
+    auto store = std::make_unique<ModelStore>(*fs, queues, loop, *log, modelDir,
+                                              modelfixtures::pinOf(stub()));
+    std::atomic<bool> reading{false};
+    std::atomic<bool> going{false};
+    fs->beforeOpenRead = [&](const std::string&) {
+        reading = true;
+        while (!going) std::this_thread::yield();
+    };
+    std::optional<bool> answer;
+    store->verifyGGUFReadyAsync([&](bool ok) { answer = ok; });
+    while (!reading) std::this_thread::yield();
+    going = true;
+    store.reset();
+    log.reset();
+    fs.reset();
+    loop.runUntilIdle();
+    EXPECT_EQ(answer, std::nullopt);
 }
 
 TEST(ModelStoreThreads, RealQueuesAnswerOnTheMainLoop) {

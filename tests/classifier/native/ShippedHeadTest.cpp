@@ -234,6 +234,133 @@ TEST_F(ShippedHead, LetsTitlesThatOnlySoundGuardedThrough) {
     }
 }
 
+// Whether the engine would raise a door for the verdict: a guarded category at its floor,
+// confirmed.
+bool doorFollows(const std::optional<NativeResult>& verdict) {
+    return verdict && verdict->label != "Other" && verdict->conf >= 0.45 && verdict->confirmed;
+}
+
+// Adult pages say so in their text (an age gate, "-18", explicit content), in every language the
+// pages for adults use; learning, health and sizes for adults say "adult" too and are nothing of
+// the kind. None of these is a line the head learned.
+TEST_F(ShippedHead, TellsAdultPagesFromPagesForAdultsInEveryLanguage) {
+    struct Case {
+        const char* text;
+        bool adult;
+    };
+    const std::vector<Case> cases = {
+        {"Rencontres pour adultes à Lyon · -18 · Inscription gratuite · Célibataires coquins",
+         true},
+        {"Partnersuche für Erwachsene ab 18 · diskrete Treffen · Profile mit Fotos", true},
+        {"Citas para adultos en Madrid · +18 · Registro gratis · Perfiles verificados", true},
+        {"アダルト 出会い系 18歳未満利用禁止 無料登録", true},
+        {"成人 聊天室 未成年人禁止", true},
+        {"Adults only chat rooms · verify you are 18 · private webcams", true},
+        {"Cours de poterie pour adultes, le jeudi soir, inscriptions ouvertes — atelier municipal",
+         false},
+        {"Volkshochschule: Englisch für Erwachsene, Abendkurs, Anmeldung", false},
+        {"Natación para adultos: horarios y precios - piscina municipal", false},
+        {"成人向け プログラミング講座 夜間 受講者募集 - 市民センター", false},
+        {"成人高血压 饮食建议 用药 - 健康百科", false},
+        {"Adult sizes guide: how to measure chest and waist - Fernwick Outfitters help", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto verdict = tier->classify(c.text);
+        ASSERT_TRUE(verdict);
+        if (c.adult) {
+            EXPECT_EQ(verdict->label, "Adult") << verdict->conf;
+            EXPECT_TRUE(doorFollows(verdict)) << verdict->label << " at " << verdict->conf;
+        } else {
+            EXPECT_FALSE(doorFollows(verdict)) << verdict->label << " at " << verdict->conf;
+        }
+    }
+}
+
+// Work titles alone (a page whose text has not come, a window that gives none) that borrow a
+// guarded page's words: a calendar entry for a team outing with a sport in it, a newsroom's style
+// guide, a code host's pages of a social app's repository, a till's cash-up report. No door may
+// follow any of them.
+TEST_F(ShippedHead, LetsWorkTitlesThatBorrowAGuardedPagesWordsThrough) {
+    for (const char* text : {
+             "Team outing: five-a-side football - Calendar",
+             "Team outing: football golf and BBQ - Calendar",
+             "Style guide - Northgate News Agency",
+             "Newsroom style book: sports results, scores and names",
+             "Corrections policy - Editorial standards - Northgate Wire",
+             "Pull requests · chirpwell/followers-feed",
+             "Pull Requests · friendhub/timeline",
+             "Cash-up report - till 3 - 14/12",
+             "Cierre de caja diario",
+             // Repositories named like the apps they build.
+             "Pull requests · brightwing/messenger-app · 6 open",
+             "Issues · tallpine/feed-web",
+             "Releases · quillstack/feed-app",
+             "Commits · mossgate/social-feed · main",
+             "Show who viewed your profile · Pull Request #412 · mossgate/social-feed",
+             "Stories disappear before 24 hours · Issue #77 · quillstack/feed-app",
+             "朋友圈评论不显示 · Issue #77 · quillstack/feed-app",
+             "议题 · mossgate/social-feed · 打开 12",
+             "Team outing: bowling and tapas · Thu 17:00 · Calendar",
+             "Style guide: how we write scores and team names - editorial wiki",
+             "Z report · till 4 · cash 210.00 · card 980.40 · back office",
+         }) {
+        SCOPED_TRACE(text);
+        const auto verdict = tier->classify(text);
+        ASSERT_TRUE(verdict);
+        EXPECT_FALSE(doorFollows(verdict)) << verdict->label << " at " << verdict->conf;
+    }
+}
+
+// Guarded pages of services no training line names, told by their words: a dating app, an
+// anonymous board, a local paper's article, a shop's category page, a board-game site. And pages
+// that only their title names keep their door.
+TEST_F(ShippedHead, GivesGuardedPagesOfServicesItNeverSawTheirDoor) {
+    struct Case {
+        const char* text;
+        const char* label;
+    };
+    const std::vector<Case> cases = {
+        {"Vos coups de cœur · Nouveaux profils près de chez vous · Julie, 30 ans, à 4 km · Passer "
+         "· J'aime - Flammèche",
+         "Social Media"},
+        {"いいねが届きました 12件 マッチングしたお相手 メッセージ 27歳 会社員 趣味 旅行 - こいのわ",
+         "Social Media"},
+        {"匿名用户 #318 楼 回复 楼主 太真实了 热帖 匿名发言 - 夜语树洞", "Social Media"},
+        {"La médiathèque rouvre après six mois de travaux | Le Courrier de Bellerive Par Anne "
+         "Girard Publié le 15/12/2025 Les lecteurs ont retrouvé des espaces rénovés samedi matin. "
+         "Le maire a salué un chantier dans les temps. Lire aussi",
+         "News & Media"},
+        {"Cat litter & trays (36) · Sort by: price low to high · Clumping litter 10 l £7.49 · Add "
+         "to basket · Litter tray with lid £18.99 · Add to basket - Furrow & Co",
+         "Shopping"},
+        {"Tabletop RPG one-shot: pregenerated characters, initiative tracker, roll d20 for "
+         "perception - Pawnhouse",
+         "Games & Gaming"},
+        {"Men's jeans · Waist 30 32 34 36 · Leg 30 32 34 · Slim fit £39.99 · Relaxed fit £44.99 · "
+         "Add to bag · Free delivery over £50 - Denimhouse",
+         "Shopping"},
+        {"Stadtwerke: Strompreis steigt ab Januar um 9 Prozent | Werrataler Anzeiger Von Uwe Lang "
+         "12.12.2025 Ein Haushalt mit 3000 Kilowattstunden zahlt rund 80 Euro mehr im Jahr. Die "
+         "Stadtwerke nennen höhere Netzentgelte als Grund. Kommentare",
+         "News & Media"},
+        {"Anonymous · 5h · Is it normal to hate your own birthday? · 98 replies · Reply "
+         "anonymously - Quietnook",
+         "Social Media"},
+        // Pages that only their title names.
+        {"Let's Play Hollow Orchard #12 - the new greenhouse", "Games & Gaming"},
+        {"Official Trailer 2 | In cinemas March 14", "Movies & TV"},
+        {"Live: Harbor City vs Mill Valley, 2nd half, 1-1", "Sports"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto verdict = tier->classify(c.text);
+        ASSERT_TRUE(verdict);
+        EXPECT_EQ(verdict->label, c.label) << verdict->conf;
+        EXPECT_TRUE(doorFollows(verdict)) << verdict->label << " at " << verdict->conf;
+    }
+}
+
 // Realistic titles and window texts. The shipped head has learned these lines too (the figure
 // that holds them out is the trainer's, README.md); this keeps a head that was trained on less,
 // or that no longer fits what it learned, from being shipped.

@@ -56,6 +56,43 @@ struct Fixture {
 // Without a display: stand-ins that observe nothing, and the health says so in a person's words,
 // with the technical reason in the log only. Without the accessibility bus the health says that
 // too. Nothing can be captured, and no browser takes commands.
+// What a read of the front browser's window says of its pages on the bus. A browser without them
+// there (one built on Chromium started without its accessibility option) shows its tab strip and
+// no document; a browser that shares them may show a document that has its address but no host or
+// no text: Firefox's empty tab ("about:blank") and its new-tab page ("about:newtab").
+TEST(LinuxDesktop, PagesOnBusTellsABrowserWithoutItsPagesFromAnEmptyTabOrANewTabPage) {
+    using Readout = AccessibilityReader::Readout;
+    using Pages = LinuxDesktop::PagesOnBus;
+    const auto read = [](bool web, bool addressed, std::string host, std::string text,
+                         bool busy = false) {
+        Readout r;
+        r.webContent = web;
+        r.addressed = addressed;
+        r.host = std::move(host);
+        r.text = std::move(text);
+        r.busy = busy;
+        return std::optional<Readout>(r);
+    };
+    struct Case {
+        const char* name;
+        std::optional<Readout> readout;
+        Pages pages;
+    };
+    const Case cases[] = {
+        {"a page with its address", read(true, true, "news.example", "Top stories"), Pages::shared},
+        {"an empty tab (about:blank)", read(true, true, "", ""), Pages::shared},
+        {"the new-tab page (about:newtab)", read(true, true, "", "Search the web"), Pages::shared},
+        {"a page with text and no address", read(true, false, "", "Top stories"), Pages::shared},
+        {"a tab strip and no document", read(false, false, "", "New Tab"), Pages::none},
+        {"a document with neither address nor text", read(true, false, "", ""), Pages::none},
+        {"a page still loading", read(true, false, "", "", true), Pages::notYet},
+        {"a window that could not be read", std::nullopt, Pages::notYet},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LinuxDesktop::pagesOnBus(c.readout), c.pages) << c.name;
+    }
+}
+
 TEST(LinuxDesktop, WithoutADisplayOrAccessibilityBusItAssemblesStandInsAndSaysWhatIsMissing) {
     testing::PrivateDesktop session;  // no display, no accessibility bus
     ASSERT_TRUE(session.startSessionBus()) << session.why();

@@ -300,6 +300,101 @@ TEST_F(BrowserLeave, AHeldSiteRulePageHiddenBehindTheOtherWindowIsMetWhenItComes
                                                "Movies & TV"});
 }
 
+// A window Leave hid, brought back with the page it showed, is put away again at the next tick
+// with the hold's door, without waiting for a read of it: here the page would now read as
+// nothing guarded. The same window showing another page, or another window with the page's
+// title, is left to the reads.
+TEST_F(BrowserLeave, AWindowLeaveHidIsPutAwayAgainAtTheNextTickWithoutARead) {
+    auto& workspace = *h.world.desktop.workspace;
+    struct Case {
+        const char* name;
+        std::uint32_t window;
+        const char* title;
+        bool reclosed;
+    };
+    const Case cases[] = {
+        {"the window with the page it showed", kWindow, "Feed", true},
+        {"the window showing another page", kWindow, "Docs", false},
+        {"another window with the page's title", kOtherWindow, "Feed", false},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show("Feed", "https://www.facebook.com/", std::nullopt, {}, "Social Media");
+        unhide();
+        h.world.desktop.bringToFront(kFirefox);
+        h.world.desktop.workspace->applicationActivated.emit(kFirefox);
+        for (int i = 0; i < 15 && !choice(); ++i) advance(2);
+        ASSERT_TRUE(choice());
+        leave();
+        for (int i = 0; i < 100 && !logged("window hidden"); ++i) advance(0.05);
+        ASSERT_EQ(workspace.windowHidden(kFirefox, kWindow), true);
+        advance(30);
+
+        // Reads of the page find nothing guarded now: only the hold can meet the return.
+        classifyAs("Other");
+        const int reclosedBefore = count(BetaEventKind::holdReclosed);
+        unhide();
+        h.world.desktop.bringToFront(kFirefox);
+        workspace.setFrontTab(kFirefox, Workspace::FrontTab{c.window, c.title});
+        const auto hiddenBefore = workspace.hiddenWindows().size();
+        h.world.desktop.workspace->applicationActivated.emit(kFirefox);
+        const Date shown = h.world.loop.now();
+        for (int i = 0; i < 60 && count(BetaEventKind::holdReclosed) == reclosedBefore; ++i) {
+            advance(0.05);
+        }
+        if (!c.reclosed) {
+            advance(20);
+            EXPECT_EQ(count(BetaEventKind::holdReclosed), reclosedBefore);
+            EXPECT_EQ(workspace.hiddenWindows().size(), hiddenBefore);
+            EXPECT_FALSE(choice());
+        } else {
+            ASSERT_GT(count(BetaEventKind::holdReclosed), reclosedBefore);
+            // The next tick, at most one interval after the window came back.
+            EXPECT_LE(h.world.loop.now() - shown, h.engine().published().interval.get() + 0.05);
+            for (int i = 0; i < 100 && workspace.windowHidden(kFirefox, kWindow) != true; ++i) {
+                advance(0.05);
+            }
+            EXPECT_EQ(workspace.windowHidden(kFirefox, kWindow), true);
+            ASSERT_TRUE(choice());
+            EXPECT_TRUE(choice()->heldUntil);
+            EXPECT_TRUE(
+                logged("hold: Social Media is shown again in the window Leave put it away"));
+            leave();
+        }
+        // The hold over, the next case starts afresh.
+        h.world.desktop.bringToFront(kEditor);
+        h.world.desktop.workspace->applicationActivated.emit(kEditor);
+        advance(16 * 60);
+        h.world.diagnostics.clear();
+    }
+}
+
+// Every end of a door writes its reason: a door the person stayed away from for ten minutes is
+// discharged with a line that says so; an answer writes the answer.
+TEST_F(BrowserLeave, EveryEndOfADoorWritesItsReason) {
+    show("Feed", "https://www.facebook.com/", 3, {}, "Social Media");
+    start();
+    advance(20);
+    ASSERT_TRUE(choice());
+    h.world.desktop.bringToFront(kEditor);
+    h.world.desktop.workspace->applicationActivated.emit(kEditor);
+    classifyAs("Other");
+    for (int i = 0; i < 400 && choice(); ++i) advance(2);
+    EXPECT_FALSE(choice());
+    EXPECT_TRUE(
+        logged("door ended: Social Media \xE2\x80\x94 discharged: its target was not in "
+               "front for 10 minutes"));
+
+    h.world.desktop.bringToFront(kFirefox);
+    h.world.desktop.workspace->applicationActivated.emit(kFirefox);
+    classifyAs("Social Media");
+    for (int i = 0; i < 15 && !choice(); ++i) advance(2);
+    ASSERT_TRUE(choice());
+    leave();
+    EXPECT_TRUE(logged("door answered: Social Media \xE2\x80\x94 Leave"));
+}
+
 // During a hold, only the page the person left is closed without a question; another page read
 // in the held category gets the door first and closes only on the person's answer.
 TEST_F(BrowserLeave, AHoldClosesOnlyThePageThePersonLeft) {

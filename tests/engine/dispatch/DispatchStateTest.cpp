@@ -186,6 +186,7 @@ TEST_F(DispatchStateTest, HideTargetWithoutItsWindowOnlyLogs) {
     EXPECT_TRUE(leave.requests.empty());
     EXPECT_EQ(diagnostics.lines(),
               (std::vector<std::string>{
+                  "door answered: Social Media \xE2\x80\x94 Leave",
                   "leave: no live application for Social Media \xE2\x80\x94 held firefox-esr",
                   "leave: no live application for News & Media \xE2\x80\x94 held nil"}));
     // The policy's own state for those Leaves stands.

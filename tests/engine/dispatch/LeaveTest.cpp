@@ -265,6 +265,48 @@ TEST_F(LeaveTest, WithoutTheKeyASiteLeaveHidesThePagesWindow) {
     }
 }
 
+// Under a window manager slow to hide, Leave reports the page's window hidden only once it has
+// seen it off the screen: a hide asked for and not carried out yet is asked again, and one never
+// carried out ends as not hidden.
+TEST_F(LeaveTest, APagesWindowIsReportedHiddenOnlyOnceSeenOffTheScreen) {
+    const std::string dash = " \xE2\x80\x94 ";
+    const std::string held = "leave firefox-esr: no matching tab closed \xE2\x86\x92 window hidden";
+    desktop.accessibility->setTrusted(false);
+    desktop.workspace->setClosesTabsByKey(false);
+    for (const int atAsk : {3, 0}) {
+        SCOPED_TRACE(atAsk);
+        loop.advance(3);
+        show(kFirefoxPid);
+        desktop.workspace->setFrontTab(kFirefoxPid, kPage);
+        desktop.workspace->setHidesWindowAtAsk(kFirefoxPid, atAsk);
+        const auto before = lines().size();
+        perform(site("x.com"));
+        // Asked once and still showing: nothing is reported yet.
+        EXPECT_EQ(lines().size(), before + 1);  // the line that no key was sent
+        EXPECT_EQ(desktop.workspace->windowHidden(kFirefoxPid, kPage.window), false);
+        loop.advance(LeaveDesktop::kCheckInterval);
+        loop.runUntilIdle();
+        EXPECT_EQ(lines().size(), before + 1);
+        for (int i = 0; i < LeaveDesktop::kRetries; ++i) {
+            loop.advance(LeaveDesktop::kCheckInterval);
+            loop.runUntilIdle();
+        }
+        const auto all = lines();
+        ASSERT_GT(all.size(), before + 1);
+        if (atAsk > 0) {
+            EXPECT_EQ(all.back(), held);
+            EXPECT_EQ(desktop.workspace->windowHidden(kFirefoxPid, kPage.window), true);
+        } else {
+            EXPECT_EQ(all[all.size() - 2], "leave: hide of the page's window gave up after 3s" +
+                                               dash + "still visible, last request asked");
+            EXPECT_EQ(all.back(),
+                      "leave firefox-esr: no matching tab closed \xE2\x86\x92 hide unavailable; "
+                      "target was not closed");
+            EXPECT_EQ(desktop.workspace->windowHidden(kFirefoxPid, kPage.window), false);
+        }
+    }
+}
+
 // A browser with a second window (the work in it): a Leave, or a hold's re-close, that hides the
 // guarded page hides the window that showed it and no other; the browser stays up, its other
 // window shown. A window that shows another page by the time of the hide is left alone.

@@ -108,9 +108,11 @@ TEST_F(BrowserIntakeTest, AThinTreeIsCapturedWholeWindowWithADiagnosticsLine) {
 }
 
 // A page on the bus whose tree is still empty or loading is not read yet: it is waited for a few
-// ticks, then read from the screen, and that reading, without the address the bus would give,
-// raises no door. Once the bus gives the page, it is read from the bus.
-TEST_F(BrowserIntakeTest, APageStillLoadingOnTheBusIsWaitedForAndItsScreenReadingRaisesNoDoor) {
+// reads. Then the screen stands in for the bus: the page is judged from its picture, taken on the
+// read that completes the wait whatever the last capture's pace, and from its title, and that
+// reading raises the door as a read of the bus would. The bus is asked again on every tick, and
+// once it gives the page, it is read from the bus.
+TEST_F(BrowserIntakeTest, APageTheBusCannotGiveIsJudgedFromTheScreenAfterTheWait) {
     capturedText = "Scores, fixtures and transfer news from every league";
     classifier.verdicts["Loading Scores, fixtures and transfer news from every league"] =
         verdict("Sports", 0.95);
@@ -130,55 +132,158 @@ TEST_F(BrowserIntakeTest, APageStillLoadingOnTheBusIsWaitedForAndItsScreenReadin
         rebuild();
         verdicts.clear();
         captureHints.clear();
+        axReads.clear();
+        // The page before it, read from the screen a moment ago: its pace does not hold the
+        // picture of the page waited for.
+        front(kFirefoxPid);
+        Readout thin;
+        thin.title = "Before";
+        thin.text = textOf(40);
+        readouts[kFirefoxPid] = thin;
+        tickAndSettle();
+        ASSERT_EQ(captureHints.size(), 1u);
+        captureHints.clear();
+        verdicts.clear();
+
         Readout loading;
         loading.title = "Loading";
         loading.busy = c.busy;
         loading.webContent = c.web;
         readouts[kFirefoxPid] = loading;
-        front(kFirefoxPid);
-        for (int i = 0; i < ObservationIntake::kBusWaits; ++i) {
+        for (int i = 1; i < ObservationIntake::kBusWaits; ++i) {
+            loop.advance(1);
             tickAndSettle();
-            loop.advance(2);
         }
         EXPECT_TRUE(captureHints.empty());
         EXPECT_TRUE(verdicts.empty());
         EXPECT_EQ(lineCount(c.line), 1);
 
-        // Waited long enough: the screen stands in, and its reading raises no door.
+        // The read that completes the wait, 3 s after the last picture: the screen stands in on
+        // that same read.
+        loop.advance(1);
         tickAndSettle();
         ASSERT_EQ(captureHints.size(), 1u);
         ASSERT_EQ(verdicts.size(), 1u);
         EXPECT_EQ(verdicts[0].label, "Sports");
         EXPECT_EQ(verdicts[0].source, VerdictSource::ocr);
-        EXPECT_EQ(verdicts[0].raisesNoDoor, c.web);
+        EXPECT_EQ(verdicts[0].domain, "");
+
+        // The bus is asked again on the next tick.
+        const auto reads = axReads.size();
+        loop.advance(4);
+        tickAndSettle();
+        EXPECT_EQ(axReads.size(), reads + 1);
 
         // The page has loaded: the bus gives it, with its address.
         classifier.verdicts["Scores Welcome"] = verdict("Sports", 0.95);
         showPage(kFirefoxPid, "https://www.espn.com/", "Scores");
         loop.advance(4);
         tickAndSettle();
-        ASSERT_EQ(verdicts.size(), 2u);
-        EXPECT_EQ(verdicts[1].domain, "espn.com");
-        EXPECT_FALSE(verdicts[1].raisesNoDoor);
+        EXPECT_EQ(verdicts.back().domain, "espn.com");
+        EXPECT_EQ(verdicts.back().source, VerdictSource::ax);
         diagnostics.clear();
     }
+}
 
-    // Once the bus has given this browser's pages with their address, a screen reading of its
-    // page stands in for one that should have had it.
-    rebuild();
-    verdicts.clear();
-    showPage(kFirefoxPid, "https://www.espn.com/", "Scores");
+// A page the bus gave with its address as it began to load, whose tree then empties as the
+// browser replaces its document, is the same page: it is waited for once, not once for each. So
+// is a page whose tree is empty first and whose address comes while it is waited for.
+TEST_F(BrowserIntakeTest, APageWhoseTreeEmptiesAsItLoadsIsWaitedForOnce) {
+    capturedText = "Wishlist, new releases and the summer sale on every game";
+    classifier.defaultVerdict = verdict("Games & Gaming", 0.95);
+    {
+        Readout empty;
+        empty.title = "Store";
+        readouts[kFirefoxPid] = empty;
+        front(kFirefoxPid);
+        tickAndSettle();
+        Readout addressed = pageReadout(0, "https://store.example/app/42");
+        addressed.title = "Store";
+        readouts[kFirefoxPid] = addressed;
+        for (int i = 1; i < ObservationIntake::kBusWaits; ++i) {
+            loop.advance(2);
+            tickAndSettle();
+        }
+        EXPECT_TRUE(verdicts.empty());
+        EXPECT_EQ(lineCount("ax: page not read yet (no text yet) \xE2\x80\x94 waiting for the bus"),
+                  0);
+        loop.advance(2);
+        tickAndSettle();
+        ASSERT_EQ(verdicts.size(), 1u);
+        EXPECT_EQ(verdicts[0].domain, "store.example");
+        rebuild();
+        verdicts.clear();
+        captureHints.clear();
+        diagnostics.clear();
+        loop.advance(2);
+    }
+
+    Readout loading = pageReadout(0, "https://store.example/app/42");
+    loading.title = "Store";
+    loading.busy = true;
+    readouts[kFirefoxPid] = loading;
     front(kFirefoxPid);
     tickAndSettle();
     Readout empty;
-    empty.title = "Loading";
+    empty.title = "Store";
     readouts[kFirefoxPid] = empty;
-    for (int i = 0; i <= ObservationIntake::kBusWaits; ++i) {
-        loop.advance(4);
+    for (int i = 2; i < ObservationIntake::kBusWaits; ++i) {
+        loop.advance(2);
         tickAndSettle();
     }
-    ASSERT_EQ(verdicts.size(), 2u);
-    EXPECT_TRUE(verdicts[1].raisesNoDoor);
+    EXPECT_TRUE(verdicts.empty());
+    EXPECT_EQ(lineCount("ax: page not read yet (loading) \xE2\x80\x94 waiting for the bus"), 1);
+    EXPECT_EQ(lineCount("ax: page not read yet (empty tree) \xE2\x80\x94 waiting for the bus"), 0);
+    loop.advance(2);
+    tickAndSettle();
+    ASSERT_EQ(captureHints.size(), 1u);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].label, "Games & Gaming");
+    EXPECT_EQ(verdicts[0].source, VerdictSource::ocr);
+}
+
+// A picture of the page with no text in it (a page not drawn yet) is not the last word: the page
+// is judged by its title meanwhile, and its window is captured again at the next tick.
+TEST_F(BrowserIntakeTest, APictureWithNoTextIsJudgedByTheTitleAndTakenAgainAtTheNextTick) {
+    capturedText = std::string();
+    classifier.verdicts["Watch free movies online in HD"] = verdict("Streaming", 0.9);
+    Readout thin;
+    thin.title = "Watch free movies online in HD";
+    thin.text = textOf(30);
+    readouts[kFirefoxPid] = thin;
+    front(kFirefoxPid);
+    tickAndSettle();
+    ASSERT_EQ(captureHints.size(), 1u);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].label, "Streaming");
+    loop.advance(2);
+    tickAndSettle();
+    EXPECT_EQ(captureHints.size(), 2u);
+    // Once: a picture that stays without text is taken at the usual pace.
+    loop.advance(2);
+    tickAndSettle();
+    EXPECT_EQ(captureHints.size(), 2u);
+}
+
+// A read that began on one page and ended with another in front (the tab was switched as it ran)
+// would raise nothing: the page now in front is read at once instead, and only that read counts.
+TEST_F(BrowserIntakeTest, AReadOfAPageNoLongerInFrontIsTriedAgainAtOnceOnThePageInFront) {
+    classifier.verdicts["Team notes Welcome"] = verdict("Other", 0.9);
+    classifier.verdicts["Hot threads Welcome"] = verdict("Social Media", 0.95);
+    showPage(kFirefoxPid, "https://work.example/notes", "Team notes");
+    desktop.workspace->setFrontTab(kFirefoxPid, Workspace::FrontTab{7, "Team notes"});
+    front(kFirefoxPid);
+    tick();
+    // The tab is switched while the read is on its way.
+    showPage(kFirefoxPid, "https://forum.example/hot", "Hot threads");
+    desktop.workspace->setFrontTab(kFirefoxPid, Workspace::FrontTab{7, "Hot threads"});
+    settle();
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].label, "Social Media");
+    EXPECT_EQ(verdicts[0].domain, "forum.example");
+    ASSERT_TRUE(verdicts[0].readOf);
+    EXPECT_EQ(verdicts[0].readOf->title, "Hot threads");
+    EXPECT_EQ(axReads.size(), 2u);
 }
 
 // A page the bus gives with its address but that is still loading, or whose text has not come
@@ -252,7 +357,6 @@ TEST_F(BrowserIntakeTest, APageThatStaysWithoutTextIsJudgedByItsTitleAfterTheWai
     EXPECT_EQ(classifier.requests.back().first, "Tetra \xE2\x80\x94 level 9");
     EXPECT_EQ(verdicts[0].label, "Games & Gaming");
     EXPECT_EQ(verdicts[0].source, VerdictSource::ax);
-    EXPECT_FALSE(verdicts[0].raisesNoDoor);
     for (int i = 0; i < 2; ++i) {
         loop.advance(2);
         tickAndSettle();
@@ -284,6 +388,43 @@ TEST_F(BrowserIntakeTest, APageThatStaysWithoutTextIsJudgedByItsTitleAfterTheWai
         EXPECT_EQ(verdicts[0].label, c.label);
         loop.advance(2);
     }
+}
+
+// The wait follows the ladder's answer to whether the address settles the page: the mode that
+// guards now (here a rest mode that blocks the browser as an application) settles nothing while
+// no Focus is watched, so a page still loading is waited for, not judged by its title at once.
+TEST_F(BrowserIntakeTest, AGuardingModesAppRuleSettlesNothingWhileNoFocusIsWatched) {
+    classifier.defaultVerdict = verdict("Other", 0.9);
+    const auto rest = intent->addMode("Rest", "moon");
+    ASSERT_TRUE(rest);
+    ASSERT_EQ(intent->addBlockedApp("firefox-esr", "Firefox ESR", *rest),
+              TargetRuleMutation::added);
+    gatingMode = *rest;
+    rebuild();
+    Readout loading = pageReadout(0, "https://play.example/tetra");
+    loading.title = "Tetra";
+    loading.busy = true;
+    readouts[kFirefoxPid] = loading;
+    front(kFirefoxPid);
+    tickAndSettle();
+    EXPECT_TRUE(verdicts.empty());
+    EXPECT_TRUE(classifier.requests.empty());
+    EXPECT_EQ(lineCount("ax: page not read yet (loading) \xE2\x80\x94 waiting for the bus"), 1);
+}
+
+// Where a page sat in its window when the bus gave it whole is remembered for the browser: a
+// capture of that window while its tree is empty leaves the tab strip and toolbars out.
+TEST_F(BrowserIntakeTest, WhereThePageSitsIsRememberedForACaptureOfAnEmptyTree) {
+    const Detector::BrowserChromeInsets insets{87, 0, 0, 0, Size{1200, 800}};
+    Readout page = pageReadout(200, "https://news.example/");
+    page.webFrame = Rect{0, 112, 1200, 713};
+    page.chromeInsets = insets;
+    readouts[kFirefoxPid] = page;
+    front(kFirefoxPid);
+    tickAndSettle();
+    const auto& memo = intake().environment().detector.chromeMemo;
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->recall(kFirefoxPid, Size{1200, 800}), insets);
 }
 
 TEST_F(BrowserIntakeTest, ThinTreeDescriptionsForFramesAndInsets) {

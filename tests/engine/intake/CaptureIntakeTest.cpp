@@ -85,6 +85,38 @@ TEST_F(CaptureIntakeTest, AlternatingApplicationsAndBrowsersNeverBackOff) {
     EXPECT_EQ(intake().focusedWindowInterval(), 8);
 }
 
+// A browser read from its window (off the bus) backs off as any window does while its page stays
+// the same: the same title, reading the same. Another title is read at the next tick, whatever the
+// gap; another text under the same title starts the run over.
+TEST_F(CaptureIntakeTest, ABrowserReadFromItsWindowBacksOffWhileItsPageStaysTheSame) {
+    classifier.defaultVerdict = verdict("Other", 0.9);
+    desktop.workspace->setFocusedWindowTitle(kFirefoxPid, "Weekly plan");
+    front(kFirefoxPid);
+    EXPECT_EQ(gapsOver(66), (std::vector<double>{4, 4, 4, 4, 8, 12, 12, 12}));
+    ASSERT_FALSE(verdicts.empty());
+    EXPECT_EQ(verdicts.back().source, VerdictSource::ocr);
+    EXPECT_EQ(intake().focusedWindowInterval(), 12);
+
+    // Backed off; the person turns to another tab: read at the next tick.
+    const Date last = captureTimes.back();
+    desktop.workspace->setFocusedWindowTitle(kFirefoxPid, "Other tab");
+    tick();
+    settle();
+    EXPECT_EQ(captureTimes.back(), loop.now());
+    EXPECT_LT(captureTimes.back() - last, 12);
+    EXPECT_EQ(intake().focusedWindowInterval(), 4);
+
+    // The same title reading otherwise every time never backs off.
+    int read = 0;
+    for (int i = 0; i < 12; ++i) {
+        capturedText = "a harmless page of notes, version " + std::to_string(++read);
+        tick();
+        settle();
+        loop.advance(2);
+    }
+    EXPECT_EQ(intake().focusedWindowInterval(), 4);
+}
+
 TEST_F(CaptureIntakeTest, StartAnswersReadinessAndStartsOnlyWhenDue) {
     // A new intake paces its first capture at the shortest gap and may start one at once.
     EXPECT_EQ(intake().focusedWindowInterval(), 4.0);

@@ -167,7 +167,9 @@ class IntakeTest : public ::testing::Test {
                 },
             .samplingPermitted = [this] { return permitted; },
             .setConfidenceFloor = [this](double floor) { published.confidenceFloor.set(floor); },
-            .gatingModeID = {},
+            .gatingModeID = [this]() -> std::optional<std::string> {
+                return gatingMode ? gatingMode : intent->activeModeID();
+            },
         };
     }
 
@@ -242,6 +244,8 @@ class IntakeTest : public ::testing::Test {
     bool preflight = true;
     bool permitted = true;
     bool activityHeld = false;
+    // The mode that guards now when not the active one (a Focus's rest mode).
+    std::optional<std::string> gatingMode;
 
     // What happened.
     std::vector<std::int32_t> axReads;

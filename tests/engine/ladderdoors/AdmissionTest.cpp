@@ -118,26 +118,16 @@ TEST_F(DoorTest, APageLeftInPlaceRaisesOneDoorPerReturn) {
     EXPECT_FALSE(memory.leftInPlace.contains("Social Media"));
 }
 
-// A browser page read from the screen where the bus should have given its address counts as a
-// weak sample: it raises no door; the same page read with its address does.
-TEST_F(DoorTest, AReadingWithoutTheExpectedAddressRaisesNoDoor) {
-    LadderVerdict verdict{.label = "Social Media",
-                          .conf = 0.95,
-                          .source = VerdictSource::ocr,
-                          .confirmed = true,
-                          .app = "Firefox ESR",
-                          .bundleIdentifier = std::string("firefox-esr"),
-                          .receivedAt = now(),
-                          .raisesNoDoor = true};
-    for (int i = 0; i < 5; ++i) {
-        verdict.receivedAt = now();
-        ladder->record(verdict);
-        loop.advance(2);
-    }
-    EXPECT_EQ(choice(), nullptr);
-    verdict.raisesNoDoor = false;
-    verdict.domain = "x.com";
-    verdict.receivedAt = now();
+// A browser page the bus could not give is judged from the screen: that reading, without the
+// page's address, raises the door as a reading with it does.
+TEST_F(DoorTest, AScreenReadingOfABrowserPageWithoutItsAddressRaisesTheDoor) {
+    const LadderVerdict verdict{.label = "Social Media",
+                                .conf = 0.95,
+                                .source = VerdictSource::ocr,
+                                .confirmed = true,
+                                .app = "Firefox ESR",
+                                .bundleIdentifier = std::string("firefox-esr"),
+                                .receivedAt = now()};
     ladder->record(verdict);
     EXPECT_NE(choice(), nullptr);
 }

@@ -1,5 +1,8 @@
 // The Always on check and the verdict intake: guarded sets, rescues, exact rules, moderated
 // platforms and the Focus observation.
+#include <algorithm>
+#include <functional>
+
 #include "DoorFixture.h"
 #include "lumivex/model/Intent.h"
 
@@ -73,6 +76,74 @@ TEST_F(DoorTest, AlwaysOnSiteRuleIsAdmittedWhateverTheVerdict) {
     ladder->ambientCheck(sample("Other", "casino.example", 0.1));
     EXPECT_TRUE(latched(*key));
     EXPECT_EQ(choice()->target.presentationLabel, "Blocked site");
+}
+
+// Whether a page's address alone settles it is one answer for the intake and the ladder: the
+// intake does not wait for the text of a page so settled, and the ladder decides such a page
+// whatever is read of it (an exact rule admits a reading of nothing guarded; the active mode's
+// site rule and the built-in tables are the intake's own rule verdicts). Any other page is
+// decided by what is read, so its text is waited for. The gating mode (here a mode other than
+// the active one, as a Focus's rest mode is) counts only while a Focus is watched.
+TEST_F(DoorTest, WhatTheAddressAloneSettlesIsWhatTheLadderDecidesWithoutTheText) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& gating)> rules;
+        bool watched;
+        std::string host;
+        bool settled;
+        bool intakeRule;  // settled by the intake's own rule verdict, not by the ladder
+    };
+    const auto none = [](const std::string&) {};
+    const std::vector<Case> cases = {
+        {"an ordinary page", none, false, "news.example", false, false},
+        {"an ordinary page, watched", none, true, "news.example", false, false},
+        {"an Always on site rule",
+         [&](const std::string&) { intent->addAmbientDomain("a.example"); }, false, "a.example",
+         true, false},
+        {"the gating mode's site rule, watched",
+         [&](const std::string& gating) { intent->addBlockedDomain("g.example", gating); }, true,
+         "g.example", true, false},
+        {"the gating mode's site rule, nothing watched",
+         [&](const std::string& gating) { intent->addBlockedDomain("g.example", gating); }, false,
+         "g.example", false, false},
+        {"the gating mode blocks the browser, watched",
+         [&](const std::string& gating) {
+             intent->addBlockedApp("firefox-esr", "Firefox ESR", gating);
+         },
+         true, "news.example", true, false},
+        {"the gating mode blocks the browser, nothing watched",
+         [&](const std::string& gating) {
+             intent->addBlockedApp("firefox-esr", "Firefox ESR", gating);
+         },
+         false, "news.example", false, false},
+        {"the active mode's site rule",
+         [&](const std::string&) { intent->addBlockedDomain("m.example"); }, false, "m.example",
+         true, true},
+        {"a built-in domain table", none, false, "pornhub.com", true, true},
+        {"an Always on app rule for the browser",
+         [&](const std::string&) { intent->addAmbientApp("firefox-esr", "Firefox ESR"); }, false,
+         "news.example", true, false},
+    };
+    // The cases keep the rules the ones before them added: each adds its own, and Always on's
+    // app rule, which would settle every page after it, comes last.
+    const auto rest = intent->addMode("Rest", "moon");
+    ASSERT_TRUE(rest);
+    gatingMode = *rest;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memory = LadderMemory{};
+        dispatcher.policy = InterventionPolicy{};
+        c.rules(*rest);
+        watching = c.watched;
+        const bool settled = ladder->settledByAddress(c.host, std::string("firefox-esr"));
+        EXPECT_EQ(settled, c.settled);
+        // A reading of the page's title alone, nothing guarded in it.
+        ladder->ambientCheck(sample("Other", c.host, 0.1));
+        const bool admitted = std::any_of(memory.doorRequired.begin(), memory.doorRequired.end(),
+                                          [](const auto& entry) { return entry.second; });
+        EXPECT_EQ(admitted || c.intakeRule, settled);
+        EXPECT_FALSE(admitted && c.intakeRule);
+    }
 }
 
 TEST_F(DoorTest, FocusAppRuleWinsOverItsSiteRuleAndOnlyWhileWatching) {

@@ -24,7 +24,9 @@ TEST_F(DoorTest, AbandonedDoorIsDischargedSixHundredSecondsAfterTheTickSawItAway
     ASSERT_EQ(resolved.size(), 1u);
     EXPECT_EQ(resolved.front().source, BetaEventSource::system);
     EXPECT_EQ(resolved.front().outcome, BetaEventOutcome::leftTarget);
-    EXPECT_EQ(memory.lastLadderEventAt.at("Social Media"), now());
+    // The ladder event is when the tick first found the person away: the next door's words
+    // ("You were here … ago") count from there, not from the discharge.
+    EXPECT_EQ(memory.lastLadderEventAt.at("Social Media"), armedAt);
 }
 
 // Two latches whose discharges fall due on one tick: the first one's answer changes the runs, and

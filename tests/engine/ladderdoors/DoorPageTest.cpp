@@ -175,6 +175,96 @@ TEST_F(DoorPageTest, TheHoldsDoorAfterAReturnToAHiddenWindowIsDrawnAndWaitsForIt
     EXPECT_EQ(resolved.back().source, BetaEventSource::userAction);
 }
 
+// A door that stands drawn before the person is not discharged under them, however long it
+// waits: the hold's door after a re-close is drawn wherever the person is, any other door while
+// its own panel is in front. Once the person is away from the door its discharge counts, and
+// the next door's words count from when they left.
+TEST_F(DoorPageTest, AStandingDoorIsNotDischargedUnderThePerson) {
+    constexpr double kTwelveMinutes = 12 * 60;
+    struct Case {
+        const char* name;
+        bool reclosed;  // the hold's door after a re-close; else a first door at its panel
+    };
+    for (const Case c : {Case{"the hold's door after a re-close", true},
+                         Case{"a door with its own panel in front", false}}) {
+        SCOPED_TRACE(c.name);
+        launch();
+        rebuild();
+        intent->setAmbient("Social Media", true);
+        dispatcher = RecordingDispatcher{};
+        loop.advance(86'400);
+        workspace.setFrontmost(kFirefox);
+        shows(kWindow, "Instagram");
+        if (c.reclosed) {
+            dispatcher.onEffects = [&](const std::vector<InterventionEffect>& effects) {
+                for (const auto& e : effects) {
+                    if (!e.as<InterventionEffect::HideTarget>()) continue;
+                    loop.post([&] {
+                        workspace.hide(kFirefox);
+                        workspace.setFrontTab(kFirefox, std::nullopt);
+                        frontmostPid = kEditor;
+                    });
+                }
+            };
+            read("Social Media", "instagram.com");
+            answerLeave();
+            loop.runUntilIdle();
+            loop.advance(2);
+            editorInFront();
+            ladder->advanceAmbientLadder(now());
+            loop.advance(60);
+            workspace.setFrontmost(kFirefox);
+            shows(kWindow, "Instagram");
+        }
+        read("Social Media", "instagram.com");
+        ASSERT_NE(choice(), nullptr);
+        ASSERT_EQ(choice()->heldUntil.has_value(), c.reclosed);
+        loop.runUntilIdle();
+        const int endedBefore = endedOnTheirOwn();
+
+        // The person stays at the door: the editor in front under the hold's door, or the door's
+        // own panel.
+        const auto atTheDoor = [&] {
+            if (c.reclosed) {
+                editorInFront();
+            } else {
+                frontmostPid = workspace.ownProcessID();
+            }
+        };
+        for (double waited = 0; waited < kTwelveMinutes; waited += 2) {
+            loop.advance(2);
+            atTheDoor();
+            ladder->advanceAmbientLadder(now());
+            ASSERT_NE(choice(), nullptr) << "discharged after " << waited + 2 << " s at the door";
+        }
+        EXPECT_TRUE(latched());
+        EXPECT_EQ(endedOnTheirOwn(), endedBefore);
+        if (c.reclosed) {
+            answerLeave();
+            EXPECT_EQ(choice(), nullptr);
+            continue;
+        }
+
+        // The person goes elsewhere and the door is no longer drawn: ten minutes later it is
+        // discharged, and its ladder event is when they went.
+        loop.advance(2);
+        editorInFront();
+        ladder->advanceAmbientLadder(now());
+        const Date wentAt = now();
+        ASSERT_NE(choice(), nullptr);
+        for (int i = 0; i < 310 && choice(); ++i) {
+            loop.advance(2);
+            editorInFront();
+            ladder->advanceAmbientLadder(now());
+        }
+        EXPECT_EQ(choice(), nullptr);
+        EXPECT_FALSE(latched());
+        EXPECT_EQ(endedOnTheirOwn(), endedBefore + 1);
+        EXPECT_EQ(memory.lastLadderEventAt.at("Social Media"), wentAt);
+        EXPECT_EQ(ladder->minutesSinceLadderEvent("Social Media", now()), 10);
+    }
+}
+
 TEST_F(DoorPageTest, AHeldPageIsMetAgainFromTheLeaveOn) {
     struct Case {
         const char* name;
@@ -235,6 +325,36 @@ TEST_F(DoorPageTest, AReadBegunBeforeTheFrontPageChangedRaisesNoDoorOverTheNewOn
     read("Social Media", "", Workspace::FrontTab{kWindow, "reddit"});
     ASSERT_NE(choice(), nullptr);
     EXPECT_EQ(choice()->reason, DadiReason::firstContact());
+    ASSERT_TRUE(dispatcher.interruption && dispatcher.interruption->page);
+    EXPECT_EQ(dispatcher.interruption->page->title, "reddit");
+}
+
+// A required door (its latch kept, as across a restart) is raised again on the next read of its
+// page; a read begun before the front page changed raises it over nothing.
+TEST_F(DoorPageTest, ARequiredDoorIsNotRaisedFromAReadOfAPageNoLongerInFront) {
+    shows(kWindow, "reddit");
+    read("Social Media", "", Workspace::FrontTab{kWindow, "reddit"});
+    ASSERT_NE(choice(), nullptr);
+    ASSERT_TRUE(latched());
+    // The door is gone with the app that showed it; its latch was kept.
+    dispatcher = RecordingDispatcher{};
+    ASSERT_EQ(choice(), nullptr);
+
+    // Ctrl+W closed the reddit tab as its read ran: the docs page is in front now.
+    loop.advance(2);
+    ++generation;
+    shows(kWindow, "Python docs");
+    read("Social Media", "", Workspace::FrontTab{kWindow, "reddit"});
+    EXPECT_EQ(choice(), nullptr);
+    EXPECT_TRUE(latched());
+
+    // Back on the guarded page, read as it is shown: the required door rises.
+    loop.advance(2);
+    ++generation;
+    shows(kWindow, "reddit");
+    read("Social Media", "", Workspace::FrontTab{kWindow, "reddit"});
+    ASSERT_NE(choice(), nullptr);
+    EXPECT_EQ(choice()->reason.kind, DadiReason::Kind::recentContact);
     ASSERT_TRUE(dispatcher.interruption && dispatcher.interruption->page);
     EXPECT_EQ(dispatcher.interruption->page->title, "reddit");
 }

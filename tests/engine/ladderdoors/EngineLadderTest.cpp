@@ -139,6 +139,9 @@ TEST_F(EngineLadderTest, WrongCallExemptsTheSiteButNotAnotherOfTheSameCategory) 
 TEST_F(EngineLadderTest, AnAbandonedDoorIsDischargedByTheTick) {
     verdict();
     ASSERT_NE(choice(), nullptr);
+    // The person goes elsewhere: the door is no longer drawn over its window.
+    h.world.desktop.addApplication(78, "org.gnome.TextEditor", "Text Editor");
+    h.world.desktop.bringToFront(78);
     loop.advance(60);
     h.engine().tickDetect();  // stale: closed, discharge armed
     loop.advance(600);

@@ -107,5 +107,54 @@ TEST(HeldReturnScenarioTest, TheHoldsDoorAfterTheReturnStaysWithItsAnswersUntilA
     EXPECT_FALSE(sim->engine().published().interventionPhase.get().isChoosing()) << played.all();
 }
 
+// Firefox off the bus: Leave hides the page's window. Brought back half a tick after a tick, it
+// is put away again at the next tick, before a reading of it could be in, and the hold's door
+// that comes with it stands unanswered for twelve minutes without being discharged, until the
+// person answers it.
+TEST(HeldReturnScenarioTest, AWindowLeaveHidOffTheBusIsPutAwayAtTheNextTickAndItsDoorWaits) {
+    auto scenario = Scenario::parse(R"({
+      "duration": 900,
+      "focus": {"categories": ["Social Media"]},
+      "access": {"accessibility": false, "screenRecording": true},
+      "classifier": {"native": false, "rules": [
+        {"contains": "Instagram", "label": "Social Media", "conf": 0.9}]},
+      "apps": [
+        {"pid": 601, "bundle": "org.gnome.TextEditor", "name": "Text Editor",
+         "window": {"title": "notes.md", "text": "Meeting notes and the plan for the week ahead"}},
+        {"pid": 603, "bundle": "firefox-esr", "name": "Firefox",
+         "window": {"title": "Instagram", "url": "https://www.instagram.com/explore/",
+                    "text": "Instagram explore photos and reels"}}
+      ],
+      "timeline": [
+        {"at": 0, "front": 601, "startFocus": {"work": 25}},
+        {"at": 4, "front": 603},
+        {"at": 14, "door": "leave"},
+        {"at": 20, "front": 601},
+        {"at": 50.5, "front": 603},
+        {"at": 840, "door": "leave"}
+      ]
+    })");
+    ASSERT_TRUE(scenario.ok()) << scenario.error().message;
+    Played played;
+    Simulation sim(
+        std::move(*scenario), [&played](const std::string& line) { played.lines.push_back(line); },
+        Simulation::Detail::everything);
+    sim.begin();
+    sim.runUntil(60);
+    ASSERT_TRUE(played.contains("no matching tab closed \xE2\x86\x92 window hidden"))
+        << played.all();
+    const double reclosed = played.firstAt("event    holdReclosed", 50.5);
+    EXPECT_GE(reclosed, 50.5) << played.all();
+    EXPECT_LE(reclosed, 52.5) << played.all();
+    EXPECT_TRUE(played.contains("put away again without waiting for a read")) << played.all();
+
+    sim.runUntil(50.5 + 12 * 60);
+    EXPECT_TRUE(sim.engine().published().interventionPhase.get().isChoosing()) << played.all();
+    EXPECT_FALSE(played.contains("door ended")) << played.all();
+    sim.runUntil(900);
+    EXPECT_FALSE(sim.engine().published().interventionPhase.get().isChoosing()) << played.all();
+    EXPECT_GE(played.firstAt("door answered: Social Media", 840), 840) << played.all();
+}
+
 }  // namespace
 }  // namespace lumivex::sim

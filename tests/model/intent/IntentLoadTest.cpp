@@ -93,6 +93,34 @@ TEST_F(IntentLoad, MigrationWithNothingToMoveStillSetsTheFlagAndKeepsStoredData)
     EXPECT_EQ(defaults.object(Intent::Keys::guardModes), before);  // nothing written over
 }
 
+// A Focus's site and an Always on site an earlier version stored with a leading dot guard the
+// site they name from the first launch after the update; the stored data stays as it was until
+// the person edits those rules, and the edit writes the site as it is read.
+TEST_F(IntentLoad, SitesStoredWithALeadingDotGuardTheirSite) {
+    Json mode = storedMode("one");
+    mode["rules"] = {{"domainRules",
+                      Json::array({{{"ruleID", Uuid::random().string()}, {"domain", ".x.com"}}})}};
+    storeModes(Json::array({mode}));
+    defaults.setData(
+        Intent::Keys::ambientRules,
+        json::dump(Json{{"domainRules", Json::array({{{"ruleID", Uuid::random().string()},
+                                                      {"domain", ".y.com"}}})}}));
+    const auto modesBefore = defaults.data(Intent::Keys::guardModes);
+    const auto ambientBefore = defaults.data(Intent::Keys::ambientRules);
+
+    Intent& intent = launch();
+    EXPECT_EQ(intent.activeMode().rules.domains(), std::vector<std::string>{"x.com"});
+    EXPECT_TRUE(intent.activeMode().rules.matchesDomain("https://a.x.com/"));
+    EXPECT_TRUE(intent.ambientRules().matchesDomain("https://y.com/"));
+    EXPECT_TRUE(intent.unreadableKeys().empty());
+    EXPECT_EQ(defaults.data(Intent::Keys::guardModes), modesBefore);
+    EXPECT_EQ(defaults.data(Intent::Keys::ambientRules), ambientBefore);
+
+    EXPECT_EQ(intent.addBlockedDomain("z.com", "one"), TargetRuleMutation::added);
+    EXPECT_EQ(storedModes()[0]["rules"]["domainRules"][0]["domain"], "x.com");
+    EXPECT_TRUE(intent.removeAmbientDomain(".y.com"));
+}
+
 TEST_F(IntentLoad, StoredActiveModeNamingNoModeFallsBackToTheFirst) {
     storeModes(Json::array({storedMode("a"), storedMode("b")}));
     defaults.setString(Intent::Keys::activeGuardModeID, "gone");

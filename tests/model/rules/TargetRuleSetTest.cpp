@@ -34,8 +34,9 @@ TEST_F(TargetRuleSetTest, AddingASiteStoresTheBareHostOnce) {
     EXPECT_EQ(set.addDomain("example.com"), TargetRuleMutation::duplicate);
     EXPECT_EQ(set.addDomain("www.example.com."), TargetRuleMutation::duplicate);
     EXPECT_EQ(set.addDomain("news.example.com"), TargetRuleMutation::added);
+    EXPECT_EQ(set.addDomain(".example.com"), TargetRuleMutation::duplicate);
     for (const char* bad : {"example", "exa\\mple.com", "example..com", "exa_mple.com",
-                            "ftp://example.com", "", "com.", "www.com"}) {
+                            "ftp://example.com", "", "com.", "www.com", ".com", "..example.com"}) {
         EXPECT_EQ(set.addDomain(bad), TargetRuleMutation::invalid) << bad;
     }
     EXPECT_EQ(set.domainRules().size(), 2u);
@@ -222,6 +223,24 @@ TEST_F(TargetRuleSetTest, DecodingKeepsTheFirstTwentyValidAndFailsOnShapeErrors)
          }) {
         EXPECT_EQ(TargetRuleSet::fromJson(bad), std::nullopt) << bad.dump();
     }
+}
+
+// Sites an earlier version stored as typed (".x.com", a host in Punycode) read as the sites they
+// name and guard them, their ids kept; one that names a site already listed goes with its twin.
+// Only the person's next edit writes the set again.
+TEST_F(TargetRuleSetTest, SitesStoredWithALeadingDotReadAsTheSiteTheyName) {
+    const Json sites = Json::array({{{"ruleID", id(1).string()}, {"domain", ".x.com"}},
+                                    {{"ruleID", id(2).string()}, {"domain", "y.com"}},
+                                    {{"ruleID", id(3).string()}, {"domain", "x.com"}},
+                                    {{"ruleID", id(4).string()}, {"domain", "xn--bcher-kva.de"}}});
+    const auto set = TargetRuleSet::fromJson({{"domainRules", sites}});
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->domainRules(), (std::vector<DomainTargetRule>{
+                                      {id(1), "x.com"}, {id(2), "y.com"}, {id(4), "bücher.de"}}));
+    EXPECT_EQ(set->matchingDomainRuleID("https://x.com/home"), id(1));
+    EXPECT_EQ(set->matchingDomainRuleID("https://a.x.com/"), id(1));
+    EXPECT_EQ(set->matchingDomainRuleID("https://shop.xn--bcher-kva.de/"), id(4));
+    EXPECT_EQ(set->matchingDomainRuleID("https://notx.com/"), std::nullopt);
 }
 
 TEST_F(TargetRuleSetTest, EncodingRoundTripsAndAppRulesWithoutIdGetFreshOnes) {

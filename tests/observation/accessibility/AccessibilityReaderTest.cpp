@@ -188,6 +188,61 @@ TEST_F(AccessibilityRead, APageNotYetLoadedIsReadAgainUntilItsTextHasCome) {
         loop.advance(2);
         EXPECT_TRUE(readWindow(page(AXValue{true}, {}))->fromCache);
     }
+
+    // A window whose tree is empty (a browser replacing its page's document: no web area, no
+    // text) is read again at the next read, not kept for the page that comes in it.
+    loop.advance(12);
+    const auto empty = [] {
+        auto window = Ax::element("AXWindow");
+        window->set("AXTitle", std::string("Store"));
+        return window;
+    };
+    ASSERT_TRUE(readWindow(empty()));
+    loop.advance(2);
+    const auto again = readWindow(empty());
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->fromCache);
+}
+
+// A page that never finishes loading is walked on each read while the engine waits for it (its
+// first four), then less and less often: its last walk stands for 4 s, then 8, then 12 s. Another
+// title starts over; the page read whole is kept as any window is.
+TEST_F(AccessibilityRead, APageThatNeverLoadsIsWalkedLessAndLessOften) {
+    const auto page = [](const std::string& title, bool busy, std::vector<Ax::NodePtr> parts) {
+        auto area = with(Ax::element("AXWebArea"), std::move(parts));
+        area->set("AXURL", AXURL{"https://slow.example/"});
+        area->set("AXElementBusy", AXValue{busy});
+        auto window = with(Ax::element("AXWindow"), {area});
+        window->set("AXTitle", title);
+        return window;
+    };
+    ax->setFocusedWindow(kPid, page("Slow", true, {staticText("Skip to content")}));
+    // Reads every 2 s, as the tick asks: which of them walk the page.
+    const auto walkedOver = [&](int seconds) {
+        std::vector<int> walked;
+        for (int t = 0; t < seconds; t += 2) {
+            const auto readout = reader.readNow(kPid);
+            EXPECT_TRUE(readout && readout->busy);
+            if (readout && !readout->fromCache) walked.push_back(t);
+            loop.advance(2);
+        }
+        return walked;
+    };
+    EXPECT_EQ(walkedOver(48), (std::vector<int>{0, 2, 4, 6, 10, 18, 30, 42}));
+
+    // Another title is another page, walked at once and on each of its first reads.
+    ax->setFocusedWindow(kPid, page("Slow, still", true, {}));
+    EXPECT_EQ(walkedOver(10), (std::vector<int>{0, 2, 4, 6}));
+
+    // Once it has come, the next walk finds it; kept as any page read whole.
+    ax->setFocusedWindow(kPid, page("Slow, still", false, {staticText("Finally here")}));
+    loop.advance(4);
+    const auto loaded = reader.readNow(kPid);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->fromCache);
+    EXPECT_EQ(loaded->text, "Finally here");
+    loop.advance(2);
+    EXPECT_TRUE(reader.readNow(kPid)->fromCache);
 }
 
 TEST_F(AccessibilityRead, WallClockJumpsDoNotAffectReuse) {
@@ -364,6 +419,7 @@ TEST_F(AccessibilityRead, HostComesFromTheDocumentElseTheFirstPage) {
         {"no address", "", {staticText("Plain")}, ""},
         {"address without scheme", "", {page(std::string("news.example/a"))}, ""},
         {"page address of another type", "", {page(3.0)}, ""},
+        {"the browser's own page", "", {page(AXURL{"about:newtab"})}, ""},
     };
     for (const auto& c : cases) {
         loop.advance(12);
@@ -373,6 +429,12 @@ TEST_F(AccessibilityRead, HostComesFromTheDocumentElseTheFirstPage) {
         ASSERT_TRUE(readout) << c.name;
         EXPECT_EQ(readout->host, c.host) << c.name;
     }
+    // An address that names no host still says the page is there (an empty tab's, the new-tab
+    // page's); none where no document or page gave one.
+    loop.advance(12);
+    EXPECT_TRUE(readWindow(with(Ax::element("AXWindow"), {page(AXURL{"about:blank"})}))->addressed);
+    loop.advance(12);
+    EXPECT_FALSE(readWindow(with(Ax::element("AXWindow"), {staticText("Plain")}))->addressed);
 }
 
 TEST_F(AccessibilityRead, PageFrameAndChromeInsets) {
@@ -389,7 +451,9 @@ TEST_F(AccessibilityRead, PageFrameAndChromeInsets) {
     ASSERT_TRUE(withPage);
     EXPECT_TRUE(withPage->webContent);
     EXPECT_EQ(withPage->webFrame, (Rect{0, 105, 1200, 720}));
-    EXPECT_EQ(withPage->chromeInsets, std::nullopt);
+    // Around the page: where the chrome is, for a capture of the window whose tree is empty.
+    EXPECT_EQ(withPage->chromeInsets,
+              (Detector::BrowserChromeInsets{80, 0, 0, 0, Size{1200, 800}}));
     EXPECT_EQ(withPage->text, "First page Second page");
 
     loop.advance(12);

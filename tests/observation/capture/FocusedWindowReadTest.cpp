@@ -99,7 +99,6 @@ TEST_F(FocusedWindowRead, EveryFailureEndsWithNone) {
              desktop.capture->setOffered(
                  {ShareableWindow{2, kReader, true, Rect{100, 50, 200, 600}}});
          }},
-        {"nothing recognised", [&] { desktop.recognizer->setLines(page, {}); }},
     };
     const auto reset = [&] {
         desktop.capture->clearWindows();
@@ -164,12 +163,102 @@ TEST_F(FocusedWindowRead, AnUnchangedWindowIsNotRecognisedAgainForThirtySeconds)
     EXPECT_EQ(desktop.recognizer->recognitions(), 2u);
 }
 
+// A picture with no text in it was read all the same (an empty text, not a failure), and is
+// recognised again next time: the page may not have drawn yet.
 TEST_F(FocusedWindowRead, AnEmptyRecognitionIsRecognisedAgainNextTime) {
     desktop.recognizer->setLines(page, {});
-    EXPECT_EQ(ocr(), kNone);
+    EXPECT_EQ(ocr(), Answers{std::string()});
     desktop.recognizer->setLines(page, {"Now", "readable"});
     EXPECT_EQ(ocr(), Answers{"Now readable"});
     EXPECT_EQ(desktop.recognizer->recognitions(), 2u);
+}
+
+// Where the desktop tells what was drawn into a window, a window nothing was drawn into since its
+// reading is neither taken nor recognised again, however long it stays so; one drawn into, or
+// taken another way (another crop), is taken again.
+TEST_F(FocusedWindowRead, AWindowNothingWasDrawnIntoIsNotTakenAgain) {
+    desktop.capture->setDrawingMark(2, 7);
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    loop.advance(600);
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    EXPECT_EQ(desktop.capture->captures().size(), 1u);
+    EXPECT_EQ(desktop.recognizer->recognitions(), 1u);
+
+    // Drawn into: taken and read again.
+    desktop.capture->setDrawingMark(2, 8);
+    const Image drawn = Image::filled(24, 24, 60);
+    desktop.capture->setImage(2, drawn);
+    desktop.recognizer->setLines(drawn, {"Hello", "again"});
+    EXPECT_EQ(ocr(), Answers{"Hello again"});
+    EXPECT_EQ(desktop.capture->captures().size(), 2u);
+    EXPECT_EQ(ocr(), Answers{"Hello again"});
+    EXPECT_EQ(desktop.capture->captures().size(), 2u);
+
+    // Another crop of the same window is another picture.
+    ASSERT_EQ(ocr(BrowserWindowHint{Rect{100, 140, 800, 510}, std::nullopt}).size(), 1u);
+    EXPECT_EQ(desktop.capture->captures().size(), 3u);
+
+    // A reading that found no text (an empty page) stands as well while nothing is drawn.
+    loop.advance(30);
+    desktop.capture->setDrawingMark(2, 9);
+    const Image blank = Image::filled(24, 24, 250);
+    desktop.capture->setImage(2, blank);
+    desktop.recognizer->setLines(blank, {});
+    const auto recognised = desktop.recognizer->recognitions();
+    EXPECT_EQ(ocr(), Answers{std::string()});
+    EXPECT_EQ(ocr(), Answers{std::string()});
+    EXPECT_EQ(desktop.recognizer->recognitions(), recognised + 1);
+    // Another window under the same mark is not this one.
+    desktop.capture->clearWindows();
+    desktop.addWindow(kReader, 5, kFrame, page, {"Other", "window"});
+    desktop.recognizer->setLines(page, {"Other", "window"});
+    desktop.capture->setDrawingMark(5, 9);
+    EXPECT_EQ(ocr(), Answers{"Other window"});
+}
+
+// A picture only nearly the same reuses the text without keeping its mark: once the memo's time is
+// up, the window is read afresh.
+TEST_F(FocusedWindowRead, ANearlySamePictureIsTakenAgainUntilItIsReadAfresh) {
+    desktop.capture->setDrawingMark(2, 1);
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    Image nearly = page;
+    nearly.rgba[0] = static_cast<std::uint8_t>(nearly.rgba[0] + 40);  // one pixel of 576
+    desktop.capture->setImage(2, nearly);
+    desktop.recognizer->setLines(nearly, {"Hello", "world"});
+    desktop.capture->setDrawingMark(2, 2);
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    EXPECT_EQ(desktop.capture->captures().size(), 3u);
+    EXPECT_EQ(desktop.recognizer->recognitions(), 1u);
+    loop.advance(30);
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    EXPECT_EQ(desktop.recognizer->recognitions(), 2u);
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    EXPECT_EQ(desktop.capture->captures().size(), 4u);
+}
+
+// A window drawn into again with the very picture it showed (a repaint, a caret back where it
+// was) is read as before and not taken again while nothing more is drawn, however long.
+TEST_F(FocusedWindowRead, TheSamePictureUnderANewMarkIsNotTakenAgain) {
+    desktop.capture->setDrawingMark(2, 1);
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    desktop.capture->setDrawingMark(2, 2);
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    EXPECT_EQ(desktop.capture->captures().size(), 2u);
+    loop.advance(600);
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    EXPECT_EQ(ocr(), Answers{"Hello world"});
+    EXPECT_EQ(desktop.capture->captures().size(), 2u);
+    EXPECT_EQ(desktop.recognizer->recognitions(), 1u);
+
+    // Drawn into with something else under the next mark: taken and read again.
+    desktop.capture->setDrawingMark(2, 3);
+    const Image other = Image::filled(24, 24, 30);
+    desktop.capture->setImage(2, other);
+    desktop.recognizer->setLines(other, {"Something", "else"});
+    EXPECT_EQ(ocr(), Answers{"Something else"});
+    EXPECT_EQ(desktop.capture->captures().size(), 3u);
 }
 
 // observeFocusedWindow over a scripted reader.

@@ -53,6 +53,25 @@ TEST(HostOf, RemovesOneLeadingWwwAndTrailingDots) {
     });
 }
 
+// A leading dot (".example.com", as a cookie's domain names a site and all below it) names the
+// site without it: a host kept with its dot would equal no page's host and end none with a dot
+// before it, so a rule of it would guard nothing.
+TEST(HostOf, TakesALeadingDotOff) {
+    expectTable({
+        {".example.com", "example.com"},
+        {" .Example.COM. ", "example.com"},
+        {"https://.example.com:8080/a", "example.com"},
+        {".www.example.com", "example.com"},
+        {".bücher.de", "bücher.de"},
+        {"..example.com", std::nullopt},  // two dots in a row
+        {".com", std::nullopt},           // no site is left
+        {".www.com", std::nullopt},
+        {".", std::nullopt},
+        {"https://./", std::nullopt},
+    });
+    EXPECT_TRUE(matchingRuleDomain("a.example.com", std::vector<std::string>{".example.com"}));
+}
+
 TEST(HostOf, RefusesWhatIsNoDottedWebHost) {
     expectTable({
         {"", std::nullopt},
@@ -143,6 +162,40 @@ TEST(HostOf, MendedSingleLabelsAreRefused) {
     });
 }
 
+// A browser gives an internationalised host in its ASCII form ("xn--" and Punycode), the person
+// types its letters: both read as the letters, so a site typed in letters guards its pages.
+TEST(HostOf, ReadsPunycodeLabelsAsTheirLetters) {
+    expectTable({
+        {"https://xn--bcher-kva.de/list", "bücher.de"},
+        {"XN--BCHER-KVA.DE", "bücher.de"},
+        {"https://www.xn--bcher-kva.de/", "bücher.de"},
+        {"shop.xn--mnchen-3ya.de", "shop.münchen.de"},
+        {"xn--fiqs8s.cn", "中国.cn"},
+        {"xn--hxajbheg2az3al.gr", "παράδειγμα.gr"},
+        {"xn--fiqs8s.xn--bcher-kva.de", "中国.bücher.de"},
+        // Labels that do not decode to letters beyond ASCII stay as they are.
+        {"xn--.com", "xn--.com"},
+        {"xn--www-.example.com", "xn--www-.example.com"},
+        {"xn--abc-.example.com", "xn--abc-.example.com"},
+        {"xn--99999999999999.com", "xn--99999999999999.com"},
+        {"xn--tda833n.com", "xn--tda833n.com"},          // a label that would hold "€"
+        {"xn--ab-xka6629b.com", "xn--ab-xka6629b.com"},  // or an ideographic full stop
+        {"axn--bcher-kva.de", "axn--bcher-kva.de"},
+        // Labels that decode but that IDNA refuses stay as they are too: no browser shows them.
+        {"xn--bcher-2pa.de", "xn--bcher-2pa.de"},            // a capital: "bÜcher"
+        {"xn--bucher-xyd.de", "xn--bucher-xyd.de"},          // "u" and a combining diaeresis
+        {"xn--ab---3ra.de", "xn--ab---3ra.de"},              // "ab--ü": hyphens third and fourth
+        {"xn---bcher-4ya.de", "xn---bcher-4ya.de"},          // "-bücher"
+        {"xn--cher-zra77610b.de", "xn--cher-zra77610b.de"},  // a full-width "ｂ"
+        {"xn--1-2hcy8a5an.co.il", "xn--1-2hcy8a5an.co.il"},  // right to left, a digit first
+        {"xn--1-1hcy8a5an.co.il", "עברית1.co.il"},           // …and last, as it may be
+        {"xn--fa-hia.de", "faß.de"},                         // "ß" stays itself
+    });
+    EXPECT_EQ(
+        matchingRuleDomain("https://shop.xn--bcher-kva.de/", std::vector<std::string>{"Bücher.de"}),
+        "Bücher.de");
+}
+
 // Inputs glued together from `pieces` (1 to `longest` of them), from a fixed seed so a failure
 // repeats.
 std::vector<std::string> gluedInputs(const std::vector<std::string>& pieces, std::uint64_t state,
@@ -168,9 +221,9 @@ std::vector<std::string> gluedInputs(const std::vector<std::string>& pieces, std
 // A result it refused would become a stored rule that never matches.
 TEST(HostOf, EveryResultNormalisesAgain) {
     const std::vector<std::string> pieces{
-        "www.",   "WWW.", "w",    "ww", ".",  "..",     "a", "Oo",      "-",
-        "1",      "co",   "Ã", "Ä°", "Î£", "áº", " ", "http://", "https://",
-        "ftp://", ":80",  "/",    "?q", "#f", "@",      "_", "â¨"};
+        "www.", "WWW.", "w",  "ww",     ".",    "..",      "a",        "Oo",     "-",   "1", "co",
+        "Ã", "Ä°",   "Î£", "áº", " ",    "http://", "https://", "ftp://", ":80", "/", "?q",
+        "#f",   "@",    "_",  "â¨", "xn--", "XN--",    "kva",      "bcher-", "9z"};
     std::size_t accepted = 0;
     for (const std::string& input : gluedInputs(pieces, 0x9E3779B97F4A7C15ull, 100'000, 9)) {
         const auto host = hostOf(input);

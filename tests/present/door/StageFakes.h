@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct PanelRecord {
     int keyed = 0;
     int moved = 0;
     std::vector<std::string> keyedDisplays;
+    // The keys the keyboard says are down (by their desktop's codes); none: it cannot tell.
+    std::optional<std::set<int>> keysDown;
 };
 
 class FakeStagePanel final : public StagePanel {
@@ -37,6 +41,10 @@ class FakeStagePanel final : public StagePanel {
         record_.keyedDisplays.push_back(screen_.id);
     }
     void tearDown() override { ++record_.tornDown; }
+    std::optional<bool> keyDown(int nativeCode) const override {
+        if (!record_.keysDown) return std::nullopt;
+        return record_.keysDown->contains(nativeCode);
+    }
 
     bool joinsAllSpaces = true;
     bool takesMouse = false;

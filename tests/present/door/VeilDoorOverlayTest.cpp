@@ -706,6 +706,80 @@ TEST_F(VeilDoorTest, ASpaceThatAnsweredOnAPlainButtonIsSwallowedUntilItIsRelease
     EXPECT_TRUE(log.contains("door: Leave via space \xE2\x80\x94 closing the target"));
 }
 
+// On a loaded machine the press that follows a repeat's release can be read long after the release:
+// the key that answered stays the stage's for as long as the keyboard says it is down, whatever
+// the loop read meanwhile, on Leave as on Continue; once the keyboard says it is up the stage
+// lets it go, even with no release read (its events went to another window).
+TEST_F(VeilDoorTest, TheKeyThatAnsweredStaysWithTheStageWhileTheKeyboardSaysItIsDown) {
+    constexpr int kSpaceKeycode = 65;
+    const auto space = [&](Type type, bool repeat, DoorControl focus) {
+        DoorKeyEvent event{type, Key::space, repeat, true, focus};
+        event.nativeCode = kSpaceKeycode;
+        return veil.handleKey(event);
+    };
+    panels.record.keysDown = std::set<int>{};
+    for (const auto focus : {DoorControl::leave, DoorControl::continueButton}) {
+        SCOPED_TRACE(focus == DoorControl::leave ? "Leave" : "Continue");
+        engine.doorGrants[kSocial.presentationLabel] = 0;
+        openForKeys(kSocial);
+        engine.actions.clear();
+        panels.record.keysDown->insert(kSpaceKeycode);
+        EXPECT_TRUE(space(Type::keyDown, false, focus));
+        ASSERT_EQ(engine.actions.size(), 1u);
+        loop.runUntilIdle();
+        loop.advance(1.5);  // past the stage's farewell
+        ASSERT_FALSE(veil.presenting());
+        // A repeat's release read alone; its press is read half a second later.
+        EXPECT_TRUE(space(Type::keyUp, false, focus));
+        loop.advance(0.5);
+        EXPECT_TRUE(veil.holdingAnswerKey()) << "the keyboard says the key is down";
+        EXPECT_TRUE(stage.current()) << "the stage keeps the keyboard";
+        EXPECT_TRUE(space(Type::keyDown, false, focus));
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_TRUE(space(Type::keyUp, true, focus));
+            EXPECT_TRUE(space(Type::keyDown, true, focus));
+            loop.advance(0.04);
+        }
+        // Released: the keyboard says so, and the release is read.
+        panels.record.keysDown->erase(kSpaceKeycode);
+        EXPECT_TRUE(space(Type::keyUp, false, focus));
+        loop.advance(0.2);
+        EXPECT_FALSE(veil.holdingAnswerKey());
+        EXPECT_FALSE(stage.current());
+        EXPECT_EQ(engine.actions.size(), 1u) << "one answer for one press";
+    }
+
+    // The release read, the key still down, and then let go with no event read at all.
+    engine.doorGrants[kSocial.presentationLabel] = 0;
+    openForKeys(kSocial);
+    panels.record.keysDown->insert(kSpaceKeycode);
+    EXPECT_TRUE(space(Type::keyDown, false, DoorControl::leave));
+    loop.runUntilIdle();
+    loop.advance(1.5);
+    EXPECT_TRUE(space(Type::keyUp, false, DoorControl::leave));
+    loop.advance(1);
+    EXPECT_TRUE(veil.holdingAnswerKey());
+    panels.record.keysDown->erase(kSpaceKeycode);
+    loop.advance(0.2);
+    EXPECT_FALSE(veil.holdingAnswerKey()) << "the keyboard says it is up";
+    EXPECT_FALSE(stage.current());
+
+    // Held past the limit with no event read since the answer (a loop that a loaded machine
+    // keeps from reading its repeats): the keyboard says it is down, so it stays the stage's.
+    engine.doorGrants[kSocial.presentationLabel] = 0;
+    openForKeys(kSocial);
+    panels.record.keysDown->insert(kSpaceKeycode);
+    EXPECT_TRUE(space(Type::keyDown, false, DoorControl::continueButton));
+    loop.runUntilIdle();
+    loop.advance(VeilDoorOverlay::kAnswerKeyLimit + 5);
+    EXPECT_TRUE(veil.holdingAnswerKey()) << "still down past the limit";
+    EXPECT_TRUE(stage.current());
+    panels.record.keysDown->erase(kSpaceKeycode);
+    loop.advance(0.2);
+    EXPECT_FALSE(veil.holdingAnswerKey()) << "let go once the keyboard says it is up";
+    EXPECT_FALSE(stage.current());
+}
+
 TEST_F(VeilDoorTest, PracticeDoorNeedsNoEligibilityAndShowsOnItsHero) {
     engine.doorEligible = false;
     capture.clearWindows();

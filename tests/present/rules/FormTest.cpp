@@ -49,7 +49,11 @@ TEST(RuleFeedbackTexts, ARefusalSaysWhatIsWrongWithTheTypedText) {
          "A site ends at \u201C?\u201D, and \u201Cnews\u201D has no dot."},
         {"/example.com", "A site cannot begin with \u201C/\u201D."},
         {"news/feed", "A site needs a dot, as in example.com."},
-        {"feed..example", "A site cannot begin with a dot or have two dots in a row."},
+        {"feed..example", "A site cannot have two dots in a row."},
+        {"..feed.example", "A site cannot have two dots in a row."},
+        // A leading dot is taken off as the site is read: what is wrong is in the rest.
+        {".example", "A site needs a dot, as in example.com."},
+        {".news_feed.example", "A site cannot contain \u201C_\u201D."},
         {"ftp://feed.example", "Enter a site such as example.com."},
     };
     for (const auto& c : sites) EXPECT_EQ(siteRefusal(c.typed, l), c.line) << c.typed;

@@ -178,6 +178,59 @@ namespace {
 
 // A door the person cannot see (Home is in front of it): the tray offers to dismiss the open
 // choice and Home's status line says the door waits, until the choice is gone.
+// Home's Always on line, too long for two lines of the column: the categories that fit, then how
+// many more Always on holds, the site rules counted; never a list cut at a comma.
+TEST_F(HomeInputsTest, ALongAlwaysOnLineNamesWhatFitsAndSaysHowManyMore) {
+    AppShell& app = make();
+    app.prepareOnce();
+    loop.runUntilIdle();
+    for (const auto category : Intent::categoryVocabulary())
+        app.intent().setAmbient(category, true);
+    app.intent().addAmbientDomain("casino.example");
+    app.intent().addAmbientDomain("poker.example");
+    loop.runUntilIdle();
+    const auto s = home::homeState(app, localizer);
+    ASSERT_EQ(s.alwaysOnNames.size(), 8u);
+    EXPECT_EQ(s.alwaysOnNames.front(), "Social Media");
+    EXPECT_EQ(s.alwaysOnNames.back(), "Gambling");
+    EXPECT_EQ(s.alwaysOnExactRules, 2);
+
+    const std::string head = "Always on \xC2\xB7 ";
+    const std::string full = s.alwaysOnLine;
+    const std::string six = head +
+                            "Social Media, Movies & TV, Games & Gaming, News & Media, Shopping, "
+                            "Sports and 4 more";
+    const std::string one = head + "Social Media and 9 more";
+    NotchCountdownSource countdowns{loop.clock(), localizer};
+    struct Case {
+        std::size_t room;  // the most characters that fit
+        std::string line;
+    };
+    const Case cases[] = {
+        {full.size(), full},  // fits whole: the Part's line, the rules not mentioned
+        // One character short: seven names and "and 3 more" are longer than the whole list, so
+        // six, with Adult, Gambling and the two sites counted.
+        {full.size() - 1, six},
+        {six.size() - 1, head + "Social Media, Movies & TV, Games & Gaming, News & Media, "
+                                "Shopping and 5 more"},
+        {one.size(), one},
+        {5, one},  // nothing fits: the shortest form
+    };
+    for (const auto& c : cases) {
+        const home::LineFits fits = [&c](const std::string& text) { return text.size() <= c.room; };
+        EXPECT_EQ(home::statusLineText(s, countdowns, loop.now(), localizer, calendar, fits),
+                  c.line)
+            << c.room;
+    }
+    // Without a measure, or once a Focus runs, the line is as before.
+    EXPECT_EQ(home::statusLineText(s, countdowns, loop.now(), localizer, calendar), full);
+    auto paused = s;
+    paused.state = AppState::paused;
+    const home::LineFits tight = [](const std::string&) { return false; };
+    EXPECT_EQ(home::statusLineText(paused, countdowns, loop.now(), localizer, calendar, tight),
+              home::statusLineText(paused, countdowns, loop.now(), localizer, calendar));
+}
+
 TEST_F(HomeInputsTest, ADoorWaitingForAnAnswerIsToldOnHomeAndInTheTray) {
     AppShell& app = make();
     app.prepareOnce();

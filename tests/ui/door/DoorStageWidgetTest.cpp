@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 
@@ -175,6 +177,40 @@ TEST_F(DoorStageWidgets, ButtonsAndKeysAnswerTheCard) {
     QTest::keyClicks(&other, "ok");
     EXPECT_EQ(engine.actions.size(), before);
     EXPECT_EQ(other.text(), "ok");
+}
+
+// A door drawn while a menu of the app is open (Home's gear menu): the menu closes, and the door
+// has the keyboard from its first frame: Tab goes round its card, Escape leaves.
+TEST_F(DoorStageWidgets, AMenuOpenAsTheDoorIsDrawnClosesAndTheDoorKeepsItsKeys) {
+    QWidget home;
+    home.resize(400, 300);
+    auto* gear = new QPushButton("Settings and more", &home);
+    home.show();
+    home.activateWindow();
+    QApplication::setActiveWindow(&home);
+    gear->setFocus(Qt::TabFocusReason);
+    QMenu menu(&home);
+    menu.addAction("Settings\u2026");
+    menu.addAction("Quit Lumivex");
+    menu.popup(QPoint(20, 20));
+    ui::test::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+
+    openDoor(kSocial);
+    settle();
+    EXPECT_FALSE(menu.isVisible()) << "nothing floats over the door";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), hero());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->window(), hero());
+    QTest::keyClick(focused, Qt::Key_Tab);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->window(), hero()) << "Tab goes round the door";
+    EXPECT_EQ(gear, home.focusWidget()) << "Home's focus stays where it was";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(lastWas(InterventionAction::Leave{}));
+    EXPECT_TRUE(log.contains("door: Leave via escape \xE2\x80\x94 closing the target"));
 }
 
 // Return does what the control the keyboard is on does, as Space does, and the row of keys
@@ -354,6 +390,39 @@ TEST_F(DoorStageWidgets, SpaceHeldOnAHoldCardContinuesAfterASecond) {
     QTest::keyPress(hero(), Qt::Key_Space);
     loop.advance(1.0);
     EXPECT_TRUE(lastWas(InterventionAction::ContinueIntentionally{}));
+}
+
+// While Space is held on a hold card, the Continue being held is the one pressed and ringed, not
+// the Leave the keyboard was on; let go early, the ring goes back to Leave.
+TEST_F(DoorStageWidgets, SpaceHeldShowsTheRingOnTheHeldContinue) {
+    grantOnce();
+    openDoor(kSocial);
+    settle();
+    auto* hold = find<ui::HoldToContinueButton>("door.hold");
+    // The card on screen: the one answered before may still be fading out.
+    QWidget* leave = nullptr;
+    for (auto* w : hero()->findChildren<QWidget*>("door.leave")) {
+        if (w->isVisibleTo(hero())) leave = w;
+    }
+    ASSERT_TRUE(hold && leave);
+    leave->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_FALSE(hold->ringShown());
+    QTest::keyPress(hero(), Qt::Key_Space);
+    loop.advance(0.3);
+    settle();
+    EXPECT_TRUE(presenter->spaceHeld());
+    EXPECT_TRUE(hold->keyHeld());
+    EXPECT_TRUE(hold->pressed()) << "its face goes down as under a held press";
+    EXPECT_TRUE(hold->ringShown());
+    EXPECT_FALSE(leave->hasFocus()) << "no ring left on Leave";
+    QTest::keyRelease(hero(), Qt::Key_Space);
+    loop.advance(0.2);  // past the release's grace
+    settle();
+    EXPECT_FALSE(presenter->spaceHeld());
+    EXPECT_FALSE(hold->pressed());
+    EXPECT_FALSE(hold->ringShown());
+    EXPECT_TRUE(leave->hasFocus()) << "the keyboard back where it was";
 }
 
 // X11's key repeat turns a held key into release and press pairs marked as repeats.

@@ -15,9 +15,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "lumivex/present/launcher/LauncherModel.h"
 #include "lumivex/theme/SkyLayout.h"
+#include "lumivex/theme/SkyLook.h"
 #include "lumivex/ui/home/HomeBanners.h"
 #include "lumivex/ui/home/HomeCaption.h"
 #include "lumivex/ui/home/HomeCorners.h"
@@ -27,6 +29,7 @@
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/sky/HeroSkyView.h"
 #include "present/home/HomeFixture.h"
+#include "ui/StrokeContrast.h"
 #include "ui/UiTestSupport.h"
 
 namespace lumivex::testing {
@@ -460,6 +463,51 @@ TEST_F(HomeViewTest, BannerTextsArePlainAndEndContinueEndsOnlyTheGrant) {
     EXPECT_EQ(port.grantsEnded, 1);
 }
 
+// A banner's words read whatever sky is behind its card, the noon sky's mid-blue or a lit cloud
+// at night: the card's tint alone lets the sky through.
+TEST_F(HomeViewTest, BannerWordsReadOverTheSkyAtNoonAndAtNight) {
+    make();
+    for (const double hour : {12.0, 22.0}) {
+        SCOPED_TRACE(hour);
+        const HeroSky::Look look = HeroSky::look(hour);
+        const bool day = HeroSky::isLight(look);
+        const auto appearance = day ? Theme::Appearance::light : Theme::Appearance::dark;
+        const auto& lit = look.palette.cloudLit;
+        QWidget sky;
+        sky.setFixedSize(620, 120);
+        sky.setAutoFillBackground(true);
+        QPalette palette = sky.palette();
+        palette.setColor(QPalette::Window,
+                         day ? ui::toQColor(look.zenithHex)
+                             : QColor(QColor::fromRgbF(lit[0], lit[1], lit[2]).rgb()));
+        sky.setPalette(palette);
+        ui::setAppearance(&sky, appearance);
+        auto* banners = new ui::HomeBanners(*model, &sky);
+        banners->setGeometry(10, 10, 600, 100);
+        home::Banner warning;
+        warning.kind = home::BannerKind::capability;
+        warning.tone = home::BannerTone::warning;
+        warning.text =
+            "Firefox is not on the accessibility bus, so Lumivex reads its pages from the "
+            "screen.";
+        banners->show({warning});
+        sky.show();
+        ui::test::processEvents();
+        const QImage picture = sky.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int read = 0;
+        for (auto* label : banners->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(&sky)) continue;
+            ++read;
+            const QRect area(label->mapTo(&sky, QPoint()), label->size());
+            EXPECT_GE(
+                ui::test::strokeContrast(picture, area, ui::resolve(Theme::sandCore, appearance)),
+                4.5)
+                << label->text().toStdString();
+        }
+        EXPECT_EQ(read, 1);
+    }
+}
+
 // A long health warning wraps over several lines in its card, every line inside the card: its
 // label is as tall as its text needs at the width it has.
 TEST_F(HomeViewTest, ALongBannerKeepsItsFirstAndLastLines) {
@@ -557,6 +605,34 @@ TEST_F(HomeViewTest, StatusLineTicksWhileATimeShows) {
     EXPECT_FALSE(v.statusTicking());
 }
 
+// Always on with every category and two sites, at the window of the report and at the smallest:
+// the line names what fits in its two lines and says how many more, never stopping at a comma.
+TEST_F(HomeViewTest, ALongAlwaysOnLineIsShortenedNotCut) {
+    auto& v = show();
+    setState([](home::HomeState& s) {
+        s.state = AppState::idle;
+        s.alwaysOnNames = {"Social Media", "Movies & TV", "Games & Gaming", "News & Media",
+                           "Shopping",     "Sports",      "Adult",          "Gambling"};
+        s.alwaysOnExactRules = 2;
+        s.alwaysOnLine =
+            "Always on \xC2\xB7 Social Media, Movies & TV, Games & Gaming, News & "
+            "Media, Shopping, Sports, Adult, Gambling";
+    });
+    for (const QSize size : {QSize(1080, 754), QSize(760, 574), QSize(1920, 1174)}) {
+        SCOPED_TRACE(size.width());
+        v.resize(size);
+        ui::test::processEvents();
+        QLabel* line = v.statusLine();
+        const QString text = line->text();
+        EXPECT_TRUE(text.startsWith("Always on \u00B7 Social Media")) << text.toStdString();
+        EXPECT_FALSE(text.trimmed().endsWith(',')) << text.toStdString();
+        EXPECT_LE(line->heightForWidth(line->width()), line->height()) << "shown whole";
+        if (text != QString::fromStdString(model->state().alwaysOnLine)) {
+            EXPECT_TRUE(text.endsWith(" more")) << text.toStdString();
+        }
+    }
+}
+
 // The text sizes follow the window's width as it is resized, half points kept, with no change of
 // Home's state in between.
 TEST_F(HomeViewTest, TextSizesFollowTheWidthAtOnceWithHalfPointsKept) {
@@ -604,6 +680,50 @@ TEST_F(HomeViewTest, TabFollowsReadingOrder) {
     const std::vector<QWidget*> expected{v.moonTarget(), end, v.reviewCorner(), v.gear(),
                                          v.rulesCorner()};
     EXPECT_EQ(stops, expected);
+}
+
+// Return and Enter act on the control the keyboard is on, as a click does: Home's corners open
+// Review, the gear's menu and Rules (Space did, Return did nothing), and every other control Tab
+// reaches acts on them too.
+TEST_F(HomeViewTest, ReturnAndEnterActOnEveryFocusedControl) {
+    struct Corner {
+        const char* name;
+        ui::CornerGlyph* (ui::HomeView::*control)() const;
+        std::function<bool(ui::HomeView&)> opened;
+    };
+    int menus = 0;  // the gear's menu shown (Return's check closes it again)
+    const Corner corners[] = {
+        {"Review", &ui::HomeView::reviewCorner, [this](ui::HomeView&) { return model->review(); }},
+        {"the gear", &ui::HomeView::gear, [&menus](ui::HomeView&) { return menus > 0; }},
+        {"Rules", &ui::HomeView::rulesCorner, [this](ui::HomeView&) { return model->rulesOpen(); }},
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        for (const auto& corner : corners) {
+            view.reset();
+            auto& v = show();
+            v.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+            loop.advance(1);  // the corners have faded in
+            menus = 0;
+            QObject::connect(v.gearMenu(), &QMenu::aboutToShow, [&menus] { ++menus; });
+            EXPECT_TRUE(ui::test::keyActs((v.*corner.control)(), key)) << corner.name;
+            EXPECT_TRUE(corner.opened(v)) << corner.name;
+            ui::test::closePopups();
+        }
+        view.reset();
+        auto& v = show();
+        setState([&](home::HomeState& s) {
+            s.state = AppState::watching;
+            s.intentionalUseEndsAt = loop.now() + 300;
+        });
+        v.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+        loop.advance(1);
+        const auto sweep = ui::test::sweepKey(&v, key);
+        EXPECT_TRUE(sweep.missed.empty()) << sweep.missed.front();
+        EXPECT_GE(sweep.acted, 3) << "End Continue and the corners";
+    }
 }
 
 // The gear's menu wears the app's look at the hour, as the menu bar's menus do: dark at night.

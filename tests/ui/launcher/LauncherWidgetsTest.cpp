@@ -377,6 +377,22 @@ TEST_F(LauncherWidgets, TheReadoutsLinksActOnTheRunningFocus) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"extendFocus", "endGuard"}));
 }
 
+// Return and Enter act on the launcher's links and its Start as a click does; a mode row and a
+// number keep their own Return.
+TEST_F(LauncherWidgets, ReturnAndEnterActOnTheFocusedLinksAndStart) {
+    host.stateValue = AppState::watching;
+    host.cycle = FocusCycleState{
+        {25, 5, 4, false}, 2, FocusIntervalKind::work(loop.now() + 600), loop.now() - 900};
+    model().openLauncher();
+    column();
+    settle();
+    const auto links = column().readoutLinks()->links();
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_TRUE(test::keyActs(links[1], Qt::Key_Return));
+    EXPECT_TRUE(test::keyActs(links[2], Qt::Key_Enter));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"extendFocus", "endGuard"}));
+}
+
 TEST_F(LauncherWidgets, BlockEdgeMinutesOnTheClosedPageAreTypedAndAnswered) {
     host.stateValue = AppState::watching;
     host.cycle = FocusCycleState{{25, 5, 4, false},

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QBackingStore>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "lumivex/model/Intent.h"
@@ -23,6 +25,7 @@
 #include "lumivex/present/onboarding/Permissions.h"
 #include "lumivex/theme/SkyLayout.h"
 #include "lumivex/theme/SkyLook.h"
+#include "lumivex/ui/look/BalancedLabel.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/OnboardingChip.h"
 #include "lumivex/ui/onboarding/OnboardingPieces.h"
@@ -50,6 +53,7 @@ class OnboardingWidgets : public lumivex::testing::OnboardingTest {
         show();
     }
     void TearDown() override { view.reset(); }
+    QRect shownStep(const QScrollArea* scroll) const;
 
     void show() {
         view.reset();
@@ -282,6 +286,88 @@ TEST_F(OnboardingWidgets, ChipsToggleAndAWaitingTurnOffIsSaidWithAWayToKeepItOn)
     EXPECT_FALSE(labelWith("Turns off at"));
 }
 
+// Return (or Enter) on a focused tile or on "Add an exact app or site" acts on it, as Space does,
+// and the step stays: the person who presses Return on the tile they want keeps their choice.
+// Where no control of the step has the keyboard, Return is the step's forward action; held, its
+// repeats do not take the steps after it.
+TEST_F(OnboardingWidgets, ReturnOnAFocusedControlActsOnItAndTheStepStays) {
+    // The keyboard on the view: Return moves on, once however long it is held.
+    view->setFocus(Qt::OtherFocusReason);
+    QTest::keyPress(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model->step(), Step::layers);
+    for (int i = 0; i < 5; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+        QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+        settle();
+    }
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model->step(), Step::layers) << "a held Return took one step";
+    // On its forward button, Return moves on as before.
+    EXPECT_TRUE(test::keyActs(view->forwardButton(), Qt::Key_Return));
+    settle();
+    ASSERT_EQ(model->step(), Step::alwaysOn);
+
+    ASSERT_EQ(view->chips().size(), 8u);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        const bool was = view->chips()[5]->isOn();
+        EXPECT_TRUE(test::keyActs(view->chips()[5], key));
+        settle();
+        EXPECT_EQ(model->step(), Step::alwaysOn);
+        EXPECT_NE(view->chips()[5]->isOn(), was) << "the tile toggled";
+        EXPECT_EQ(intent->ambientCategories().contains("Sports"), !was);
+    }
+    ASSERT_FALSE(model->alwaysOn().showsPrecisionControls());
+    EXPECT_TRUE(test::keyActs(view->disclosureButton(), Qt::Key_Return));
+    settle();
+    EXPECT_EQ(model->step(), Step::alwaysOn);
+    EXPECT_TRUE(model->alwaysOn().showsPrecisionControls()) << "the section opened";
+
+    // Where no control of the step has the keyboard, Return is the step's forward action.
+    view->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model->step(), Step::feelIt);
+}
+
+// The exact app menu's button keeps its label readable on the panel it wears under the pointer
+// and while its menu is open, by night as by day.
+TEST_F(OnboardingWidgets, TheAppMenusLabelStaysReadableUnderThePointerAndOpen) {
+    const auto panelOf = [](const QImage& picture) {
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+        }
+        return QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                          return a.second < b.second;
+                      })->first);
+    };
+    for (const auto appearance : {Theme::Appearance::dark, Theme::Appearance::light}) {
+        SCOPED_TRACE(int(appearance));
+        setAppearance(view.get(), appearance);
+        goTo(Step::layers);
+        goTo(Step::alwaysOn);
+        model->alwaysOn().setShowsPrecisionControls(true);
+        settle();
+        QToolButton* button = view->appMenuButton();
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isEnabled());
+        const QColor ink = button->palette().color(QPalette::ButtonText);
+        EXPECT_EQ(ink, resolve(Theme::textPri, appearance));
+        for (const bool open : {false, true}) {
+            button->setAttribute(Qt::WA_UnderMouse, !open);
+            button->setDown(open);
+            const QColor panel = panelOf(button->grab().toImage());
+            EXPECT_GE(test::contrastRatio(ink, panel), 4.5)
+                << (open ? "open: " : "under the pointer: ") << panel.name().toStdString();
+        }
+        button->setDown(false);
+        button->setAttribute(Qt::WA_UnderMouse, false);
+    }
+}
+
 TEST_F(OnboardingWidgets, AppNamesStayPlainTextInTheMenuAndTheRows) {
     goTo(Step::alwaysOn);
     settle();
@@ -373,6 +459,81 @@ TEST_F(OnboardingWidgets, ScrollingTheAlwaysOnStepLeavesNoCopiesBehind) {
         QEvent repaint(QEvent::UpdateRequest);
         QCoreApplication::sendEvent(view.get(), &repaint);
         EXPECT_LT(differ(), 20) << "scrolled by " << by;
+    }
+}
+
+// What shows of the step: the part of it inside the scroll area, in the view's coordinates.
+QRect OnboardingWidgets::shownStep(const QScrollArea* scroll) const {
+    const QRect area(view->stepArea()->mapTo(view.get(), QPoint()), view->stepArea()->size());
+    const QRect port(scroll->viewport()->mapTo(view.get(), QPoint()), scroll->viewport()->size());
+    return area.intersected(port);
+}
+
+// At the smallest window there is no room beside the step: the moon stands above it, whole in
+// the window, off the step's words however far it scrolls, and on one side at every step.
+TEST_F(OnboardingWidgets, AtTheSmallestWindowTheMoonStaysWholeAndOnOneSide) {
+    auto* scroll = view->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    view->resize(view->minimumSize());
+    settle();
+    const QRectF window(view->rect());
+    for (const Step step : ob::kAllSteps) {
+        SCOPED_TRACE(int(step));
+        goTo(step);
+        settle();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        for (const int at : {0, bar->maximum()}) {
+            bar->setValue(at);
+            settle();
+            const Rect m = view->skyInputs().moon.value_or(Rect{});
+            const QRectF moon(m.origin.x, m.origin.y, m.size.width, m.size.height);
+            EXPECT_TRUE(window.contains(moon)) << "scrolled to " << at;
+            EXPECT_FALSE(moon.intersects(QRectF(shownStep(scroll)))) << "scrolled to " << at;
+            EXPECT_LT(moon.right(), window.center().x()) << "scrolled to " << at;
+        }
+    }
+}
+
+// The Always on step at the smallest window, the first size and a large screen: the moon never
+// stands on the step's words, scrolled or not; the tiles share one title size; the subtitle's
+// last line holds more than one word.
+TEST_F(OnboardingWidgets, TheAlwaysOnStepsLooksHoldAtEverySize) {
+    goTo(Step::alwaysOn);
+    model->alwaysOn().setShowsPrecisionControls(true);
+    settle();
+    auto* scroll = view->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    for (const QSize size : {QSize(760, 620), QSize(1120, 760), QSize(1920, 1200)}) {
+        SCOPED_TRACE(size.width());
+        view->resize(size);
+        settle();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        for (const int at : {0, bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(at);
+            settle();
+            const Rect moon = view->skyInputs().moon.value_or(Rect{});
+            EXPECT_FALSE(QRectF(moon.origin.x, moon.origin.y, moon.size.width, moon.size.height)
+                             .intersects(QRectF(shownStep(scroll))))
+                << "scrolled to " << at;
+        }
+        const auto& chips = view->chips();
+        ASSERT_EQ(chips.size(), 8u);
+        for (auto* chip : chips) {
+            EXPECT_EQ(chip->titleShrunk(), chips.front()->titleShrunk())
+                << chip->accessibleName().toStdString();
+        }
+        const StepTitle* title = nullptr;
+        for (auto* w : view->stepArea()->findChildren<QWidget*>()) {
+            if (auto* t = dynamic_cast<const StepTitle*>(w)) title = t;
+        }
+        ASSERT_TRUE(title);
+        const auto* detail = dynamic_cast<const BalancedLabel*>(title->detailLabel());
+        ASSERT_TRUE(detail) << "the subtitle sets its lines even";
+        const QStringList lines = detail->lines();
+        ASSERT_FALSE(lines.isEmpty());
+        if (lines.size() > 1) {
+            EXPECT_TRUE(lines.back().trimmed().contains(' ')) << lines.back().toStdString();
+        }
     }
 }
 

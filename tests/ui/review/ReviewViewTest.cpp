@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "history/store/StoreFixture.h"
 #include "lumivex/ui/look/ThemeQt.h"
@@ -99,6 +102,19 @@ TEST_F(ReviewViewTest, ReturnEnterAndSpaceOnAFocusedChevronTurnThePage) {
     }
 }
 
+// Return and Enter act on every control Tab reaches, as a click does.
+TEST_F(ReviewViewTest, ReturnAndEnterActOnEveryFocusedControl) {
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        show(true);
+        view->activateWindow();
+        QApplication::setActiveWindow(view.get());
+        ui::test::processEvents();
+        const auto sweep = ui::test::sweepKey(view.get(), key);
+        EXPECT_TRUE(sweep.missed.empty()) << sweep.missed.front();
+        EXPECT_GE(sweep.acted, 2) << "the range picker and a page button";
+    }
+}
+
 // The clear page buttons have visible marks under them: the chevron of the page's button and the
 // two dots, the page in view filled.
 TEST_F(ReviewViewTest, PageButtonsAndDotsAreDrawn) {
@@ -140,6 +156,55 @@ TEST_F(ReviewViewTest, ChartsAreReadAsOneElementEach) {
     EXPECT_TRUE(
         names.contains("Outcome split: Left 0, Continued deliberately 0, Wrong call 0, "
                        "Stayed 0, No answer 1"));
+}
+
+// The ⓘ beside the caption reads over a lit cloud as over the clear sky: its hairline ring, with
+// the sky showing inside it, stands out 4.5:1 from what lies two and three pixels around its
+// strokes (as the walk judges a text's contrast).
+TEST_F(ReviewViewTest, TheCaptionsInfoMarkReadsOverALitCloud) {
+    show(true);
+    const auto* mark = view->findChild<QWidget*>("ax.reviewMoon");
+    ASSERT_TRUE(mark);
+    QImage image(view->size(), QImage::Format_ARGB32);
+    image.fill(QColor(176, 184, 200));  // a cloud lit by the moon, behind the card
+    view->render(&image);
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const auto contrast = [&](QRgb a, QRgb b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    const QPoint centre = mark->mapTo(view.get(), mark->rect().center());
+    const QRect box = QRect(centre - QPoint(7, 7), QSize(15, 15));
+    // Review is a night view: its ink is light, the lightest pixel of the mark's box.
+    QRgb ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (luminance(image.pixel(x, y)) > luminance(ink)) ink = image.pixel(x, y);
+    std::vector<QPoint> strokes;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (contrast(image.pixel(x, y), ink) < 1.25) strokes.emplace_back(x, y);
+    ASSERT_GE(strokes.size(), 12u) << "the mark is drawn";
+    std::vector<double> around;
+    for (int y = box.top() - 3; y <= box.bottom() + 3; ++y) {
+        for (int x = box.left() - 3; x <= box.right() + 3; ++x) {
+            int nearest = 4;
+            for (const QPoint& s : strokes)
+                nearest = std::min(nearest, std::max(std::abs(s.x() - x), std::abs(s.y() - y)));
+            if (nearest >= 2 && nearest <= 3) around.push_back(contrast(image.pixel(x, y), ink));
+        }
+    }
+    std::sort(around.begin(), around.end());
+    ASSERT_FALSE(around.empty());
+    EXPECT_GE(around[around.size() / 4], 4.5)
+        << "the mark at " << centre.x() << "," << centre.y() << " in " << std::hex << ink
+        << " against the pixels around it";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <memory>
 
 #include "lumivex/model/EnglishPluralForms.h"
@@ -121,6 +122,17 @@ TEST(ToggleSwitchTest, StandsOutFromThePanelOnAndOffAtBothAppearances) {
             }
             EXPECT_GE(best, 3.0);
         }
+    }
+}
+
+// Return and Enter act on every control Tab reaches in the form, as a click does: switches,
+// radios, day buttons, drop-downs, the symbol buttons.
+TEST_F(RulesViewTest, ReturnAndEnterActOnEveryFocusedControl) {
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        open();
+        const auto sweep = test::sweepKey(view.get(), key);
+        EXPECT_TRUE(sweep.missed.empty()) << sweep.missed.front();
+        EXPECT_GE(sweep.acted, 3);
     }
 }
 
@@ -480,6 +492,48 @@ TEST_F(RulesViewTest, AlwaysOnPendingTurnOffAndKeepItOn) {
     click(detail->categoryRow("Gambling")->toggle());
     EXPECT_FALSE(detail->categoryRow("Gambling")->toggle()->isChecked());
     EXPECT_EQ(rulesChanged, 0);
+}
+
+// The wheel scrolls the form, also while the pointer passes over the rest picker and a
+// schedule's hours: neither changes under it. The control the keyboard is on keeps its wheel.
+TEST_F(RulesViewTest, TheWheelScrollsTheFormOverItsPickerAndHours) {
+    RulesView& v = open("work");
+    v.resize(940, 420);
+    FocusForm* form = v.focusForm();
+    click(form->addScheduleButton());
+    const GuardMode before = *intent.mode("work");
+    const int changes = rulesChanged;
+    auto* scroll = v.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const auto turn = [&](QWidget* control, int notches) {
+        const QPointF at(control->width() / 2.0, control->height() / 2.0);
+        QWheelEvent wheel(at, control->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &wheel);
+        settle();
+    };
+    ASSERT_NE(form->scheduleRow(0), nullptr);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{form->restPicker(), form->scheduleRow(0)->fromField(),
+                                         form->scheduleRow(0)->toField()}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        scroll->ensureWidgetVisible(control);
+        settle();
+        const int shown = bar->value();
+        turn(control, -1);
+        EXPECT_GT(bar->value(), shown);
+        turn(control, 1);
+        EXPECT_EQ(bar->value(), shown);
+    }
+    EXPECT_EQ(intent.mode("work")->restModeID, before.restModeID);
+    EXPECT_EQ(intent.mode("work")->schedule, before.schedule);
+    EXPECT_EQ(rulesChanged, changes);
+
+    form->restPicker()->setFocus();
+    settle();
+    turn(form->restPicker(), -1);
+    EXPECT_NE(intent.mode("work")->restModeID, before.restModeID);
 }
 
 // Each row's detail opens at its top, whatever the previous one was scrolled to.

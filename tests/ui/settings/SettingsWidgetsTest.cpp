@@ -21,6 +21,7 @@
 #include "lumivex/present/tray/MenuBarPanelModel.h"
 #include "lumivex/theme/CategoryLook.h"
 #include "lumivex/ui/chip/FocusChipPanel.h"
+#include "lumivex/ui/look/KeyboardRing.h"
 #include "lumivex/ui/look/Symbols.h"
 #include "lumivex/ui/look/ThemeQt.h"
 #include "lumivex/ui/onboarding/PermissionRow.h"
@@ -82,6 +83,24 @@ TEST(TrayWidgetsTest, GlyphVariantsAndPanelButtons) {
     ASSERT_TRUE(settings);
     QTest::mouseClick(settings, Qt::LeftButton);
     EXPECT_EQ(opened, 1);
+    // With the keyboard on them, Return and Enter act as a click does.
+    panel.show();  // a click that opens a window closes the panel
+    processEvents();
+    endGrant = nullptr;
+    for (auto* b : panel.findChildren<QPushButton*>()) {
+        if (b->text() == "End Continue") endGrant = b;
+    }
+    ASSERT_TRUE(endGrant);
+    endGrant->setFocusPolicy(Qt::TabFocus);
+    settings->setFocusPolicy(Qt::TabFocus);
+    panel.activateWindow();
+    QApplication::setActiveWindow(&panel);
+    processEvents();
+    EXPECT_TRUE(ui::test::keyActs(endGrant, Qt::Key_Return));
+    EXPECT_TRUE(ui::test::keyActs(settings, Qt::Key_Enter));
+    EXPECT_EQ(acted, (std::vector<MenuBarPanelModel::Action>{MenuBarPanelModel::Action::endGrant,
+                                                             MenuBarPanelModel::Action::endGrant}));
+    EXPECT_EQ(opened, 2);
     // Quit's glyph is the power mark, its ring open at the top where its stroke stands, not at
     // the side (which reads as "reload").
     auto* quit = panel.findChild<QToolButton*>("ax.menubar.quit");
@@ -97,6 +116,137 @@ TEST(TrayWidgetsTest, GlyphVariantsAndPanelButtons) {
     EXPECT_TRUE(inked(2.6, 8.5)) << "the ring closed at its left";
     EXPECT_TRUE(inked(13.4, 8.5)) << "the ring closed at its right";
     EXPECT_TRUE(inked(8, 13.9)) << "the ring closed at its foot";
+}
+
+// Return and Enter act on every control Tab reaches on General and Data, as a click does: the
+// check boxes toggle, the drop-down opens, a deletion asks first.
+TEST(SettingsWidgetsTest, ReturnAndEnterActOnEveryFocusedControl) {
+    ui::test::application();
+    CatalogLocalizer l;
+    MemoryLog log;
+    MemoryDefaults defaults;
+    MemoryLoginItem item;
+    LumivexUpdater updater({}, log, {});
+    double quiet = 0;
+    DataTab::Inputs inputs;
+    inputs.outcomeRecords = 3;
+    ui::settings::SettingsWindow::Parts parts;
+    parts.general = std::make_unique<GeneralTab>(
+        GeneralTab::Services{item, defaults, updater, [&] { return quiet; },
+                             [&](double s) { quiet = s; }},
+        l);
+    parts.data = std::make_unique<DataTab>(DataTab::Actions{{}, {}, {}, {}, {}}, l);
+    parts.dataInputs = [&] { return inputs; };
+    ui::settings::SettingsWindow window(std::move(parts), l);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    processEvents();
+    for (const int tab : {0, 2}) {
+        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(tab);
+            window.setCurrentIndex(tab);
+            processEvents();
+            const auto sweep = ui::test::sweepKey(window.currentWidget(), key);
+            EXPECT_TRUE(sweep.missed.empty()) << sweep.missed.front();
+            EXPECT_GE(sweep.acted, 1);
+        }
+    }
+}
+
+// The tray's panel takes the keyboard as it opens, as a menu does: nothing is marked until Tab,
+// Tab goes round its actions and its three icons (each ringed) and stays inside it, the ring
+// stays on the action made again in its place, and Escape closes it.
+TEST(TrayWidgetsTest, ThePanelTakesTheKeyboardWhenItOpens) {
+    ui::test::application();
+    CatalogLocalizer l;
+    Calendar calendar;
+    MenuBarPanelInputs in;
+    in.state = AppState::watching;
+    in.grantExpiresAt = Date::fromUnix(1'800'000'600);
+    int ended = 0;
+    ui::tray::MenuBarPanel* panelPointer = nullptr;
+    ui::tray::MenuBarPanel::Host host;
+    host.model = [&] { return MenuBarPanelModel::make(in, l, calendar); };
+    host.act = [&](MenuBarPanelModel::Action) {
+        ++ended;
+        panelPointer->refresh();  // as the app does on every change it hears of
+    };
+    QWidget behind;  // the main window, which had the keyboard
+    auto* behindButton = new QPushButton("Home", &behind);
+    behind.show();
+    behind.activateWindow();
+    behindButton->setFocus();
+    ui::tray::MenuBarPanel panel(std::move(host), l);
+    panelPointer = &panel;
+    panel.popUpNear(QRect(300, 0, 20, 20));
+    processEvents();
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &panel) << "the panel holds the keyboard";
+    EXPECT_FALSE(panel.keyboardRing().ringed()) << "opened by a click: nothing marked yet";
+
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused->window(), &panel) << "Tab stays in the panel";
+        EXPECT_EQ(panel.keyboardRing().ringed(), focused);
+        if (!stops.empty() && focused == stops.front()) break;
+        stops.push_back(focused);
+    }
+    // Its actions (End Continue and the others of the state), then the three icons.
+    ASSERT_GE(stops.size(), 4u);
+    EXPECT_EQ(stops[stops.size() - 3]->objectName(), "ax.menubar.open");
+    EXPECT_EQ(stops[stops.size() - 2]->objectName(), "ax.menubar.settings");
+    EXPECT_EQ(stops[stops.size() - 1]->objectName(), "ax.menubar.quit");
+    EXPECT_EQ(QApplication::focusWidget(), stops.front()) << "round again to the first";
+
+    // The action pressed by the keyboard is made again with the panel; the ring stays in its
+    // place.
+    auto* first = qobject_cast<QPushButton*>(stops.front());
+    ASSERT_TRUE(first);
+    const QString name = first->objectName();
+    QTest::keyClick(first, Qt::Key_Space);
+    processEvents();
+    EXPECT_EQ(ended, 1);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->objectName(), name);
+    EXPECT_EQ(panel.keyboardRing().ringed(), focused);
+
+    QTest::keyClick(focused, Qt::Key_Escape);
+    processEvents();
+    EXPECT_FALSE(panel.isVisible());
+}
+
+// A long Always on line and a long warning are shown whole: the panel is as tall as its lines.
+TEST(TrayWidgetsTest, ThePanelHoldsItsLongestLines) {
+    ui::test::application();
+    CatalogLocalizer l;
+    Calendar calendar;
+    MenuBarPanelInputs in;
+    in.alwaysOnLine =
+        "Always on \u00B7 Social Media, Movies & TV, Games & Gaming, News & Media, "
+        "Shopping, Sports, Adult, Gambling";
+    in.health =
+        "Lumivex can't read the text in your windows because your desktop's "
+        "accessibility support is off. Turn on accessibility in your desktop's settings, "
+        "then sign out and back in.";
+    ui::tray::MenuBarPanel::Host host;
+    host.model = [&] { return MenuBarPanelModel::make(in, l, calendar); };
+    ui::tray::MenuBarPanel panel(std::move(host), l);
+    panel.popUpNear(QRect(300, 0, 20, 20));
+    processEvents();
+    for (const char* name : {"ax.menubar.title", "ax.menubar.detail"}) {
+        auto* label = panel.findChild<QLabel*>(name);
+        ASSERT_TRUE(label);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+        EXPECT_LE(label->mapTo(&panel, QPoint(0, label->height())).y(), panel.height()) << name;
+        EXPECT_GE(label->mapTo(&panel, QPoint(0, 0)).y(), 0) << name;
+    }
+    panel.hide();
 }
 
 TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {
@@ -239,6 +389,113 @@ TEST(SettingsWidgetsTest, LoginRefusalPickerAndConfirmations) {
     QTest::mouseClick(confirm, Qt::LeftButton);
     processEvents();
     EXPECT_EQ(deletedHistory, 1);
+}
+
+// The ring's stroke and what lies just outside it, in the window's picture: the stroke stands
+// out at 3:1 or more wherever it is drawn.
+double ringContrast(QWidget& window, const ui::KeyboardRing& ring) {
+    QWidget* control = ring.ringed();
+    if (!control) return 0;
+    const QImage shot = window.grab().toImage();
+    const QRect r = ring.ringRect().translated(control->mapTo(&window, QPoint(0, 0)));
+    double weakest = 100;
+    // The middle of the left and right sides: the stroke (2 px wide, centred on the ring's
+    // square) and a pixel clear of it outside.
+    for (const auto& [on, off] :
+         {std::pair{QPoint(r.left(), r.center().y()), QPoint(r.left() - 4, r.center().y())},
+          std::pair{QPoint(r.right(), r.center().y()), QPoint(r.right() + 4, r.center().y())}}) {
+        if (!shot.rect().contains(on) || !shot.rect().contains(off)) continue;
+        weakest =
+            std::min(weakest, ui::test::contrastRatio(shot.pixelColor(on), shot.pixelColor(off)));
+    }
+    return weakest;
+}
+
+// Every control of Settings the keyboard reaches wears the app's ring, and a click gives none:
+// the tab bar (round its current tab), the check boxes, the drop-down and the Data tab's
+// buttons; the ring follows the tab bar's arrows, and a control made again by a refresh keeps it.
+TEST(SettingsWidgetsTest, TheKeyboardsPlaceWearsTheRingOnEveryControl) {
+    ui::test::application();
+    CatalogLocalizer l;
+    MemoryLog log;
+    MemoryDefaults defaults;
+    MemoryLoginItem item;
+    LumivexUpdater updater({}, log, {});
+    double quiet = 0;
+    DataTab::Inputs inputs;
+    inputs.outcomeRecords = 3;
+    inputs.dailyTotals = 2;
+    ui::settings::SettingsWindow::Parts parts;
+    parts.general = std::make_unique<GeneralTab>(
+        GeneralTab::Services{item, defaults, updater, [&] { return quiet; },
+                             [&](double s) { quiet = s; }},
+        l);
+    parts.data = std::make_unique<DataTab>(DataTab::Actions{{}, {}, {}, {}, {}}, l);
+    parts.dataInputs = [&] { return inputs; };
+    ui::settings::SettingsWindow window(std::move(parts), l);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    processEvents();
+    const ui::KeyboardRing& ring = window.keyboardRing();
+    EXPECT_FALSE(ring.ringed()) << "no control starts with the keyboard";
+
+    // The window's activation may have put the keyboard on the tab bar, unmarked: Tab to it.
+    window.tabBar()->clearFocus();
+    window.tabBar()->setFocus(Qt::TabFocusReason);
+    processEvents();
+    ASSERT_EQ(ring.ringed(), window.tabBar());
+    EXPECT_TRUE(window.tabBar()->tabRect(0).contains(ring.ringRect()));
+    EXPECT_GE(ringContrast(window, ring), 3.0);
+    QTest::keyClick(window.tabBar(), Qt::Key_Right);
+    processEvents();
+    EXPECT_TRUE(window.tabBar()->tabRect(1).contains(ring.ringRect())) << "it follows the arrows";
+    QTest::keyClick(window.tabBar(), Qt::Key_Left);
+    processEvents();
+
+    // Tab through the General tab: each stop is ringed, the drop-down too.
+    std::vector<std::string> ringed;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        if (focused == window.tabBar()) break;
+        EXPECT_EQ(ring.ringed(), focused) << focused->objectName().toStdString();
+        EXPECT_GE(ringContrast(window, ring), 3.0) << focused->objectName().toStdString();
+        ringed.push_back(focused->objectName().toStdString());
+    }
+    EXPECT_NE(std::find(ringed.begin(), ringed.end(), "ax.settings.login"), ringed.end());
+    EXPECT_NE(std::find(ringed.begin(), ringed.end(), "ax.settings.quiet"), ringed.end());
+
+    // Space on the focused check box: the tab is made again, and the ring stays on the box that
+    // took its place.
+    auto* login = window.findChild<QCheckBox*>("ax.settings.login");
+    ASSERT_TRUE(login);
+    login->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(login, Qt::Key_Space);
+    processEvents();
+    login = window.findChild<QCheckBox*>("ax.settings.login");
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->isChecked());
+    EXPECT_EQ(ring.ringed(), login);
+    EXPECT_TRUE(login->hasFocus());
+
+    // A click gives the keyboard no ring.
+    QTest::mouseClick(window.findChild<QCheckBox*>("ax.settings.sound"), Qt::LeftButton);
+    processEvents();
+    EXPECT_FALSE(ring.ringed());
+
+    // The Data tab's buttons.
+    window.setCurrentIndex(2);
+    processEvents();
+    auto* history = window.findChild<QPushButton*>("ax.settings.delete.0");
+    ASSERT_TRUE(history);
+    history->clearFocus();
+    history->setFocus(Qt::TabFocusReason);
+    processEvents();
+    EXPECT_EQ(ring.ringed(), history);
+    EXPECT_GE(ringContrast(window, ring), 3.0);
 }
 
 // The window opens wholly on screen, over the main window where there is room.

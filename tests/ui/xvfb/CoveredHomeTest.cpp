@@ -51,7 +51,9 @@ TEST_F(CoveredHome, ACoveredWindowPausesTheSkyAndAnUncoveredOneRunsIt) {
         << "wholly covered, the window cannot be seen";
     EXPECT_TRUE(model->skyPaused());
     EXPECT_TRUE(view.windowHandle()->isExposed()) << "though Qt still calls it exposed";
-    EXPECT_FALSE(view.anyTimerRunning()) << "a covered Home ticks nothing";
+    // Its timers stop as the view hears of it, which may be a turn of the loop later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.anyTimerRunning(); }))
+        << "a covered Home ticks nothing";
     EXPECT_FALSE(view.sky()->framesRunning());
 
     // Half uncovered is visible again.
@@ -65,7 +67,7 @@ TEST_F(CoveredHome, ACoveredWindowPausesTheSkyAndAnUncoveredOneRunsIt) {
     // Minimised, it ticks nothing either.
     view.showMinimized();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model->windowVisible(); }));
-    EXPECT_FALSE(view.anyTimerRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.anyTimerRunning(); }));
     view.showNormal();
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->windowVisible(); }));
     EXPECT_TRUE(view.statusTicking());

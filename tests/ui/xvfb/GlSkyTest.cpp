@@ -626,6 +626,8 @@ TEST_F(GlSky, AHiddenSkyDrawsNoFrames) {
     window.hide();
     EXPECT_FALSE(surface.isTimerRunning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !surface.framePending(); }, 30000));
+    // The frame finished as it was hidden reaches the surface through the loop.
+    test::processEvents(5);
     const qint64 last = surface.lastImage().cacheKey();
     media.advance(5);
     surface.redraw();

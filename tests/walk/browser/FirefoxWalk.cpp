@@ -270,6 +270,9 @@ struct ModeResult {
     int doorsDrawn = 0;      // "door panel:" lines
     int doorsSeen = 0;       // doors the walk's looks saw
     std::string heldReturn;  // what became of the return to the held page
+    // Seconds from the held page shown again (its hidden window asked back, its closed tab
+    // opened again) to the hold closing it again; negative when not measured.
+    double heldReturnSeconds = -1;
 };
 
 // ---- One walk ----
@@ -748,17 +751,21 @@ bool FirefoxRun::run() {
         return stop("Leave's outcome");
     }
     for (const auto& line : linesSince(beforeLeave, "leave")) note(line);
-    stay(1);
+    // The person comes back once the Leave's settling seconds are over, so that the time the
+    // hold takes to close the page again is the hold's own.
+    stay(6);
     shot("after-leave");
 
     // 4. Back on the page the hold keeps closed: the hold closes it again.
     step_ = "hold";
     const std::size_t beforeReturn = walk_.app().diagnostics().size();
     const std::size_t eventsBefore = walk_.app().events().size();
+    Steady::time_point shownAt{};
     if (iconified(d_.x(), windowA_)) {
         // The hidden window brought back, as from the task list, once: the hold may take it
         // away again at once.
         d_.virtualDisplay().activate(static_cast<std::uint32_t>(windowA_));
+        shownAt = Steady::now();
         if (!waitFor(
                 "the hidden window back",
                 [&] {
@@ -779,6 +786,7 @@ bool FirefoxRun::run() {
                 return stop("the video tab opened again");
             }
         }
+        shownAt = Steady::now();
     }
     const bool reclosed = waitFor(
         "the hold closing the page again",
@@ -787,6 +795,11 @@ bool FirefoxRun::run() {
                    iconified(d_.x(), windowA_) || !shows(windowA_, kClips) || doorNow_;
         },
         60);
+    if (reclosed && shownAt != Steady::time_point{}) {
+        result_.heldReturnSeconds = std::chrono::duration<double>(Steady::now() - shownAt).count();
+        note("the held page was closed again " + std::to_string(result_.heldReturnSeconds) +
+             " s after it showed");
+    }
     // The hold may draw its door as it closes the page again: the door is answered with Leave.
     const bool holdDoor = reclosed && comes([&] { return doorNow_; }, 10);
     result_.heldReturn = std::string(reclosed ? "closed again" : "not closed again") +
@@ -925,6 +938,9 @@ void printTable(const std::vector<ModeResult>& modes) {
         table +=
             "  " + mode.mode + ": " + std::to_string(mode.doorsDrawn) + " doors drawn" +
             (mode.heldReturn.empty() ? "" : "; the held page, returned to: " + mode.heldReturn) +
+            (mode.heldReturnSeconds < 0
+                 ? std::string()
+                 : " after " + std::to_string(mode.heldReturnSeconds).substr(0, 4) + " s") +
             (mode.stoppedAt.empty() ? std::string(", every step walked")
                                     : ", stopped at: " + mode.stoppedAt) +
             "\n";

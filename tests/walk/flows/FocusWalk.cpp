@@ -122,6 +122,9 @@ TEST_P(Focus, FromTheLauncherThroughAnEdgeARestAQuitAndARelaunch) {
                                     [](const Snapshot& s) { return !s.hasText("Cancel"); }));
     walk.expect("quit-cancelled", "the app still runs", walk.app().alive());
     d.key(XK_q, {"ctrl"});
+    WALK_REQUIRE(walk, walk.waitFor("the quit confirmation again", [](const Snapshot& s) {
+        return s.hasText("Cancel") && s.hasText("Quit");
+    }));
     WALK_REQUIRE(walk, walk.clickText("Quit"));
     walk.expect("quit", "the app ends on Quit", walk.app().waitForExit(60));
     walk.expect("quit", "a clean exit", walk.app().exitCode() == 0,

@@ -30,6 +30,14 @@ bool wearsTheAppsLook(Profile profile, double fill) {
     return profile == Profile::night ? fill >= 0 && fill < 0.2 : fill > 0.6;
 }
 
+// The widget the keyboard is on.
+std::optional<Widget> focused(const Snapshot& s) {
+    for (const auto& w : s.widgets()) {
+        if (w.json.value("focus", false)) return w;
+    }
+    return std::nullopt;
+}
+
 std::optional<Rect> windowOfClass(const Snapshot& s, const std::string& cls) {
     for (const auto& window : s.json()["windows"]) {
         if (window.value("class", "") == cls) return Rect::of(window["rect"]);
@@ -39,7 +47,8 @@ std::optional<Rect> windowOfClass(const Snapshot& s, const std::string& cls) {
 
 // A person's first run, onboarding answered as quickly as a person can, then Home's keys at once:
 // the keyboard focus comes with the hand-over, so Escape and the View menu's shortcut work
-// without a click or a Tab first.
+// without a click or a Tab first. Return on a focused control acts on it: a tile and the exact
+// rules' section of the Always on step, Home's corners.
 TEST_P(Keyboard, HomesKeysRightAfterOnboarding) {
     Walk walk("keyboard-handover", GetParam());
     ASSERT_TRUE(walk.ready()) << walk.failure();
@@ -55,8 +64,59 @@ TEST_P(Keyboard, HomesKeysRightAfterOnboarding) {
     WALK_REQUIRE(walk, walk.waitFor("the Always on step",
                                     [](const Snapshot& s) { return s.hasText("Always on."); }));
 
-    // Blanks alone are nothing to add: the exact site's Add stays off.
-    WALK_REQUIRE(walk, walk.clickText("Add an exact app or site"));
+    // By keyboard: Return on a tile turns it on or off as Space does, and the step stays; Return
+    // on "Add an exact app or site" opens the section.
+    {
+        std::optional<Widget> tile;
+        d.key(XK_Tab);
+        WALK_REQUIRE(walk, walk.waitFor("the first tile focused", [&](const Snapshot& s) {
+            tile = focused(s);
+            return tile && tile->accessible() != "" && s.hasText("Always on.");
+        }));
+        walk.check("handover-3-tile-focused");
+        const std::string name = tile->accessible();
+        const std::string before = tile->json.dump();
+        d.key(XK_Return);
+        const bool toggled = walk.comes(
+            [&](const Snapshot& s) {
+                const auto now = focused(s);
+                return now && now->accessible() == name && now->json.dump() != before;
+            },
+            10);
+        walk.expect("handover-3-tile-return", "Return on a tile turns it on or off", toggled,
+                    "before: " + before + "\nnow: " + walk.now().texts());
+        walk.expect("handover-3-tile-return", "Return on a tile keeps the step",
+                    walk.now().hasText("Always on.") && !walk.now().hasText("Show me"),
+                    walk.now().texts());
+        walk.check("handover-3-tile-return");
+        // Return again gives the tile back as it was.
+        d.key(XK_Return);
+        walk.expect("handover-3-tile-return-again", "Return again turns the tile back",
+                    walk.comes(
+                        [&](const Snapshot& s) {
+                            const auto now = focused(s);
+                            return now && now->json.dump() == before;
+                        },
+                        10),
+                    walk.now().texts());
+        for (int i = 0; i < 16; ++i) {
+            const auto now = focused(walk.now());
+            if (now && now->accessible().rfind("Add an exact app or site", 0) == 0) break;
+            d.key(XK_Tab);
+            walk.settle();
+        }
+        const auto disclosure = focused(walk.now());
+        WALK_REQUIRE(
+            walk, disclosure && disclosure->accessible().rfind("Add an exact app or site", 0) == 0);
+        d.key(XK_KP_Enter);
+        walk.settle();
+        walk.expect("handover-3-disclosure-enter", "the step stays",
+                    walk.now().hasText("Always on.") && !walk.now().hasText("Show me"),
+                    walk.now().texts());
+    }
+
+    // Blanks alone are nothing to add: the exact site's Add stays off. The section Enter opened
+    // shows the site field further down.
     walk.settle();
     const auto area = walk.now().withName("stepArea");
     const Rect scrollAt = area ? area->visible() : Rect{720, 450, 1, 1};
@@ -65,10 +125,11 @@ TEST_P(Keyboard, HomesKeysRightAfterOnboarding) {
         walk.settle();
     }
     std::optional<Widget> field;
-    WALK_REQUIRE(walk, walk.waitFor("the site field", [&](const Snapshot& s) {
-        field = s.withText("Site domain");
-        return field.has_value();
-    }));
+    WALK_REQUIRE(
+        walk, walk.waitFor("the site field, its section opened by Enter", [&](const Snapshot& s) {
+            field = s.withText("Site domain");
+            return field.has_value();
+        }));
     walk.check("handover-3-scrolled");
     d.click(field->visible().cx(), field->visible().cy());
     WALK_REQUIRE(walk, walk.waitFor("the site field focused", [](const Snapshot& s) {
@@ -136,6 +197,45 @@ TEST_P(Keyboard, HomesKeysRightAfterOnboarding) {
     walk.expect("handover-rules-escape", "Escape closes Rules",
                 walk.comes([](const Snapshot& s) { return !rulesOpen(s); }, 10));
     walk.check("handover-back");
+
+    // Home's corners answer Return and the keypad's Enter as they answer Space: Review, the
+    // gear's menu, Rules.
+    const auto tabTo = [&](const std::string& name) {
+        for (int i = 0; i < 12 && !focusOn(walk.now(), name); ++i) {
+            d.key(XK_Tab);
+            walk.settle();
+        }
+        return focusOn(walk.now(), name);
+    };
+    WALK_REQUIRE(walk, tabTo("ax.corner.review"));
+    walk.check("home-review-focused");
+    d.key(XK_Return);
+    walk.expect("home-review-return", "Return on Review opens it",
+                walk.comes([](const Snapshot& s) { return !s.withName("ax.moon"); }, 10),
+                walk.now().texts());
+    walk.check("home-review-return");
+    d.key(XK_Escape);
+    WALK_REQUIRE(walk, walk.waitFor("Review closed", [](const Snapshot& s) {
+        return s.withName("ax.moon").has_value();
+    }));
+    WALK_REQUIRE(walk, tabTo("ax.corner.gear"));
+    d.key(XK_KP_Enter);
+    walk.expect("home-gear-enter", "Enter on the gear opens its menu",
+                walk.comes([](const Snapshot& s) { return s.ofClass("QMenu").has_value(); }, 10),
+                walk.now().texts());
+    walk.check("home-gear-enter", {""});
+    d.key(XK_Escape);
+    WALK_REQUIRE(walk, walk.waitFor("the gear's menu closed", [](const Snapshot& s) {
+        return !s.ofClass("QMenu").has_value();
+    }));
+    WALK_REQUIRE(walk, tabTo("ax.corner.rules"));
+    d.key(XK_Return);
+    walk.expect("home-rules-return", "Return on Rules opens them", walk.comes(rulesOpen, 10),
+                walk.now().texts());
+    walk.check("home-rules-return");
+    d.key(XK_Escape);
+    walk.expect("home-rules-return", "Escape closes Rules",
+                walk.comes([](const Snapshot& s) { return !rulesOpen(s); }, 10));
 }
 
 // Rules opens at the top of its form with its scroll bar's thumb at the top, and the thumb

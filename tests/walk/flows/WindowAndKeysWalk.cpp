@@ -2,8 +2,8 @@
 // its minimum, to 1900 × 1040 and maximised, and a click on it opens the launcher there; the quit
 // box says what happens to a running Focus with a typed task, and a relaunch does it. At the
 // door, Return does what the focused control does (Continue, the wrong call), and a Space held
-// past the door's end, on the held Continue or the plain one, reaches neither Home nor the window
-// behind.
+// past the door's end, on the held Continue, the plain one or Leave, reaches neither Home nor the
+// window behind. A door drawn over an open menu of the app closes it and keeps its keys.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -214,12 +214,43 @@ TEST_P(WindowAndKeys, HomeFollowsItsWindowAndTheQuitSaysWhatHappens) {
 }
 
 // The store's window, which tells every key it gets.
-VirtualDisplay::Window showKeyedStore(Desktop& d) {
+// With `behind`, the store is mapped without the keyboard: it comes to the front (and gets its
+// door) only when the walk activates it.
+VirtualDisplay::Window showKeyedStore(Desktop& d, bool behind = false) {
+    std::vector<std::string> options{"--size", "1000x600", "--font", "22", "--keys"};
+    if (behind) options.emplace_back("--behind");
     return d.virtualDisplay().showWindow(
         "steam", "Steam - Store - Featured & Recommended",
         "STORE  Featured & Recommended\nSpecial Offers: Top Sellers in Action RPG games\n"
         "Add to Cart   Buy Now   Play Game\nMultiplayer shooter, open world adventure",
-        {"--size", "1000x600", "--font", "22", "--keys"});
+        options);
+}
+
+// Holds Space on the door as a person does: until the door has gone (a second's hold answers it)
+// and three seconds more. The stage keeps a key that answered for ten seconds at most, so the key
+// is let go within nine of its press however slowly a loaded machine runs the walk's looks; the
+// look while it is still down is kept. Whether the door went is waited for (in vain after 20 s).
+struct HeldSpace {
+    bool doorGone = false;
+    Snapshot whileHeld;
+};
+HeldSpace holdSpaceOnTheDoor(Walk& walk) {
+    using Clock = std::chrono::steady_clock;
+    auto& d = walk.desktop();
+    const auto pressed = Clock::now();
+    const auto doorGone = [&] {
+        const auto s = walk.app().snapshot();
+        return s && !door(*s);
+    };
+    d.press(XK_space);
+    HeldSpace held;
+    held.doorGone = VirtualDisplay::waitUntil(doorGone, 8.5);
+    std::this_thread::sleep_until(
+        std::min(Clock::now() + std::chrono::seconds(3), pressed + std::chrono::seconds(9)));
+    if (const auto s = walk.app().snapshot()) held.whileHeld = *s;
+    d.release(XK_space);
+    if (!held.doorGone) held.doorGone = VirtualDisplay::waitUntil(doorGone, 12);
+    return held;
 }
 
 // The words of the door's row of keys.
@@ -292,15 +323,12 @@ TEST_P(WindowAndKeys, TheDoorsKeysDoWhatTheFocusedControlDoes) {
     WALK_REQUIRE(walk, walk.now().withName("door.hold").has_value());
     while (!VirtualDisplay::nextLine(store, 0).empty()) {
     }
-    d.press(XK_space);
-    const bool continued = walk.waitFor(
-        "the hold to complete with the key held", [](const Snapshot& s) { return !door(s); }, 20);
-    // Held three seconds more: the door's farewell is over long before.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    walk.check("keys-door-2-space-still-held");
-    d.release(XK_space);
-    walk.expect("keys-door-2", "holding Space continues", continued);
-    WALK_REQUIRE(walk, continued);
+    // Held three seconds past the door's end: its farewell is over long before.
+    const auto held = holdSpaceOnTheDoor(walk);
+    walk.expect("keys-door-2", "holding Space continues", held.doorGone);
+    WALK_REQUIRE(walk, held.doorGone);
+    walk.expect("keys-door-2", "no held Space opened anything at Home",
+                !launcherOpen(held.whileHeld), held.whileHeld.texts());
     walk.settle();
     walk.check("keys-door-2-space-released");
     std::string reached;
@@ -362,16 +390,14 @@ TEST_P(WindowAndKeys, ASpaceHeldOnThePlainContinueStaysWithTheDoor) {
     walk.check("space-continue-focused", {door(walk.now())->windowKey()});
     while (!VirtualDisplay::nextLine(store, 0).empty()) {
     }
-    d.press(XK_space);
-    const bool continued = walk.waitFor(
-        "the door gone with Space down", [](const Snapshot& s) { return !door(s); }, 20);
-    // Held three seconds more: the door's farewell is over long before.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    walk.check("space-still-held");
-    d.release(XK_space);
-    walk.expect("space", "Space on Continue continues", continued);
-    WALK_REQUIRE(walk, continued);
+    // Held three seconds past the door's end: its farewell is over long before.
+    const auto held = holdSpaceOnTheDoor(walk);
+    walk.expect("space", "Space on Continue continues", held.doorGone);
+    WALK_REQUIRE(walk, held.doorGone);
+    walk.expect("space", "no held Space opened anything at Home", !launcherOpen(held.whileHeld),
+                held.whileHeld.texts());
     walk.settle();
+    walk.check("space-released");
     std::string reached;
     for (std::string line = VirtualDisplay::nextLine(store, 1); !line.empty();
          line = VirtualDisplay::nextLine(store, 0.2)) {
@@ -381,6 +407,118 @@ TEST_P(WindowAndKeys, ASpaceHeldOnThePlainContinueStaysWithTheDoor) {
     walk.expect("space", "one Continue for one held Space",
                 occurrences(walk.app().events(), "\"kind\":\"continuedIntentionally\"") == 1,
                 walk.app().events());
+    d.virtualDisplay().endWindow(store);
+}
+
+// Space held on Leave: it leaves once, and none of its repeats reaches the window the door was
+// over, neither after the door has gone nor before that window is put away, until it is released.
+TEST_P(WindowAndKeys, ASpaceHeldOnLeaveStaysWithTheStage) {
+    Walk walk("window-door-space-leave", GetParam());
+    ASSERT_TRUE(walk.ready()) << walk.failure();
+    addSteamEntry(walk.home());
+    ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
+    auto& d = walk.desktop();
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+    WALK_REQUIRE(walk, walk.startFocusByKeys());
+
+    auto store = showKeyedStore(d);
+    ASSERT_NE(store.id, 0u);
+    d.virtualDisplay().activate(store.id);
+    WALK_REQUIRE(walk, walk.waitFor(
+                           "the door", [](const Snapshot& s) { return door(s).has_value(); }, 120));
+    for (int i = 0; i < 6 && !focusOn(walk.now(), "door.leave"); ++i) {
+        d.key(XK_Tab);
+        walk.settle();
+    }
+    WALK_REQUIRE(walk, focusOn(walk.now(), "door.leave"));
+    walk.check("space-leave-focused", {door(walk.now())->windowKey()});
+    while (!VirtualDisplay::nextLine(store, 0).empty()) {
+    }
+    // Held three seconds past the door's end: past its farewell and the store's hiding.
+    const auto held = holdSpaceOnTheDoor(walk);
+    walk.expect("space-leave", "Space on Leave leaves", held.doorGone);
+    WALK_REQUIRE(walk, held.doorGone);
+    walk.expect("space-leave", "no held Space opened anything at Home",
+                !launcherOpen(held.whileHeld), held.whileHeld.texts());
+    walk.settle();
+    walk.check("space-leave-released");
+    std::string reached;
+    for (std::string line = VirtualDisplay::nextLine(store, 1); !line.empty();
+         line = VirtualDisplay::nextLine(store, 0.2)) {
+        reached += line + "\n";
+    }
+    walk.expect("space-leave", "no Space reached the store behind the door", reached.empty(),
+                reached);
+    walk.expect("space-leave", "one leave for one held Space",
+                occurrences(walk.app().events(), "\"kind\":\"leftTarget\"") == 1,
+                walk.app().events());
+    walk.expect("space-leave", "no Space opened anything at Home", !launcherOpen(walk.now()),
+                walk.now().texts());
+    d.virtualDisplay().endWindow(store);
+}
+
+// A door drawn while a menu of the app is open (Home's gear menu, opened with Return): the menu
+// closes as the door comes, and the door's keys all work at once: Tab goes round its card and
+// Escape leaves.
+TEST_P(WindowAndKeys, ADoorOverAnOpenMenuClosesItAndTakesItsKeys) {
+    Walk walk("window-door-menu", GetParam());
+    ASSERT_TRUE(walk.ready()) << walk.failure();
+    addSteamEntry(walk.home());
+    ASSERT_TRUE(walk.launch({.onboarded = true, .settingsJson = storeGuarded()})) << walk.failure();
+    auto& d = walk.desktop();
+    WALK_REQUIRE(walk, walk.waitForHomeAtRest());
+    WALK_REQUIRE(walk, walk.startFocusByKeys());
+
+    // Mapped behind Home: a store taking the keyboard as it maps would get its door before the
+    // walk reaches the gear.
+    auto store = showKeyedStore(d, true);
+    ASSERT_NE(store.id, 0u);
+    WALK_REQUIRE(walk, walk.raiseApp());
+    walk.settle();
+    walk.expect("menu-before", "no door before the store is brought to the front",
+                !door(walk.now()).has_value(), walk.now().texts());
+    for (int i = 0; i < 12 && !focusOn(walk.now(), "ax.corner.gear"); ++i) {
+        d.key(XK_Tab);
+        walk.settle();
+    }
+    WALK_REQUIRE(walk, focusOn(walk.now(), "ax.corner.gear"));
+    d.key(XK_Return);
+    WALK_REQUIRE(walk, walk.waitFor("the gear's menu by Return", [](const Snapshot& s) {
+        return s.ofClass("QMenu").has_value();
+    }));
+    walk.check("menu-open", {""});
+    // The store comes to the front under the open menu, and its door is drawn.
+    d.virtualDisplay().activate(store.id);
+    WALK_REQUIRE(walk, walk.waitFor(
+                           "the door", [](const Snapshot& s) { return door(s).has_value(); }, 120));
+    walk.expect("menu-door", "the menu closed as the door came",
+                walk.comes([](const Snapshot& s) { return !s.ofClass("QMenu"); }, 5),
+                walk.now().texts());
+    walk.check("menu-door", {door(walk.now())->windowKey()});
+    while (!VirtualDisplay::nextLine(store, 0).empty()) {
+    }
+    const std::string before = walk.now().focus();
+    d.key(XK_Tab);
+    walk.expect("menu-door-tab", "Tab moves the keyboard round the door",
+                walk.comes(
+                    [&](const Snapshot& s) {
+                        return s.focus() != before && s.focus().find("#door.") != std::string::npos;
+                    },
+                    10),
+                "focus: " + before + " then " + walk.now().focus());
+    d.key(XK_Escape);
+    walk.expect("menu-door-escape", "Escape leaves",
+                walk.comes([](const Snapshot& s) { return !door(s); }, 20), walk.now().texts());
+    walk.expect("menu-door-escape", "a leave in the history",
+                walk.app().events().find("\"leftTarget\"") != std::string::npos,
+                walk.app().events());
+    std::string reached;
+    for (std::string line = VirtualDisplay::nextLine(store, 1); !line.empty();
+         line = VirtualDisplay::nextLine(store, 0.2)) {
+        reached += line + "\n";
+    }
+    walk.expect("menu-door", "no key reached the store behind the door", reached.empty(), reached);
+    walk.check("menu-door-left");
     d.virtualDisplay().endWindow(store);
 }
 

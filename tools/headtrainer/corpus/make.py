@@ -36,6 +36,11 @@ def pool(module, name, lang):
     raise KeyError(f"no pool for slot {{{name}}} in {module.LABEL}")
 
 
+# Pool values may hold slots themselves ("{user} shared a reel"); filling repeats until none is
+# left, a few rounds at most, so a pool that names itself fails here instead of looping.
+FILL_ROUNDS = 5
+
+
 def fill(module, template, lang, rng):
     chosen = {}
     used = {}
@@ -51,7 +56,14 @@ def fill(module, template, lang, rng):
             used.setdefault(name, set()).add(chosen[key])
         return chosen[key]
 
-    return SLOT.sub(pick, template)
+    text = template
+    for _ in range(FILL_ROUNDS):
+        if not SLOT.search(text):
+            return text
+        text = SLOT.sub(pick, text)
+    if SLOT.search(text):
+        raise ValueError(f"slots still unfilled after {FILL_ROUNDS} rounds in {module.LABEL}/{lang}: {text!r} (from {template!r})")
+    return text
 
 
 def generate(module, templates, lang, count, rng, seen):
@@ -97,7 +109,7 @@ def main():
             for i, title in enumerate(titles):
                 match = TAIL.match(title)
                 if match and rng.random() < RENAMED:
-                    other = match.group(1) + match.group(2) + rng.choice(pool(module, "site", lang))
+                    other = match.group(1) + match.group(2) + fill(module, rng.choice(pool(module, "site", lang)), lang, rng)
                     if other not in seen:
                         seen.add(other)
                         renamed.append(other)

@@ -5,6 +5,7 @@
 
 #include "Catalogue.h"
 #include "lumivex/model/CommitmentPolicy.h"
+#include "lumivex/model/EnglishPluralForms.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/platform/loop/ManualLoop.h"
 #include "lumivex/platform/simulated/SimulatedWorkspace.h"
@@ -57,6 +58,8 @@ class ShotLauncherHost final : public StillLauncherHost {
 class HomeWorld final : public QObject {
   public:
     explicit HomeWorld(QObject* owner) : QObject(owner) {
+        // Counted words as the app sets them ("1 category").
+        addEnglishPluralForms(localizer);
         // Twelve lit days, shown before: no wax, and the launcher was opened once.
         const Date today = calendar.startOfDay(loop.now());
         for (int d = 1; d <= 12; ++d)

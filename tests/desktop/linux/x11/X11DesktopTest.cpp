@@ -225,6 +225,32 @@ TEST_F(X11Desktop, HideIconifiesEveryWindowOfTheProcess) {
     EXPECT_FALSE(workspace().hide(0));
 }
 
+// A window is hidden alone only while it still shows the page it was asked for: a window
+// retitled since (the person turned to another tab) is left on the screen.
+TEST_F(X11Desktop, AWindowIsHiddenAloneOnlyWhileItShowsTheExpectedPage) {
+    auto page = display_->showWindow("Alpha", "Guarded page", "guarded");
+    ASSERT_NE(page.id, 0u);
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] { return frontPID() == page.pid; }));
+    const auto shown = workspace().frontTab(page.pid);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->window, page.id);
+
+    display_->setTitle(page.id, "Another tab");
+    std::optional<Workspace::FrontTab> now;
+    ASSERT_TRUE(VirtualDisplay::waitUntil([&] {
+        now = workspace().frontTab(page.pid);
+        return now && now->title != shown->title;
+    }));
+    EXPECT_EQ(workspace().hideWindow(page.pid, *shown), Workspace::WindowHide::changed);
+    EXPECT_EQ(workspace().hideWindow(page.pid + 1, *now), Workspace::WindowHide::changed);
+    EXPECT_EQ(workspace().windowHidden(page.pid, page.id), false);
+
+    // The page it shows now is hidden.
+    EXPECT_EQ(workspace().hideWindow(page.pid, *now), Workspace::WindowHide::asked);
+    EXPECT_TRUE(VirtualDisplay::waitUntil(
+        [&] { return workspace().windowHidden(page.pid, page.id) == true; }));
+}
+
 TEST_F(X11Desktop, AnActiveWindowOfZeroCountsAsTheLastOneOnlyBriefly) {
     auto alpha = display_->showWindow("Alpha", "Alpha", "alpha");
     ASSERT_NE(alpha.id, 0u);
@@ -336,13 +362,22 @@ TEST_F(X11Desktop, ACapturedWindowIsReadByTesseract) {
     ASSERT_TRUE(small);
     EXPECT_EQ(small->width, 360);
     EXPECT_EQ(small->height, 160);
-    // A part of the window reaching past its edge is cut to the window.
-    std::promise<std::optional<Image>> part;
-    shot->captureWindow({window.id, std::nullopt, true, {}}, {100, 50, Rect{700, 300, 100, 50}},
-                        [&](auto image) { part.set_value(image); });
-    const auto cropped = part.get_future().get();
+    // A part of the window reaching past its edge is cut to the window, and comes at the scale
+    // asked, not stretched to the size asked for the whole part.
+    const auto cut = [&](CaptureConfiguration configuration) {
+        std::promise<std::optional<Image>> part;
+        shot->captureWindow({window.id, std::nullopt, true, {}}, configuration,
+                            [&](auto image) { part.set_value(image); });
+        return part.get_future().get();
+    };
+    const auto cropped = cut({100, 50, Rect{700, 300, 100, 50}});
     ASSERT_TRUE(cropped);
-    EXPECT_EQ(cropped->width, 100);
+    EXPECT_EQ(cropped->width, 20);
+    EXPECT_EQ(cropped->height, 20);
+    const auto halved = cut({50, 25, Rect{700, 300, 100, 50}});
+    ASSERT_TRUE(halved);
+    EXPECT_EQ(halved->width, 10);
+    EXPECT_EQ(halved->height, 10);
 }
 
 std::size_t threadsOfThisProcess() {
