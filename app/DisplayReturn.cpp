@@ -4,16 +4,22 @@
 #include <linux/close_range.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "lumivex/platform/loop/ProcessEnding.h"
 
 namespace lumivex::app::DisplayReturn {
 
 namespace {
+
+// Set once a start again has begun on some thread; the first to set it is the only one to start.
+std::atomic<bool> started{false};
 
 // Where the process was told to end: it ends rather than starting again.
 void endAsTold() {
@@ -28,12 +34,15 @@ void endAsTold() {
 
 }  // namespace
 
-void startAgain(const std::vector<std::string>& arguments, const char* program,
+bool startAgain(const std::vector<std::string>& arguments, const char* program,
                 const std::string& handOver) {
-    static bool started = false;
-    if (started || arguments.empty()) return;
-    if (ProcessEnding::told()) return endAsTold();
-    started = true;
+    if (started.load()) return false;
+    if (arguments.empty()) return true;
+    if (ProcessEnding::told()) {
+        endAsTold();
+        return true;
+    }
+    if (started.exchange(true)) return false;
     std::fprintf(stderr, "lumivex: the display went away; starting again to wait for it\n");
     std::fflush(stdout);
     std::fflush(stderr);
@@ -54,13 +63,32 @@ void startAgain(const std::vector<std::string>& arguments, const char* program,
     // The last look before the exec: a signal from here on ends the process at once.
     if (!ProcessEnding::mayReplaceImage()) {
         takeBack();
-        return endAsTold();
+        endAsTold();
+        return true;
     }
     ::execv(program, argv.data());
     const int failed = errno;
     ProcessEnding::imageNotReplaced();
     takeBack();
     std::fprintf(stderr, "lumivex: could not start again: %s\n", std::strerror(failed));
+    return true;
+}
+
+void startAgainFromAnotherThread(const std::vector<std::string>& arguments,
+                                 const std::function<void(std::function<void()>)>& post,
+                                 std::function<void()> onMain, double wait, const char* program) {
+    std::fprintf(stderr, "lumivex: the display's end was found off the main thread\n");
+    std::fflush(stderr);
+    if (!started.load()) post(std::move(onMain));
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration<double>(wait);
+    while (!started.load() && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Back from a start of its own: it failed or the process was told to end; the caller ends.
+    if (!started.load() && startAgain(arguments, program)) return;
+    // A start under way replaces the process; one that failed ends it from its own thread.
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 std::optional<std::string> takeHandOver() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,9 +25,22 @@ inline constexpr double kGuardWait = 2.0;
 // once, unless the process was told to end (see ProcessEnding), handing `handOver` to the new
 // start when there is one. Told by a signal, it ends the process through that signal and never
 // returns; told by a quit, it returns and the caller ends as it would. Also returns when the
-// start failed; its environment is then as it was.
-void startAgain(const std::vector<std::string>& arguments, const char* program = "/proc/self/exe",
+// start failed; its environment is then as it was. False when a start was already under way (on
+// this thread or another), which this call left alone.
+bool startAgain(const std::vector<std::string>& arguments, const char* program = "/proc/self/exe",
                 const std::string& handOver = {});
+
+// Where the display's end is found on another thread than the main one (Xlib reports a broken
+// connection on whichever thread's call meets it first, the GL driver's among them): only the main
+// thread may read the app's state, so `onMain` (a start again with the app's hand-over) is passed
+// to `post` for the main thread, and this thread waits `wait` seconds at most for that start. When
+// none began meanwhile it starts again itself without a hand-over (the next start then reads
+// the stored state). A start under way on any thread is never raced: this thread then waits for
+// it to replace the process. Returns only when no start could be made.
+void startAgainFromAnotherThread(const std::vector<std::string>& arguments,
+                                 const std::function<void(std::function<void()>)>& post,
+                                 std::function<void()> onMain, double wait,
+                                 const char* program = "/proc/self/exe");
 
 // At a start: the hand-over of the start for the display before it, taken out of the
 // environment so that nothing started from here inherits it. None unless this start is one for

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ QtMessageHandler qtMessages = nullptr;
 // The running application, whose state a start for the display carries on with.
 lumivex::app::LumivexApplication* runningApp = nullptr;
 
+// How long a thread that met the display's end waits for the main thread to start again.
+constexpr double kMainThreadStartWait = 5.0;
+
 // What the start for the display hands over: the app's state as it stands, read on the main
 // thread (where Qt finds its connection broken) and never at the cost of the start itself.
 std::string handOver() {
@@ -109,9 +113,23 @@ bool displayOpens(const char* name = std::getenv("DISPLAY")) {
 void watchForBrokenDisplay(QtMsgType type, const QMessageLogContext& context,
                            const QString& message) {
     if (qtMessages) qtMessages(type, context, message);
-    if (type == QtWarningMsg && message.startsWith("The X11 connection broke")) {
+    if (type != QtWarningMsg || !message.startsWith("The X11 connection broke")) return;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
         lumivex::app::DisplayReturn::startAgain(launchArguments, "/proc/self/exe", handOver());
+        return;
     }
+    // Met on another thread (Xlib's handler, which ends the process once this returns): the main
+    // thread starts again with what the person had, unless it is stuck.
+    lumivex::app::DisplayReturn::startAgainFromAnotherThread(
+        launchArguments,
+        [](std::function<void()> start) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(start),
+                                      Qt::QueuedConnection);
+        },
+        [] {
+            lumivex::app::DisplayReturn::startAgain(launchArguments, "/proc/self/exe", handOver());
+        },
+        kMainThreadStartWait);
 }
 
 // After a start for the display: waits, a second at a time, until it opens again.

@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -167,6 +169,53 @@ TEST(DisplayReturn, TheHandOverReachesTheNewStartAlone) {
     EXPECT_EQ(WEXITSTATUS(ended.status), kReturned)
         << "91: taken without the mark; 92, 94: left in the environment; 93: not taken; 95: "
            "taken twice";
+}
+
+// The display's end met on another thread: the main thread starts again, with the app's
+// hand-over; a main thread that never comes to it leaves the start, without a hand-over, to the
+// thread that met the end.
+TEST(DisplayReturn, AnEndMetOnAnotherThreadStartsAgainOnTheMainThreadWithTheHandOver) {
+    const std::string text = R"({"version":1,"process":1})";
+    // 42: started for the display with the hand-over; 44: without one; 43: not for the display.
+    const std::vector<std::string> newStart = {
+        "sh", "-c",
+        std::string("[ \"$") + DisplayReturn::kVariable + "\" = 1 ] || exit 43; [ \"$" +
+            DisplayReturn::kHandOverVariable + "\" = '" + text + "' ] && exit 42; [ -z \"$" +
+            DisplayReturn::kHandOverVariable + "\" ] && exit 44; exit 45"};
+    struct Case {
+        bool mainRuns;
+        int status;
+    };
+    for (const Case c : {Case{true, 42}, Case{false, 44}}) {
+        const Ended ended = inChild([&] {
+            std::mutex lock;
+            std::function<void()> posted;
+            std::thread other([&] {
+                DisplayReturn::startAgainFromAnotherThread(
+                    newStart,
+                    [&](std::function<void()> start) {
+                        const std::lock_guard held(lock);
+                        posted = std::move(start);
+                    },
+                    [&] { DisplayReturn::startAgain(newStart, "/bin/sh", text); }, 0.5, "/bin/sh");
+                ::_exit(kReturned);
+            });
+            // The main thread's loop: it runs what was posted, or is stuck and runs nothing.
+            for (;;) {
+                std::function<void()> run;
+                {
+                    const std::lock_guard held(lock);
+                    run.swap(posted);
+                }
+                if (run && c.mainRuns) run();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        ASSERT_TRUE(WIFEXITED(ended.status)) << howEnded(ended.status);
+        EXPECT_EQ(WEXITSTATUS(ended.status), c.status)
+            << (c.mainRuns ? "the main thread's start" : "the other thread's start") << "\n"
+            << ended.errors;
+    }
 }
 
 // Whether the thread `tid` of this process waits in a write to `fd`.

@@ -102,6 +102,9 @@ void TrayHost::serve() {
     Display* d = static_cast<Display*>(display_);
     const Atom opcode = XInternAtom(d, "_NET_SYSTEM_TRAY_OPCODE", False);
     const Atom xembed = XInternAtom(d, "_XEMBED", False);
+    // The tray sees its icons go: the app destroys an icon and makes a new one when it sees the
+    // tray change, sometimes twice when a tray ends and another starts at once.
+    XSelectInput(d, static_cast<Window>(container_), SubstructureNotifyMask);
     while (!stop_) {
         pollfd p{ConnectionNumber(d), POLLIN, 0};
         if (XPending(d) == 0) {
@@ -110,6 +113,15 @@ void TrayHost::serve() {
         }
         XEvent event;
         XNextEvent(d, &event);
+        const bool iconGone =
+            (event.type == DestroyNotify && event.xdestroywindow.window == icon_) ||
+            (event.type == ReparentNotify && event.xreparent.window == icon_ &&
+             event.xreparent.parent != static_cast<Window>(container_));
+        if (icon_ != 0 && iconGone) {
+            icon_ = 0;
+            docked_ = false;
+            continue;
+        }
         if (event.type != ClientMessage || event.xclient.message_type != opcode ||
             event.xclient.data.l[1] != kRequestDock) {
             continue;
@@ -139,7 +151,11 @@ void TrayHost::serve() {
         XSync(d, False);
         // An icon gone before it was docked is not docked: the app's next one is waited for.
         const std::lock_guard lock(hostsMutex);
-        if (erred.count(d) == 0) docked_ = true;
+        if (erred.count(d) == 0) {
+            icon_ = icon;
+            docked_ = true;
+            ++dockings_;
+        }
     }
 }
 

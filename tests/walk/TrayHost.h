@@ -19,8 +19,11 @@ class TrayHost {
     TrayHost& operator=(const TrayHost&) = delete;
 
     bool running() const { return running_; }
-    // The docked icon's centre on the screen; false while none is docked.
+    // The docked icon's centre on the screen; false while none is docked. An icon is docked only
+    // while it is in the tray: one destroyed or taken out is not.
     bool iconCentre(int& x, int& y) const;
+    // How many icons have docked so far: a new one means the app replaced the icon it had.
+    int dockings() const { return dockings_; }
 
   private:
     void serve();
@@ -31,6 +34,8 @@ class TrayHost {
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_{false};
     std::atomic<bool> docked_{false};
+    std::atomic<int> dockings_{0};
+    unsigned long icon_ = 0;  // the icon in the tray, or 0; the serving thread's own
     int x_ = 0, y_ = 0;
     std::thread thread_;
 };

@@ -408,6 +408,10 @@ bool Desktop::trayIconDocked() const {
     return tray_ && tray_->iconCentre(x, y);
 }
 
+int Desktop::trayDockings() const {
+    return tray_ ? tray_->dockings() : 0;
+}
+
 bool Desktop::displayGoesAndComesBack(const std::function<bool()>& whileGone, double seconds,
                                       bool withTray) {
     // The walk's own connections go first: Xlib would end the walk with its server.

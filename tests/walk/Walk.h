@@ -132,6 +132,8 @@ class Desktop {
     bool startTray();
     // Whether an icon is docked in the tray now.
     bool trayIconDocked() const;
+    // How many icons the tray has docked since it started.
+    int trayDockings() const;
     // The X server ends under everything connected to it and, once `whileGone` holds (polled),
     // starts again on the same display with its window manager and keyboard as before, and with
     // its tray unless `withTray` is false (startTray starts it later). False when it did not come

@@ -9,9 +9,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +60,38 @@ std::string readLine(int fd, double seconds) {
 // How long a starting program (the X server, a test window) may stay silent while it lives.
 // Beside a loaded build a sanitizer-built window took more than 20 s to say it was up.
 constexpr double kStartLimit = 120;
+
+// The numbers the test displays take, far above the first free ones that any other X server
+// started on this machine takes: a number freed while its server is away (a display-return test)
+// is never the next one another server picks.
+constexpr int kFirstNumber = 600;
+constexpr int kLastNumber = 999;
+
+// Claims a display number for the whole life of one test display: a lock on a file of its own
+// (held by this process only, released when it ends however it ends) keeps every other test
+// display, in any process, off it, and a number whose server's lock file is there is skipped.
+// -1 when all are taken.
+int claimNumber(int from, int& lockFd) {
+    for (int n = from; n <= kLastNumber; ++n) {
+        const std::string claim = "/tmp/lumivex-display-" + std::to_string(n) + ".lock";
+        const int fd = ::open(claim.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) continue;
+        struct stat own {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 ||
+            !S_ISREG(own.st_mode)) {
+            ::close(fd);
+            continue;
+        }
+        struct stat server {};
+        if (::stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &server) == 0) {
+            ::close(fd);
+            continue;
+        }
+        lockFd = fd;
+        return n;
+    }
+    return -1;
+}
 
 void endProcess(pid_t pid) {
     if (pid <= 0) return;
@@ -115,9 +149,10 @@ std::string VirtualDisplay::startServer(const std::string& display, const std::s
         failure_ = "no pipe";
         return {};
     }
-    // With -displayfd Xvfb takes the first number nobody listens on and says which, once it
-    // takes connections. On its way it reports each number it found taken: that is not a
-    // failure, so what it says is kept apart and shown only when it did not start.
+    // With -displayfd Xvfb says the number it took once it takes connections (without a
+    // display it takes the first number nobody listens on, reporting each one it found taken on
+    // its way: that is not a failure, so what it says is kept apart and shown only when it did
+    // not start).
     const int log = ::memfd_create("xvfb", MFD_CLOEXEC);
     std::vector<std::string> argv{LUMIVEX_XVFB};
     if (!display.empty()) argv.push_back(display);
@@ -140,8 +175,24 @@ std::string VirtualDisplay::startServer(const std::string& display, const std::s
 }
 
 VirtualDisplay::VirtualDisplay(const std::string& screen) : screen_(screen) {
-    const std::string number = startServer({}, screen_);
+    // A number claimed can still be taken by a server that does not take lock files' word for
+    // it: the next one is tried.
+    std::string number;
+    for (int from = kFirstNumber, tries = 0; number.empty() && tries < 5; ++tries) {
+        const int claimed = claimNumber(from, numberLock_);
+        if (claimed < 0) {
+            failure_ = "no display number free from " + std::to_string(kFirstNumber);
+            return;
+        }
+        number = startServer(":" + std::to_string(claimed), screen_);
+        if (number.empty()) {
+            ::close(numberLock_);
+            numberLock_ = -1;
+            from = claimed + 1;
+        }
+    }
     if (number.empty()) return;
+    failure_.clear();
     name_ = ":" + number;
     control_ = x11::Connection::open(name_, &failure_);
     if (!control_) return;
@@ -154,6 +205,7 @@ VirtualDisplay::~VirtualDisplay() {
     control_.reset();
     endProcess(server_);
     if (heldNumber_ >= 0) ::close(heldNumber_);
+    if (numberLock_ >= 0) ::close(numberLock_);
 }
 
 VirtualDisplay::Window VirtualDisplay::showWindow(const std::string& className,
@@ -232,8 +284,7 @@ void VirtualDisplay::killServer() {
     server_ = 0;
     // An X server takes a display number by binding the socket of that name: holding the name
     // (bound, not listening, so a client is refused as by no server) keeps the number for the
-    // restart. Other servers start on this machine all the time, each on the first free number,
-    // and this one has just become free.
+    // restart from a server that looks for a free number this high up.
     if (name_.size() < 2 || heldNumber_ >= 0) return;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

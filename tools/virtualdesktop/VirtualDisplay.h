@@ -12,7 +12,7 @@
 
 namespace lumivex::testing {
 
-// A virtual X server of the test's own (Xvfb on a free display it picks itself) with a window
+// A virtual X server of the test's own (Xvfb on a display number of its own) with a window
 // manager (openbox), and the test windows shown on it. Everything it starts ends with it.
 class VirtualDisplay {
   public:
@@ -68,7 +68,7 @@ class VirtualDisplay {
   private:
     static pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                        int keepFd, int* output, int errorFd = -1);
-    // Starts Xvfb (on `display`, or on a free number it picks when empty) and returns the number
+    // Starts Xvfb on `display` and returns the number
     // it took, empty when it did not start (with what it said in failure_).
     std::string startServer(const std::string& display, const std::string& screen);
     // Starts openbox and returns once it is up (false when it ended or never came up).
@@ -78,6 +78,7 @@ class VirtualDisplay {
     std::string name_;
     std::string screen_;
     pid_t server_ = 0;
+    int numberLock_ = -1;  // the claim on the display's number, for the display's whole life
     int heldNumber_ = -1;  // a socket on the display's name while its server is away
     pid_t windowManager_ = 0;
     std::vector<pid_t> windows_;

@@ -40,7 +40,16 @@ bool docksAfterTheTrayStarts(Desktop& d, const char* when) {
 // The icon docked is the app's: a click on it opens the tray panel, and Escape closes it.
 void clickOpensThePanel(Walk& walk, const std::string& step) {
     auto& d = walk.desktop();
-    ASSERT_TRUE(d.clickTrayIcon()) << "no tray icon docked";
+    // The app may replace its icon as the tray starts (it makes a new one each time it sees the
+    // tray change): a click that met the icon going is made again on the new one. A click on an
+    // icon that stayed must open the panel.
+    for (int replaced = 0; replaced < 3; ++replaced) {
+        const int dockings = d.trayDockings();
+        ASSERT_TRUE(d.clickTrayIcon()) << "no tray icon docked";
+        if (walk.comes(trayPanel, 10) || (d.trayDockings() == dockings && d.trayIconDocked()))
+            break;
+        std::printf("the tray icon was replaced under the click; clicking the new one\n");
+    }
     WALK_REQUIRE(walk, walk.waitFor("the tray panel", trayPanel));
     walk.check(step, {walk.now().withName("ax.menubar.panel")->windowKey()});
     d.key(XK_Escape);

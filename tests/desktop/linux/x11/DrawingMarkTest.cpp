@@ -40,6 +40,20 @@ class DrawingMark : public ::testing::Test {
         XSync(painter_, False);
     }
 
+    // A window of the test's own, out of the window manager's hands, that nothing but the test
+    // draws into once it is mapped.
+    Window bareWindow(int x, int y) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = 0xffffff;
+        const Window window = XCreateWindow(painter_, DefaultRootWindow(painter_), x, y, 200, 120,
+                                            0, CopyFromParent, InputOutput, CopyFromParent,
+                                            CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapWindow(painter_, window);
+        XSync(painter_, False);
+        return window;
+    }
+
     // The mark once the window has stopped drawing: two reads in a row agree.
     std::optional<std::uint64_t> settledMark(std::uint32_t window) {
         std::optional<std::uint64_t> settled;
@@ -59,58 +73,62 @@ class DrawingMark : public ::testing::Test {
 };
 
 TEST_F(DrawingMark, MovesOnOnlyWhenSomethingIsDrawnIntoTheWindow) {
-    auto window = display_.showWindow("Alpha", "Still", "A still window");
-    auto other = display_.showWindow("Beta", "Other", "Another window");
-    ASSERT_TRUE(window.id && other.id);
+    // Windows that only the test draws into (a toolkit's window may paint again when it likes,
+    // as when another window takes the keyboard).
+    const Window window = bareWindow(10, 10);
+    const Window other = bareWindow(300, 10);
+    const auto id = static_cast<std::uint32_t>(window);
+    const auto otherId = static_cast<std::uint32_t>(other);
 
-    const auto still = settledMark(window.id);
+    const auto still = settledMark(id);
     ASSERT_TRUE(still);
-    const auto otherStill = settledMark(other.id);
+    const auto otherStill = settledMark(otherId);
     ASSERT_TRUE(otherStill);
     EXPECT_NE(still, otherStill);
-    EXPECT_EQ(capture_->drawingMark(window.id), still);
+    EXPECT_EQ(capture_->drawingMark(id), still);
 
     // Drawn into by another client: a new mark, which stays while nothing more is drawn.
-    draw(window.id, 10);
+    draw(id, 10);
     std::optional<std::uint64_t> drawn;
     EXPECT_TRUE(VirtualDisplay::waitUntil([&] {
-        drawn = capture_->drawingMark(window.id);
+        drawn = capture_->drawingMark(id);
         return drawn != still;
     }));
-    EXPECT_EQ(settledMark(window.id), drawn);
+    EXPECT_EQ(settledMark(id), drawn);
     // Drawing into one window leaves the other's mark.
-    EXPECT_EQ(capture_->drawingMark(other.id), otherStill);
+    EXPECT_EQ(capture_->drawingMark(otherId), otherStill);
 
     // Drawn into a window of its own inside it: the window is drawn all the same.
-    const Window child = XCreateSimpleWindow(painter_, window.id, 60, 60, 80, 80, 0, 0, 0xffffff);
+    const Window child = XCreateSimpleWindow(painter_, window, 60, 60, 80, 80, 0, 0, 0xffffff);
     XMapWindow(painter_, child);
     XSync(painter_, False);
-    const auto withChild = settledMark(window.id);
+    const auto withChild = settledMark(id);
     draw(static_cast<std::uint32_t>(child), 5);
-    EXPECT_TRUE(
-        VirtualDisplay::waitUntil([&] { return capture_->drawingMark(window.id) != withChild; }));
+    EXPECT_TRUE(VirtualDisplay::waitUntil([&] { return capture_->drawingMark(id) != withChild; }));
+
+    // A toolkit's window is watched as well.
+    auto shown = display_.showWindow("Alpha", "Shown", "A window of a program");
+    ASSERT_TRUE(shown.id);
+    EXPECT_TRUE(settledMark(shown.id));
 
     // Gone: nothing is known of it.
-    display_.endWindow(window);
-    EXPECT_TRUE(VirtualDisplay::waitUntil([&] { return !capture_->drawingMark(window.id); }));
+    XDestroyWindow(painter_, window);
+    XSync(painter_, False);
+    EXPECT_TRUE(VirtualDisplay::waitUntil([&] { return !capture_->drawingMark(id); }));
+    display_.endWindow(shown);
+    EXPECT_TRUE(VirtualDisplay::waitUntil([&] { return !capture_->drawingMark(shown.id); }));
     EXPECT_FALSE(capture_->drawingMark(0));
     EXPECT_FALSE(capture_->drawingMark(0x7fffff));
     EXPECT_TRUE(capture_->preflight());
+    XDestroyWindow(painter_, other);
+    XSync(painter_, False);
 }
 
 // A window first asked about keeps its first mark while nothing is drawn: the server's report of
 // the whole window as it starts watching it is not a drawing after the mark.
 TEST_F(DrawingMark, AStillWindowKeepsItsFirstMark) {
-    // A window of the test's own, out of the window manager's hands, that nothing draws into once
-    // it is mapped (a toolkit's window may paint again when it likes).
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.background_pixel = 0xffffff;
-    const Window still =
-        XCreateWindow(painter_, DefaultRootWindow(painter_), 10, 10, 200, 120, 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapWindow(painter_, still);
-    XSync(painter_, False);
+    // A toolkit's window may paint again when it likes: this one is drawn by nothing.
+    const Window still = bareWindow(10, 10);
     const auto id = static_cast<std::uint32_t>(still);
     const auto first = capture_->drawingMark(id);
     ASSERT_TRUE(first);
