@@ -821,7 +821,7 @@ bool Walk::launch(App::Setup setup) {
     // The window a person just opened is the one they use: when the window manager left it in
     // the background, it comes to the front.
     raiseApp();
-    return settle(60);
+    return settle();
 }
 
 bool Walk::raiseApp() {
@@ -923,7 +923,7 @@ bool Walk::waitFor(const std::string& what, const std::function<bool(const Snaps
                  "\nvisible texts:\n" + last_.texts());
         return false;
     }
-    return settle(30);
+    return settle();
 }
 
 bool Walk::comes(const std::function<bool(const Snapshot&)>& condition, double seconds) {
@@ -935,7 +935,7 @@ bool Walk::comes(const std::function<bool(const Snapshot&)>& condition, double s
             return condition(*snap);
         },
         seconds, 100);
-    return held && app_->alive() && settle(30);
+    return held && app_->alive() && settle();
 }
 
 bool Walk::clickText(const std::string& text, double seconds) {
@@ -1064,7 +1064,7 @@ void Walk::check(const std::string& step, const std::vector<std::string>& window
     Picture still;
     bool steady = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        settle(30);
+        settle();
         snap = last_;
         still = desktop_->grab();
         steady = pollUntil(

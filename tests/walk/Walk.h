@@ -225,7 +225,11 @@ class Walk {
     bool comes(const std::function<bool(const Snapshot&)>& condition, double seconds);
     // The latest settled snapshot.
     const Snapshot& now() const { return last_; }
-    bool settle(double seconds = 30);
+    // How long a look may take to hold still: the sky's first frame, which the software GL
+    // driver draws only once it has compiled its program, takes well over half a minute on a
+    // loaded machine under the sanitizers.
+    static constexpr double kSettleLimit = 90;
+    bool settle(double seconds = kSettleLimit);
 
     // Clicks the centre of the widget showing `text`, after waiting for it.
     bool clickText(const std::string& text, double seconds = 60);

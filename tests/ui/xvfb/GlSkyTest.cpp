@@ -29,17 +29,21 @@
 namespace lumivex::ui {
 namespace {
 
+// How long a frame of the software GL driver may take: its first program is compiled on the
+// render thread, which on a loaded machine under the sanitizers takes well over half a minute.
+constexpr int kGlWaitMs = 120000;
+
 // Waits for a surface's first frame to reach the screen; the frames are drawn on a thread of
 // their own, the first one (the program's compilation in software) taking a while.
 bool firstFrameShown(const HeroSkyGlSurface* surface) {
-    return QTest::qWaitFor([&] { return surface && !surface->shownImage().isNull(); }, 30000);
+    return QTest::qWaitFor([&] { return surface && !surface->shownImage().isNull(); }, kGlWaitMs);
 }
 
 // The still moon image for `key`, drawn on its thread; none when none could be.
 std::optional<QImage> stillMoon(const MoonStillKey& key) {
     MoonStillImage::forgetKept();
     MoonStillImage still(key, [](const QImage&) {});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !still.arriving(); }, 30000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !still.arriving(); }, kGlWaitMs))
         << "the still moon never came";
     return still.image();
 }
@@ -364,7 +368,7 @@ TEST_F(GlSky, TheStillMoonComesFromAThreadOfItsOwnAndTheLastIsKept) {
     });
     EXPECT_TRUE(first.arriving()) << "nothing drawn on the asking thread";
     EXPECT_FALSE(first.image());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived > 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived > 0; }, kGlWaitMs));
     EXPECT_EQ(arrived, 1);
     EXPECT_FALSE(first.arriving());
     ASSERT_TRUE(first.image());
@@ -379,7 +383,7 @@ TEST_F(GlSky, TheStillMoonComesFromAThreadOfItsOwnAndTheLastIsKept) {
     MoonStillImage night(MoonStillKey{key.moon, HeroSky::nightLook, 36, 1},
                          [&](const QImage&) { ++arrived; });
     EXPECT_TRUE(night.arriving()) << "another look is drawn anew";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !night.arriving(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !night.arriving(); }, kGlWaitMs));
     EXPECT_EQ(arrived, 2);
     EXPECT_EQ(gone, 0);
 }
@@ -400,7 +404,7 @@ TEST_F(GlSky, TheMainWindowsSkyByNightHasItsStars) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface(); }, 10000));
     ASSERT_TRUE(firstFrameShown(sky.glSurface()));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return starPixels(sky.glSurface()->lastImage()).size() >= 100; }, 30000))
+        [&] { return starPixels(sky.glSurface()->lastImage()).size() >= 100; }, kGlWaitMs))
         << starPixels(sky.glSurface()->lastImage()).size() << " star pixels";
 }
 
@@ -485,7 +489,7 @@ TEST_F(GlSky, TheFirstPaintShowsTheGroundAndTheContextComesATurnLater) {
     SkyInputs paused;
     paused.paused = true;
     surface.push(paused, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !surface.framePending(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !surface.framePending(); }, kGlWaitMs));
     test::processEvents(3);
     ASSERT_FALSE(surface.isTimerRunning());
     const qint64 last = surface.lastImage().cacheKey();
@@ -500,7 +504,7 @@ TEST_F(GlSky, TheFirstPaintShowsTheGroundAndTheContextComesATurnLater) {
     surface.push(paused, false);
     EXPECT_TRUE(surface.framePending()) << "asked of the render thread";
     surface.repaint();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !surface.framePending(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !surface.framePending(); }, kGlWaitMs));
     EXPECT_NE(surface.lastImage().cacheKey(), last) << "a changed value is drawn while paused";
     EXPECT_NE(surface.grab().toImage(), shown);
 }
@@ -625,7 +629,7 @@ TEST_F(GlSky, AHiddenSkyDrawsNoFrames) {
     ASSERT_TRUE(firstFrameShown(&surface));
     window.hide();
     EXPECT_FALSE(surface.isTimerRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !surface.framePending(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !surface.framePending(); }, kGlWaitMs));
     // The frame finished as it was hidden reaches the surface through the loop.
     test::processEvents(5);
     const qint64 last = surface.lastImage().cacheKey();
@@ -651,7 +655,7 @@ TEST_F(GlSky, AHiddenSkyLetsItsSurfaceGoAndAShownOneDrawsAgain) {
     QPointer<HeroSkyGlSurface> first = sky.glSurface();
     ASSERT_TRUE(first);
     EXPECT_TRUE(sky.framesRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first && first->hasRenderer(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first && first->hasRenderer(); }, kGlWaitMs));
 
     window.hide();
     test::processEvents(2);
@@ -664,7 +668,7 @@ TEST_F(GlSky, AHiddenSkyLetsItsSurfaceGoAndAShownOneDrawsAgain) {
     window.show();
     ASSERT_TRUE(sky.glSurface());
     EXPECT_TRUE(sky.framesRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface()->hasRenderer(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface()->hasRenderer(); }, kGlWaitMs));
     EXPECT_TRUE(firstFrameShown(sky.glSurface())) << "it draws";
 }
 
@@ -679,7 +683,7 @@ TEST_F(GlSky, AMinimisedSkyLetsItsSurfaceGoAndDrawsAgainWhenRestored) {
     window.show();
     QPointer<HeroSkyGlSurface> first = sky.glSurface();
     ASSERT_TRUE(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first && first->hasRenderer(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first && first->hasRenderer(); }, kGlWaitMs));
 
     window.showMinimized();
     test::processEvents(2);
@@ -692,7 +696,7 @@ TEST_F(GlSky, AMinimisedSkyLetsItsSurfaceGoAndDrawsAgainWhenRestored) {
     test::processEvents(2);
     ASSERT_TRUE(sky.glSurface());
     EXPECT_TRUE(sky.framesRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface()->hasRenderer(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sky.glSurface()->hasRenderer(); }, kGlWaitMs));
     EXPECT_TRUE(firstFrameShown(sky.glSurface())) << "it draws";
     EXPECT_EQ(sky.glSurface()->geometry(), sky.rect()) << "over the whole view";
 }
