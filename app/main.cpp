@@ -21,6 +21,7 @@
 #include "lumivex/classifier/accurate/EmbeddingClient.h"
 #include "lumivex/desktop/linux/SessionBusAddress.h"
 #include "lumivex/history/BetaEventStore.h"
+#include "lumivex/platform/loop/ProcessEnding.h"
 #include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/storage/InstanceLock.h"
 #include "lumivex/platform/storage/Resources.h"
@@ -69,6 +70,9 @@ std::vector<std::string> launchArguments;
 QtMessageHandler qtMessages = nullptr;
 // The running application, whose state a start for the display carries on with.
 lumivex::app::LumivexApplication* runningApp = nullptr;
+
+// How long the application's end may take once a quit has gone ahead.
+constexpr double kEndAfterQuit = 10.0;
 
 // How long a thread that met the display's end waits for the main thread to start again.
 constexpr double kMainThreadStartWait = 5.0;
@@ -318,5 +322,11 @@ int main(int argc, char** argv) {
     }
     const int status = app.run();
     runningApp = nullptr;
+    // A quit has gone ahead: the application's end (windows, the engine, work under way off the
+    // main thread, the servers) gets a bounded time before the process ends with the quit's
+    // status all the same.
+    if (lumivex::ProcessEnding::told()) {
+        lumivex::ProcessEnding::boundTheEnd(kEndAfterQuit, status);
+    }
     return status;
 }

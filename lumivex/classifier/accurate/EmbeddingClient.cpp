@@ -63,6 +63,10 @@ struct EmbeddingClient::Core {
     std::shared_ptr<ServerTransport> transport;
     std::function<std::optional<HeadResources>()> loadHead;
     std::optional<HeadResources> head;  // written and read on the queue only
+    // The loop, the transport (with the app's log behind it), the head's file system and the
+    // children's watchers are used off the main thread only from inside; the client's end closes
+    // it.
+    std::shared_ptr<WorkLife> life = WorkLife::make();
 
     // The head is loaded once per client; a failed load is tried again at the next start.
     bool loadHeadOnce() {
@@ -91,12 +95,16 @@ struct EmbeddingClient::HealthWait : std::enable_shared_from_this<HealthWait> {
     }
 
     void loadThenProbe() {
-        loaded = !client.expired() && core->loadHeadOnce();
+        const auto inside = core->life->enter();
+        if (!inside) return;  // the client has gone, and the file system may have too
+        loaded = core->loadHeadOnce();
         deadline = core->loop.clock().elapsed() + healthWaitLimit;
         probe();
     }
 
     void probe() {
+        const auto inside = core->life->enter();
+        if (!inside) return;
         const double now = core->loop.clock().elapsed();
         // A retired session's wait can only end stale; there is nothing left to wait for.
         if (now >= deadline || !session->isActive()) return finish(false);
@@ -141,6 +149,8 @@ EmbeddingClient::~EmbeddingClient() {
     if (activeSession_) retire(activeSession_);
     if (process_ && (!activeSession_ || process_ != activeSession_->process))
         terminateChild(process_);
+    // The children are told to end first, so that an exchange under way with one ends soon.
+    core_->life->close();
 }
 
 EmbeddingClient::Resources EmbeddingClient::Resources::bundled(FileSystem& fs, ModelStore& store) {
@@ -273,8 +283,12 @@ void EmbeddingClient::spawnServer(const std::string& binary, std::vector<std::st
         ServerContract::environment(
             services_.baseEnvironment ? services_.baseEnvironment() : std::vector<std::string>{},
             services_.fileSystem.tempDirectory())};
-    auto onExit = [log = services_.log, live = services_.liveServers](pid_t pid, ProcessExit how) {
+    // Runs on the child's watcher thread, which may outlive the client and the app's log.
+    auto onExit = [log = services_.log, live = services_.liveServers, life = core_->life](
+                      pid_t pid, ProcessExit how) {
         live->untrack(pid);
+        const auto inside = life->enter();
+        if (!inside) return;
         log->append(std::string("child died: ") + (how.signaled ? "signal" : "exit") + " " +
                     std::to_string(how.status));
     };
@@ -408,6 +422,8 @@ void EmbeddingClient::classify(std::string text, std::string host, ClassifyDone 
     services_.queue->async([core = core_, session, peer = peerOf(*session),
                             judged = std::move(judged), host = std::move(host),
                             weak = lifetime_.weak(), this, done = std::move(done)]() mutable {
+        const auto inside = core->life->enter();
+        if (!inside) return;  // the client has gone: nothing is asked and nothing answered
         if (!session->isActive() || !session->childRunning()) {
             core->loop.post([done = std::move(done)] { done(std::nullopt); });
             return;

@@ -18,6 +18,7 @@
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
 #include "lumivex/platform/loop/ProcessSignalGuard.h"
+#include "lumivex/platform/loop/WorkLife.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/ports/ProcessLauncher.h"
 #include "lumivex/platform/ports/ProcessTable.h"
@@ -34,8 +35,9 @@ class ModelStore;
 //
 // Everything but the blocking work runs on the main loop: start, stop, classify and every
 // completion. The health wait, the head's loading and the verdicts run on the client's own
-// queue. The loop, the file system, the launcher and the process table must outlive the client
-// and the work it queued.
+// queue. The loop, the file system, the launcher, the process table and the log must outlive the
+// client; its end waits for the work under way, and work that comes later (a queued probe or
+// verdict, a child's exit seen by its watcher) touches none of them.
 class EmbeddingClient final : public AccurateClassifier {
   public:
     static constexpr const char* queueLabel = "lumivex.accurate-classifier";

@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 
-#include <atomic>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -71,10 +70,9 @@ struct ModelStore::Shared {
     bool inFlight = false;
 
     // The file system, the loop and the log belong to the store's owner: a check still queued or
-    // running when the store goes touches none of them. The store's end sets `closing` and then
-    // takes `life`, which a check holds while it runs, so it waits at most for one read.
-    std::atomic<bool> closing{false};
-    std::mutex life;
+    // running when the store goes touches none of them. A check stays inside while it runs and
+    // stops at its next read once the end has begun, so the end waits at most for one read.
+    const std::shared_ptr<WorkLife> life = WorkLife::make();
 
     std::mutex failedMutex;
     std::map<std::string, FailedFile> failed;
@@ -101,8 +99,7 @@ ModelStore::ModelStore(FileSystem& fs, WorkQueues& queues, MainLoop& loop, Diagn
                                        std::move(spec))) {}
 
 ModelStore::~ModelStore() {
-    shared_->closing = true;
-    const std::lock_guard wait(shared_->life);
+    shared_->life->close();
 }
 
 std::string ModelStore::modelPath() const {
@@ -116,16 +113,16 @@ void ModelStore::verifyGGUFReadyAsync(Done done) {
         if (s->inFlight) return;  // joins the run in progress
         s->inFlight = true;
         s->work->async([s] {
-            const std::lock_guard alive(s->life);
-            if (s->closing) return;
+            const auto inside = s->life->enter();
+            if (!inside) return;
             const bool ok = s->verify(s->modelPath(), s->spec);
             s->coordination->async([s, ok] {
                 std::vector<Done> taken;
                 taken.reserve(s->callbacks.capacity());
                 taken.swap(s->callbacks);
                 s->inFlight = false;
-                const std::lock_guard owned(s->life);
-                if (s->closing) return;
+                const auto stillThere = s->life->enter();
+                if (!stillThere) return;
                 s->loop.post([taken = std::move(taken), ok] {
                     for (const auto& callback : taken) {
                         if (callback) callback(ok);
@@ -186,7 +183,7 @@ bool ModelStore::Shared::verify(const std::string& path, const FileSpec& pin) {
             return false;
         }
         if (*n == 0) break;
-        if (closing) return false;  // the store is going: its answer is no longer wanted
+        if (life->closing()) return false;  // the store is going: its answer is no longer wanted
         total += static_cast<std::int64_t>(*n);
         EVP_DigestUpdate(digest.ctx, buffer.data(), *n);
     }

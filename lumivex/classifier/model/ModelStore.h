@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/WorkLife.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/storage/Logs.h"
@@ -14,9 +15,9 @@
 namespace lumivex {
 
 // The embedding model's location and integrity check, and the clean-up of model downloads left
-// by earlier builds. One store lives as long as the app. A check in flight keeps the store's own
-// state alive, so its answer still arrives if the store goes first; the file system, loop and log
-// it was given must outlive every check.
+// by earlier builds. One store lives as long as the app. The file system, loop and log it was
+// given need only outlive the store: its end stops a check under way at its next read and waits
+// for it, and a check that had not started touches none of them and answers nothing.
 class ModelStore {
   public:
     // The pinned description of a model file: its SHA-256 (64 lower-case hexadecimal characters)

@@ -14,6 +14,10 @@ constexpr const char* kEmDash = "\xE2\x80\x94";
 
 LeaveDesktop::LeaveDesktop(Environment environment) : env_(std::move(environment)) {}
 
+LeaveDesktop::~LeaveDesktop() {
+    life_->close();
+}
+
 namespace {
 
 using TabLeave = LeaveDesktop::TabLeave;
@@ -73,9 +77,16 @@ std::optional<std::string> closingSeen(const TabReading& before, const TabReadin
     return std::nullopt;
 }
 
-// The whole Leave by key, off the main loop.
+// The engine going away while the Leave waits: no key, nothing more read.
+TabLeave ended() {
+    return {Result::unavailable, "the app is ending"};
+}
+
+// The whole Leave by key, off the main loop. Once the app's end has begun (`life` closing) it
+// sends no key and stops watching.
 TabLeave leaveByKey(Workspace& workspace, Accessibility& accessibility, std::int32_t pid,
-                    const GuardedPage& page, TimeInterval focusWait, TimeInterval watch) {
+                    const GuardedPage& page, TimeInterval focusWait, TimeInterval watch,
+                    const WorkLife& life) {
     const auto front = workspace.frontTab(pid);
     if (!front) return {Result::noWindow, "no window"};
     if (page.window && page.window->window != front->window) {
@@ -88,6 +99,7 @@ TabLeave leaveByKey(Workspace& workspace, Accessibility& accessibility, std::int
     }
     // The door going away gives the focus back; nothing is raised or asked for.
     const auto focus = workspace.awaitKeyboardFocus(pid, front->window, focusWait);
+    if (life.closing()) return ended();
     if (focus != Workspace::CloseTabKey::sent) {
         return {heldFor(focus), focus == Workspace::CloseTabKey::notFocused
                                     ? "another window holds the keyboard focus"
@@ -104,6 +116,7 @@ TabLeave leaveByKey(Workspace& workspace, Accessibility& accessibility, std::int
         return held;
     }
     // The title just read ties the bus's answers to the window the key goes to.
+    if (life.closing()) return ended();
     const auto key = workspace.sendCloseTabKey(pid, *before.front);
     if (key != Workspace::CloseTabKey::sent) return {heldFor(key), readingText(before)};
 
@@ -119,7 +132,7 @@ TabLeave leaveByKey(Workspace& workspace, Accessibility& accessibility, std::int
         if (after.front && after.front->window != before.front->window) {
             unseen = "another of its windows came to the front";
         }
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (std::chrono::steady_clock::now() >= deadline || life.closing()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return {Result::notSeen, readingText(before) + "; " + unseen};
@@ -164,8 +177,8 @@ void LeaveDesktop::closeFrontTabByKey(const std::string& browser, std::int32_t p
     }
     offMain(
         [&workspace = env_.workspace, &accessibility = env_.accessibility, pid, page,
-         focusWait = env_.focusWait, watch = env_.closureWatch] {
-            return leaveByKey(workspace, accessibility, pid, page, focusWait, watch);
+         focusWait = env_.focusWait, watch = env_.closureWatch, life = life_] {
+            return leaveByKey(workspace, accessibility, pid, page, focusWait, watch, *life);
         },
         [this, browser, completion = std::move(completion)](TabLeave outcome) {
             if (outcome.result == Result::closed) {

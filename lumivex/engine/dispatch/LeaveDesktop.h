@@ -9,6 +9,7 @@
 #include "lumivex/engine/policy/GuardedTab.h"
 #include "lumivex/platform/loop/Lifetime.h"
 #include "lumivex/platform/loop/MainLoop.h"
+#include "lumivex/platform/loop/WorkLife.h"
 #include "lumivex/platform/loop/WorkQueue.h"
 #include "lumivex/platform/ports/Accessibility.h"
 #include "lumivex/platform/ports/Workspace.h"
@@ -21,7 +22,9 @@ namespace lumivex {
 // instance of an application (out of full screen first when it must). Called on the main loop.
 // Window-system and accessibility calls, which may block for seconds, run on the work queue; every
 // completion and every diagnostics line comes back on the main loop. Several operations may be
-// under way at once; they do not know of each other.
+// under way at once; they do not know of each other. Its end waits for the call under way on the
+// queue (a Leave by key stops before its key once the end has begun), and what is still queued
+// then touches nothing: no Leave acts on the desktop once the engine has gone.
 class LeaveDesktop {
   public:
     struct Environment {
@@ -51,6 +54,7 @@ class LeaveDesktop {
     static constexpr int kRetries = 12;
 
     explicit LeaveDesktop(Environment environment);
+    ~LeaveDesktop();
     LeaveDesktop(const LeaveDesktop&) = delete;
     LeaveDesktop& operator=(const LeaveDesktop&) = delete;
 
@@ -130,13 +134,17 @@ class LeaveDesktop {
                         const std::shared_ptr<Completion>& completion);
 
     Environment env_;
+    // The work on the queue uses the workspace, the accessibility and the loop only from inside.
+    std::shared_ptr<WorkLife> life_ = WorkLife::make();
     Lifetime lifetime_;  // last: dies first
 };
 
 template <class Work, class Then>
 void LeaveDesktop::offMain(Work work, Then then) {
     env_.queue->async([work = std::move(work), then = lifetime_.guard(std::move(then)),
-                       &loop = env_.loop]() mutable {
+                       &loop = env_.loop, life = life_]() mutable {
+        const auto inside = life->enter();
+        if (!inside) return;  // the engine has gone: nothing of the desktop is touched
         auto result = work();
         loop.post([then = std::move(then), result = std::move(result)]() mutable {
             then(std::move(result));

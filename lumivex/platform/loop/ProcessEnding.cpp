@@ -3,9 +3,16 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
+#include <system_error>
+#include <thread>
+
+#include "lumivex/platform/storage/UnfinishedWrites.h"
 
 namespace lumivex::ProcessEnding {
 
@@ -69,6 +76,18 @@ bool mayReplaceImage() noexcept {
 
 void imageNotReplaced() noexcept {
     gReplacing.store(false);
+}
+
+void boundTheEnd(double seconds, int status) {
+    try {
+        std::thread([seconds, status] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::max(seconds, 0.0)));
+            UnfinishedWrites::removeForExit();
+            std::_Exit(status);
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread to spare the end goes on unbounded, as it would have.
+    }
 }
 
 void endThrough(int signal, double seconds) {

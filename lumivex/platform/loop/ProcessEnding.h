@@ -27,6 +27,11 @@ bool mayReplaceImage() noexcept;
 // The exec failed: guarded signals go to the guard again.
 void imageNotReplaced() noexcept;
 
+// Once a quit has gone ahead, bounds the rest of the process's end: a process still there after
+// `seconds` (its end stuck on something) ends with `status`, leaving no temporary file of a
+// rewrite behind. Returns at once; an end that comes sooner is not changed.
+void boundTheEnd(double seconds, int status);
+
 // Ends the process for `signal` as the guard does: waits up to `seconds` for the guard's thread,
 // which is ending it (stopping what the process started), then ends it through the signal's
 // default action from here.

@@ -5,34 +5,43 @@
 namespace lumivex {
 
 ThreadWorkQueue::ThreadWorkQueue(std::string label)
-    : label_(std::move(label)), thread_([this] { serve(); }) {}
+    : label_(std::move(label)),
+      line_(std::make_shared<Line>()),
+      thread_([line = line_] { serve(line); }) {}
 
 ThreadWorkQueue::~ThreadWorkQueue() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(line_->mutex);
+        line_->stopping = true;
     }
-    wake_.notify_all();
-    thread_.join();
+    line_->wake.notify_all();
+    if (std::this_thread::get_id() == thread_.get_id()) {
+        thread_.detach();  // met from its own work: the thread holds the line and ends by itself
+    } else {
+        thread_.join();
+    }
 }
 
 void ThreadWorkQueue::async(Work work) {
     {
-        std::lock_guard lock(mutex_);
-        work_.push_back(std::move(work));
+        std::lock_guard lock(line_->mutex);
+        line_->work.push_back(std::move(work));
     }
-    wake_.notify_one();
+    line_->wake.notify_one();
 }
 
-void ThreadWorkQueue::serve() {
-    std::unique_lock lock(mutex_);
+void ThreadWorkQueue::serve(const std::shared_ptr<Line>& line) {
+    std::unique_lock lock(line->mutex);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !work_.empty(); });
-        if (work_.empty()) return;  // stopping, and everything queued has run
-        Work work = std::move(work_.front());
-        work_.pop_front();
+        line->wake.wait(lock, [&] { return line->stopping || !line->work.empty(); });
+        if (line->work.empty()) return;  // stopping, and everything queued has run
+        Work work = std::move(line->work.front());
+        line->work.pop_front();
         lock.unlock();
         if (work) work();
+        // Let go of what the work held before the lock is taken again: it may be the last hold
+        // on this queue.
+        work = nullptr;
         lock.lock();
     }
 }

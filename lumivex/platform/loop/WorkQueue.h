@@ -22,7 +22,9 @@ class WorkQueue {
     virtual const std::string& label() const = 0;
 };
 
-// A real serial queue on its own thread. Destruction finishes the queued work, then joins.
+// A real serial queue on its own thread. Destruction finishes the queued work, then joins; a
+// queue whose last holder lets go of it from its own work (which cannot join its own thread)
+// ends there instead: its thread finishes what is queued and then ends by itself.
 class ThreadWorkQueue final : public WorkQueue {
   public:
     explicit ThreadWorkQueue(std::string label);
@@ -31,12 +33,17 @@ class ThreadWorkQueue final : public WorkQueue {
     const std::string& label() const override { return label_; }
 
   private:
-    void serve();
+    // Shared with the thread, which may outlive the queue.
+    struct Line {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Work> work;
+        bool stopping = false;
+    };
+    static void serve(const std::shared_ptr<Line>& line);
+
     std::string label_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Work> work_;
-    bool stopping_ = false;
+    std::shared_ptr<Line> line_;
     std::thread thread_;
 };
 

@@ -200,6 +200,8 @@ struct ClientRig {
     std::optional<GGUFHeader::Facts> facts = pinnedFacts();
     std::optional<HeadResources> head = axisHead();
     int headLoads = 0;
+    // Runs inside every load of the head (on the client's queue).
+    std::function<void()> duringHeadLoad;
     std::optional<std::string> serverBinary = std::string(binary);
     std::vector<std::string> baseEnvironment{"PATH=/somewhere", "LANG=C.UTF-8", "HOME=/home/test"};
     std::shared_ptr<EmbeddingClient> client;
@@ -227,6 +229,7 @@ struct ClientRig {
         resources.headerFacts = [this](const std::string&) { return facts; };
         resources.loadHead = [this] {
             ++headLoads;
+            if (duringHeadLoad) duringHeadLoad();
             return head;
         };
         client = std::make_shared<EmbeddingClient>(std::move(services), std::move(resources));
