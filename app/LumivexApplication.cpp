@@ -74,6 +74,8 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
     AppServices& s = *services_;
     AppShell& shell = s.shell();
     LinuxDesktop* desktop = s.linuxDesktop();
+    // A start for the display carries on with what the run before it had.
+    if (options_.handOver) shell.carryAcrossDisplayReturn(*options_.handOver);
 
     context_ = std::make_unique<ViewContext>(ViewContext{
         .shell = shell,
@@ -119,6 +121,7 @@ LumivexApplication::LumivexApplication(Options options) : options_(std::move(opt
     ui::WheelScrollsView::ensureInstalled();
     mainWindow_ = new MainWindow(*context_);
     mainWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+    mainWindow_->installEventFilter(this);
     doorOverlay_ = makeDoorOverlay(*context_);
     if (doorOverlay_) shell.doorPresenter().setOverlay(doorOverlay_.get());
     cardWindows_ = makeCardWindows(*context_);
@@ -294,7 +297,6 @@ void LumivexApplication::startGuard() {
     guardStarted_ = true;
     AppShell& shell = this->shell();
     if (options_.handOver && options_.handOver->focus) {
-        shell.focus().carryAcrossDisplayReturn(*options_.handOver->focus);
         // Said once the carried Focus runs again (its start waits for the access probe).
         auto said = std::make_shared<bool>(false);
         subscriptions_.push_back(
@@ -347,17 +349,13 @@ QAction* LumivexApplication::action(const QString& objectName) const {
 // ---- Windows ----
 
 DisplayHandOver LumivexApplication::displayHandOver() const {
-    DisplayHandOver out;
-    out.process = ::getpid();
-    out.writtenAt = services_->loop().now();
-    if (guardStarted_ && services_->shell().didPrepare()) {
-        out.focus = services_->shell().focus().carriedFocus();
-    } else if (options_.handOver) {
-        // The display went again before this start got as far as its Focus: what it was handed
-        // goes on to the next.
-        out.focus = options_.handOver->focus;
-    }
-    if (mainWindow_) {
+    // The shell hands on the Focus this start was handed until it has taken it on.
+    DisplayHandOver out = services_->shell().displayHandOver(::getpid());
+    if (!windowShown_ && options_.handOver && options_.handOver->window) {
+        // The display went again before this start showed its window: the window it was handed
+        // goes on to the next, not its own unshown one.
+        out.window = options_.handOver->window;
+    } else if (mainWindow_) {
         // A maximised window keeps the place and size it goes back to.
         const QRect normal =
             mainWindow_->isMaximized() ? mainWindow_->normalGeometry() : mainWindow_->geometry();
@@ -370,6 +368,12 @@ DisplayHandOver LumivexApplication::displayHandOver() const {
                                    mainWindow_->isVisible()};
     }
     return out;
+}
+
+bool LumivexApplication::eventFilter(QObject* watched, QEvent* event) {
+    // The type first: the window's own destruction sends events while it is only a QWidget.
+    if (event->type() == QEvent::Show && watched == mainWindow_) windowShown_ = true;
+    return QObject::eventFilter(watched, event);
 }
 
 bool LumivexApplication::placeCarriedWindow(const CarriedWindow& window) {

@@ -72,8 +72,12 @@ class LumivexApplication final : public QObject {
     void showSettings();
     // Another launch of the app asked this one to come forward.
     void raiseForAnotherLaunch() { activateMainWindow(); }
-    // What a start for the display carries on with: the running Focus and the main window.
+    // What a start for the display carries on with: the running Focus, the doors' Continues and
+    // the main window (the one this start was handed, until it has shown its own).
     DisplayHandOver displayHandOver() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // How long a start without the window waits for a system tray before it opens the window.
@@ -114,6 +118,8 @@ class LumivexApplication final : public QObject {
     // The test build's hooks (TestHooks.h); none in the release program.
     std::unique_ptr<QObject> testHooks_;
     bool guardStarted_ = false;
+    // The main window has been shown in this start.
+    bool windowShown_ = false;
 };
 
 }  // namespace lumivex::app

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QAction>
 #include <QGraphicsOpacityEffect>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "AppClock.h"
 #include "LumivexApplication.h"
 #include "QuitDialog.h"
 #include "TestHooks.h"
@@ -453,6 +455,65 @@ TEST_F(AppWindowTest, ClosedAtHomeTheWindowLetsHomeGoAndComesBackToAWorkingHome)
     app->action("rules")->trigger();
     ui::test::processEvents();
     EXPECT_TRUE(home()->model().rulesOpen());
+}
+
+// The display can go again before a start for it has shown its window. Until it has, that start
+// hands on the window it was handed, not its own unshown one at its first size: the next start
+// comes up as the person left it.
+TEST_F(AppWindowTest, AStartForTheDisplayHandsOnTheWindowItWasHandedUntilItShowsIt) {
+    onboarded(true);
+    const CarriedWindow handed{
+        .x = 40, .y = 30, .width = 900, .height = 700, .maximized = true, .shown = true};
+    DisplayHandOver handOver;
+    handOver.process = ::getpid();
+    handOver.window = handed;
+    auto app = std::make_unique<LumivexApplication>(Options{.handOver = handOver});
+    EXPECT_EQ(app->displayHandOver().window, handed) << "gone again before it launched";
+    app->launch();
+    ui::test::processEvents();
+    ASSERT_TRUE(app->mainWindow()->isVisible());
+    auto own = app->displayHandOver().window;
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->shown);
+    // Shown once, the window is its own from then on, closed to the tray as well.
+    app->mainWindow()->close();
+    ui::test::processEvents();
+    own = app->displayHandOver().window;
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->shown);
+    app.reset();
+
+    // Handed a window closed to the tray: the start keeps it closed, and hands it on with its
+    // place and size until the person opens it.
+    handOver.window->shown = false;
+    app = start({.handOver = handOver});
+    EXPECT_FALSE(app->mainWindow()->isVisible());
+    EXPECT_EQ(app->displayHandOver().window, handOver.window);
+    app->raiseForAnotherLaunch();
+    ui::test::processEvents();
+    own = app->displayHandOver().window;
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->shown);
+}
+
+// The doors' Continues a start for the display was handed are the engine's at once, and go on to
+// the next start with its own hand-over.
+TEST_F(AppWindowTest, AStartForTheDisplayCarriesTheDoorsContinues) {
+    onboarded(true);
+    const Date now = AppClock().now();
+    DisplayHandOver handOver;
+    handOver.process = ::getpid();
+    handOver.writtenAt = now;
+    handOver.continues["Social Media"] = GrantStreakClock{.minutesIndex = 1,
+                                                          .lastGrantAt = now - 60,
+                                                          .typedTierCount = 1,
+                                                          .typedTierWindowStartedAt = now - 60};
+    auto app = start({.hidden = true, .handOver = handOver});
+    EXPECT_EQ(app->shell().interventionEngine().continueTypedTierCount("Social Media"), 1);
+    const auto next =
+        DisplayHandOver::read(app->displayHandOver().write(), ::getpid(), AppClock().now());
+    ASSERT_TRUE(next) << next.error().message;
+    EXPECT_EQ(next->continues, handOver.continues);
 }
 
 TEST_F(AppWindowTest, AQuitWithNothingArmedEndsWithoutAsking) {

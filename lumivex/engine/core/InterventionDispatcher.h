@@ -9,6 +9,7 @@
 
 #include "lumivex/engine/core/DoorEvidence.h"
 #include "lumivex/engine/core/PartOutputs.h"
+#include "lumivex/engine/policy/GrantStreakClock.h"
 #include "lumivex/engine/policy/IntentionalUseSession.h"
 #include "lumivex/engine/policy/InterventionAction.h"
 #include "lumivex/engine/policy/InterventionEffect.h"
@@ -101,6 +102,11 @@ class InterventionDispatcher {
         (void)now;
         return 0;
     }
+    // The doors' Continue clocks as they stand, which a start for the display carries on with;
+    // none where grants are not counted.
+    virtual ContinueClocks continueClocks() const { return {}; }
+    // Takes on the clocks the run before a start for the display handed over.
+    virtual void carryContinueClocks(const ContinueClocks& clocks) { (void)clocks; }
 
     // ---- What it owns ----
     const InterventionPolicy& policy() const { return state_.policy; }

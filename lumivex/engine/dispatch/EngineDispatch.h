@@ -78,6 +78,10 @@ class EngineDispatch final : public InterventionDispatcher {
     std::int64_t continueTypedTierCount(const std::string& key, Date now) const override {
         return dispatcher_.continueTypedTierCount(key, now);
     }
+    ContinueClocks continueClocks() const override { return dispatcher_.continueClocks(); }
+    void carryContinueClocks(const ContinueClocks& clocks) override {
+        dispatcher_.carryContinueClocks(clocks);
+    }
 
   private:
     class LadderAnswers;

@@ -138,10 +138,14 @@ class EngineInterventionDispatcher {
 
     // ---- The rising friction of Continue at the door ----
     // The door's grants on `key` in its current day's window at `now` (`frictionFor` turns it
-    // into what the next Continue asks). Kept in memory: a relaunch starts it from zero.
+    // into what the next Continue asks). Kept in memory: a relaunch after a quit starts it from
+    // zero, a start for the display carries it on.
     std::int64_t continueTypedTierCount(const std::string& key, Date now) const {
         return streaks_.typedTierCount(key, now);
     }
+    // Every door's clock, which a start for the display carries on with (see ContinueStreaks).
+    const ContinueClocks& continueClocks() const { return streaks_.clocks(); }
+    void carryContinueClocks(const ContinueClocks& clocks) { streaks_.carry(clocks); }
 
   private:
     Date now() const { return env_.clock(); }

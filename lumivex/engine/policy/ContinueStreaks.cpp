@@ -32,4 +32,8 @@ void ContinueStreaks::recordGrant(const std::string& key, const EventScope& scop
     store_.persist(clock.minutesIndex, now, scope);
 }
 
+void ContinueStreaks::carry(const ContinueClocks& clocks) {
+    for (const auto& [key, clock] : clocks) clocks_[key] = clock;
+}
+
 }  // namespace lumivex

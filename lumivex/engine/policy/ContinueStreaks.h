@@ -31,9 +31,15 @@ class ContinueStreaks {
     // A grant on `key` at `now`: counted, and its streak stored under `scope`.
     void recordGrant(const std::string& key, const EventScope& scope, Date now);
 
+    // Every key's clock as it stands.
+    const ContinueClocks& clocks() const { return clocks_; }
+    // Takes on clocks kept elsewhere (the run before a start for the display): each replaces
+    // the key's clock in memory.
+    void carry(const ContinueClocks& clocks);
+
   private:
     GrantStreakStore store_;
-    std::map<std::string, GrantStreakClock> clocks_;
+    ContinueClocks clocks_;
 };
 
 }  // namespace lumivex

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "lumivex/platform/time/Date.h"
 
@@ -33,5 +35,8 @@ struct GrantStreakClock {
     // The grants in a row as of `now`; 0 once an hour has passed since the last.
     std::int64_t currentMinutesIndex(Date now) const;
 };
+
+// The clocks of the doors, by ladder key.
+using ContinueClocks = std::map<std::string, GrantStreakClock>;
 
 }  // namespace lumivex

@@ -126,6 +126,20 @@ void AppShell::activateOnce() {
     env_.platform.activateApplication();
 }
 
+DisplayHandOver AppShell::displayHandOver(std::int64_t process) const {
+    DisplayHandOver out;
+    out.process = process;
+    out.writtenAt = env_.loop.now();
+    out.focus = focus().carriedFocus();
+    out.continues = assembly_->engine().dispatcher().continueClocks();
+    return out;
+}
+
+void AppShell::carryAcrossDisplayReturn(const DisplayHandOver& handOver) {
+    if (handOver.focus) focus().carryAcrossDisplayReturn(*handOver.focus);
+    assembly_->engine().dispatcher().carryContinueClocks(handOver.continues);
+}
+
 void AppShell::prepareOnce() {
     if (didPrepare_) return;
     didPrepare_ = true;

@@ -148,6 +148,15 @@ class AppShell {
     // schedules and resumes a Focus. A second call does nothing.
     void prepareOnce();
 
+    // ---- A start for the display (the process starts itself again in place) ----
+    // What this start hands the next one, as written by process `process` now: the running
+    // Focus (or the one it was handed and has not taken on yet) and the day's Continues of each
+    // door. The window is the application's to add.
+    DisplayHandOver displayHandOver(std::int64_t process) const;
+    // Carries on with what the start before this one handed over: the doors' Continues at once,
+    // the Focus as the preparation resumes it.
+    void carryAcrossDisplayReturn(const DisplayHandOver& handOver);
+
     // ---- Menus ----
     CommandEnabling commands() const;
     void raiseHome(HomeCommand::Destination destination);

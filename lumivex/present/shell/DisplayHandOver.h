@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "lumivex/engine/policy/GrantStreakClock.h"
 #include "lumivex/platform/storage/Result.h"
 #include "lumivex/platform/time/Date.h"
 
@@ -38,22 +39,32 @@ struct CarriedWindow {
 // What the app hands across its own start for the display (the process starts itself again in
 // place and waits for the display to come back): a start for the display is no quit, and the
 // person finds everything as they had it. Grants, holds and doors carry as after any relaunch
-// (the engine's rows); the running Focus and the window carry here. The text travels in the new
-// start's environment alone, so nothing of it is left behind for a later launch. The new start
-// reads it as outside input: it must come from this very process and no later than now, and
-// every value is checked before anything uses it.
+// (the engine's rows); the running Focus, the window and the day's Continues of each door (which
+// live in memory alone, so that a relaunch after a quit starts them from zero) carry here. The text
+// travels in the new start's environment alone, so nothing of it is left behind for a later launch.
+// The new start reads it as outside input: it must come from this very process and no later than
+// now, and every value is checked before anything uses it.
 struct DisplayHandOver {
-    // The longest text read.
-    static constexpr std::size_t kLongest = 4096;
+    // The longest text read: the longest hand-over there can be fits, and stays well within what
+    // one string of a new process's environment may hold (128 KiB).
+    static constexpr std::size_t kLongest = 32 * 1024;
     // How far the writing may seem to lie ahead of the reading (a clock set a little back).
     static constexpr double kClockSlack = 60;
     // The largest coordinate or side of a window taken.
     static constexpr int kLargestSide = 32767;
+    // The most doors whose Continues are carried: those with the most grants of the day.
+    static constexpr std::size_t kMostDoors = 64;
+    // The longest ladder key (in bytes) and the highest count of a door taken.
+    static constexpr std::size_t kLongestKey = 128;
+    static constexpr std::int64_t kHighestCount = 100'000;
 
     std::int64_t process = 0;  // the process that wrote it
     Date writtenAt;
     std::optional<CarriedFocus> focus;
     std::optional<CarriedWindow> window;
+    // Each door's Continues, by its ladder key. Written are only the doors whose day's window is
+    // open at the writing and whose clock checks out, kMostDoors at most.
+    ContinueClocks continues;
 
     std::string write() const;
     // The hand-over `text` holds, when process `process` wrote it no later than `now` and every

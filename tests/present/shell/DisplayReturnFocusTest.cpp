@@ -1,11 +1,12 @@
 // The display goes away under a running Focus and comes back: the app starts itself again for it,
 // which is no quit, and the Focus goes on as it stood, with or without a typed task, in its block,
-// rest or wait, paused or not. What ended while the display was away is said on Home. A relaunch
-// after a quit keeps its own rules.
+// rest or wait, paused or not, and the next door's Continue asks what it would have asked. What
+// ended while the display was away is said on Home. A relaunch after a quit keeps its own rules.
 #include "ShellFixture.h"
 #include "lumivex/history/BetaEventStore.h"
 #include "lumivex/model/Intent.h"
 #include "lumivex/present/AppSettings.h"
+#include "lumivex/present/door/DoorPresenter.h"
 #include "lumivex/present/shell/DisplayHandOver.h"
 
 namespace lumivex::testing {
@@ -45,19 +46,34 @@ class DisplayReturnFocus : public ShellFixture {
     // The display goes away for `away` seconds and comes back: the app hands over what it has
     // (written and read back as the new start reads it) and starts again with it.
     AppShell& displayReturns(TimeInterval away) {
-        DisplayHandOver handOver;
-        handOver.process = 7;
-        handOver.writtenAt = loop.now();
-        handOver.focus = shell->focus().carriedFocus();
+        const std::string handOver = shell->displayHandOver(7).write();
         shell.reset();
         loop.advance(away);
-        const auto read = DisplayHandOver::read(handOver.write(), 7, loop.now());
+        const auto read = DisplayHandOver::read(handOver, 7, loop.now());
         EXPECT_TRUE(read) << read.error().message;
         AppShell& again = make();
-        if (read && read->focus) again.focus().carryAcrossDisplayReturn(*read->focus);
+        if (read) again.carryAcrossDisplayReturn(*read);
         again.prepareOnce();
         loop.runUntilIdle();
         return again;
+    }
+    // A door on Social Media: what its Continue asks.
+    std::optional<ContinueFriction> doorAsks() {
+        shell->engine().handleIntervention(InterventionAction::sustainedMatch(
+            InterventionTarget("Social Media"), loop.now(), InterventionRunMode::live,
+            DadiReason::firstContact(), InterventionPresentationSurface::door));
+        loop.runUntilIdle();
+        const auto& card = shell->doorPresenter().card();
+        if (!card || !std::holds_alternative<DoorPresenter::Card>(*card)) return std::nullopt;
+        return std::get<DoorPresenter::Card>(*card).friction;
+    }
+    // Continues past the open door as its card asks, and lets the grant run out.
+    void continuePast(DoorPresenter::InputSource source) {
+        shell->doorPresenter().requestContinue(source);
+        loop.runUntilIdle();
+        EXPECT_TRUE(shell->published().intentionalUseStatus.get());
+        loop.advance(601);
+        EXPECT_FALSE(shell->published().intentionalUseStatus.get());
     }
     std::size_t events(BetaEventKind kind) const {
         std::size_t n = 0;
@@ -111,21 +127,48 @@ TEST_F(DisplayReturnFocus, ADisplayThatGoesAgainAtOnceStillCarriesTheFocus) {
     loop.advance(600);
     const Date startedAt = *shell->guardLifecycle().startedAt().get();
     const Date planned = *end();
-    DisplayHandOver first;
-    first.process = 7;
-    first.writtenAt = loop.now();
-    first.focus = shell->focus().carriedFocus();
+    const std::string first = shell->displayHandOver(7).write();
     shell.reset();
     loop.advance(5);
-    const auto read = DisplayHandOver::read(first.write(), 7, loop.now());
+    const auto read = DisplayHandOver::read(first, 7, loop.now());
     ASSERT_TRUE(read && read->focus);
-    make().focus().carryAcrossDisplayReturn(*read->focus);  // gone again before it prepared
+    make().carryAcrossDisplayReturn(*read);  // gone again before it prepared
 
     AppShell& again = displayReturns(20);
     EXPECT_EQ(state(), AppState::watching);
     EXPECT_EQ(again.guardLifecycle().startedAt().get(), startedAt);
     EXPECT_EQ(end(), planned);
     EXPECT_EQ(events(BetaEventKind::workGuardEnded), 0u);
+}
+
+// The day's Continues of a door live in memory: a start for the display carries them on, also
+// through a start that went again before it prepared, so the door asks what it would have asked;
+// a relaunch after a quit starts them from zero.
+TEST_F(DisplayReturnFocus, TheDoorsRisingContinueCarriesAcrossADisplayReturnButNotAQuit) {
+    using Source = DoorPresenter::InputSource;
+    running(false);
+    EXPECT_EQ(doorAsks(), ContinueFriction::click);
+    continuePast(Source::button);
+
+    displayReturns(30);
+    ASSERT_EQ(state(), AppState::watching);
+    EXPECT_EQ(doorAsks(), ContinueFriction::hold);
+    continuePast(Source::hold);
+
+    // Gone again before the start that came with it prepared.
+    const std::string handOver = shell->displayHandOver(7).write();
+    shell.reset();
+    const auto read = DisplayHandOver::read(handOver, 7, loop.now());
+    ASSERT_TRUE(read) << read.error().message;
+    make().carryAcrossDisplayReturn(*read);
+    displayReturns(30);
+    EXPECT_EQ(doorAsks(), ContinueFriction::typed);
+
+    // A quit and a relaunch: the first door asks a click again.
+    shell.reset();
+    loop.advance(45);
+    running(false);
+    EXPECT_EQ(doorAsks(), ContinueFriction::click);
 }
 
 // The rule of a relaunch after a quit stays: a Focus without a typed task does not come back.
