@@ -104,6 +104,8 @@ void ScenarioDesktop::showWindow(std::int32_t pid, const WindowScript& window) {
         desktop_.workspace->setTabsBehind(pid, {kNewTabTitle});
         auto area = Ax::element("AXWebArea");
         area->set("AXURL", AXURL{*window.url});
+        // The document's own title, which its window is titled with.
+        area->set("AXTitle", window.title);
         area->set("AXElementBusy", window.loading);
         area->setFrame(Rect{{0, 90}, {1200, 710}});
         area->add(text);

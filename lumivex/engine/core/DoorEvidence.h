@@ -31,11 +31,14 @@ struct DoorEvidence {
     // evidence of the open door (what Leave's close-tab key checks the page against where the
     // page gave no host).
     std::optional<Workspace::FrontTab> page = std::nullopt;
+    // A held page shown again, told by its window and title without a read: the site it was
+    // left on, which the page in front must still be on when the bus shows it.
+    std::optional<std::string> leftOn = std::nullopt;
 
     bool operator==(const DoorEvidence& other) const {
         return generation == other.generation && target.rawValue == other.target.rawValue &&
                identity == other.identity && capturedAt == other.capturedAt &&
-               source == other.source && page == other.page;
+               source == other.source && page == other.page && leftOn == other.leftOn;
     }
 };
 

@@ -58,6 +58,7 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
         candidate ? *candidate : request.localizedName.value_or(std::string("?"));
     const auto browser = Detector::browserName(candidate);
     const auto host = request.host ? Detector::hostOf(*request.host) : std::nullopt;
+    const auto leftOn = request.leftOn ? Detector::hostOf(*request.leftOn) : std::nullopt;
 
     // A browser gets its own close-tab key, only while the page is still the one the door was
     // raised on, in a window with other tabs. Where the key cannot be sent safely to that page
@@ -67,7 +68,7 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     if (browser && request.pid && !request.targetIsAnApp && env_.desktop.closesTabsByKey()) {
         using Result = LeaveDesktop::TabLeave::Result;
         env_.desktop.closeFrontTabByKey(
-            *browser, *request.pid, GuardedPage{host, request.page},
+            *browser, *request.pid, GuardedPage{host, request.page, leftOn},
             lifetime_.guard(
                 [this, request, label, candidate, browser](LeaveDesktop::TabLeave outcome) {
                     switch (outcome.result) {

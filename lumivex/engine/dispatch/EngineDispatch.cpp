@@ -80,7 +80,8 @@ void EngineDispatch::previewLeave(std::function<void(std::optional<TabVerdict>)>
         return;
     }
     const GuardedPage page{
-        held->identity.host ? Detector::hostOf(*held->identity.host) : std::nullopt, held->page};
+        held->identity.host ? Detector::hostOf(*held->identity.host) : std::nullopt, held->page,
+        held->leftOn};
     desktop_.previewTabLeave(
         *held->identity.pid, page,
         [this, done = std::move(done), raised = *held](TabVerdict verdict) {

@@ -201,6 +201,7 @@ void EngineInterventionDispatcher::applyMacEffects(const Effects& effects) {
             request.localizedName = identity.localizedName;
             request.host = identity.host;
             request.page = held->page;
+            request.leftOn = held->leftOn;
             request.pid = identity.pid;
             request.observed = env_.ladder.hostsObserved(hide->target, now());
             request.targetIsAnApp = ambientKey(hide->target).starts_with("app:");

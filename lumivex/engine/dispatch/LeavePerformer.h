@@ -21,6 +21,8 @@ struct LeaveRequest {
     bool targetIsAnApp = false;
     // The browser's front window and its title when the door was raised.
     std::optional<Workspace::FrontTab> page = std::nullopt;
+    // A held page shown again, known by `page`: the site it was left on.
+    std::optional<std::string> leftOn = std::nullopt;
 
     bool operator==(const LeaveRequest&) const = default;
 };

@@ -54,6 +54,7 @@ void AttentionLadder::raiseOrConfirmDoor(const std::string& key, const Intervent
                     raised && raised->target == target) {
                     newer.identity.host = raised->identity.host;
                     newer.page = raised->page;
+                    newer.leftOn = raised->leftOn;
                 }
                 dispatcher.setInterruptionApplication(newer);
             }

@@ -149,7 +149,9 @@ void AttentionLadder::meetHeldReturn(Date now) {
     shown.generation = env_.observationGeneration();
     shown.identity.pid = *pid;
     // No address was read now: the window and its title are what the page is checked by (a host
-    // kept from an earlier read may be another tab's).
+    // kept from an earlier read may be another tab's). The site it was left on goes with it, for
+    // the check of the bus's own document before the key.
+    shown.leftOn = left->identity.host ? Detector::hostOf(*left->identity.host) : left->leftOn;
     shown.identity.host.reset();
     shown.capturedAt = now;
     shown.source = DoorEvidence::Source::observed;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lumivex/platform/text/Host.h"
+#include "lumivex/platform/text/Text.h"
 
 namespace lumivex::GuardedTab {
 
@@ -62,13 +63,15 @@ TabReading read(Workspace& workspace, Accessibility& accessibility, std::int32_t
         const AXElement element = queue[i];
         const auto role = stringOf(accessibility, element, "AXRole").value_or(std::string());
         if (role == "AXWebArea") {
-            if (!reading.host) {
-                if (const auto url = accessibility.copyAttribute(element, "AXURL")) {
-                    const auto* address = std::get_if<AXURL>(&*url);
-                    const auto* text = std::get_if<std::string>(&*url);
-                    reading.host = Detector::hostOf(address ? address->absolute
-                                                    : text  ? *text
-                                                            : "");
+            if (!reading.addressed) {
+                const auto url = accessibility.copyAttribute(element, "AXURL");
+                const auto* address = url ? std::get_if<AXURL>(&*url) : nullptr;
+                const auto* text = url ? std::get_if<std::string>(&*url) : nullptr;
+                const std::string shown = address ? address->absolute : text ? *text : "";
+                if (!shown.empty()) {
+                    reading.addressed = true;
+                    reading.host = Detector::hostOf(shown);
+                    reading.title = stringOf(accessibility, element, "AXTitle");
                 }
             }
             continue;
@@ -106,9 +109,31 @@ TabVerdict judge(const GuardedPage& page, const TabReading& now) {
         // Without a host, the title the page had at the raise is all there is to go by.
         return TabVerdict::pageChanged;
     }
+    // A held page is known by its window and title, which another site's page may have too.
+    // Once the bus's showing document has the window's title, it is the page in front, and its
+    // address must be on the site left; a document that has not caught up with the window says
+    // nothing about it.
+    if (page.leftOn && now.onBus && now.addressed && documentHasWindowTitle(now) &&
+        !(now.host && onHost(*now.host, *page.leftOn))) {
+        return TabVerdict::pageChanged;
+    }
     if (!now.tabs) return TabVerdict::tabsUnknown;
     if (*now.tabs <= 1) return TabVerdict::lastTab;
     return TabVerdict::closes;
+}
+
+bool documentHasWindowTitle(const TabReading& now) {
+    if (!now.front || !now.title) return false;
+    const std::string_view document = text::trimmedView(*now.title);
+    const std::string_view window = text::trimmedView(now.front->title);
+    if (document.empty() || !window.starts_with(document)) return false;
+    const std::string_view rest = window.substr(document.size());
+    if (rest.empty()) return true;
+    // "Page — Mozilla Firefox": a dash with a space on each side, then a name.
+    for (const std::string_view dash : {" \xE2\x80\x94 ", " \xE2\x80\x93 ", " - "}) {
+        if (rest.starts_with(dash) && rest.size() > dash.size()) return true;
+    }
+    return false;
 }
 
 std::string tabsText(const std::optional<int>& tabs) {

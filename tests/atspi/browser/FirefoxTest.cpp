@@ -248,6 +248,14 @@ TEST(Firefox, LeaveClosesOnlyTheGuardedTabAndNeverTheLastOne) {
             },
             60s))
             << reading.host.value_or("no host") << ", " << GuardedTab::tabsText(reading.tabs);
+        // The showing document gives its own title, the one its window is titled with: a held
+        // page known by this window and title is told by that document's address.
+        EXPECT_TRUE(GuardedTab::documentHasWindowTitle(reading))
+            << reading.title.value_or("no title") << " | " << reading.front->title;
+        EXPECT_EQ(GuardedTab::judge({std::nullopt, *reading.front, "127.0.0.3"}, reading),
+                  TabVerdict::pageChanged);
+        EXPECT_EQ(GuardedTab::judge({std::nullopt, *reading.front, "127.0.0.2"}, reading),
+                  TabVerdict::closes);
         AccessibilityReader reader(ax, std::make_shared<LoopWorkQueue>(loop, "reader"), loop);
         const auto readout = reader.readNow(browser->pid());
         ASSERT_TRUE(readout);

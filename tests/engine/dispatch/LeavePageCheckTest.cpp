@@ -1,6 +1,7 @@
 // Leave's page check on the simulated desktop: the close-tab key goes only to the guarded site's
 // page, never to a look-alike, a parent domain, a document without an address or an address
-// that is not a web page's, whatever Leave does instead.
+// that is not a web page's, whatever Leave does instead; a held page shown again, known by its
+// window and title, keeps its tab once the bus's own document shows it is another site's.
 #include <gtest/gtest.h>
 
 #include "lumivex/desktop/SimulatedDesktop.h"
@@ -25,8 +26,10 @@ class LeavePageCheck : public ::testing::Test {
     }
 
     // The browser's window on the bus with three tabs; a background tab's document, which gives
-    // no address, and the showing document at `url` (none: it gives no address either).
-    void showing(const std::optional<std::string>& url) {
+    // no address, and the showing document at `url` (none: it gives no address either) with its
+    // own `title` (none: it gives no title).
+    void showing(const std::optional<std::string>& url,
+                 const std::optional<std::string>& title = std::nullopt) {
         desktop.workspace->setFrontTab(kFirefox, Workspace::FrontTab{kWindow, kTitle});
         desktop.workspace->setTabsBehind(kFirefox, {"Docs \xE2\x80\x94 Mozilla Firefox"});
         auto window = SimulatedAccessibility::element("AXWindow");
@@ -34,13 +37,15 @@ class LeavePageCheck : public ::testing::Test {
         auto list = window->add(SimulatedAccessibility::element("AXToolbar"))
                         ->add(SimulatedAccessibility::element("AXTabGroup"));
         for (int i = 0; i < 3; ++i) list->add(SimulatedAccessibility::element("AXRadioButton"));
-        window->add(SimulatedAccessibility::element("AXWebArea"));
+        window->add(SimulatedAccessibility::element("AXWebArea"))->set("AXTitle", "Docs");
         auto document = window->add(SimulatedAccessibility::element("AXWebArea"));
         if (url) document->set("AXURL", AXURL{*url});
+        if (title) document->set("AXTitle", *title);
         desktop.accessibility->setFocusedWindow(kFirefox, window);
     }
 
-    std::size_t keysAfterLeave(const std::string& guardedHost) {
+    std::size_t keysAfterLeave(const std::optional<std::string>& guardedHost,
+                               const std::optional<std::string>& leftOn = std::nullopt) {
         const auto before = desktop.workspace->closeTabKeysSent().size();
         for (auto a : desktop.workspace->runningApplications()) {
             if (a.pid == kFirefox) {
@@ -54,7 +59,8 @@ class LeavePageCheck : public ::testing::Test {
                                 kFirefox,
                                 {},
                                 false,
-                                Workspace::FrontTab{kWindow, kTitle}});
+                                Workspace::FrontTab{kWindow, kTitle},
+                                leftOn});
         loop.runUntilIdle();
         loop.advance(3);
         return desktop.workspace->closeTabKeysSent().size() - before;
@@ -101,6 +107,55 @@ TEST_F(LeavePageCheck, TheKeyGoesOnlyToThePageOfTheGuardedSite) {
         EXPECT_EQ(GuardedTab::judge(page, reading),
                   c.guardedPage ? TabVerdict::closes : TabVerdict::pageChanged);
         EXPECT_EQ(keysAfterLeave(c.guarded), c.guardedPage ? 1u : 0u);
+    }
+}
+
+// The hold's re-close of a page shown again in the window it was closed from goes by the window
+// and its title, as the bus may still give the document of the tab shown before. Once the bus's
+// showing document has the window's title, its address tells the site: another site's page with
+// the same title keeps its tab.
+TEST_F(LeavePageCheck, AHeldPageShownAgainKeepsItsTabWhenTheBusShowsAnotherSite) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> leftOn;  // the site the held page was left on
+        std::optional<std::string> url;     // the showing document's address now
+        std::optional<std::string> title;   // and its own title
+        bool key;
+    };
+    const Case cases[] = {
+        {"another site's page with the window's title", "feed.example", "https://other.example/",
+         "Feed", false},
+        {"a look-alike host", "feed.example", "https://notfeed.example/", "Feed", false},
+        {"the site's name inside another host", "feed.example",
+         "https://feed.example.attacker.test/", "Feed", false},
+        {"the window's whole title on another site", "feed.example", "https://other.example/",
+         kTitle, false},
+        {"a title with white space at its ends", "feed.example", "https://other.example/", " Feed ",
+         false},
+        {"a file with the window's title", "feed.example", "file:///home/me/feed.html", "Feed",
+         false},
+        {"the site itself", "feed.example", "https://feed.example/home", "Feed", true},
+        {"one of its subdomains", "feed.example", "https://m.feed.example/", "Feed", true},
+        {"a bus still on the tab shown before", "feed.example", "https://other.example/", "New Tab",
+         true},
+        {"a bus on a title the window's only begins with", "feed.example", "https://other.example/",
+         "Fee", true},
+        {"a document without a title", "feed.example", "https://other.example/", std::nullopt,
+         true},
+        {"a document with an empty title", "feed.example", "https://other.example/", "", true},
+        {"no site kept of the held page", std::nullopt, "https://other.example/", "Feed", true},
+        {"a showing document without an address", "feed.example", std::nullopt, "Feed", true},
+        {"an empty address", "feed.example", "", "Feed", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showing(c.url, c.title);
+        const GuardedPage page{std::nullopt, Workspace::FrontTab{kWindow, kTitle}, c.leftOn};
+        const auto reading = GuardedTab::read(*desktop.workspace, *desktop.accessibility, kFirefox);
+        ASSERT_TRUE(reading.onBus);
+        EXPECT_EQ(GuardedTab::judge(page, reading),
+                  c.key ? TabVerdict::closes : TabVerdict::pageChanged);
+        EXPECT_EQ(keysAfterLeave(std::nullopt, c.leftOn), c.key ? 1u : 0u);
     }
 }
 

@@ -1,6 +1,7 @@
 // Returns to a held page on the scenario desktop, played in virtual time: the page opened again
-// soon after Leave closed its tab is met by the hold, and the hold's door after the re-close is
-// drawn with its answers and stays until it is answered.
+// soon after Leave closed its tab is met by the hold, another site's page with its title is not
+// closed, and the hold's door after the re-close is drawn with its answers and stays until it is
+// answered.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -76,6 +77,25 @@ TEST(HeldReturnScenarioTest, APageOpenedAgainWithinAMinuteOfLeaveIsMetByTheHold)
     const double reclosed = played.firstAt("event    holdReclosed");
     EXPECT_GE(reclosed, 28) << played.all();
     EXPECT_LT(reclosed, 34) << played.all();
+}
+
+// Another site's page with the held page's title, opened in the window the tab was closed from:
+// the hold meets it by its window and title, but the bus's document, with that title, is on
+// another site, and its tab stays.
+TEST(HeldReturnScenarioTest, AnotherSitesPageWithTheHeldPagesTitleKeepsItsTab) {
+    Played played;
+    auto sim = instagramLeft(R"(,
+        {"at": 28, "window": {"pid": 603, "url": "https://pictures.example/lake",
+                              "title": "Instagram", "text": "Holiday pictures from the lake"}})",
+                             70, played);
+    ASSERT_TRUE(sim);
+    sim->run();
+    ASSERT_LT(played.firstAt("takes its close-tab key"), 28) << played.all();
+    ASSERT_GE(played.firstAt("put away again without waiting for a read", 28), 28) << played.all();
+    EXPECT_LT(played.firstAt("takes its close-tab key", 28), 0) << played.all();
+    EXPECT_GE(played.firstAt("the browser shows another page than the one left", 28), 28)
+        << played.all();
+    EXPECT_LT(played.firstAt("window hidden", 28), 0) << played.all();
 }
 
 TEST(HeldReturnScenarioTest, TheHoldsDoorAfterTheReturnStaysWithItsAnswersUntilAnswered) {
