@@ -37,6 +37,11 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
+// How long a wait for a look to hold still may take. Beside a loaded machine's other work the
+// sky's software renderer takes tens of seconds for a frame (its first above all), and the sky
+// reads as arriving until the frame is on the screen.
+constexpr double kSettleLimit = 120;
+
 std::string contents(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -871,7 +876,7 @@ bool Walk::launch(App::Setup setup) {
     // The window a person just opened is the one they use: when the window manager left it in
     // the background, it comes to the front.
     raiseApp();
-    return settle(60);
+    return settle(kSettleLimit);
 }
 
 bool Walk::raiseApp() {
@@ -973,7 +978,7 @@ bool Walk::waitFor(const std::string& what, const std::function<bool(const Snaps
                  "\nvisible texts:\n" + last_.texts());
         return false;
     }
-    return settle(30);
+    return settle(kSettleLimit);
 }
 
 bool Walk::comes(const std::function<bool(const Snapshot&)>& condition, double seconds) {
@@ -985,7 +990,7 @@ bool Walk::comes(const std::function<bool(const Snapshot&)>& condition, double s
             return condition(*snap);
         },
         seconds, 100);
-    return held && app_->alive() && settle(30);
+    return held && app_->alive() && settle(kSettleLimit);
 }
 
 bool Walk::clickText(const std::string& text, double seconds) {
