@@ -381,6 +381,7 @@ Desktop::Desktop(const std::string& screen) {
     // A desktop's usual keyboard: keys held down repeat.
     XAutoRepeatOn(x_);
     XkbSetAutoRepeatRate(x_, XkbUseCoreKbd, 500, 33);
+    makeProbe();
     XSync(x_, False);
     if (!autoRepeatOn()) failure_ = "key auto-repeat did not turn on";
     tray_ = std::make_unique<TrayHost>(display_->name());
@@ -418,6 +419,7 @@ bool Desktop::displayGoesAndComesBack(const std::function<bool()>& whileGone, do
     tray_.reset();
     if (x_) XCloseDisplay(x_);
     x_ = nullptr;
+    probe_ = 0;
     display_->killServer();
     // Each way this can fail says which, for the flow's failure.
     const auto failed = [&](const std::string& why) {
@@ -433,6 +435,7 @@ bool Desktop::displayGoesAndComesBack(const std::function<bool()>& whileGone, do
     if (!x_) return failed("it did not take a connection again");
     XAutoRepeatOn(x_);
     XkbSetAutoRepeatRate(x_, XkbUseCoreKbd, 500, 33);
+    makeProbe();
     XSync(x_, False);
     if (!autoRepeatOn()) return failed("key auto-repeat did not turn on again");
     if (!withTray) return gone;
@@ -464,36 +467,83 @@ bool Desktop::autoRepeatOn() {
     return state.global_auto_repeat == AutoRepeatModeOn;
 }
 
-void Desktop::move(int x, int y) {
-    XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+void Desktop::makeProbe() {
+    probe_ = XCreateWindow(x_, DefaultRootWindow(x_), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                           CopyFromParent, 0, nullptr);
+    XSelectInput(x_, probe_, PropertyChangeMask);
+}
+
+// The window manager holds a click on a window it manages (its grab focuses and raises the
+// window first) and lets it go on to the app when it has handled it; what it does for a key it
+// binds (closing a window) it does when it reads the key. It handles the events it is sent in
+// order, so its answer to a request sent now comes after all of that: the frame's size it sets
+// on the probe. A window manager that does not answer (it is not running) holds the walk up to
+// the limit, then the walk goes on.
+void Desktop::passWindowManager() {
+    if (!x_) return;
     XSync(x_, False);
+    if (!probe_) return;
+    const Atom extents = XInternAtom(x_, "_NET_FRAME_EXTENTS", False);
+    XEvent event{};
+    // An answer to an earlier request that came after its limit is not this one's.
+    while (XCheckTypedWindowEvent(x_, probe_, PropertyNotify, &event)) {
+    }
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe_;
+    request.xclient.message_type = XInternAtom(x_, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(x_, DefaultRootWindow(x_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(x_);
+    const bool answered = pollUntil(
+        [&] {
+            while (XCheckTypedWindowEvent(x_, probe_, PropertyNotify, &event)) {
+                if (event.xproperty.atom == extents) return true;
+            }
+            return false;
+        },
+        30, 2);
+    if (!answered) {
+        std::printf("walk: the window manager did not answer within 30 s; going on\n");
+        std::fflush(stdout);
+    }
+}
+
+void Desktop::pointerTo(int x, int y) {
+    XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+}
+
+void Desktop::move(int x, int y) {
+    pointerTo(x, y);
+    passWindowManager();
 }
 
 void Desktop::click(int x, int y, int button) {
-    move(x, y);
+    pointerTo(x, y);
     XTestFakeButtonEvent(x_, static_cast<unsigned>(button), True, CurrentTime);
     XTestFakeButtonEvent(x_, static_cast<unsigned>(button), False, CurrentTime);
-    XSync(x_, False);
+    passWindowManager();
 }
 
 void Desktop::scroll(int x, int y, int clicks) {
-    move(x, y);
+    pointerTo(x, y);
     const unsigned button = clicks < 0 ? 4 : 5;
     for (int i = 0; i < std::abs(clicks); ++i) {
         XTestFakeButtonEvent(x_, button, True, CurrentTime);
         XTestFakeButtonEvent(x_, button, False, CurrentTime);
     }
-    XSync(x_, False);
+    passWindowManager();
 }
 
 void Desktop::press(unsigned long keysym) {
     XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, keysym), True, CurrentTime);
-    XSync(x_, False);
+    passWindowManager();
 }
 
 void Desktop::release(unsigned long keysym) {
     XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, keysym), False, CurrentTime);
-    XSync(x_, False);
+    passWindowManager();
 }
 
 void Desktop::key(unsigned long keysym, const std::vector<std::string>& modifiers) {
@@ -507,7 +557,7 @@ void Desktop::key(unsigned long keysym, const std::vector<std::string>& modifier
     for (auto k = held.rbegin(); k != held.rend(); ++k) {
         XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, *k), False, CurrentTime);
     }
-    XSync(x_, False);
+    passWindowManager();
 }
 
 void Desktop::type(const std::string& ascii) {

@@ -113,6 +113,10 @@ class Desktop {
     std::vector<std::string> environment() const;
     VirtualDisplay& virtualDisplay() { return *display_; }
 
+    // Each input returns once the X server has taken it and the window manager has had it: a
+    // click on a window is held by the window manager's grab until it lets the click go on, so
+    // the X server alone may not have handed it to the app yet. A look the app answers after
+    // that sees what the input did (app/TestHooks.h).
     void move(int x, int y);
     void click(int x, int y, int button = 1);
     void scroll(int x, int y, int clicks);  // negative: up
@@ -140,12 +144,21 @@ class Desktop {
     // back or `whileGone` never held.
     bool displayGoesAndComesBack(const std::function<bool()>& whileGone, double seconds = 60,
                                  bool withTray = true);
+    // Returns once the X server has taken every request sent on x() so far and the window
+    // manager has handled every event it was sent before then.
+    void passWindowManager();
 
   private:
+    void pointerTo(int x, int y);
+    void makeProbe();
+
     std::unique_ptr<PrivateDesktop> bus_;
     std::unique_ptr<VirtualDisplay> display_;
     std::unique_ptr<TrayHost> tray_;
     Display* x_ = nullptr;
+    // A window of the walk's own that is never shown: the window manager answers a request for
+    // its frame's size by setting a property on it.
+    unsigned long probe_ = 0;
     std::string failure_;
 };
 
@@ -226,9 +239,9 @@ class Walk {
     // The latest settled snapshot.
     const Snapshot& now() const { return last_; }
     // How long a look may take to hold still: the sky's first frame, which the software GL
-    // driver draws only once it has compiled its program, takes well over half a minute on a
-    // loaded machine under the sanitizers.
-    static constexpr double kSettleLimit = 90;
+    // driver draws only once it has compiled its program, took over 50 s on a loaded machine
+    // under the sanitizers (the sky reads as arriving until its frame is on the screen).
+    static constexpr double kSettleLimit = 120;
     bool settle(double seconds = kSettleLimit);
 
     // Clicks the centre of the widget showing `text`, after waiting for it.
