@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -312,6 +313,74 @@ TEST_F(HomeViewTest, EscapeLeavesReviewAndRulesClosesOnAClickOutsideItsCard) {
     EXPECT_TRUE(model->rulesOpen()) << "a click inside the card keeps it";
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_FALSE(model->rulesOpen());
+}
+
+// The open Rules panel keeps the keyboard: Tab and Shift+Tab go round its own controls, the form
+// scrolled to each, never to Home's controls under it, whose places cannot be seen; closed, it
+// hands the keyboard back to the Rules corner.
+TEST_F(HomeViewTest, TabStaysInTheOpenRulesPanel) {
+    std::vector<QLineEdit*> fields;
+    QScrollArea* form = nullptr;
+    ui::HomeView::Options options;
+    options.makeRulesView = [&](QWidget* parent) {
+        // A form taller than the card, in a scrolling area, as the Rules view is.
+        auto* view = new QWidget(parent);
+        auto* layout = new QVBoxLayout(view);
+        form = new QScrollArea(view);
+        form->setFocusPolicy(Qt::NoFocus);
+        form->setWidgetResizable(true);
+        auto* inner = new QWidget;
+        auto* rows = new QVBoxLayout(inner);
+        for (int i = 0; i < 24; ++i) {
+            auto* field = new QLineEdit(inner);
+            field->setMinimumHeight(60);
+            rows->addWidget(field);
+            fields.push_back(field);
+        }
+        form->setWidget(inner);
+        layout->addWidget(form);
+        return view;
+    };
+    auto& v = show(std::move(options));
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    v.rulesCorner()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(v.rulesCorner(), Qt::Key_Return);
+    ui::test::processEvents();
+    ASSERT_TRUE(model->rulesOpen());
+    ASSERT_NE(v.rulesPanel(), nullptr);
+    ASSERT_EQ(fields.size(), 24u);
+    const auto inView = [&](QWidget* w) {
+        const QRect place(w->mapTo(form->viewport(), QPoint()), w->size());
+        return form->viewport()->rect().contains(place);
+    };
+    ASSERT_FALSE(inView(fields.back())) << "the form is taller than its card";
+
+    // Each press lands on the next field (the previous one with Shift), in view as it lands.
+    const auto press = [&](Qt::Key key, QWidget* expected, int count) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        QTest::keyClick(focused, key);
+        ASSERT_EQ(QApplication::focusWidget(), expected) << key << " " << count;
+        EXPECT_TRUE(inView(expected)) << key << " " << count;
+    };
+    v.rulesCorner()->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 0; i <= fields.size(); ++i)
+        press(Qt::Key_Tab, fields[i % fields.size()], int(i) + 1);
+    press(Qt::Key_Backtab, fields.back(), 1);
+    press(Qt::Key_Backtab, fields[fields.size() - 2], 2);
+    press(Qt::Key_Tab, fields.back(), 26);
+    press(Qt::Key_Tab, fields[0], 27);
+
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ui::test::processEvents();
+    EXPECT_FALSE(model->rulesOpen());
+    EXPECT_EQ(QApplication::focusWidget(), v.rulesCorner());
+    EXPECT_TRUE(v.rulesCorner()->keyboardFocused()) << "its ring shows";
+    EXPECT_EQ(ui::test::focusStops(v.rulesCorner(), Qt::Key_Tab, 1),
+              std::vector<QWidget*>{v.moonTarget()})
+        << "Home's order again";
 }
 
 // Rules keep the look they were made in when Home's look changes under them (Review opening or
