@@ -533,47 +533,65 @@ TEST_F(HomeViewTest, BannerTextsArePlainAndEndContinueEndsOnlyTheGrant) {
 }
 
 // A banner's words read whatever sky is behind its card, the noon sky's mid-blue or a lit cloud
-// at night: the card's tint alone lets the sky through.
+// at night: each kind's card stands on the panels' sheet, its tint alone would let the sky
+// through (and the accessibility card, with no sheet under it, was drawn black).
 TEST_F(HomeViewTest, BannerWordsReadOverTheSkyAtNoonAndAtNight) {
     make();
+    using home::BannerKind;
+    using home::BannerTone;
+    struct Case {
+        BannerKind kind;
+        BannerTone tone;
+        Theme::ThemeColor ink;
+    };
+    const Case cases[] = {
+        {BannerKind::accessibility, BannerTone::quiet, Theme::textSec},
+        {BannerKind::notice, BannerTone::calm, Theme::moveCore},
+        {BannerKind::notice, BannerTone::warning, Theme::sandCore},
+        {BannerKind::lostAccess, BannerTone::warning, Theme::sandCore},
+        {BannerKind::health, BannerTone::warning, Theme::sandCore},
+        {BannerKind::capability, BannerTone::warning, Theme::sandCore},
+    };
     for (const double hour : {12.0, 22.0}) {
-        SCOPED_TRACE(hour);
         const HeroSky::Look look = HeroSky::look(hour);
         const bool day = HeroSky::isLight(look);
         const auto appearance = day ? Theme::Appearance::light : Theme::Appearance::dark;
         const auto& lit = look.palette.cloudLit;
-        QWidget sky;
-        sky.setFixedSize(620, 120);
-        sky.setAutoFillBackground(true);
-        QPalette palette = sky.palette();
-        palette.setColor(QPalette::Window,
-                         day ? ui::toQColor(look.zenithHex)
-                             : QColor(QColor::fromRgbF(lit[0], lit[1], lit[2]).rgb()));
-        sky.setPalette(palette);
-        ui::setAppearance(&sky, appearance);
-        auto* banners = new ui::HomeBanners(*model, &sky);
-        banners->setGeometry(10, 10, 600, 100);
-        home::Banner warning;
-        warning.kind = home::BannerKind::capability;
-        warning.tone = home::BannerTone::warning;
-        warning.text =
-            "Firefox is not on the accessibility bus, so Lumivex reads its pages from the "
-            "screen.";
-        banners->show({warning});
-        sky.show();
-        ui::test::processEvents();
-        const QImage picture = sky.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int read = 0;
-        for (auto* label : banners->findChildren<QLabel*>()) {
-            if (label->text().isEmpty() || !label->isVisibleTo(&sky)) continue;
-            ++read;
-            const QRect area(label->mapTo(&sky, QPoint()), label->size());
-            EXPECT_GE(
-                ui::test::strokeContrast(picture, area, ui::resolve(Theme::sandCore, appearance)),
-                4.5)
-                << label->text().toStdString();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "hour " << hour << ", kind " << int(c.kind)
+                                              << ", tone " << int(c.tone));
+            QWidget sky;
+            sky.setFixedSize(620, 160);
+            sky.setAutoFillBackground(true);
+            QPalette palette = sky.palette();
+            palette.setColor(QPalette::Window,
+                             day ? ui::toQColor(look.zenithHex)
+                                 : QColor(QColor::fromRgbF(lit[0], lit[1], lit[2]).rgb()));
+            sky.setPalette(palette);
+            ui::setAppearance(&sky, appearance);
+            auto* banners = new ui::HomeBanners(*model, &sky);
+            banners->setGeometry(10, 10, 600, 140);
+            home::Banner banner;
+            banner.kind = c.kind;
+            banner.tone = c.tone;
+            banner.text =
+                "Firefox is not on the accessibility bus, so Lumivex reads its pages from the "
+                "screen.";
+            banners->show({banner});
+            sky.show();
+            ui::test::processEvents();
+            const QImage picture = sky.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int read = 0;
+            for (auto* label : banners->findChildren<QLabel*>()) {
+                if (label->text().isEmpty() || !label->isVisibleTo(&sky)) continue;
+                ++read;
+                const QRect area(label->mapTo(&sky, QPoint()), label->size());
+                EXPECT_GE(ui::test::strokeContrast(picture, area, ui::resolve(c.ink, appearance)),
+                          4.5)
+                    << label->text().toStdString();
+            }
+            EXPECT_EQ(read, 1);
         }
-        EXPECT_EQ(read, 1);
     }
 }
 
