@@ -157,12 +157,10 @@ void HomeBanners::show(const std::vector<Banner>& rows) {
             card = false;
         }
         // Under the tint, the panels' sheet holds back what drifts behind the card (the noon
-        // sky's mid-blue, a lit cloud at night), so the card's words read on it.
-        QColor backing;
-        if (row.kind != BannerKind::accessibility) {
-            backing = resolve(Theme::sheetFill, appearance);
-            backing.setAlphaF(appearance == Theme::Appearance::dark ? kNightBacking : kDayBacking);
-        }
+        // sky's mid-blue, a lit cloud at night), so the card's words read on it. Every card has
+        // it, the accessibility card's plain fill too.
+        QColor backing = resolve(Theme::sheetFill, appearance);
+        backing.setAlphaF(appearance == Theme::Appearance::dark ? kNightBacking : kDayBacking);
         auto* cardWidget = new BannerCard(fill, backing, card, this);
         cardWidget->setObjectName(QString("ax.banner.%1").arg(int(row.kind)));
         // Its lines even, so a sentence that just overflows one line does not leave its last

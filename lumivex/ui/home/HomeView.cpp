@@ -474,7 +474,18 @@ void HomeView::sync() {
         panel_->setGeometry(rect());
         panel_->show();
         panel_->raise();
-    } else if (!model_.motion().rulesPanelShown() && panel_) {
+    }
+    // A closed panel hands the keyboard back to the corner that opened it; closed by the keyboard,
+    // the corner shows its ring.
+    if (panel_ && !model_.rulesOpen()) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && panel_->isAncestorOf(focus)) {
+            rulesCorner_->setFocus(QGuiApplication::mouseButtons() == Qt::NoButton
+                                       ? Qt::TabFocusReason
+                                       : Qt::MouseFocusReason);
+        }
+    }
+    if (!model_.motion().rulesPanelShown() && panel_) {
         // The panel leaves Home's widgets before it is deleted, outside this pass. Hidden, it
         // hands the pointer back to what lies under it (the moon, whose hover syncs Home again)
         // while its widgets are whole; taken out of Home, its teardown sends Home nothing and
@@ -505,11 +516,46 @@ void HomeView::orderTabs() {
 }
 
 bool HomeView::focusNextPrevChild(bool next) {
+    // The open Rules panel covers Home: Tab goes round its controls, never to Home's under it.
+    if (panel_ && model_.rulesOpen()) return focusInRules(next);
     // Parts of Home are made again as they change (the running Focus's links, the banners'
     // buttons), each after its own notice: ordered again at each Tab, the order is the reading
     // order every time, whichever was made last.
     orderTabs();
     return QWidget::focusNextPrevChild(next);
+}
+
+bool HomeView::focusInRules(bool next) {
+    const auto takesTab = [this](QWidget* w) {
+        return panel_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+               w->isVisible() && w->isEnabled();
+    };
+    // The panel's controls in the window's Tab order, which is the Rules view's own.
+    std::vector<QWidget*> stops;
+    for (QWidget* w = panel_->nextInFocusChain(); w && w != panel_; w = w->nextInFocusChain()) {
+        if (takesTab(w)) stops.push_back(w);
+    }
+    if (stops.empty()) return true;  // the keyboard stays where it is rather than go under
+    QWidget* from = QApplication::focusWidget();
+    const auto at = std::find(stops.begin(), stops.end(), from);
+    std::size_t to = 0;
+    if (at == stops.end()) {
+        to = next ? 0 : stops.size() - 1;
+    } else {
+        const auto i = std::size_t(at - stops.begin());
+        to = next ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
+    }
+    QWidget* target = stops[to];
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Each scrolling area round it brings the whole control into view, the innermost first.
+    for (QWidget* p = target->parentWidget(); p && p != panel_; p = p->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(p);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(target)) continue;
+        const QPoint centre = target->mapTo(area->widget(), target->rect().center());
+        area->ensureVisible(centre.x(), centre.y(), target->width() / 2 + 12,
+                            target->height() / 2 + 12);
+    }
+    return true;
 }
 
 void HomeView::refreshStatus() {

@@ -118,6 +118,9 @@ class HomeView : public QWidget {
     void placeLauncherSoon();
     void refreshStatus();
     void orderTabs();
+    // Moves the keyboard to the open Rules panel's next or previous control, round its own
+    // controls only, scrolling the form to it.
+    bool focusInRules(bool next);
     void refreshScheme();
     void pushSky();
     // Draws a frame of the motion: the faded layers and the sky.

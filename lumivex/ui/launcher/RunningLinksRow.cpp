@@ -51,6 +51,18 @@ std::vector<EditableNumber*> RunningLinksRow::numbers() const {
     return out;
 }
 
+std::vector<QWidget*> RunningLinksRow::entryStops() const {
+    // The row's own links and numbers only: links being deleted are children still.
+    std::vector<QWidget*> stops;
+    for (const auto& e : entries_) {
+        for (QWidget* part : {static_cast<QWidget*>(e.link), static_cast<QWidget*>(e.number)}) {
+            const auto inside = tabStops(part);
+            stops.insert(stops.end(), inside.begin(), inside.end());
+        }
+    }
+    return stops;
+}
+
 EditableNumber* RunningLinksRow::makeNumber(const FocusBoundaryOffer& offer) {
     auto& m = model_.boundary();
     const auto kind = offer.kind;
@@ -88,18 +100,26 @@ EditableNumber* RunningLinksRow::makeNumber(const FocusBoundaryOffer& offer) {
 void RunningLinksRow::rebuild(const std::vector<RunningLink>& links) {
     // The keyboard stays where it was in the row: Pause gives way to Resume in its place.
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
-        const auto stops = tabStops(this);
+        const auto stops = entryStops();
         const auto at = std::find(stops.begin(), stops.end(), focused);
         if (at != stops.end()) refocusStop_ = int(at - stops.begin());
         focused->clearFocus();
     }
+    // The old links stay children until they are deleted (the pressed one may still be in its
+    // own key press): hidden and out of Tab's way, they can take neither the keyboard nor a click.
+    const auto retire = [](QWidget* w) {
+        if (!w) return;
+        w->hide();
+        w->setEnabled(false);
+        w->deleteLater();
+    };
     for (auto& e : entries_) {
-        if (e.link) e.link->deleteLater();
-        if (e.number) e.number->deleteLater();
+        retire(e.link);
+        retire(e.number);
     }
     entries_.clear();
     while (auto* item = layout_->takeAt(0)) {
-        if (auto* w = item->widget()) w->deleteLater();
+        retire(item->widget());
         delete item;
     }
     for (std::size_t i = 0; i < links.size(); ++i) {
@@ -160,7 +180,7 @@ void RunningLinksRow::refresh() {
         }
     }
     if (const int stop = std::exchange(refocusStop_, -1); stop >= 0 && isVisible()) {
-        const auto stops = tabStops(this);
+        const auto stops = entryStops();
         if (!stops.empty())
             stops[std::min<std::size_t>(stop, stops.size() - 1)]->setFocus(Qt::TabFocusReason);
     }

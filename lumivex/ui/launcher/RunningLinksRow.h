@@ -38,6 +38,8 @@ class RunningLinksRow : public QWidget {
     static Shape shapeOf(const std::vector<lumivex::launcher::RunningLink>& links);
     void rebuild(const std::vector<lumivex::launcher::RunningLink>& links);
     EditableNumber* makeNumber(const FocusBoundaryOffer& offer);
+    // The Tab stops of the current entries, in the row's order.
+    std::vector<QWidget*> entryStops() const;
 
     lumivex::launcher::LauncherModel& model_;
     Page page_;

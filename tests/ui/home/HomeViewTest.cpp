@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -314,6 +315,74 @@ TEST_F(HomeViewTest, EscapeLeavesReviewAndRulesClosesOnAClickOutsideItsCard) {
     EXPECT_FALSE(model->rulesOpen());
 }
 
+// The open Rules panel keeps the keyboard: Tab and Shift+Tab go round its own controls, the form
+// scrolled to each, never to Home's controls under it, whose places cannot be seen; closed, it
+// hands the keyboard back to the Rules corner.
+TEST_F(HomeViewTest, TabStaysInTheOpenRulesPanel) {
+    std::vector<QLineEdit*> fields;
+    QScrollArea* form = nullptr;
+    ui::HomeView::Options options;
+    options.makeRulesView = [&](QWidget* parent) {
+        // A form taller than the card, in a scrolling area, as the Rules view is.
+        auto* view = new QWidget(parent);
+        auto* layout = new QVBoxLayout(view);
+        form = new QScrollArea(view);
+        form->setFocusPolicy(Qt::NoFocus);
+        form->setWidgetResizable(true);
+        auto* inner = new QWidget;
+        auto* rows = new QVBoxLayout(inner);
+        for (int i = 0; i < 24; ++i) {
+            auto* field = new QLineEdit(inner);
+            field->setMinimumHeight(60);
+            rows->addWidget(field);
+            fields.push_back(field);
+        }
+        form->setWidget(inner);
+        layout->addWidget(form);
+        return view;
+    };
+    auto& v = show(std::move(options));
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    v.rulesCorner()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(v.rulesCorner(), Qt::Key_Return);
+    ui::test::processEvents();
+    ASSERT_TRUE(model->rulesOpen());
+    ASSERT_NE(v.rulesPanel(), nullptr);
+    ASSERT_EQ(fields.size(), 24u);
+    const auto inView = [&](QWidget* w) {
+        const QRect place(w->mapTo(form->viewport(), QPoint()), w->size());
+        return form->viewport()->rect().contains(place);
+    };
+    ASSERT_FALSE(inView(fields.back())) << "the form is taller than its card";
+
+    // Each press lands on the next field (the previous one with Shift), in view as it lands.
+    const auto press = [&](Qt::Key key, QWidget* expected, int count) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        QTest::keyClick(focused, key);
+        ASSERT_EQ(QApplication::focusWidget(), expected) << key << " " << count;
+        EXPECT_TRUE(inView(expected)) << key << " " << count;
+    };
+    v.rulesCorner()->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 0; i <= fields.size(); ++i)
+        press(Qt::Key_Tab, fields[i % fields.size()], int(i) + 1);
+    press(Qt::Key_Backtab, fields.back(), 1);
+    press(Qt::Key_Backtab, fields[fields.size() - 2], 2);
+    press(Qt::Key_Tab, fields.back(), 26);
+    press(Qt::Key_Tab, fields[0], 27);
+
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ui::test::processEvents();
+    EXPECT_FALSE(model->rulesOpen());
+    EXPECT_EQ(QApplication::focusWidget(), v.rulesCorner());
+    EXPECT_TRUE(v.rulesCorner()->keyboardFocused()) << "its ring shows";
+    EXPECT_EQ(ui::test::focusStops(v.rulesCorner(), Qt::Key_Tab, 1),
+              std::vector<QWidget*>{v.moonTarget()})
+        << "Home's order again";
+}
+
 // Rules keep the look they were made in when Home's look changes under them (Review opening or
 // closing, the sky's hour): its fill stays the one its texts' inks were set for.
 TEST_F(HomeViewTest, RulesKeepTheirLookWhenHomesLookChangesUnderThem) {
@@ -464,47 +533,65 @@ TEST_F(HomeViewTest, BannerTextsArePlainAndEndContinueEndsOnlyTheGrant) {
 }
 
 // A banner's words read whatever sky is behind its card, the noon sky's mid-blue or a lit cloud
-// at night: the card's tint alone lets the sky through.
+// at night: each kind's card stands on the panels' sheet, its tint alone would let the sky
+// through (and the accessibility card, with no sheet under it, was drawn black).
 TEST_F(HomeViewTest, BannerWordsReadOverTheSkyAtNoonAndAtNight) {
     make();
+    using home::BannerKind;
+    using home::BannerTone;
+    struct Case {
+        BannerKind kind;
+        BannerTone tone;
+        Theme::ThemeColor ink;
+    };
+    const Case cases[] = {
+        {BannerKind::accessibility, BannerTone::quiet, Theme::textSec},
+        {BannerKind::notice, BannerTone::calm, Theme::moveCore},
+        {BannerKind::notice, BannerTone::warning, Theme::sandCore},
+        {BannerKind::lostAccess, BannerTone::warning, Theme::sandCore},
+        {BannerKind::health, BannerTone::warning, Theme::sandCore},
+        {BannerKind::capability, BannerTone::warning, Theme::sandCore},
+    };
     for (const double hour : {12.0, 22.0}) {
-        SCOPED_TRACE(hour);
         const HeroSky::Look look = HeroSky::look(hour);
         const bool day = HeroSky::isLight(look);
         const auto appearance = day ? Theme::Appearance::light : Theme::Appearance::dark;
         const auto& lit = look.palette.cloudLit;
-        QWidget sky;
-        sky.setFixedSize(620, 120);
-        sky.setAutoFillBackground(true);
-        QPalette palette = sky.palette();
-        palette.setColor(QPalette::Window,
-                         day ? ui::toQColor(look.zenithHex)
-                             : QColor(QColor::fromRgbF(lit[0], lit[1], lit[2]).rgb()));
-        sky.setPalette(palette);
-        ui::setAppearance(&sky, appearance);
-        auto* banners = new ui::HomeBanners(*model, &sky);
-        banners->setGeometry(10, 10, 600, 100);
-        home::Banner warning;
-        warning.kind = home::BannerKind::capability;
-        warning.tone = home::BannerTone::warning;
-        warning.text =
-            "Firefox is not on the accessibility bus, so Lumivex reads its pages from the "
-            "screen.";
-        banners->show({warning});
-        sky.show();
-        ui::test::processEvents();
-        const QImage picture = sky.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int read = 0;
-        for (auto* label : banners->findChildren<QLabel*>()) {
-            if (label->text().isEmpty() || !label->isVisibleTo(&sky)) continue;
-            ++read;
-            const QRect area(label->mapTo(&sky, QPoint()), label->size());
-            EXPECT_GE(
-                ui::test::strokeContrast(picture, area, ui::resolve(Theme::sandCore, appearance)),
-                4.5)
-                << label->text().toStdString();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "hour " << hour << ", kind " << int(c.kind)
+                                              << ", tone " << int(c.tone));
+            QWidget sky;
+            sky.setFixedSize(620, 160);
+            sky.setAutoFillBackground(true);
+            QPalette palette = sky.palette();
+            palette.setColor(QPalette::Window,
+                             day ? ui::toQColor(look.zenithHex)
+                                 : QColor(QColor::fromRgbF(lit[0], lit[1], lit[2]).rgb()));
+            sky.setPalette(palette);
+            ui::setAppearance(&sky, appearance);
+            auto* banners = new ui::HomeBanners(*model, &sky);
+            banners->setGeometry(10, 10, 600, 140);
+            home::Banner banner;
+            banner.kind = c.kind;
+            banner.tone = c.tone;
+            banner.text =
+                "Firefox is not on the accessibility bus, so Lumivex reads its pages from the "
+                "screen.";
+            banners->show({banner});
+            sky.show();
+            ui::test::processEvents();
+            const QImage picture = sky.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int read = 0;
+            for (auto* label : banners->findChildren<QLabel*>()) {
+                if (label->text().isEmpty() || !label->isVisibleTo(&sky)) continue;
+                ++read;
+                const QRect area(label->mapTo(&sky, QPoint()), label->size());
+                EXPECT_GE(ui::test::strokeContrast(picture, area, ui::resolve(c.ink, appearance)),
+                          4.5)
+                    << label->text().toStdString();
+            }
+            EXPECT_EQ(read, 1);
         }
-        EXPECT_EQ(read, 1);
     }
 }
 

@@ -393,6 +393,52 @@ TEST_F(LauncherWidgets, ReturnAndEnterActOnTheFocusedLinksAndStart) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"extendFocus", "endGuard"}));
 }
 
+// Pause and Resume change the row's links, the pressed one among them: the keyboard goes to the
+// link made in its place, and Tab goes on from there.
+TEST_F(LauncherWidgets, TheKeyboardGoesToTheLinkThatTakesThePressedOnesPlace) {
+    host.stateValue = AppState::watching;
+    host.cycle = FocusCycleState{
+        {25, 5, 4, false}, 2, FocusIntervalKind::work(loop.now() + 600), loop.now() - 900};
+    window = std::make_unique<QWidget>();
+    auto* controls = new StatusControls(model(), qtLoop, window.get());
+    window->resize(600, 60);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    settle();
+    struct Case {
+        Qt::Key key;
+        const char* call;
+        AppState after;
+        const char* inItsPlace;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, "pause", AppState::paused, "Resume"},
+                          Case{Qt::Key_Space, "resume", AppState::watching, "Pause"},
+                          Case{Qt::Key_Space, "pause", AppState::paused, "Resume"},
+                          Case{Qt::Key_Return, "resume", AppState::watching, "Pause"}}) {
+        SCOPED_TRACE(c.inItsPlace);
+        auto* pressed = controls->row()->links().at(0);
+        pressed->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), pressed);
+        host.calls.clear();
+        QTest::keyClick(pressed, c.key);
+        ASSERT_EQ(host.calls, std::vector<std::string>{c.call});
+        // The engine answers; the row is made again while the pressed link is still there.
+        host.stateValue = c.after;
+        host.pausedUntilValue.reset();
+        if (c.after == AppState::paused) host.pausedUntilValue = loop.now() + 300;
+        host.publish();
+        settle();
+        const auto links = controls->row()->links();
+        ASSERT_EQ(links.size(), 2u);
+        EXPECT_EQ(links[0]->title(), c.inItsPlace);
+        EXPECT_EQ(QApplication::focusWidget(), links[0]);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), links[1]);
+        EXPECT_EQ(links[1]->title(), "End Focus");
+    }
+}
+
 TEST_F(LauncherWidgets, BlockEdgeMinutesOnTheClosedPageAreTypedAndAnswered) {
     host.stateValue = AppState::watching;
     host.cycle = FocusCycleState{{25, 5, 4, false},
