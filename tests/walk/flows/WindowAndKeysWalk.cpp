@@ -213,6 +213,22 @@ TEST_P(WindowAndKeys, HomeFollowsItsWindowAndTheQuitSaysWhatHappens) {
                 quit != std::string::npos && reused != std::string::npos && reused > quit, events);
 }
 
+// Drops what the store's window has told so far.
+void forgetWhatItTold(const VirtualDisplay::Window& store) {
+    while (!VirtualDisplay::nextLine(store, 0).empty()) {
+    }
+}
+
+// What the store's window tells from now until it has been quiet for a moment, a line each.
+std::string whatItTells(const VirtualDisplay::Window& store) {
+    std::string told;
+    for (std::string line = VirtualDisplay::nextLine(store, 1); !line.empty();
+         line = VirtualDisplay::nextLine(store, 0.2)) {
+        told += line + "\n";
+    }
+    return told;
+}
+
 // The store's window, which tells every key it gets.
 // With `behind`, the store is mapped without the keyboard: it comes to the front (and gets its
 // door) only when the walk activates it.
@@ -321,8 +337,7 @@ TEST_P(WindowAndKeys, TheDoorsKeysDoWhatTheFocusedControlDoes) {
     // neither the store behind nor Home.
     WALK_REQUIRE(walk, raise("keys-door-2"));
     WALK_REQUIRE(walk, walk.now().withName("door.hold").has_value());
-    while (!VirtualDisplay::nextLine(store, 0).empty()) {
-    }
+    forgetWhatItTold(store);
     // Held three seconds past the door's end: its farewell is over long before.
     const auto held = holdSpaceOnTheDoor(walk);
     walk.expect("keys-door-2", "holding Space continues", held.doorGone);
@@ -331,11 +346,7 @@ TEST_P(WindowAndKeys, TheDoorsKeysDoWhatTheFocusedControlDoes) {
                 !launcherOpen(held.whileHeld), held.whileHeld.texts());
     walk.settle();
     walk.check("keys-door-2-space-released");
-    std::string reached;
-    for (std::string line = VirtualDisplay::nextLine(store, 1); !line.empty();
-         line = VirtualDisplay::nextLine(store, 0.2)) {
-        reached += line + "\n";
-    }
+    const std::string reached = whatItTells(store);
     walk.expect("keys-door-2", "no Space reached the store behind the door", reached.empty(),
                 reached);
     walk.expect("keys-door-2", "no Space opened anything at Home", !launcherOpen(walk.now()),
@@ -388,8 +399,7 @@ TEST_P(WindowAndKeys, ASpaceHeldOnThePlainContinueStaysWithTheDoor) {
     }
     WALK_REQUIRE(walk, focusOn(walk.now(), "door.continue"));
     walk.check("space-continue-focused", {door(walk.now())->windowKey()});
-    while (!VirtualDisplay::nextLine(store, 0).empty()) {
-    }
+    forgetWhatItTold(store);
     // Held three seconds past the door's end: its farewell is over long before.
     const auto held = holdSpaceOnTheDoor(walk);
     walk.expect("space", "Space on Continue continues", held.doorGone);
@@ -398,11 +408,7 @@ TEST_P(WindowAndKeys, ASpaceHeldOnThePlainContinueStaysWithTheDoor) {
                 held.whileHeld.texts());
     walk.settle();
     walk.check("space-released");
-    std::string reached;
-    for (std::string line = VirtualDisplay::nextLine(store, 1); !line.empty();
-         line = VirtualDisplay::nextLine(store, 0.2)) {
-        reached += line + "\n";
-    }
+    const std::string reached = whatItTells(store);
     walk.expect("space", "no Space reached the store behind the door", reached.empty(), reached);
     walk.expect("space", "one Continue for one held Space",
                 occurrences(walk.app().events(), "\"kind\":\"continuedIntentionally\"") == 1,
@@ -432,8 +438,7 @@ TEST_P(WindowAndKeys, ASpaceHeldOnLeaveStaysWithTheStage) {
     }
     WALK_REQUIRE(walk, focusOn(walk.now(), "door.leave"));
     walk.check("space-leave-focused", {door(walk.now())->windowKey()});
-    while (!VirtualDisplay::nextLine(store, 0).empty()) {
-    }
+    forgetWhatItTold(store);
     // Held three seconds past the door's end: past its farewell and the store's hiding.
     const auto held = holdSpaceOnTheDoor(walk);
     walk.expect("space-leave", "Space on Leave leaves", held.doorGone);
@@ -442,11 +447,7 @@ TEST_P(WindowAndKeys, ASpaceHeldOnLeaveStaysWithTheStage) {
                 !launcherOpen(held.whileHeld), held.whileHeld.texts());
     walk.settle();
     walk.check("space-leave-released");
-    std::string reached;
-    for (std::string line = VirtualDisplay::nextLine(store, 1); !line.empty();
-         line = VirtualDisplay::nextLine(store, 0.2)) {
-        reached += line + "\n";
-    }
+    const std::string reached = whatItTells(store);
     walk.expect("space-leave", "no Space reached the store behind the door", reached.empty(),
                 reached);
     walk.expect("space-leave", "one leave for one held Space",
@@ -495,8 +496,7 @@ TEST_P(WindowAndKeys, ADoorOverAnOpenMenuClosesItAndTakesItsKeys) {
                 walk.comes([](const Snapshot& s) { return !s.ofClass("QMenu"); }, 5),
                 walk.now().texts());
     walk.check("menu-door", {door(walk.now())->windowKey()});
-    while (!VirtualDisplay::nextLine(store, 0).empty()) {
-    }
+    forgetWhatItTold(store);
     const std::string before = walk.now().focus();
     d.key(XK_Tab);
     walk.expect("menu-door-tab", "Tab moves the keyboard round the door",
@@ -512,11 +512,7 @@ TEST_P(WindowAndKeys, ADoorOverAnOpenMenuClosesItAndTakesItsKeys) {
     walk.expect("menu-door-escape", "a leave in the history",
                 walk.app().events().find("\"leftTarget\"") != std::string::npos,
                 walk.app().events());
-    std::string reached;
-    for (std::string line = VirtualDisplay::nextLine(store, 1); !line.empty();
-         line = VirtualDisplay::nextLine(store, 0.2)) {
-        reached += line + "\n";
-    }
+    const std::string reached = whatItTells(store);
     walk.expect("menu-door", "no key reached the store behind the door", reached.empty(), reached);
     walk.check("menu-door-left");
     d.virtualDisplay().endWindow(store);
