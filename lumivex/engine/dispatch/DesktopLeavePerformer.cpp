@@ -51,6 +51,13 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
     lastLeaveBundle_ = candidate;
     underWaySince_ = now;
     hiddenWindow_.reset();
+    // A held page put away again is checked against the site it was closed on, and only where a
+    // Leave saw it there: the door's own record of the host may be another tab's (the bus can
+    // still give the previous tab's address as a new page shows), and a hidden window's page was
+    // never checked by its address.
+    const auto leftOn = request.leftOn && request.pid && request.page
+                            ? sitePutAway(*request.pid, *request.page)
+                            : std::nullopt;
     // Whatever this Leave does, what the window showed before is not known to be put away now.
     if (request.pid && request.page) forgetPutAway(*request.pid, request.page->window);
 
@@ -58,7 +65,6 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
         candidate ? *candidate : request.localizedName.value_or(std::string("?"));
     const auto browser = Detector::browserName(candidate);
     const auto host = request.host ? Detector::hostOf(*request.host) : std::nullopt;
-    const auto leftOn = request.leftOn ? Detector::hostOf(*request.leftOn) : std::nullopt;
 
     // A browser gets its own close-tab key, only while the page is still the one the door was
     // raised on, in a window with other tabs. Where the key cannot be sent safely to that page
@@ -73,7 +79,11 @@ void DesktopLeavePerformer::performLeave(const LeaveRequest& request) {
                 [this, request, label, candidate, browser](LeaveDesktop::TabLeave outcome) {
                     switch (outcome.result) {
                         case Result::closed:
-                            if (request.page) notePutAway(*request.pid, *request.page);
+                            if (request.page) {
+                                notePutAway(
+                                    *request.pid, *request.page,
+                                    outcome.site ? Detector::hostOf(*outcome.site) : std::nullopt);
+                            }
                             report(label, std::string(kTabClosedByKey));
                             return;
                         case Result::lastTab:
@@ -145,19 +155,27 @@ void DesktopLeavePerformer::leaveWithoutKey(const LeaveRequest& request, const s
 bool DesktopLeavePerformer::putAwayPageShown(std::int32_t pid,
                                              const Workspace::FrontTab& front) const {
     return std::any_of(putAway_.begin(), putAway_.end(),
-                       [&](const auto& page) { return page.first == pid && page.second == front; });
+                       [&](const auto& away) { return away.pid == pid && away.page == front; });
 }
 
-void DesktopLeavePerformer::notePutAway(std::int32_t pid, const Workspace::FrontTab& page) {
+std::optional<std::string> DesktopLeavePerformer::sitePutAway(
+    std::int32_t pid, const Workspace::FrontTab& page) const {
+    for (const auto& away : putAway_) {
+        if (away.pid == pid && away.page == page) return away.site;
+    }
+    return std::nullopt;
+}
+
+void DesktopLeavePerformer::notePutAway(std::int32_t pid, const Workspace::FrontTab& page,
+                                        std::optional<std::string> site) {
     forgetPutAway(pid, page.window);
     if (putAway_.size() >= kMostPutAway) putAway_.erase(putAway_.begin());
-    putAway_.emplace_back(pid, page);
+    putAway_.push_back({pid, page, std::move(site)});
 }
 
 void DesktopLeavePerformer::forgetPutAway(std::int32_t pid, std::uint32_t window) {
-    std::erase_if(putAway_, [&](const auto& page) {
-        return page.first == pid && page.second.window == window;
-    });
+    std::erase_if(putAway_,
+                  [&](const auto& away) { return away.pid == pid && away.page.window == window; });
 }
 
 void DesktopLeavePerformer::report(const std::string& label, const std::string& text) {

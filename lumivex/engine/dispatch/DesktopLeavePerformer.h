@@ -74,7 +74,12 @@ class DesktopLeavePerformer final : public LeavePerformer {
     // Writes "leave <label>: <prefix><result>".
     void report(const std::string& label, const std::string& text);
     // A page taken off the screen: its window hidden, or its tab closed by the close-tab key.
-    void notePutAway(std::int32_t pid, const Workspace::FrontTab& page);
+    // `site`: the host the bus's showing document was checked to be on before the key (none for
+    // a hidden window, whose page was judged by its window and title alone).
+    void notePutAway(std::int32_t pid, const Workspace::FrontTab& page,
+                     std::optional<std::string> site = std::nullopt);
+    // The site a page put away from this window with this title was checked to be on, if any.
+    std::optional<std::string> sitePutAway(std::int32_t pid, const Workspace::FrontTab& page) const;
     // Forgets the pages put away from this window of the process.
     void forgetPutAway(std::int32_t pid, std::uint32_t window);
 
@@ -84,7 +89,12 @@ class DesktopLeavePerformer final : public LeavePerformer {
     std::optional<Date> underWaySince_;
     std::optional<std::pair<std::int32_t, std::uint32_t>> hiddenWindow_;
     // The pages Leave took off the screen, by process, window and the title the window showed.
-    std::vector<std::pair<std::int32_t, Workspace::FrontTab>> putAway_;
+    struct PutAway {
+        std::int32_t pid = 0;
+        Workspace::FrontTab page;
+        std::optional<std::string> site;
+    };
+    std::vector<PutAway> putAway_;
     Lifetime lifetime_;  // last: dies first
 };
 

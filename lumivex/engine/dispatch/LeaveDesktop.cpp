@@ -127,7 +127,10 @@ TabLeave leaveByKey(Workspace& workspace, Accessibility& accessibility, std::int
     for (;;) {
         const TabReading after = GuardedTab::read(workspace, accessibility, pid);
         if (auto seen = closingSeen(before, after)) {
-            return {Result::closed, readingText(before) + "; " + *seen};
+            TabLeave closed{Result::closed, readingText(before) + "; " + *seen};
+            if (before.host && GuardedTab::documentHasWindowTitle(before))
+                closed.site = before.host;
+            return closed;
         }
         if (after.front && after.front->window != before.front->window) {
             unseen = "another of its windows came to the front";

@@ -82,6 +82,9 @@ class LeaveDesktop {
         // no key went out because of the window's tabs (its last tab, tabs uncounted): the window
         // Leave may hide instead.
         std::optional<Workspace::FrontTab> page = std::nullopt;
+        // Where the tab was closed: the host of the bus's showing document, when that document
+        // had the window's title (it was the page in front, not a previous tab's document).
+        std::optional<std::string> site = std::nullopt;
     };
     using TabCompletion = std::function<void(TabLeave)>;
 

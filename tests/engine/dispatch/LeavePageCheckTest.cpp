@@ -149,6 +149,12 @@ TEST_F(LeavePageCheck, AHeldPageShownAgainKeepsItsTabWhenTheBusShowsAnotherSite)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The held page's tab was closed by key on its site, where the bus's document had the
+        // window's title: that Leave keeps the site it saw.
+        if (c.leftOn) {
+            showing("https://" + *c.leftOn + "/", "Feed");
+            ASSERT_EQ(keysAfterLeave(*c.leftOn), 1u);
+        }
         showing(c.url, c.title);
         const GuardedPage page{std::nullopt, Workspace::FrontTab{kWindow, kTitle}, c.leftOn};
         const auto reading = GuardedTab::read(*desktop.workspace, *desktop.accessibility, kFirefox);
@@ -156,6 +162,33 @@ TEST_F(LeavePageCheck, AHeldPageShownAgainKeepsItsTabWhenTheBusShowsAnotherSite)
         EXPECT_EQ(GuardedTab::judge(page, reading),
                   c.key ? TabVerdict::closes : TabVerdict::pageChanged);
         EXPECT_EQ(keysAfterLeave(std::nullopt, c.leftOn), c.key ? 1u : 0u);
+    }
+}
+
+// The door's own record of the site may be another tab's (the bus can still give the previous
+// tab's address as a new page shows): a held page whose window Leave hid, or whose tab was
+// closed while the bus's document did not have the window's title yet, is put away again by its
+// window and title alone.
+TEST_F(LeavePageCheck, AHeldPageIsCheckedOnlyAgainstASiteALeaveSawItOn) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> closedOnUrl;  // the first Leave's key, on this document
+        std::optional<std::string> closedOnTitle;
+    };
+    const Case cases[] = {
+        {"no Leave closed it by key (its window was hidden)", std::nullopt, std::nullopt},
+        {"closed while the bus still gave the previous tab's document", "https://feed.example/",
+         "Docs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.closedOnUrl) {
+            showing(c.closedOnUrl, c.closedOnTitle);
+            ASSERT_EQ(keysAfterLeave(std::string("feed.example")), 1u);
+        }
+        // The held page shows again, its document on the site the door's record does not name.
+        showing("https://clips.example/", "Feed");
+        EXPECT_EQ(keysAfterLeave(std::nullopt, std::string("feed.example")), 1u);
     }
 }
 
