@@ -46,7 +46,11 @@ void SamplingTickRoutine::tick() {
     const std::optional<Uuid> ruleID =
         bundleIdentifier ? e.intent.activeMode().rules.matchingAppRuleID(bundleIdentifier)
                          : std::nullopt;
-    const auto route = frontmostRouting::route(bundleIdentifier, name, ruleID);
+    // The app's own windows are never judged, also when its name and desktop entry could not be
+    // read for the moment (a loaded machine): its process is known.
+    const bool ownFront = front && front->pid != 0 && front->pid == e.workspace.ownProcessID();
+    const auto route = ownFront ? FrontmostApplicationRoute::ignore
+                                : frontmostRouting::route(bundleIdentifier, name, ruleID);
     const Date now = e.wallNow();
 
     if (route == FrontmostApplicationRoute::ignore) {

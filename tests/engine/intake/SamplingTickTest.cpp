@@ -114,7 +114,11 @@ TEST_F(SamplingTickTest, SystemProcessesAndThisAppAreIgnored) {
     addRunning(73, "org.gnome.Settings", "Settings");
     addRunning(74, "lumivex", "Lumivex");
     addRunning(75, std::nullopt, "lumivex");
-    for (const std::int32_t pid : {72, 73, 74, 75}) {
+    // This app's own process whose name and entry could not be read (a loaded machine).
+    RunningApplication unnamed;
+    unnamed.pid = desktop.workspace->ownProcessID();
+    desktop.workspace->addApplication(unnamed);
+    for (const std::int32_t pid : {72, 73, 74, 75, unnamed.pid}) {
         SCOPED_TRACE(pid);
         front(pid);
         published.screenLocked.set(true);
