@@ -46,9 +46,15 @@ using namespace lumivex;
 namespace {
 
 // Training settings of the shipped head; the command line may change the penalty, the steps, the
-// dropout and the class weights (below).
-constexpr double kL2 = 3e-6;       // weight penalty (not on the biases)
+// dropout, the class weights and the offset on "Other"'s intercept (below).
+// The weight penalty (not on the biases) is light: dropout does most of the holding back, and a
+// heavier penalty let more guarded pages of services no line names through (README.md).
+constexpr double kL2 = 1e-7;
 constexpr int kIterations = 1500;  // full-batch Adam steps
+// The head is the mean of the weights of the last steps, not the last step's: dropout's draws make
+// each step's weights wander about the solution, and their mean calls fewer work pages guarded
+// for as many doors.
+constexpr int kAveragedSteps = 500;
 // The share of a window's places left out of each step, a different draw every step: the head
 // cannot lean on a few words that a page of a service it has never seen may well not have.
 constexpr double kDropout = 0.7;
@@ -60,25 +66,31 @@ constexpr double kEpsilon = 1e-8;
 // a class not named). "Other" weighs more: a work page called guarded sends the person away from
 // their work, where a guarded page called "Other" is only let through; news pages, the class
 // most often missed, a little more.
-constexpr std::pair<std::string_view, double> kClassWeights[] = {{"Other", 5.0},
+constexpr std::pair<std::string_view, double> kClassWeights[] = {{"Other", 12.0},
                                                                  {"News & Media", 1.3}};
 
 // The share of the training lines that come again with their services' names swapped for made-up
 // ones (see renamedCopies): none for the shipped head.
 constexpr double kRenamed = 0;
 
+// Added to "Other"'s intercept once a head is trained: where the head, trained with a light
+// penalty, still calls too many work pages guarded, this moves it back to the rate it is held to
+// (README.md) with fewer doors lost than a heavier "Other" in the loss would cost.
+constexpr double kOtherOffset = 0.9;
+
 constexpr int kFolds = 5;          // folds of the grouped cross-validation
 constexpr double kFloor = 0.45;    // the confidence floor the engine uses with this tier
 constexpr unsigned kMostJobs = 3;  // heads trained at once (the machine is shared)
 
 // The settings a training runs with: the constants above unless the command line says otherwise
-// (--l2, --iterations, --dropout, --weight), so a figure can be taken for other settings on the
-// same folds.
+// (--l2, --iterations, --dropout, --weight, --other-offset), so a figure can be taken for other
+// settings on the same folds.
 struct Settings {
     double l2 = kL2;
     int iterations = kIterations;
     double dropout = kDropout;
     double renamed = kRenamed;
+    double otherOffset = kOtherOffset;
     double renamedOther = -1;   // the share for "Other" lines; below 0 the same as the others'
     bool masked = false;        // the names left out rather than swapped
     bool renamedWords = false;  // only the words of names, wherever they stand
@@ -302,6 +314,10 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
     std::vector<double> mW(D * K, 0.0), vW(D * K, 0.0), mb(K, 0.0), vb(K, 0.0);
     std::vector<double> gW(D * K), gb(K), logits(K), g(K);
     double loss = 0;
+    // The sums of the weights of the steps averaged, and how many steps they hold.
+    const int firstAveraged = std::max(1, settings.iterations - kAveragedSteps + 1);
+    std::vector<double> sumW(D * K, 0.0), sumB(K, 0.0);
+    int averaged = 0;
     // A window's places this step: those dropout keeps, scaled up to keep their expected sum.
     std::vector<std::pair<std::size_t, double>> kept;
     const double keptScale = 1 / (1 - settings.dropout);
@@ -351,7 +367,17 @@ std::optional<Weights> fit(const std::vector<const Example*>& examples, const st
         };
         for (std::size_t n = 0; n < D * K; ++n) adam(W[n], mW[n], vW[n], gW[n]);
         for (std::size_t k = 0; k < K; ++k) adam(b[k], mb[k], vb[k], gb[k]);
+        if (step >= firstAveraged) {
+            for (std::size_t n = 0; n < D * K; ++n) sumW[n] += W[n];
+            for (std::size_t k = 0; k < K; ++k) sumB[k] += b[k];
+            ++averaged;
+        }
         if (step % 500 == 0) std::cerr << name << ": step " << step << ", loss " << loss << "\n";
+    }
+    for (std::size_t n = 0; n < D * K; ++n) W[n] = sumW[n] / averaged;
+    for (std::size_t k = 0; k < K; ++k) {
+        b[k] = sumB[k] / averaged;
+        if (classList()[k] == "Other") b[k] += settings.otherOffset;
     }
     std::cerr << name << ": trained on " << examples.size() << " examples and " << copies.size()
               << " renamed copies (" << N << " windows), final loss " << loss << "\n";
@@ -1272,12 +1298,13 @@ int main(int argc, char** argv) {
              : arg == "--logits" ? logitsPath
                                  : without.emplace_back()) = argv[++i];
         } else if ((arg == "--l2" || arg == "--iterations" || arg == "--dropout" ||
-                    arg == "--renamed" || arg == "--renamed-other") &&
+                    arg == "--renamed" || arg == "--renamed-other" || arg == "--other-offset") &&
                    i + 1 < argc) {
             const auto x = arg == "--l2"              ? numberArgument(argv[i + 1], 0, 1)
                            : arg == "--iterations"    ? numberArgument(argv[i + 1], 1, 100000)
                            : arg == "--renamed"       ? numberArgument(argv[i + 1], 0, 1)
                            : arg == "--renamed-other" ? numberArgument(argv[i + 1], 0, 1)
+                           : arg == "--other-offset"  ? numberArgument(argv[i + 1], -5, 5)
                                                       : numberArgument(argv[i + 1], 0, 0.9);
             if (!x || (arg == "--iterations" && *x != std::floor(*x))) {
                 std::cerr << "headtrainer: " << arg << " takes a number in range, not \""
@@ -1289,6 +1316,7 @@ int main(int argc, char** argv) {
             if (arg == "--dropout") settings.dropout = *x;
             if (arg == "--renamed") settings.renamed = *x;
             if (arg == "--renamed-other") settings.renamedOther = *x;
+            if (arg == "--other-offset") settings.otherOffset = *x;
             tuned = true;
             ++i;
         } else if (arg == "--masked" || arg == "--by-word") {
@@ -1317,7 +1345,8 @@ int main(int argc, char** argv) {
     }
     if (tuned) {
         std::cerr << "settings: L2 " << settings.l2 << ", " << settings.iterations
-                  << " iterations, dropout " << settings.dropout;
+                  << " iterations, dropout " << settings.dropout << ", Other's intercept "
+                  << (settings.otherOffset < 0 ? "" : "+") << settings.otherOffset;
         if (settings.renamed > 0) {
             std::cerr << ", renamed copies of " << settings.renamed << " of the lines";
             if (settings.renamedOther >= 0)

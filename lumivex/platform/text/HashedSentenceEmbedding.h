@@ -18,9 +18,12 @@ namespace lumivex {
 // the site's name: each of its words, and the part as a whole. Features are hashed with their sign
 // into `kDimension` places and the vector is scaled to unit length. Text without a single word
 // can't be embedded.
+//
+// The places are many enough that unrelated features seldom share one: with a quarter as many, a
+// head judged pages of services it had never seen clearly worse (tools/headtrainer/README.md).
 class HashedSentenceEmbedding final : public SentenceEmbedding {
   public:
-    static constexpr int kDimension = 16384;
+    static constexpr int kDimension = 65536;
 
     std::optional<int> dimension() const override { return kDimension; }
     std::optional<std::vector<double>> vector(std::string_view text) const override;
