@@ -1,4 +1,5 @@
-// The native tier on a long text and on a title, and a verdict served from the front's cache.
+// The native tier's start, the tier on a long text and on a title, and a verdict served from the
+// front's cache.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,12 @@ std::string articleText(std::size_t characters) {
     text.resize(characters);
     return text;
 }
+
+// Reading the head file and making the embedder, as the tier does once when the app starts.
+void BM_NativeStart(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(startedNative());
+}
+BENCHMARK(BM_NativeStart)->Unit(benchmark::kMillisecond);
 
 void BM_NativeLongText(benchmark::State& state) {
     const auto tier = startedNative();
