@@ -9,6 +9,7 @@
 #include "lumivex/classifier/ChunkAgreement.h"
 #include "lumivex/platform/storage/FileSystem.h"
 #include "lumivex/platform/storage/Resources.h"
+#include "lumivex/platform/system/FreedMemory.h"
 #include "lumivex/platform/text/AsciiWords.h"
 #include "lumivex/platform/text/HashedSentenceEmbedding.h"
 #include "lumivex/platform/text/Text.h"
@@ -122,6 +123,13 @@ std::string NativeClassifier::defaultHeadPath() {
 }
 
 void NativeClassifier::start() {
+    load();
+    // Reading the head file made a document of several megabytes, freed by now: the memory goes
+    // back to the system rather than staying with the app for as long as it runs.
+    releaseFreedMemory();
+}
+
+void NativeClassifier::load() {
     embedding_.reset();
     head_.reset();
     failure_.reset();

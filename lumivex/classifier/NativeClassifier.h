@@ -80,6 +80,8 @@ class NativeClassifier {
                                                          std::size_t dim);
 
   private:
+    void load();
+
     EmbeddingProvider embeddingProvider_;
     HeadDataProvider headDataProvider_;
     std::optional<NativeEmbeddingSource> embedding_;
