@@ -49,7 +49,7 @@ namespace {
 // dropout, the class weights and the offset on "Other"'s intercept (below).
 // The weight penalty (not on the biases) is light: dropout does most of the holding back, and a
 // heavier penalty let more guarded pages of services no line names through (README.md).
-constexpr double kL2 = 1e-7;
+constexpr double kL2 = 3e-8;
 constexpr int kIterations = 1500;  // full-batch Adam steps
 // The head is the mean of the weights of the last steps, not the last step's: dropout's draws make
 // each step's weights wander about the solution, and their mean calls fewer work pages guarded
@@ -57,7 +57,7 @@ constexpr int kIterations = 1500;  // full-batch Adam steps
 constexpr int kAveragedSteps = 500;
 // The share of a window's places left out of each step, a different draw every step: the head
 // cannot lean on a few words that a page of a service it has never seen may well not have.
-constexpr double kDropout = 0.7;
+constexpr double kDropout = 0.8;
 constexpr double kLearningRate = 0.05;  // Adam step size
 constexpr double kBeta1 = 0.9;
 constexpr double kBeta2 = 0.999;
@@ -76,7 +76,7 @@ constexpr double kRenamed = 0;
 // Added to "Other"'s intercept once a head is trained: where the head, trained with a light
 // penalty, still calls too many work pages guarded, this moves it back to the rate it is held to
 // (README.md) with fewer doors lost than a heavier "Other" in the loss would cost.
-constexpr double kOtherOffset = 0.9;
+constexpr double kOtherOffset = 1.0;
 
 constexpr int kFolds = 5;          // folds of the grouped cross-validation
 constexpr double kFloor = 0.45;    // the confidence floor the engine uses with this tier
